@@ -1,0 +1,3 @@
+#include "abstractresponseresult.h"
+
+AbstractResponseResult::~AbstractResponseResult() = default;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gatewire/abstractresponseresult.h>
+#include <gatewire/gatewire_global.h>
+#include <gatewire/paymentresult.h>
+#include <gatewire/paymentstate.h>
+
+#include <common/attribute.h>
+
+#include <QDateTime>
+#include <QString>
+
+// The gateway's answer for one payment (check, cash-in, pay or status):
+// the "payment" element. Also used as a value and copied into lists.
+class GATEWIRE_EXPORT PaymentStatus : public AbstractResponseResult
+{
+public:
+    PaymentStatus();
+
+    // Needs only the "id" attribute; an incomplete "result" or "state"
+    // child fails it and ends the reading there.
+    bool init(const QDomNode& node) override;
+    QString print(QString prefix) override;
+
+    // The state text, a blank, then the result text or, when that is empty,
+    // the display text of the result code.
+    QString getStateDescr() const;
+
+    PaymentResult result;
+    qlonglong ptId;        // the workstation's number of the payment
+    qlonglong serverPtId;  // the gateway's number; 0 when not sent
+    QDateTime postDate;
+    PaymentState state;
+    AttributeList parameters;
+};
