@@ -1,0 +1,157 @@
+#include "databasefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace DatabaseTools {
+
+namespace {
+
+const QFileDevice::Permissions ownerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+} // namespace
+
+DatabaseFile::DatabaseFile(const QString &path)
+    : m_path(path)
+    , m_connectionName(QStringLiteral("DatabaseUpdater:%1").arg(path))
+{
+}
+
+DatabaseFile::~DatabaseFile()
+{
+    close();
+}
+
+bool DatabaseFile::restrictToOwner(const QString &path)
+{
+    return QFile::setPermissions(path, ownerOnly);
+}
+
+void DatabaseFile::restrictFilesToOwner(const QString &path)
+{
+    for (const QString &file : {path, path + QStringLiteral("-wal"), path + QStringLiteral("-shm")}) {
+        if (QFileInfo(file).isFile())
+            restrictToOwner(file);
+    }
+}
+
+bool DatabaseFile::open(QString &error)
+{
+    const QFileInfo info(m_path);
+    m_hadContent = info.exists() && info.size() > 0;
+
+    // SQLite would create a missing file with the process umask; create it
+    // first so that it never exists with rights for others. SQLite gives the
+    // -wal and -shm files the rights of the database file.
+    if (!info.exists()) {
+        QFile file(m_path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = QStringLiteral("cannot create database file '%1': %2").arg(m_path, file.errorString());
+            return false;
+        }
+        file.close();
+    }
+    if (!info.isDir())
+        restrictFilesToOwner(m_path);
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_path);
+        if (!db.open()) {
+            error = QStringLiteral("cannot open database file '%1': %2").arg(m_path, db.lastError().text());
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_connectionName);
+            return false;
+        }
+    }
+
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next()) {
+        error = QStringLiteral("cannot switch '%1' to WAL mode: %2").arg(m_path, query.lastError().text());
+        return false;
+    }
+    if (query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+        error = QStringLiteral("cannot switch '%1' to WAL mode: journal mode stays '%2'")
+                    .arg(m_path, query.value(0).toString());
+        return false;
+    }
+    return true;
+}
+
+void DatabaseFile::close()
+{
+    if (!QSqlDatabase::contains(m_connectionName))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    restrictFilesToOwner(m_path);
+}
+
+int DatabaseFile::version(QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("PRAGMA user_version")) || !query.next()) {
+        error = QStringLiteral("cannot read the schema version of '%1': %2")
+                    .arg(m_path, query.lastError().text());
+        return -1;
+    }
+    return query.value(0).toInt();
+}
+
+bool DatabaseFile::exec(const QString &statement, QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (query.exec(statement))
+        return true;
+    error = QStringLiteral("%1\n%2").arg(query.lastError().text(), statement);
+    return false;
+}
+
+bool DatabaseFile::applyStep(int version, const QStringList &statements, QString &error)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction()) {
+        error = db.lastError().text();
+        return false;
+    }
+    bool ok = true;
+    for (const QString &statement : statements) {
+        if (!exec(statement, error)) {
+            ok = false;
+            break;
+        }
+    }
+    // The version is only a number of ours, so it can be part of the text.
+    if (ok)
+        ok = exec(QStringLiteral("PRAGMA user_version = %1").arg(version), error);
+    if (ok && db.commit())
+        return true;
+    if (ok)
+        error = db.lastError().text();
+    db.rollback();
+    return false;
+}
+
+bool DatabaseFile::checkpoint(QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) || !query.next()) {
+        error = QStringLiteral("cannot checkpoint '%1': %2").arg(m_path, query.lastError().text());
+        return false;
+    }
+    if (query.value(0).toInt() != 0) {
+        error = QStringLiteral("cannot checkpoint '%1': the database is busy").arg(m_path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace DatabaseTools

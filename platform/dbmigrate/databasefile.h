@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace DatabaseTools {
+
+// One SQLite database file while the updater works on it: created
+// owner-only when missing, kept in WAL mode, its schema version read from
+// and written to the file's user_version.
+class DatabaseFile
+{
+public:
+    explicit DatabaseFile(const QString &path);
+    ~DatabaseFile();
+
+    DatabaseFile(const DatabaseFile &) = delete;
+    DatabaseFile &operator=(const DatabaseFile &) = delete;
+
+    QString path() const { return m_path; }
+    // Whether the file was there (and not empty) before open() ran.
+    bool hadContent() const { return m_hadContent; }
+
+    bool open(QString &error);
+    void close();
+
+    // The stored schema version; -1 with an error text when it cannot be read.
+    int version(QString &error);
+    // Runs the statements of one step and stores `version`, all in one
+    // transaction: a failed step leaves the file as it was.
+    bool applyStep(int version, const QStringList &statements, QString &error);
+    // Moves everything from the write-ahead log into the file itself, so that
+    // a copy of the file alone is complete.
+    bool checkpoint(QString &error);
+
+    // Read and write for the owner only; nothing for the group or others.
+    static bool restrictToOwner(const QString &path);
+    // The file and its -wal and -shm companions, where they exist.
+    static void restrictFilesToOwner(const QString &path);
+
+private:
+    bool exec(const QString &statement, QString &error);
+
+    const QString m_path;
+    const QString m_connectionName;
+    bool m_hadContent = false;
+};
+
+} // namespace DatabaseTools

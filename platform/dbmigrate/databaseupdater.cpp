@@ -1,0 +1,136 @@
+#include "databaseupdater.h"
+
+#include "databasedescription.h"
+#include "databasefile.h"
+
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace DatabaseTools {
+
+namespace {
+
+Log4Qt::Logger *updaterLog()
+{
+    return Log4Qt::Logger::logger(QStringLiteral("DatabaseUpdater"));
+}
+
+} // namespace
+
+DatabaseUpdater::DatabaseUpdater() = default;
+
+QString DatabaseUpdater::lastTextError() const
+{
+    return m_lastError;
+}
+
+void DatabaseUpdater::fail(const QString &error)
+{
+    updaterLog()->error(error);
+    if (!m_lastError.isEmpty())
+        m_lastError += QLatin1Char('\n');
+    m_lastError += error;
+}
+
+bool DatabaseUpdater::initialize(const QString &databasesDir, const QString &descriptionDir,
+                                 const QString &backupDir)
+{
+    m_lastError.clear();
+    updaterLog()->info(QStringLiteral("Update databases in '%1' from '%2'").arg(databasesDir, descriptionDir));
+
+    if (!QDir().mkpath(databasesDir)) {
+        fail(QStringLiteral("cannot create the databases folder '%1'").arg(databasesDir));
+        return false;
+    }
+
+    const QDir descriptions(descriptionDir);
+    const QStringList files =
+        descriptions.entryList({QStringLiteral("*.xml")}, QDir::Files | QDir::Readable, QDir::Name);
+    if (files.isEmpty()) {
+        fail(QStringLiteral("no database description in '%1'").arg(descriptionDir));
+        return false;
+    }
+
+    bool ok = true;
+    for (const QString &file : files) {
+        DatabaseDescription description;
+        QString error;
+        if (!description.load(descriptions.filePath(file), error)) {
+            fail(error);
+            ok = false;
+            continue;
+        }
+        if (!updateDatabase(description, databasesDir, backupDir))
+            ok = false;
+    }
+    return ok;
+}
+
+bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, const QString &databasesDir,
+                                     const QString &backupDir)
+{
+    const QString name = description.name();
+    DatabaseFile file(QDir(databasesDir).filePath(name + QStringLiteral(".dat")));
+    QString error;
+    if (!file.open(error)) {
+        fail(error);
+        return false;
+    }
+
+    const int current = file.version(error);
+    if (current < 0) {
+        fail(error);
+        return false;
+    }
+    const int latest = description.latestVersion();
+    if (current > latest) {
+        fail(QStringLiteral("database '%1' has schema version %2, newer than version %3 of this program; "
+                            "it is left as it is")
+                 .arg(file.path())
+                 .arg(current)
+                 .arg(latest));
+        return false;
+    }
+    if (current == latest) {
+        updaterLog()->info(QStringLiteral("Database '%1' is up to date (version %2)").arg(name).arg(current));
+        return true;
+    }
+
+    if (file.hadContent()) {
+        // Never change a file without a copy of it to go back to.
+        if (!QDir().mkpath(backupDir)) {
+            fail(QStringLiteral("cannot create the backup folder '%1'; database '%2' is not updated")
+                     .arg(backupDir, name));
+            return false;
+        }
+        const QString backup =
+            QDir(backupDir).filePath(QStringLiteral("%1_v%2.dat").arg(name).arg(current));
+        if (!file.checkpoint(error)) {
+            fail(error);
+            return false;
+        }
+        QFile::remove(backup);
+        if (!QFile::copy(file.path(), backup) || !DatabaseFile::restrictToOwner(backup)) {
+            fail(QStringLiteral("cannot copy '%1' to '%2'; database '%3' is not updated")
+                     .arg(file.path(), backup, name));
+            return false;
+        }
+        updaterLog()->info(QStringLiteral("Database '%1' copied to '%2'").arg(name, backup));
+        updaterLog()->info(QStringLiteral("Update database '%1' from version %2 to %3").arg(name).arg(current).arg(latest));
+    } else {
+        updaterLog()->info(QStringLiteral("Create database '%1' (version %2)").arg(name).arg(latest));
+    }
+
+    for (int version = current + 1; version <= latest; ++version) {
+        if (!file.applyStep(version, description.statements(version), error)) {
+            fail(QStringLiteral("Error update database '%1' to version %2: %3").arg(name).arg(version).arg(error));
+            return false;
+        }
+    }
+    updaterLog()->info(QStringLiteral("Database '%1' is at version %2").arg(name).arg(latest));
+    return true;
+}
+
+} // namespace DatabaseTools

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <dbmigrate/dbmigrate_global.h>
+
+#include <QString>
+
+namespace DatabaseTools {
+
+class DatabaseDescription;
+
+// Brings the program's database files to the schema that the program was
+// built with. Every *.xml file of the description folder describes one
+// database file "<name>.dat" as numbered migration steps; a missing file is
+// created, an older one migrated step by step, keeping its rows, after a copy
+// of it went to the backup folder. Files are kept owner-only and in WAL mode.
+// Messages go to the logger "DatabaseUpdater".
+class DBMIGRATE_EXPORT DatabaseUpdater
+{
+public:
+    DatabaseUpdater();
+
+    // False when any database could not be brought up to date; the others
+    // are still updated. The program's own descriptions are ":/xml".
+    bool initialize(const QString &databasesDir, const QString &descriptionDir, const QString &backupDir);
+    // What went wrong in the last initialize(), empty after a success.
+    QString lastTextError() const;
+
+private:
+    bool updateDatabase(const DatabaseDescription &description, const QString &databasesDir,
+                        const QString &backupDir);
+    void fail(const QString &error);
+
+    QString m_lastError;
+};
+
+} // namespace DatabaseTools

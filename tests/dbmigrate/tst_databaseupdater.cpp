@@ -1,0 +1,463 @@
+#include <dbmigrate/databaseupdater.h>
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
+#include <support/sqlitecli.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using DatabaseTools::DatabaseUpdater;
+using TestSupport::SqliteCli;
+
+namespace {
+
+// The permission bits of a file, -1 when it is missing.
+int modeOf(const QString &path)
+{
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+
+// A description of a database "shop" with the given steps, each a list of
+// statements.
+QString shopDescription(const QList<QStringList> &steps)
+{
+    QString xml = QStringLiteral("<database name=\"shop\">\n");
+    for (int i = 0; i < steps.size(); ++i) {
+        xml += QStringLiteral("<version number=\"%1\">\n").arg(i + 1);
+        for (const QString &statement : steps.at(i))
+            xml += QStringLiteral("<statement>%1</statement>\n").arg(statement.toHtmlEscaped());
+        xml += QStringLiteral("</version>\n");
+    }
+    return xml + QStringLiteral("</database>\n");
+}
+
+const QStringList shopV1 = {QStringLiteral("CREATE TABLE item (id INTEGER, name TEXT)")};
+const QStringList shopV2 = {QStringLiteral("ALTER TABLE item ADD COLUMN price REAL NOT NULL DEFAULT 0"),
+                            QStringLiteral("CREATE TABLE stock (itemId INTEGER, amount INTEGER)")};
+
+} // namespace
+
+class TestDatabaseUpdater : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void createsOwnerOnlyFilesInWalMode();
+    void createsEveryTableWithItsColumns_data();
+    void createsEveryTableWithItsColumns();
+    void tablesComeInTheirOrder_data();
+    void tablesComeInTheirOrder();
+    void indexesServeThePolling_data();
+    void indexesServeThePolling();
+    void paymentNumbersAreUniquePerOperator();
+    void insertDefaults();
+    void companionFilesAreOwnerOnly();
+    void secondRunKeepsRows();
+    void migrationKeepsRowsAndLeavesACompleteBackup();
+    void failedStepLeavesTheFileAsItWas();
+    void newerFileIsLeftAlone();
+    void brokenDescriptions_data();
+    void brokenDescriptions();
+    void noDescriptions();
+
+private:
+    QString databases() const { return m_home->filePath(QStringLiteral("databases")); }
+    QString backups() const { return m_home->filePath(QStringLiteral("backup/databases")); }
+    QString file(const QString &name) const { return databases() + QLatin1Char('/') + name + QStringLiteral(".dat"); }
+    bool updateProgramDatabases(DatabaseUpdater &updater)
+    {
+        return updater.initialize(databases(), QStringLiteral(":/xml"), backups());
+    }
+
+    QScopedPointer<QTemporaryDir> m_home;
+    QScopedPointer<QTemporaryDir> m_descriptions;
+    QSharedPointer<Log4Qt::MemoryAppender> m_log;
+};
+
+void TestDatabaseUpdater::initTestCase()
+{
+    // The usual umask would give new files rights for others.
+    ::umask(022);
+    m_log.reset(new Log4Qt::MemoryAppender);
+    Log4Qt::Logger::logger(QStringLiteral("DatabaseUpdater"))->addAppender(m_log);
+}
+
+void TestDatabaseUpdater::init()
+{
+    m_home.reset(new QTemporaryDir);
+    m_descriptions.reset(new QTemporaryDir);
+    QVERIFY(m_home->isValid());
+    qputenv("TELLARY_HOME", m_home->path().toUtf8());
+    m_log->clear();
+}
+
+void TestDatabaseUpdater::cleanup()
+{
+    m_home.reset();
+    m_descriptions.reset();
+}
+
+void TestDatabaseUpdater::createsOwnerOnlyFilesInWalMode()
+{
+    DatabaseUpdater updater;
+    QVERIFY2(updateProgramDatabases(updater), qPrintable(updater.lastTextError()));
+    QCOMPARE(updater.lastTextError(), QString());
+
+    for (const QString name : {"users", "command", "base", "static"}) {
+        QCOMPARE(modeOf(file(name)), 0600);
+        QCOMPARE(SqliteCli::value(file(name), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+        QCOMPARE(SqliteCli::value(file(name), QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        QVERIFY(m_log->messages(Log4Qt::Level::INFO_INT)
+                    .contains(QStringLiteral("Create database '%1' (version 1)").arg(name)));
+    }
+    QVERIFY(m_log->messages(Log4Qt::Level::ERROR_INT).isEmpty());
+    // Nothing existed, so nothing was copied.
+    QVERIFY(!QDir(backups()).exists() || QDir(backups()).isEmpty());
+}
+
+void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("columns");
+
+    const auto row = [](const char *database, const char *table, const QString &columns) {
+        QTest::newRow(table) << QString::fromLatin1(database) << QString::fromLatin1(table)
+                             << columns.split(QLatin1Char(' '));
+    };
+    row("users", "users",
+        "userId userName pointId pointName dealerId dealerName login password signType passPhrase "
+        "privateKey publicKey address currencyId active hash lastLogin overdraft balance");
+    row("command", "commandQueue",
+        "id params type runOrder postDate stateUpdate status who whom resultCode report");
+    row("base", "payTransaction",
+        "ptId stateId data attributes postDate stateUpdate providerId toPay onlyCheck commission userId "
+        "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError");
+    row("base", "repay", "ptId userId parentPtId parentUserId");
+    row("base", "cashbox", "id amount toBox ptId operationId encId userId balance postDate");
+    row("base", "toBoxOperation", "id amount userId inspector serverId postDate");
+    row("base", "encashment", "ecId amount userId inspector startCBop endCBop serverEcId postDate");
+    row("base", "fiscalPayment", "ptId userId sessionNumber documentNumber");
+    row("static", "provider", "providerId name currencyId minAmount maxAmount");
+    row("static", "payField",
+        "pfId providerId caption required tabOrder default regexp type minLength maxLength format");
+    row("static", "payFieldVariant", "pfId providerId key value");
+    row("static", "prvUser", "userId providerId active priority");
+    row("static", "commission", "providerId userId min percent fix");
+    row("static", "rates", "providerId provCurr provRate dealerCurr dealerRate userId currForSend");
+    row("static", "providerGroup", "groupId name");
+    row("static", "grouprel", "groupId parentGroupId");
+    row("static", "prvGrp", "providerId groupId");
+    row("static", "providerTags", "providerId paySchema flag");
+    row("static", "providerPaySchemas", "providerId paySchema tabOrder");
+    row("static", "logos", "itemId isProvider url hash");
+}
+
+void TestDatabaseUpdater::createsEveryTableWithItsColumns()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, table);
+    QFETCH(QStringList, columns);
+
+    DatabaseUpdater updater;
+    QVERIFY(updateProgramDatabases(updater));
+    // Inserts by position rely on the column order, not only on the names.
+    const QStringList names = SqliteCli::run(
+        file(database), QStringLiteral("SELECT name FROM pragma_table_info('%1') ORDER BY cid").arg(table));
+    QCOMPARE(names, columns);
+}
+
+void TestDatabaseUpdater::tablesComeInTheirOrder_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QStringList>("tables");
+
+    QTest::newRow("users") << "users" << QStringList{"users"};
+    QTest::newRow("command") << "command" << QStringList{"commandQueue"};
+    QTest::newRow("base") << "base"
+                          << QStringList{"payTransaction", "repay",      "cashbox",
+                                         "toBoxOperation", "encashment", "fiscalPayment"};
+    QTest::newRow("static") << "static"
+                            << QStringList{"provider",      "payField", "payFieldVariant", "prvUser",
+                                           "commission",    "rates",    "providerGroup",   "grouprel",
+                                           "prvGrp",        "providerTags", "providerPaySchemas", "logos"};
+}
+
+void TestDatabaseUpdater::tablesComeInTheirOrder()
+{
+    QFETCH(QString, database);
+    QFETCH(QStringList, tables);
+
+    DatabaseUpdater updater;
+    QVERIFY(updateProgramDatabases(updater));
+    QCOMPARE(SqliteCli::run(file(database),
+                            QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' ORDER BY rowid")),
+             tables);
+}
+
+void TestDatabaseUpdater::indexesServeThePolling_data()
+{
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("index");
+
+    QTest::newRow("next command") << "command"
+                                  << "SELECT id FROM commandQueue WHERE whom='vazoridivo' AND (status=1 OR "
+                                     "(status=2 AND stateUpdate < datetime('now','localtime','-2 minutes'))) "
+                                     "ORDER BY runOrder LIMIT 1"
+                                  << "commandQueue_pick";
+    QTest::newRow("payment state") << "base"
+                                   << "SELECT ptId FROM payTransaction WHERE stateId='PsStatus' AND "
+                                      "stateUpdate <= datetime('now','localtime','-1 minutes')"
+                                   << "payTransaction_state";
+    QTest::newRow("largest payment number") << "base"
+                                            << "SELECT coalesce(MAX(ptId),0) FROM payTransaction WHERE userId=5"
+                                            << "payTransaction_user_pt";
+    QTest::newRow("operator by hash") << "users" << "SELECT userId FROM users WHERE hash='ab'" << "users_hash";
+}
+
+void TestDatabaseUpdater::indexesServeThePolling()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, query);
+    QFETCH(QString, index);
+
+    DatabaseUpdater updater;
+    QVERIFY(updateProgramDatabases(updater));
+    const QString plan = SqliteCli::run(file(database), QStringLiteral("EXPLAIN QUERY PLAN ") + query)
+                             .join(QLatin1Char('\n'));
+    QVERIFY2(plan.contains(index), qPrintable(plan));
+}
+
+void TestDatabaseUpdater::paymentNumbersAreUniquePerOperator()
+{
+    DatabaseUpdater updater;
+    QVERIFY(updateProgramDatabases(updater));
+    const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO payTransaction (ptId, userId) VALUES (1, 5);"
+                                                 "INSERT INTO payTransaction (ptId, userId) VALUES (1, 6);")));
+    QString error;
+    QVERIFY(!SqliteCli::exec(base, QStringLiteral("INSERT INTO payTransaction (ptId, userId) VALUES (1, 5)"),
+                             &error));
+    QVERIFY2(error.contains(QStringLiteral("UNIQUE")), qPrintable(error));
+    QCOMPARE(SqliteCli::value(base, QStringLiteral("SELECT count(*) FROM payTransaction")), QStringLiteral("2"));
+}
+
+void TestDatabaseUpdater::insertDefaults()
+{
+    DatabaseUpdater updater;
+    QVERIFY(updateProgramDatabases(updater));
+    // A payment insert names neither the error counter nor the gateway id.
+    const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO payTransaction (ptId, userId) VALUES (1, 5)")));
+    QCOMPARE(SqliteCli::value(base, QStringLiteral("SELECT typeof(fatalError), fatalError, serverPtId, "
+                                                   "attributes FROM payTransaction")),
+             QStringLiteral("integer|0|0|"));
+    // A queued command has no outcome yet.
+    const QString command = file(QStringLiteral("command"));
+    QVERIFY(SqliteCli::exec(command, QStringLiteral("INSERT INTO commandQueue (id) VALUES ('x')")));
+    QCOMPARE(SqliteCli::value(command, QStringLiteral("SELECT quote(resultCode), quote(report) FROM commandQueue")),
+             QStringLiteral("''|''"));
+}
+
+void TestDatabaseUpdater::companionFilesAreOwnerOnly()
+{
+    DatabaseUpdater updater;
+    QVERIFY(updateProgramDatabases(updater));
+
+    const QString users = file(QStringLiteral("users"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(users);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO users (userId, login) VALUES (1, 'a')")));
+        // While a connection is open the log and the shared memory file exist.
+        QCOMPARE(modeOf(users + QStringLiteral("-wal")), 0600);
+        QCOMPARE(modeOf(users + QStringLiteral("-shm")), 0600);
+        query.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    QCOMPARE(modeOf(users), 0600);
+}
+
+void TestDatabaseUpdater::secondRunKeepsRows()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    QVERIFY(SqliteCli::exec(file(QStringLiteral("users")),
+                            QStringLiteral("INSERT INTO users (userId, login) VALUES (7, 'anna')")));
+    QVERIFY(SqliteCli::exec(file(QStringLiteral("base")),
+                            QStringLiteral("INSERT INTO payTransaction (ptId, userId) VALUES (3, 7)")));
+    // Somebody opened the file up for others in between.
+    QVERIFY(QFile::setPermissions(file(QStringLiteral("base")),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther
+                                      | QFileDevice::WriteOther));
+    m_log->clear();
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    QCOMPARE(SqliteCli::value(file(QStringLiteral("users")), QStringLiteral("SELECT userId, login FROM users")),
+             QStringLiteral("7|anna"));
+    QCOMPARE(SqliteCli::value(file(QStringLiteral("base")), QStringLiteral("SELECT ptId, userId FROM payTransaction")),
+             QStringLiteral("3|7"));
+    QCOMPARE(modeOf(file(QStringLiteral("base"))), 0600);
+    QVERIFY(m_log->messages(Log4Qt::Level::INFO_INT)
+                .contains(QStringLiteral("Database 'users' is up to date (version 1)")));
+    QVERIFY(!QDir(backups()).exists() || QDir(backups()).isEmpty());
+}
+
+void TestDatabaseUpdater::migrationKeepsRowsAndLeavesACompleteBackup()
+{
+    const QString descriptions = m_descriptions->path();
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1}));
+    DatabaseUpdater updater;
+    QVERIFY2(updater.initialize(databases(), descriptions, backups()), qPrintable(updater.lastTextError()));
+    const QString shop = file(QStringLiteral("shop"));
+
+    // Rows written by a connection that stays open sit in the write-ahead log,
+    // not in the file itself; the copy must hold them all the same.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shop"));
+    db.setDatabaseName(shop);
+    QVERIFY(db.open());
+    {
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO item VALUES (1, 'tea')")));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO item VALUES (2, 'milk')")));
+    }
+    QVERIFY(QFileInfo(shop + QStringLiteral("-wal")).size() > 0);
+
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1, shopV2}));
+    m_log->clear();
+    QVERIFY2(updater.initialize(databases(), descriptions, backups()), qPrintable(updater.lastTextError()));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("shop"));
+
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("PRAGMA user_version")), QStringLiteral("2"));
+    QCOMPARE(SqliteCli::run(shop, QStringLiteral("SELECT id, name, price FROM item ORDER BY id")),
+             QStringList({"1|tea|0.0", "2|milk|0.0"}));
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT count(*) FROM stock")), QStringLiteral("0"));
+
+    const QString backup = backups() + QStringLiteral("/shop_v1.dat");
+    QCOMPARE(modeOf(backup), 0600);
+    QCOMPARE(SqliteCli::value(backup, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(SqliteCli::run(backup, QStringLiteral("SELECT id, name FROM item ORDER BY id")),
+             QStringList({"1|tea", "2|milk"}));
+
+    const QStringList info = m_log->messages(Log4Qt::Level::INFO_INT);
+    QVERIFY(info.contains(QStringLiteral("Database 'shop' copied to '%1'").arg(backup)));
+    QVERIFY(info.contains(QStringLiteral("Update database 'shop' from version 1 to 2")));
+}
+
+void TestDatabaseUpdater::failedStepLeavesTheFileAsItWas()
+{
+    const QString descriptions = m_descriptions->path();
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1}));
+    DatabaseUpdater updater;
+    QVERIFY(updater.initialize(databases(), descriptions, backups()));
+    const QString shop = file(QStringLiteral("shop"));
+    QVERIFY(SqliteCli::exec(shop, QStringLiteral("INSERT INTO item VALUES (1, 'tea')")));
+
+    // The second statement of the step fails after the first one ran.
+    writeFile(descriptions + QStringLiteral("/shop.xml"),
+              shopDescription({shopV1, {QStringLiteral("CREATE TABLE stock (itemId INTEGER)"),
+                                        QStringLiteral("INSERT INTO missing VALUES (1)")}}));
+    QVERIFY(!updater.initialize(databases(), descriptions, backups()));
+    QVERIFY2(updater.lastTextError().startsWith(QStringLiteral("Error update database 'shop' to version 2: ")),
+             qPrintable(updater.lastTextError()));
+    QVERIFY2(updater.lastTextError().contains(QStringLiteral("no such table")), qPrintable(updater.lastTextError()));
+
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT name FROM item")), QStringLiteral("tea"));
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='stock'")),
+             QStringLiteral("0"));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), QStringList(updater.lastTextError()));
+
+    // Once the description is fixed, the same file is updated.
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1, shopV2}));
+    QVERIFY2(updater.initialize(databases(), descriptions, backups()), qPrintable(updater.lastTextError()));
+    QCOMPARE(updater.lastTextError(), QString());
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT name, price FROM item")), QStringLiteral("tea|0.0"));
+}
+
+void TestDatabaseUpdater::newerFileIsLeftAlone()
+{
+    const QString descriptions = m_descriptions->path();
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1}));
+    QVERIFY(QDir().mkpath(databases()));
+    const QString shop = file(QStringLiteral("shop"));
+    QVERIFY(SqliteCli::exec(shop, QStringLiteral("CREATE TABLE item (id INTEGER, name TEXT, colour TEXT);"
+                                                 "INSERT INTO item VALUES (1, 'tea', 'green');"
+                                                 "PRAGMA user_version = 3;")));
+
+    DatabaseUpdater updater;
+    QVERIFY(!updater.initialize(databases(), descriptions, backups()));
+    QVERIFY2(updater.lastTextError().contains(QStringLiteral("schema version 3, newer than version 1")),
+             qPrintable(updater.lastTextError()));
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT * FROM item")), QStringLiteral("1|tea|green"));
+}
+
+void TestDatabaseUpdater::brokenDescriptions_data()
+{
+    QTest::addColumn<QString>("xml");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("not xml") << "<database name=\"shop\">" << "is not valid XML";
+    QTest::newRow("name with a path") << "<database name=\"../shop\"><version number=\"1\">"
+                                         "<statement>CREATE TABLE a (b)</statement></version></database>"
+                                      << "has no valid <database name=...> root";
+    QTest::newRow("gap in the versions")
+        << "<database name=\"shop\"><version number=\"1\"><statement>CREATE TABLE a (b)</statement></version>"
+           "<version number=\"3\"><statement>CREATE TABLE c (d)</statement></version></database>"
+        << "version 3 found where 2 was expected";
+    QTest::newRow("empty step") << "<database name=\"shop\"><version number=\"1\"/></database>"
+                                << "version 1 has no statement";
+    QTest::newRow("no step") << "<database name=\"shop\"/>" << "has no version";
+}
+
+void TestDatabaseUpdater::brokenDescriptions()
+{
+    QFETCH(QString, xml);
+    QFETCH(QString, error);
+
+    writeFile(m_descriptions->filePath(QStringLiteral("shop.xml")), xml);
+    DatabaseUpdater updater;
+    QVERIFY(!updater.initialize(databases(), m_descriptions->path(), backups()));
+    QVERIFY2(updater.lastTextError().contains(error), qPrintable(updater.lastTextError()));
+    QVERIFY(!QFile::exists(file(QStringLiteral("shop"))));
+}
+
+void TestDatabaseUpdater::noDescriptions()
+{
+    DatabaseUpdater updater;
+    QVERIFY(!updater.initialize(databases(), m_descriptions->path(), backups()));
+    QCOMPARE(updater.lastTextError(),
+             QStringLiteral("no database description in '%1'").arg(m_descriptions->path()));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), QStringList(updater.lastTextError()));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseUpdater)
+#include "tst_databaseupdater.moc"
