@@ -1,0 +1,61 @@
+#pragma once
+
+#include <portcore/portcore_global.h>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QStringList>
+
+namespace Log4Qt {
+class Logger;
+}
+
+namespace PortSystem {
+
+class AbstractPort;
+class AbstractManagerPortSettings;
+class NullManagerPortSettings;
+
+// The process-wide registry of the machine's ports, with their stored settings.
+class PORTCORE_EXPORT PortsManager : public QObject
+{
+    Q_OBJECT
+
+public:
+    static PortsManager* instance();
+
+    // Registers the machine's ports and reconciles the (still empty) store.
+    explicit PortsManager(QObject* parent = nullptr);
+    ~PortsManager() override;
+
+    // The store stays owned by the caller; nothing is reloaded. A null store
+    // puts the manager back on its own empty one.
+    void setManagerSettings(AbstractManagerPortSettings* settings);
+    AbstractManagerPortSettings* managerSettings() const;
+
+    // Registers the serial ports the platform lists and the ActiveX port.
+    void initialize();
+    // Drops stored settings of ports that are not registered or refuse them.
+    void updateSettings();
+
+    QSharedPointer<AbstractPort> port(const QString& name) const;
+    QStringList ports() const;
+    // Names of the registered ports that are not open, in plain string order.
+    QStringList avaiblePorts() const;
+    // New, unregistered ports for the serial devices the platform lists.
+    virtual QList<QSharedPointer<AbstractPort>> avaibleSerialPorts() const;
+    QList<QSharedPointer<AbstractPort>> avaibleParallelPorts() const;
+
+    bool loadPortSettings(const QString& name);
+    bool savePortSettings(const QString& name) const;
+
+private:
+    Log4Qt::Logger* m_logger;
+    NullManagerPortSettings* m_nullSettings;
+    AbstractManagerPortSettings* m_settings;
+    QHash<QString, QSharedPointer<AbstractPort>> m_ports;
+};
+
+} // namespace PortSystem

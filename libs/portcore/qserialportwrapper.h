@@ -1,0 +1,41 @@
+#pragma once
+
+#include <portcore/abstractserialport.h>
+
+class QSerialPort;
+
+namespace PortSystem {
+
+// A serial port over Qt's QSerialPort. The port is known by its name (which
+// never holds "/", so its settings group never nests) and opened by its
+// system location; a port made without a location opens by its name.
+class PORTCORE_EXPORT QSerialPortWrapper : public AbstractSerialPort
+{
+public:
+    explicit QSerialPortWrapper(const QString& name, const QString& systemLocation = QString());
+    ~QSerialPortWrapper() override;
+
+    // Writes the whole command and waits up to 1000 ms for it to leave.
+    bool sendCommand(const QByteArray& command) override;
+    // Waits for the first burst of input (or msecs) and returns all buffered bytes.
+    QByteArray readCommand(int msecs) override;
+
+    void flush() override;
+    bool open() override;
+    void close() override;
+    bool isOpen() const override;
+    int write(const QByteArray& data) override;
+    QByteArray read(qint64 maxSize) override;
+    bool waitForReadyRead(int msecs) override;
+    QByteArray readByte() override;
+
+    QString systemLocation() const;
+
+private:
+    void releaseDevice();
+
+    const QString m_systemLocation;
+    QSerialPort* m_device = nullptr;
+};
+
+} // namespace PortSystem
