@@ -1,0 +1,7 @@
+#include "iplugin.h"
+
+namespace PluginsSystem {
+
+IPlugin::~IPlugin() = default;
+
+} // namespace PluginsSystem

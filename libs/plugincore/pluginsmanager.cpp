@@ -1,0 +1,150 @@
+#include "pluginsmanager.h"
+
+#include <logging/logger.h>
+
+#include <QDir>
+#include <QJsonObject>
+#include <QLibrary>
+#include <QPluginLoader>
+
+namespace PluginsSystem {
+
+PluginsManager::PluginsManager(QObject *parent)
+    : QObject(parent)
+    , m_logger(Log4Qt::Logger::logger(QStringLiteral("DeviceCore")))
+    , m_pluginPath(QStringLiteral("."))
+    , m_searchDeep(3)
+{
+    m_logger->debug(QStringLiteral("PluginsManager: I'am Created"));
+}
+
+PluginsManager::~PluginsManager()
+{
+    m_logger->debug(QStringLiteral("PluginsManager: I'am Deleted"));
+}
+
+PluginsManager *PluginsManager::instance()
+{
+    static PluginsManager manager;
+    return &manager;
+}
+
+QString PluginsManager::pluginPath() const
+{
+    return m_pluginPath;
+}
+
+void PluginsManager::setPluginPath(const QString &path)
+{
+    if (path.isEmpty()) {
+        m_logger->warn(QStringLiteral("PluginsManager: Set plugin path to %1 failed. Use plugin path = %2")
+                           .arg(path, m_pluginPath));
+        return;
+    }
+    m_logger->info(QStringLiteral("PluginsManager: Set plugin path to %1").arg(path));
+    m_pluginPath = path;
+}
+
+int PluginsManager::searchDeep() const
+{
+    return m_searchDeep;
+}
+
+void PluginsManager::setSearchDeep(int deep)
+{
+    if (deep < 1) {
+        m_logger->warn(QStringLiteral("PluginsManager: Fail set search deep to %1. Use search deep = %2")
+                           .arg(deep)
+                           .arg(m_searchDeep));
+        return;
+    }
+    m_logger->info(QStringLiteral("PluginsManager: Set search deep to %1").arg(deep));
+    m_searchDeep = deep;
+}
+
+QList<QFileInfo> PluginsManager::searchPlugins(const QString &path, int deep) const
+{
+    QList<QFileInfo> found;
+    if (path.isEmpty() || deep < 1)
+        return found;
+
+    const QDir folder(path);
+    const QFileInfoList files = folder.entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo &file : files) {
+        if (QLibrary::isLibrary(file.absoluteFilePath()))
+            found << file;
+    }
+    const QFileInfoList folders = folder.entryInfoList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot,
+                                                       QDir::Unsorted);
+    for (const QFileInfo &subFolder : folders)
+        found << searchPlugins(subFolder.absoluteFilePath(), deep - 1);
+    return found;
+}
+
+void PluginsManager::loadPlugins()
+{
+    m_logger->info(QStringLiteral("PluginsManager: Start load plugins"));
+    const QList<QFileInfo> files = searchPlugins(m_pluginPath, m_searchDeep);
+    for (const QFileInfo &file : files) {
+        // Reading the metadata does not load the library.
+        const QPluginLoader loader(file.absoluteFilePath());
+        const QJsonObject metaData = loader.metaData().value(QStringLiteral("MetaData")).toObject();
+        const QString name = metaData.value(QStringLiteral("name")).toString();
+        const QString type = metaData.value(QStringLiteral("type")).toString();
+
+        if (name.isEmpty()) {
+            m_logger->error(QStringLiteral("PluginsManager: Fail load plugin %1.Uncorrect loading interface")
+                                .arg(file.absoluteFilePath()));
+            continue;
+        }
+        if (m_registry.contains(name))
+            continue;
+        m_logger->info(QStringLiteral("PluginsManager: Registered plugin %1").arg(name));
+        m_registry.insert(name, PluginInfo{name, file, type, {}});
+    }
+    m_logger->info(QStringLiteral("PluginsManager: Stop load plugins"));
+}
+
+QStringList PluginsManager::plugins() const
+{
+    return m_registry.keys();
+}
+
+QStringList PluginsManager::findWithType(const QString &type) const
+{
+    QStringList names;
+    for (auto it = m_registry.cbegin(); it != m_registry.cend(); ++it) {
+        if (it->type == type)
+            names << it.key();
+    }
+    return names;
+}
+
+QSharedPointer<QObject> PluginsManager::plugin(const QString &name)
+{
+    const auto record = m_registry.find(name);
+    if (record == m_registry.end()) {
+        m_logger->error(QStringLiteral("PluginsManager: Not found plugin. Plugin %1 don't registred").arg(name));
+        return {};
+    }
+    if (record->instance)
+        return record->instance;
+
+    // The loader is a temporary: the library stays loaded once it has been.
+    QPluginLoader loader(record->file.absoluteFilePath());
+    QObject *root = loader.instance();
+    if (!root) {
+        m_logger->error(QStringLiteral("PluginsManager: Fail create plugin %1. PluginLoader: %2")
+                            .arg(record->file.fileName(), loader.errorString()));
+        return {};
+    }
+    record->instance = QSharedPointer<QObject>(root);
+    return record->instance;
+}
+
+bool PluginsManager::unloadPlugin(const QString &)
+{
+    return false;
+}
+
+} // namespace PluginsSystem
