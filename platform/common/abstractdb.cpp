@@ -1,0 +1,8 @@
+#include "abstractdb.h"
+
+AbstractDb::AbstractDb(QObject *parent)
+    : QObject(parent)
+{
+}
+
+AbstractDb::~AbstractDb() = default;

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <common/attribute.h>
+#include <common/cashoperation.h>
+#include <common/cashrefillinfo.h>
+#include <common/command.h>
+#include <common/commandstate.h>
+#include <common/commission.h>
+#include <common/common_global.h>
+#include <common/encashment.h>
+#include <common/fieldshortinfo.h>
+#include <common/findedpayment.h>
+#include <common/group.h>
+#include <common/logo.h>
+#include <common/payment.h>
+#include <common/paymentresultcode.h>
+#include <common/paymentstatecode.h>
+#include <common/provider.h>
+#include <common/providertag.h>
+#include <common/rate.h>
+#include <common/requestresultcode.h>
+#include <common/userinfo.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+// A gateway answer on a payment's state; it belongs to the gateway command
+// library, which this library does not link.
+class PaymentStatus;
+
+// The program's stored data: operators, the gateway command queue, payments
+// and their states, the cash box, fiscal records and the provider catalogue.
+// The "database" plug-in implements it; everybody else reaches the data only
+// through it, on the GUI thread.
+//
+// Operator ids: -1 stands for the active operator (kept in memory since
+// setActiveUser) where an operation accepts it; look-ups and polling read 0
+// as every operator. Failures are logged by the implementation and answered
+// with false, -1, 0, an empty list or a default record.
+//
+// The order of the operations is fixed: it is the order of the virtual table
+// that plug-ins built against this header rely on.
+class COMMON_EXPORT AbstractDb : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit AbstractDb(QObject *parent = nullptr);
+    ~AbstractDb() override;
+
+    // Database files and connection.
+    // Opens users.dat, command.dat, base.dat and static.dat of the folder.
+    virtual bool connectDB(const QString &folder) = 0;
+    virtual void disconnectDB() = 0;
+    virtual QString getVersion() = 0;
+    // The tables found by the last connectDB that opened every file.
+    virtual QStringList getExistingTables() = 0;
+
+    // Operator accounts.
+    virtual void setUserPrivateKey(QString keyPath, qint32 userId) = 0;
+    virtual bool addNewUser(const UserInfo &user) = 0;
+    virtual bool deleteUser(qint32 userId) = 0;
+    virtual qint32 getActiveUserId() = 0;
+    virtual int getActiveUserCurrencyId() = 0;
+    virtual bool getActiveUserInfo(UserInfo &user) = 0;
+    virtual bool setActiveUser(qint32 userId) = 0;
+    virtual bool getUserInfo(const QString &hash, UserInfo &user) = 0;
+    virtual bool getUserInfo(qint32 userId, UserInfo &user) = 0;
+    // Logins and key file paths of the accounts, most recent sign-in first.
+    virtual bool getRegistredUsers(QStringList &logins, QStringList &keyPaths) = 0;
+    // The active operator's balance and overdraft; untouched when there is none.
+    virtual void getBalance(qreal &balance, qreal &overdraft) = 0;
+
+    // Provider catalogue queries.
+    virtual GroupList getGroupsById(QList<int> groupIds) = 0;
+    virtual GroupList getGroup(QStringList paySchemas, qint32 userId) = 0;
+    virtual GroupList getGroupsForProvider(QString providerId) = 0;
+    virtual Commission getCommissionById(QString providerId, qint32 userId) = 0;
+    virtual Rate getRate(QString providerId, qint32 userId) = 0;
+    virtual AttributeList getAttributesById(qlonglong ptId, qint32 userId) = 0;
+    virtual QStringList getProviderPaymentSchemas(const QString &providerId) = 0;
+    virtual QStringList getProviderPaymentSchemas(qlonglong ptId) = 0;
+    virtual ProviderTagList getProviderTags(const QString &providerId) = 0;
+    virtual Provider getProvider(const QString &providerId, qint32 userId) = 0;
+    virtual ProviderList getProviderList(qint32 userId) = 0;
+    virtual QStringList getProviderIdsByScheme(const QStringList &paySchemas, qint32 userId) = 0;
+    virtual QString getFieldVariantValue(const QString &providerId, const QString &fieldName,
+                                         const QString &key) = 0;
+    virtual QString getFieldVariantValue(const QString &providerId, const QString &key) = 0;
+    virtual QString getFieldVariantValue(const QString &key) = 0;
+    virtual qlonglong getMaxPaymentId(qint32 userId) = 0;
+    virtual LogoList getProviderLogos(qint32 userId) = 0;
+    virtual LogoList getLogos(QList<int> groupIds) = 0;
+
+    // Payments: storing, polling and look-up.
+    virtual qlonglong addPayment(Provider provider, FieldShortInfoList serviceFields, qreal amount,
+                                 qreal commission, qint32 userId, bool raisePriority,
+                                 PaymentStateCode::CodeId state, PaymentResultCode::CodeId resultCode,
+                                 bool onlyCheck, QString comment, qlonglong parentPtId,
+                                 qint32 parentUserId) = 0;
+    virtual qlonglong addPayment(Payment &payment) = 0;
+    virtual Payment getPaymentById(qlonglong ptId, qint32 userId) = 0;
+    virtual int getNextPayment(Payment &payment, qint32 userId) = 0;
+    virtual qint32 getPayments(QList<Payment> &payments, int limit, qint32 userId) = 0;
+    virtual QString paymentErrorMessage(qlonglong ptId, qint32 userId) = 0;
+    virtual QDateTime paymentPostDate(qlonglong ptId, qint32 userId) = 0;
+    virtual bool setPaymentComment(qlonglong ptId, const QString &comment, qint32 userId) = 0;
+    virtual PaymentStateCode::CodeId getPaymentState(qlonglong ptId, qint32 userId) = 0;
+    virtual bool changePaymentState(qlonglong ptId, PaymentStateCode::CodeId state,
+                                    PaymentResultCode::CodeId resultCode, QString errorMessage,
+                                    qint32 userId) = 0;
+    virtual bool processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId) = 0;
+    virtual bool resetPayments(QList<qlonglong> ptIds, qint32 userId) = 0;
+    virtual bool resetOnlyCheck(qlonglong ptId, qint32 userId) = 0;
+    virtual FindedPayment findPaymentById(qlonglong ptId, qint32 userId) = 0;
+    virtual FindedPaymentList findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
+                                                  qint32 userId) = 0;
+    virtual FindedPaymentList findPaymentsByStatusAndDate(QList<PaymentStateCode::CodeId> &states,
+                                                          QDateTime from, QDateTime to, bool onlyCheck,
+                                                          qint32 userId, qint32 limit) = 0;
+
+    // Gateway command queue.
+    virtual bool setOldCommandToError() = 0;
+    // Queues the command under a new id, which it writes into the command.
+    virtual bool addCommand(Command &command) = 0;
+    virtual Command getCommandByID(QString id) = 0;
+    // The next command for command.whom; the whole command is replaced.
+    virtual bool getCommand(Command &command) = 0;
+    virtual CommandState::StateId getCommandStateById(QString id) = 0;
+    virtual bool changeCommandState(QString id, CommandState::StateId state,
+                                    RequestResultCode::CodeId resultCode, QString report) = 0;
+
+    // Accounts and catalogue written from gateway answers.
+    virtual bool updateBalance(int currencyId, qreal overdraft, qreal balance, qint32 userId) = 0;
+    virtual bool updateOperator(QString dealerName, QString pointName, QString userName, int currencyId,
+                                qreal overdraft, qreal balance, int userId) = 0;
+    virtual bool updateRates(RateList &rates, qint32 userId) = 0;
+    virtual bool updateProvider(ProviderList &providers, qint32 userId) = 0;
+    virtual bool updateCommission(CommissionList &commissions, qint32 userId) = 0;
+    virtual bool updateGroup(GroupList &groups) = 0;
+    virtual bool updateMaxId(qlonglong maxId, qint32 userId) = 0;
+    virtual bool updateLogos(const LogoList &logos) = 0;
+    virtual bool disableNoCommissionProviders() = 0;
+    virtual bool disableNoRateProviders(bool strict) = 0;
+
+    // Cash box, encashments and fiscal records.
+    virtual int getMaxCashInId() = 0;
+    virtual int getMaxEncashmentId() = 0;
+    virtual int registerCashIn(double amount, QString inspector, qlonglong serverId, qint32 userId) = 0;
+    virtual int registerEncashment(QString inspector, qlonglong serverId, qint32 userId) = 0;
+    virtual double getAmountInCashBox() = 0;
+    virtual Encashment getEncashmentInfoForCurrentState(bool withStatistic) = 0;
+    virtual Encashment getEncashmentInfo(int ecId, bool withStatistic) = 0;
+    virtual CashRefillInfo getCashRefillInfo(int id) = 0;
+    virtual void updateLastSyncedEncashment(int ecId, qlonglong serverEcId, int firstServerPtId,
+                                            int lastServerPtId) = 0;
+    virtual void updateLastSyncedCashIn(int id, qlonglong serverId) = 0;
+    virtual bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber,
+                                  qint32 documentNumber) = 0;
+    virtual bool getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber,
+                                  qint32 &documentNumber) = 0;
+    virtual bool registerPaymentCash(const Payment &payment) = 0;
+    virtual FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) = 0;
+    virtual QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) = 0;
+    virtual bool isRepayed(qlonglong ptId, qint32 userId) = 0;
+
+    // Operators whose payments the sweep of due payments for every operator
+    // leaves out.
+    virtual void addCachedId(int userId) = 0;
+    virtual bool hasCachedId(int userId) = 0;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <common/command.h>
+#include <common/common_global.h>
+#include <common/disposablecoderesultcode.h>
+#include <common/paymentresultcode.h>
+#include <common/requestresultcode.h>
+#include <common/userinfo.h>
+
+#include <QObject>
+#include <QString>
+
+// A parsed gateway reply; it belongs to the gateway library.
+class Response;
+Q_DECLARE_OPAQUE_POINTER(Response *)
+
+// The gateway handler. Registry name "handler". Its signals are connected by
+// their signature texts.
+class COMMON_EXPORT AbstractHandler : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AbstractHandler(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
+
+    virtual void initHandler() = 0;
+    virtual void runCycle() = 0;
+    virtual void requestBalance() = 0;
+    virtual void setStopped(bool value) { stopped = value; }
+    virtual void bindUser(const UserInfo *user, bool fullMode) = 0;
+    virtual void doCommand(Command &command) = 0;
+    virtual bool sendRequest(Command &command) = 0;
+    virtual void sendDisposableCode(QString code) = 0;
+    virtual void requestDisposableCode() = 0;
+
+public slots:
+    virtual void parseReply(Command &command, QString reply, qlonglong requestId, QString networkErrorMessage) = 0;
+    virtual void timerMainFunc() = 0;
+    virtual void timerBalanceFunc() = 0;
+
+public:
+    virtual void resetOldCommands() = 0;
+
+signals:
+    // The listener whose command id matches owns the response and deletes it.
+    void getResponse(QString commandId, Response *response);
+    void paymentResultError(PaymentResultCode::CodeId code, QString message);
+    void requestResultError(RequestResultCode::CodeId code, QString message);
+    void askDisposableCode(DisposableCodeResultCode::CodeId code);
+
+protected:
+    bool stopped = false;
+};

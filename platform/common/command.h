@@ -1,0 +1,32 @@
+#pragma once
+
+#include <common/commandattachment.h>
+#include <common/commandtype.h>
+#include <common/common_global.h>
+
+#include <QMetaType>
+#include <QString>
+
+// A command for the gateway handler or another recipient. The queue gives a
+// stored command its id; the Utillity builders give every command a fresh
+// one, since replies are matched by it.
+class COMMON_EXPORT Command
+{
+public:
+    // Recipient name of the gateway handler.
+    static constexpr const char *handlerName = "vazoridivo";
+
+    // The fields as one line of text, for the logs.
+    QString getFields() const;
+
+    QString id;                    // a UUID text without braces
+    CommandType::TypeId type = CommandType::Unknown;
+    int runOrder = 1;
+    QString params;
+    CommandAttachment attachment;  // never stored; null in a command read from the queue
+    int extra = 0;                 // never stored; 0 in a command read from the queue
+    QString who;                   // sender
+    QString whom;                  // recipient
+};
+
+Q_DECLARE_METATYPE(Command)

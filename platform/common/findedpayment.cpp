@@ -1,0 +1,10 @@
+#include <common/findedpayment.h>
+
+FieldShortInfo FindedPayment::getMainField() const
+{
+    for (const FieldShortInfo &field : fields) {
+        if (!field.value.trimmed().isEmpty())
+            return field;
+    }
+    return FieldShortInfo();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <common/attribute.h>
+#include <common/common_global.h>
+#include <common/fieldshortinfo.h>
+#include <common/paymentresultcode.h>
+#include <common/paymentstatecode.h>
+
+#include <QDateTime>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// A stored payment as the payment history shows it.
+class COMMON_EXPORT FindedPayment
+{
+public:
+    // The field that identifies the payment: the first entered field with a
+    // value (an empty field when there is none).
+    FieldShortInfo getMainField() const;
+
+    qint64 ptId = 0;
+    qint64 serverPtId = 0;
+    qint64 parentPtId = 0;
+    qint32 userId = 0;
+    qint32 parentUserId = 0;
+    QString providerId;
+    QString providerTitle;
+    FieldShortInfoList fields;
+    FieldShortInfoList serviceFields;
+    AttributeList attributes;
+    double toPay = 0;              // gateway currency
+    double commission = 0;         // gateway currency
+    double dealerToPay = 0;
+    double dealerCommission = 0;
+    QDateTime postDate;
+    QDateTime stateUpdate;
+    bool onlyCheck = false;
+    bool fatalError = false;
+    PaymentStateCode::CodeId stateId = PaymentStateCode::PsUndefined;
+    PaymentResultCode::CodeId payResultCode = PaymentResultCode::Undefined;
+    QString errorMsg;
+    QString hash;
+    QString comment;
+};
+
+typedef QList<FindedPayment> FindedPaymentList;
+
+Q_DECLARE_METATYPE(FindedPayment)

@@ -1,0 +1,6 @@
+#include <common/payment.h>
+
+void Payment::clear()
+{
+    *this = Payment();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <common/common_global.h>
+#include <common/fieldshortinfo.h>
+#include <common/paymentstatecode.h>
+#include <common/provider.h>
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+
+// One payment. Amounts are in the gateway currency; amount includes the
+// commission.
+class COMMON_EXPORT Payment
+{
+public:
+    // Restores the defaults; schemes call it at the start of every run.
+    void clear();
+
+    qint64 ptId = 0;
+    qint64 serverPtId = 0;
+    qint64 parentPtId = 0;
+    qint32 userId = 0;
+    qint32 parentUserId = 0;
+    Provider provider;
+    FieldShortInfoList serviceFields;
+    PaymentStateCode::CodeId stateId = PaymentStateCode::PsUndefined;
+    double amount = 0;
+    double commission = 0;
+    bool onlyCheck = false;
+    QString hash;
+    QString comment;
+};
+
+typedef QList<Payment> PaymentList;
+
+Q_DECLARE_METATYPE(Payment)

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <common/common_global.h>
+
+#include <QMetaType>
+#include <QString>
+
+// A receipt handed to printing.
+class COMMON_EXPORT PrintablePaymentReceipt
+{
+public:
+    QString providerName;
+    QString amount;              // dealer currency, two decimals
+    QString text;
+    bool isFiscal = false;
+    bool toDevice = false;       // false: the system printer way
+    bool isDocument = false;     // on the system printer way: write it as an HTML document
+    bool isSale = true;          // false: return the amount
+    qint64 paymentId = 0;
+    qint32 userId = 0;
+    QString customerPhoneOrEmail;
+};
+
+Q_DECLARE_METATYPE(PrintablePaymentReceipt)
