@@ -1,0 +1,144 @@
+#include <settings/inisetting.h>
+
+#include <common/utillity.h>
+#include <logging/logger.h>
+#include <logging/logmessage.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QSettings>
+
+namespace {
+
+const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+Log4Qt::Logger *logger()
+{
+    return Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"));
+}
+
+} // namespace
+
+IniSetting::IniSetting(QObject *parent)
+    : AbstractSetting(parent)
+{
+    prepareFile();
+    m_settings = new QSettings(fileName(), QSettings::IniFormat);
+    m_settings->setIniCodec("UTF-8");
+}
+
+IniSetting::~IniSetting()
+{
+    delete m_settings;
+}
+
+QString IniSetting::fileName()
+{
+    return Utillity::getWritablePath() + QStringLiteral("settings.ini");
+}
+
+QString IniSetting::defaultValue(SettingKey::Id id)
+{
+    switch (id) {
+    case SettingKey::UseFiscalAccessPassword:
+    case SettingKey::PrintPrecheck:
+    case SettingKey::DisableNoRateProviders:
+    case SettingKey::OfferOptionalUpdates:
+    case SettingKey::ProxyEnabled:
+    case SettingKey::ProxyPort:
+    case SettingKey::PrintWithoutReceiptPrinter:
+        return QStringLiteral("0");
+    case SettingKey::UpdateProvidersAtStart:
+        return QStringLiteral("1");
+    case SettingKey::InterfaceLanguage:
+        return QStringLiteral("ru");
+    case SettingKey::Skin:
+        return QStringLiteral(":/skins/new.qs");
+    case SettingKey::VelmontDealerMarker:
+        return QStringLiteral("Velmont");
+    case SettingKey::DravikDealerMarker:
+        return QStringLiteral("Dravik");
+    case SettingKey::MainTimerInterval:
+        return QStringLiteral("5000");
+    case SettingKey::HttpTransferTimeout:
+        return QStringLiteral("60");
+    case SettingKey::ShtrihAccessPassword:
+        return QStringLiteral("47");
+    case SettingKey::AtolRegisterPassword:
+        return QStringLiteral("52816394");
+    case SettingKey::AtolReportPassword:
+        return QStringLiteral("71943258");
+    default:
+        return QString();
+    }
+}
+
+QString IniSetting::getValue(SettingKey::Id id) const
+{
+    const QString key = SettingKey::name(id);
+    if (key.isEmpty())
+        return QString();
+    return m_settings->value(key, defaultValue(id)).toString();
+}
+
+bool IniSetting::storeValue(SettingKey::Id id, const QString &value)
+{
+    const QString key = SettingKey::name(id);
+    if (key.isEmpty())
+        return false;
+    const QString previous = getValue(id);
+    m_settings->setValue(key, value);
+    m_settings->sync();
+    QFile::setPermissions(fileName(), ownerOnly);
+    if (m_settings->status() != QSettings::NoError) {
+        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Can't write setting %1 to %2").arg(key, fileName())));
+        return false;
+    }
+    const QString shown = SettingKey::isSecret(id) ? QStringLiteral("******") : value;
+    logger()->info(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Setting %1 = '%2'").arg(key, shown)));
+    if (id == SettingKey::InterfaceLanguage && value != previous)
+        emit changeLanguage(value);
+    return true;
+}
+
+DeviceCore::AbstractManagerDeviceSettings *IniSetting::getDeviceSettings()
+{
+    return nullptr;
+}
+
+PortSystem::AbstractManagerPortSettings *IniSetting::getPortSettings()
+{
+    return nullptr;
+}
+
+void IniSetting::prepareFile()
+{
+    const QString path = fileName();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (QFileInfo::exists(path)) {
+        // Never leave the file readable by others, whoever made it.
+        if ((QFile::permissions(path) & ~ownerOnly) != 0)
+            QFile::setPermissions(path, ownerOnly);
+        return;
+    }
+
+    // A new file lists every setting with its default, so that it can be
+    // edited by hand; it is owner-only before anything is written into it.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Can't create settings file %1").arg(path)));
+        return;
+    }
+    file.setPermissions(ownerOnly);
+    file.close();
+
+    QSettings settings(path, QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");
+    const QMetaEnum ids = QMetaEnum::fromType<SettingKey::Id>();
+    for (int i = 0; i < ids.keyCount(); ++i)
+        settings.setValue(QString::fromLatin1(ids.key(i)), defaultValue(SettingKey::Id(ids.value(i))));
+    settings.sync();
+    QFile::setPermissions(path, ownerOnly);
+}
