@@ -1,0 +1,8 @@
+#include "abstractcommissioncalculatorview.h"
+
+AbstractCommissionCalculatorView::AbstractCommissionCalculatorView(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+AbstractCommissionCalculatorView::~AbstractCommissionCalculatorView() = default;

@@ -1,0 +1,320 @@
+#include "basewidget.h"
+
+#include "customscrollarea.h"
+#include "helprequestevent.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+int s_waitSecondLength = 1000;
+
+void paintButton(QPushButton* button, const QColor& background, const QColor& text)
+{
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::ButtonText, text);
+    button->setPalette(palette);
+}
+
+} // namespace
+
+BaseWidget::BaseWidget(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("BaseWidget"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    QPalette framePalette = palette();
+    framePalette.setColor(QPalette::Window, Qt::white);
+    setPalette(framePalette);
+
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(24, 16, 24, 20);
+    root->setSpacing(16);
+
+    // Header: title area, extra widgets, help and close buttons.
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    m_headerStart = new QHBoxLayout;
+    m_headerStart->setSpacing(12);
+    m_headerExtra = new QHBoxLayout;
+    m_headerExtra->setSpacing(8);
+    m_helpButton = new QPushButton(QStringLiteral("?"), this);
+    m_helpButton->setObjectName(QStringLiteral("pushButtonHelp"));
+    m_helpButton->setFlat(true);
+    m_helpButton->setFixedSize(32, 32);
+    m_helpButton->setFocusPolicy(Qt::NoFocus);
+    m_helpButton->setToolTip(tr("Help"));
+    m_helpButton->hide();
+    m_closeButton = new QPushButton(QString(QChar(0x2715)), this);
+    m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
+    m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(32, 32);
+    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    m_closeButton->setToolTip(tr("Close"));
+    header->addLayout(m_headerStart, 1);
+    header->addLayout(m_headerExtra);
+    header->addWidget(m_helpButton, 0, Qt::AlignTop);
+    header->addWidget(m_closeButton, 0, Qt::AlignTop);
+    root->addLayout(header);
+
+    // Body: subclass rows, then the content.
+    m_body = new QVBoxLayout;
+    m_body->setSpacing(12);
+    m_lockedArea = new QWidget(this);
+    m_lockedArea->setObjectName(QStringLiteral("lockedArea"));
+    auto* lockedLayout = new QVBoxLayout(m_lockedArea);
+    lockedLayout->setContentsMargins(0, 0, 0, 0);
+    lockedLayout->setSpacing(16);
+    m_contentHolder = new QWidget(m_lockedArea);
+    m_contentHolder->setObjectName(QStringLiteral("contentHolder"));
+    auto* holderLayout = new QVBoxLayout(m_contentHolder);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    lockedLayout->addWidget(m_contentHolder, 1);
+    m_body->addWidget(m_lockedArea, 1);
+    root->addLayout(m_body, 1);
+
+    // Busy bar, shown while waiting.
+    m_busyBar = new QWidget(this);
+    m_busyBar->setObjectName(QStringLiteral("busyBar"));
+    auto* busyLayout = new QHBoxLayout(m_busyBar);
+    busyLayout->setContentsMargins(0, 0, 0, 0);
+    auto* busyLabel = new QLabel(tr("Please wait..."), m_busyBar);
+    auto* busyProgress = new QProgressBar(m_busyBar);
+    busyProgress->setRange(0, 0);
+    busyProgress->setTextVisible(false);
+    busyProgress->setMaximumHeight(8);
+    busyLayout->addWidget(busyLabel);
+    busyLayout->addWidget(busyProgress, 1);
+    m_busyBar->hide();
+    root->addWidget(m_busyBar);
+
+    // Buttons: left ... right, second, main.
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    m_left.button = createButton(QStringLiteral("pushButtonLeft"), tr("Back"));
+    m_right.button = createButton(QStringLiteral("pushButtonRight"), tr("Next"));
+    m_second.button = createButton(QStringLiteral("pushButtonSecond"), tr("Cancel"));
+    m_main.button = createButton(QStringLiteral("pushButtonMain"), tr("OK"));
+    m_main.button->setDefault(true);
+    paintButton(m_left.button, QColor(78, 78, 78), Qt::white);
+    paintButton(m_right.button, QColor(78, 78, 78), Qt::white);
+    paintButton(m_second.button, QColor(236, 237, 238), QColor(40, 40, 40));
+    paintButton(m_main.button, QColor(0, 120, 200), Qt::white);
+    m_second.button->hide();
+    buttons->addWidget(m_left.button);
+    buttons->addStretch(1);
+    buttons->addWidget(m_right.button);
+    buttons->addWidget(m_second.button);
+    buttons->addWidget(m_main.button);
+    root->addLayout(buttons);
+
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setSingleShot(true);
+
+    connect(m_main.button, &QPushButton::clicked, this, &BaseWidget::buttonClicked);
+    connect(m_second.button, &QPushButton::clicked, this, &BaseWidget::secondButtonClicked);
+    connect(m_left.button, &QPushButton::clicked, this, &BaseWidget::leftButtonClicked);
+    connect(m_right.button, &QPushButton::clicked, this, &BaseWidget::rightButtonClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &BaseWidget::closeButtonClicked);
+    connect(m_helpButton, &QPushButton::clicked, this, &BaseWidget::requestHelp);
+    connect(m_waitTimer, &QTimer::timeout, this, &BaseWidget::waitTimeout);
+}
+
+BaseWidget::~BaseWidget() = default;
+
+QPushButton* BaseWidget::createButton(const QString& objectName, const QString& text)
+{
+    auto* button = new QPushButton(text, this);
+    button->setObjectName(objectName);
+    button->setMinimumSize(140, 44);
+    button->setCursor(Qt::PointingHandCursor);
+    QFont font = button->font();
+    font.setPointSizeF(font.pointSizeF() + 2);
+    button->setFont(font);
+    return button;
+}
+
+void BaseWidget::setButtonText(const QString& text) { m_main.button->setText(text); }
+QString BaseWidget::buttonText() const { return m_main.button->text(); }
+void BaseWidget::setButtonEnable(bool enable) { m_main.enabled = enable; updateButtonStates(); }
+bool BaseWidget::isButtonEnable() const { return isEnabledNow(m_main); }
+void BaseWidget::setButtonVisible(bool visible) { m_main.button->setVisible(visible); }
+bool BaseWidget::buttonIsVisible() const { return m_main.button->isVisibleTo(this); }
+
+void BaseWidget::setSecondButtonText(const QString& text) { m_second.button->setText(text); }
+QString BaseWidget::secondButtonText() const { return m_second.button->text(); }
+void BaseWidget::setSecondButtonEnable(bool enable) { m_second.enabled = enable; updateButtonStates(); }
+bool BaseWidget::isSecondButtonEnable() const { return isEnabledNow(m_second); }
+void BaseWidget::setSecondButtonVisible(bool visible) { m_second.button->setVisible(visible); }
+bool BaseWidget::secondButtonIsVisible() const { return m_second.button->isVisibleTo(this); }
+
+void BaseWidget::setLeftButtonText(const QString& text) { m_left.button->setText(text); }
+QString BaseWidget::leftButtonText() const { return m_left.button->text(); }
+void BaseWidget::setLeftButtonEnable(bool enable) { m_left.enabled = enable; updateButtonStates(); }
+bool BaseWidget::isLeftButtonEnable() const { return isEnabledNow(m_left); }
+void BaseWidget::setLeftButtonVisible(bool visible) { m_left.button->setVisible(visible); }
+bool BaseWidget::leftButtonIsVisible() const { return m_left.button->isVisibleTo(this); }
+
+void BaseWidget::setRightButtonText(const QString& text) { m_right.button->setText(text); }
+QString BaseWidget::rightButtonText() const { return m_right.button->text(); }
+void BaseWidget::setRightButtonEnable(bool enable) { m_right.enabled = enable; updateButtonStates(); }
+bool BaseWidget::isRightButtonEnable() const { return isEnabledNow(m_right); }
+void BaseWidget::setRightButtonVisible(bool visible) { m_right.button->setVisible(visible); }
+bool BaseWidget::rightButtonIsVisible() const { return m_right.button->isVisibleTo(this); }
+
+void BaseWidget::setCloseButtonVisible(bool visible) { m_closeButton->setVisible(visible); }
+bool BaseWidget::closeButtonIsVisible() const { return m_closeButton->isVisibleTo(this); }
+
+void BaseWidget::setEnableClose(bool enable) { m_closeEnabled = enable; }
+bool BaseWidget::isCloseEnabled() const { return m_closeEnabled; }
+
+void BaseWidget::setContentWidget(QWidget* widget, bool scrollable)
+{
+    if (widget && widget == m_content)
+        return;
+    if (m_contentWrapper) {
+        m_contentWrapper->hide();
+        m_contentWrapper->deleteLater();
+    }
+    m_content = widget;
+    m_contentWrapper = nullptr;
+    if (!widget)
+        return;
+
+    QWidget* shown = widget;
+    if (scrollable) {
+        auto* area = new CustomScrollArea(m_contentHolder);
+        area->setWidgetResizable(true);
+        area->setWidget(widget);
+        shown = area;
+    }
+    m_contentWrapper = shown;
+    m_contentHolder->layout()->addWidget(shown);
+    widget->show();
+    shown->show();
+}
+
+QWidget* BaseWidget::contentWidget() const { return m_content; }
+
+void BaseWidget::setHelpId(int helpId)
+{
+    m_helpId = helpId;
+    m_helpButton->setVisible(helpId >= 0);
+}
+
+int BaseWidget::helpId() const { return m_helpId; }
+
+void BaseWidget::requestHelp()
+{
+    if (m_helpId >= 0)
+        QCoreApplication::postEvent(this, new HelpRequestEvent(m_helpId));
+}
+
+void BaseWidget::setWaitState(bool wait, int seconds)
+{
+    m_wait = wait;
+    m_busyBar->setVisible(wait);
+    m_lockedArea->setEnabled(!wait);
+    updateButtonStates();
+    if (wait && seconds > 0)
+        m_waitTimer->start(seconds * s_waitSecondLength);
+    else
+        m_waitTimer->stop();
+}
+
+bool BaseWidget::isWaitState() const { return m_wait; }
+bool BaseWidget::isWaitTimeoutPending() const { return m_waitTimer->isActive(); }
+
+void BaseWidget::setWaitSecondLength(int milliseconds) { s_waitSecondLength = qMax(1, milliseconds); }
+int BaseWidget::waitSecondLength() { return s_waitSecondLength; }
+
+void BaseWidget::cancelWaitTimeout() { m_waitTimer->stop(); }
+
+void BaseWidget::selectNext(bool onlyFocus)
+{
+    const auto edits = m_lockedArea->findChildren<QLineEdit*>();
+    for (QLineEdit* edit : edits) {
+        if (!edit->isVisibleTo(this) || !edit->isEnabled() || edit->isReadOnly())
+            continue;
+        if (edit->text().isEmpty() && !edit->hasFocus()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (!onlyFocus && buttonIsVisible() && isButtonEnable())
+        emit buttonClicked();
+}
+
+bool BaseWidget::event(QEvent* event)
+{
+    if (event->type() == HelpRequestEvent::HelpRequestType) {
+        event->accept();
+        return true;
+    }
+    return QFrame::event(event);
+}
+
+void BaseWidget::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F1:
+        requestHelp();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!m_wait)
+            selectNext(false);
+        event->accept();
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+void BaseWidget::closeEvent(QCloseEvent* event)
+{
+    if (!m_closeEnabled) {
+        event->ignore();
+        return;
+    }
+    cancelWaitTimeout();
+    QFrame::closeEvent(event);
+}
+
+QHBoxLayout* BaseWidget::headerStartLayout() const { return m_headerStart; }
+
+void BaseWidget::addHeaderWidget(QWidget* widget)
+{
+    if (widget)
+        m_headerExtra->addWidget(widget, 0, Qt::AlignTop);
+}
+
+QVBoxLayout* BaseWidget::bodyLayout() const { return m_body; }
+
+QVBoxLayout* BaseWidget::lockedAreaLayout() const
+{
+    return static_cast<QVBoxLayout*>(m_lockedArea->layout());
+}
+
+void BaseWidget::updateButtonStates()
+{
+    for (const Button* b : {&m_main, &m_second, &m_left, &m_right})
+        b->button->setEnabled(isEnabledNow(*b));
+}
+
+bool BaseWidget::isEnabledNow(const Button& button) const
+{
+    return button.enabled && !m_wait;
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <forms/forms_global.h>
+
+#include <QFrame>
+#include <QPointer>
+
+class QHBoxLayout;
+class QLabel;
+class QPushButton;
+class QTimer;
+class QVBoxLayout;
+
+// The frame of every operator form: a header with the help and close buttons,
+// the form's content, a busy bar and the row of the main, second, left and
+// right buttons. Buttons report through signals; the owner of the form decides.
+class FORMS_EXPORT BaseWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit BaseWidget(QWidget* parent = nullptr);
+    ~BaseWidget() override;
+
+    // Main button.
+    void setButtonText(const QString& text);
+    QString buttonText() const;
+    void setButtonEnable(bool enable);
+    // True when the main button can be pressed now: enabled and the form not busy.
+    bool isButtonEnable() const;
+    void setButtonVisible(bool visible);
+    bool buttonIsVisible() const;
+
+    // Second button, beside the main one; hidden until shown.
+    void setSecondButtonText(const QString& text);
+    QString secondButtonText() const;
+    void setSecondButtonEnable(bool enable);
+    bool isSecondButtonEnable() const;
+    void setSecondButtonVisible(bool visible);
+    bool secondButtonIsVisible() const;
+
+    // Side buttons, object names "pushButtonLeft" and "pushButtonRight".
+    void setLeftButtonText(const QString& text);
+    QString leftButtonText() const;
+    void setLeftButtonEnable(bool enable);
+    bool isLeftButtonEnable() const;
+    void setLeftButtonVisible(bool visible);
+    bool leftButtonIsVisible() const;
+
+    void setRightButtonText(const QString& text);
+    QString rightButtonText() const;
+    void setRightButtonEnable(bool enable);
+    bool isRightButtonEnable() const;
+    void setRightButtonVisible(bool visible);
+    bool rightButtonIsVisible() const;
+
+    void setCloseButtonVisible(bool visible);
+    bool closeButtonIsVisible() const;
+
+    // Whether a close request (QWidget::close(), the window system) may close
+    // the form. The close button only signals and is not affected.
+    void setEnableClose(bool enable);
+    bool isCloseEnabled() const;
+
+    // Puts the form's content in, replacing (and deleting) the previous one.
+    // With scrollable true the content scrolls when it does not fit.
+    virtual void setContentWidget(QWidget* widget, bool scrollable);
+    QWidget* contentWidget() const;
+
+    // Context help page; below 0 means none (the help button is hidden).
+    void setHelpId(int helpId);
+    int helpId() const;
+    // Posts a help request (event type 1001) for the form's page, if it has one.
+    void requestHelp();
+
+    // true: the form turns busy (content and buttons other than close locked)
+    // and, when seconds is above 0, emits waitTimeout() once that many seconds
+    // later. false ends the busy state and cancels the time-out. The time-out
+    // also ends when the form is closed or leaves a TransparentWidget stack.
+    void setWaitState(bool wait, int seconds);
+    bool isWaitState() const;
+    bool isWaitTimeoutPending() const;
+
+    // Length of one wait second in milliseconds (1000); tests shorten it.
+    static void setWaitSecondLength(int milliseconds);
+    static int waitSecondLength();
+
+    // Moves the focus to the next empty editor of the content; when there is
+    // none and onlyFocus is false, presses the main button if it can be pressed.
+    // Enter and Return call it with false.
+    virtual void selectNext(bool onlyFocus);
+
+signals:
+    void buttonClicked();
+    void secondButtonClicked();
+    void leftButtonClicked();
+    void rightButtonClicked();
+    void closeButtonClicked();
+    void waitTimeout();
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+    // The start of the header (title, icons) and the extra header widgets.
+    QHBoxLayout* headerStartLayout() const;
+    void addHeaderWidget(QWidget* widget);
+    // The body: subclasses put their own rows above the content here.
+    QVBoxLayout* bodyLayout() const;
+    // The part of the body locked while the form waits; the content is its
+    // first row, subclasses may add more below it.
+    QVBoxLayout* lockedAreaLayout() const;
+
+private:
+    friend class TransparentWidget;
+
+    struct Button
+    {
+        QPushButton* button = nullptr;
+        bool enabled = true;
+    };
+
+    QPushButton* createButton(const QString& objectName, const QString& text);
+    void cancelWaitTimeout();
+    void updateButtonStates();
+    bool isEnabledNow(const Button& button) const;
+
+    Button m_main;
+    Button m_second;
+    Button m_left;
+    Button m_right;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QHBoxLayout* m_headerStart = nullptr;
+    QHBoxLayout* m_headerExtra = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QWidget* m_lockedArea = nullptr;
+    QWidget* m_contentHolder = nullptr;
+    QPointer<QWidget> m_content;
+    QPointer<QWidget> m_contentWrapper;
+    QWidget* m_busyBar = nullptr;
+    QTimer* m_waitTimer = nullptr;
+    int m_helpId = -1;
+    bool m_closeEnabled = true;
+    bool m_wait = false;
+};

@@ -1,0 +1,109 @@
+#include "commissioncalculatorview.h"
+
+#include "doublespinboxfieldsview.h"
+
+#include <QDoubleSpinBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+CommissionCalculatorView::CommissionCalculatorView(bool showCommission, QWidget* parent)
+    : AbstractCommissionCalculatorView(parent)
+{
+    setObjectName(QStringLiteral("CommissionCalculatorView"));
+    m_amountView = new DoubleSpinBoxFieldsView(this);
+    m_amountView->setObjectName(QStringLiteral("amountView"));
+    m_amountView->setCaption(tr("Amount with commission"));
+    m_toPayView = new DoubleSpinBoxFieldsView(this);
+    m_toPayView->setObjectName(QStringLiteral("toPayView"));
+    m_toPayView->setCaption(tr("Amount to pay"));
+    m_commissionLabel = new QLabel(this);
+    m_commissionLabel->setObjectName(QStringLiteral("commissionLabel"));
+    m_commissionLabel->setVisible(showCommission);
+
+    auto* editors = new QHBoxLayout;
+    editors->setSpacing(20);
+    editors->addWidget(m_amountView, 1);
+    editors->addWidget(m_toPayView, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addLayout(editors);
+    layout->addWidget(m_commissionLabel);
+
+    connect(amountSpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            [this](double value) {
+                updateCommission();
+                emit amountChanged(value);
+            });
+    connect(toPaySpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+            [this](double value) {
+                updateCommission();
+                emit toPayChanged(value);
+            });
+    updateCommission();
+}
+
+CommissionCalculatorView::~CommissionCalculatorView() = default;
+
+void CommissionCalculatorView::setAmount(double amount)
+{
+    const QSignalBlocker blocker(amountSpinBox());
+    amountSpinBox()->setValue(amount);
+    updateCommission();
+}
+
+double CommissionCalculatorView::amount() const { return amountSpinBox()->value(); }
+
+void CommissionCalculatorView::setAmountRange(double minimum, double maximum)
+{
+    const QSignalBlocker blocker(amountSpinBox());
+    amountSpinBox()->setRange(minimum, maximum);
+    updateCommission();
+}
+
+void CommissionCalculatorView::setToPay(double toPay)
+{
+    const QSignalBlocker blocker(toPaySpinBox());
+    toPaySpinBox()->setValue(toPay);
+    updateCommission();
+}
+
+double CommissionCalculatorView::toPay() const { return toPaySpinBox()->value(); }
+
+void CommissionCalculatorView::setToPayRange(double minimum, double maximum)
+{
+    const QSignalBlocker blocker(toPaySpinBox());
+    toPaySpinBox()->setRange(minimum, maximum);
+    updateCommission();
+}
+
+double CommissionCalculatorView::totalAmount() const { return amount(); }
+
+double CommissionCalculatorView::commission() const { return amount() - toPay(); }
+
+void CommissionCalculatorView::finishSetup()
+{
+    amountSpinBox()->setFocus(Qt::OtherFocusReason);
+    amountSpinBox()->selectAll();
+}
+
+void CommissionCalculatorView::setProviderAmountText(const QString& text)
+{
+    m_amountView->setDescription(text, QString());
+}
+
+void CommissionCalculatorView::setProviderToPayText(const QString& text)
+{
+    m_toPayView->setDescription(text, QString());
+}
+
+QDoubleSpinBox* CommissionCalculatorView::amountSpinBox() const { return m_amountView->doubleSpinBox(); }
+QDoubleSpinBox* CommissionCalculatorView::toPaySpinBox() const { return m_toPayView->doubleSpinBox(); }
+QString CommissionCalculatorView::commissionText() const { return m_commissionLabel->text(); }
+
+void CommissionCalculatorView::updateCommission()
+{
+    m_commissionLabel->setText(tr("Commission: %1").arg(QLocale().toString(commission(), 'f', 2)));
+}

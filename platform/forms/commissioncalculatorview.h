@@ -1,0 +1,41 @@
+#pragma once
+
+#include <forms/abstractcommissioncalculatorview.h>
+
+class DoubleSpinBoxFieldsView;
+class QDoubleSpinBox;
+class QLabel;
+
+// Two money editors side by side: the amount with commission and the to-pay
+// value; with showCommission a line below shows the commission between them.
+class FORMS_EXPORT CommissionCalculatorView : public AbstractCommissionCalculatorView
+{
+    Q_OBJECT
+
+public:
+    explicit CommissionCalculatorView(bool showCommission, QWidget* parent = nullptr);
+    ~CommissionCalculatorView() override;
+
+    void setAmount(double amount) override;
+    double amount() const override;
+    void setAmountRange(double minimum, double maximum) override;
+    void setToPay(double toPay) override;
+    double toPay() const override;
+    void setToPayRange(double minimum, double maximum) override;
+    double totalAmount() const override;
+    double commission() const override;
+    void finishSetup() override;
+    void setProviderAmountText(const QString& text) override;
+    void setProviderToPayText(const QString& text) override;
+
+    QDoubleSpinBox* amountSpinBox() const;
+    QDoubleSpinBox* toPaySpinBox() const;
+    QString commissionText() const;
+
+private:
+    void updateCommission();
+
+    DoubleSpinBoxFieldsView* m_amountView = nullptr;
+    DoubleSpinBoxFieldsView* m_toPayView = nullptr;
+    QLabel* m_commissionLabel = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "customscrollarea.h"
+
+#include <QScrollBar>
+
+CustomScrollArea::CustomScrollArea(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("CustomScrollArea"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+}
+
+CustomScrollArea::~CustomScrollArea() = default;
+
+QSize CustomScrollArea::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    QSize size(frame, frame);
+    if (const QWidget* content = widget())
+        size += widgetResizable() ? content->sizeHint() : content->size();
+    return size;
+}
+
+QSize CustomScrollArea::minimumSizeHint() const
+{
+    const int bar = verticalScrollBar()->sizeHint().width();
+    QSize size(bar * 3, bar * 3);
+    if (const QWidget* content = widget())
+        size.setWidth(qMax(size.width(), content->minimumSizeHint().width() + bar));
+    return size;
+}

@@ -1,0 +1,131 @@
+#include "dialogwidget.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int IconSize = 64;
+}
+
+DialogWidget::DialogWidget(QWidget* parent)
+    : BaseWidget(parent)
+{
+    m_titleLabel = new QLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
+    m_titleLabel->setWordWrap(true);
+    QFont titleFont = m_titleLabel->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+    titleFont.setBold(true);
+    m_titleLabel->setFont(titleFont);
+    headerStartLayout()->addWidget(m_titleLabel, 1);
+
+    m_messageRow = new QWidget(this);
+    m_messageRow->setObjectName(QStringLiteral("messageRow"));
+    auto* rowLayout = new QHBoxLayout(m_messageRow);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    rowLayout->setSpacing(16);
+    m_iconLabel = new QLabel(m_messageRow);
+    m_iconLabel->setObjectName(QStringLiteral("iconLabel"));
+    m_iconLabel->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    m_iconLabel->hide();
+    m_textLabel = new QLabel(m_messageRow);
+    m_textLabel->setObjectName(QStringLiteral("textLabel"));
+    m_textLabel->setWordWrap(true);
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont textFont = m_textLabel->font();
+    textFont.setPointSizeF(textFont.pointSizeF() * 1.2);
+    m_textLabel->setFont(textFont);
+    rowLayout->addWidget(m_iconLabel, 0, Qt::AlignTop);
+    rowLayout->addWidget(m_textLabel, 1);
+    bodyLayout()->insertWidget(0, m_messageRow);
+    m_messageRow->hide();
+
+    connect(this, &BaseWidget::buttonClicked, this, [this] { done(MainButtonResult); });
+    connect(this, &BaseWidget::leftButtonClicked, this, [this] { done(LeftButtonResult); });
+    connect(this, &BaseWidget::rightButtonClicked, this, [this] { done(RightButtonResult); });
+    connect(this, &BaseWidget::secondButtonClicked, this, [this] { done(SecondButtonResult); });
+    connect(this, &BaseWidget::closeButtonClicked, this, [this] { done(CloseResult); });
+}
+
+DialogWidget::~DialogWidget()
+{
+    if (m_loop)
+        m_loop->quit();
+}
+
+void DialogWidget::setTitle(const QString& title) { m_titleLabel->setText(title); }
+QString DialogWidget::title() const { return m_titleLabel->text(); }
+
+void DialogWidget::setText(const QString& text)
+{
+    m_textLabel->setText(text);
+    updateMessageRow();
+}
+
+QString DialogWidget::text() const { return m_textLabel->text(); }
+
+void DialogWidget::setIcon(const QPixmap& icon)
+{
+    m_icon = icon;
+    QPixmap shown = icon;
+    if (!shown.isNull() && (shown.width() > IconSize || shown.height() > IconSize))
+        shown = shown.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_iconLabel->setPixmap(shown);
+    m_iconLabel->setVisible(!icon.isNull());
+    updateMessageRow();
+}
+
+QPixmap DialogWidget::icon() const { return m_icon; }
+
+QLabel* DialogWidget::getTextLabel() const { return m_textLabel; }
+
+void DialogWidget::addWidgetInHeader(QWidget* widget) { addHeaderWidget(widget); }
+
+int DialogWidget::exec()
+{
+    if (m_loop)
+        return CloseResult;
+
+    QPointer<DialogWidget> guard(this);
+    m_result = CloseResult;
+    const bool ownWindow = isWindow();
+    if (ownWindow && !isVisible())
+        setWindowModality(Qt::ApplicationModal);
+    show();
+
+    QEventLoop loop;
+    m_loop = &loop;
+    loop.exec(QEventLoop::DialogExec);
+    if (!guard)
+        return CloseResult;
+    m_loop = nullptr;
+    if (ownWindow)
+        hide();
+    return m_result;
+}
+
+bool DialogWidget::isRunning() const { return m_loop != nullptr; }
+
+void DialogWidget::done(int result)
+{
+    if (!m_loop)
+        return;
+    m_result = result;
+    m_loop->quit();
+}
+
+void DialogWidget::closeEvent(QCloseEvent* event)
+{
+    BaseWidget::closeEvent(event);
+    if (event->isAccepted())
+        done(CloseResult);
+}
+
+void DialogWidget::updateMessageRow()
+{
+    m_messageRow->setVisible(!m_textLabel->text().isEmpty() || !m_icon.isNull());
+}

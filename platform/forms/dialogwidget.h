@@ -1,0 +1,65 @@
+#pragma once
+
+#include <forms/basewidget.h>
+
+#include <QPixmap>
+
+class QEventLoop;
+class QLabel;
+
+// Message and confirmation form: a title, an optional icon beside a text, an
+// optional content below, and the buttons of BaseWidget. exec() runs it in a
+// nested event loop until one of its buttons ends it.
+class FORMS_EXPORT DialogWidget : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    // What exec() answers, by the button that ended the run.
+    enum Result {
+        LeftButtonResult = 0,
+        MainButtonResult = 1,
+        CloseResult = 2,
+        RightButtonResult = 3,
+        SecondButtonResult = 4
+    };
+    Q_ENUM(Result)
+
+    explicit DialogWidget(QWidget* parent = nullptr);
+    ~DialogWidget() override;
+
+    void setTitle(const QString& title);
+    QString title() const;
+    // Plain or rich text; line breaks of plain text are kept.
+    void setText(const QString& text);
+    QString text() const;
+    void setIcon(const QPixmap& icon);
+    QPixmap icon() const;
+
+    // The label that shows the text, for links and text interaction.
+    QLabel* getTextLabel() const;
+    // Adds a widget to the header, before the help and close buttons.
+    void addWidgetInHeader(QWidget* widget);
+
+    // Shows the dialog (application-modal when it is a window of its own) and
+    // returns when a button ends it: 1 main, 0 left, 3 right, 4 second button,
+    // 2 close button or a close event. A dialog deleted meanwhile answers 2.
+    int exec();
+    bool isRunning() const;
+    // Ends a running exec() with the given result; nothing when not running.
+    void done(int result);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void updateMessageRow();
+
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_iconLabel = nullptr;
+    QLabel* m_textLabel = nullptr;
+    QWidget* m_messageRow = nullptr;
+    QPixmap m_icon;
+    QEventLoop* m_loop = nullptr;
+    int m_result = CloseResult;
+};

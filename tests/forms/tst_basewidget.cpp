@@ -1,0 +1,294 @@
+#include <forms/basewidget.h>
+#include <forms/helprequestevent.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+// Records the help page ids of help requests seen by the application.
+class HelpCatcher : public QObject
+{
+public:
+    QList<int> ids;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::User + 1)
+            ids.append(static_cast<HelpRequestEvent*>(event)->helpId());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class TestBaseWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void namesAndDefaults();
+    void buttonsSignalAndReportState();
+    void waitTimeoutFiresOnce();
+    void waitTimeoutCancelled_data();
+    void waitTimeoutCancelled();
+    void waitWithoutSecondsNeverTimesOut();
+    void busyStateLocksButtonsButClose();
+    void refusedCloseKeepsWaiting();
+    void helpRequestCarriesId();
+    void helpIdBelowZeroPostsNothing();
+    void selectNextFocusesEmptyFieldThenPresses();
+    void contentIsReplacedAndDeleted();
+};
+
+void TestBaseWidget::init()
+{
+    BaseWidget::setWaitSecondLength(20);
+}
+
+void TestBaseWidget::cleanup()
+{
+    BaseWidget::setWaitSecondLength(1000);
+}
+
+void TestBaseWidget::namesAndDefaults()
+{
+    BaseWidget form;
+    QCOMPARE(form.objectName(), QStringLiteral("BaseWidget"));
+    QVERIFY(form.findChild<QPushButton*>(QStringLiteral("pushButtonLeft")));
+    QVERIFY(form.findChild<QPushButton*>(QStringLiteral("pushButtonRight")));
+    QVERIFY(form.buttonIsVisible());
+    QVERIFY(form.isButtonEnable());
+    QVERIFY(form.leftButtonIsVisible());
+    QVERIFY(form.rightButtonIsVisible());
+    QVERIFY(form.closeButtonIsVisible());
+    QVERIFY(!form.secondButtonIsVisible());
+    QVERIFY(form.isCloseEnabled());
+    QCOMPARE(form.helpId(), -1);
+    QVERIFY(!form.isWaitState());
+}
+
+void TestBaseWidget::buttonsSignalAndReportState()
+{
+    BaseWidget form;
+    form.setButtonText(QStringLiteral("Pay"));
+    form.setSecondButtonVisible(true);
+    form.setSecondButtonText(QStringLiteral("Print precheck"));
+    form.setLeftButtonText(QStringLiteral("No"));
+    form.setRightButtonVisible(false);
+    form.show();
+    QCOMPARE(form.buttonText(), QStringLiteral("Pay"));
+    QCOMPARE(form.secondButtonText(), QStringLiteral("Print precheck"));
+    QCOMPARE(form.leftButtonText(), QStringLiteral("No"));
+    QVERIFY(form.secondButtonIsVisible());
+    QVERIFY(!form.rightButtonIsVisible());
+
+    QSignalSpy main(&form, SIGNAL(buttonClicked()));
+    QSignalSpy second(&form, SIGNAL(secondButtonClicked()));
+    QSignalSpy left(&form, SIGNAL(leftButtonClicked()));
+    QSignalSpy right(&form, SIGNAL(rightButtonClicked()));
+    QSignalSpy close(&form, SIGNAL(closeButtonClicked()));
+    QVERIFY(main.isValid() && second.isValid() && left.isValid() && right.isValid() && close.isValid());
+
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonSecond")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+    QCOMPARE(main.count(), 1);
+    QCOMPARE(second.count(), 1);
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(right.count(), 0);
+    QCOMPARE(close.count(), 1);
+
+    form.setButtonEnable(false);
+    QVERIFY(!form.isButtonEnable());
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    QCOMPARE(main.count(), 1);
+}
+
+void TestBaseWidget::waitTimeoutFiresOnce()
+{
+    BaseWidget form;
+    QSignalSpy timeout(&form, SIGNAL(waitTimeout()));
+    QVERIFY(timeout.isValid());
+    form.setWaitState(true, 2);
+    QVERIFY(form.isWaitState());
+    QVERIFY(form.isWaitTimeoutPending());
+    QVERIFY(timeout.wait(5000));
+    QTest::qWait(10 * BaseWidget::waitSecondLength());
+    QCOMPARE(timeout.count(), 1);
+    QVERIFY(!form.isWaitTimeoutPending());
+}
+
+void TestBaseWidget::waitTimeoutCancelled_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("wait state ended") << "end";
+    QTest::newRow("busy again without time-out") << "zero";
+    QTest::newRow("form closed") << "close";
+}
+
+void TestBaseWidget::waitTimeoutCancelled()
+{
+    QFETCH(QString, how);
+    BaseWidget form;
+    form.show();
+    QSignalSpy timeout(&form, SIGNAL(waitTimeout()));
+    form.setWaitState(true, 3);
+    if (how == QLatin1String("end"))
+        form.setWaitState(false, 0);
+    else if (how == QLatin1String("zero"))
+        form.setWaitState(true, 0);
+    else
+        QVERIFY(form.close());
+    QVERIFY(!form.isWaitTimeoutPending());
+    QTest::qWait(10 * BaseWidget::waitSecondLength());
+    QCOMPARE(timeout.count(), 0);
+}
+
+void TestBaseWidget::waitWithoutSecondsNeverTimesOut()
+{
+    BaseWidget form;
+    QSignalSpy timeout(&form, SIGNAL(waitTimeout()));
+    form.setWaitState(true, 0);
+    QVERIFY(form.isWaitState());
+    QVERIFY(!form.isWaitTimeoutPending());
+    QTest::qWait(5 * BaseWidget::waitSecondLength());
+    QCOMPARE(timeout.count(), 0);
+}
+
+void TestBaseWidget::busyStateLocksButtonsButClose()
+{
+    BaseWidget form;
+    form.setSecondButtonVisible(true);
+    form.show();
+    form.setWaitState(true, 0);
+    QVERIFY(!form.isButtonEnable());
+    QVERIFY(!form.isSecondButtonEnable());
+    QVERIFY(!form.isLeftButtonEnable());
+    QSignalSpy close(&form, SIGNAL(closeButtonClicked()));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+    QCOMPARE(close.count(), 1);
+
+    // The wish made while busy holds once the busy state ends.
+    form.setButtonEnable(false);
+    form.setWaitState(false, 0);
+    QVERIFY(!form.isButtonEnable());
+    QVERIFY(form.isSecondButtonEnable());
+    form.setButtonEnable(true);
+    QVERIFY(form.isButtonEnable());
+}
+
+void TestBaseWidget::refusedCloseKeepsWaiting()
+{
+    BaseWidget form;
+    form.setEnableClose(false);
+    form.show();
+    QSignalSpy timeout(&form, SIGNAL(waitTimeout()));
+    form.setWaitState(true, 2);
+    QVERIFY(!form.close());
+    QVERIFY(form.isVisible());
+    QVERIFY(timeout.wait(5000));
+    QCOMPARE(timeout.count(), 1);
+}
+
+void TestBaseWidget::helpRequestCarriesId()
+{
+    HelpCatcher catcher;
+    qApp->installEventFilter(&catcher);
+    BaseWidget form;
+    form.setHelpId(90);
+    form.show();
+    QVERIFY(form.findChild<QPushButton*>(QStringLiteral("pushButtonHelp"))->isVisible());
+
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
+    QTRY_COMPARE(catcher.ids, QList<int>{90});
+
+    QTest::keyClick(&form, Qt::Key_F1);
+    QTRY_COMPARE(catcher.ids, (QList<int>{90, 90}));
+    qApp->removeEventFilter(&catcher);
+
+    HelpRequestEvent event(240);
+    QCOMPARE(int(event.type()), 1001);
+    // The id is the first data member after the event base: a reader that
+    // only knows that layout finds it.
+    struct FirstMemberAfterBase : QEvent
+    {
+        int id;
+    };
+    static_assert(sizeof(FirstMemberAfterBase) == sizeof(HelpRequestEvent), "same layout");
+    QCOMPARE(static_cast<FirstMemberAfterBase*>(static_cast<QEvent*>(&event))->id, 240);
+}
+
+void TestBaseWidget::helpIdBelowZeroPostsNothing()
+{
+    HelpCatcher catcher;
+    qApp->installEventFilter(&catcher);
+    BaseWidget form;
+    form.setHelpId(-1);
+    form.show();
+    QVERIFY(!form.findChild<QPushButton*>(QStringLiteral("pushButtonHelp"))->isVisible());
+    form.requestHelp();
+    QTest::keyClick(&form, Qt::Key_F1);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&catcher);
+    QVERIFY(catcher.ids.isEmpty());
+}
+
+void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
+{
+    BaseWidget form;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* first = new QLineEdit;
+    auto* second = new QLineEdit;
+    layout->addWidget(first);
+    layout->addWidget(second);
+    form.setContentWidget(content, false);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    QSignalSpy main(&form, SIGNAL(buttonClicked()));
+    form.selectNext(false);
+    QTRY_VERIFY(first->hasFocus());
+    first->setText(QStringLiteral("1"));
+    QTest::keyClick(first, Qt::Key_Return);
+    QTRY_VERIFY(second->hasFocus());
+    QCOMPARE(main.count(), 0);
+    second->setText(QStringLiteral("2"));
+    form.selectNext(true);
+    QCOMPARE(main.count(), 0);
+    QTest::keyClick(second, Qt::Key_Return);
+    QCOMPARE(main.count(), 1);
+
+    form.setButtonEnable(false);
+    form.selectNext(false);
+    QCOMPARE(main.count(), 1);
+}
+
+void TestBaseWidget::contentIsReplacedAndDeleted()
+{
+    BaseWidget form;
+    QPointer<QWidget> first = new QLabel(QStringLiteral("first"));
+    form.setContentWidget(first, false);
+    QCOMPARE(form.contentWidget(), first.data());
+    auto* second = new QLabel(QStringLiteral("second"));
+    form.setContentWidget(second, true);
+    QCOMPARE(form.contentWidget(), second);
+    QVERIFY(form.isAncestorOf(second));
+    QTRY_VERIFY(first.isNull());
+}
+
+QTEST_MAIN(TestBaseWidget)
+#include "tst_basewidget.moc"

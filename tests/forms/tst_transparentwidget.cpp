@@ -1,0 +1,212 @@
+#include <forms/basewidget.h>
+#include <forms/transparentwidget.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+class TestTransparentWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void addCoversAndRemoveUncovers();
+    void replaceTopDeletesOnlyTheTop();
+    void replaceOnEmptyStackAdds();
+    void removeUnknownChangesNothing();
+    void clearDeletesAllAndHides();
+    void widgetDeletedElsewhereLeavesTheStack();
+    void placesTopByAlignment();
+    void waitEndsWhenFormLeavesTheStack_data();
+    void waitEndsWhenFormLeavesTheStack();
+    void coveredFormKeepsWaiting();
+
+private:
+    TransparentWidget* makeOverlay();
+
+    QWidget* m_window = nullptr;
+};
+
+void TestTransparentWidget::init()
+{
+    BaseWidget::setWaitSecondLength(20);
+    m_window = new QWidget;
+    m_window->resize(1000, 800);
+    m_window->show();
+}
+
+void TestTransparentWidget::cleanup()
+{
+    delete m_window;
+    BaseWidget::setWaitSecondLength(1000);
+}
+
+TransparentWidget* TestTransparentWidget::makeOverlay()
+{
+    auto* overlay = new TransparentWidget(m_window);
+    overlay->setFixedSize(m_window->size());
+    overlay->setBg(m_window->grab());
+    overlay->show();
+    return overlay;
+}
+
+void TestTransparentWidget::addCoversAndRemoveUncovers()
+{
+    TransparentWidget* overlay = makeOverlay();
+    auto* first = new QLabel(QStringLiteral("first"));
+    auto* second = new QLabel(QStringLiteral("second"));
+    overlay->addToStack(first, Qt::AlignCenter);
+    overlay->addToStack(second, Qt::AlignCenter);
+    QCOMPARE(overlay->stackSize(), 2);
+    QCOMPARE(overlay->topWidget(), second);
+    QCOMPARE(first->parentWidget(), overlay);
+    QVERIFY(!first->isVisible());
+    QVERIFY(second->isVisible());
+
+    QPointer<QLabel> gone = second;
+    overlay->removeFromStack(second);
+    QCOMPARE(overlay->stackSize(), 1);
+    QCOMPARE(overlay->topWidget(), first);
+    QVERIFY(first->isVisible());
+    QVERIFY(overlay->isVisible());
+    QTRY_VERIFY(gone.isNull());
+}
+
+void TestTransparentWidget::replaceTopDeletesOnlyTheTop()
+{
+    TransparentWidget* overlay = makeOverlay();
+    QPointer<QLabel> bottom = new QLabel(QStringLiteral("bottom"));
+    QPointer<QLabel> top = new QLabel(QStringLiteral("top"));
+    auto* next = new QLabel(QStringLiteral("next"));
+    overlay->addToStack(bottom, Qt::AlignCenter);
+    overlay->addToStack(top, Qt::AlignCenter);
+    overlay->replaceTopInStack(next, Qt::AlignCenter);
+    QCOMPARE(overlay->stackSize(), 2);
+    QCOMPARE(overlay->stackWidgets(), (QList<QWidget*>{bottom.data(), next}));
+    QVERIFY(next->isVisible());
+    QTRY_VERIFY(top.isNull());
+    QVERIFY(!bottom.isNull());
+
+    // Replacing the top by itself keeps it.
+    overlay->replaceTopInStack(next, Qt::AlignTop | Qt::AlignHCenter);
+    QCOMPARE(overlay->topWidget(), next);
+    QCOMPARE(overlay->stackSize(), 2);
+}
+
+void TestTransparentWidget::replaceOnEmptyStackAdds()
+{
+    TransparentWidget* overlay = makeOverlay();
+    auto* widget = new QLabel(QStringLiteral("only"));
+    overlay->replaceTopInStack(widget, Qt::AlignCenter);
+    QCOMPARE(overlay->stackSize(), 1);
+    QCOMPARE(overlay->topWidget(), widget);
+}
+
+void TestTransparentWidget::removeUnknownChangesNothing()
+{
+    TransparentWidget* overlay = makeOverlay();
+    auto* stacked = new QLabel(QStringLiteral("stacked"));
+    QLabel stranger(QStringLiteral("stranger"));
+    overlay->addToStack(stacked, Qt::AlignCenter);
+    overlay->removeFromStack(&stranger);
+    overlay->removeFromStack(nullptr);
+    QCOMPARE(overlay->stackSize(), 1);
+    QVERIFY(overlay->isVisible());
+}
+
+void TestTransparentWidget::clearDeletesAllAndHides()
+{
+    TransparentWidget* overlay = makeOverlay();
+    QPointer<QLabel> a = new QLabel(QStringLiteral("a"));
+    QPointer<QLabel> b = new QLabel(QStringLiteral("b"));
+    overlay->addToStack(a, Qt::AlignCenter);
+    overlay->addToStack(b, Qt::AlignCenter);
+    overlay->clearStack();
+    QCOMPARE(overlay->stackSize(), 0);
+    QVERIFY(!overlay->isVisible());
+    QTRY_VERIFY(a.isNull() && b.isNull());
+
+    // Removing the last widget hides the layer too.
+    overlay->show();
+    auto* c = new QLabel(QStringLiteral("c"));
+    overlay->addToStack(c, Qt::AlignCenter);
+    overlay->removeFromStack(c);
+    QVERIFY(!overlay->isVisible());
+}
+
+void TestTransparentWidget::widgetDeletedElsewhereLeavesTheStack()
+{
+    TransparentWidget* overlay = makeOverlay();
+    auto* bottom = new QLabel(QStringLiteral("bottom"));
+    auto* top = new QLabel(QStringLiteral("top"));
+    overlay->addToStack(bottom, Qt::AlignCenter);
+    overlay->addToStack(top, Qt::AlignCenter);
+    delete top;
+    QCOMPARE(overlay->stackSize(), 1);
+    QCOMPARE(overlay->topWidget(), bottom);
+    QVERIFY(bottom->isVisible());
+    delete bottom;
+    QCOMPARE(overlay->stackSize(), 0);
+    QVERIFY(!overlay->isVisible());
+}
+
+void TestTransparentWidget::placesTopByAlignment()
+{
+    TransparentWidget* overlay = makeOverlay();
+    auto* widget = new QLabel(QStringLiteral("placed"));
+    widget->setFixedSize(300, 200);
+    overlay->addToStack(widget, Qt::AlignCenter);
+    QCOMPARE(widget->geometry().center(), overlay->rect().center());
+    overlay->replaceTopInStack(widget, Qt::AlignTop | Qt::AlignHCenter);
+    QCOMPARE(widget->geometry().top(), 20);
+    QCOMPARE(widget->geometry().center().x(), overlay->rect().center().x());
+}
+
+void TestTransparentWidget::waitEndsWhenFormLeavesTheStack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("replaced") << "replace";
+    QTest::newRow("removed") << "remove";
+    QTest::newRow("stack cleared") << "clear";
+}
+
+void TestTransparentWidget::waitEndsWhenFormLeavesTheStack()
+{
+    QFETCH(QString, how);
+    TransparentWidget* overlay = makeOverlay();
+    auto* form = new BaseWidget;
+    QSignalSpy timeout(form, SIGNAL(waitTimeout()));
+    overlay->addToStack(form, Qt::AlignCenter);
+    form->setWaitState(true, 2);
+
+    if (how == QLatin1String("replace"))
+        overlay->replaceTopInStack(new QLabel(QStringLiteral("done")), Qt::AlignCenter);
+    else if (how == QLatin1String("remove"))
+        overlay->removeFromStack(form);
+    else
+        overlay->clearStack();
+
+    QVERIFY(!form->isWaitTimeoutPending());
+    QTest::qWait(10 * BaseWidget::waitSecondLength());
+    QCOMPARE(timeout.count(), 0);
+}
+
+void TestTransparentWidget::coveredFormKeepsWaiting()
+{
+    TransparentWidget* overlay = makeOverlay();
+    auto* form = new BaseWidget;
+    QSignalSpy timeout(form, SIGNAL(waitTimeout()));
+    overlay->addToStack(form, Qt::AlignCenter);
+    form->setWaitState(true, 3);
+    overlay->addToStack(new QLabel(QStringLiteral("Do you really want to quit?")), Qt::AlignCenter);
+    QVERIFY(!form->isVisible());
+    QVERIFY(timeout.wait(5000));
+    QCOMPARE(timeout.count(), 1);
+}
+
+QTEST_MAIN(TestTransparentWidget)
+#include "tst_transparentwidget.moc"
