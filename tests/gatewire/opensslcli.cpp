@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace OpensslCli {
@@ -38,11 +39,12 @@ bool verify(const QString& folder, const QString& keyPath, const QString& digest
             const QByteArray& data, const QByteArray& signature)
 {
     const QDir dir(folder);
-    const QString publicPath = dir.filePath(QStringLiteral("verify-public.pem"));
+    const QString publicPath = keyPath + QStringLiteral(".pub.pem");
     const QString dataPath = dir.filePath(QStringLiteral("verify-data.bin"));
     const QString signaturePath = dir.filePath(QStringLiteral("verify-signature.bin"));
-    if (!run({ QStringLiteral("rsa"), QStringLiteral("-in"), keyPath, QStringLiteral("-pubout"),
-               QStringLiteral("-out"), publicPath }))
+    if (!QFileInfo::exists(publicPath)
+        && !run({ QStringLiteral("rsa"), QStringLiteral("-in"), keyPath, QStringLiteral("-pubout"),
+                  QStringLiteral("-out"), publicPath }))
         return false;
     if (!writeFile(dataPath, data) || !writeFile(signaturePath, signature))
         return false;

@@ -15,7 +15,8 @@ bool run(const QStringList& args, QByteArray* output = nullptr);
 bool makeKey(const QString& path, int bits);
 
 // Verifies an RSA PKCS #1 v1.5 signature over data with the public part of
-// keyPath; digest is "md5" or "sha512". Files are kept in folder.
+// keyPath (extracted once, beside it); digest is "md5" or "sha512". The
+// data and signature files are written into folder.
 bool verify(const QString& folder, const QString& keyPath, const QString& digest,
             const QByteArray& data, const QByteArray& signature);
 

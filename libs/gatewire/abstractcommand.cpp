@@ -1,0 +1,3 @@
+#include "abstractcommand.h"
+
+AbstractCommand::~AbstractCommand() = default;

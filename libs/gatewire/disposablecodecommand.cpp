@@ -1,0 +1,11 @@
+#include "disposablecodecommand.h"
+
+QDomElement DisposableCodeCommand::getXML(QDomDocument& doc)
+{
+    return doc.createElement(QStringLiteral("disposablecode"));
+}
+
+QString DisposableCodeCommand::getSign()
+{
+    return QStringLiteral("Disposablecode");
+}
