@@ -62,6 +62,7 @@ private:
 void TestRsaKey::initTestCase()
 {
     QVERIFY(tempDir.isValid());
+    qputenv("TELLARY_HOME", tempDir.path().toUtf8());
     dir = QDir(tempDir.path());
     const QString k1024 = path("k1024.pem");
     QVERIFY(OpensslCli::makeKey(k1024, 1024));

@@ -33,6 +33,7 @@ private:
 void TestRsaKeyBuiltIn::initTestCase()
 {
     QVERIFY(tempDir.isValid());
+    qputenv("TELLARY_HOME", tempDir.path().toUtf8());
     keyPath = tempDir.filePath("key.pem");
     QVERIFY(OpensslCli::makeKey(keyPath, 1024));
     const std::unique_ptr<RsaKey> key(RsaKey::load(keyPath));
