@@ -24,8 +24,8 @@ CommissionCalculatorView::CommissionCalculatorView(bool showCommission, QWidget*
 
     auto* editors = new QHBoxLayout;
     editors->setSpacing(20);
-    editors->addWidget(m_amountView, 1);
-    editors->addWidget(m_toPayView, 1);
+    editors->addWidget(m_amountView, 1, Qt::AlignTop);
+    editors->addWidget(m_toPayView, 1, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);

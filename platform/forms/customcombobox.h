@@ -18,4 +18,7 @@ public:
     // Selects no entry, so the placeholder shows; currentText() is then empty.
     void showPlaceholder();
     bool isPlaceholderShown() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -1,0 +1,372 @@
+#include <forms/imagepaymentfieldview.h>
+#include <forms/labelfieldview.h>
+#include <forms/listpaymentfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentsfieldlistviewwithcustomerphone.h>
+#include <forms/customcombobox.h>
+#include <forms/smartlayout.h>
+#include <forms/textpaymentfieldview.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+Field makeField(const QString& name, const QString& type, bool required = false, int minLength = 0,
+                int maxLength = 0, const QString& format = QString(), const QString& regexp = QString())
+{
+    Field field;
+    field.name = name;
+    field.caption = name + QStringLiteral(" caption");
+    field.type = type;
+    field.required = required;
+    field.minLength = minLength;
+    field.maxLength = maxLength;
+    field.format = format;
+    field.regexp = regexp;
+    return field;
+}
+
+Field cityField()
+{
+    Field field = makeField(QStringLiteral("city"), QStringLiteral("list"), true);
+    field.variants = {Attribute(QStringLiteral("Moscow"), QStringLiteral("77")),
+                      Attribute(QStringLiteral("Kazan"), QStringLiteral("16"))};
+    return field;
+}
+
+QLineEdit* lineEditOf(PaymentFieldListView& view, const QString& name)
+{
+    auto* editor = qobject_cast<TextPaymentFieldView*>(view.getPaymentFieldViewByName(name));
+    return editor ? editor->lineEdit() : nullptr;
+}
+
+} // namespace
+
+class TestPaymentFieldListView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void oneEditorPerFieldByType();
+    void labelRowsAreShownButNotFields();
+    void editsAreReportedWithNameAndValue();
+    void validityFollowsFieldRules();
+    void numberFieldTakesDigitsOnly();
+    void listShowsNamesAndHoldsValues();
+    void maskedValues_data();
+    void maskedValues();
+    void readOnlyLocksEditors();
+    void imageFieldAsksAndIsFilled();
+    void messagesAndMarks();
+    void customerPhoneOrEmail();
+    void externalLayoutTakesTheRows();
+    void minVisibleFieldsKeepsRoom();
+};
+
+void TestPaymentFieldListView::oneEditorPerFieldByType()
+{
+    PaymentFieldListView view;
+    FieldList fields;
+    Field account = makeField(QStringLiteral("account"), QStringLiteral("number"), true, 1, 10);
+    account.value = QStringLiteral("123");
+    fields.addField(account);
+    fields.addField(cityField());
+    fields.addField(makeField(QStringLiteral("scan"), QStringLiteral("Image")));
+    view.addPaymentFieldList(fields);
+    view.addPaymentField(makeField(QStringLiteral("comment"), QStringLiteral("text")));
+
+    const auto editors = view.fieldViews();
+    QCOMPARE(editors.size(), 4);
+    QVERIFY(qobject_cast<TextPaymentFieldView*>(editors.at(0)));
+    QVERIFY(qobject_cast<ListPaymentFieldView*>(editors.at(1)));
+    QVERIFY(qobject_cast<ImagePaymentFieldView*>(editors.at(2)));
+    QVERIFY(qobject_cast<TextPaymentFieldView*>(editors.at(3)));
+    QCOMPARE(editors.at(0)->objectName(), QStringLiteral("FieldView"));
+    QCOMPARE(editors.at(0)->inputWidget()->objectName(), QStringLiteral("input"));
+    QCOMPARE(editors.at(0)->caption(), QStringLiteral("account caption"));
+
+    QCOMPARE(view.getPaymentFieldViewByName(QStringLiteral("city")), editors.at(1));
+    QVERIFY(!view.getPaymentFieldViewByName(QStringLiteral("PhoneSender")));
+
+    const FieldList entered = view.fields();
+    QCOMPARE(entered.size(), 4);
+    QCOMPARE(entered.fieldValue(QStringLiteral("account")), QStringLiteral("123"));
+    QCOMPARE(entered.at(0).maxLength, 10);
+
+    // The made editor holds the field but is not added anywhere.
+    AbstractPaymentFieldView* made = PaymentFieldListView::createFieldViewFromField(account);
+    QCOMPARE(made->paymentField().value, QStringLiteral("123"));
+    QVERIFY(!made->parent());
+    delete made;
+}
+
+void TestPaymentFieldListView::labelRowsAreShownButNotFields()
+{
+    PaymentFieldListView view;
+    auto* row = new LabelFieldView;
+    row->setCaption(QStringLiteral("Arrears"));
+    row->textLabel()->setText(QStringLiteral("<b>120.00</b>"));
+    view.addFieldView(row);
+    view.addPaymentField(makeField(QStringLiteral("account"), QStringLiteral("text")));
+    QVERIFY(view.isAncestorOf(row));
+    QCOMPARE(view.fieldViews().size(), 1);
+    QCOMPARE(view.fields().size(), 1);
+    QCOMPARE(row->textLabel()->objectName(), QStringLiteral("input"));
+}
+
+void TestPaymentFieldListView::editsAreReportedWithNameAndValue()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("code"), QStringLiteral("number"), true, 1, 30));
+    QSignalSpy changed(&view, SIGNAL(paymentFieldChanged(QString,QString)));
+    QVERIFY(changed.isValid());
+    QTest::keyClicks(lineEditOf(view, QStringLiteral("code")), QStringLiteral("42"));
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(changed.last().at(0).toString(), QStringLiteral("code"));
+    QCOMPARE(changed.last().at(1).toString(), QStringLiteral("42"));
+    QCOMPARE(view.fields().fieldValue(QStringLiteral("code")), QStringLiteral("42"));
+}
+
+void TestPaymentFieldListView::validityFollowsFieldRules()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("LastName"), QStringLiteral("text"), true, 1, 255));
+    view.addPaymentField(makeField(QStringLiteral("MiddleName"), QStringLiteral("text"), false, 1, 255));
+    view.addPaymentField(makeField(QStringLiteral("email"), QStringLiteral("text"), false, 0, 0, QString(),
+                                   QStringLiteral("[^@]+@[^@]+")));
+    QVERIFY(!view.isValid());
+    QString error;
+    QVERIFY(!view.getPaymentFieldViewByName(QStringLiteral("LastName"))->isValid(&error));
+    QVERIFY(!error.isEmpty());
+
+    lineEditOf(view, QStringLiteral("LastName"))->setText(QStringLiteral("Ivanov"));
+    QVERIFY(view.isValid());
+    lineEditOf(view, QStringLiteral("email"))->setText(QStringLiteral("not an address"));
+    QVERIFY(!view.isValid());
+    lineEditOf(view, QStringLiteral("email"))->setText(QStringLiteral("client@example.org"));
+    QVERIFY(view.isValid());
+}
+
+void TestPaymentFieldListView::numberFieldTakesDigitsOnly()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("account"), QStringLiteral("number"), true, 1, 5));
+    QLineEdit* edit = lineEditOf(view, QStringLiteral("account"));
+    QTest::keyClicks(edit, QStringLiteral("12a3456789"));
+    QCOMPARE(view.fields().fieldValue(QStringLiteral("account")), QStringLiteral("12345"));
+}
+
+void TestPaymentFieldListView::listShowsNamesAndHoldsValues()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(cityField());
+    auto* editor = qobject_cast<ListPaymentFieldView*>(view.getPaymentFieldViewByName(QStringLiteral("city")));
+    QVERIFY(editor);
+    CustomComboBox* combo = editor->comboBox();
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(0), QStringLiteral("Moscow"));
+    QVERIFY(combo->isPlaceholderShown());
+    QVERIFY(!view.isValid());
+
+    QSignalSpy changed(&view, SIGNAL(paymentFieldChanged(QString,QString)));
+    combo->setCurrentIndex(1);
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.last().at(1).toString(), QStringLiteral("16"));
+    QCOMPARE(editor->paymentField().getCurrentAttributeName(), QStringLiteral("Kazan"));
+    QVERIFY(view.isValid());
+
+    // A value selects by value, then by name; the default when no value.
+    Field byName = cityField();
+    byName.value = QStringLiteral("Moscow");
+    Field byDefault = cityField();
+    byDefault.defaultValue = QStringLiteral("16");
+    PaymentFieldListView other;
+    other.addPaymentField(byName);
+    QCOMPARE(other.fields().at(0).value, QStringLiteral("77"));
+    PaymentFieldListView third;
+    third.addPaymentField(byDefault);
+    QCOMPARE(third.fields().at(0).value, QStringLiteral("16"));
+}
+
+void TestPaymentFieldListView::maskedValues_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("sms code") << "000000;0;*" << "123456" << "123456";
+    QTest::newRow("passport, typed characters only") << "99 99 \u2116 999 999;0;*" << "1234567890" << "1234567890";
+    QTest::newRow("date with its dots") << "00.00.0000;1;." << "12031990" << "12.03.1990";
+    QTest::newRow("part of a date") << "00.00.0000;1;." << "1203" << "12.03.";
+    QTest::newRow("nothing typed") << "00.00.0000;1;." << "" << "";
+}
+
+void TestPaymentFieldListView::maskedValues()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("masked"), QStringLiteral("text"), false, 0, 128, format));
+    QLineEdit* edit = lineEditOf(view, QStringLiteral("masked"));
+    edit->setFocus();
+    edit->home(false);
+    QTest::keyClicks(edit, typed);
+    QCOMPARE(view.fields().fieldValue(QStringLiteral("masked")), value);
+
+    // A value handed in shows in the mask and reads back the same.
+    PaymentFieldListView prefilled;
+    Field field = makeField(QStringLiteral("masked"), QStringLiteral("text"), false, 0, 128, format);
+    field.value = value;
+    prefilled.addPaymentField(field);
+    QCOMPARE(prefilled.fields().fieldValue(QStringLiteral("masked")), value);
+}
+
+void TestPaymentFieldListView::readOnlyLocksEditors()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("bill_number"), QStringLiteral("text")));
+    view.addPaymentField(cityField());
+    view.getPaymentFieldViewByName(QStringLiteral("bill_number"))->setReadOnly(true);
+    QVERIFY(lineEditOf(view, QStringLiteral("bill_number"))->isReadOnly());
+    QVERIFY(view.getPaymentFieldViewByName(QStringLiteral("city"))->inputWidget()->isEnabled());
+    view.setReadOnly(true);
+    QVERIFY(!view.getPaymentFieldViewByName(QStringLiteral("city"))->inputWidget()->isEnabled());
+    QVERIFY(view.getPaymentFieldViewByName(QStringLiteral("city"))->isReadOnly());
+    view.setReadOnly(false);
+    QVERIFY(!lineEditOf(view, QStringLiteral("bill_number"))->isReadOnly());
+}
+
+void TestPaymentFieldListView::imageFieldAsksAndIsFilled()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("scan"), QStringLiteral("image"), true));
+    auto* editor = qobject_cast<ImagePaymentFieldView*>(view.getPaymentFieldViewByName(QStringLiteral("scan")));
+    QVERIFY(editor);
+    view.show();
+    QSignalSpy edit(editor, SIGNAL(editImageField(QString,QString)));
+    QSignalSpy remove(editor, SIGNAL(removeImageField(QString,QString)));
+    QSignalSpy changed(&view, SIGNAL(paymentFieldChanged(QString,QString)));
+    QVERIFY(edit.isValid() && remove.isValid());
+    auto* select = editor->findChild<QPushButton*>(QStringLiteral("buttonSelect"));
+    auto* removeButton = editor->findChild<QPushButton*>(QStringLiteral("buttonRemove"));
+    QVERIFY(!removeButton->isVisible());
+
+    QTest::mouseClick(select, Qt::LeftButton);
+    QCOMPARE(edit.count(), 1);
+    QCOMPARE(edit.at(0).at(0).toString(), QStringLiteral("scan"));
+    QCOMPARE(edit.at(0).at(1).toString(), QStringLiteral("scan caption"));
+    QVERIFY(!view.isValid());
+
+    editor->setImageFieldValue(QStringLiteral("/docs/page.png"));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(changed.at(0).at(1).toString(), QStringLiteral("/docs/page.png"));
+    QVERIFY(view.isValid());
+    QVERIFY(removeButton->isVisible());
+    QTest::mouseClick(removeButton, Qt::LeftButton);
+    QCOMPARE(remove.count(), 1);
+    QCOMPARE(remove.at(0).at(1).toString(), QStringLiteral("/docs/page.png"));
+
+    editor->setImageFieldValue(QString());
+    QVERIFY(!removeButton->isVisible());
+    editor->setReadOnly(true);
+    QVERIFY(!select->isVisible());
+}
+
+void TestPaymentFieldListView::messagesAndMarks()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("account"), QStringLiteral("text")));
+    AbstractPaymentFieldView* editor = view.getPaymentFieldViewByName(QStringLiteral("account"));
+    editor->setMarked(true, QStringLiteral("Not valid account"));
+    editor->setMessage(QStringLiteral("Not valid account"), QString());
+    QVERIFY(editor->isMarked());
+    QCOMPARE(editor->message(), QStringLiteral("Not valid account"));
+    QCOMPARE(editor->inputWidget()->toolTip(), QStringLiteral("Not valid account"));
+    editor->setMarked(false, QString());
+    editor->setMessage(QString(), QString());
+    QVERIFY(!editor->isMarked());
+    QVERIFY(editor->message().isEmpty());
+    editor->setDescription(QStringLiteral("Discount 50%"), QString());
+    QCOMPARE(editor->description(), QStringLiteral("Discount 50%"));
+}
+
+void TestPaymentFieldListView::customerPhoneOrEmail()
+{
+    PaymentsFieldListViewWithCustomerPhone view;
+    view.addPaymentField(makeField(QStringLiteral("account"), QStringLiteral("text"), true));
+    lineEditOf(view, QStringLiteral("account"))->setText(QStringLiteral("1"));
+    QVERIFY(view.isValid());
+    QCOMPARE(view.fields().size(), 1);
+    QCOMPARE(view.fieldViews().size(), 1);
+
+    QSignalSpy contact(&view, SIGNAL(phoneOrEmailChanged(QString)));
+    QSignalSpy changed(&view, SIGNAL(paymentFieldChanged(QString,QString)));
+    QVERIFY(contact.isValid());
+    auto* phoneEdit = qobject_cast<TextPaymentFieldView*>(view.customerPhoneOrEmailView())->lineEdit();
+    QTest::keyClicks(phoneEdit, QStringLiteral("+7912"));
+    QCOMPARE(contact.last().at(0).toString(), QStringLiteral("+7912"));
+    QCOMPARE(changed.count(), contact.count());
+    QVERIFY(!view.isValid());
+    QTest::keyClicks(phoneEdit, QStringLiteral("3456789"));
+    QVERIFY(view.isValid());
+
+    view.setCustomerPhoneOrEmail(QStringLiteral("client@example.org"));
+    QCOMPARE(view.customerPhoneOrEmail(), QStringLiteral("client@example.org"));
+    QCOMPARE(contact.last().at(0).toString(), QStringLiteral("client@example.org"));
+    QVERIFY(view.isValid());
+    view.setCustomerPhoneOrEmail(QString());
+    QVERIFY(view.isValid());
+
+    view.setReadOnly(true);
+    QVERIFY(phoneEdit->isReadOnly());
+
+    const Field description = PaymentsFieldListViewWithCustomerPhone::getPhoneFieldDescription();
+    QCOMPARE(description.name, view.customerPhoneOrEmailView()->fieldName());
+    QVERIFY(!description.required);
+}
+
+void TestPaymentFieldListView::externalLayoutTakesTheRows()
+{
+    PaymentFieldListView view;
+    view.setObjectName(QStringLiteral("PaymentTooltip"));
+    view.addPaymentField(makeField(QStringLiteral("first"), QStringLiteral("text")));
+    auto* layout = new SmartLayout(2);
+    layout->setMargin(10);
+    view.setExternalLayout(layout);
+    QCOMPARE(view.fieldsLayout(), layout);
+    view.addPaymentField(makeField(QStringLiteral("second"), QStringLiteral("text")));
+    view.addPaymentField(makeField(QStringLiteral("third"), QStringLiteral("text")));
+    auto* separator = new QLabel(QStringLiteral("---"));
+    layout->addFullRowWidget(separator);
+    layout->addStretch();
+
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    const auto position = [&](QWidget* widget) {
+        layout->getItemPosition(layout->indexOf(widget), &row, &column, &rowSpan, &columnSpan);
+        return QPoint(column, row);
+    };
+    QCOMPARE(position(view.getPaymentFieldViewByName(QStringLiteral("first"))), QPoint(0, 0));
+    QCOMPARE(position(view.getPaymentFieldViewByName(QStringLiteral("second"))), QPoint(1, 0));
+    QCOMPARE(position(view.getPaymentFieldViewByName(QStringLiteral("third"))), QPoint(0, 1));
+    QCOMPARE(position(separator), QPoint(0, 2));
+    QCOMPARE(columnSpan, 2);
+    QVERIFY(view.isAncestorOf(separator));
+    QCOMPARE(layout->contentsMargins(), QMargins(10, 10, 10, 10));
+}
+
+void TestPaymentFieldListView::minVisibleFieldsKeepsRoom()
+{
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("one"), QStringLiteral("text")));
+    const int oneRow = view.minimumSizeHint().height();
+    view.setMinVisibleFields(4);
+    QCOMPARE(view.minVisibleFields(), 4);
+    QVERIFY(view.minimumHeight() > 3 * oneRow);
+}
+
+QTEST_MAIN(TestPaymentFieldListView)
+#include "tst_paymentfieldlistview.moc"

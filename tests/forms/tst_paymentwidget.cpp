@@ -1,0 +1,210 @@
+#include <forms/commissioncalculatorview.h>
+#include <forms/lowercommissioncalculator.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+#include <forms/uppercommissioncalculator.h>
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// The scheme side of the amount editor: clamps to the range and writes back
+// only the other editor.
+class AmountEditorDriver : public QObject
+{
+public:
+    AmountEditorDriver(CommissionCalculatorView* view, double minimum, double maximum)
+        : m_view(view)
+        , m_minimum(minimum)
+        , m_maximum(maximum)
+    {
+        m_lower.setCommission(1.0, 5.0, 0.5);
+        m_upper.setCommission(1.0, 5.0, 0.5);
+        connect(view, &AbstractCommissionCalculatorView::amountChanged, this,
+                [this](double amount) { update(amount, false, true); });
+        connect(view, &AbstractCommissionCalculatorView::toPayChanged, this,
+                [this](double toPay) { update(toPay + m_upper.commissionFor(toPay), true, false); });
+    }
+
+    void update(double amount, bool writeAmount, bool writeToPay)
+    {
+        ++updates;
+        m_view->setAmountRange(m_minimum, m_maximum);
+        m_view->setToPayRange(m_lower.toPayFor(m_minimum), m_lower.toPayFor(m_maximum));
+        const double clamped = qBound(m_minimum, amount, m_maximum);
+        if (writeAmount)
+            m_view->setAmount(clamped);
+        if (writeToPay)
+            m_view->setToPay(m_lower.toPayFor(clamped));
+    }
+
+    int updates = 0;
+
+private:
+    CommissionCalculatorView* m_view;
+    LowerCommissionCalculator m_lower;
+    UpperCommissionCalculator m_upper;
+    double m_minimum;
+    double m_maximum;
+};
+
+} // namespace
+
+class TestPaymentWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void settersDoNotEmit();
+    void operatorEditsAreReported();
+    void amountEditorFollowsTheScheme();
+    void rangesHoldTheValues();
+    void providerTextsAndCommission();
+    void formTakesItsViews();
+    void busyFormLocksFieldsAndAmount();
+};
+
+void TestPaymentWidget::settersDoNotEmit()
+{
+    CommissionCalculatorView view(true);
+    QSignalSpy amount(&view, SIGNAL(amountChanged(double)));
+    QSignalSpy toPay(&view, SIGNAL(toPayChanged(double)));
+    QVERIFY(amount.isValid() && toPay.isValid());
+    view.setAmountRange(10, 1000);
+    view.setToPayRange(4.5, 989.6);
+    view.setAmount(105.5);
+    view.setToPay(100);
+    view.setAmountRange(200, 1000);
+    QCOMPARE(amount.count(), 0);
+    QCOMPARE(toPay.count(), 0);
+    QCOMPARE(view.amount(), 200.0);
+    QCOMPARE(view.totalAmount(), view.amount());
+    QCOMPARE(view.toPay(), 100.0);
+    QCOMPARE(view.commission(), 100.0);
+}
+
+void TestPaymentWidget::operatorEditsAreReported()
+{
+    CommissionCalculatorView view(true);
+    view.setAmountRange(0, 1000);
+    view.setToPayRange(0, 1000);
+    QSignalSpy amount(&view, SIGNAL(amountChanged(double)));
+    QSignalSpy toPay(&view, SIGNAL(toPayChanged(double)));
+    view.show();
+    view.amountSpinBox()->selectAll();
+    QTest::keyClicks(view.amountSpinBox(), QStringLiteral("150"));
+    QVERIFY(amount.count() >= 1);
+    QCOMPARE(amount.last().at(0).toDouble(), 150.0);
+    QCOMPARE(toPay.count(), 0);
+    view.toPaySpinBox()->selectAll();
+    QTest::keyClicks(view.toPaySpinBox(), QStringLiteral("99"));
+    QCOMPARE(toPay.last().at(0).toDouble(), 99.0);
+}
+
+void TestPaymentWidget::amountEditorFollowsTheScheme()
+{
+    CommissionCalculatorView view(true);
+    AmountEditorDriver driver(&view, 10.5, 5000);
+    driver.update(10.5, true, true);
+    view.show();
+    view.finishSetup();
+    QCOMPARE(view.amount(), 10.5);
+    QCOMPARE(view.toPay(), 5.0);
+
+    view.amountSpinBox()->selectAll();
+    QTest::keyClicks(view.amountSpinBox(), QStringLiteral("1010.5"));
+    QCOMPARE(view.amount(), 1010.5);
+    QCOMPARE(view.toPay(), 1000.0);
+    QCOMPARE(view.commission(), 10.5);
+    const int updatesAfterAmount = driver.updates;
+
+    QSignalSpy toPayEdits(&view, SIGNAL(toPayChanged(double)));
+    QSignalSpy amountEdits(&view, SIGNAL(amountChanged(double)));
+    view.toPaySpinBox()->selectAll();
+    QTest::keyClicks(view.toPaySpinBox(), QStringLiteral("100"));
+    QCOMPARE(view.toPay(), 100.0);
+    QCOMPARE(view.amount(), 105.5);
+    // Each edit runs the scheme once: the editors never feed each other.
+    QVERIFY(toPayEdits.count() > 0);
+    QCOMPARE(driver.updates, updatesAfterAmount + toPayEdits.count());
+    QCOMPARE(amountEdits.count(), 0);
+    QCOMPARE(view.commissionText(), QStringLiteral("Commission: 5.50"));
+}
+
+void TestPaymentWidget::rangesHoldTheValues()
+{
+    CommissionCalculatorView view(false);
+    view.setAmountRange(80, 80);
+    view.setAmount(120);
+    QCOMPARE(view.amount(), 80.0);
+    view.setToPayRange(0, 50);
+    view.setToPay(70);
+    QCOMPARE(view.toPay(), 50.0);
+}
+
+void TestPaymentWidget::providerTextsAndCommission()
+{
+    CommissionCalculatorView view(true);
+    view.setProviderAmountText(QStringLiteral("(1 200.00 KZT)"));
+    view.setProviderToPayText(QStringLiteral("(1 100.00 KZT)"));
+    const auto descriptions = view.findChildren<QLabel*>(QStringLiteral("description"));
+    QStringList texts;
+    for (QLabel* label : descriptions)
+        texts << label->text();
+    QVERIFY(texts.contains(QStringLiteral("(1 200.00 KZT)")));
+    QVERIFY(texts.contains(QStringLiteral("(1 100.00 KZT)")));
+}
+
+void TestPaymentWidget::formTakesItsViews()
+{
+    PaymentWidget form;
+    form.setProviderName(QStringLiteral("Mobile operator"), true);
+    form.setCommissionText(QStringLiteral("Commission 1%. Amount from 10 to 15000"));
+    form.setProviderIcon(QPixmap(QStringLiteral(":/done.png")));
+    form.setHelpId(90);
+    QCOMPARE(form.providerName(), QStringLiteral("Mobile operator"));
+    QCOMPARE(form.commissionText(), QStringLiteral("Commission 1%. Amount from 10 to 15000"));
+    QVERIFY(!form.providerIcon().isNull());
+    QCOMPARE(form.helpId(), 90);
+
+    auto* calculator = new CommissionCalculatorView(true);
+    QPointer<PaymentFieldListView> list = new PaymentFieldListView;
+    form.setCommissionCalculatorView(calculator);
+    form.setPaymentFieldListView(list);
+    QCOMPARE(form.commissionCalculatorView(), calculator);
+    QCOMPARE(form.paymentFieldListView(), list.data());
+    QVERIFY(form.isAncestorOf(calculator));
+    QVERIFY(form.isAncestorOf(list));
+
+    // Other content (an information list, a split page) replaces the list.
+    auto* other = new PaymentFieldListView;
+    form.setContentWidget(other, false);
+    QCOMPARE(form.paymentFieldListView(), other);
+    QTRY_VERIFY(list.isNull());
+    form.setContentWidget(new QLabel(QStringLiteral("plain")), false);
+    QVERIFY(!form.paymentFieldListView());
+}
+
+void TestPaymentWidget::busyFormLocksFieldsAndAmount()
+{
+    PaymentWidget form;
+    auto* calculator = new CommissionCalculatorView(true);
+    auto* list = new PaymentFieldListView;
+    form.setCommissionCalculatorView(calculator);
+    form.setPaymentFieldListView(list);
+    form.show();
+    form.setWaitState(true, 0);
+    QVERIFY(!list->isEnabled());
+    QVERIFY(!calculator->isEnabled());
+    QVERIFY(!form.isButtonEnable());
+    form.setWaitState(false, 0);
+    QVERIFY(list->isEnabled());
+    QVERIFY(calculator->isEnabled());
+}
+
+QTEST_MAIN(TestPaymentWidget)
+#include "tst_paymentwidget.moc"

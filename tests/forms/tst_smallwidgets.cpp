@@ -1,0 +1,132 @@
+#include <forms/clickanimationwidget.h>
+#include <forms/comboboxfieldview.h>
+#include <forms/customcombobox.h>
+#include <forms/customscrollarea.h>
+#include <forms/doublespinboxfieldsview.h>
+#include <forms/labelfieldview.h>
+#include <forms/lineeditfieldview.h>
+#include <forms/smartlayout.h>
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+class TestSmallWidgets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void comboBoxPlaceholder();
+    void captionedEditors();
+    void smartLayoutFillsRows();
+    void clickAnimationReportsClicks();
+    void scrollAreaAsksForItsContent();
+};
+
+void TestSmallWidgets::comboBoxPlaceholder()
+{
+    ComboBoxFieldView view;
+    CustomComboBox* combo = view.comboBox();
+    combo->setPlaceholder(QStringLiteral("Select"));
+    combo->addItem(QStringLiteral("Open..."));
+    combo->addItem(QStringLiteral("/keys/1_private.pem"));
+    combo->setCurrentIndex(1);
+    QCOMPARE(combo->currentText(), QStringLiteral("/keys/1_private.pem"));
+    combo->showPlaceholder();
+    QVERIFY(combo->isPlaceholderShown());
+    QCOMPARE(combo->currentIndex(), -1);
+    QVERIFY(combo->currentText().isEmpty());
+    QCOMPARE(combo->placeholder(), QStringLiteral("Select"));
+    QCOMPARE(combo->objectName(), QStringLiteral("input"));
+}
+
+void TestSmallWidgets::captionedEditors()
+{
+    LineEditFieldView line;
+    line.setCaption(QStringLiteral("Login"));
+    line.lineEdit()->setMaxLength(30);
+    QCOMPARE(line.caption(), QStringLiteral("Login"));
+    QCOMPARE(line.objectName(), QStringLiteral("FieldView"));
+    QCOMPARE(line.lineEdit()->objectName(), QStringLiteral("input"));
+
+    LabelFieldView label;
+    label.setCaption(QStringLiteral("Deal amount"));
+    label.textLabel()->setText(QStringLiteral("1 500.00"));
+    QCOMPARE(label.text(), QStringLiteral("1 500.00"));
+
+    DoubleSpinBoxFieldsView money;
+    QCOMPARE(money.doubleSpinBox()->decimals(), 2);
+    money.doubleSpinBox()->setRange(60, 15000);
+    money.doubleSpinBox()->setValue(100.456);
+    QCOMPARE(money.doubleSpinBox()->value(), 100.46);
+}
+
+void TestSmallWidgets::smartLayoutFillsRows()
+{
+    QWidget host;
+    auto* layout = new SmartLayout(3, &host);
+    QList<QLabel*> labels;
+    for (int i = 0; i < 4; ++i) {
+        labels << new QLabel(QString::number(i));
+        layout->addWidget(labels.last());
+    }
+    auto* wide = new QLabel(QStringLiteral("wide"));
+    layout->addFullRowWidget(wide);
+    auto* after = new QLabel(QStringLiteral("after"));
+    layout->addWidget(after);
+
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    layout->getItemPosition(layout->indexOf(labels.at(2)), &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QPoint(column, row), QPoint(2, 0));
+    layout->getItemPosition(layout->indexOf(labels.at(3)), &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QPoint(column, row), QPoint(0, 1));
+    layout->getItemPosition(layout->indexOf(wide), &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QPoint(column, row), QPoint(0, 2));
+    QCOMPARE(columnSpan, 3);
+    layout->getItemPosition(layout->indexOf(after), &row, &column, &rowSpan, &columnSpan);
+    QCOMPARE(QPoint(column, row), QPoint(0, 3));
+    QCOMPARE(layout->columns(), 3);
+}
+
+void TestSmallWidgets::clickAnimationReportsClicks()
+{
+    auto* button = new QToolButton;
+    button->setText(QStringLiteral("Payment"));
+    ClickAnimationWidget wrapper(button, nullptr);
+    QCOMPARE(button->parentWidget(), &wrapper);
+    QCOMPARE(wrapper.wrappedWidget(), button);
+    wrapper.show();
+    QSignalSpy clicked(&wrapper, SIGNAL(clicked()));
+    QVERIFY(clicked.isValid());
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    button->click();
+    QCOMPARE(clicked.count(), 2);
+
+    auto* plain = new QLabel(QStringLiteral("card"));
+    ClickAnimationWidget plainWrapper(plain, nullptr);
+    plainWrapper.show();
+    QSignalSpy plainClicked(&plainWrapper, SIGNAL(clicked()));
+    QTest::mouseClick(plain, Qt::LeftButton);
+    QCOMPARE(plainClicked.count(), 1);
+}
+
+void TestSmallWidgets::scrollAreaAsksForItsContent()
+{
+    CustomScrollArea area;
+    auto* page = new QLabel;
+    QPixmap picture(400, 300);
+    picture.fill(Qt::gray);
+    page->setPixmap(picture);
+    page->resize(picture.size());
+    area.setWidget(page);
+    area.setAlignment(Qt::AlignHCenter);
+    QCOMPARE(area.sizeHint(), QSize(400, 300));
+    QCOMPARE(area.frameShape(), QFrame::NoFrame);
+}
+
+QTEST_MAIN(TestSmallWidgets)
+#include "tst_smallwidgets.moc"
