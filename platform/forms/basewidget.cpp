@@ -3,6 +3,7 @@
 #include "customscrollarea.h"
 #include "helprequestevent.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -273,11 +274,18 @@ void BaseWidget::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_wait)
+    case Qt::Key_Enter: {
+        // Enter on a focused button presses that button, elsewhere it moves on.
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        if (focused && isAncestorOf(focused)) {
+            if (focused->isEnabled())
+                focused->click();
+        } else if (!m_wait) {
             selectNext(false);
+        }
         event->accept();
         return;
+    }
     default:
         QFrame::keyPressEvent(event);
     }

@@ -87,7 +87,7 @@ public:
 
     // Moves the focus to the next empty editor of the content; when there is
     // none and onlyFocus is false, presses the main button if it can be pressed.
-    // Enter and Return call it with false.
+    // Enter and Return call it with false (on a focused button they press it).
     virtual void selectNext(bool onlyFocus);
 
 signals:

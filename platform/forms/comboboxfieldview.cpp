@@ -12,3 +12,5 @@ ComboBoxFieldView::ComboBoxFieldView(QWidget* parent)
 ComboBoxFieldView::~ComboBoxFieldView() = default;
 
 CustomComboBox* ComboBoxFieldView::comboBox() const { return m_comboBox; }
+
+void ComboBoxFieldView::setPlaceholder(const QString& text) { m_comboBox->setPlaceholder(text); }

@@ -14,6 +14,8 @@ public:
     ~ComboBoxFieldView() override;
 
     CustomComboBox* comboBox() const;
+    // The text shown while no entry is chosen (the same as the combo box's).
+    void setPlaceholder(const QString& text);
 
 private:
     CustomComboBox* m_comboBox = nullptr;

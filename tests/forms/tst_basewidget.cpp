@@ -275,6 +275,16 @@ void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
     form.setButtonEnable(false);
     form.selectNext(false);
     QCOMPARE(main.count(), 1);
+
+    // Enter on a focused side button presses that button, not the main one.
+    form.setButtonEnable(true);
+    QSignalSpy left(&form, SIGNAL(leftButtonClicked()));
+    auto* leftButton = form.findChild<QPushButton*>(QStringLiteral("pushButtonLeft"));
+    leftButton->setFocus();
+    QTRY_VERIFY(leftButton->hasFocus());
+    QTest::keyClick(leftButton, Qt::Key_Return);
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(main.count(), 1);
 }
 
 void TestBaseWidget::contentIsReplacedAndDeleted()

@@ -30,7 +30,7 @@ void TestSmallWidgets::comboBoxPlaceholder()
 {
     ComboBoxFieldView view;
     CustomComboBox* combo = view.comboBox();
-    combo->setPlaceholder(QStringLiteral("Select"));
+    view.setPlaceholder(QStringLiteral("Select"));
     combo->addItem(QStringLiteral("Open..."));
     combo->addItem(QStringLiteral("/keys/1_private.pem"));
     combo->setCurrentIndex(1);
