@@ -24,9 +24,7 @@ bool DatabaseDescription::load(const QString &fileName, QString &error)
     int line = 0;
     if (!document.setContent(&file, &parseError, &line)) {
         error = QStringLiteral("database description '%1' is not valid XML (line %2): %3")
-                    .arg(fileName)
-                    .arg(line)
-                    .arg(parseError);
+                    .arg(fileName, QString::number(line), parseError);
         return false;
     }
 
@@ -47,8 +45,8 @@ bool DatabaseDescription::load(const QString &fileName, QString &error)
         const int number = version.attribute(QStringLiteral("number")).toInt(&isNumber);
         if (!isNumber || number != steps.size() + 1) {
             error = QStringLiteral("database description '%1': version %2 found where %3 was expected")
-                        .arg(fileName, version.attribute(QStringLiteral("number")))
-                        .arg(steps.size() + 1);
+                        .arg(fileName, version.attribute(QStringLiteral("number")),
+                             QString::number(steps.size() + 1));
             return false;
         }
         QStringList statements;
@@ -61,8 +59,7 @@ bool DatabaseDescription::load(const QString &fileName, QString &error)
         }
         if (statements.isEmpty()) {
             error = QStringLiteral("database description '%1': version %2 has no statement")
-                        .arg(fileName)
-                        .arg(number);
+                        .arg(fileName, QString::number(number));
             return false;
         }
         steps.append(statements);

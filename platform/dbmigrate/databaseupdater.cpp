@@ -88,9 +88,7 @@ bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, con
     if (current > latest) {
         fail(QStringLiteral("database '%1' has schema version %2, newer than version %3 of this program; "
                             "it is left as it is")
-                 .arg(file.path())
-                 .arg(current)
-                 .arg(latest));
+                 .arg(file.path(), QString::number(current), QString::number(latest)));
         return false;
     }
     if (current == latest) {

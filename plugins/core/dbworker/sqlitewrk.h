@@ -1,0 +1,160 @@
+#pragma once
+
+#include <common/abstractdb.h>
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// AbstractDb over four SQLite files of one folder, each a named Qt SQL
+// connection: "users" (operators), "command" (the gateway command queue),
+// "base" (payments, repeats, cash box, fiscal records) and "static" (the
+// provider catalogue). The schema is made by the database updater; the
+// worker never creates files, tables or indexes.
+//
+// The implementation is split by area: sqlitewrk_connection.cpp,
+// sqlitewrk_users.cpp, sqlitewrk_commands.cpp, sqlitewrk_payments.cpp,
+// sqlitewrk_catalogue.cpp and sqlitewrk_cash.cpp.
+class SQLiteWrk : public AbstractDb
+{
+    Q_OBJECT
+
+public:
+    explicit SQLiteWrk(QObject *parent = nullptr);
+    ~SQLiteWrk() override;
+
+    // Database files and connection.
+    bool connectDB(const QString &folder) override;
+    void disconnectDB() override;
+    QString getVersion() override;
+    QStringList getExistingTables() override;
+
+    // Operator accounts.
+    void setUserPrivateKey(QString keyPath, qint32 userId) override;
+    bool addNewUser(const UserInfo &user) override;
+    bool deleteUser(qint32 userId) override;
+    qint32 getActiveUserId() override;
+    int getActiveUserCurrencyId() override;
+    bool getActiveUserInfo(UserInfo &user) override;
+    bool setActiveUser(qint32 userId) override;
+    bool getUserInfo(const QString &hash, UserInfo &user) override;
+    bool getUserInfo(qint32 userId, UserInfo &user) override;
+    // Key file paths only: a stored pass phrase is never offered.
+    bool getRegistredUsers(QStringList &logins, QStringList &keyPaths) override;
+    void getBalance(qreal &balance, qreal &overdraft) override;
+
+    // Provider catalogue queries. Not built yet: each logs an error and
+    // answers its failure value.
+    GroupList getGroupsById(QList<int> groupIds) override;
+    GroupList getGroup(QStringList paySchemas, qint32 userId) override;
+    GroupList getGroupsForProvider(QString providerId) override;
+    Commission getCommissionById(QString providerId, qint32 userId) override;
+    Rate getRate(QString providerId, qint32 userId) override;
+    AttributeList getAttributesById(qlonglong ptId, qint32 userId) override;
+    QStringList getProviderPaymentSchemas(const QString &providerId) override;
+    QStringList getProviderPaymentSchemas(qlonglong ptId) override;
+    ProviderTagList getProviderTags(const QString &providerId) override;
+    Provider getProvider(const QString &providerId, qint32 userId) override;
+    ProviderList getProviderList(qint32 userId) override;
+    QStringList getProviderIdsByScheme(const QStringList &paySchemas, qint32 userId) override;
+    QString getFieldVariantValue(const QString &providerId, const QString &fieldName,
+                                 const QString &key) override;
+    QString getFieldVariantValue(const QString &providerId, const QString &key) override;
+    QString getFieldVariantValue(const QString &key) override;
+    qlonglong getMaxPaymentId(qint32 userId) override;
+    LogoList getProviderLogos(qint32 userId) override;
+    LogoList getLogos(QList<int> groupIds) override;
+
+    // Payments: storing, polling and look-up. Not built yet: each logs an
+    // error and answers its failure value.
+    qlonglong addPayment(Provider provider, FieldShortInfoList serviceFields, qreal amount, qreal commission,
+                         qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
+                         PaymentResultCode::CodeId resultCode, bool onlyCheck, QString comment,
+                         qlonglong parentPtId, qint32 parentUserId) override;
+    qlonglong addPayment(Payment &payment) override;
+    Payment getPaymentById(qlonglong ptId, qint32 userId) override;
+    int getNextPayment(Payment &payment, qint32 userId) override;
+    qint32 getPayments(QList<Payment> &payments, int limit, qint32 userId) override;
+    QString paymentErrorMessage(qlonglong ptId, qint32 userId) override;
+    QDateTime paymentPostDate(qlonglong ptId, qint32 userId) override;
+    bool setPaymentComment(qlonglong ptId, const QString &comment, qint32 userId) override;
+    PaymentStateCode::CodeId getPaymentState(qlonglong ptId, qint32 userId) override;
+    bool changePaymentState(qlonglong ptId, PaymentStateCode::CodeId state, PaymentResultCode::CodeId resultCode,
+                            QString errorMessage, qint32 userId) override;
+    bool processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId) override;
+    bool resetPayments(QList<qlonglong> ptIds, qint32 userId) override;
+    bool resetOnlyCheck(qlonglong ptId, qint32 userId) override;
+    FindedPayment findPaymentById(qlonglong ptId, qint32 userId) override;
+    FindedPaymentList findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
+                                          qint32 userId) override;
+    FindedPaymentList findPaymentsByStatusAndDate(QList<PaymentStateCode::CodeId> &states, QDateTime from,
+                                                  QDateTime to, bool onlyCheck, qint32 userId,
+                                                  qint32 limit) override;
+
+    // Gateway command queue.
+    bool setOldCommandToError() override;
+    bool addCommand(Command &command) override;
+    Command getCommandByID(QString id) override;
+    bool getCommand(Command &command) override;
+    CommandState::StateId getCommandStateById(QString id) override;
+    bool changeCommandState(QString id, CommandState::StateId state, RequestResultCode::CodeId resultCode,
+                            QString report) override;
+
+    // Accounts written from gateway answers.
+    bool updateBalance(int currencyId, qreal overdraft, qreal balance, qint32 userId) override;
+    bool updateOperator(QString dealerName, QString pointName, QString userName, int currencyId,
+                        qreal overdraft, qreal balance, int userId) override;
+
+    // Catalogue and payment numbers written from gateway answers. Not built
+    // yet: each logs an error and answers false.
+    bool updateRates(RateList &rates, qint32 userId) override;
+    bool updateProvider(ProviderList &providers, qint32 userId) override;
+    bool updateCommission(CommissionList &commissions, qint32 userId) override;
+    bool updateGroup(GroupList &groups) override;
+    bool updateMaxId(qlonglong maxId, qint32 userId) override;
+    bool updateLogos(const LogoList &logos) override;
+    bool disableNoCommissionProviders() override;
+    bool disableNoRateProviders(bool strict) override;
+
+    // Cash box, encashments, fiscal records and repeats. Not built yet: each
+    // logs an error and answers its failure value.
+    int getMaxCashInId() override;
+    int getMaxEncashmentId() override;
+    int registerCashIn(double amount, QString inspector, qlonglong serverId, qint32 userId) override;
+    int registerEncashment(QString inspector, qlonglong serverId, qint32 userId) override;
+    double getAmountInCashBox() override;
+    Encashment getEncashmentInfoForCurrentState(bool withStatistic) override;
+    Encashment getEncashmentInfo(int ecId, bool withStatistic) override;
+    CashRefillInfo getCashRefillInfo(int id) override;
+    void updateLastSyncedEncashment(int ecId, qlonglong serverEcId, int firstServerPtId,
+                                    int lastServerPtId) override;
+    void updateLastSyncedCashIn(int id, qlonglong serverId) override;
+    bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
+    bool getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber, qint32 &documentNumber) override;
+    bool registerPaymentCash(const Payment &payment) override;
+    FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) override;
+    QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override;
+    bool isRepayed(qlonglong ptId, qint32 userId) override;
+
+    // Operators left out of the sweep of due payments for every operator.
+    void addCachedId(int userId) override;
+    bool hasCachedId(int userId) override;
+
+    // Deletes the queued commands older than `days`, whatever their state.
+    bool deleteOldCommand(int days);
+
+private:
+    bool openDatabase(const QString &folder, const QString &connectionName, QString &error);
+    void closeConnection(const QString &connectionName);
+
+    const QString m_usersConnection = QStringLiteral("users");
+    const QString m_commandConnection = QStringLiteral("command");
+    const QString m_baseConnection = QStringLiteral("base");
+    const QString m_staticConnection = QStringLiteral("static");
+    QStringList m_existingTables;
+    // -1 until an operator is made active.
+    int m_activeUserId = -1;
+    QMap<QString, Provider> m_providerCache;
+    QList<int> m_excludedUserIds;
+};

@@ -1,0 +1,33 @@
+#include "sqllog.h"
+
+#include <logging/logger.h>
+#include <logging/logmessage.h>
+
+#include <QDebug>
+
+namespace SqlLog {
+
+namespace {
+
+Log4Qt::Logger *logger()
+{
+    return Log4Qt::Logger::logger(QStringLiteral("SqlLogger"));
+}
+
+} // namespace
+
+void info(const char *signature, const QString &text)
+{
+    const QString message = Log4Qt::logMessage(signature, text);
+    logger()->info(message);
+    qDebug().noquote() << message;
+}
+
+void error(const char *signature, const QString &text)
+{
+    const QString message = Log4Qt::logMessage(signature, text);
+    logger()->error(message);
+    qDebug().noquote() << message;
+}
+
+} // namespace SqlLog
