@@ -1,0 +1,55 @@
+#pragma once
+
+#include <devicecore/printerdevice.h>
+
+namespace DeviceCore {
+
+// The base of every fiscal register driver. Amount texts are decimal numbers;
+// every operation that returns bool leaves the reason of a failure in
+// lastPrinterError().
+class DEVICECORE_EXPORT FiscalPrinterDevice : public PrinterDevice
+{
+    Q_OBJECT
+
+public:
+    explicit FiscalPrinterDevice(QObject* parent = nullptr);
+
+public slots:
+    virtual bool openSession() = 0;
+    // Opens a check, repairing the register's state on the way: by the last
+    // printer error a Z report, opening the session, cancelling the open check
+    // or a new document, at most 4 passes, giving up when a pass leaves the
+    // same error.
+    virtual bool tryOpenCheck(bool forSale);
+    // A sale check when forSale, else a return check. Fails with
+    // SessionTimeoutError, SessionClosedError or CheckOpenedError as the
+    // register's state says.
+    virtual bool openCheck(bool forSale) = 0;
+    virtual bool registration(QString itemName, QString price, int quantity) = 0;
+    virtual bool setCustomerEmailOrPhone(QString emailOrPhone) = 0;
+    virtual bool payment(QString summ) = 0;
+    virtual bool cancelCheck() = 0;
+    virtual bool closeCheck() = 0;
+    virtual bool xReport() = 0;
+    // Prints the closing report and closes the session.
+    virtual bool zReport() = 0;
+    virtual QString cashAmount() = 0;
+    // Brings the register out of any unfinished document.
+    virtual bool newDocument() = 0;
+    // Kept for the driver; a null password is kept as an empty one.
+    virtual void setAccessPassword(const QString& password);
+    // Registers a return; nothing is called after it, so a register that
+    // needs the document closed closes it itself.
+    virtual bool returnAmount(QString itemName, QString price, int quantity) = 0;
+    virtual bool getCheckInfo(int& sessionNumber, int& documentNumber) = 0;
+    virtual bool supportCreateONLineReceipt() = 0;
+    virtual int countUnsynchronizedWithOFDPayments() = 0;
+    virtual bool needPrepareDeviceBeforeSearch() = 0;
+    virtual bool prepareDeviceBeforeSearch() = 0;
+
+protected:
+    // Never written to a log.
+    QString m_accessPassword;
+};
+
+} // namespace DeviceCore
