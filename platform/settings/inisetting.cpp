@@ -80,7 +80,11 @@ QString IniSetting::getValue(SettingKey::Id id) const
     const QString key = SettingKey::name(id);
     if (key.isEmpty())
         return QString();
-    return m_settings->value(key, defaultValue(id)).toString();
+    const QVariant value = m_settings->value(key, defaultValue(id));
+    // A hand-written value with unquoted commas reads as a list: keep it whole.
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }
 
 bool IniSetting::storeValue(SettingKey::Id id, const QString &value)

@@ -150,13 +150,14 @@ void TestIniSetting::looseFileIsTightened()
 {
     QFile file(IniSetting::fileName());
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("[General]\nSupportPhone=123\n");
+    file.write("[General]\nSupportPhone=123\nOfficeAddress=Dushanbe, Rudaki 1\n");
     file.close();
     QVERIFY(QFile::setPermissions(file.fileName(), ownerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther
                                                       | QFileDevice::WriteOther));
     IniSetting settings;
     QCOMPARE(filePermissions(), ownerOnly);
     QCOMPARE(settings.getValue(SettingKey::SupportPhone), QString("123"));
+    QCOMPARE(settings.getValue(SettingKey::OfficeAddress), QString("Dushanbe, Rudaki 1"));
     // An existing file is not filled with defaults; they are read as such.
     QCOMPARE(settings.getValue(SettingKey::HttpTransferTimeout), QString("60"));
 }
