@@ -1,8 +1,10 @@
 #include <settings/inisetting.h>
 
 #include <common/utillity.h>
+#include <devicecore/standardmanagerdevicesettings.h>
 #include <logging/logger.h>
 #include <logging/logmessage.h>
+#include <portcore/standardmanagerportsettings.h>
 
 #include <QDir>
 #include <QFile>
@@ -109,12 +111,16 @@ bool IniSetting::storeValue(SettingKey::Id id, const QString &value)
 
 DeviceCore::AbstractManagerDeviceSettings *IniSetting::getDeviceSettings()
 {
-    return nullptr;
+    if (!m_deviceSettings)
+        m_deviceSettings = new DeviceCore::StandardManagerDeviceSettings(m_settings, this);
+    return m_deviceSettings;
 }
 
 PortSystem::AbstractManagerPortSettings *IniSetting::getPortSettings()
 {
-    return nullptr;
+    if (!m_portSettings)
+        m_portSettings = new PortSystem::StandardManagerPortSettings(m_settings, this);
+    return m_portSettings;
 }
 
 void IniSetting::prepareFile()

@@ -42,7 +42,7 @@ private slots:
     void changeLanguage();
     void secretsAreNotLogged();
     void unknownId();
-    void deviceStoresComeLater();
+    void deviceStoresBelongToTheSettings();
 
 private:
     QScopedPointer<QTemporaryDir> home;
@@ -205,11 +205,13 @@ void TestIniSetting::unknownId()
     QVERIFY(!settings.storeValue(SettingKey::Id(999), "x"));
 }
 
-void TestIniSetting::deviceStoresComeLater()
+void TestIniSetting::deviceStoresBelongToTheSettings()
 {
     IniSetting settings;
-    QVERIFY(!settings.getDeviceSettings());
-    QVERIFY(!settings.getPortSettings());
+    QVERIFY(settings.getDeviceSettings());
+    QVERIFY(settings.getPortSettings());
+    QCOMPARE(settings.getDeviceSettings(), settings.getDeviceSettings());
+    QCOMPARE(settings.getPortSettings(), settings.getPortSettings());
 }
 
 QTEST_GUILESS_MAIN(TestIniSetting)
