@@ -1,0 +1,136 @@
+#include "operationflowmanager.h"
+
+#include "createprocessexception.h"
+#include "iviewmanager.h"
+#include "stopprocessexception.h"
+
+#include <common/abstractdb.h>
+#include <common/instanceholder.h>
+#include <logging/logger.h>
+#include <logging/logmessage.h>
+#include <operationflow/operationflow.h>
+#include <plugincore/pluginsmanager.h>
+
+#include <QDebug>
+
+namespace {
+
+const Qt::Alignment processViewAlignment = Qt::AlignCenter;
+
+} // namespace
+
+OperationFlowManager::OperationFlowManager(AbstractDb* database, QObject* parent)
+    : QObject(parent)
+    , m_database(database)
+{
+}
+
+OperationFlowManager::~OperationFlowManager() = default;
+
+void OperationFlowManager::setViewManager(IViewManager* viewManager)
+{
+    m_viewManager = viewManager;
+}
+
+QSharedPointer<OperationFlow> OperationFlowManager::currentProcess() const
+{
+    return m_currentProcess;
+}
+
+void OperationFlowManager::startProcess(const QString& name)
+{
+    stopCurrentProcess();
+    m_currentProcess = createAndInitProcess(name);
+}
+
+void OperationFlowManager::stopCurrentProcess()
+{
+    if (!m_currentProcess)
+        return;
+    if (!m_currentProcess->stop())
+        throw StopProcessException(tr("Current payment process can not be stopped"));
+    releaseCurrentProcess();
+}
+
+void OperationFlowManager::releaseCurrentProcess()
+{
+    if (!m_currentProcess)
+        return;
+    for (const QMetaObject::Connection& connection : qAsConst(m_connections))
+        disconnect(connection);
+    m_connections.clear();
+    m_currentProcess.reset();
+}
+
+QSharedPointer<OperationFlow> OperationFlowManager::createAndInitProcess(const QString& name)
+{
+    const QString message = Log4Qt::logMessage(Q_FUNC_INFO, name);
+    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->info(message);
+    qDebug().noquote() << message;
+
+    InstanceHolder* registry = InstanceHolder::instance();
+    // A plug-in that cannot be made stays null under its name: it is not
+    // tried again during the run.
+    if (!registry->haveName(name))
+        registry->put(name, PluginsSystem::PluginsManager::instance()->plugin(name));
+
+    const QSharedPointer<OperationFlow> process = registry->get(name).objectCast<OperationFlow>();
+    if (!process)
+        throw CreateProcessException(tr("Payment process creation error"));
+
+    process->setUserId(m_database ? m_database->getActiveUserId() : -1);
+
+    OperationFlow* sender = process.data();
+    m_connections << connect(sender, &OperationFlow::processFinished,
+                             this, &OperationFlowManager::onProcessFinished)
+                  << connect(sender, &OperationFlow::createSubProcess,
+                             this, &OperationFlowManager::onProcessCreateSubProcess)
+                  << connect(sender, &OperationFlow::showProcessWidget,
+                             this, &OperationFlowManager::onProcessShowProcessWidget)
+                  << connect(sender, &OperationFlow::pushProcessWidget,
+                             this, &OperationFlowManager::onProcessPushProcessWidget)
+                  << connect(sender, &OperationFlow::popProcessWidget,
+                             this, &OperationFlowManager::onProcessPopProcessWidget);
+    return process;
+}
+
+void OperationFlowManager::onProcessFinished(bool isSuccess)
+{
+    Q_UNUSED(isSuccess)
+    if (!m_currentProcess || sender() != m_currentProcess.data())
+        return;
+    releaseCurrentProcess();
+    if (m_viewManager)
+        m_viewManager->closeViews();
+}
+
+void OperationFlowManager::onProcessCreateSubProcess(QString processName)
+{
+    auto* parentProcess = qobject_cast<OperationFlow*>(sender());
+    if (!parentProcess)
+        return;
+    try {
+        parentProcess->setSubProcess(createAndInitProcess(processName));
+    } catch (const DefaultException&) {
+        // The plug-in manager's messages tell why; the parent stays as it is.
+    }
+}
+
+void OperationFlowManager::onProcessShowProcessWidget()
+{
+    auto* process = qobject_cast<OperationFlow*>(sender());
+    if (process && m_viewManager)
+        m_viewManager->showView(process->currentWidget(), processViewAlignment);
+}
+
+void OperationFlowManager::onProcessPushProcessWidget(QWidget* processWidget)
+{
+    if (m_viewManager)
+        m_viewManager->pushView(processWidget, processViewAlignment);
+}
+
+void OperationFlowManager::onProcessPopProcessWidget(QWidget* processWidget)
+{
+    if (m_viewManager)
+        m_viewManager->popView(processWidget);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "iviewmanager.h"
+
+#include <QList>
+#include <QPointer>
+
+class DialogWidget;
+class WindowFrame;
+
+// Shows every process widget in a frameless pop-up window of its own
+// (WindowFrame), on top of the earlier ones. Serves until the main window
+// takes over, and runs the start-up's modal dialogs through execPopup().
+class PopupWindowManager : public IViewManager
+{
+public:
+    PopupWindowManager();
+    // Frees the lists; frames still open stay open.
+    ~PopupWindowManager() override;
+
+    void showView(QWidget* widget, Qt::Alignment alignment) override;
+    void closeViews() override;
+    void pushView(QWidget* widget, Qt::Alignment alignment) override;
+    void popView(QWidget* widget) override;
+
+    // Runs the dialog in a frame of its own until it ends, then closes the
+    // frame, which deletes the dialog later. result may be null.
+    static void execPopup(DialogWidget* dialog, bool modal, int* result);
+
+private:
+    void openFrame(QWidget* widget);
+    void closeFramesOf(QWidget* widget);
+
+    // Frames delete themselves when they close; the list only points to them.
+    QList<QPointer<WindowFrame>> m_frames;
+};

@@ -1,0 +1,134 @@
+#include "windowframe.h"
+
+#include <forms/basewidget.h>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+const int closeButtonDelayMs = 100;
+
+QRect availableArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+} // namespace
+
+WindowFrame::WindowFrame(bool modal, QWidget* parent)
+    : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::FramelessWindowHint);
+    if (modal)
+        setWindowModality(Qt::ApplicationModal);
+
+    m_layout = new QVBoxLayout;
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    setLayout(m_layout);
+}
+
+void WindowFrame::attachWidget(QWidget* widget)
+{
+    detachWidget();
+    if (!widget)
+        return;
+
+    const QRect area = availableArea();
+    if (area.isValid()) {
+        widget->setMaximumHeight(area.height());
+        widget->setMaximumWidth(area.width());
+    }
+    m_layout->addWidget(widget, 0, Qt::AlignTop);
+    m_attachedWidget = widget;
+    widget->installEventFilter(this);
+
+    show();
+    // A widget added to a shown frame would appear only on a later pass of the
+    // event loop: show it and fit the frame to it now, so the centre is right.
+    if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+        widget->show();
+    m_layout->activate();
+    resize(sizeHint());
+    centreOnScreen();
+}
+
+QWidget* WindowFrame::attachedWidget() const
+{
+    return m_attachedWidget;
+}
+
+void WindowFrame::closeFrame()
+{
+    detachWidget();
+    close();
+}
+
+bool WindowFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (m_attachedWidget && watched == m_attachedWidget) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress: {
+            const QPoint offset = static_cast<QMouseEvent*>(event)->globalPos() - pos();
+            m_dragOffsetX = offset.x();
+            m_dragOffsetY = offset.y();
+            break;
+        }
+        case QEvent::MouseMove: {
+            const auto* mouseEvent = static_cast<QMouseEvent*>(event);
+            if (mouseEvent->buttons() & Qt::LeftButton)
+                move(mouseEvent->globalPos() - QPoint(m_dragOffsetX, m_dragOffsetY));
+            break;
+        }
+        case QEvent::Close:
+            emit closeRequired();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_attachedWidget) {
+        event->accept();
+        return;
+    }
+    // The form decides whether it may close, as if its close button was pressed.
+    event->ignore();
+    if (auto* form = qobject_cast<BaseWidget*>(m_attachedWidget))
+        QTimer::singleShot(closeButtonDelayMs, form, &BaseWidget::closeButtonClicked);
+}
+
+void WindowFrame::detachWidget()
+{
+    if (!m_attachedWidget)
+        return;
+    QWidget* widget = m_attachedWidget;
+    m_attachedWidget = nullptr;
+    widget->removeEventFilter(this);
+    // Out of the layout at once, so the frame fits the next widget.
+    m_layout->removeWidget(widget);
+    widget->hide();
+    widget->deleteLater();
+}
+
+void WindowFrame::centreOnScreen()
+{
+    const QRect area = availableArea();
+    if (!area.isValid())
+        return;
+    QRect frame = geometry();
+    frame.moveCenter(area.center());
+    setGeometry(frame);
+}

@@ -1,0 +1,466 @@
+#include "abstractpaymentprocess.h"
+
+#include "flowlog.h"
+#include "paymentstatechecker.h"
+
+#include <common/abstractdb.h>
+#include <common/abstractsetting.h>
+#include <common/instanceholder.h>
+#include <common/paymentresultcode.h>
+#include <common/settingkey.h>
+#include <common/userinfo.h>
+#include <common/utillity.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTextStream>
+#include <QTimer>
+
+namespace {
+
+const int copyFinishDelayMs = 100;
+
+template<typename T>
+T* registryObject(const char* key)
+{
+    return qobject_cast<T*>(InstanceHolder::instance()->get(QLatin1String(key)).data());
+}
+
+AbstractDb* database()
+{
+    return registryObject<AbstractDb>("database");
+}
+
+QString settingValue(SettingKey::Id key)
+{
+    AbstractSetting* settings = registryObject<AbstractSetting>("settings");
+    return settings ? settings->getValue(key) : QString();
+}
+
+} // namespace
+
+AbstractPaymentProcess::AbstractPaymentProcess(QObject* parent)
+    : OperationFlow(parent)
+{
+    connect(this, &AbstractPaymentProcess::abortChecking, this, [this] { m_pendingStoreFailure.clear(); });
+}
+
+AbstractPaymentProcess::~AbstractPaymentProcess() = default;
+
+bool AbstractPaymentProcess::copyRecipe(const Payment& payment, bool fiscal)
+{
+    m_payment = payment;
+    createPaymentReceipt(fiscal);
+    delayedFinish(copyFinishDelayMs);
+    return true;
+}
+
+void AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
+{
+    const QString text = getReceiptText();
+    if (text.isEmpty())
+        return;
+
+    PrintablePaymentReceipt receipt;
+    receipt.providerName = m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name;
+    receipt.amount = QString::number(convertGateToDealerAmount(m_payment.amount), 'f', 2);
+    receipt.text = text;
+    receipt.isFiscal = fiscal;
+    receipt.toDevice = true;
+    receipt.isDocument = false;
+    receipt.isSale = true;
+    receipt.paymentId = m_payment.ptId;
+    receipt.userId = m_payment.userId;
+    receipt.customerPhoneOrEmail = m_customerPhoneOrEmail;
+    emit printReceipt(receipt);
+}
+
+QString AbstractPaymentProcess::getReceiptText()
+{
+    const QString templateText = loadReceiptTempate();
+    if (templateText.isEmpty()) {
+        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Check template for provider '%1' is empty").arg(m_provider.providerId));
+        return QString();
+    }
+    return fillReceiptTemplate(templateText).text();
+}
+
+QString AbstractPaymentProcess::loadReceiptTempate()
+{
+    const QString folder = QStringLiteral("../templates/") + settingValue(SettingKey::InterfaceLanguage)
+                           + QLatin1Char('/');
+
+    // The ids come from the gateway's catalogue: only safe ones become
+    // part of a file name.
+    QStringList prefixes;
+    const QString providerId = m_provider.providerId.trimmed();
+    if (Utillity::isSafeFileId(providerId))
+        prefixes << providerId + QLatin1Char('_');
+    else if (!providerId.isEmpty())
+        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Refused template name for provider '%1'").arg(m_provider.providerId));
+    if (!m_provider.paySchemas.isEmpty()) {
+        const QString scheme = m_provider.paySchemas.first().toLower();
+        if (Utillity::isSafeFileId(scheme))
+            prefixes << scheme + QLatin1Char('_');
+        else
+            FlowLog::error(Q_FUNC_INFO, QStringLiteral("Refused template name for scheme '%1'").arg(scheme));
+    }
+    prefixes << QString();
+
+    QString path;
+    for (const QString& prefix : qAsConst(prefixes)) {
+        const QString candidate = folder + prefix + QStringLiteral("check_payment.tmp");
+        if (QFileInfo::exists(candidate)) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.isEmpty()) {
+        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
+        return QString();
+    }
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Can't open check template file: %1").arg(path));
+        return QString();
+    }
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    const QString text = stream.readAll();
+    file.close();
+    return text;
+}
+
+void AbstractPaymentProcess::onCheckingComplete(AttributeList paymentAttributes)
+{
+    Q_UNUSED(paymentAttributes)
+}
+
+void AbstractPaymentProcess::onCheckingError(QString errorMessage)
+{
+    Q_UNUSED(errorMessage)
+}
+
+void AbstractPaymentProcess::onCheckingTimeout()
+{
+}
+
+void AbstractPaymentProcess::onPayingComplete(AttributeList paymentAttributes)
+{
+    Q_UNUSED(paymentAttributes)
+}
+
+void AbstractPaymentProcess::onPayingError(QString errorMessage)
+{
+    Q_UNUSED(errorMessage)
+}
+
+void AbstractPaymentProcess::onPayingTimeout()
+{
+}
+
+QString AbstractPaymentProcess::attributesToString(AttributeList attributes)
+{
+    QString lines;
+    for (const Attribute& attribute : qAsConst(attributes)) {
+        if (attribute.needPrint())
+            lines += QStringLiteral("%1: %2\n").arg(attribute.displayName(), attribute.value);
+    }
+    return lines;
+}
+
+void AbstractPaymentProcess::setProvider(const Provider& provider)
+{
+    m_provider = provider;
+}
+
+Provider AbstractPaymentProcess::provider() const
+{
+    return m_provider;
+}
+
+void AbstractPaymentProcess::setUserCurrencyId(int currencyId)
+{
+    m_userCurrencyId = currencyId;
+}
+
+int AbstractPaymentProcess::userCurrencyId() const
+{
+    return m_userCurrencyId;
+}
+
+void AbstractPaymentProcess::setNeedEnterCustomerPhone(bool need)
+{
+    m_needEnterCustomerPhone = need;
+}
+
+double AbstractPaymentProcess::convertDealerToGateAmount(double amount) const
+{
+    return m_provider.rate.convertDealerToGate(amount);
+}
+
+double AbstractPaymentProcess::convertGateToDealerAmount(double amount) const
+{
+    return m_provider.rate.convertGateToDealer(amount);
+}
+
+double AbstractPaymentProcess::convertGateToProviderAmount(double amount) const
+{
+    return m_provider.rate.convertGateToProvider(amount);
+}
+
+QString AbstractPaymentProcess::convertDealerToProviderAmountStr(double amount, bool form) const
+{
+    const Rate& rate = m_provider.rate;
+    const double providerAmount = rate.convertGateToProvider(rate.convertDealerToGate(amount));
+    return Utillity::currencyToString(rate.provCurr, providerAmount, false, form);
+}
+
+bool AbstractPaymentProcess::needShowProviderAmount()
+{
+    const Rate& rate = m_provider.rate;
+    if (rate.provCurr != rate.dealerCurr)
+        return true;
+    if (rate.dealerRate == 0.0 || rate.provRate == 0.0)
+        return false;
+    return rate.dealerRate != rate.provRate;
+}
+
+double AbstractPaymentProcess::getProviderMinAmount() const
+{
+    return convertGateToDealerAmount(m_provider.minAmount);
+}
+
+double AbstractPaymentProcess::getProviderMaxAmount() const
+{
+    return convertGateToDealerAmount(m_provider.maxAmount);
+}
+
+bool AbstractPaymentProcess::checkEnoughMoney(double amount)
+{
+    qreal balance = 0;
+    qreal overdraft = 0;
+    if (AbstractDb* db = database())
+        db->getBalance(balance, overdraft);
+
+    // In cents: 0.7 + 0.1 covers 0.8.
+    if (Utillity::toCents(amount) <= Utillity::toCents(balance) + Utillity::toCents(overdraft))
+        return true;
+
+    const QString text = PaymentResultCode::getCodeDescription(PaymentResultCode::NotEnoughMoney);
+    if (QObject* handler = InstanceHolder::instance()->get(QStringLiteral("handler")).data()) {
+        const bool raised = QMetaObject::invokeMethod(handler, "paymentResultError", Qt::DirectConnection,
+                                                      Q_ARG(PaymentResultCode::CodeId, PaymentResultCode::NotEnoughMoney),
+                                                      Q_ARG(QString, text));
+        if (!raised)
+            FlowLog::error(Q_FUNC_INFO, QStringLiteral("The handler has no signal paymentResultError"));
+    }
+    return false;
+}
+
+bool AbstractPaymentProcess::addCheckPayment()
+{
+    FlowLog::info(Q_FUNC_INFO);
+    m_payment.provider = m_provider;
+    m_payment.ptId = 0;
+    m_payment.stateId = PaymentStateCode::PsPrepared;
+    m_payment.onlyCheck = true;
+    m_payment.userId = m_userId;
+    m_unsentCheckPtId = 0;
+
+    AbstractDb* db = database();
+    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
+    if (m_payment.ptId > 0)
+        return true;
+    FlowLog::error(Q_FUNC_INFO, QStringLiteral("Check payment for provider %1 was not stored").arg(m_provider.providerId));
+    return false;
+}
+
+bool AbstractPaymentProcess::sendCheckedPayment()
+{
+    if (m_payment.ptId <= 0 || m_payment.userId <= 0 || !m_payment.onlyCheck)
+        return false;
+    AbstractDb* db = database();
+    if (db && db->resetOnlyCheck(m_payment.ptId, m_payment.userId)) {
+        m_unsentCheckPtId = 0;
+        return true;
+    }
+    m_unsentCheckPtId = m_payment.ptId;
+    FlowLog::error(Q_FUNC_INFO, QStringLiteral("Checked payment (id = %1) was not turned into a payment").arg(m_payment.ptId));
+    return false;
+}
+
+void AbstractPaymentProcess::cancelCheckedPayment()
+{
+    if (m_payment.ptId <= 0 || m_payment.userId <= 0 || !m_payment.onlyCheck)
+        return;
+    if (AbstractDb* db = database())
+        db->changePaymentState(m_payment.ptId, PaymentStateCode::PsDeleted, PaymentResultCode::Success,
+                               QStringLiteral("Payment rejected by operator after check"), -1);
+}
+
+void AbstractPaymentProcess::startChecking(int seconds)
+{
+    FlowLog::info(Q_FUNC_INFO, QStringLiteral("Start online checking for provider %1 with id = %2")
+                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
+    m_paying = false;
+    startFollowing(seconds, {PaymentStateCode::PsChecked},
+                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError});
+}
+
+void AbstractPaymentProcess::startPaying(int seconds)
+{
+    FlowLog::info(Q_FUNC_INFO, QStringLiteral("Start online paying for provider %1 with id = %2")
+                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
+    m_paying = true;
+    startFollowing(seconds, {PaymentStateCode::PsComplete},
+                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError, PaymentStateCode::PsPayError});
+}
+
+void AbstractPaymentProcess::replaceOrRemoveTag(QString& text, const QString& tag, const QString& value)
+{
+    ReceiptTemplate filled(text);
+    filled.replaceOrRemoveTag(tag, value);
+    text = filled.text();
+}
+
+void AbstractPaymentProcess::setCustomerPhoneOrEmail(const QString& customerPhoneOrEmail)
+{
+    m_customerPhoneOrEmail = customerPhoneOrEmail;
+}
+
+ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templateText)
+{
+    QString fields = fieldLines();
+
+    const double amount = convertGateToDealerAmount(m_payment.amount);
+    const double commission = convertGateToDealerAmount(m_payment.commission);
+    const double toPay = amount - commission;
+    const bool showProviderAmount = needShowProviderAmount();
+    const auto amountText = [this, showProviderAmount](double value) {
+        QString text = Utillity::currencyToString(m_userCurrencyId, value, false, true);
+        if (showProviderAmount)
+            text += QStringLiteral(" (%1)").arg(convertDealerToProviderAmountStr(value, true));
+        return text;
+    };
+
+    AbstractDb* db = database();
+    UserInfo user;
+    if (db)
+        db->getUserInfo(qint32(m_payment.userId), user);
+
+    qlonglong transactionId = 0;
+    QDateTime date = QDateTime::currentDateTime();
+    const FindedPayment stored = (db && m_payment.ptId > 0) ? db->findPaymentById(m_payment.ptId, m_payment.userId)
+                                                            : FindedPayment();
+    if (stored.ptId > 0) {
+        date = stored.postDate;
+        transactionId = stored.ptId;
+        fields += attributesToString(stored.attributes);
+    } else {
+        transactionId = (db ? db->getMaxPaymentId(m_payment.userId) : 0) + 1;
+    }
+
+    ReceiptTemplate receipt(templateText);
+    receipt.replaceOrRemoveTag(QStringLiteral("%%providerName%%"),
+                               m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name);
+    receipt.replaceOrRemoveTag(QStringLiteral("%%fieldList%%"), fields);
+    receipt.replaceOrRemoveTag(QStringLiteral("%%amount%%"), amountText(amount));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%commission%%"), amountText(commission));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%toPay%%"), amountText(toPay));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%transactionID%%"), QString::number(transactionId));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%dateTime%%"), date.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%pointID%%"), QString::number(user.pointId));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%pointName%%"), user.pointName);
+    receipt.replaceOrRemoveTag(QStringLiteral("%%userID%%"), QString::number(user.userId));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%userName%%"), user.userName);
+    receipt.replaceOrRemoveTag(QStringLiteral("%%dealerName%%"), settingValue(SettingKey::DealerName));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%INN%%"), settingValue(SettingKey::DealerInn));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%officeAddress%%"), settingValue(SettingKey::OfficeAddress));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%supportEMail%%"), settingValue(SettingKey::SupportEmail));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%supportPhone%%"), settingValue(SettingKey::SupportPhone));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%pointAddress%%"), settingValue(SettingKey::PointAddress));
+    return receipt;
+}
+
+void AbstractPaymentProcess::onCheckerComplete(qlonglong ptId, AttributeList paymentAttributes)
+{
+    Q_UNUSED(ptId)
+    if (m_paying)
+        onPayingComplete(paymentAttributes);
+    else
+        onCheckingComplete(paymentAttributes);
+}
+
+void AbstractPaymentProcess::onCheckerError(qlonglong ptId, QString errorMsg)
+{
+    Q_UNUSED(ptId)
+    if (m_paying)
+        onPayingError(errorMsg);
+    else
+        onCheckingError(errorMsg);
+}
+
+void AbstractPaymentProcess::onCheckerTimeout(qlonglong ptId)
+{
+    Q_UNUSED(ptId)
+    if (m_paying)
+        onPayingTimeout();
+    else
+        onCheckingTimeout();
+}
+
+void AbstractPaymentProcess::reportStoreFailure()
+{
+    if (m_pendingStoreFailure.isEmpty())
+        return;
+    const QString text = m_pendingStoreFailure;
+    m_pendingStoreFailure.clear();
+    if (m_paying)
+        onPayingError(text);
+    else
+        onCheckingError(text);
+}
+
+void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
+                                            const QList<PaymentStateCode::CodeId>& errorStates)
+{
+    const bool notStored = m_payment.ptId <= 0;
+    const bool notSent = m_paying && m_payment.onlyCheck && m_payment.ptId == m_unsentCheckPtId;
+    if (notStored || notSent) {
+        // Nothing in the database would ever change: end with an error on
+        // the next pass of the event loop instead of waiting for the time-out.
+        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Payment (id = %1) is not stored, nothing to follow").arg(m_payment.ptId));
+        m_pendingStoreFailure = tr("Payment was not stored");
+        QTimer::singleShot(0, this, &AbstractPaymentProcess::reportStoreFailure);
+        return;
+    }
+
+    auto* checker = new PaymentStateChecker;
+    checker->setPaymentId(m_payment.ptId);
+    checker->setUserId(m_payment.userId);
+    connect(checker, SIGNAL(checkingComplete(qlonglong,AttributeList)),
+            this, SLOT(onCheckerComplete(qlonglong,AttributeList)));
+    connect(checker, SIGNAL(checkingError(qlonglong,QString)), this, SLOT(onCheckerError(qlonglong,QString)));
+    connect(checker, SIGNAL(checkingTimeout(qlonglong)), this, SLOT(onCheckerTimeout(qlonglong)));
+    connect(checker, SIGNAL(finished()), checker, SLOT(deleteLater()));
+    connect(this, SIGNAL(abortChecking()), checker, SLOT(stop()));
+    checker->setCompleteStates(completeStates);
+    checker->setErrorStates(errorStates);
+    checker->start(seconds);
+}
+
+QString AbstractPaymentProcess::fieldLines() const
+{
+    QString lines;
+    for (const Field& field : m_provider.fields) {
+        if (field.type == QLatin1String("image") || field.value.isEmpty())
+            continue;
+        const QString value = field.type == QLatin1String("list") ? field.getCurrentAttributeName() : field.value;
+        lines += QStringLiteral("%1: %2\n").arg(field.caption, value);
+    }
+    return lines;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <operationflow/operationflow.h>
+#include <operationflow/operationflow_global.h>
+#include <operationflow/receipttemplate.h>
+
+#include <common/attribute.h>
+#include <common/payment.h>
+#include <common/printablepaymentreceipt.h>
+#include <common/provider.h>
+
+#include <QString>
+
+// Base of every payment scheme: the provider picked and the payment being
+// built, amount conversions between the dealer, gateway and provider
+// currencies, the balance check, the check-only payment, following a stored
+// payment's state (results arrive in the six on* handlers), and the receipt
+// built from a template.
+class OPERATIONFLOW_EXPORT AbstractPaymentProcess : public OperationFlow
+{
+    Q_OBJECT
+
+public:
+    explicit AbstractPaymentProcess(QObject* parent = nullptr);
+    ~AbstractPaymentProcess() override;
+
+    // Starts this scheme on a stored payment to repeat it; false when the
+    // scheme does not support it.
+    virtual bool repeatPayment(const Payment& payment) = 0;
+    // Starts this scheme with a new payment filled from a stored one.
+    virtual bool duplicatePayment(const Payment& payment) = 0;
+    // Prints a copy of a stored payment's receipt and finishes 100 ms later.
+    virtual bool copyRecipe(const Payment& payment, bool fiscal);
+    // The amount range the scheme accepts, in dealer units.
+    virtual double minAmount() const = 0;
+    virtual double maxAmount() const = 0;
+    // Emits printReceipt() with the receipt of the current payment; nothing
+    // when there is no receipt text.
+    virtual void createPaymentReceipt(bool fiscal);
+    // The receipt text: the template with the standard placeholders filled;
+    // empty when there is no template.
+    virtual QString getReceiptText();
+    // The receipt template of the provider, found under
+    // "../templates/<language>/"; empty when there is none.
+    virtual QString loadReceiptTempate();
+    virtual void onCheckingComplete(AttributeList paymentAttributes);
+    virtual void onCheckingError(QString errorMessage);
+    virtual void onCheckingTimeout();
+    virtual void onPayingComplete(AttributeList paymentAttributes);
+    virtual void onPayingError(QString errorMessage);
+    virtual void onPayingTimeout();
+    // One "name: value" line per printable attribute.
+    virtual QString attributesToString(AttributeList attributes);
+
+    void setProvider(const Provider& provider);
+    Provider provider() const;
+    void setUserCurrencyId(int currencyId);
+    int userCurrencyId() const;
+    void setNeedEnterCustomerPhone(bool need);
+
+    // Conversions through the provider's rate, without rounding.
+    double convertDealerToGateAmount(double amount) const;
+    double convertGateToDealerAmount(double amount) const;
+    double convertGateToProviderAmount(double amount) const;
+    QString convertDealerToProviderAmountStr(double amount, bool form) const;
+    bool needShowProviderAmount();
+    // The provider's limits in dealer units.
+    double getProviderMinAmount() const;
+    double getProviderMaxAmount() const;
+
+    // True when the active operator's balance and overdraft cover amount (in
+    // cents). Otherwise the handler object raises paymentResultError with
+    // code 4 and the answer is false.
+    bool checkEnoughMoney(double amount);
+    // Stores the current payment as check-only and keeps its new id; false
+    // when the database refused it.
+    bool addCheckPayment();
+    // Turns the stored check-only payment into a real one; false when there
+    // is no such payment or the database refused.
+    bool sendCheckedPayment();
+    // Marks the stored check-only payment as rejected by the operator.
+    void cancelCheckedPayment();
+    // Follow the current payment's state for at most seconds polls. A
+    // payment that was not stored, or whose send failed, ends at once in
+    // onCheckingError or onPayingError.
+    void startChecking(int seconds);
+    void startPaying(int seconds);
+
+    // One substitution of the receipt rules (ReceiptTemplate) in text.
+    static void replaceOrRemoveTag(QString& text, const QString& tag, const QString& value);
+
+public slots:
+    virtual void setCustomerPhoneOrEmail(const QString& customerPhoneOrEmail);
+
+signals:
+    void printReceipt(PrintablePaymentReceipt receipt);
+    // Stops every state checker of this process without a result.
+    void abortChecking();
+
+protected:
+    // The template with the standard placeholders filled in one pass;
+    // schemes that add placeholders of their own go on with the result.
+    ReceiptTemplate fillReceiptTemplate(const QString& templateText);
+
+    int m_userCurrencyId = -1;
+    Provider m_provider;
+    Payment m_payment;
+    bool m_needEnterCustomerPhone = false;
+    QString m_customerPhoneOrEmail;
+    // True while a payment is followed, false while a check is.
+    bool m_paying = false;
+
+private slots:
+    void onCheckerComplete(qlonglong ptId, AttributeList paymentAttributes);
+    void onCheckerError(qlonglong ptId, QString errorMsg);
+    void onCheckerTimeout(qlonglong ptId);
+    void reportStoreFailure();
+
+private:
+    void startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
+                        const QList<PaymentStateCode::CodeId>& errorStates);
+    QString fieldLines() const;
+
+    // A check-only payment whose send was refused: following it would only
+    // wait for the time-out.
+    qlonglong m_unsentCheckPtId = 0;
+    // The failure waiting to be reported to the scheme; abortChecking()
+    // drops it like a running checker.
+    QString m_pendingStoreFailure;
+};

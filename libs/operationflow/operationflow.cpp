@@ -1,0 +1,117 @@
+#include "operationflow.h"
+
+#include "flowlog.h"
+
+#include <QTimer>
+#include <QWidget>
+
+OperationFlow::OperationFlow(QObject* parent)
+    : QObject(parent)
+{
+}
+
+OperationFlow::~OperationFlow() = default;
+
+void OperationFlow::startSubProcess()
+{
+}
+
+void OperationFlow::finishSubProcess(bool isSuccess)
+{
+    Q_UNUSED(isSuccess)
+}
+
+int OperationFlow::userId() const
+{
+    return m_userId;
+}
+
+void OperationFlow::setUserId(int userId)
+{
+    m_userId = userId;
+}
+
+bool OperationFlow::isActive() const
+{
+    return m_active;
+}
+
+QWidget* OperationFlow::currentWidget() const
+{
+    return m_widget;
+}
+
+void OperationFlow::showWidget(QWidget* w)
+{
+    FlowLog::info(Q_FUNC_INFO);
+    m_widget = w;
+    emit showProcessWidget();
+}
+
+void OperationFlow::pushWidget(QWidget* w)
+{
+    emit pushProcessWidget(w);
+}
+
+void OperationFlow::popWidget(QWidget* w)
+{
+    emit popProcessWidget(w);
+}
+
+void OperationFlow::addProcess(const QString& name)
+{
+    FlowLog::info(Q_FUNC_INFO, name);
+    emit createSubProcess(name);
+}
+
+void OperationFlow::setSubProcess(QSharedPointer<OperationFlow> sp)
+{
+    FlowLog::info(Q_FUNC_INFO);
+    if (sp.isNull())
+        return;
+    m_subProcess = sp;
+    ++m_subProcessGeneration;
+    connect(sp.data(), &OperationFlow::processFinished, this, &OperationFlow::onSubProcessFinished,
+            Qt::UniqueConnection);
+    startSubProcess();
+}
+
+void OperationFlow::onSubProcessFinished(bool isSuccess)
+{
+    FlowLog::info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
+    const QSharedPointer<OperationFlow> finished = m_subProcess;
+    const quint64 generation = m_subProcessGeneration;
+    finishSubProcess(isSuccess);
+    // Nothing the finished sub-process sends reaches anyone any more, also
+    // what the process manager connected; a new start connects it anew.
+    if (generation == m_subProcessGeneration) {
+        if (finished)
+            finished->disconnect();
+        m_subProcess.reset();
+    } else if (finished && finished != m_subProcess) {
+        finished->disconnect();
+    }
+}
+
+void OperationFlow::delayedFinish(int ms)
+{
+    FlowLog::info(Q_FUNC_INFO);
+    QTimer::singleShot(ms, this, &OperationFlow::onDelayedFinishProcess);
+}
+
+void OperationFlow::onDelayedFinishProcess()
+{
+    FlowLog::info(Q_FUNC_INFO);
+    stop();
+    emit processFinished(true);
+}
+
+void OperationFlow::setInputData(const QVariant& data)
+{
+    m_inputData = data;
+}
+
+QVariant OperationFlow::getOutputData() const
+{
+    return m_outputData;
+}

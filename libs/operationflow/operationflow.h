@@ -1,0 +1,87 @@
+#pragma once
+
+#include <operationflow/operationflow_global.h>
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QVariant>
+#include <QWidget>
+
+// Base of every operator process. A process never shows a widget or creates
+// another process itself: it raises signals, and the process manager routes
+// its widgets to the current view and creates the sub-processes it asks for
+// by plug-in name. One object serves every run: start() begins a run,
+// stop() or the delayed finish ends it, processFinished() tells the end.
+class OPERATIONFLOW_EXPORT OperationFlow : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit OperationFlow(QObject* parent = nullptr);
+    ~OperationFlow() override;
+
+    // Begins a run (resets what the last run left, shows the first widget);
+    // false while a run is going on.
+    virtual bool start() = 0;
+    // Ends the run; false when the process refuses to stop.
+    virtual bool stop() = 0;
+    // Called once the sub-process asked for is attached: hand it the input
+    // data and start it.
+    virtual void startSubProcess();
+    // Called when the attached sub-process has finished, while it is still
+    // attached, so that its output data can be read.
+    virtual void finishSubProcess(bool isSuccess);
+
+    int userId() const;
+    void setUserId(int userId);
+    bool isActive() const;
+    // The widget last passed to showWidget(); not owned.
+    QWidget* currentWidget() const;
+
+    // Shows w in place of the current view and makes it the current widget.
+    void showWidget(QWidget* w);
+    // Lays w over the current view; the current widget does not change.
+    void pushWidget(QWidget* w);
+    // Takes w away from the view.
+    void popWidget(QWidget* w);
+    // Asks the process manager for the sub-process of that plug-in name;
+    // when it can be made, setSubProcess() follows before this returns.
+    void addProcess(const QString& name);
+    // Attaches a created sub-process and calls startSubProcess(). Called by
+    // the process manager only; a null process is not attached.
+    void setSubProcess(QSharedPointer<OperationFlow> sp);
+    // Calls stop() and emits processFinished(true) ms milliseconds later;
+    // every call schedules a finish of its own.
+    void delayedFinish(int ms);
+
+    void setInputData(const QVariant& data);
+    QVariant getOutputData() const;
+
+signals:
+    void processFinished(bool isSuccess);
+    void createSubProcess(QString processName);
+    void showProcessWidget();
+    void pushProcessWidget(QWidget* processWidget);
+    void popProcessWidget(QWidget* processWidget);
+
+protected slots:
+    void onSubProcessFinished(bool isSuccess);
+    void onDelayedFinishProcess();
+
+protected:
+    // Operator on whose behalf the process runs; set by the process manager.
+    int m_userId = -1;
+    // Maintained by the derived class: set at the end of a successful
+    // start(), cleared in stop().
+    bool m_active = false;
+    QSharedPointer<OperationFlow> m_subProcess;
+    QVariant m_inputData;
+    // Filled by the derived class before it finishes.
+    QVariant m_outputData;
+    QWidget* m_widget = nullptr;
+
+private:
+    // Counts attachments, so that a sub-process attached while the last one
+    // is being finished is not dropped with it.
+    quint64 m_subProcessGeneration = 0;
+};

@@ -1,0 +1,110 @@
+#include "paymentstatechecker.h"
+
+#include "flowlog.h"
+
+#include <common/abstractdb.h>
+#include <common/instanceholder.h>
+
+#include <QMetaEnum>
+#include <QTimer>
+
+namespace {
+
+const int tickIntervalMs = 1000;
+
+QString stateKey(PaymentStateCode::CodeId state)
+{
+    const QMetaObject& meta = PaymentStateCode::staticMetaObject;
+    const QMetaEnum codes = meta.enumerator(meta.indexOfEnumerator("CodeId"));
+    return QString::fromLatin1(codes.valueToKey(state));
+}
+
+} // namespace
+
+PaymentStateChecker::PaymentStateChecker()
+    : m_timer(new QTimer)
+{
+    connect(m_timer, &QTimer::timeout, this, &PaymentStateChecker::onTimerTick);
+}
+
+PaymentStateChecker::~PaymentStateChecker()
+{
+    m_timer->deleteLater();
+}
+
+void PaymentStateChecker::setPaymentId(qlonglong paymentId)
+{
+    m_paymentId = paymentId;
+}
+
+void PaymentStateChecker::setUserId(int userId)
+{
+    m_userId = userId;
+}
+
+void PaymentStateChecker::setCompleteStates(QList<PaymentStateCode::CodeId> states)
+{
+    m_completeStates = states;
+}
+
+void PaymentStateChecker::setErrorStates(QList<PaymentStateCode::CodeId> states)
+{
+    m_errorStates = states;
+}
+
+void PaymentStateChecker::start(int ticks)
+{
+    m_ticksLeft = ticks;
+    m_timer->start(tickIntervalMs);
+}
+
+void PaymentStateChecker::stop()
+{
+    if (m_timer->isActive())
+        m_timer->stop();
+    m_paymentId = 0;
+    m_ticksLeft = 0;
+    m_userId = -1;
+    emit finished();
+}
+
+void PaymentStateChecker::onTimerTick()
+{
+    if (m_paymentId <= 0) {
+        stop();
+        return;
+    }
+    auto* database = qobject_cast<AbstractDb*>(InstanceHolder::instance()->get(QStringLiteral("database")).data());
+    if (!database) {
+        stop();
+        return;
+    }
+
+    const qlonglong paymentId = m_paymentId;
+    const PaymentStateCode::CodeId state = database->getPaymentState(paymentId, m_userId);
+
+    if (m_completeStates.contains(state)) {
+        const AttributeList attributes = database->getAttributesById(paymentId, m_userId);
+        FlowLog::info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) complete").arg(paymentId));
+        emit checkingComplete(paymentId, attributes);
+        stop();
+        return;
+    }
+
+    if (m_errorStates.contains(state)) {
+        // -1: the database worker takes the active operator.
+        const QString text = database->paymentErrorMessage(paymentId, -1);
+        FlowLog::info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) error %2").arg(QString::number(paymentId), text));
+        emit checkingError(paymentId, text);
+        stop();
+        return;
+    }
+
+    --m_ticksLeft;
+    if (m_ticksLeft > 0)
+        return;
+    FlowLog::info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) timeout. State is %2")
+                                   .arg(QString::number(paymentId), stateKey(state)));
+    emit checkingTimeout(paymentId);
+    stop();
+}

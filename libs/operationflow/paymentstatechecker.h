@@ -1,0 +1,54 @@
+#pragma once
+
+#include <operationflow/operationflow_global.h>
+
+#include <common/attribute.h>
+#include <common/paymentstatecode.h>
+
+#include <QList>
+#include <QObject>
+
+class QTimer;
+
+// Follows one stored payment until its outcome is known: once a second it
+// reads the payment's state from the database and ends with complete, error
+// or time-out, or is stopped without a result. Every end emits finished();
+// the creator connects that to deleteLater().
+class OPERATIONFLOW_EXPORT PaymentStateChecker : public QObject
+{
+    Q_OBJECT
+
+public:
+    PaymentStateChecker();
+    ~PaymentStateChecker() override;
+
+    void setPaymentId(qlonglong paymentId);
+    void setUserId(int userId);
+    void setCompleteStates(QList<PaymentStateCode::CodeId> states);
+    void setErrorStates(QList<PaymentStateCode::CodeId> states);
+
+    // Polls once a second; ticks seconds without a final state end in a
+    // time-out.
+    void start(int ticks);
+
+public slots:
+    // Ends the following without a result and emits finished().
+    void stop();
+
+signals:
+    void checkingComplete(qlonglong ptId, AttributeList paymentAttributes);
+    void checkingError(qlonglong ptId, QString errorMessage);
+    void checkingTimeout(qlonglong ptId);
+    void finished();
+
+private slots:
+    void onTimerTick();
+
+private:
+    QTimer* m_timer = nullptr;
+    int m_ticksLeft = 0;
+    qlonglong m_paymentId = 0;
+    int m_userId = -1;
+    QList<PaymentStateCode::CodeId> m_completeStates;
+    QList<PaymentStateCode::CodeId> m_errorStates;
+};

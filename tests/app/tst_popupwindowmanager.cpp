@@ -1,0 +1,193 @@
+#include "popupwindowmanager.h"
+#include "windowframe.h"
+
+#include <forms/dialogwidget.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// Every pop-up frame open now, in no particular order.
+QList<WindowFrame*> openFrames()
+{
+    QList<WindowFrame*> frames;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* frame = qobject_cast<WindowFrame*>(widget);
+        if (frame && frame->isVisible())
+            frames << frame;
+    }
+    return frames;
+}
+
+WindowFrame* frameOf(QWidget* widget)
+{
+    return widget ? qobject_cast<WindowFrame*>(widget->window()) : nullptr;
+}
+
+} // namespace
+
+// Process widgets in pop-up frames, and dialogs run in a frame of their own.
+class TestPopupWindowManager : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void eachViewGetsAFrame();
+    void popView();
+    void popUnknownWidget();
+    void formClosingItselfTakesItsFrame();
+    void frameCloseRequestGoesToTheForm();
+    void execPopup_data();
+    void execPopup();
+    void execPopupWithoutResult();
+};
+
+void TestPopupWindowManager::cleanup()
+{
+    for (WindowFrame* frame : openFrames())
+        frame->closeFrame();
+    QTRY_VERIFY(openFrames().isEmpty());
+}
+
+void TestPopupWindowManager::eachViewGetsAFrame()
+{
+    PopupWindowManager manager;
+    QPointer<QWidget> first = new QWidget;
+    QPointer<QWidget> second = new QWidget;
+
+    manager.showView(first, Qt::AlignCenter);
+    manager.pushView(second, Qt::AlignCenter);
+
+    QCOMPARE(openFrames().size(), 2);
+    QPointer<WindowFrame> firstFrame = frameOf(first);
+    QPointer<WindowFrame> secondFrame = frameOf(second);
+    QVERIFY(firstFrame && secondFrame && firstFrame != secondFrame);
+    QCOMPARE(firstFrame->windowModality(), Qt::NonModal);
+
+    manager.closeViews();
+    QTRY_VERIFY(firstFrame.isNull() && secondFrame.isNull());
+    QVERIFY(first.isNull() && second.isNull());
+
+    // Nothing left to close.
+    manager.closeViews();
+}
+
+void TestPopupWindowManager::popView()
+{
+    PopupWindowManager manager;
+    QPointer<QWidget> kept = new QWidget;
+    QPointer<QWidget> popped = new QWidget;
+    manager.showView(kept, Qt::AlignLeft);
+    manager.pushView(popped, Qt::AlignLeft);
+    QPointer<WindowFrame> poppedFrame = frameOf(popped);
+
+    manager.popView(popped);
+    QTRY_VERIFY(poppedFrame.isNull());
+    QVERIFY(popped.isNull());
+    QVERIFY(kept);
+    QCOMPARE(openFrames().size(), 1);
+}
+
+void TestPopupWindowManager::popUnknownWidget()
+{
+    PopupWindowManager manager;
+    QPointer<QWidget> shown = new QWidget;
+    manager.showView(shown, Qt::AlignCenter);
+    QWidget stranger;
+
+    manager.popView(&stranger);
+    manager.popView(nullptr);
+    QTest::qWait(50);
+    QVERIFY(shown);
+    QCOMPARE(openFrames().size(), 1);
+}
+
+void TestPopupWindowManager::formClosingItselfTakesItsFrame()
+{
+    PopupWindowManager manager;
+    QPointer<QWidget> form = new QWidget;
+    QPointer<QWidget> other = new QWidget;
+    manager.showView(form, Qt::AlignCenter);
+    manager.showView(other, Qt::AlignCenter);
+    QPointer<WindowFrame> frame = frameOf(form);
+
+    form->close();
+    QTRY_VERIFY(frame.isNull());
+    QVERIFY(form.isNull());
+
+    // The frame is gone from the list: closing the views touches only the other.
+    manager.closeViews();
+    QTRY_VERIFY(other.isNull());
+    QVERIFY(openFrames().isEmpty());
+}
+
+void TestPopupWindowManager::frameCloseRequestGoesToTheForm()
+{
+    PopupWindowManager manager;
+    QPointer<BaseWidget> form = new BaseWidget;
+    manager.showView(form, Qt::AlignCenter);
+    QPointer<WindowFrame> frame = frameOf(form);
+    // The form decides to close when its close button is pressed.
+    connect(form, &BaseWidget::closeButtonClicked, form, &QWidget::close);
+
+    QVERIFY(!frame->close());
+    QVERIFY(form);
+    QTRY_VERIFY(frame.isNull());
+    QVERIFY(form.isNull());
+}
+
+void TestPopupWindowManager::execPopup_data()
+{
+    QTest::addColumn<bool>("modal");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("main button, modal") << true << 0 << 1;
+    QTest::newRow("left button") << false << 1 << 0;
+    QTest::newRow("close button") << true << 2 << 2;
+}
+
+void TestPopupWindowManager::execPopup()
+{
+    QFETCH(bool, modal);
+    QFETCH(int, button);
+    QFETCH(int, expected);
+
+    QPointer<DialogWidget> dialog = new DialogWidget;
+    QPointer<WindowFrame> frame;
+    Qt::WindowModality modality = Qt::NonModal;
+    QTimer::singleShot(0, dialog, [&] {
+        frame = frameOf(dialog);
+        modality = frame ? frame->windowModality() : Qt::NonModal;
+        if (button == 0)
+            emit dialog->buttonClicked();
+        else if (button == 1)
+            emit dialog->leftButtonClicked();
+        else
+            emit dialog->closeButtonClicked();
+    });
+
+    int result = -1;
+    PopupWindowManager::execPopup(dialog, modal, &result);
+
+    QCOMPARE(result, expected);
+    QVERIFY(frame);
+    QCOMPARE(modality, modal ? Qt::ApplicationModal : Qt::NonModal);
+    QTRY_VERIFY(frame.isNull());
+    QVERIFY(dialog.isNull());
+}
+
+void TestPopupWindowManager::execPopupWithoutResult()
+{
+    QPointer<DialogWidget> dialog = new DialogWidget;
+    QTimer::singleShot(0, dialog, [&] { emit dialog->buttonClicked(); });
+    PopupWindowManager::execPopup(dialog, true, nullptr);
+    QTRY_VERIFY(dialog.isNull());
+}
+
+QTEST_MAIN(TestPopupWindowManager)
+
+#include "tst_popupwindowmanager.moc"
