@@ -4,8 +4,11 @@
 
 #include <QList>
 #include <QMap>
+#include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // AbstractDb over four SQLite files of one folder, each a named Qt SQL
 // connection: "users" (operators), "command" (the gateway command queue),
@@ -14,7 +17,8 @@
 // worker never creates files, tables or indexes.
 //
 // The implementation is split by area: sqlitewrk_connection.cpp,
-// sqlitewrk_users.cpp, sqlitewrk_commands.cpp, sqlitewrk_payments.cpp,
+// sqlitewrk_users.cpp, sqlitewrk_commands.cpp, sqlitewrk_payments.cpp (and
+// sqlitewrk_paymentstates.cpp, sqlitewrk_paymentlookup.cpp),
 // sqlitewrk_catalogue.cpp and sqlitewrk_cash.cpp.
 class SQLiteWrk : public AbstractDb
 {
@@ -44,8 +48,10 @@ public:
     bool getRegistredUsers(QStringList &logins, QStringList &keyPaths) override;
     void getBalance(qreal &balance, qreal &overdraft) override;
 
-    // Provider catalogue queries. Not built yet: each logs an error and
-    // answers its failure value.
+    // Provider catalogue queries, with a payment's result parameters and an
+    // operator's largest payment number among them (the interface's order).
+    // The catalogue ones are not built yet: each logs an error and answers
+    // its failure value.
     GroupList getGroupsById(QList<int> groupIds) override;
     GroupList getGroup(QStringList paySchemas, qint32 userId) override;
     GroupList getGroupsForProvider(QString providerId) override;
@@ -66,8 +72,10 @@ public:
     LogoList getProviderLogos(qint32 userId) override;
     LogoList getLogos(QList<int> groupIds) override;
 
-    // Payments: storing, polling and look-up. Not built yet: each logs an
-    // error and answers its failure value.
+    // Payments: storing, polling and look-up. A payment is identified by its
+    // number together with its operator. Amounts are in the gateway currency
+    // and stored with two decimals; a row whose values no longer match its
+    // hash is neither polled nor found.
     qlonglong addPayment(Provider provider, FieldShortInfoList serviceFields, qreal amount, qreal commission,
                          qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                          PaymentResultCode::CodeId resultCode, bool onlyCheck, QString comment,
@@ -106,8 +114,8 @@ public:
     bool updateOperator(QString dealerName, QString pointName, QString userName, int currencyId,
                         qreal overdraft, qreal balance, int userId) override;
 
-    // Catalogue and payment numbers written from gateway answers. Not built
-    // yet: each logs an error and answers false.
+    // Catalogue and payment numbers written from gateway answers. The
+    // catalogue ones are not built yet: each logs an error and answers false.
     bool updateRates(RateList &rates, qint32 userId) override;
     bool updateProvider(ProviderList &providers, qint32 userId) override;
     bool updateCommission(CommissionList &commissions, qint32 userId) override;
@@ -117,8 +125,8 @@ public:
     bool disableNoCommissionProviders() override;
     bool disableNoRateProviders(bool strict) override;
 
-    // Cash box, encashments, fiscal records and repeats. Not built yet: each
-    // logs an error and answers its failure value.
+    // Cash box, encashments, fiscal records and repeats. Cash is kept in the
+    // dealer currency.
     int getMaxCashInId() override;
     int getMaxEncashmentId() override;
     int registerCashIn(double amount, QString inspector, qlonglong serverId, qint32 userId) override;
@@ -144,7 +152,37 @@ public:
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
 
+    // One cash-box movement (out of the box when `toBox` is false), -1 for
+    // `userId` meaning the active operator. Answers the new movement id, or
+    // -1 when the box would go below zero, the amount is negative or the row
+    // cannot be stored; nothing is stored then. Opens no transaction: it runs
+    // inside the caller's on "base", so that the caller can roll back what
+    // needed the cash.
+    qlonglong registerCashOperation(double amount, bool toBox, qlonglong ptId, int operationId, int encId,
+                                    qint32 userId);
+
+protected:
+    // The cash of a stored real payment: into the box, or out of it for a
+    // money-transfer pay-out (then the service field "amount", when there is
+    // one, is the amount). True when the movement is stored or none is due
+    // (amount not above 0); false when it was refused or failed, and the
+    // caller must then fail and roll back the payment. Opens no transaction,
+    // like registerCashOperation.
+    bool registerCashForPayment(qlonglong ptId, double amount, const QString &providerId,
+                                const FieldShortInfoList &serviceFields, qint32 userId);
+
 private:
+    // Puts the active operator's payments that have been in a transitional
+    // state (a request under way) for more than `minutes` back into its
+    // stable state, so that they are sent again.
+    bool ResetTransitionalStatuses(int minutes);
+    // The look-up of payments under the worker's own condition text, whose
+    // "?" take `values` in order; newest first, at most `limit` (> 0).
+    FindedPaymentList findPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,
+                                              const QVariantList &values = QVariantList());
+    // The balance of the newest movement, 0 for an empty box; false with the
+    // message to log when the read failed.
+    bool readCashBalance(double &balance, QString &error);
     bool openDatabase(const QString &folder, const QString &connectionName, QString &error);
     void closeConnection(const QString &connectionName);
 
@@ -157,4 +195,6 @@ private:
     int m_activeUserId = -1;
     QMap<QString, Provider> m_providerCache;
     QList<int> m_excludedUserIds;
+    // Payments (operator, number) whose failed hash check has been logged.
+    QSet<QPair<qint32, qint64>> m_reportedHashFailures;
 };
