@@ -1,0 +1,258 @@
+#include "cashboxoperations.h"
+
+#include "cashdocuments.h"
+#include "cashhandler.h"
+#include "database_p.h"
+#include "frontpanelstyle.h"
+#include "reportsummary.h"
+
+#include <common/utillity.h>
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel *sectionTitle(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QStringLiteral("sectionTitle"));
+    return label;
+}
+
+QLineEdit *lineEdit(const QString &objectName, const QString &placeholder, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setPlaceholderText(placeholder);
+    return edit;
+}
+
+QPushButton *actionButton(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+CashBoxOperations::CashBoxOperations(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setFixedWidth(760);
+    auto *title = new QLabel(tr("Cash box"), this);
+    title->setObjectName(QStringLiteral("tooltipTitle"));
+    headerStartLayout()->addWidget(title, 1);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("cashBoxContent"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+
+    m_amount = new QLabel(content);
+    m_amount->setObjectName(QStringLiteral("cashBoxAmount"));
+    layout->addWidget(m_amount);
+    m_period = new QLabel(content);
+    m_period->setObjectName(QStringLiteral("cashBoxPeriod"));
+    layout->addWidget(m_period);
+    m_periodFigures = new QLabel(content);
+    m_periodFigures->setObjectName(QStringLiteral("cashBoxFigures"));
+    m_periodFigures->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_periodFigures);
+
+    // Cash-in.
+    layout->addWidget(sectionTitle(tr("Cash-in"), content));
+    auto *cashIn = new QWidget(content);
+    auto *cashInLayout = new QHBoxLayout(cashIn);
+    cashInLayout->setContentsMargins(0, 0, 0, 0);
+    m_cashInAmount = lineEdit(QStringLiteral("cashInAmount"), tr("Amount"), cashIn);
+    m_cashInAmount->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("^\\d{1,9}([.,]\\d{0,2})?$")), m_cashInAmount));
+    m_cashInAmount->setMaximumWidth(160);
+    m_cashInInspector = lineEdit(QStringLiteral("cashInInspector"), tr("Brought by (name)"), cashIn);
+    m_cashInButton = actionButton(QStringLiteral("cashInButton"), tr("Register cash-in"), cashIn);
+    cashInLayout->addWidget(m_cashInAmount);
+    cashInLayout->addWidget(m_cashInInspector, 1);
+    cashInLayout->addWidget(m_cashInButton);
+    layout->addWidget(cashIn);
+
+    // Encashment, confirmed on a second row.
+    layout->addWidget(sectionTitle(tr("Encashment"), content));
+    auto *encashment = new QWidget(content);
+    auto *encashmentLayout = new QHBoxLayout(encashment);
+    encashmentLayout->setContentsMargins(0, 0, 0, 0);
+    m_encashmentInspector = lineEdit(QStringLiteral("encashmentInspector"), tr("Taken by (name)"), encashment);
+    m_encashmentButton = actionButton(QStringLiteral("encashmentButton"), tr("Encashment"), encashment);
+    encashmentLayout->addWidget(m_encashmentInspector, 1);
+    encashmentLayout->addWidget(m_encashmentButton);
+    layout->addWidget(encashment);
+
+    m_encashmentConfirm = new QWidget(content);
+    m_encashmentConfirm->setObjectName(QStringLiteral("encashmentConfirm"));
+    auto *confirmLayout = new QHBoxLayout(m_encashmentConfirm);
+    confirmLayout->setContentsMargins(0, 0, 0, 0);
+    m_encashmentQuestion = new QLabel(m_encashmentConfirm);
+    m_encashmentQuestion->setObjectName(QStringLiteral("encashmentQuestion"));
+    m_encashmentQuestion->setWordWrap(true);
+    m_confirmEncashment =
+        actionButton(QStringLiteral("confirmEncashmentButton"), tr("Confirm encashment"), m_encashmentConfirm);
+    auto *cancel = actionButton(QStringLiteral("cancelEncashmentButton"), tr("Cancel"), m_encashmentConfirm);
+    confirmLayout->addWidget(m_encashmentQuestion, 1);
+    confirmLayout->addWidget(cancel);
+    confirmLayout->addWidget(m_confirmEncashment);
+    m_encashmentConfirm->hide();
+    layout->addWidget(m_encashmentConfirm);
+
+    m_message = new QLabel(content);
+    m_message->setObjectName(QStringLiteral("cashBoxMessage"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    layout->addWidget(m_message);
+    setContentWidget(content, false);
+
+    setRightButtonVisible(false);
+    setLeftButtonText(tr("Cash flow report"));
+    setButtonText(tr("Print period report"));
+
+    connect(m_cashInAmount, &QLineEdit::textChanged, this, &CashBoxOperations::updateButtons);
+    connect(m_cashInInspector, &QLineEdit::textChanged, this, &CashBoxOperations::updateButtons);
+    connect(m_encashmentInspector, &QLineEdit::textChanged, this, &CashBoxOperations::updateButtons);
+    connect(m_cashInButton, &QPushButton::clicked, this, &CashBoxOperations::registerCashIn);
+    connect(m_encashmentButton, &QPushButton::clicked, this, &CashBoxOperations::askEncashment);
+    connect(m_confirmEncashment, &QPushButton::clicked, this, &CashBoxOperations::registerEncashment);
+    connect(cancel, &QPushButton::clicked, this, [this] {
+        m_encashmentConfirm->hide();
+        updateButtons();
+    });
+    connect(this, &BaseWidget::buttonClicked, this, &CashBoxOperations::printPeriodReport);
+    connect(this, &BaseWidget::leftButtonClicked, this, &CashBoxOperations::showCashReport);
+    connect(this, &BaseWidget::closeButtonClicked, this, &CashBoxOperations::hideForm);
+
+    FrontPanelStyle::apply(this);
+    refresh();
+}
+
+CashBoxOperations::~CashBoxOperations() = default;
+
+void CashBoxOperations::refresh()
+{
+    AbstractDb *db = frontPanelDatabase();
+    m_currencyId = frontPanelCurrency(db);
+    const Encashment period = db ? db->getEncashmentInfoForCurrentState(true) : Encashment();
+    const double inBox = db ? db->getAmountInCashBox() : 0;
+    m_amount->setText(tr("In the cash box: %1").arg(FrontPanelStyle::money(m_currencyId, inBox)));
+
+    const int lastEncashment = CashHandler::instance()->lastEncashmentId();
+    m_period->setText(period.startDate.isValid()
+                          ? tr("Open period since %1").arg(period.startDate.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
+                          : tr("Open period"));
+    if (lastEncashment > 0)
+        m_period->setText(m_period->text() + tr(" (after encashment No. %1)").arg(lastEncashment));
+
+    QStringList figures;
+    const QList<StatisticItem> items = period.statistic.items(period.userId);
+    for (const StatisticItem &item : items) {
+        figures << tr("%1: %2 for %3")
+                       .arg(ReportSummary::cashKindCaption(item.type))
+                       .arg(item.count)
+                       .arg(FrontPanelStyle::money(m_currencyId, item.amount));
+    }
+    if (figures.isEmpty())
+        figures << tr("No cash movements of yours in this period");
+    figures << tr("Commission: %1").arg(FrontPanelStyle::money(m_currencyId, period.commission));
+    if (!qFuzzyIsNull(period.otherUsersAmount))
+        figures << tr("Other operators: %1").arg(FrontPanelStyle::money(m_currencyId, period.otherUsersAmount));
+    m_periodFigures->setText(figures.join(QLatin1Char('\n')));
+    m_encashmentQuestion->setText(
+        tr("Take all the cash, %1, out of the box?").arg(FrontPanelStyle::money(m_currencyId, inBox)));
+    updateButtons();
+}
+
+void CashBoxOperations::updateButtons()
+{
+    m_cashInButton->setEnabled(Utillity::toCents(enteredAmount()) > 0
+                               && !m_cashInInspector->text().trimmed().isEmpty());
+    m_encashmentButton->setEnabled(!m_encashmentInspector->text().trimmed().isEmpty()
+                                   && !m_encashmentConfirm->isVisibleTo(this));
+}
+
+void CashBoxOperations::registerCashIn()
+{
+    // Locked until the amount is typed again: a double click stores once.
+    m_cashInButton->setEnabled(false);
+    CashHandler *cash = CashHandler::instance();
+    const int id = cash->registerCashIn(enteredAmount(), m_cashInInspector->text());
+    if (id <= 0) {
+        showMessage(cash->lastError(), true);
+        emit showError(cash->lastError());
+        return;
+    }
+    m_cashInAmount->clear();
+    showMessage(tr("Cash-in No. %1 stored").arg(id), false);
+    refresh();
+    emit balanceChanged();
+    AbstractDb *db = frontPanelDatabase();
+    if (db)
+        emit needPrint(CashDocuments::cashInSlip(db->getCashRefillInfo(id), m_currencyId));
+}
+
+void CashBoxOperations::askEncashment()
+{
+    m_encashmentConfirm->show();
+    m_confirmEncashment->setEnabled(true);
+    updateButtons();
+}
+
+void CashBoxOperations::registerEncashment()
+{
+    m_confirmEncashment->setEnabled(false);
+    m_encashmentConfirm->hide();
+    CashHandler *cash = CashHandler::instance();
+    const int id = cash->registerEncashment(m_encashmentInspector->text());
+    if (id <= 0) {
+        updateButtons();
+        showMessage(cash->lastError(), true);
+        emit showError(cash->lastError());
+        return;
+    }
+    m_encashmentInspector->clear();
+    showMessage(tr("Encashment No. %1 stored").arg(id), false);
+    refresh();
+    emit balanceChanged();
+    AbstractDb *db = frontPanelDatabase();
+    if (db)
+        emit needPrint(CashDocuments::encashmentReport(db->getEncashmentInfo(id, true), m_currencyId));
+}
+
+void CashBoxOperations::printPeriodReport()
+{
+    AbstractDb *db = frontPanelDatabase();
+    if (!db) {
+        emit showError(tr("The database is not available"));
+        return;
+    }
+    emit needPrint(CashDocuments::encashmentReport(db->getEncashmentInfoForCurrentState(true), m_currencyId));
+}
+
+void CashBoxOperations::showMessage(const QString &text, bool isError)
+{
+    m_message->setText(text);
+    m_message->setProperty("error", isError);
+    FrontPanelStyle::repolish(m_message);
+    m_message->show();
+}
+
+double CashBoxOperations::enteredAmount() const
+{
+    QString text = m_cashInAmount->text();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    return text.toDouble();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <frontpanel/frontpanel_global.h>
+
+#include <common/printablepaymentreceipt.h>
+
+#include <forms/basewidget.h>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The cash-box form: the cash in the box and the open period since the last
+// encashment, a cash-in, an encashment (confirmed first), the report of the
+// period for printing and the way to the cash flow report. Stored operations
+// are announced with balanceChanged() and their slips handed out with
+// needPrint(); a failure to store goes out with showError().
+class FRONTPANEL_EXPORT CashBoxOperations : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CashBoxOperations(QWidget *parent = nullptr);
+    ~CashBoxOperations() override;
+
+public slots:
+    // Reads the cash in the box and the open period again.
+    void refresh();
+
+signals:
+    void hideForm();
+    void balanceChanged();
+    void needPrint(PrintablePaymentReceipt receipt);
+    void showError(QString errorText);
+    void showCashReport();
+
+private:
+    void updateButtons();
+    void registerCashIn();
+    void askEncashment();
+    void registerEncashment();
+    void printPeriodReport();
+    void showMessage(const QString &text, bool isError);
+    double enteredAmount() const;
+
+    QLabel *m_amount = nullptr;
+    QLabel *m_period = nullptr;
+    QLabel *m_periodFigures = nullptr;
+    QLineEdit *m_cashInAmount = nullptr;
+    QLineEdit *m_cashInInspector = nullptr;
+    QPushButton *m_cashInButton = nullptr;
+    QLineEdit *m_encashmentInspector = nullptr;
+    QPushButton *m_encashmentButton = nullptr;
+    QWidget *m_encashmentConfirm = nullptr;
+    QLabel *m_encashmentQuestion = nullptr;
+    QPushButton *m_confirmEncashment = nullptr;
+    QLabel *m_message = nullptr;
+    int m_currencyId = -1;
+};

@@ -1,0 +1,81 @@
+#include "paymentstateview.h"
+
+#include <QCoreApplication>
+
+PaymentStateView::Group PaymentStateView::group(PaymentStateCode::CodeId state)
+{
+    switch (state) {
+    case PaymentStateCode::PsComplete:
+        return Completed;
+    case PaymentStateCode::PsPrepared:
+    case PaymentStateCode::PsChecking:
+    case PaymentStateCode::PsChecked:
+    case PaymentStateCode::PsPaying:
+    case PaymentStateCode::PsStatus:
+    case PaymentStateCode::PsStatusChecking:
+        return InProgress;
+    case PaymentStateCode::PsCheckError:
+    case PaymentStateCode::PsPayError:
+    case PaymentStateCode::PsError:
+        return Failed;
+    case PaymentStateCode::PsReturned:
+        return Returned;
+    default:
+        return Other;
+    }
+}
+
+QString PaymentStateView::groupKey(PaymentStateCode::CodeId state)
+{
+    switch (group(state)) {
+    case Completed:
+        return QStringLiteral("completed");
+    case InProgress:
+        return QStringLiteral("progress");
+    case Failed:
+        return QStringLiteral("failed");
+    case Returned:
+        return QStringLiteral("returned");
+    case Other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+QString PaymentStateView::text(PaymentStateCode::CodeId state)
+{
+    switch (state) {
+    case PaymentStateCode::PsComplete:
+        return QCoreApplication::translate("PaymentStateView", "Paid");
+    case PaymentStateCode::PsPrepared:
+    case PaymentStateCode::PsChecking:
+        return QCoreApplication::translate("PaymentStateView", "Checking");
+    case PaymentStateCode::PsChecked:
+    case PaymentStateCode::PsPaying:
+        return QCoreApplication::translate("PaymentStateView", "Paying");
+    case PaymentStateCode::PsStatus:
+    case PaymentStateCode::PsStatusChecking:
+        return QCoreApplication::translate("PaymentStateView", "Awaiting result");
+    case PaymentStateCode::PsCheckError:
+        return QCoreApplication::translate("PaymentStateView", "Check failed");
+    case PaymentStateCode::PsPayError:
+        return QCoreApplication::translate("PaymentStateView", "Payment failed");
+    case PaymentStateCode::PsError:
+        return QCoreApplication::translate("PaymentStateView", "Error");
+    case PaymentStateCode::PsDeleted:
+        return QCoreApplication::translate("PaymentStateView", "Cancelled");
+    case PaymentStateCode::PsReturned:
+        return QCoreApplication::translate("PaymentStateView", "Returned");
+    case PaymentStateCode::PsUndefined:
+        break;
+    }
+    return QCoreApplication::translate("PaymentStateView", "Unknown");
+}
+
+QList<PaymentStateCode::CodeId> PaymentStateView::reportStates()
+{
+    return {PaymentStateCode::PsComplete,       PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking,
+            PaymentStateCode::PsPaying,         PaymentStateCode::PsStatus,   PaymentStateCode::PsStatusChecking,
+            PaymentStateCode::PsChecked,        PaymentStateCode::PsCheckError, PaymentStateCode::PsPayError,
+            PaymentStateCode::PsError,          PaymentStateCode::PsReturned};
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <frontpanel/frontpanel_global.h>
+
+#include <common/paymentstatecode.h>
+
+#include <QList>
+#include <QString>
+
+// How a payment state reads for the operator: a short text and the group
+// that colours it.
+class FRONTPANEL_EXPORT PaymentStateView
+{
+public:
+    enum Group { Completed, InProgress, Failed, Returned, Other };
+
+    static Group group(PaymentStateCode::CodeId state);
+    // The group's name as the style sheet's "stateGroup" property knows it:
+    // "completed", "progress", "failed", "returned" or "other".
+    static QString groupKey(PaymentStateCode::CodeId state);
+    static QString text(PaymentStateCode::CodeId state);
+
+    // Every state a report lists: completed, in progress, failed, returned.
+    static QList<PaymentStateCode::CodeId> reportStates();
+};

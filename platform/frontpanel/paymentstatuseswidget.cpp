@@ -1,0 +1,126 @@
+#include "paymentstatuseswidget.h"
+
+#include "frontpanelstyle.h"
+#include "paymentstatusrow.h"
+
+#include <common/utillity.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("PaymentStatusesWidget"));
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("statusesHeader"));
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("statusesTitle"));
+    m_settingsButton = new QToolButton(header);
+    m_settingsButton->setObjectName(QStringLiteral("settingsButton"));
+    m_settingsButton->setIcon(QIcon(QStringLiteral(":/frontpanel/settings.png")));
+    m_settingsButton->setIconSize(QSize(22, 22));
+    m_settingsButton->setAutoRaise(true);
+    m_settingsButton->setCursor(Qt::PointingHandCursor);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(12, 8, 6, 8);
+    headerLayout->addWidget(m_title, 1);
+    headerLayout->addWidget(m_settingsButton);
+    connect(m_settingsButton, &QToolButton::clicked, this, &PaymentStatusesWidget::showSettings);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("statusesScroll"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget(m_scroll);
+    content->setObjectName(QStringLiteral("statusesContent"));
+    m_rowsLayout = new QVBoxLayout(content);
+    m_rowsLayout->setContentsMargins(6, 4, 6, 4);
+    m_rowsLayout->setSpacing(4);
+    m_placeholder = new QLabel(content);
+    m_placeholder->setObjectName(QStringLiteral("statusesPlaceholder"));
+    m_placeholder->setAlignment(Qt::AlignCenter);
+    m_placeholder->setWordWrap(true);
+    m_rowsLayout->addWidget(m_placeholder);
+    m_rowsLayout->addStretch(1);
+    m_scroll->setWidget(content);
+
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("statusesSummary"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(m_scroll, 1);
+    layout->addWidget(m_summary);
+
+    FrontPanelStyle::apply(this);
+    retranslate();
+}
+
+PaymentStatusesWidget::~PaymentStatusesWidget() = default;
+
+void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment> &payments)
+{
+    const int scrolled = m_scroll->verticalScrollBar()->value();
+    // A row may be in the middle of its own click when the list is refreshed.
+    for (PaymentStatusRow *row : qAsConst(m_rows)) {
+        m_rowsLayout->removeWidget(row);
+        row->hide();
+        row->deleteLater();
+    }
+    m_rows.clear();
+
+    m_payments = payments;
+    int at = 0;
+    for (const FindedPayment &payment : payments) {
+        auto *row = new PaymentStatusRow(payment, m_scroll->widget());
+        connect(row, &PaymentStatusRow::clicked, this, &PaymentStatusesWidget::showPaymentInfo);
+        m_rowsLayout->insertWidget(at++, row);
+        m_rows << row;
+    }
+    m_scroll->verticalScrollBar()->setValue(scrolled);
+    updatePlaceholder();
+}
+
+void PaymentStatusesWidget::setStatusesLoaded()
+{
+    m_loaded = true;
+    updatePlaceholder();
+}
+
+void PaymentStatusesWidget::retranslate()
+{
+    m_title->setText(tr("Today's payments"));
+    m_settingsButton->setToolTip(tr("Settings"));
+    updatePlaceholder();
+}
+
+QList<PaymentStatusRow *> PaymentStatusesWidget::rows() const
+{
+    return m_rows;
+}
+
+void PaymentStatusesWidget::updatePlaceholder()
+{
+    m_placeholder->setVisible(m_rows.isEmpty());
+    m_placeholder->setText(m_loaded ? tr("No payments today yet") : tr("Loading payments..."));
+
+    int paid = 0;
+    double amount = 0;
+    for (const FindedPayment &payment : qAsConst(m_payments)) {
+        if (payment.stateId == PaymentStateCode::PsComplete) {
+            ++paid;
+            amount += payment.dealerToPay;
+        }
+    }
+    m_summary->setVisible(!m_payments.isEmpty());
+    m_summary->setText(tr("In the list: %1 paid for %2").arg(paid).arg(Utillity::toAmountText(amount)));
+}

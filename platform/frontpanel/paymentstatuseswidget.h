@@ -1,0 +1,51 @@
+#pragma once
+
+#include <frontpanel/frontpanel_global.h>
+
+#include <common/findedpayment.h>
+
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class PaymentStatusRow;
+
+// The column of today's payments with their states, newest first, as the
+// main window hands them over (card numbers already masked). A click on a
+// row asks for the payment's details; the gear button asks for the settings.
+class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit PaymentStatusesWidget(QWidget *parent = nullptr);
+    ~PaymentStatusesWidget() override;
+
+    // Replaces the rows with one row per payment, in list order.
+    void updatePaymentStatusWidgets(const QList<FindedPayment> &payments);
+    // Ends the "loading" state: from now on an empty list reads as such.
+    void setStatusesLoaded();
+    void retranslate();
+
+    QList<PaymentStatusRow *> rows() const;
+
+signals:
+    void showPaymentInfo(qlonglong paymentId, int userId);
+    void showSettings();
+
+private:
+    void updatePlaceholder();
+
+    QLabel *m_title = nullptr;
+    QToolButton *m_settingsButton = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QLabel *m_placeholder = nullptr;
+    QLabel *m_summary = nullptr;
+    QList<PaymentStatusRow *> m_rows;
+    QList<FindedPayment> m_payments;
+    bool m_loaded = false;
+};

@@ -1,0 +1,99 @@
+#include "paymentstatusrow.h"
+
+#include "paymentstateview.h"
+
+#include <common/utillity.h>
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+QLabel *makeLabel(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setTextFormat(Qt::PlainText);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
+} // namespace
+
+PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent)
+    : QFrame(parent)
+    , m_paymentId(payment.ptId)
+    , m_userId(payment.userId)
+{
+    setObjectName(QStringLiteral("paymentStatusRow"));
+    setCursor(Qt::PointingHandCursor);
+    setProperty("stateGroup", PaymentStateView::groupKey(payment.stateId));
+
+    const QString provider = payment.providerTitle.isEmpty() ? payment.providerId : payment.providerTitle;
+    auto *time = makeLabel(QStringLiteral("statusTime"), payment.postDate.toString(QStringLiteral("HH:mm")), this);
+    m_provider = makeLabel(QStringLiteral("statusProvider"), provider, this);
+    m_provider->setToolTip(provider);
+    m_account = makeLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
+    m_amount = makeLabel(QStringLiteral("statusAmount"), Utillity::toAmountText(payment.dealerToPay), this);
+    m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_state = makeLabel(QStringLiteral("statusState"), PaymentStateView::text(payment.stateId), this);
+    m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_state->setProperty("stateGroup", PaymentStateView::groupKey(payment.stateId));
+    if (!payment.errorMsg.isEmpty())
+        m_state->setToolTip(payment.errorMsg);
+
+    // The provider name gives way to the other columns in a narrow column.
+    m_provider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_account->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto *layout = new QGridLayout(this);
+    layout->setContentsMargins(10, 6, 10, 6);
+    layout->setHorizontalSpacing(8);
+    layout->setVerticalSpacing(2);
+    layout->addWidget(time, 0, 0);
+    layout->addWidget(m_provider, 0, 1);
+    layout->addWidget(m_amount, 0, 2);
+    layout->addWidget(m_account, 1, 1);
+    layout->addWidget(m_state, 1, 2);
+    layout->setColumnStretch(1, 1);
+}
+
+PaymentStatusRow::~PaymentStatusRow() = default;
+
+qlonglong PaymentStatusRow::paymentId() const
+{
+    return m_paymentId;
+}
+
+int PaymentStatusRow::userId() const
+{
+    return m_userId;
+}
+
+QString PaymentStatusRow::providerText() const
+{
+    return m_provider->text();
+}
+
+QString PaymentStatusRow::accountText() const
+{
+    return m_account->text();
+}
+
+QString PaymentStatusRow::amountText() const
+{
+    return m_amount->text();
+}
+
+QString PaymentStatusRow::stateText() const
+{
+    return m_state->text();
+}
+
+void PaymentStatusRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->pos()))
+        emit clicked(m_paymentId, m_userId);
+    QFrame::mouseReleaseEvent(event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <frontpanel/frontpanel_global.h>
+
+#include <common/findedpayment.h>
+
+#include <QFrame>
+
+class QLabel;
+
+// One payment of the status list: time, provider, the payment's main field
+// as it was handed over, amount and state. Emits clicked when clicked.
+class FRONTPANEL_EXPORT PaymentStatusRow : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit PaymentStatusRow(const FindedPayment &payment, QWidget *parent = nullptr);
+    ~PaymentStatusRow() override;
+
+    qlonglong paymentId() const;
+    int userId() const;
+    // The texts shown, for the operator's eyes and for tests.
+    QString providerText() const;
+    QString accountText() const;
+    QString amountText() const;
+    QString stateText() const;
+
+signals:
+    void clicked(qlonglong paymentId, int userId);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    qlonglong m_paymentId = 0;
+    int m_userId = 0;
+    QLabel *m_provider = nullptr;
+    QLabel *m_account = nullptr;
+    QLabel *m_amount = nullptr;
+    QLabel *m_state = nullptr;
+};

@@ -1,0 +1,210 @@
+#include "paymenttooltip.h"
+
+#include "cashdocuments.h"
+#include "database_p.h"
+#include "frontpanelstyle.h"
+#include "paymentstateview.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PaymentTooltip::PaymentTooltip(QWidget *parent)
+    : BaseWidget(parent)
+{
+    setFixedWidth(620);
+    m_title = new QLabel(this);
+    m_title->setObjectName(QStringLiteral("tooltipTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    headerStartLayout()->addWidget(m_title, 1);
+
+    setButtonVisible(false);
+    setSecondButtonVisible(false);
+    setLeftButtonVisible(false);
+    setRightButtonVisible(false);
+
+    connect(this, &BaseWidget::closeButtonClicked, this, &PaymentTooltip::closeTooltip);
+    connect(this, &BaseWidget::buttonClicked, this, [this] { emit printText(m_print); });
+    FrontPanelStyle::apply(this);
+}
+
+PaymentTooltip::~PaymentTooltip() = default;
+
+void PaymentTooltip::setPayment(FindedPayment payment)
+{
+    m_paymentId = payment.ptId;
+    m_userId = payment.userId;
+    prepare(tr("Payment No. %1").arg(payment.ptId));
+    setButtonVisible(false);
+
+    if (payment.ptId == 0) {
+        showMessage(tr("The payment was not found"));
+        return;
+    }
+
+    const QString provider = payment.providerTitle.isEmpty() ? payment.providerId : payment.providerTitle;
+    addRow(tr("Provider"), provider);
+    addRow(tr("Date"), payment.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    addRow(tr("State"), PaymentStateView::text(payment.stateId));
+    if (!payment.errorMsg.isEmpty() && PaymentStateView::group(payment.stateId) == PaymentStateView::Failed)
+        addRow(tr("Reason"), payment.errorMsg);
+    for (const FieldShortInfo &field : qAsConst(payment.fields)) {
+        if (!field.value.isEmpty())
+            addRow(field.caption.isEmpty() ? field.name : field.caption, field.value);
+    }
+    for (const Attribute &attribute : qAsConst(payment.attributes)) {
+        if (attribute.needShow() && !attribute.value.isEmpty())
+            addRow(attribute.displayName(), attribute.value);
+    }
+    const int currency = frontPanelCurrency(frontPanelDatabase());
+    addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
+    addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
+    if (payment.serverPtId > 0)
+        addRow(tr("Gateway number"), QString::number(payment.serverPtId));
+    if (payment.parentPtId > 0)
+        addRow(tr("Repeat of payment"), QString::number(payment.parentPtId));
+
+    switch (PaymentStateView::group(payment.stateId)) {
+    case PaymentStateView::InProgress:
+        addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
+        break;
+    case PaymentStateView::Failed:
+        addAction(QStringLiteral("retryButton"), tr("Repeat"), &PaymentTooltip::retryPayment);
+        addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
+                  &PaymentTooltip::duplicatePayment);
+        break;
+    case PaymentStateView::Completed:
+        addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
+        addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
+                  &PaymentTooltip::duplicatePayment);
+        addAction(QStringLiteral("returnButton"), tr("Refund"), &PaymentTooltip::returnPayment);
+        break;
+    case PaymentStateView::Returned:
+        addAction(QStringLiteral("returnButton"), tr("Refund documents"), &PaymentTooltip::returnPayment);
+        break;
+    case PaymentStateView::Other:
+        break;
+    }
+}
+
+void PaymentTooltip::setEncashment(qlonglong encashmentId)
+{
+    m_paymentId = 0;
+    m_userId = 0;
+    prepare(tr("Encashment No. %1").arg(encashmentId));
+    AbstractDb *db = frontPanelDatabase();
+    const Encashment encashment = db ? db->getEncashmentInfo(int(encashmentId), true) : Encashment();
+    if (encashment.ecId <= 0) {
+        showMessage(tr("The encashment was not found"));
+        setButtonVisible(false);
+        return;
+    }
+    const int currency = frontPanelCurrency(db);
+    auto *report = new QLabel(CashDocuments::encashmentText(encashment, currency), m_content);
+    report->setObjectName(QStringLiteral("reportText"));
+    report->setTextFormat(Qt::PlainText);
+    report->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_content->layout()->addWidget(report);
+    setPrint(CashDocuments::encashmentReport(encashment, currency));
+}
+
+void PaymentTooltip::setCashRefill(qlonglong cashRefillId)
+{
+    m_paymentId = 0;
+    m_userId = 0;
+    prepare(tr("Cash-in No. %1").arg(cashRefillId));
+    AbstractDb *db = frontPanelDatabase();
+    const CashRefillInfo cashIn = db ? db->getCashRefillInfo(int(cashRefillId)) : CashRefillInfo();
+    if (cashIn.id <= 0) {
+        showMessage(tr("The cash-in was not found"));
+        setButtonVisible(false);
+        return;
+    }
+    const int currency = frontPanelCurrency(db);
+    addRow(tr("Date"), cashIn.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    addRow(tr("Brought by"), cashIn.inspector);
+    addRow(tr("Operator"), QString::number(cashIn.userId));
+    addRow(tr("Amount"), FrontPanelStyle::money(currency, cashIn.amount));
+    setPrint(CashDocuments::cashInSlip(cashIn, currency));
+}
+
+QStringList PaymentTooltip::availableActions() const
+{
+    QStringList names;
+    for (QPushButton *button : m_actionButtons)
+        names << button->objectName();
+    return names;
+}
+
+void PaymentTooltip::prepare(const QString &title)
+{
+    m_title->setText(title);
+    m_actionButtons.clear();
+    m_content = new QWidget;
+    m_content->setObjectName(QStringLiteral("tooltipContent"));
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    auto *rows = new QFormLayout;
+    rows->setLabelAlignment(Qt::AlignRight);
+    rows->setHorizontalSpacing(16);
+    rows->setVerticalSpacing(6);
+    layout->addLayout(rows);
+    m_actions = new QWidget(m_content);
+    m_actions->setObjectName(QStringLiteral("tooltipActions"));
+    auto *actionsLayout = new QHBoxLayout(m_actions);
+    actionsLayout->setContentsMargins(0, 8, 0, 0);
+    actionsLayout->setSpacing(8);
+    actionsLayout->addStretch(1);
+    m_actions->hide();
+    layout->addWidget(m_actions);
+    setContentWidget(m_content, false);
+}
+
+void PaymentTooltip::addRow(const QString &caption, const QString &value)
+{
+    auto *rows = static_cast<QFormLayout *>(m_content->layout()->itemAt(0)->layout());
+    auto *captionLabel = new QLabel(caption, m_content);
+    captionLabel->setObjectName(QStringLiteral("detailCaption"));
+    captionLabel->setTextFormat(Qt::PlainText);
+    auto *valueLabel = new QLabel(value, m_content);
+    valueLabel->setObjectName(QStringLiteral("detailValue"));
+    valueLabel->setTextFormat(Qt::PlainText);
+    valueLabel->setWordWrap(true);
+    valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    rows->addRow(captionLabel, valueLabel);
+}
+
+void PaymentTooltip::addAction(const QString &objectName, const QString &text, Action action)
+{
+    auto *button = new QPushButton(text, m_actions);
+    button->setObjectName(objectName);
+    button->setCursor(Qt::PointingHandCursor);
+    m_actions->layout()->addWidget(button);
+    m_actions->show();
+    m_actionButtons << button;
+    connect(button, &QPushButton::clicked, this, [this, action] {
+        for (QPushButton *each : qAsConst(m_actionButtons))
+            each->setEnabled(false);
+        emit(this->*action)(m_paymentId, m_userId);
+    });
+}
+
+void PaymentTooltip::showMessage(const QString &text)
+{
+    auto *message = new QLabel(text, m_content);
+    message->setObjectName(QStringLiteral("tooltipMessage"));
+    message->setTextFormat(Qt::PlainText);
+    message->setAlignment(Qt::AlignCenter);
+    m_content->layout()->addWidget(message);
+}
+
+void PaymentTooltip::setPrint(const PrintablePaymentReceipt &receipt)
+{
+    m_print = receipt;
+    setButtonText(tr("Print"));
+    setButtonEnable(true);
+    setButtonVisible(true);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <frontpanel/frontpanel_global.h>
+
+#include <common/findedpayment.h>
+#include <common/printablepaymentreceipt.h>
+
+#include <forms/basewidget.h>
+
+#include <QList>
+
+class QLabel;
+class QPushButton;
+
+// The details of one payment with the actions its state allows, or of one
+// encashment or cash-in with its print. The actions only ask: the owner
+// decides and closes the details. After one action the others are locked,
+// so a double click cannot start two.
+class FRONTPANEL_EXPORT PaymentTooltip : public BaseWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PaymentTooltip(QWidget *parent = nullptr);
+    ~PaymentTooltip() override;
+
+    // The payment as handed over (card numbers already masked).
+    void setPayment(FindedPayment payment);
+    // Reads the encashment's report, or the cash-in, from the registry's
+    // database; the main button prints it.
+    void setEncashment(qlonglong encashmentId);
+    void setCashRefill(qlonglong cashRefillId);
+
+    // The action buttons shown for the payment, by object name.
+    QStringList availableActions() const;
+
+signals:
+    void closeTooltip();
+    void retryPayment(qlonglong paymentId, int userId);
+    void duplicatePayment(qlonglong paymentId, int userId);
+    void makeCheckCopy(qlonglong paymentId, int userId);
+    void returnPayment(qlonglong paymentId, int userId);
+    void updatePaymentState(qlonglong paymentId, int userId);
+    void printText(PrintablePaymentReceipt receipt);
+
+private:
+    using Action = void (PaymentTooltip::*)(qlonglong, int);
+
+    void prepare(const QString &title);
+    void addRow(const QString &caption, const QString &value);
+    void addAction(const QString &objectName, const QString &text, Action action);
+    void showMessage(const QString &text);
+    void setPrint(const PrintablePaymentReceipt &receipt);
+
+    QLabel *m_title = nullptr;
+    QWidget *m_content = nullptr;
+    QWidget *m_actions = nullptr;
+    QList<QPushButton *> m_actionButtons;
+    qlonglong m_paymentId = 0;
+    int m_userId = 0;
+    PrintablePaymentReceipt m_print;
+};

@@ -1,0 +1,321 @@
+#include "reportwidget.h"
+
+#include "database_p.h"
+#include "frontpanelstyle.h"
+#include "paymentstateview.h"
+#include "reportsummary.h"
+
+#include <common/utillity.h>
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(int(alignment));
+    return item;
+}
+
+const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+
+} // namespace
+
+ReportWidget::ReportWidget(QWidget *parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("ReportWidget"));
+
+    // Header: back, title, the two reports, the period.
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("reportHeader"));
+    auto *back = new QPushButton(tr("\u2039 Back"), header);
+    back->setObjectName(QStringLiteral("closeReportButton"));
+    back->setCursor(Qt::PointingHandCursor);
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("reportTitle"));
+    m_paymentsTab = new QPushButton(tr("Payments"), header);
+    m_paymentsTab->setObjectName(QStringLiteral("paymentsTab"));
+    m_cashTab = new QPushButton(tr("Cash flow"), header);
+    m_cashTab->setObjectName(QStringLiteral("cashTab"));
+    auto *tabs = new QButtonGroup(this);
+    for (QPushButton *tab : {m_paymentsTab, m_cashTab}) {
+        tab->setCheckable(true);
+        tab->setCursor(Qt::PointingHandCursor);
+        tabs->addButton(tab);
+    }
+    m_from = new QDateEdit(header);
+    m_from->setObjectName(QStringLiteral("periodFrom"));
+    m_to = new QDateEdit(header);
+    m_to->setObjectName(QStringLiteral("periodTo"));
+    for (QDateEdit *edit : {m_from, m_to}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        edit->setDate(QDate::currentDate());
+    }
+    auto *show = new QPushButton(tr("Show"), header);
+    show->setObjectName(QStringLiteral("showReportButton"));
+    show->setCursor(Qt::PointingHandCursor);
+
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(10, 8, 10, 8);
+    headerLayout->setSpacing(10);
+    headerLayout->addWidget(back);
+    headerLayout->addWidget(m_title);
+    headerLayout->addSpacing(16);
+    headerLayout->addWidget(m_paymentsTab);
+    headerLayout->addWidget(m_cashTab);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(new QLabel(tr("From"), header));
+    headerLayout->addWidget(m_from);
+    headerLayout->addWidget(new QLabel(tr("to"), header));
+    headerLayout->addWidget(m_to);
+    headerLayout->addWidget(show);
+
+    m_table = new QTableWidget(this);
+    m_table->setObjectName(QStringLiteral("reportTable"));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAlternatingRowColors(true);
+    m_table->setShowGrid(false);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setHighlightSections(false);
+    m_table->setCursor(Qt::PointingHandCursor);
+
+    m_totals = new QLabel(this);
+    m_totals->setObjectName(QStringLiteral("reportTotals"));
+    m_totals->setTextFormat(Qt::PlainText);
+    m_totals->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_totals->setFixedWidth(300);
+    m_totals->setWordWrap(true);
+
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(10, 0, 10, 10);
+    body->setSpacing(12);
+    body->addWidget(m_table, 1);
+    body->addWidget(m_totals);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(header);
+    layout->addLayout(body, 1);
+
+    connect(back, &QPushButton::clicked, this, &ReportWidget::closeReport);
+    connect(show, &QPushButton::clicked, this, &ReportWidget::reload);
+    connect(m_paymentsTab, &QPushButton::clicked, this, [this] {
+        setMode(PaymentsReport);
+        reload();
+    });
+    connect(m_cashTab, &QPushButton::clicked, this, [this] {
+        setMode(CashReport);
+        reload();
+    });
+    connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) { onRowClicked(row); });
+
+    FrontPanelStyle::apply(this);
+    setMode(PaymentsReport);
+}
+
+ReportWidget::~ReportWidget() = default;
+
+void ReportWidget::prepareToShow(ReportWidget::ReportMode mode)
+{
+    setMode(mode);
+    setPeriod(QDate::currentDate(), QDate::currentDate());
+}
+
+ReportWidget::ReportMode ReportWidget::mode() const
+{
+    return m_mode;
+}
+
+void ReportWidget::setPeriod(const QDate &from, const QDate &to)
+{
+    m_from->setDate(qMin(from, to));
+    m_to->setDate(qMax(from, to));
+    reload();
+}
+
+QDate ReportWidget::periodFrom() const
+{
+    return m_from->date();
+}
+
+QDate ReportWidget::periodTo() const
+{
+    return m_to->date();
+}
+
+FindedPaymentList ReportWidget::payments() const
+{
+    return m_payments;
+}
+
+QList<CashOperation> ReportWidget::cashOperations() const
+{
+    return m_operations;
+}
+
+QTableWidget *ReportWidget::table() const
+{
+    return m_table;
+}
+
+void ReportWidget::reload()
+{
+    if (m_from->date() > m_to->date()) {
+        const QDate from = m_to->date();
+        m_to->setDate(m_from->date());
+        m_from->setDate(from);
+    }
+    if (m_mode == PaymentsReport)
+        loadPayments();
+    else
+        loadCash();
+}
+
+void ReportWidget::setMode(ReportMode mode)
+{
+    m_mode = mode;
+    m_paymentsTab->setChecked(mode == PaymentsReport);
+    m_cashTab->setChecked(mode == CashReport);
+    m_title->setText(mode == PaymentsReport ? tr("Payments history") : tr("Cash flow"));
+}
+
+void ReportWidget::loadPayments()
+{
+    m_payments.clear();
+    m_operations.clear();
+    AbstractDb *db = frontPanelDatabase();
+    const int currency = frontPanelCurrency(db);
+    if (db) {
+        QList<PaymentStateCode::CodeId> states = PaymentStateView::reportStates();
+        m_payments = db->findPaymentsByStatusAndDate(states, QDateTime(m_from->date(), QTime(0, 0)),
+                                                     QDateTime(m_to->date(), QTime(23, 59, 59)), false, -1, 0);
+        // The history shows stored payments: hide card numbers as everywhere.
+        QHash<QString, QStringList> schemes;
+        for (FindedPayment &payment : m_payments) {
+            if (!schemes.contains(payment.providerId))
+                schemes.insert(payment.providerId, db->getProviderPaymentSchemas(payment.providerId));
+            Utillity::maskCardNumberForPayment(payment, schemes.value(payment.providerId));
+        }
+    }
+
+    m_table->clear();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->setColumnCount(7);
+    m_table->setHorizontalHeaderLabels(
+        {tr("Date"), tr("No."), tr("Provider"), tr("Account"), tr("Amount"), tr("Commission"), tr("State")});
+    m_table->setRowCount(m_payments.size());
+    for (int row = 0; row < m_payments.size(); ++row) {
+        const FindedPayment &payment = m_payments.at(row);
+        m_table->setItem(row, 0, cell(payment.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        m_table->setItem(row, 1, cell(QString::number(payment.ptId), right));
+        m_table->setItem(row, 2, cell(payment.providerTitle.isEmpty() ? payment.providerId : payment.providerTitle));
+        m_table->setItem(row, 3, cell(payment.getMainField().value));
+        m_table->setItem(row, 4, cell(Utillity::toAmountText(payment.dealerToPay), right));
+        m_table->setItem(row, 5, cell(Utillity::toAmountText(payment.dealerCommission), right));
+        QTableWidgetItem *state = cell(PaymentStateView::text(payment.stateId));
+        state->setForeground(FrontPanelStyle::stateColor(payment.stateId));
+        m_table->setItem(row, 6, state);
+    }
+    m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+
+    QStringList lines;
+    const QList<ReportItem> totals = ReportSummary::paymentTotals(m_payments);
+    for (const ReportItem &item : totals) {
+        lines << tr("%1: %2 for %3").arg(item.caption).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount))
+              << tr("    commission %1").arg(FrontPanelStyle::money(currency, item.commission));
+    }
+    const ReportProviderItemList byProvider = ReportSummary::paidByProvider(m_payments);
+    if (!byProvider.isEmpty()) {
+        lines << QString() << tr("Paid by provider:");
+        for (const ReportProviderItem &item : byProvider)
+            lines << tr("%1: %2 for %3").arg(item.providerName).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount));
+    }
+    showTotals(lines);
+}
+
+void ReportWidget::loadCash()
+{
+    m_payments.clear();
+    m_operations.clear();
+    AbstractDb *db = frontPanelDatabase();
+    const int currency = frontPanelCurrency(db);
+    if (db)
+        m_operations = db->getCashOperations(QDateTime(m_from->date(), QTime(0, 0)),
+                                             QDateTime(m_to->date(), QTime(23, 59, 59)));
+
+    m_table->clear();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->setColumnCount(5);
+    m_table->setHorizontalHeaderLabels({tr("Date"), tr("Operation"), tr("No."), tr("Amount"), tr("Cash after")});
+    m_table->setRowCount(m_operations.size());
+    for (int row = 0; row < m_operations.size(); ++row) {
+        const CashOperation &operation = m_operations.at(row);
+        qint64 number = operation.ptId;
+        if (operation.operationType == 4)
+            number = operation.operationId;
+        else if (operation.operationType == 5)
+            number = operation.encId;
+        const QString amount = (operation.toBox ? QStringLiteral("+") : QStringLiteral("\u2212"))
+                               + Utillity::toAmountText(operation.amount);
+        m_table->setItem(row, 0, cell(operation.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
+        m_table->setItem(row, 1, cell(ReportSummary::cashOperationName(operation.operationType)));
+        m_table->setItem(row, 2, cell(number > 0 ? QString::number(number) : QString(), right));
+        QTableWidgetItem *amountCell = cell(amount, right);
+        amountCell->setForeground(operation.toBox ? FrontPanelStyle::stateColor(PaymentStateCode::PsComplete)
+                                                  : FrontPanelStyle::stateColor(PaymentStateCode::PsError));
+        m_table->setItem(row, 3, amountCell);
+        m_table->setItem(row, 4, cell(Utillity::toAmountText(operation.balance), right));
+    }
+    m_table->resizeColumnsToContents();
+    m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+
+    QStringList lines;
+    const QList<ReportItem> totals = ReportSummary::cashByKind(m_operations);
+    for (const ReportItem &item : totals)
+        lines << tr("%1: %2 for %3").arg(item.caption).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount));
+    if (totals.isEmpty())
+        lines << tr("No cash movements in this period");
+    lines << QString() << tr("In minus out: %1").arg(FrontPanelStyle::money(currency, ReportSummary::cashNet(m_operations)));
+    if (db)
+        lines << tr("In the cash box now: %1").arg(FrontPanelStyle::money(currency, db->getAmountInCashBox()));
+    showTotals(lines);
+}
+
+void ReportWidget::showTotals(const QStringList &lines)
+{
+    m_totals->setText(lines.join(QLatin1Char('\n')));
+}
+
+void ReportWidget::onRowClicked(int row)
+{
+    if (m_mode == PaymentsReport) {
+        if (row >= 0 && row < m_payments.size())
+            emit showPaymentInfo(m_payments.at(row).ptId, m_payments.at(row).userId);
+        return;
+    }
+    if (row < 0 || row >= m_operations.size())
+        return;
+    const CashOperation &operation = m_operations.at(row);
+    if (operation.operationType == 5 && operation.encId > 0)
+        emit showEncashmentInfo(operation.encId);
+    else if (operation.operationType == 4 && operation.operationId > 0)
+        emit showCashRefillInfo(operation.operationId);
+    else if (operation.ptId > 0)
+        emit showPaymentInfo(operation.ptId, operation.userId);
+}

@@ -1,0 +1,237 @@
+#include "settingswidget.h"
+
+#include "frontpanelstyle.h"
+
+#include <common/abstractsetting.h>
+#include <common/instanceholder.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+SettingsWidget::SettingsWidget(bool fullSettings, QWidget *parent)
+    : BaseWidget(parent)
+    , m_full(fullSettings)
+{
+    setFixedWidth(780);
+    auto *title = new QLabel(fullSettings ? tr("Settings") : tr("Connection settings"), this);
+    title->setObjectName(QStringLiteral("tooltipTitle"));
+    headerStartLayout()->addWidget(title, 1);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("settingsContent"));
+    auto *layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_pages = new QTabWidget(content);
+    m_pages->setObjectName(QStringLiteral("settingsPages"));
+    layout->addWidget(m_pages);
+    m_message = new QLabel(content);
+    m_message->setObjectName(QStringLiteral("settingsMessage"));
+    m_message->setWordWrap(true);
+    m_message->hide();
+    layout->addWidget(m_message);
+    setContentWidget(content, false);
+
+    setLeftButtonVisible(false);
+    setRightButtonVisible(false);
+    setButtonText(tr("Save"));
+    setSecondButtonText(tr("Cancel"));
+    setSecondButtonVisible(true);
+    connect(this, &BaseWidget::buttonClicked, this, &SettingsWidget::save);
+    connect(this, &BaseWidget::secondButtonClicked, this, &SettingsWidget::closeSettings);
+    connect(this, &BaseWidget::closeButtonClicked, this, &SettingsWidget::closeSettings);
+
+    m_settings = InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    if (!m_settings) {
+        showMessage(tr("The settings are not available"));
+        setButtonEnable(false);
+        FrontPanelStyle::apply(this);
+        return;
+    }
+
+    QMap<int, QFormLayout *> forms;
+    const QList<SettingsField> catalogue = SettingsField::catalogue();
+    for (const SettingsField &field : catalogue) {
+        if (!fullSettings && !field.inShortForm)
+            continue;
+        QFormLayout *form = forms.value(field.page);
+        if (!form) {
+            auto *scroll = new QScrollArea(m_pages);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            auto *page = new QWidget(scroll);
+            page->setObjectName(QStringLiteral("settingsPage"));
+            form = new QFormLayout(page);
+            form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+            form->setHorizontalSpacing(16);
+            form->setVerticalSpacing(8);
+            scroll->setWidget(page);
+            scroll->setMinimumHeight(360);
+            m_pages->addTab(scroll, SettingsField::pageTitle(field.page));
+            forms.insert(field.page, form);
+        }
+        Entry entry;
+        entry.field = field;
+        entry.editor = createEditor(field, form->parentWidget());
+        load(entry);
+        auto *caption = new QLabel(field.caption, form->parentWidget());
+        form->addRow(caption, entry.editor);
+        m_entries << entry;
+    }
+    FrontPanelStyle::apply(this);
+}
+
+SettingsWidget::~SettingsWidget() = default;
+
+bool SettingsWidget::isFullSettings() const
+{
+    return m_full;
+}
+
+QList<SettingKey::Id> SettingsWidget::shownSettings() const
+{
+    QList<SettingKey::Id> ids;
+    for (const Entry &entry : m_entries)
+        ids << entry.field.id;
+    return ids;
+}
+
+QWidget *SettingsWidget::editor(SettingKey::Id id) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.field.id == id)
+            return entry.editor;
+    }
+    return nullptr;
+}
+
+bool SettingsWidget::save()
+{
+    if (!m_settings)
+        return false;
+    QStringList failed;
+    for (Entry &entry : m_entries) {
+        const QString value = editorValue(entry);
+        if (entry.field.kind == SettingsField::Secret) {
+            // An empty secret field keeps the stored secret.
+            if (value.isEmpty())
+                continue;
+        } else if (value == entry.loaded) {
+            continue;
+        }
+        if (!m_settings->storeValue(entry.field.id, value)) {
+            failed << entry.field.caption;
+            continue;
+        }
+        if (entry.field.kind == SettingsField::Secret)
+            static_cast<QLineEdit *>(entry.editor)->clear();
+        else
+            entry.loaded = value;
+    }
+    if (!failed.isEmpty()) {
+        showMessage(tr("These settings could not be stored: %1").arg(failed.join(QStringLiteral(", "))));
+        return false;
+    }
+    emit closeSettings();
+    return true;
+}
+
+QWidget *SettingsWidget::createEditor(const SettingsField &field, QWidget *parent)
+{
+    switch (field.kind) {
+    case SettingsField::Number: {
+        auto *spin = new QSpinBox(parent);
+        spin->setRange(field.minimum, field.maximum);
+        spin->setMaximumWidth(160);
+        return spin;
+    }
+    case SettingsField::Flag:
+        return new QCheckBox(parent);
+    case SettingsField::Choice:
+    case SettingsField::OpenChoice: {
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(field.kind == SettingsField::OpenChoice);
+        for (const auto &choice : field.choices)
+            combo->addItem(choice.first, choice.second);
+        return combo;
+    }
+    case SettingsField::Secret: {
+        auto *edit = new QLineEdit(parent);
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setPlaceholderText(tr("Stored value hidden; type a new one to replace it"));
+        return edit;
+    }
+    case SettingsField::Text:
+        break;
+    }
+    return new QLineEdit(parent);
+}
+
+void SettingsWidget::load(Entry &entry)
+{
+    // A secret is never read: the form could not show it by mistake.
+    if (entry.field.kind == SettingsField::Secret)
+        return;
+    const QString value = m_settings->getValue(entry.field.id);
+    switch (entry.field.kind) {
+    case SettingsField::Number:
+        static_cast<QSpinBox *>(entry.editor)->setValue(value.toInt());
+        break;
+    case SettingsField::Flag:
+        static_cast<QCheckBox *>(entry.editor)->setChecked(value.toInt() != 0);
+        break;
+    case SettingsField::Choice:
+    case SettingsField::OpenChoice: {
+        auto *combo = static_cast<QComboBox *>(entry.editor);
+        const int index = combo->findData(value);
+        if (index >= 0)
+            combo->setCurrentIndex(index);
+        else if (combo->isEditable())
+            combo->setEditText(value);
+        break;
+    }
+    case SettingsField::Text:
+        static_cast<QLineEdit *>(entry.editor)->setText(value);
+        break;
+    case SettingsField::Secret:
+        break;
+    }
+    entry.loaded = editorValue(entry);
+}
+
+QString SettingsWidget::editorValue(const Entry &entry) const
+{
+    switch (entry.field.kind) {
+    case SettingsField::Number:
+        return QString::number(static_cast<QSpinBox *>(entry.editor)->value());
+    case SettingsField::Flag:
+        return static_cast<QCheckBox *>(entry.editor)->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    case SettingsField::Choice: {
+        auto *combo = static_cast<QComboBox *>(entry.editor);
+        return combo->currentData().toString();
+    }
+    case SettingsField::OpenChoice: {
+        auto *combo = static_cast<QComboBox *>(entry.editor);
+        return combo->currentText();
+    }
+    case SettingsField::Text:
+    case SettingsField::Secret:
+        break;
+    }
+    return static_cast<QLineEdit *>(entry.editor)->text();
+}
+
+void SettingsWidget::showMessage(const QString &text)
+{
+    m_message->setText(text);
+    m_message->show();
+}

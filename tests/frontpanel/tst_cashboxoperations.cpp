@@ -1,0 +1,286 @@
+#include "fakefrontpaneldb.h"
+#include "signalrecorder.h"
+
+#include <frontpanel/cashboxoperations.h>
+#include <frontpanel/cashdocuments.h>
+
+#include <common/commonmetatypes.h>
+#include <common/instanceholder.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestCashBoxOperations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void showsTheBoxAndTheOpenPeriod();
+    void cashInIsStoredOnceAndPrinted();
+    void cashInNeedsAnAmountAndAName_data();
+    void cashInNeedsAnAmountAndAName();
+    void refusedCashInIsReported();
+    void encashmentWaitsForConfirmation();
+    void cancelledEncashmentStoresNothing();
+    void refusedEncashmentIsReported();
+    void periodReportIsPrinted();
+    void formButtonsReachTheWindow();
+    void encashmentReportText();
+
+private:
+    CashBoxOperations *makeForm(SignalRecorder *window);
+
+    QTemporaryDir m_home;
+    QSharedPointer<FakeFrontPanelDb> m_db;
+};
+
+void TestCashBoxOperations::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    registerCommonMetaTypes();
+    InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>());
+}
+
+void TestCashBoxOperations::init()
+{
+    m_db = QSharedPointer<FakeFrontPanelDb>::create();
+    m_db->amountInCashBox = 1000;
+    m_db->maxCashInId = 6;
+    m_db->maxEncashmentId = 2;
+    m_db->currentState.userId = 5;
+    m_db->currentState.startDate = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
+    m_db->currentState.statistic.add({0, 3, 450}, 5);
+    m_db->currentState.statistic.add({4, 1, 550}, 5);
+    m_db->currentState.amount = 1000;
+    InstanceHolder::instance()->put(QStringLiteral("database"), m_db);
+}
+
+void TestCashBoxOperations::cleanup()
+{
+    InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());
+}
+
+CashBoxOperations *TestCashBoxOperations::makeForm(SignalRecorder *window)
+{
+    auto *form = new CashBoxOperations(nullptr);
+    // The main window connects these by signature text.
+    if (window) {
+        if (!SignalRecorder::link(form, SIGNAL(balanceChanged()), window, SLOT(onVoid()))
+            || !SignalRecorder::link(form, SIGNAL(needPrint(PrintablePaymentReceipt)), window,
+                                     SLOT(onReceipt(PrintablePaymentReceipt)))
+            || !SignalRecorder::link(form, SIGNAL(showError(QString)), window, SLOT(onText(QString))))
+            qFatal("connection refused");
+    }
+    form->show();
+    return form;
+}
+
+void TestCashBoxOperations::showsTheBoxAndTheOpenPeriod()
+{
+    QScopedPointer<CashBoxOperations> form(makeForm(nullptr));
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text().contains(QStringLiteral("1\u2009000.00")));
+    const QString figures = form->findChild<QLabel *>(QStringLiteral("cashBoxFigures"))->text();
+    QVERIFY(figures.contains(QStringLiteral("Payments taken: 3 for 450.00")));
+    QVERIFY(figures.contains(QStringLiteral("Cash-ins: 1 for 550.00")));
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxPeriod"))->text().contains(QStringLiteral("01.05.2024 09:00")));
+}
+
+void TestCashBoxOperations::cashInIsStoredOnceAndPrinted()
+{
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    auto *amount = form->findChild<QLineEdit *>(QStringLiteral("cashInAmount"));
+    auto *button = form->findChild<QPushButton *>(QStringLiteral("cashInButton"));
+    QTest::keyClicks(amount, QStringLiteral("250,50"));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInInspector")), QStringLiteral("Ivanov"));
+    QVERIFY(button->isEnabled());
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    QCOMPARE(m_db->cashInCalls.size(), 1);
+    QCOMPARE(m_db->cashInCalls.first().amount, 250.5);
+    QCOMPARE(m_db->cashInCalls.first().inspector, QStringLiteral("Ivanov"));
+    QCOMPARE(m_db->cashInCalls.first().userId, -1);
+    QCOMPARE(window.calls, (QStringList{QStringLiteral("void"), QStringLiteral("receipt")}));
+    QCOMPARE(window.receipt.amount, QStringLiteral("250.50"));
+    QVERIFY(window.receipt.toDevice);
+    QVERIFY(!window.receipt.isFiscal);
+    QVERIFY(window.receipt.text.contains(QStringLiteral("CASH-IN No. 7")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("Ivanov")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("250.50 RUB")));
+    QVERIFY(amount->text().isEmpty());
+    QVERIFY(!button->isEnabled());
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text().contains(QStringLiteral("1\u2009250.50")));
+}
+
+void TestCashBoxOperations::cashInNeedsAnAmountAndAName_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("inspector");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("both given") << "10" << "Ivanov" << true;
+    QTest::newRow("cents only") << "0.01" << "Ivanov" << true;
+    QTest::newRow("no amount") << "" << "Ivanov" << false;
+    QTest::newRow("zero") << "0.00" << "Ivanov" << false;
+    QTest::newRow("no name") << "10" << "" << false;
+    QTest::newRow("blank name") << "10" << "   " << false;
+    QTest::newRow("third decimal refused") << "0.001" << "Ivanov" << false;
+}
+
+void TestCashBoxOperations::cashInNeedsAnAmountAndAName()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, inspector);
+    QFETCH(bool, enabled);
+    QScopedPointer<CashBoxOperations> form(makeForm(nullptr));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInAmount")), amount);
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInInspector")), inspector);
+
+    QCOMPARE(form->findChild<QPushButton *>(QStringLiteral("cashInButton"))->isEnabled(), enabled);
+}
+
+void TestCashBoxOperations::refusedCashInIsReported()
+{
+    m_db->registerCashInAnswer = -1;
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInAmount")), QStringLiteral("10"));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInInspector")), QStringLiteral("Ivanov"));
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cashInButton")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("text")});
+    QCOMPARE(window.text, QStringLiteral("The cash-in could not be stored"));
+}
+
+void TestCashBoxOperations::encashmentWaitsForConfirmation()
+{
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("encashmentInspector")), QStringLiteral("Petrov"));
+    auto *confirm = form->findChild<QPushButton *>(QStringLiteral("confirmEncashmentButton"));
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("encashmentButton")), Qt::LeftButton);
+    QVERIFY(m_db->encashmentCalls.isEmpty());
+    QVERIFY(confirm->isVisible());
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("encashmentQuestion"))->text().contains(QStringLiteral("1\u2009000.00")));
+
+    QTest::mouseClick(confirm, Qt::LeftButton);
+    QTest::mouseClick(confirm, Qt::LeftButton);
+
+    QCOMPARE(m_db->encashmentCalls.size(), 1);
+    QCOMPARE(m_db->encashmentCalls.first().inspector, QStringLiteral("Petrov"));
+    QCOMPARE(m_db->encashmentCalls.first().userId, -1);
+    QCOMPARE(window.calls, (QStringList{QStringLiteral("void"), QStringLiteral("receipt")}));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("ENCASHMENT No. 3")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("Petrov")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("Amount taken: 1000.00 RUB")));
+    QVERIFY(!confirm->isVisible());
+}
+
+void TestCashBoxOperations::cancelledEncashmentStoresNothing()
+{
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("encashmentInspector")), QStringLiteral("Petrov"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("encashmentButton")), Qt::LeftButton);
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cancelEncashmentButton")), Qt::LeftButton);
+
+    QVERIFY(m_db->encashmentCalls.isEmpty());
+    QVERIFY(window.calls.isEmpty());
+    QVERIFY(!form->findChild<QWidget *>(QStringLiteral("encashmentConfirm"))->isVisible());
+    QVERIFY(form->findChild<QPushButton *>(QStringLiteral("encashmentButton"))->isEnabled());
+}
+
+void TestCashBoxOperations::refusedEncashmentIsReported()
+{
+    m_db->registerEncashmentAnswer = -2;
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("encashmentInspector")), QStringLiteral("Petrov"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("encashmentButton")), Qt::LeftButton);
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("confirmEncashmentButton")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("text")});
+    QCOMPARE(window.text, QStringLiteral("The encashment could not be stored"));
+}
+
+void TestCashBoxOperations::periodReportIsPrinted()
+{
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("receipt")});
+    QVERIFY(window.receipt.text.contains(QStringLiteral("CASH BOX REPORT")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("Payments taken: 3 / 450.00 RUB")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("In the cash box: 1000.00 RUB")));
+    QVERIFY(m_db->encashmentCalls.isEmpty());
+}
+
+void TestCashBoxOperations::formButtonsReachTheWindow()
+{
+    QScopedPointer<CashBoxOperations> form(makeForm(nullptr));
+    SignalRecorder hide;
+    SignalRecorder report;
+    QVERIFY(SignalRecorder::link(form.data(), SIGNAL(hideForm()), &hide, SLOT(onVoid())));
+    QVERIFY(SignalRecorder::link(form.data(), SIGNAL(showCashReport()), &report, SLOT(onVoid())));
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+
+    QCOMPARE(report.calls.size(), 1);
+    QCOMPARE(hide.calls.size(), 1);
+}
+
+void TestCashBoxOperations::encashmentReportText()
+{
+    Encashment encashment;
+    encashment.ecId = 12;
+    encashment.userId = 5;
+    encashment.inspector = QStringLiteral("Sidorov");
+    encashment.amount = 650;
+    encashment.commission = 3;
+    encashment.otherUsersAmount = 120;
+    encashment.minPtId = 10;
+    encashment.maxPtId = 11;
+    encashment.minCashInId = 3;
+    encashment.maxCashInId = 3;
+    encashment.startDate = QDateTime(QDate(2024, 5, 1), QTime(9, 0));
+    encashment.postDate = QDateTime(QDate(2024, 5, 2), QTime(18, 30));
+    encashment.statistic.add({0, 2, 150}, 5);
+    encashment.statistic.add({4, 1, 500}, 5);
+    encashment.statistic.add({4, 1, 200}, 7);
+
+    const PrintablePaymentReceipt report = CashDocuments::encashmentReport(encashment, 643);
+
+    QCOMPARE(report.providerName, QStringLiteral("Encashment"));
+    QCOMPARE(report.amount, QStringLiteral("650.00"));
+    QCOMPARE(report.userId, 5);
+    const QStringList lines = report.text.split(QLatin1Char('\n'));
+    for (const QString &line : {QStringLiteral("ENCASHMENT No. 12"), QStringLiteral("02.05.2024 18:30"),
+                                QStringLiteral("Taken by: Sidorov"), QStringLiteral("Period from: 01.05.2024 09:00"),
+                                QStringLiteral("Operator 5:"), QStringLiteral("Payments taken: 2 / 150.00 RUB"),
+                                QStringLiteral("Cash-ins: 1 / 500.00 RUB"), QStringLiteral("Operator 7:"),
+                                QStringLiteral("Cash-ins: 1 / 200.00 RUB"), QStringLiteral("Commission: 3.00 RUB"),
+                                QStringLiteral("Other operators: 120.00 RUB"), QStringLiteral("Payments No.: 10 - 11"),
+                                QStringLiteral("Cash-ins No.: 3 - 3"), QStringLiteral("Amount taken: 650.00 RUB")})
+        QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+QTEST_MAIN(TestCashBoxOperations)
+#include "tst_cashboxoperations.moc"

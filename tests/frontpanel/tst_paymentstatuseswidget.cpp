@@ -1,0 +1,152 @@
+#include "signalrecorder.h"
+
+#include <frontpanel/paymentstatuseswidget.h>
+#include <frontpanel/paymentstatusrow.h>
+
+#include <common/utillity.h>
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+FindedPayment payment(qlonglong ptId, PaymentStateCode::CodeId state, const QString &account, double amount)
+{
+    FindedPayment entry;
+    entry.ptId = ptId;
+    entry.userId = 5;
+    entry.providerId = QStringLiteral("prv%1").arg(ptId);
+    entry.providerTitle = QStringLiteral("Provider %1").arg(ptId);
+    entry.stateId = state;
+    entry.dealerToPay = amount;
+    entry.postDate = QDateTime(QDate::currentDate(), QTime(12, 30));
+    FieldShortInfo field;
+    field.name = QStringLiteral("account");
+    field.value = account;
+    entry.fields << field;
+    return entry;
+}
+
+} // namespace
+
+class TestPaymentStatusesWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void rowsFollowTheList();
+    void maskedCardNumbersStayMasked();
+    void rowClickAsksForDetails();
+    void gearAsksForSettings();
+    void emptyListReadsAsLoadingThenAsEmpty();
+    void refreshReplacesTheRows();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestPaymentStatusesWidget::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+}
+
+void TestPaymentStatusesWidget::rowsFollowTheList()
+{
+    PaymentStatusesWidget widget;
+    widget.updatePaymentStatusWidgets({payment(12, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 100.5),
+                                       payment(11, PaymentStateCode::PsStatus, QStringLiteral("79160000000"), 20),
+                                       payment(10, PaymentStateCode::PsPayError, QStringLiteral("123"), 7)});
+    widget.setStatusesLoaded();
+
+    const QList<PaymentStatusRow *> rows = widget.rows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0)->paymentId(), 12);
+    QCOMPARE(rows.at(0)->providerText(), QStringLiteral("Provider 12"));
+    QCOMPARE(rows.at(0)->accountText(), QStringLiteral("79161234567"));
+    QCOMPARE(rows.at(0)->amountText(), QStringLiteral("100.50"));
+    QCOMPARE(rows.at(0)->stateText(), QStringLiteral("Paid"));
+    QCOMPARE(rows.at(1)->stateText(), QStringLiteral("Awaiting result"));
+    QCOMPARE(rows.at(1)->property("stateGroup").toString(), QStringLiteral("progress"));
+    QCOMPARE(rows.at(2)->stateText(), QStringLiteral("Payment failed"));
+    QCOMPARE(rows.at(2)->property("stateGroup").toString(), QStringLiteral("failed"));
+    QVERIFY(widget.findChild<QLabel *>(QStringLiteral("statusesPlaceholder"))->isHidden());
+}
+
+void TestPaymentStatusesWidget::maskedCardNumbersStayMasked()
+{
+    // The look-up masks card transfers before handing them over.
+    FindedPayment card = payment(20, PaymentStateCode::PsComplete, QStringLiteral("4276123456781234"), 1000);
+    Utillity::maskCardNumberForPayment(card, {QStringLiteral("cardtransfer")});
+    PaymentStatusesWidget widget;
+    widget.updatePaymentStatusWidgets({card});
+
+    const QString shown = widget.rows().first()->accountText();
+    QCOMPARE(shown, Utillity::getMaskedCardNumber(QStringLiteral("4276123456781234")));
+    QVERIFY(!shown.contains(QStringLiteral("345678")));
+    for (const QLabel *label : widget.findChildren<QLabel *>())
+        QVERIFY(!label->text().contains(QStringLiteral("4276123456781234")));
+}
+
+void TestPaymentStatusesWidget::rowClickAsksForDetails()
+{
+    PaymentStatusesWidget widget;
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&widget, SIGNAL(showPaymentInfo(qlonglong, int)), &window,
+                                 SLOT(onPayment(qlonglong, int))));
+    FindedPayment other = payment(31, PaymentStateCode::PsComplete, QStringLiteral("1"), 1);
+    other.userId = 8;
+    widget.updatePaymentStatusWidgets({payment(30, PaymentStateCode::PsComplete, QStringLiteral("1"), 1), other});
+    widget.resize(320, 600);
+    widget.show();
+
+    QTest::mouseClick(widget.rows().at(1), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
+    QCOMPARE(window.id, 31);
+    QCOMPARE(window.userId, 8);
+}
+
+void TestPaymentStatusesWidget::gearAsksForSettings()
+{
+    PaymentStatusesWidget widget;
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&widget, SIGNAL(showSettings()), &window, SLOT(onVoid())));
+    widget.show();
+
+    QTest::mouseClick(widget.findChild<QToolButton *>(QStringLiteral("settingsButton")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("void")});
+}
+
+void TestPaymentStatusesWidget::emptyListReadsAsLoadingThenAsEmpty()
+{
+    PaymentStatusesWidget widget;
+    auto *placeholder = widget.findChild<QLabel *>(QStringLiteral("statusesPlaceholder"));
+    widget.updatePaymentStatusWidgets({});
+    QVERIFY(!placeholder->isHidden());
+    QVERIFY(placeholder->text().contains(QStringLiteral("Loading")));
+
+    widget.setStatusesLoaded();
+    QVERIFY(placeholder->text().contains(QStringLiteral("No payments")));
+}
+
+void TestPaymentStatusesWidget::refreshReplacesTheRows()
+{
+    PaymentStatusesWidget widget;
+    widget.updatePaymentStatusWidgets({payment(1, PaymentStateCode::PsStatus, QStringLiteral("1"), 1),
+                                       payment(2, PaymentStateCode::PsStatus, QStringLiteral("2"), 2)});
+    widget.updatePaymentStatusWidgets({payment(1, PaymentStateCode::PsComplete, QStringLiteral("1"), 1)});
+
+    QCOMPARE(widget.rows().size(), 1);
+    QCOMPARE(widget.rows().first()->stateText(), QStringLiteral("Paid"));
+    auto *summary = widget.findChild<QLabel *>(QStringLiteral("statusesSummary"));
+    QVERIFY(summary->text().contains(QStringLiteral("1 paid for 1.00")));
+}
+
+QTEST_MAIN(TestPaymentStatusesWidget)
+#include "tst_paymentstatuseswidget.moc"

@@ -1,0 +1,301 @@
+#include "fakefrontpaneldb.h"
+#include "signalrecorder.h"
+
+#include <frontpanel/copycheckconfirm.h>
+#include <frontpanel/paymenttooltip.h>
+
+#include <common/commonmetatypes.h>
+#include <common/instanceholder.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+FindedPayment payment(PaymentStateCode::CodeId state)
+{
+    FindedPayment entry;
+    entry.ptId = 41;
+    entry.userId = 5;
+    entry.providerId = QStringLiteral("mts");
+    entry.providerTitle = QStringLiteral("MTS");
+    entry.stateId = state;
+    entry.dealerToPay = 150;
+    entry.dealerCommission = 1.5;
+    entry.errorMsg = QStringLiteral("Account is blocked");
+    FieldShortInfo field;
+    field.name = QStringLiteral("account");
+    field.caption = QStringLiteral("Phone number");
+    field.value = QStringLiteral("79161234567");
+    entry.fields << field;
+    entry.attributes << Attribute(QStringLiteral("receiptNumber"), QStringLiteral("R-77"))
+                     << Attribute(QStringLiteral("_service"), QStringLiteral("hidden-value"));
+    return entry;
+}
+
+QStringList labelTexts(const QWidget *widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        texts << label->text();
+    return texts;
+}
+
+} // namespace
+
+class TestPaymentTooltip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void actionsFollowTheState_data();
+    void actionsFollowTheState();
+    void actionNamesThePaymentAndLocksTheOthers_data();
+    void actionNamesThePaymentAndLocksTheOthers();
+    void detailsShowWhatWasHandedOver();
+    void missingPaymentOffersNothing();
+    void closeButtonClosesTheDetails();
+    void encashmentDetailsPrint();
+    void cashInDetailsPrint();
+    void missingEncashmentCannotBePrinted();
+    void copyAnswerNamesThePayment_data();
+    void copyAnswerNamesThePayment();
+    void copyCloseButtonDeclines();
+
+private:
+    QTemporaryDir m_home;
+    QSharedPointer<FakeFrontPanelDb> m_db;
+};
+
+void TestPaymentTooltip::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    registerCommonMetaTypes();
+}
+
+void TestPaymentTooltip::init()
+{
+    m_db = QSharedPointer<FakeFrontPanelDb>::create();
+    InstanceHolder::instance()->put(QStringLiteral("database"), m_db);
+}
+
+void TestPaymentTooltip::cleanup()
+{
+    InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());
+}
+
+void TestPaymentTooltip::actionsFollowTheState_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QStringList>("actions");
+
+    QTest::newRow("paid") << int(PaymentStateCode::PsComplete)
+                          << QStringList{"copyButton", "duplicateButton", "returnButton"};
+    QTest::newRow("awaiting result") << int(PaymentStateCode::PsStatus) << QStringList{"refreshStateButton"};
+    QTest::newRow("checking") << int(PaymentStateCode::PsPrepared) << QStringList{"refreshStateButton"};
+    QTest::newRow("payment failed") << int(PaymentStateCode::PsPayError)
+                                    << QStringList{"retryButton", "duplicateButton"};
+    QTest::newRow("returned") << int(PaymentStateCode::PsReturned) << QStringList{"returnButton"};
+    QTest::newRow("cancelled") << int(PaymentStateCode::PsDeleted) << QStringList{};
+}
+
+void TestPaymentTooltip::actionsFollowTheState()
+{
+    QFETCH(int, state);
+    QFETCH(QStringList, actions);
+    PaymentTooltip details(nullptr);
+    details.setPayment(payment(PaymentStateCode::CodeId(state)));
+    QCOMPARE(details.availableActions(), actions);
+}
+
+void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QByteArray>("signal");
+
+    QTest::newRow("repeat") << int(PaymentStateCode::PsPayError) << "retryButton"
+                            << QByteArray(SIGNAL(retryPayment(qlonglong, int)));
+    QTest::newRow("duplicate") << int(PaymentStateCode::PsComplete) << "duplicateButton"
+                               << QByteArray(SIGNAL(duplicatePayment(qlonglong, int)));
+    QTest::newRow("receipt copy") << int(PaymentStateCode::PsComplete) << "copyButton"
+                                  << QByteArray(SIGNAL(makeCheckCopy(qlonglong, int)));
+    QTest::newRow("refund") << int(PaymentStateCode::PsComplete) << "returnButton"
+                            << QByteArray(SIGNAL(returnPayment(qlonglong, int)));
+    QTest::newRow("refresh") << int(PaymentStateCode::PsStatusChecking) << "refreshStateButton"
+                             << QByteArray(SIGNAL(updatePaymentState(qlonglong, int)));
+}
+
+void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers()
+{
+    QFETCH(int, state);
+    QFETCH(QString, button);
+    QFETCH(QByteArray, signal);
+    PaymentTooltip details(nullptr);
+    details.setPayment(payment(PaymentStateCode::CodeId(state)));
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&details, signal.constData(), &window, SLOT(onPayment(qlonglong, int))));
+    details.show();
+    auto *action = details.findChild<QPushButton *>(button);
+    QVERIFY(action);
+
+    QTest::mouseClick(action, Qt::LeftButton);
+    QTest::mouseClick(action, Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
+    QCOMPARE(window.id, 41);
+    QCOMPARE(window.userId, 5);
+    for (const QString &name : details.availableActions())
+        QVERIFY(!details.findChild<QPushButton *>(name)->isEnabled());
+}
+
+void TestPaymentTooltip::detailsShowWhatWasHandedOver()
+{
+    PaymentTooltip details(nullptr);
+    details.setPayment(payment(PaymentStateCode::PsPayError));
+    const QStringList texts = labelTexts(&details);
+
+    for (const QString &text : {QStringLiteral("Payment No. 41"), QStringLiteral("MTS"), QStringLiteral("Phone number"),
+                                QStringLiteral("79161234567"), QStringLiteral("Payment failed"),
+                                QStringLiteral("Account is blocked"), QStringLiteral("R-77")})
+        QVERIFY2(texts.contains(text), qPrintable(text));
+    QVERIFY(!texts.contains(QStringLiteral("hidden-value")));
+}
+
+void TestPaymentTooltip::missingPaymentOffersNothing()
+{
+    PaymentTooltip details(nullptr);
+    details.setPayment(FindedPayment());
+    QVERIFY(details.availableActions().isEmpty());
+    QVERIFY(labelTexts(&details).contains(QStringLiteral("The payment was not found")));
+    QVERIFY(!details.buttonIsVisible());
+}
+
+void TestPaymentTooltip::closeButtonClosesTheDetails()
+{
+    PaymentTooltip details(nullptr);
+    details.setPayment(payment(PaymentStateCode::PsComplete));
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&details, SIGNAL(closeTooltip()), &window, SLOT(onVoid())));
+    details.show();
+
+    QTest::mouseClick(details.findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("void")});
+}
+
+void TestPaymentTooltip::encashmentDetailsPrint()
+{
+    Encashment encashment;
+    encashment.ecId = 4;
+    encashment.userId = 5;
+    encashment.inspector = QStringLiteral("Petrov");
+    encashment.amount = 2500;
+    encashment.statistic.add({0, 10, 2500}, 5);
+    m_db->encashments.insert(4, encashment);
+    PaymentTooltip details(nullptr);
+    details.setEncashment(4);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&details, SIGNAL(printText(PrintablePaymentReceipt)), &window,
+                                 SLOT(onReceipt(PrintablePaymentReceipt))));
+    details.show();
+    QVERIFY(details.buttonIsVisible());
+    QVERIFY(labelTexts(&details).join(QLatin1Char('\n')).contains(QStringLiteral("Payments taken: 10 / 2500.00 RUB")));
+
+    QTest::mouseClick(details.findChild<QPushButton *>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("receipt")});
+    QVERIFY(window.receipt.text.contains(QStringLiteral("ENCASHMENT No. 4")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("Taken by: Petrov")));
+    QCOMPARE(window.receipt.amount, QStringLiteral("2500.00"));
+    QVERIFY(window.receipt.toDevice);
+    QVERIFY(!window.receipt.isFiscal);
+}
+
+void TestPaymentTooltip::cashInDetailsPrint()
+{
+    CashRefillInfo cashIn;
+    cashIn.id = 7;
+    cashIn.userId = 5;
+    cashIn.amount = 300;
+    cashIn.inspector = QStringLiteral("Ivanov");
+    cashIn.postDate = QDateTime(QDate(2024, 5, 3), QTime(11, 0));
+    m_db->cashIns.insert(7, cashIn);
+    PaymentTooltip details(nullptr);
+    details.setCashRefill(7);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&details, SIGNAL(printText(PrintablePaymentReceipt)), &window,
+                                 SLOT(onReceipt(PrintablePaymentReceipt))));
+    QVERIFY(labelTexts(&details).contains(QStringLiteral("Ivanov")));
+    details.show();
+
+    QTest::mouseClick(details.findChild<QPushButton *>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+
+    QVERIFY(window.receipt.text.contains(QStringLiteral("CASH-IN No. 7")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("03.05.2024 11:00")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("Amount: 300.00 RUB")));
+}
+
+void TestPaymentTooltip::missingEncashmentCannotBePrinted()
+{
+    PaymentTooltip details(nullptr);
+    details.setEncashment(99);
+    QVERIFY(!details.buttonIsVisible());
+    QVERIFY(labelTexts(&details).contains(QStringLiteral("The encashment was not found")));
+    details.setCashRefill(98);
+    QVERIFY(!details.buttonIsVisible());
+}
+
+void TestPaymentTooltip::copyAnswerNamesThePayment_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("fiscal");
+    QTest::newRow("fiscal receipt") << "pushButtonMain" << true;
+    QTest::newRow("plain copy") << "pushButtonSecond" << false;
+}
+
+void TestPaymentTooltip::copyAnswerNamesThePayment()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, fiscal);
+    CopyCheckConfirm confirm;
+    confirm.init(55, 6);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&confirm, SIGNAL(copyCheck(qlonglong, int, bool)), &window,
+                                 SLOT(onCopy(qlonglong, int, bool))));
+    confirm.show();
+    auto *answer = confirm.findChild<QPushButton *>(button);
+
+    QTest::mouseClick(answer, Qt::LeftButton);
+    QTest::mouseClick(answer, Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("copy")});
+    QCOMPARE(window.id, 55);
+    QCOMPARE(window.userId, 6);
+    QCOMPARE(window.flag, fiscal);
+}
+
+void TestPaymentTooltip::copyCloseButtonDeclines()
+{
+    CopyCheckConfirm confirm;
+    confirm.init(55, 6);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&confirm, SIGNAL(closeButtonClicked()), &window, SLOT(onVoid())));
+    QVERIFY(SignalRecorder::link(&confirm, SIGNAL(copyCheck(qlonglong, int, bool)), &window,
+                                 SLOT(onCopy(qlonglong, int, bool))));
+    confirm.show();
+
+    QTest::mouseClick(confirm.findChild<QPushButton *>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("void")});
+}
+
+QTEST_MAIN(TestPaymentTooltip)
+#include "tst_paymenttooltip.moc"

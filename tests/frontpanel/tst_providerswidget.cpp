@@ -1,0 +1,306 @@
+#include "signalrecorder.h"
+
+#include <frontpanel/favoriteproviderswidget.h>
+#include <frontpanel/providerswidget.h>
+#include <frontpanel/providertile.h>
+#include <frontpanel/seachwidget.h>
+
+#include <common/commonmetatypes.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QShortcut>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+Provider provider(const QString &id, const QString &name, int priority = 0)
+{
+    Provider entry;
+    entry.providerId = id;
+    entry.name = name;
+    entry.active = true;
+    entry.priority = priority;
+    return entry;
+}
+
+ProviderList numbered(int count)
+{
+    ProviderList providers;
+    for (int i = 0; i < count; ++i)
+        providers << provider(QStringLiteral("p%1").arg(i), QStringLiteral("Provider %1").arg(i));
+    return providers;
+}
+
+QStringList ids(const ProviderList &providers)
+{
+    QStringList list;
+    for (const Provider &entry : providers)
+        list << entry.providerId;
+    return list;
+}
+
+ProviderList catalogue()
+{
+    return {provider(QStringLiteral("mts"), QStringLiteral("MTS")),
+            provider(QStringLiteral("beeline"), QStringLiteral("Beeline")),
+            provider(QStringLiteral("mtsbank"), QStringLiteral("MTS Bank")),
+            provider(QStringLiteral("rostelecom"), QStringLiteral("Rostelecom"))};
+}
+
+// The size that holds exactly columns x rows tiles and the page bar.
+QSize gridSize(int columns, int rows)
+{
+    return QSize(columns * 150 + (columns - 1) * 12, rows * 132 + (rows - 1) * 12 + 40);
+}
+
+} // namespace
+
+class TestProvidersWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void aNewListReplacesTheShownOne();
+    void filterCountsTheMatches_data();
+    void filterCountsTheMatches();
+    void filterStaysWhenTheListIsReplaced();
+    void pagesFollowTheWidgetSize();
+    void tileClickNamesItsProvider();
+    void searchFocusSwitchesTheKeysOff();
+    void digitKeyPicksATileOfThePage();
+    void favoritesAreTheRaisedProviders();
+    void favoritesFitTheWidth_data();
+    void favoritesFitTheWidth();
+    void favoriteClickNamesItsProvider();
+
+private:
+    QTemporaryDir m_home;
+};
+
+void TestProvidersWidget::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    registerCommonMetaTypes();
+}
+
+void TestProvidersWidget::aNewListReplacesTheShownOne()
+{
+    // The edition windows hand over the whole list on every change without
+    // clearing first: providers must not pile up.
+    ProvidersWidget widget;
+    widget.addProviderList(catalogue());
+    widget.addProviderList(catalogue());
+    QCOMPARE(widget.shownProviders().size(), 4);
+
+    widget.addProviderList(numbered(2));
+    QCOMPARE(ids(widget.shownProviders()), (QStringList{QStringLiteral("p0"), QStringLiteral("p1")}));
+    widget.clear();
+    QVERIFY(widget.shownProviders().isEmpty());
+    QVERIFY(widget.tiles().isEmpty());
+}
+
+void TestProvidersWidget::filterCountsTheMatches_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("letter case ignored") << "mts" << QStringList{"mts", "mtsbank"};
+    QTest::newRow("part of a name") << "tele" << QStringList{"rostelecom"};
+    QTest::newRow("blanks around") << "  bee " << QStringList{"beeline"};
+    QTest::newRow("nothing matches") << "zzz" << QStringList{};
+    QTest::newRow("empty shows all") << "" << QStringList{"mts", "beeline", "mtsbank", "rostelecom"};
+}
+
+void TestProvidersWidget::filterCountsTheMatches()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shown);
+    ProvidersWidget widget;
+    widget.addProviderList(catalogue());
+
+    QCOMPARE(widget.setFilterByName(filter), shown.size());
+    QCOMPARE(ids(widget.shownProviders()), shown);
+    QCOMPARE(widget.tiles().size(), shown.size());
+}
+
+void TestProvidersWidget::filterStaysWhenTheListIsReplaced()
+{
+    // A search with no hit in a group goes on in "All": the window refills
+    // the list and the filter must still hold.
+    ProvidersWidget widget;
+    widget.addProviderList({provider(QStringLiteral("mts"), QStringLiteral("MTS"))});
+    QCOMPARE(widget.setFilterByName(QStringLiteral("rost")), 0);
+    auto *empty = widget.findChild<QLabel *>(QStringLiteral("emptyProvidersLabel"));
+    QVERIFY(empty->text().contains(QStringLiteral("rost")));
+
+    widget.clear();
+    widget.addProviderList(catalogue());
+    QCOMPARE(ids(widget.shownProviders()), QStringList{QStringLiteral("rostelecom")});
+    QCOMPARE(widget.setFilterByName(QString()), 4);
+}
+
+void TestProvidersWidget::pagesFollowTheWidgetSize()
+{
+    ProvidersWidget widget;
+    widget.resize(gridSize(4, 3));
+    widget.show();
+    QCOMPARE(widget.pageSize(), 12);
+    widget.addProviderList(numbered(30));
+    QCOMPARE(widget.pageCount(), 3);
+    QCOMPARE(widget.tiles().size(), 12);
+    QCOMPARE(widget.tiles().first()->provider().providerId, QStringLiteral("p0"));
+
+    widget.nextPage();
+    widget.nextPage();
+    QCOMPARE(widget.currentPage(), 2);
+    QCOMPARE(widget.tiles().size(), 6);
+    QCOMPARE(widget.tiles().first()->provider().providerId, QStringLiteral("p24"));
+    widget.nextPage();
+    QCOMPARE(widget.currentPage(), 2);
+
+    // A wider widget shows more per page and keeps the first tile in sight.
+    widget.resize(gridSize(6, 3));
+    QCOMPARE(widget.pageSize(), 18);
+    QCOMPARE(widget.currentPage(), 1);
+    QCOMPARE(widget.tiles().first()->provider().providerId, QStringLiteral("p18"));
+
+    // A new filter starts from the first page.
+    widget.setFilterByName(QStringLiteral("Provider 2"));
+    QCOMPARE(widget.currentPage(), 0);
+    QCOMPARE(widget.shownProviders().size(), 11);
+}
+
+void TestProvidersWidget::tileClickNamesItsProvider()
+{
+    ProvidersWidget widget;
+    widget.addProviderList(catalogue());
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&widget, SIGNAL(providerClicked(const Provider &)), &window,
+                                 SLOT(onProvider(Provider))));
+    widget.show();
+
+    QTest::mouseClick(widget.tiles().at(1), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("provider")});
+    QCOMPARE(window.provider.providerId, QStringLiteral("beeline"));
+}
+
+void TestProvidersWidget::searchFocusSwitchesTheKeysOff()
+{
+    QWidget window;
+    auto *search = new SeachWidget(&window);
+    auto *providers = new ProvidersWidget(&window);
+    auto *layout = new QHBoxLayout(&window);
+    layout->addWidget(search);
+    layout->addWidget(providers);
+    // As the main window connects them.
+    QVERIFY(QObject::connect(search, SIGNAL(focused(bool)), providers, SLOT(disableShortcuts(bool))));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(providers->shortcutsEnabled());
+
+    search->openSearch();
+    QTRY_VERIFY(!providers->shortcutsEnabled());
+    for (QShortcut *shortcut : providers->findChildren<QShortcut *>())
+        QVERIFY(!shortcut->isEnabled());
+
+    search->closeSearch();
+    QVERIFY(providers->shortcutsEnabled());
+    for (QShortcut *shortcut : providers->findChildren<QShortcut *>())
+        QVERIFY(shortcut->isEnabled());
+}
+
+void TestProvidersWidget::digitKeyPicksATileOfThePage()
+{
+    QWidget window;
+    auto *providers = new ProvidersWidget(&window);
+    providers->resize(gridSize(2, 1));
+    window.resize(gridSize(2, 1));
+    providers->addProviderList(catalogue());
+    SignalRecorder recorder;
+    QVERIFY(SignalRecorder::link(providers, SIGNAL(providerClicked(const Provider &)), &recorder,
+                                 SLOT(onProvider(Provider))));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QCOMPARE(providers->pageSize(), 2);
+
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    QCOMPARE(providers->currentPage(), 1);
+    QTest::keyClick(&window, Qt::Key_2);
+    QCOMPARE(recorder.provider.providerId, QStringLiteral("rostelecom"));
+
+    providers->disableShortcuts(true);
+    QTest::keyClick(&window, Qt::Key_1);
+    QCOMPARE(recorder.calls.size(), 1);
+}
+
+void TestProvidersWidget::favoritesAreTheRaisedProviders()
+{
+    FavoriteProvidersWidget widget;
+    widget.alignItems(1200);
+    widget.setProviders({provider(QStringLiteral("never"), QStringLiteral("Never"), 0),
+                         provider(QStringLiteral("five"), QStringLiteral("Five"), 5),
+                         provider(QStringLiteral("two"), QStringLiteral("Two"), 2),
+                         provider(QStringLiteral("nine"), QStringLiteral("Nine"), 9),
+                         provider(QStringLiteral("fiveToo"), QStringLiteral("Five too"), 5)});
+
+    QCOMPARE(ids(widget.favorites()), (QStringList{QStringLiteral("nine"), QStringLiteral("five"),
+                                                   QStringLiteral("fiveToo"), QStringLiteral("two")}));
+    QCOMPARE(widget.tiles().size(), 4);
+    QVERIFY(widget.findChild<QLabel *>(QStringLiteral("favoritesHint"))->isHidden());
+
+    widget.setProviders(numbered(3));
+    QVERIFY(widget.favorites().isEmpty());
+    QVERIFY(!widget.findChild<QLabel *>(QStringLiteral("favoritesHint"))->isHidden());
+}
+
+void TestProvidersWidget::favoritesFitTheWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("tiles");
+
+    QTest::newRow("wide: at most eight") << 2000 << 8;
+    QTest::newRow("900 pixels") << 900 << 6;
+    QTest::newRow("narrow") << 300 << 2;
+    QTest::newRow("too narrow: one") << 50 << 1;
+}
+
+void TestProvidersWidget::favoritesFitTheWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, tiles);
+    ProviderList raised;
+    for (int i = 0; i < 10; ++i)
+        raised << provider(QStringLiteral("p%1").arg(i), QStringLiteral("P%1").arg(i), 10 - i);
+    FavoriteProvidersWidget widget;
+    widget.setProviders(raised);
+
+    widget.alignItems(width);
+
+    QCOMPARE(widget.tiles().size(), tiles);
+    QCOMPARE(widget.tiles().first()->provider().providerId, QStringLiteral("p0"));
+}
+
+void TestProvidersWidget::favoriteClickNamesItsProvider()
+{
+    FavoriteProvidersWidget widget;
+    widget.setProviders({provider(QStringLiteral("mts"), QStringLiteral("MTS"), 3)});
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&widget, SIGNAL(providerSelected(const Provider &)), &window,
+                                 SLOT(onProvider(Provider))));
+    widget.show();
+
+    QTest::mouseClick(widget.tiles().first(), Qt::LeftButton);
+
+    QCOMPARE(window.provider.providerId, QStringLiteral("mts"));
+}
+
+QTEST_MAIN(TestProvidersWidget)
+#include "tst_providerswidget.moc"

@@ -1,0 +1,307 @@
+#include "fakefrontpaneldb.h"
+#include "signalrecorder.h"
+
+#include <frontpanel/reportsummary.h>
+#include <frontpanel/reportwidget.h>
+
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+FindedPayment payment(qlonglong ptId, const QString &providerId, PaymentStateCode::CodeId state, double amount,
+                      double commission, const QString &account = QString())
+{
+    FindedPayment entry;
+    entry.ptId = ptId;
+    entry.userId = 5;
+    entry.providerId = providerId;
+    entry.providerTitle = providerId.toUpper();
+    entry.stateId = state;
+    entry.dealerToPay = amount;
+    entry.dealerCommission = commission;
+    entry.postDate = QDateTime(QDate::currentDate(), QTime(10, 0));
+    if (!account.isEmpty()) {
+        FieldShortInfo field;
+        field.name = QStringLiteral("account");
+        field.value = account;
+        entry.fields << field;
+    }
+    return entry;
+}
+
+CashOperation movement(qint64 id, int kind, bool toBox, double amount, qint64 ptId = 0, qint64 encId = 0,
+                       qint64 operationId = 0, int userId = 5)
+{
+    return CashOperation(id, kind, toBox, ptId, QDateTime(QDate::currentDate(), QTime(9, 0)), amount, 0, encId,
+                         operationId, userId);
+}
+
+void clickRow(QTableWidget *table, int row)
+{
+    const QRect cell = table->visualRect(table->model()->index(row, 1));
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+} // namespace
+
+class TestReportWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void paymentTotalsByStateGroup();
+    void paidByProviderLargestFirst();
+    void cashByKindAddsUpInCents();
+    void paymentsReportReadsTheOperatorsDay();
+    void historyHidesCardNumbers();
+    void paymentRowAsksForItsDetails();
+    void cashRowAsksForItsDetails_data();
+    void cashRowAsksForItsDetails();
+    void reversedPeriodIsPutRight();
+    void backClosesTheReport();
+    void withoutDatabaseTheReportIsEmpty();
+
+private:
+    QTemporaryDir m_home;
+    QSharedPointer<FakeFrontPanelDb> m_db;
+};
+
+void TestReportWidget::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+}
+
+void TestReportWidget::init()
+{
+    m_db = QSharedPointer<FakeFrontPanelDb>::create();
+    InstanceHolder::instance()->put(QStringLiteral("database"), m_db);
+}
+
+void TestReportWidget::cleanup()
+{
+    InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());
+}
+
+void TestReportWidget::paymentTotalsByStateGroup()
+{
+    const FindedPaymentList payments{
+        payment(1, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2),
+        payment(2, QStringLiteral("mts"), PaymentStateCode::PsComplete, 50.1, 1.05),
+        payment(3, QStringLiteral("mts"), PaymentStateCode::PsPaying, 30, 0.5),
+        payment(4, QStringLiteral("mts"), PaymentStateCode::PsStatus, 10, 0),
+        payment(5, QStringLiteral("mts"), PaymentStateCode::PsCheckError, 20, 1),
+        payment(6, QStringLiteral("mts"), PaymentStateCode::PsReturned, 40, 0),
+        payment(7, QStringLiteral("mts"), PaymentStateCode::PsDeleted, 999, 9),
+    };
+    const QList<ReportItem> totals = ReportSummary::paymentTotals(payments);
+
+    QCOMPARE(totals.size(), 4);
+    QCOMPARE(totals.at(0).caption, QStringLiteral("Paid"));
+    QCOMPARE(totals.at(0).count, 2);
+    QCOMPARE(totals.at(0).amount, 150.1);
+    QCOMPARE(totals.at(0).commission, 3.05);
+    QCOMPARE(totals.at(1).count, 2);
+    QCOMPARE(totals.at(1).amount, 40.0);
+    QCOMPARE(totals.at(2).count, 1);
+    QCOMPARE(totals.at(2).amount, 20.0);
+    QCOMPARE(totals.at(3).count, 1);
+    QCOMPARE(totals.at(3).amount, 40.0);
+}
+
+void TestReportWidget::paidByProviderLargestFirst()
+{
+    const FindedPaymentList payments{
+        payment(1, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2),
+        payment(2, QStringLiteral("tele2"), PaymentStateCode::PsComplete, 300, 3),
+        payment(3, QStringLiteral("mts"), PaymentStateCode::PsComplete, 250, 2),
+        payment(4, QStringLiteral("beeline"), PaymentStateCode::PsPayError, 1000, 0),
+    };
+    const ReportProviderItemList items = ReportSummary::paidByProvider(payments);
+
+    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.at(0).providerId, QStringLiteral("mts"));
+    QCOMPARE(items.at(0).providerName, QStringLiteral("MTS"));
+    QCOMPARE(items.at(0).count, 2);
+    QCOMPARE(items.at(0).amount, 350.0);
+    QCOMPARE(items.at(0).commission, 4.0);
+    QCOMPARE(items.at(1).providerId, QStringLiteral("tele2"));
+}
+
+void TestReportWidget::cashByKindAddsUpInCents()
+{
+    const QList<CashOperation> operations{
+        movement(1, 0, true, 0.1, 11), movement(2, 0, true, 0.2, 12), movement(3, 1, false, 20, 13),
+        movement(4, 4, true, 500, 0, 0, 3), movement(5, 5, false, 480.3, 0, 2),
+    };
+    const QList<ReportItem> items = ReportSummary::cashByKind(operations);
+
+    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.at(0).caption, QStringLiteral("Payments taken"));
+    QCOMPARE(items.at(0).count, 2);
+    QCOMPARE(items.at(0).amount, 0.3);
+    QCOMPARE(items.at(1).caption, QStringLiteral("Pay-outs and refunds"));
+    QCOMPARE(items.at(2).caption, QStringLiteral("Cash-ins"));
+    QCOMPARE(items.at(3).caption, QStringLiteral("Encashments"));
+    QCOMPARE(items.at(3).amount, 480.3);
+    // 0.3 in, 20 out, 500 in, 480.3 out: nothing left over, to the cent.
+    QCOMPARE(Utillity::toCents(ReportSummary::cashNet(operations)), qint64(0));
+}
+
+void TestReportWidget::paymentsReportReadsTheOperatorsDay()
+{
+    m_db->payments = {payment(2, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2, QStringLiteral("79161234567")),
+                      payment(1, QStringLiteral("mts"), PaymentStateCode::PsPayError, 5, 0, QStringLiteral("79160000000"))};
+    ReportWidget report;
+    report.prepareToShow(ReportWidget::PaymentsReport);
+
+    QCOMPARE(m_db->paymentQueries.size(), 1);
+    const FakeFrontPanelDb::PaymentQuery query = m_db->paymentQueries.first();
+    QCOMPARE(query.userId, -1);
+    QCOMPARE(query.onlyCheck, false);
+    QCOMPARE(query.limit, 0);
+    QCOMPARE(query.from, QDateTime(QDate::currentDate(), QTime(0, 0)));
+    QCOMPARE(query.to.date(), QDate::currentDate());
+    for (PaymentStateCode::CodeId state : {PaymentStateCode::PsComplete, PaymentStateCode::PsPrepared,
+                                           PaymentStateCode::PsStatus, PaymentStateCode::PsPayError,
+                                           PaymentStateCode::PsReturned})
+        QVERIFY(query.states.contains(state));
+    QVERIFY(!query.states.contains(PaymentStateCode::PsDeleted));
+
+    QTableWidget *table = report.table();
+    QCOMPARE(table->rowCount(), 2);
+    QCOMPARE(table->item(0, 1)->text(), QStringLiteral("2"));
+    QCOMPARE(table->item(0, 3)->text(), QStringLiteral("79161234567"));
+    QCOMPARE(table->item(0, 4)->text(), QStringLiteral("100.00"));
+    QCOMPARE(table->item(1, 6)->text(), QStringLiteral("Payment failed"));
+    const QString totals = report.findChild<QLabel *>(QStringLiteral("reportTotals"))->text();
+    QVERIFY(totals.contains(QStringLiteral("Paid: 1 for")));
+    QVERIFY(totals.contains(QStringLiteral("Failed: 1 for")));
+}
+
+void TestReportWidget::historyHidesCardNumbers()
+{
+    m_db->schemes.insert(QStringLiteral("card"), {QStringLiteral("cardtransfer")});
+    m_db->payments = {payment(3, QStringLiteral("card"), PaymentStateCode::PsComplete, 1000, 10,
+                              QStringLiteral("4276123456781234"))};
+    ReportWidget report;
+    report.prepareToShow(ReportWidget::PaymentsReport);
+
+    const QString masked = Utillity::getMaskedCardNumber(QStringLiteral("4276123456781234"));
+    QCOMPARE(report.table()->item(0, 3)->text(), masked);
+    QCOMPARE(report.payments().first().fields.first().value, masked);
+}
+
+void TestReportWidget::paymentRowAsksForItsDetails()
+{
+    FindedPayment other = payment(8, QStringLiteral("mts"), PaymentStateCode::PsComplete, 1, 0);
+    other.userId = 9;
+    m_db->payments = {payment(9, QStringLiteral("mts"), PaymentStateCode::PsComplete, 1, 0), other};
+    ReportWidget report;
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&report, SIGNAL(showPaymentInfo(qlonglong, int)), &window,
+                                 SLOT(onPayment(qlonglong, int))));
+    report.resize(1280, 800);
+    report.show();
+    report.prepareToShow(ReportWidget::PaymentsReport);
+
+    clickRow(report.table(), 1);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
+    QCOMPARE(window.id, 8);
+    QCOMPARE(window.userId, 9);
+}
+
+void TestReportWidget::cashRowAsksForItsDetails_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<qlonglong>("id");
+
+    QTest::newRow("encashment") << 0 << "id" << 4LL;
+    QTest::newRow("cash-in") << 1 << "id" << 12LL;
+    QTest::newRow("payment") << 2 << "payment" << 77LL;
+}
+
+void TestReportWidget::cashRowAsksForItsDetails()
+{
+    QFETCH(int, row);
+    QFETCH(QString, call);
+    QFETCH(qlonglong, id);
+    m_db->operations = {movement(30, 5, false, 700, 0, 4), movement(29, 4, true, 500, 0, 0, 12),
+                        movement(28, 0, true, 200, 77, 0, 0, 6)};
+    ReportWidget report;
+    SignalRecorder encashments;
+    SignalRecorder cashIns;
+    SignalRecorder payments;
+    QVERIFY(SignalRecorder::link(&report, SIGNAL(showEncashmentInfo(qlonglong)), &encashments, SLOT(onId(qlonglong))));
+    QVERIFY(SignalRecorder::link(&report, SIGNAL(showCashRefillInfo(qlonglong)), &cashIns, SLOT(onId(qlonglong))));
+    QVERIFY(SignalRecorder::link(&report, SIGNAL(showPaymentInfo(qlonglong, int)), &payments,
+                                 SLOT(onPayment(qlonglong, int))));
+    report.resize(1280, 800);
+    report.show();
+    report.prepareToShow(ReportWidget::CashReport);
+    QCOMPARE(m_db->operationQueries.size(), 1);
+    QCOMPARE(report.table()->rowCount(), 3);
+
+    clickRow(report.table(), row);
+
+    const SignalRecorder &expected = row == 0 ? encashments : row == 1 ? cashIns : payments;
+    QCOMPARE(encashments.calls.size() + cashIns.calls.size() + payments.calls.size(), 1);
+    QCOMPARE(expected.calls, QStringList{call});
+    QCOMPARE(expected.id, id);
+    if (row == 2)
+        QCOMPARE(expected.userId, 6);
+}
+
+void TestReportWidget::reversedPeriodIsPutRight()
+{
+    ReportWidget report;
+    report.prepareToShow(ReportWidget::CashReport);
+    m_db->operationQueries.clear();
+
+    report.setPeriod(QDate(2024, 5, 10), QDate(2024, 5, 1));
+
+    QCOMPARE(report.periodFrom(), QDate(2024, 5, 1));
+    QCOMPARE(report.periodTo(), QDate(2024, 5, 10));
+    QCOMPARE(m_db->operationQueries.size(), 1);
+    QCOMPARE(m_db->operationQueries.first().first, QDateTime(QDate(2024, 5, 1), QTime(0, 0)));
+    QCOMPARE(m_db->operationQueries.first().second.date(), QDate(2024, 5, 10));
+}
+
+void TestReportWidget::backClosesTheReport()
+{
+    ReportWidget report;
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&report, SIGNAL(closeReport()), &window, SLOT(onVoid())));
+    report.show();
+
+    QTest::mouseClick(report.findChild<QPushButton *>(QStringLiteral("closeReportButton")), Qt::LeftButton);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("void")});
+}
+
+void TestReportWidget::withoutDatabaseTheReportIsEmpty()
+{
+    InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());
+    ReportWidget report;
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    QCOMPARE(report.table()->rowCount(), 0);
+    report.prepareToShow(ReportWidget::CashReport);
+    QCOMPARE(report.table()->rowCount(), 0);
+    QCOMPARE(report.mode(), ReportWidget::CashReport);
+}
+
+QTEST_MAIN(TestReportWidget)
+#include "tst_reportwidget.moc"

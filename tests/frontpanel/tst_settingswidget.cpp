@@ -1,0 +1,288 @@
+#include "fakesettings.h"
+#include "signalrecorder.h"
+
+#include <frontpanel/settingswidget.h>
+
+#include <common/instanceholder.h>
+#include <settings/inisetting.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaEnum>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString secretOf(SettingKey::Id id)
+{
+    return QStringLiteral("TopSecret-%1").arg(int(id));
+}
+
+QList<SettingKey::Id> allIds()
+{
+    QList<SettingKey::Id> ids;
+    const QMetaEnum meta = QMetaEnum::fromType<SettingKey::Id>();
+    for (int i = 0; i < meta.keyCount(); ++i)
+        ids << SettingKey::Id(meta.value(i));
+    return ids;
+}
+
+// Every text the form could show to a person.
+QStringList visibleTexts(const QWidget *form)
+{
+    QStringList texts;
+    for (const QLineEdit *edit : form->findChildren<QLineEdit *>())
+        texts << edit->text() << edit->placeholderText() << edit->displayText() << edit->toolTip();
+    for (const QLabel *label : form->findChildren<QLabel *>())
+        texts << label->text() << label->toolTip();
+    for (const QComboBox *combo : form->findChildren<QComboBox *>()) {
+        texts << combo->currentText();
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i) << combo->itemData(i).toString();
+    }
+    for (const QAbstractSpinBox *spin : form->findChildren<QAbstractSpinBox *>())
+        texts << spin->text();
+    for (const QAbstractButton *button : form->findChildren<QAbstractButton *>())
+        texts << button->text() << button->toolTip();
+    return texts;
+}
+
+QPushButton *formButton(const QWidget *form, const char *name)
+{
+    return form->findChild<QPushButton *>(QLatin1String(name));
+}
+
+} // namespace
+
+class TestSettingsWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyWayOutClosesTheForm_data();
+    void everyWayOutClosesTheForm();
+    void secretsAreNeverReadNorShown_data();
+    void secretsAreNeverReadNorShown();
+    void typedSecretReplacesTheStoredOne();
+    void onlyChangedSettingsAreStored();
+    void shortFormHoldsTheConnectionOnly();
+    void failedStoreKeepsTheFormOpen();
+    void withoutSettingsNothingCanBeSaved();
+    void replacedSecretReachesTheSettingsFile();
+
+private:
+    QTemporaryDir m_home;
+    QSharedPointer<FakeSettings> m_settings;
+};
+
+void TestSettingsWidget::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+}
+
+void TestSettingsWidget::init()
+{
+    m_settings = QSharedPointer<FakeSettings>::create();
+    for (SettingKey::Id id : allIds()) {
+        if (SettingKey::isSecret(id))
+            m_settings->values.insert(id, secretOf(id));
+    }
+    m_settings->values.insert(SettingKey::GatewayUrl, QStringLiteral("https://gate.example/pay"));
+    m_settings->values.insert(SettingKey::ProxyEnabled, QStringLiteral("1"));
+    m_settings->values.insert(SettingKey::ProxyHost, QStringLiteral("proxy.local"));
+    m_settings->values.insert(SettingKey::ProxyPort, QStringLiteral("3128"));
+    m_settings->values.insert(SettingKey::HttpTransferTimeout, QStringLiteral("60"));
+    m_settings->values.insert(SettingKey::InterfaceLanguage, QStringLiteral("en"));
+    m_settings->values.insert(SettingKey::Skin, QStringLiteral(":/skins/dark.qs"));
+    m_settings->values.insert(SettingKey::DealerName, QStringLiteral("Romashka"));
+    m_settings->values.insert(SettingKey::MainTimerInterval, QStringLiteral("5000"));
+    InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
+}
+
+void TestSettingsWidget::cleanup()
+{
+    InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>());
+}
+
+void TestSettingsWidget::everyWayOutClosesTheForm_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::newRow("save") << "pushButtonMain";
+    QTest::newRow("cancel") << "pushButtonSecond";
+    QTest::newRow("close") << "pushButtonClose";
+}
+
+void TestSettingsWidget::everyWayOutClosesTheForm()
+{
+    QFETCH(QString, button);
+    SettingsWidget form(true, nullptr);
+    SignalRecorder window;
+    // The main window and the start-up connect by signature text.
+    QVERIFY(SignalRecorder::link(&form, SIGNAL(closeSettings()), &window, SLOT(onVoid())));
+
+    form.findChild<QPushButton *>(button)->click();
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("void")});
+    QVERIFY(m_settings->stores.isEmpty());
+}
+
+void TestSettingsWidget::secretsAreNeverReadNorShown_data()
+{
+    QTest::addColumn<bool>("full");
+    QTest::newRow("main window form") << true;
+    QTest::newRow("sign-in form") << false;
+}
+
+void TestSettingsWidget::secretsAreNeverReadNorShown()
+{
+    QFETCH(bool, full);
+    SettingsWidget form(full, nullptr);
+    form.show();
+
+    for (SettingKey::Id id : qAsConst(m_settings->reads))
+        QVERIFY2(!SettingKey::isSecret(id), qPrintable(SettingKey::name(id)));
+    const QStringList texts = visibleTexts(&form);
+    for (const QString &text : texts)
+        QVERIFY2(!text.contains(QLatin1String("TopSecret")), qPrintable(text));
+
+    // Each secret shown is an empty masked field.
+    int secretEditors = 0;
+    for (SettingKey::Id id : form.shownSettings()) {
+        if (!SettingKey::isSecret(id))
+            continue;
+        auto *edit = qobject_cast<QLineEdit *>(form.editor(id));
+        QVERIFY(edit);
+        QVERIFY(edit->text().isEmpty());
+        QCOMPARE(edit->echoMode(), QLineEdit::Password);
+        ++secretEditors;
+    }
+    QVERIFY(secretEditors >= 1);
+}
+
+void TestSettingsWidget::typedSecretReplacesTheStoredOne()
+{
+    SettingsWidget form(true, nullptr);
+    auto *proxyPassword = qobject_cast<QLineEdit *>(form.editor(SettingKey::ProxyPassword));
+    QVERIFY(proxyPassword);
+    QTest::keyClicks(proxyPassword, QStringLiteral("n3w-Pass"));
+
+    QVERIFY(form.save());
+
+    QCOMPARE(m_settings->stores.size(), 1);
+    QCOMPARE(m_settings->stores.at(0).first, SettingKey::ProxyPassword);
+    QCOMPARE(m_settings->stores.at(0).second, QStringLiteral("n3w-Pass"));
+    // The other secrets, left empty, keep their stored values.
+    QCOMPARE(m_settings->values.value(SettingKey::FiscalAccessPassword), secretOf(SettingKey::FiscalAccessPassword));
+    QVERIFY(proxyPassword->text().isEmpty());
+}
+
+void TestSettingsWidget::onlyChangedSettingsAreStored()
+{
+    SettingsWidget form(true, nullptr);
+    auto *gateway = qobject_cast<QLineEdit *>(form.editor(SettingKey::GatewayUrl));
+    auto *proxy = qobject_cast<QCheckBox *>(form.editor(SettingKey::ProxyEnabled));
+    auto *timeout = qobject_cast<QSpinBox *>(form.editor(SettingKey::HttpTransferTimeout));
+    auto *language = qobject_cast<QComboBox *>(form.editor(SettingKey::InterfaceLanguage));
+    QVERIFY(gateway && proxy && timeout && language);
+    QCOMPARE(gateway->text(), QStringLiteral("https://gate.example/pay"));
+    QVERIFY(proxy->isChecked());
+    QCOMPARE(timeout->value(), 60);
+    QCOMPARE(language->currentData().toString(), QStringLiteral("en"));
+
+    gateway->setText(QStringLiteral("https://gate2.example/pay"));
+    proxy->setChecked(false);
+    language->setCurrentIndex(language->findData(QStringLiteral("ru")));
+    QVERIFY(form.save());
+
+    const QList<QPair<SettingKey::Id, QString>> expected{
+        {SettingKey::GatewayUrl, QStringLiteral("https://gate2.example/pay")},
+        {SettingKey::ProxyEnabled, QStringLiteral("0")},
+        {SettingKey::InterfaceLanguage, QStringLiteral("ru")},
+    };
+    QCOMPARE(m_settings->stores, expected);
+
+    // Saving again without changes stores nothing more.
+    m_settings->stores.clear();
+    QVERIFY(form.save());
+    QVERIFY(m_settings->stores.isEmpty());
+}
+
+void TestSettingsWidget::shortFormHoldsTheConnectionOnly()
+{
+    SettingsWidget shortForm(false, nullptr);
+    const QList<SettingKey::Id> shortIds = shortForm.shownSettings();
+    for (SettingKey::Id id : {SettingKey::GatewayUrl, SettingKey::ProxyHost, SettingKey::ProxyPort,
+                              SettingKey::ProxyPassword, SettingKey::InterfaceLanguage})
+        QVERIFY2(shortIds.contains(id), qPrintable(SettingKey::name(id)));
+    for (SettingKey::Id id : {SettingKey::DealerName, SettingKey::FiscalAccessPassword, SettingKey::SystemPrinter,
+                              SettingKey::UpdateProvidersAtStart})
+        QVERIFY2(!shortIds.contains(id), qPrintable(SettingKey::name(id)));
+
+    // The full form offers every secret for replacement.
+    SettingsWidget fullForm(true, nullptr);
+    const QList<SettingKey::Id> fullIds = fullForm.shownSettings();
+    for (SettingKey::Id id : allIds()) {
+        if (SettingKey::isSecret(id))
+            QVERIFY2(fullIds.contains(id), qPrintable(SettingKey::name(id)));
+    }
+    QVERIFY(fullForm.findChild<QTabWidget *>()->count() > shortForm.findChild<QTabWidget *>()->count());
+}
+
+void TestSettingsWidget::failedStoreKeepsTheFormOpen()
+{
+    m_settings->failingStores << SettingKey::GatewayUrl;
+    SettingsWidget form(true, nullptr);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&form, SIGNAL(closeSettings()), &window, SLOT(onVoid())));
+    qobject_cast<QLineEdit *>(form.editor(SettingKey::GatewayUrl))->setText(QStringLiteral("https://other"));
+
+    formButton(&form, "pushButtonMain")->click();
+
+    QVERIFY(window.calls.isEmpty());
+    auto *message = form.findChild<QLabel *>(QStringLiteral("settingsMessage"));
+    QVERIFY(!message->isHidden());
+    QVERIFY(message->text().contains(QStringLiteral("Gateway address")));
+}
+
+void TestSettingsWidget::withoutSettingsNothingCanBeSaved()
+{
+    InstanceHolder::instance()->put(QStringLiteral("settings"), QSharedPointer<QObject>());
+    SettingsWidget form(true, nullptr);
+    QVERIFY(form.shownSettings().isEmpty());
+    QVERIFY(!form.isButtonEnable());
+    QVERIFY(!form.save());
+}
+
+void TestSettingsWidget::replacedSecretReachesTheSettingsFile()
+{
+    auto ini = QSharedPointer<IniSetting>::create();
+    QVERIFY(ini->storeValue(SettingKey::ProxyPassword, QStringLiteral("old-secret")));
+    InstanceHolder::instance()->put(QStringLiteral("settings"), ini);
+
+    {
+        SettingsWidget form(true, nullptr);
+        QVERIFY(!visibleTexts(&form).join(QLatin1Char('|')).contains(QStringLiteral("old-secret")));
+        // Nothing typed: the stored secret stays.
+        QVERIFY(form.save());
+        QCOMPARE(ini->getValue(SettingKey::ProxyPassword), QStringLiteral("old-secret"));
+        qobject_cast<QLineEdit *>(form.editor(SettingKey::ProxyPassword))->setText(QStringLiteral("new-secret"));
+        QVERIFY(form.save());
+    }
+    QCOMPARE(IniSetting().getValue(SettingKey::ProxyPassword), QStringLiteral("new-secret"));
+    SettingsWidget again(true, nullptr);
+    QVERIFY(qobject_cast<QLineEdit *>(again.editor(SettingKey::ProxyPassword))->text().isEmpty());
+}
+
+QTEST_MAIN(TestSettingsWidget)
+#include "tst_settingswidget.moc"
