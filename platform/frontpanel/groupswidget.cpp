@@ -46,13 +46,19 @@ GroupsWidget::~GroupsWidget() = default;
 
 void GroupsWidget::clear()
 {
+    // An entry may be in the middle of its own click when the list changes.
     const QList<QAbstractButton *> buttons = m_buttons->buttons();
     for (QAbstractButton *entry : buttons) {
         m_buttons->removeButton(entry);
-        delete entry;
+        m_list->removeWidget(entry);
+        entry->hide();
+        entry->deleteLater();
     }
-    delete m_filler;
-    m_filler = nullptr;
+    if (m_filler) {
+        m_list->removeWidget(m_filler);
+        m_filler->deleteLater();
+        m_filler = nullptr;
+    }
     m_active = -1;
 }
 

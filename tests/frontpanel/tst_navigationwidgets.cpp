@@ -30,6 +30,7 @@ private slots:
     void clickedGroupBecomesActive();
     void unknownGroupFallsBackToAll();
     void clearedGroupsStartAgain();
+    void groupsMayBeRebuiltFromAClick();
     void searchOpensClosesAndReportsText();
     void escapeClosesTheSearch();
 
@@ -183,7 +184,27 @@ void TestNavigationWidgets::clearedGroupsStartAgain()
     widget.addGroup(5, QStringLiteral("Utilities"));
     widget.addGroup(5, QStringLiteral("Housing"));
     QCOMPARE(widget.groupIds(), (QList<int>{-1, 5}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(widget.findChildren<QPushButton *>(QStringLiteral("groupButton")).size(), 2);
+}
+
+void TestNavigationWidgets::groupsMayBeRebuiltFromAClick()
+{
+    GroupsWidget widget;
+    widget.addGroup(-1, QStringLiteral("All"));
+    widget.addGroup(3, QStringLiteral("Mobile"));
+    connect(&widget, &GroupsWidget::groupSelected, &widget, [&widget](int groupId) {
+        if (groupId == 3) {
+            widget.clear();
+            widget.addGroup(-1, QStringLiteral("All"));
+        }
+    });
+    widget.show();
+
+    QTest::mouseClick(widget.findChildren<QPushButton *>(QStringLiteral("groupButton")).last(), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QCOMPARE(widget.groupIds(), QList<int>{-1});
 }
 
 void TestNavigationWidgets::searchOpensClosesAndReportsText()
