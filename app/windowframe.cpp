@@ -117,6 +117,11 @@ void WindowFrame::detachWidget()
     QWidget* widget = m_attachedWidget;
     m_attachedWidget = nullptr;
     widget->removeEventFilter(this);
+    // A form taken away stops waiting: its time-out must not reach the
+    // process for a form no longer shown.
+    auto* form = qobject_cast<BaseWidget*>(widget);
+    if (form && form->isWaitTimeoutPending())
+        form->setWaitState(false, 0);
     // Out of the layout at once, so the frame fits the next widget.
     m_layout->removeWidget(widget);
     widget->hide();

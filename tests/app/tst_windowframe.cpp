@@ -47,6 +47,8 @@ private slots:
     void closeRequestWhenEmpty();
     void widgetCloseRaisesCloseRequired();
     void closeFrame();
+    void droppedFormStopsWaiting_data();
+    void droppedFormStopsWaiting();
 
 private:
     static QRect area() { return QGuiApplication::primaryScreen()->availableGeometry(); }
@@ -225,6 +227,38 @@ void TestWindowFrame::closeFrame()
     QTRY_VERIFY(frame.isNull());
     QVERIFY(form.isNull());
     QCOMPARE(required.count(), 0);
+}
+
+void TestWindowFrame::droppedFormStopsWaiting_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("replaced") << "replaced";
+    QTest::newRow("removed") << "removed";
+    QTest::newRow("frame closed") << "closed";
+}
+
+void TestWindowFrame::droppedFormStopsWaiting()
+{
+    QFETCH(QString, how);
+    auto* frame = new WindowFrame(false);
+    QPointer<BaseWidget> form = new BaseWidget;
+    frame->attachWidget(form);
+    form->setWaitState(true, 300);
+    QVERIFY(form->isWaitTimeoutPending());
+
+    if (how == QLatin1String("replaced"))
+        frame->attachWidget(new QWidget);
+    else if (how == QLatin1String("removed"))
+        frame->attachWidget(nullptr);
+    else
+        frame->closeFrame();
+
+    // Still there until deleted later, but no longer waiting.
+    QVERIFY(form);
+    QVERIFY(!form->isWaitTimeoutPending());
+    QTRY_VERIFY(form.isNull());
+    if (how != QLatin1String("closed"))
+        frame->closeFrame();
 }
 
 QTEST_MAIN(TestWindowFrame)
