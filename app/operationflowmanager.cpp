@@ -17,6 +17,14 @@ namespace {
 
 const Qt::Alignment processViewAlignment = Qt::AlignCenter;
 
+// The program's messages go to "DefaultLogger" and once more to the debug output.
+void logToDefault(Log4Qt::Level level, const char* signature, const QString& text)
+{
+    const QString message = Log4Qt::logMessage(signature, text);
+    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->log(level, message);
+    qDebug().noquote() << message;
+}
+
 } // namespace
 
 OperationFlowManager::OperationFlowManager(AbstractDb* database, QObject* parent)
@@ -64,9 +72,7 @@ void OperationFlowManager::releaseCurrentProcess()
 
 QSharedPointer<OperationFlow> OperationFlowManager::createAndInitProcess(const QString& name)
 {
-    const QString message = Log4Qt::logMessage(Q_FUNC_INFO, name);
-    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->info(message);
-    qDebug().noquote() << message;
+    logToDefault(Log4Qt::Level::INFO_INT, Q_FUNC_INFO, name);
 
     InstanceHolder* registry = InstanceHolder::instance();
     // A plug-in that cannot be made stays null under its name: it is not
@@ -111,8 +117,10 @@ void OperationFlowManager::onProcessCreateSubProcess(QString processName)
         return;
     try {
         parentProcess->setSubProcess(createAndInitProcess(processName));
-    } catch (const DefaultException&) {
-        // The plug-in manager's messages tell why; the parent stays as it is.
+    } catch (const DefaultException& e) {
+        // The parent is not called back and stays where it is.
+        logToDefault(Log4Qt::Level::WARN_INT, Q_FUNC_INFO,
+                     QStringLiteral("%1: %2").arg(processName, e.message()));
     }
 }
 

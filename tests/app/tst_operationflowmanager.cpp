@@ -103,6 +103,7 @@ private:
 
     QSharedPointer<FakeDatabase> m_db;
     QSharedPointer<Log4Qt::MemoryAppender> m_pluginLog;
+    QSharedPointer<Log4Qt::MemoryAppender> m_log;
     RecordingView m_view;
 };
 
@@ -110,6 +111,8 @@ void TestOperationFlowManager::initTestCase()
 {
     m_pluginLog.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->addAppender(m_pluginLog);
+    m_log.reset(new Log4Qt::MemoryAppender);
+    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(m_log);
 }
 
 void TestOperationFlowManager::init()
@@ -118,6 +121,7 @@ void TestOperationFlowManager::init()
     m_db->activeUserId = 7;
     m_view = RecordingView();
     m_pluginLog->clear();
+    m_log->clear();
 }
 
 QSharedPointer<StepFlow> TestOperationFlowManager::registered(const QString& name)
@@ -146,6 +150,9 @@ void TestOperationFlowManager::startTakesTheRegistryObject()
     // The caller starts it.
     QCOMPARE(process->starts, 0);
     QCOMPARE(notFoundMessages(QStringLiteral("fromregistry")), 0);
+    QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT),
+             QStringList{QStringLiteral("[QSharedPointer<OperationFlow> OperationFlowManager::createAndInitProcess("
+                                        "const QString&)]\nfromregistry")});
 }
 
 void TestOperationFlowManager::startingAgainReusesAndReconnects()
@@ -333,6 +340,9 @@ void TestOperationFlowManager::subProcessThatCannotBeMade()
     parent->addProcess(QStringLiteral("checkidentification_missing"));
     QCOMPARE(parent->subProcessStarts, 0);
     QCOMPARE(manager.currentProcess().data(), parent.data());
+    QCOMPARE(m_log->messages(Log4Qt::Level::WARN_INT).size(), 1);
+    QVERIFY(m_log->messages(Log4Qt::Level::WARN_INT).first().endsWith(
+        QStringLiteral("\ncheckidentification_missing: Payment process creation error")));
 }
 
 void TestOperationFlowManager::formerProcessFinishing()
