@@ -85,6 +85,8 @@ QPrinter* DevicesManager::getSystemPrinter()
         const QList<QPrinterInfo> printers = QPrinterInfo::availablePrinters();
         for (const QPrinterInfo& printer : printers) {
             if (printer.printerName().compare(m_systemPrinterName, Qt::CaseInsensitive) == 0) {
+                // The system's own spelling: Qt finds a printer by its exact name only.
+                m_systemPrinterName = printer.printerName();
                 found = true;
                 break;
             }
