@@ -433,7 +433,7 @@ void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStat
     if (notStored || notSent) {
         // Nothing in the database would ever change: end with an error on
         // the next pass of the event loop instead of waiting for the time-out.
-        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Payment (id = %1) is not stored, nothing to follow").arg(m_payment.ptId));
+        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Payment (id = %1) was not stored or not sent, nothing to follow").arg(m_payment.ptId));
         m_pendingStoreFailure = tr("Payment was not stored");
         QTimer::singleShot(0, this, &AbstractPaymentProcess::reportStoreFailure);
         return;
