@@ -26,6 +26,7 @@ private slots:
     void unknownNameFallsBackToDefault();
     void heldUntilTheNameChanges();
     void printsThroughTheQueue();
+    void processWideManagerKeepsPrinterToExit();
 
 private:
     TestSupport::PrintServer m_server;
@@ -114,6 +115,14 @@ void SystemPrinterTest::printsThroughTheQueue()
     QTRY_VERIFY_WITH_TIMEOUT(output.exists() && output.size() > 0, 30000);
     QVERIFY(output.open(QIODevice::ReadOnly));
     QVERIFY(output.read(5).startsWith("%PDF"));
+}
+
+void SystemPrinterTest::processWideManagerKeepsPrinterToExit()
+{
+    // The process-wide manager outlives the application object: the test
+    // program must still end cleanly with a printer held.
+    DevicesManager::instance()->setSystemPrinter(m_server.printerName());
+    QVERIFY(DevicesManager::instance()->getSystemPrinter());
 }
 
 QTEST_MAIN(SystemPrinterTest)
