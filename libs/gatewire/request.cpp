@@ -2,8 +2,9 @@
 
 #include "abstractcommand.h"
 
+#include <common/utillity.h>
+
 #include <QDomDocument>
-#include <QRegularExpression>
 #include <QUuid>
 
 Request::Request(const AuthInfo& authInfo)
@@ -67,10 +68,5 @@ QString Request::schemaNamespace()
 
 QString Request::maskSecrets(const QString& text)
 {
-    static const QRegularExpression secrets(
-        QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
-        QRegularExpression::DotMatchesEverythingOption);
-    QString masked = text;
-    masked.replace(secrets, QStringLiteral("\\1*****\\4"));
-    return masked;
+    return Utillity::maskSecrets(text);
 }

@@ -233,6 +233,16 @@ QString Utillity::monthToWords(int month)
     return NumberWords::monthGenitive(month);
 }
 
+QString Utillity::maskSecrets(const QString &text)
+{
+    static const QRegularExpression secrets(
+        QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString masked = text;
+    masked.replace(secrets, QStringLiteral("\\1*****\\4"));
+    return masked;
+}
+
 QString Utillity::getMaskedCardNumber(const QString &number)
 {
     QString digits;

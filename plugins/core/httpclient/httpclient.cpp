@@ -1,0 +1,328 @@
+#include "httpclient.h"
+
+#include "gatelog.h"
+#include "requestlogtext.h"
+
+#include <common/abstractsetting.h>
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+
+#include <QCoreApplication>
+#include <QMetaEnum>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+#include <memory>
+
+namespace {
+
+// More sends than this without an answer and the manager is replaced.
+const qint32 unansweredLimit = 10000;
+const int queueStepMs = 1000;
+// A day: no setting may keep a request longer.
+const double longestTransferTimeoutSeconds = 86400;
+
+int headerNameBytes(const QList<QByteArray> &names)
+{
+    int bytes = 0;
+    for (const QByteArray &name : names)
+        bytes += name.size();
+    return bytes;
+}
+
+bool isTextContent(const QString &contentType)
+{
+    return contentType.contains(QLatin1String("text"), Qt::CaseInsensitive)
+        || contentType.contains(QLatin1String("xml"), Qt::CaseInsensitive)
+        || contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
+HttpClient::HttpClient(QObject *parent)
+    : AbstractHttpClient(parent)
+    , timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("httpclient"));
+    timer->setInterval(queueStepMs);
+    connect(timer, &QTimer::timeout, this, &HttpClient::timeToWork);
+    timer->start();
+}
+
+HttpClient::~HttpClient()
+{
+    qDeleteAll(requestList);
+    if (manager) {
+        manager->disconnect(this);
+        delete manager;
+    }
+}
+
+QString HttpClient::getVersion()
+{
+    return QStringLiteral("v2.0.2.1");
+}
+
+void HttpClient::sendQueued()
+{
+    timeToWork();
+}
+
+void HttpClient::SendPostQuery(Command &aCommand, QString url, QString body)
+{
+    QMutexLocker locker(&mutex);
+    enqueue(aCommand, url, body, false);
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("Send POST command ") + CommandType::toKey(aCommand.type)
+                                   + QLatin1Char('\n') + aCommand.getFields());
+}
+
+void HttpClient::SendGetQuery(Command &aCommand, QString url)
+{
+    QMutexLocker locker(&mutex);
+    enqueue(aCommand, url, QString(), true);
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("Send GET command ") + CommandType::toKey(aCommand.type)
+                                   + QLatin1Char('\n') + aCommand.getFields());
+}
+
+void HttpClient::enqueue(const Command &command, const QString &url, const QString &body, bool isGet)
+{
+    auto *request = new ReqStruct;
+    request->command = command;
+    request->url = url;
+    request->body = body;
+    request->isGet = isGet ? 1 : 0;
+    requestList.append(request);
+}
+
+void HttpClient::clearQueueReply()
+{
+    QMutexLocker locker(&mutex);
+    qDeleteAll(requestList);
+    requestList.clear();
+}
+
+void HttpClient::setProxy(bool useProxy, const QString &pHost, const int &pPort, const QString &pUser,
+                          const QString &pPwd)
+{
+    const bool enabled = useProxy && !pHost.isEmpty() && pPort > 0;
+    proxy = QNetworkProxy(enabled ? QNetworkProxy::HttpProxy : QNetworkProxy::NoProxy);
+    proxy.setHostName(pHost);
+    proxy.setPort(static_cast<quint16>(pPort));
+    proxy.setUser(pUser);
+    proxy.setPassword(pPwd);
+    if (manager) {
+        manager->setProxy(proxy);
+        QNetworkProxy::setApplicationProxy(proxy);
+    }
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("Set proxy: enabled=%1 host=%2:%3 user=%4")
+                                   .arg(QString::number(enabled ? 1 : 0), pHost, QString::number(pPort), pUser));
+}
+
+void HttpClient::timeToWork()
+{
+    bool haveWork = true;
+    if (unansweredCount > unansweredLimit) {
+        initHttp(true);
+        QMutexLocker locker(&mutex);
+        for (ReqStruct *request : qAsConst(requestList)) {
+            if (request->state == ReqStruct::Sent)
+                request->state = ReqStruct::Queued;
+        }
+        haveWork = !requestList.isEmpty();
+    } else {
+        initHttp(false);
+    }
+
+    if (haveWork) {
+        int count = 0;
+        int queued = 0;
+        {
+            QMutexLocker locker(&mutex);
+            count = requestList.count();
+            for (const ReqStruct *request : qAsConst(requestList)) {
+                if (request->state == ReqStruct::Queued)
+                    ++queued;
+            }
+        }
+        if (count > 0)
+            GateLog::info(Q_FUNC_INFO, QStringLiteral("requestList.count()=") + QString::number(count));
+        // What was queued when the step began leaves now; requests queued by
+        // listeners during the step wait for the next one.
+        while (queued-- > 0) {
+            ReqStruct *request = takeNextQueued();
+            if (!request)
+                break;
+            sending(request);
+        }
+    }
+    QCoreApplication::processEvents();
+}
+
+ReqStruct *HttpClient::takeNextQueued()
+{
+    QMutexLocker locker(&mutex);
+    for (ReqStruct *request : qAsConst(requestList)) {
+        if (request->state == ReqStruct::Queued) {
+            request->state = ReqStruct::Sent;
+            return request;
+        }
+    }
+    return nullptr;
+}
+
+qint32 HttpClient::initHttp(bool force)
+{
+    if (!force && manager)
+        return 1;
+    unansweredCount = 1;
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("******************************************\n"
+                                              "*    Initializing QNetworkAccessManager  *\n"
+                                              "******************************************\n"));
+    if (manager) {
+        manager->disconnect(this);
+        delete manager;
+    }
+    manager = new QNetworkAccessManager;
+    manager->setProxy(proxy);
+    connect(manager, &QNetworkAccessManager::finished, this, &HttpClient::httpRequestFinished);
+    connect(manager, &QNetworkAccessManager::sslErrors, this, &HttpClient::sslErrors);
+    return 1;
+}
+
+void HttpClient::sending(ReqStruct *request)
+{
+    mutex.lock();
+    ++unansweredCount;
+    ++requestCounter;
+
+    QNetworkRequest networkRequest;
+    const QByteArray language =
+        QObject::tr("ru", "it is selected language(for localization response gateway)").toUtf8();
+    networkRequest.setRawHeader("Accept-Language", language);
+    networkRequest.setRawHeader("Accept", "text/xml");
+    networkRequest.setRawHeader("Content-Language", language);
+    networkRequest.setRawHeader("Content-type", "text/xml; charset=utf-8");
+    networkRequest.setRawHeader("Content-Encoding", "gzip,deflate");
+
+    if (request->url.isEmpty()) {
+        // Reported and dropped: an entry that can never be sent would stay
+        // in the queue for good.
+        request->state = ReqStruct::Failed;
+        requestList.removeOne(request);
+        mutex.unlock();
+        std::unique_ptr<ReqStruct> failed(request);
+        emit queryReplyRecived(failed->command, QString(), 0, QStringLiteral("Empty url"));
+        return;
+    }
+
+    networkRequest.setUrl(QUrl(request->url));
+    networkRequest.setTransferTimeout(transferTimeoutMs());
+    request->requestId = static_cast<qint32>(requestCounter);
+    // The body goes as UTF-8, as its header says.
+    QNetworkReply *reply = request->isGet ? manager->get(networkRequest)
+                                          : manager->post(networkRequest, request->body.toUtf8());
+    reply->setProperty("requestId", request->requestId);
+    connect(reply, &QNetworkReply::errorOccurred, this, &HttpClient::slotError);
+
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("******** SEND QUERY *********\n Command type: %1\n HttpReqId: %2 %3\n"
+                                              "***************************\n%4***************************\n")
+                                   .arg(CommandType::toKey(request->command.type),
+                                        QString::number(request->requestId), request->url,
+                                        RequestLogText::shortened(request->body)));
+    const int headerBytes = headerNameBytes(networkRequest.rawHeaderList());
+    mutex.unlock();
+    emit sendData(headerBytes);
+}
+
+void HttpClient::httpRequestFinished(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    emit recievedData(headerNameBytes(reply->rawHeaderList()));
+
+    const qint32 requestId = reply->property("requestId").toInt();
+    std::unique_ptr<ReqStruct> request;
+    int queueCount = 0;
+    {
+        QMutexLocker locker(&mutex);
+        for (int i = 0; requestId != 0 && i < requestList.count(); ++i) {
+            if (requestList.at(i)->requestId == requestId) {
+                request.reset(requestList.takeAt(i));
+                --unansweredCount;
+                break;
+            }
+        }
+        queueCount = requestList.count() + 1;
+    }
+    if (!request) {
+        GateLog::error(Q_FUNC_INFO, QStringLiteral("Not found command for reply ") + reply->url().toString());
+        return;
+    }
+
+    const bool failed = reply->error() != QNetworkReply::NoError;
+    QString headers;
+    for (const QNetworkReply::RawHeaderPair &header : reply->rawHeaderPairs())
+        headers += QString::fromLatin1(header.first) + QLatin1String(": ") + QString::fromLatin1(header.second)
+                 + QLatin1Char('\n');
+    QString log = QStringLiteral("*********  REQUEST FINISHED  *******\n")
+                + QStringLiteral("* httpRequestFinished (%1/%2) %3\n%4\n")
+                      .arg(QString::number(requestId), QString::number(queueCount),
+                           failed ? QStringLiteral("with error") : QString(), headers);
+
+    const QByteArray body = reply->readAll();
+    const bool text = isTextContent(QString::fromLatin1(reply->rawHeader("Content-Type")));
+    // Binary replies (logo archives) keep their bytes: the listener gets
+    // them back by converting the text to Latin-1.
+    const QString replyText = text ? QString::fromUtf8(body.constData(), body.size())
+                                   : QString::fromLatin1(body.constData(), body.size());
+
+    QString errorText;
+    if (!failed) {
+        request->state = ReqStruct::Answered;
+        log += QStringLiteral("ReqId=%1 Command %2 reply size=%3 finished\nbody:\n %4\n********************************")
+                   .arg(QString::number(requestId), request->command.id, QString::number(body.size()),
+                        text ? Utillity::maskSecrets(replyText) : QStringLiteral("<binary reply>"));
+        GateLog::info(Q_FUNC_INFO, log);
+        emit recievedData(body.size());
+    } else {
+        request->state = ReqStruct::Failed;
+        errorText = reply->errorString();
+        if (errorText.isEmpty())
+            errorText = QStringLiteral("Unknown error");
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (status.isValid())
+            errorText += QStringLiteral("[HTTP status code ") + QString::number(status.toInt()) + QLatin1Char(']');
+        log += QStringLiteral("Request error: ") + errorText;
+        GateLog::error(Q_FUNC_INFO, log);
+        emit httpError(errorText);
+    }
+    emit queryReplyRecived(request->command, replyText, requestId, errorText);
+}
+
+void HttpClient::slotError(QNetworkReply::NetworkError errorCode)
+{
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("Network reply error: %1")
+                                   .arg(QString::fromLatin1(
+                                       QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(errorCode))));
+}
+
+void HttpClient::sslErrors(QNetworkReply *reply, QList<QSslError> errors)
+{
+    QStringList texts;
+    for (const QSslError &error : qAsConst(errors))
+        texts << error.errorString();
+    // Not ignored: the reply ends with a network error like any other.
+    GateLog::info(Q_FUNC_INFO, texts.join(QStringLiteral(", ")));
+}
+
+int HttpClient::transferTimeoutMs() const
+{
+    double seconds = 0;
+    bool ok = false;
+    const QSharedPointer<AbstractSetting> settings =
+        InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    if (settings)
+        seconds = settings->getValue(SettingKey::HttpTransferTimeout).toDouble(&ok);
+    if (!ok || !(seconds > 0))
+        seconds = defaultTransferTimeoutSeconds;
+    return qRound(qMin(seconds, longestTransferTimeoutSeconds) * 1000);
+}

@@ -1,0 +1,16 @@
+#include "httpclientplugin.h"
+
+HttpClientPlugin::HttpClientPlugin(QObject *parent)
+    : HttpClient(parent)
+{
+}
+
+QString HttpClientPlugin::pluginName() const
+{
+    return QStringLiteral("httpclient");
+}
+
+int HttpClientPlugin::typeCode() const
+{
+    return 20;
+}

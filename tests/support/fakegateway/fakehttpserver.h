@@ -1,0 +1,53 @@
+#pragma once
+
+#include "httpexchange.h"
+
+#include <QHash>
+#include <QObject>
+#include <QTcpServer>
+
+#include <functional>
+
+class QTcpSocket;
+
+namespace TestSupport {
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests: requests with a
+// Content-Length body, kept-alive connections answered one request at a
+// time, each request handed to the handler, whose reply says what goes back
+// (or that the connection is dropped or left hanging). Runs on the thread
+// that owns it, so tests must let the event loop run.
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<HttpReply(const HttpRequestRecord &)>;
+
+    explicit FakeHttpServer(Handler handler, QObject *parent = nullptr);
+    ~FakeHttpServer() override;
+
+    // Port 0 lets the system choose one.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
+    // Stops listening and closes every connection, hanging ones included.
+    void close();
+
+private:
+    struct Connection
+    {
+        QByteArray buffer;
+        bool busy = false;  // a response is pending or will never come
+    };
+
+    void onNewConnection();
+    void processBuffer(QTcpSocket *socket);
+    void deliver(QTcpSocket *socket, const HttpReply &reply, bool keepAlive);
+    void write(QTcpSocket *socket, const HttpReply &reply, bool keepAlive);
+
+    Handler m_handler;
+    QTcpServer m_server;
+    QHash<QTcpSocket *, Connection> m_connections;
+};
+
+} // namespace TestSupport

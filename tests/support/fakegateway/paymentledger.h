@@ -1,0 +1,73 @@
+#pragma once
+
+#include "fakepayment.h"
+
+#include <QDomElement>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace TestSupport {
+
+// The fake gateway's payments, kept in memory: one record per point,
+// operator and payment number. A check or cash-in of a new number registers
+// it; a repeat of a registered number is answered with its stored state and
+// never registers it again.
+class PaymentLedger
+{
+public:
+    // The gateway's verdict on one "payment" element of a request.
+    struct Answer
+    {
+        qlonglong id = 0;       // the number the request named
+        bool found = false;     // a record exists; payment holds it
+        FakePayment payment;
+        PaymentResultCode::CodeId result = PaymentResultCode::Success;
+        bool fatal = false;
+        QString description;
+        double charged = 0;     // user amount newly taken from the operator's balance
+    };
+
+    Answer check(int pointId, const QString &login, const QDomElement &payment);
+    Answer cashin(int pointId, const QString &login, const QDomElement &payment);
+    Answer pay(int pointId, const QString &login, const QDomElement &payment);
+    Answer status(int pointId, const QString &login, const QDomElement &payment);
+
+    // Registered payments, oldest first.
+    QList<FakePayment> payments() const { return m_payments; }
+    // The operator's highest registered payment number; 0 when none.
+    qlonglong maxId(int pointId, const QString &login) const;
+
+    // Payments stay "in progress" for that many status queries after cash-in
+    // or pay; 0 (at first) completes them at once.
+    void setStatusQueriesBeforeCompletion(int count) { m_statusQueries = qMax(0, count); }
+    // The next check, cash-in or pay requests get this payment result and
+    // change nothing.
+    void refuseNext(int count, PaymentResultCode::CodeId code, bool fatal, const QString &description);
+    // Decides whether a provider id is in the catalogue; unknown providers
+    // are refused.
+    void setProviderCheck(std::function<bool(const QString &)> isKnown) { m_isKnownProvider = std::move(isKnown); }
+
+private:
+    struct Refusal
+    {
+        PaymentResultCode::CodeId code;
+        bool fatal;
+        QString description;
+    };
+
+    FakePayment *find(int pointId, const QString &login, qlonglong id);
+    Answer registerPayment(int pointId, const QString &login, const QDomElement &payment, bool checkOnly);
+    bool takeRefusal(Answer &answer);
+    // Paid, or in progress for the configured number of status queries.
+    void startPaying(FakePayment &payment, Answer &answer);
+
+    QList<FakePayment> m_payments;
+    QList<Refusal> m_refusals;
+    qlonglong m_nextServerId = 7000001;
+    int m_statusQueries = 0;
+    std::function<bool(const QString &)> m_isKnownProvider;
+};
+
+} // namespace TestSupport
