@@ -3,12 +3,8 @@
 
 using namespace ReplyParsing;
 
-namespace {
-const DisposableCodeResultCode::CodeId StartingCode = static_cast<DisposableCodeResultCode::CodeId>(3);
-}
-
 DisposableCodeResult::DisposableCodeResult()
-    : code(StartingCode)
+    : code(DisposableCodeResultCode::RequestError)
 {
 }
 
@@ -16,13 +12,13 @@ bool DisposableCodeResult::init(const QDomNode& node)
 {
     if (!isElementNamed(node, QStringLiteral("disposablecode")))
         return false;
-    code = StartingCode;
-    code = enumFromKey<DisposableCodeResultCode::CodeId>(attributeOrEmpty(node, QStringLiteral("code")));
+    code = DisposableCodeResultCode::RequestError;
+    code = DisposableCodeResultCode::fromKey(keyText(attributeOrEmpty(node, QStringLiteral("code"))));
     return true;
 }
 
 QString DisposableCodeResult::print(QString prefix)
 {
     return prefix + QStringLiteral("<* DisposableCodeResult *>\n")
-        + prefix + QStringLiteral("\tresult code='") + enumKey(code) + QStringLiteral("'\n");
+        + prefix + QStringLiteral("\tresult code='") + DisposableCodeResultCode::toKey(code) + QStringLiteral("'\n");
 }

@@ -3,7 +3,7 @@
 #include <gatewire/abstractresponseresult.h>
 #include <gatewire/gatewire_global.h>
 
-#include <common/enums.h>
+#include <common/disposablecoderesultcode.h>
 
 // The gateway's answer to a one-time code request.
 class GATEWIRE_EXPORT DisposableCodeResult : public AbstractResponseResult

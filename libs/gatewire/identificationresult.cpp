@@ -12,18 +12,6 @@ const char DateMask[] = "00.00.0000;1;_";
 Field fieldFromDescriptor(const QDomNode& node)
 {
     Field field;
-    field.name.clear();
-    field.caption.clear();
-    field.type.clear();
-    field.format.clear();
-    field.regexp.clear();
-    field.required = false;
-    field.minLength = 0;
-    field.maxLength = 0;
-    field.defaultValue.clear();
-    field.tabOrder = 0;
-    field.variants.clear();
-    field.value.clear();
     if (!node.isElement())
         return field;
 

@@ -3,7 +3,7 @@
 #include <gatewire/abstractresponseresult.h>
 #include <gatewire/gatewire_global.h>
 
-#include <common/field.h>
+#include <common/fieldlist.h>
 
 #include <QDomNodeList>
 #include <QString>

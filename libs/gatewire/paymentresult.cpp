@@ -4,7 +4,7 @@
 using namespace ReplyParsing;
 
 PaymentResult::PaymentResult()
-    : code(enumFromKey<PaymentResultCode::CodeId>(QString()))
+    : code(PaymentResultCode::Undefined)
     , fatal(true)
 {
 }
@@ -21,7 +21,7 @@ bool PaymentResult::init(QDomNode node)
 
     const bool codeMissing = !element.hasAttribute(QStringLiteral("code"));
     if (!codeMissing)
-        code = enumFromKey<PaymentResultCode::CodeId>(element.attribute(QStringLiteral("code")));
+        code = PaymentResultCode::fromKey(keyText(element.attribute(QStringLiteral("code"))));
 
     if (!element.hasAttribute(QStringLiteral("fatal")))
         return false;
@@ -33,6 +33,6 @@ QString PaymentResult::print(QString prefix)
 {
     return prefix + QStringLiteral("<* PaymentResultTag *>\n")
         + prefix + QStringLiteral("\tcode='%1' fatal='%2' decript='%3'\n")
-                       .arg(enumKey(code), fatal ? QStringLiteral("true") : QStringLiteral("false"),
+                       .arg(PaymentResultCode::toKey(code), fatal ? QStringLiteral("true") : QStringLiteral("false"),
                             description);
 }

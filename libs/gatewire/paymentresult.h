@@ -2,7 +2,7 @@
 
 #include <gatewire/gatewire_global.h>
 
-#include <common/enums.h>
+#include <common/paymentresultcode.h>
 
 #include <QDomNode>
 #include <QString>

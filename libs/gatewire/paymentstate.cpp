@@ -11,8 +11,8 @@ PaymentState::PaymentState()
 void PaymentState::reset()
 {
     description.clear();
-    code = static_cast<PaymentStateCode::CodeId>(13);
-    type = static_cast<PaymentStateType::TypeId>(3);
+    code = PaymentStateCode::PsUndefined;
+    type = PaymentStateType::Undefined;
     date = QDateTime::currentDateTime();
 }
 
@@ -27,11 +27,11 @@ bool PaymentState::init(QDomNode node)
 
     bool complete = true;
     if (element.hasAttribute(QStringLiteral("code")))
-        code = enumFromKey<PaymentStateCode::CodeId>(element.attribute(QStringLiteral("code")));
+        code = PaymentStateCode::fromKey(keyText(element.attribute(QStringLiteral("code"))));
     else
         complete = false;
     if (element.hasAttribute(QStringLiteral("type")))
-        type = enumFromKey<PaymentStateType::TypeId>(element.attribute(QStringLiteral("type")));
+        type = PaymentStateType::fromKey(keyText(element.attribute(QStringLiteral("type"))));
     else
         complete = false;
 
@@ -45,6 +45,6 @@ QString PaymentState::print(QString prefix)
 {
     return prefix + QStringLiteral("<* PaymentState *>\n")
         + prefix + QStringLiteral("\tcode='%1'  type='%2'  date=%3  descr='%4'\n")
-                       .arg(enumKey(code), enumKey(type),
+                       .arg(PaymentStateCode::toKey(code), PaymentStateType::toKey(type),
                             date.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")), description);
 }

@@ -2,7 +2,8 @@
 
 #include <gatewire/gatewire_global.h>
 
-#include <common/enums.h>
+#include <common/paymentstatecode.h>
+#include <common/paymentstatetype.h>
 
 #include <QDateTime>
 #include <QDomNode>

@@ -41,8 +41,8 @@ bool ProviderListResult::parseGroupIsOk(const QDomNode& node)
 
     Group group;
     group.groupId = toInteger(element.attribute(QStringLiteral("id")));
-    group.parents.clear();
-    for (const QString& parent : splitAtBlanks(element.attribute(QStringLiteral("group"))))
+    const QString parents = element.attribute(QStringLiteral("group"));
+    for (const QStringRef& parent : splitAtBlanks(parents))
         group.parents.append(toInteger(parent));
     group.name = element.attribute(QStringLiteral("title"));
 
@@ -60,12 +60,14 @@ bool ProviderListResult::parseProviderIsOk(const QDomNode& node)
         return false;
     const QDomElement element = node.toElement();
 
-    Provider provider;
+    // Filled in place: the catalogue can hold thousands of providers.
+    providers.append(Provider());
+    Provider& provider = providers.last();
     provider.providerId = element.attribute(QStringLiteral("id"));
     provider.name = element.attribute(QStringLiteral("title"));
 
-    provider.groups.clear();
-    for (const QString& id : splitAtBlanks(element.attribute(QStringLiteral("group")))) {
+    const QString groupIds = element.attribute(QStringLiteral("group"));
+    for (const QStringRef& id : splitAtBlanks(groupIds)) {
         Group group;
         group.groupId = toInteger(id);
         provider.groups.append(group);
@@ -75,25 +77,27 @@ bool ProviderListResult::parseProviderIsOk(const QDomNode& node)
     provider.minAmount = toNumber(element.attribute(QStringLiteral("min")));
     provider.maxAmount = toNumber(element.attribute(QStringLiteral("max")));
 
-    provider.paySchemas = splitAtBlanks(element.attribute(QStringLiteral("schema"), DefaultScheme));
+    const QString schemes = element.attribute(QStringLiteral("schema"), DefaultScheme);
+    for (const QStringRef& scheme : splitAtBlanks(schemes))
+        provider.paySchemas.append(scheme == DefaultScheme ? DefaultScheme : scheme.toString());
 
-    provider.tags.clear();
-    for (const QString& piece : splitAtBlanks(element.attribute(QStringLiteral("tags")))) {
+    const QString tags = element.attribute(QStringLiteral("tags"));
+    for (const QStringRef& piece : splitAtBlanks(tags)) {
         ProviderTag tag;
         const int first = piece.indexOf(QLatin1Char(':'));
         if (first < 0) {
             tag.paySchema = DefaultScheme;
-            tag.flag = piece;
+            tag.flag = piece.toString();
         } else {
-            tag.paySchema = piece.left(first);
-            tag.flag = piece.mid(piece.lastIndexOf(QLatin1Char(':')) + 1);
+            const QStringRef scheme = piece.left(first);
+            tag.paySchema = scheme == DefaultScheme ? DefaultScheme : scheme.toString();
+            tag.flag = piece.mid(piece.lastIndexOf(QLatin1Char(':')) + 1).toString();
         }
         provider.tags.append(tag);
     }
 
     provider.active = true;
 
-    provider.fields = FieldList();
     int tabOrder = 0;
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         Field field;
@@ -104,8 +108,6 @@ bool ProviderListResult::parseProviderIsOk(const QDomNode& node)
             parseLogoIsOk(child, true, provider.providerId);
         }
     }
-
-    providers.append(provider);
     return true;
 }
 

@@ -5,22 +5,6 @@
 
 using namespace ReplyParsing;
 
-namespace {
-
-Rate startingRate()
-{
-    Rate rate;
-    rate.providerId.clear();
-    rate.currForSend = 0;
-    rate.provCurr = 1;
-    rate.dealerCurr = 1;
-    rate.provRate = 1.0;
-    rate.dealerRate = 1.0;
-    return rate;
-}
-
-} // namespace
-
 bool RatesResult::init(const QDomNode& node)
 {
     if (!isElementNamed(node, QStringLiteral("rates")))
@@ -32,7 +16,7 @@ bool RatesResult::init(const QDomNode& node)
     RateList parsed;
     for (const QDomElement& entry : descendantElements(node, QStringLiteral("provider"))) {
         if (entry.hasAttribute(QStringLiteral("id")) && entry.hasAttribute(QStringLiteral("currency_id"))) {
-            Rate rate = startingRate();
+            Rate rate;  // rates 1.0, currencies 1, nothing to send
             rate.providerId = entry.attribute(QStringLiteral("id")).trimmed();
             rate.currForSend = toInteger(entry.attribute(QStringLiteral("currency_id")));
             bool bad = false;

@@ -4,6 +4,83 @@
 
 namespace ReplyParsing {
 
+namespace {
+
+// Gateway replies nest fewer than ten levels; the DOM's parser, text and
+// serializer overflow the stack at a few thousand.
+const int MaxDepth = 256;
+
+const QChar* skipPast(const QChar* from, const QChar* end, QLatin1String marker)
+{
+    const int length = marker.size();
+    for (const QChar* p = from; p + length <= end; ++p) {
+        if (QStringView(p, length) == marker)
+            return p + length;
+    }
+    return end;
+}
+
+// Whether the elements of `text` nest deeper than `limit`. A rough scan that
+// never undercounts: comments, character data, declarations and processing
+// instructions are skipped, quoted attribute values are passed over.
+bool nestsDeeperThan(const QString& text, int limit)
+{
+    int depth = 0;
+    const QChar* p = text.constData();
+    const QChar* const end = p + text.size();
+    while (p < end) {
+        if (*p != QLatin1Char('<')) {
+            ++p;
+            continue;
+        }
+        if (p + 1 >= end)
+            break;
+        const QChar next = p[1];
+        if (next == QLatin1Char('/')) {
+            --depth;
+            p += 2;
+        } else if (next == QLatin1Char('?')) {
+            p = skipPast(p + 2, end, QLatin1String("?>"));
+        } else if (next == QLatin1Char('!')) {
+            const QStringView rest(p, end - p);
+            if (rest.startsWith(QLatin1String("<!--")))
+                p = skipPast(p + 4, end, QLatin1String("-->"));
+            else if (rest.startsWith(QLatin1String("<![CDATA[")))
+                p = skipPast(p + 9, end, QLatin1String("]]>"));
+            else
+                p += 2;
+        } else {
+            ++p;
+            QChar quote;
+            bool selfClosing = false;
+            for (; p < end; ++p) {
+                if (!quote.isNull()) {
+                    if (*p == quote)
+                        quote = QChar();
+                } else if (*p == QLatin1Char('"') || *p == QLatin1Char('\'')) {
+                    quote = *p;
+                } else if (*p == QLatin1Char('>')) {
+                    selfClosing = p[-1] == QLatin1Char('/');
+                    ++p;
+                    break;
+                }
+            }
+            if (!selfClosing && ++depth > limit)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool readDocument(const QString& text, QDomDocument& document)
+{
+    if (nestsDeeperThan(text, MaxDepth))
+        return false;
+    return document.setContent(text, false);
+}
+
 QString lowerName(const QDomNode& node)
 {
     return node.nodeName().toLower();
@@ -22,6 +99,11 @@ QString attributeOrEmpty(const QDomNode& node, const QString& name)
 bool hasAttribute(const QDomNode& node, const QString& name)
 {
     return node.isElement() && node.toElement().hasAttribute(name);
+}
+
+QString keyText(const QString& text)
+{
+    return text.contains(QChar(0)) ? QString() : text;
 }
 
 double toNumber(const QString& text)
@@ -45,9 +127,16 @@ qlonglong toLongInteger(const QString& text)
     return ok ? value : 0;
 }
 
-QStringList splitAtBlanks(const QString& text)
+int toInteger(const QStringRef& text)
 {
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+QVector<QStringRef> splitAtBlanks(const QString& text)
+{
+    return text.splitRef(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
 namespace {

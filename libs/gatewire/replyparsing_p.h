@@ -1,16 +1,23 @@
 #pragma once
 
+#include <QDomDocument>
 #include <QDomElement>
 #include <QDomNode>
 #include <QList>
-#include <QMetaEnum>
 #include <QString>
+#include <QStringRef>
+#include <QVector>
 
 // The reading rules that every reply parser shares: element names are
 // compared lower-cased, attribute names exactly; numbers that do not parse
-// read as 0; an enumeration key the enumeration lacks reads as its last
-// (neutral) value.
+// read as 0. (Enumeration keys go through the enumerations' own fromKey,
+// which reads an unknown key as the neutral last value.)
 namespace ReplyParsing {
+
+// Reads a whole reply into `document`; false when it is not well-formed or
+// nests deeper than any reply of the gateway could (the DOM recurses once
+// per level and would run out of stack on a hostile reply).
+bool readDocument(const QString& text, QDomDocument& document);
 
 // The node is an element whose lower-cased name is `lowerName`.
 bool isElementNamed(const QDomNode& node, const QString& lowerName);
@@ -21,38 +28,24 @@ QString lowerName(const QDomNode& node);
 QString attributeOrEmpty(const QDomNode& node, const QString& name);
 bool hasAttribute(const QDomNode& node, const QString& name);
 
+// An attribute text to look up as an enumeration key. A text with a NUL in
+// it names no key: the C-string lookup would stop at the NUL and read
+// "Success\0junk" as "Success".
+QString keyText(const QString& text);
+
 // Decimal numbers in the C locale; anything else (a decimal comma, letters,
 // an overflow, "nan" or "inf") gives 0.
 double toNumber(const QString& text);
 int toInteger(const QString& text);
 qlonglong toLongInteger(const QString& text);
 
-// Ids separated by blanks, empty pieces dropped.
-QStringList splitAtBlanks(const QString& text);
+// The pieces of a text separated by blanks, empty pieces dropped.
+QVector<QStringRef> splitAtBlanks(const QString& text);
+int toInteger(const QStringRef& text);
 
 // Elements below `node` (never `node` itself) whose name is exactly `name`,
 // in document order.
 QList<QDomElement> descendantElements(const QDomNode& node, const QString& name);
 QDomElement firstDescendantElement(const QDomNode& node, const QString& name);
-
-// The value of `key` in the enumeration E, or E's last declared value when
-// the key is empty or names no value.
-template<typename E>
-E enumFromKey(const QString& key)
-{
-    const QMetaEnum meta = QMetaEnum::fromType<E>();
-    bool ok = false;
-    const QByteArray bytes = key.toLocal8Bit();
-    int value = bytes.isEmpty() ? -1 : meta.keyToValue(bytes.constData(), &ok);
-    if (!ok)
-        value = meta.value(meta.keyCount() - 1);
-    return static_cast<E>(value);
-}
-
-template<typename E>
-QString enumKey(E value)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<E>().valueToKey(static_cast<int>(value)));
-}
 
 } // namespace ReplyParsing

@@ -5,13 +5,8 @@
 
 using namespace ReplyParsing;
 
-namespace {
-// A request result before anything was read: not reached, fatal.
-const RequestResultCode::CodeId NotReached = static_cast<RequestResultCode::CodeId>(8);
-}
-
 RequestResult::RequestResult()
-    : code(NotReached)
+    : code(RequestResultCode::NetworkError)
     , fatal(true)
 {
 }
@@ -19,7 +14,7 @@ RequestResult::RequestResult()
 bool RequestResult::initFromNode(QDomNode node)
 {
     description.clear();
-    code = NotReached;
+    code = RequestResultCode::NetworkError;
     fatal = true;
 
     if (!isElementNamed(node, QStringLiteral("result")))
@@ -29,7 +24,7 @@ bool RequestResult::initFromNode(QDomNode node)
 
     const bool codeMissing = !element.hasAttribute(QStringLiteral("code"));
     if (!codeMissing)
-        code = enumFromKey<RequestResultCode::CodeId>(element.attribute(QStringLiteral("code")));
+        code = RequestResultCode::fromKey(keyText(element.attribute(QStringLiteral("code"))));
 
     if (!element.hasAttribute(QStringLiteral("fatal")))
         return false;
@@ -40,7 +35,8 @@ bool RequestResult::initFromNode(QDomNode node)
 bool RequestResult::initFromReply(QString reply)
 {
     QDomDocument document;
-    document.setContent(reply, false);
+    if (!readDocument(reply, document))
+        return false;
     const QDomElement root = document.documentElement();
     if (!isElementNamed(root, QStringLiteral("response")))
         return false;
@@ -55,6 +51,6 @@ QString RequestResult::print(QString prefix)
 {
     return prefix + QStringLiteral("<* RequestResult *>\n")
         + prefix + QStringLiteral("\tcode='%1' fatal='%2' decript='%3'\n")
-                       .arg(enumKey(code), fatal ? QStringLiteral("true") : QStringLiteral("false"),
+                       .arg(RequestResultCode::toKey(code), fatal ? QStringLiteral("true") : QStringLiteral("false"),
                             description);
 }

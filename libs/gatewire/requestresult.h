@@ -2,7 +2,7 @@
 
 #include <gatewire/gatewire_global.h>
 
-#include <common/enums.h>
+#include <common/requestresultcode.h>
 
 #include <QDomNode>
 #include <QString>

@@ -74,8 +74,10 @@ bool Response::init(CommandType::TypeId type, QString reply)
     guid.clear();
     signature.clear();
 
+    // A text that is not well-formed counts as an empty document.
     QDomDocument document;
-    document.setContent(reply, false);
+    if (!readDocument(reply, document))
+        return false;
     const QDomElement root = document.documentElement();
     if (!isElementNamed(root, QStringLiteral("response")))
         return false;

@@ -4,7 +4,7 @@
 #include <gatewire/requestresult.h>
 
 #include <common/command.h>
-#include <common/enums.h>
+#include <common/commandtype.h>
 
 #include <QObject>
 #include <QString>
