@@ -1,0 +1,197 @@
+#include "updateproviderprocess.h"
+
+#include "logodownloader.h"
+#include "updatelog.h"
+
+#include <common/abstractdb.h>
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+#include <forms/dialogwidget.h>
+
+#include <QTimer>
+
+namespace {
+
+constexpr int FormWidth = 700;
+constexpr int LogoLimit = 100;
+const QLatin1String LogoType("big");
+
+} // namespace
+
+UpdateProviderProcess::UpdateProviderProcess(QObject* parent)
+    : OperationFlow(parent)
+    , m_logoServiceUrl(LogoDownloader::defaultServiceUrl())
+{
+    setObjectName(QStringLiteral("UpdateProviderProcess"));
+}
+
+UpdateProviderProcess::~UpdateProviderProcess()
+{
+    abandonLogoDownloader();
+}
+
+void UpdateProviderProcess::setTimeoutSeconds(int seconds)
+{
+    m_timeoutSeconds = seconds;
+}
+
+void UpdateProviderProcess::setLogoServiceUrl(const QUrl& url)
+{
+    m_logoServiceUrl = url;
+}
+
+DialogWidget* UpdateProviderProcess::dialogWidget() const
+{
+    return m_dialogWidget;
+}
+
+bool UpdateProviderProcess::start()
+{
+    if (m_active)
+        return false;
+
+    m_dialogWidget = new DialogWidget(nullptr);
+    m_dialogWidget->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    m_dialogWidget->setLeftButtonVisible(false);
+    m_dialogWidget->setRightButtonVisible(false);
+    m_dialogWidget->setEnableClose(false);
+    m_dialogWidget->setFixedWidth(FormWidth);
+    m_dialogWidget->setTitle(tr("Updating a provider list"));
+    m_dialogWidget->setText(tr("Please wait. Updating a provider list."));
+    connect(m_dialogWidget.data(), &BaseWidget::closeButtonClicked, this,
+            &UpdateProviderProcess::onDialogWidgetCloseButtonClicked);
+    connect(m_dialogWidget.data(), &BaseWidget::waitTimeout, this, &UpdateProviderProcess::onUpdateTimerTimeout);
+    m_dialogWidget->setWaitState(true, m_timeoutSeconds);
+    showWidget(m_dialogWidget);
+
+    Command providers = Utillity::comUpdProviderList(objectName(), LogoType);
+    providers.runOrder = 1;
+    Command commissions = Utillity::comUpdComission(objectName());
+    commissions.runOrder = 2;
+    Command rates = Utillity::comUpdRates(objectName());
+    rates.runOrder = 4;
+    m_commands = {providers, commissions, rates};
+
+    if (QObject* source = handler()) {
+        connect(source, SIGNAL(getResponse(QString,Response*)), this,
+                SLOT(checkCommandResponse(QString,Response*)), Qt::UniqueConnection);
+    } else {
+        // Nothing will answer: the wait time-out ends the run.
+        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("No handler"));
+    }
+
+    m_active = true;
+    sendNextCommand();
+    return true;
+}
+
+bool UpdateProviderProcess::stop()
+{
+    if (!m_active)
+        return true;
+    m_active = false;
+    m_commands.clear();
+    m_currentCommandId.clear();
+    if (QObject* source = handler())
+        disconnect(source, SIGNAL(getResponse(QString,Response*)), this, SLOT(checkCommandResponse(QString,Response*)));
+    abandonLogoDownloader();
+    if (m_dialogWidget)
+        m_dialogWidget->setWaitState(false, 0);
+    return true;
+}
+
+bool UpdateProviderProcess::sendNextCommand()
+{
+    if (m_commands.isEmpty()) {
+        m_currentCommandId.clear();
+        return false;
+    }
+    Command command = m_commands.takeFirst();
+    if (AbstractDb* db = database())
+        db->addCommand(command);
+    m_currentCommandId = command.id;
+    return true;
+}
+
+void UpdateProviderProcess::checkCommandResponse(QString commandId, Response* response)
+{
+    Q_UNUSED(response)
+    if (!m_active || m_currentCommandId.isEmpty() || commandId != m_currentCommandId)
+        return;
+
+    AbstractDb* db = database();
+    const CommandState::StateId state = db ? db->getCommandStateById(commandId) : CommandState::NotFound;
+    if (state != CommandState::Done) {
+        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("Command %1 ended in state %2")
+                                          .arg(commandId, CommandState::toKey(state)));
+        stop();
+        emit processFinished(false);
+        return;
+    }
+    if (!sendNextCommand())
+        QTimer::singleShot(LogoStageDelay, this, &UpdateProviderProcess::startLogoDownloader);
+}
+
+void UpdateProviderProcess::startLogoDownloader()
+{
+    // The delayed start of a run that has ended since.
+    if (!m_active || !m_currentCommandId.isEmpty() || m_logoDownloader)
+        return;
+
+    m_logoDownloader = new LogoDownloader(nullptr);
+    UserInfo user;
+    if (AbstractDb* db = database())
+        db->getActiveUserInfo(user);
+    m_logoDownloader->setup(user.pointId, Utillity::getWritablePath() + QStringLiteral("logos"), LogoType,
+                            LogoLimit);
+    m_logoDownloader->setServiceUrl(m_logoServiceUrl);
+    connect(m_logoDownloader.data(), &LogoDownloader::downloadComplete, this,
+            &UpdateProviderProcess::onLogosDownloaded);
+    m_logoDownloader->startLoading();
+}
+
+void UpdateProviderProcess::onLogosDownloaded()
+{
+    if (!m_logoDownloader || sender() != m_logoDownloader.data())
+        return;
+    m_logoDownloader->deleteLater();
+    m_logoDownloader = nullptr;
+    stop();
+    emit processFinished(true);
+}
+
+void UpdateProviderProcess::onUpdateTimerTimeout()
+{
+    if (!m_active)
+        return;
+    UpdateLog::error(Q_FUNC_INFO, QStringLiteral("Provider list update timed out"));
+    stop();
+    emit processFinished(false);
+}
+
+void UpdateProviderProcess::onDialogWidgetCloseButtonClicked()
+{
+    if (!m_active)
+        return;
+    stop();
+    emit processFinished(false);
+}
+
+void UpdateProviderProcess::abandonLogoDownloader()
+{
+    if (!m_logoDownloader)
+        return;
+    disconnect(m_logoDownloader.data(), nullptr, this, nullptr);
+    m_logoDownloader->deleteLater();
+    m_logoDownloader = nullptr;
+}
+
+AbstractDb* UpdateProviderProcess::database() const
+{
+    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database")).data();
+}
+
+QObject* UpdateProviderProcess::handler() const
+{
+    return InstanceHolder::instance()->get(QStringLiteral("handler")).data();
+}
