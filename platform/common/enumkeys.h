@@ -29,8 +29,9 @@ public:
         const QMetaEnum meta = QMetaEnum::fromType<E>();
         bool ok = false;
         int value = -1;
-        // Only plain enumerator names count: no scoped names, no numbers.
-        if (!key.isEmpty() && !key.contains(QLatin1Char(':')))
+        // Only plain enumerator names count: no scoped names, no numbers, and no
+        // NUL, which would cut the key short on its way to the meta-object.
+        if (!key.isEmpty() && !key.contains(QLatin1Char(':')) && !key.contains(QChar(0)))
             value = meta.keyToValue(key.toLatin1().constData(), &ok);
         if (known)
             *known = ok;

@@ -64,6 +64,7 @@ private slots:
     void everyKeyRoundTrips();
     void unknownReadsAsNeutralLast_data();
     void unknownReadsAsNeutralLast();
+    void keyWithNulReadsAsNeutralLast();
     void fixedNumbers_data();
     void fixedNumbers();
     void settingKeys_data();
@@ -118,6 +119,16 @@ void TestEnumerations::unknownReadsAsNeutralLast()
     QCOMPARE(e.fromKey(key), last);
     QCOMPARE(e.fromNumber(-12345), last);
     QCOMPARE(e.toKey(-12345), QString());
+}
+
+void TestEnumerations::keyWithNulReadsAsNeutralLast()
+{
+    for (const QString &name : enumerations) {
+        const EnumCase e = enumCase(name);
+        const QString known = QString::fromLatin1(e.meta.key(0));
+        const QString cut = known + QChar(0) + QStringLiteral("junk");
+        QCOMPARE(e.fromKey(cut), e.meta.value(e.meta.keyCount() - 1));
+    }
 }
 
 void TestEnumerations::fixedNumbers_data()
