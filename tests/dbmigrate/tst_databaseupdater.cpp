@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -24,6 +25,20 @@ int modeOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
+}
+
+// The newest step of the program's own description of a database.
+QString newestVersion(const QString &name)
+{
+    QFile file(QStringLiteral(":/xml/%1.xml").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    static const QRegularExpression step(QStringLiteral("<version number=\"(\\d+)\""));
+    int newest = 0;
+    QRegularExpressionMatchIterator steps = step.globalMatch(QString::fromUtf8(file.readAll()));
+    while (steps.hasNext())
+        newest = qMax(newest, steps.next().captured(1).toInt());
+    return QString::number(newest);
 }
 
 void writeFile(const QString &path, const QString &text)
@@ -126,9 +141,9 @@ void TestDatabaseUpdater::createsOwnerOnlyFilesInWalMode()
     for (const QString name : {"users", "command", "base", "static"}) {
         QCOMPARE(modeOf(file(name)), 0600);
         QCOMPARE(SqliteCli::value(file(name), QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
-        QCOMPARE(SqliteCli::value(file(name), QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        QCOMPARE(SqliteCli::value(file(name), QStringLiteral("PRAGMA user_version")), newestVersion(name));
         QVERIFY(m_log->messages(Log4Qt::Level::INFO_INT)
-                    .contains(QStringLiteral("Create database '%1' (version 1)").arg(name)));
+                    .contains(QStringLiteral("Create database '%1' (version %2)").arg(name, newestVersion(name))));
     }
     QVERIFY(m_log->messages(Log4Qt::Level::ERROR_INT).isEmpty());
     // Nothing existed, so nothing was copied.

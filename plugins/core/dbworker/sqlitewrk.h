@@ -180,6 +180,12 @@ private:
     // "?" take `values` in order; newest first, at most `limit` (> 0).
     FindedPaymentList findPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,
                                               const QVariantList &values = QVariantList());
+    // "SELECT coalesce(MAX(column),0) FROM table [WHERE condition]" on the
+    // connection; 0 when no row comes back or the query fails, and then `ok`
+    // (when given) is false. The condition is the worker's own text: numbers
+    // and enumeration keys only, never outside input.
+    qlonglong getMaxIdForTable(QString column, QString table, QString connectionName, QString condition,
+                               bool *ok = nullptr);
     // The balance of the newest movement, 0 for an empty box; false with the
     // message to log when the read failed.
     bool readCashBalance(double &balance, QString &error);

@@ -1,142 +1,239 @@
-// Payment records, states and polling, and their look-up.
+// Payment records: storing, numbering per operator and the result
+// parameters of a payment.
+#include "paymentxml.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
 #include <common/enumkeys.h>
+#include <common/utillity.h>
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
 
 namespace {
 
-QString notBuilt()
+QString driverError(const QSqlQuery &query)
 {
-    return QStringLiteral("Not implemented");
+    return query.lastError().text();
 }
 
 } // namespace
+
+qlonglong SQLiteWrk::getMaxIdForTable(QString column, QString table, QString connectionName, QString condition,
+                                      bool *ok)
+{
+    const QString statement =
+        QStringLiteral("SELECT coalesce(MAX(%1),0) FROM %2 %3")
+            .arg(column, table, condition.isEmpty() ? QString() : QStringLiteral("WHERE ") + condition);
+    QSqlQuery query(QSqlDatabase::database(connectionName, false));
+    const bool found = query.exec(statement) && query.next();
+    if (ok)
+        *ok = found;
+    if (!found) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error find max id: error in query '%1': %2").arg(statement, driverError(query)));
+        return 0;
+    }
+    return query.value(0).toLongLong();
+}
+
+qlonglong SQLiteWrk::getMaxPaymentId(qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+    return getMaxIdForTable(QStringLiteral("ptId"), QStringLiteral("payTransaction"), m_baseConnection,
+                            QStringLiteral("userId=%1").arg(userId));
+}
 
 qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFields, qreal amount, qreal commission,
                                 qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                                 PaymentResultCode::CodeId resultCode, bool onlyCheck, QString comment,
                                 qlonglong parentPtId, qint32 parentUserId)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return -1;
+    // The payment is numbered and stored under the operator it is for: a
+    // number is unique only together with its operator.
+    if (userId == -1)
+        userId = m_activeUserId;
+    const QString data = PaymentXml::dataToXml(provider.fields, serviceFields);
+
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
+        return -1;
+    }
+
+    // A number read that failed must not hand out a number already taken.
+    bool numbered = false;
+    const qlonglong ptId =
+        getMaxIdForTable(QStringLiteral("ptId"), QStringLiteral("payTransaction"), m_baseConnection,
+                         QStringLiteral("userId=%1").arg(userId), &numbered)
+        + 1;
+    if (!numbered || ptId <= 0) {
+        db.rollback();
+        return -1;
+    }
+
+    const Rate rate = getRate(provider.providerId, userId);
+    const double gateAmount = Utillity::roundOur(amount, 2);
+    const double gateCommission = Utillity::roundOur(commission, 2);
+    const double dealerAmount = Utillity::roundOur(rate.convertGateToDealer(amount), 2);
+    const double dealerCommission = Utillity::roundOur(rate.convertGateToDealer(commission), 2);
+
+    const QDateTime postDate = QDateTime::currentDateTime();
+    const QString postDateText = postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString hash = Utillity::getPaymentHash(ptId, provider, gateAmount, gateCommission, userId, postDate);
+
+    QSqlQuery query(db);
+    const QString statement = QStringLiteral(
+        "INSERT INTO payTransaction (stateId, [data], postDate, stateUpdate, providerId, toPay, onlyCheck, "
+        "commission, userId, serverPtId, payResultCode, ptId, dealerToPay, dealerCommission, hash, comment) \n"
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(EnumKeys::key(state));
+    query.addBindValue(data);
+    query.addBindValue(postDateText);
+    query.addBindValue(postDateText);
+    query.addBindValue(provider.providerId);
+    query.addBindValue(Utillity::toAmountText(gateAmount - gateCommission));
+    query.addBindValue(onlyCheck ? 1 : 0);
+    query.addBindValue(Utillity::toAmountText(gateCommission));
+    query.addBindValue(userId);
+    query.addBindValue(EnumKeys::key(resultCode));
+    query.addBindValue(ptId);
+    query.addBindValue(Utillity::toAmountText(dealerAmount - dealerCommission));
+    query.addBindValue(Utillity::toAmountText(dealerCommission));
+    query.addBindValue(hash);
+    query.addBindValue(comment);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error add payment: \"%1\"\n%2").arg(driverError(query), statement));
+        db.rollback();
+        return -1;
+    }
+
+    if (parentPtId != 0 && parentUserId != 0) {
+        QSqlQuery repay(db);
+        const QString repayStatement = QStringLiteral("INSERT INTO repay VALUES (?, ?, ?, ?)");
+        const bool repayPrepared = repay.prepare(repayStatement);
+        repay.addBindValue(ptId);
+        repay.addBindValue(userId);
+        repay.addBindValue(parentPtId);
+        repay.addBindValue(parentUserId);
+        if (!repayPrepared || !repay.exec()) {
+            SqlLog::error(Q_FUNC_INFO,
+                          QStringLiteral("Error inserting repay: %1\n%2").arg(driverError(repay), repayStatement));
+            db.rollback();
+            return -1;
+        }
+    } else if (parentPtId == 0 && !onlyCheck) {
+        // A paid payment without its cash would leave the cash box short: the
+        // store fails as a whole when the movement is refused.
+        if (!registerCashForPayment(ptId, dealerAmount, provider.providerId, serviceFields, userId)) {
+            SqlLog::error(Q_FUNC_INFO,
+                          QStringLiteral("Error add payment: cash movement refused for payment %1 of user %2")
+                              .arg(ptId)
+                              .arg(userId));
+            db.rollback();
+            return -1;
+        }
+    }
+    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Insert payment:\n%1").arg(statement));
+
+    if (!db.commit()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
+        db.rollback();
+        return -1;
+    }
+
+    if (raisePriority) {
+        QSqlQuery priority(QSqlDatabase::database(m_staticConnection, false));
+        const bool priorityPrepared =
+            priority.prepare(QStringLiteral("UPDATE prvUser SET priority=priority+1  WHERE providerId=? AND userId=?"));
+        priority.addBindValue(provider.providerId);
+        priority.addBindValue(userId);
+        if (!priorityPrepared || !priority.exec()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update priorety for provider %1 and user %2: \"%3\"")
+                                           .arg(provider.providerId, QString::number(userId), driverError(priority)));
+        }
+    }
+    return ptId;
 }
 
 qlonglong SQLiteWrk::addPayment(Payment &payment)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return -1;
-}
+    const qlonglong ptId =
+        addPayment(payment.provider, payment.serviceFields, payment.amount, payment.commission, payment.userId, true,
+                   payment.stateId, PaymentResultCode::Success, payment.onlyCheck, payment.comment,
+                   payment.parentPtId, payment.parentUserId);
+    if (ptId == -1)
+        return -1;
 
-Payment SQLiteWrk::getPaymentById(qlonglong ptId, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return Payment();
-}
-
-int SQLiteWrk::getNextPayment(Payment &payment, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return 0;
-}
-
-qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
-{
-    payments.clear();
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return 0;
-}
-
-QString SQLiteWrk::paymentErrorMessage(qlonglong ptId, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return QString();
-}
-
-QDateTime SQLiteWrk::paymentPostDate(qlonglong ptId, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return QDateTime();
-}
-
-bool SQLiteWrk::setPaymentComment(qlonglong ptId, const QString &comment, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
-}
-
-PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong ptId, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return EnumKeys::last<PaymentStateCode::CodeId>();
-}
-
-bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId state,
-                                   PaymentResultCode::CodeId resultCode, QString errorMessage, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
-}
-
-bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
-}
-
-bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
-}
-
-bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
-}
-
-FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return FindedPayment();
-}
-
-FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
-                                                 qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return FindedPaymentList();
-}
-
-FindedPaymentList SQLiteWrk::findPaymentsByStatusAndDate(QList<PaymentStateCode::CodeId> &states, QDateTime from,
-                                                         QDateTime to, bool onlyCheck, qint32 userId,
-                                                         qint32 limit)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return FindedPaymentList();
-}
-
-qlonglong SQLiteWrk::getMaxPaymentId(qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return 0;
+    if (payment.ptId > 0) {
+        // The check-only row stored before: the real payment takes over what
+        // the gateway answered to the check.
+        const qint32 userId = payment.userId == -1 ? m_activeUserId : payment.userId;
+        QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+        const bool prepared = query.prepare(
+            QStringLiteral("UPDATE payTransaction SET attributes=(SELECT attributes FROM payTransaction "
+                           "WHERE ptId=? AND userId=?) WHERE ptId=? AND userId=?"));
+        query.addBindValue(payment.ptId);
+        query.addBindValue(userId);
+        query.addBindValue(ptId);
+        query.addBindValue(userId);
+        if (!prepared || !query.exec()) {
+            SqlLog::error(Q_FUNC_INFO,
+                          QStringLiteral("Error move attributes from check transaction to pay transaction: \"%1\"")
+                              .arg(driverError(query)));
+        }
+        payment.ptId = ptId;
+    }
+    return ptId;
 }
 
 bool SQLiteWrk::updateMaxId(qlonglong maxId, qint32 userId)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
+    if (userId == -1)
+        userId = m_activeUserId;
+    if (getMaxPaymentId(userId) >= maxId)
+        return true;
+
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral(
+        "INSERT INTO PayTransaction (ptId, stateId, [data], postDate, stateUpdate, \n"
+        " providerId, toPay, onlyCheck, commission, userId, payResultCode, \n"
+        " dealerToPay, dealerCommission, hash, comment) \n"
+        " VALUES ( :ptId, :stateId, '', DATETIME('now','localtime'), DATETIME('now','localtime'), '____', 0, 0, 0, \n"
+        " :userId, 'Success', 0, 0, '', 'this is service transaction')");
+    const bool prepared = query.prepare(statement);
+    query.bindValue(QStringLiteral(":ptId"), maxId);
+    query.bindValue(QStringLiteral(":stateId"), EnumKeys::key(PaymentStateCode::PsComplete));
+    query.bindValue(QStringLiteral(":userId"), userId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error insert notes: \"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    return true;
 }
 
 AttributeList SQLiteWrk::getAttributesById(qlonglong ptId, qint32 userId)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return AttributeList();
-}
-
-FindedPaymentList SQLiteWrk::getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return FindedPaymentList();
+    const qint32 owner = userId < 0 ? m_activeUserId : userId;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral(" SELECT attributes \n FROM payTransaction \n WHERE ptId=? AND userId=?");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(ptId);
+    query.addBindValue(owner);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error get attributes for paymentId '%1' for user %2: error in query %3: %4")
+                          .arg(QString::number(ptId), QString::number(userId), statement, driverError(query)));
+        return AttributeList();
+    }
+    if (!query.next())
+        return AttributeList();
+    return PaymentXml::attributesFromXml(query.value(0).toString());
 }

@@ -1,0 +1,307 @@
+// Payment look-up: the history, receipts, repeats and the payments the
+// gateway knows but the point has not registered as paid.
+#include "paymentxml.h"
+#include "sqllog.h"
+#include "sqlitewrk.h"
+
+#include <common/enumkeys.h>
+#include <common/utillity.h>
+#include <gatewire/paymentstatus.h>
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+QString driverError(const QSqlQuery &query)
+{
+    return query.lastError().text();
+}
+
+QDateTime readDateTime(const QVariant &value)
+{
+    return QDateTime::fromString(value.toString(), dateTimeFormat);
+}
+
+// The columns the look-ups select, in this order; joined with the payment's
+// parent when it repeats or returns another payment.
+const QString lookupStatement = QStringLiteral(
+    "SELECT p.ptId, p.providerId, p.[data], p.attributes, p.toPay, p.commission,  p.postDate, p.stateUpdate, "
+    "p.onlyCheck, p.fatalError, p.stateId, p.errorMsg,  p.userId, p.serverPtId, p.payResultCode, p.dealerToPay, "
+    "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId  FROM payTransaction p LEFT JOIN "
+    "repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
+
+FindedPayment paymentFromRow(const QSqlQuery &query)
+{
+    FindedPayment payment;
+    payment.ptId = query.value(0).toLongLong();
+    payment.providerId = query.value(1).toString().trimmed();
+    const QString data = query.value(2).toString();
+    if (!data.isEmpty())
+        PaymentXml::dataFromXml(data, payment.fields, payment.serviceFields);
+    for (int i = 0; i < payment.serviceFields.size(); ++i) {
+        if (payment.serviceFields.at(i).name == QLatin1String("providerTitle")) {
+            payment.providerTitle = payment.serviceFields.takeAt(i).value;
+            break;
+        }
+    }
+    const QString attributes = query.value(3).toString();
+    if (!attributes.isEmpty())
+        payment.attributes = PaymentXml::attributesFromXml(attributes);
+    payment.toPay = query.value(4).toDouble();
+    payment.commission = query.value(5).toDouble();
+    payment.postDate = readDateTime(query.value(6));
+    payment.stateUpdate = readDateTime(query.value(7));
+    payment.onlyCheck = query.value(8).toInt() != 0;
+    payment.fatalError = query.value(9).toInt() != 0;
+    payment.stateId = EnumKeys::fromKey<PaymentStateCode::CodeId>(query.value(10).toString());
+    payment.errorMsg = query.value(11).toString();
+    payment.userId = query.value(12).toInt();
+    payment.serverPtId = query.value(13).toLongLong();
+    payment.payResultCode = EnumKeys::fromKey<PaymentResultCode::CodeId>(query.value(14).toString());
+    payment.dealerToPay = query.value(15).toDouble();
+    payment.dealerCommission = query.value(16).toDouble();
+    payment.hash = query.value(17).toString();
+    payment.comment = query.value(18).toString();
+    payment.parentPtId = query.value(19).toLongLong();
+    payment.parentUserId = query.value(20).toInt();
+    return payment;
+}
+
+// The states as a list of quoted key texts for an IN list.
+QString stateList(const QList<PaymentStateCode::CodeId> &states)
+{
+    QStringList keys;
+    for (const PaymentStateCode::CodeId state : states)
+        keys.append(QStringLiteral("'%1'").arg(EnumKeys::key(state)));
+    return keys.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        lookupStatement + (userId != 0 ? QStringLiteral(" p.userId=? AND ") : QString()) + QStringLiteral(" p.ptId=?");
+    const bool prepared = query.prepare(statement);
+    if (userId != 0)
+        query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    query.addBindValue(ptId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payment by Id=%1: \"%2\"")
+                                       .arg(QString::number(ptId), driverError(query)));
+        return FindedPayment();
+    }
+    if (!query.next())
+        return FindedPayment();
+    // A payment whose stored values no longer match its hash is not shown.
+    const FindedPayment payment = paymentFromRow(query);
+    return Utillity::paymentHashIsTrue(payment) ? payment : FindedPayment();
+}
+
+FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
+                                                 qint32 userId)
+{
+    FindedPaymentList payments;
+    if (states.isEmpty())
+        return payments;
+
+    const QString list = stateList(states);
+    const QString statement =
+        QStringLiteral("SELECT ptId, userId FROM payTransaction \n WHERE ")
+        + (userId != 0 ? QStringLiteral("userId=? AND") : QString()) + QStringLiteral(" \n")
+        + (onlyCheck ? QString() : QStringLiteral("onlyCheck=0 AND \n"))
+        + QStringLiteral(" (providerId <> '____') AND \n stateId IN (") + list
+        + QStringLiteral(") AND \n NOT EXISTS(SELECT * FROM repay WHERE payTransaction.ptId = repay.parentPtId AND "
+                         "payTransaction.userId = repay.parentUserId) \n ORDER BY ptId");
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared = query.prepare(statement);
+    if (userId != 0)
+        query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments by statuses (%1) : \"%2\"\n%3")
+                                       .arg(list, driverError(query), statement));
+        return payments;
+    }
+    while (query.next()) {
+        const FindedPayment payment = findPaymentById(query.value(0).toLongLong(), query.value(1).toInt());
+        if (!payment.providerId.isEmpty())
+            payments.append(payment);
+    }
+    return payments;
+}
+
+FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,
+                                                     const QVariantList &values)
+{
+    FindedPaymentList payments;
+    const QString userCondition = userId != 0 ? QStringLiteral("p.userId=? AND ") : QString();
+    if (userCondition.isEmpty() && condition.isEmpty())
+        return payments;
+
+    const QString statement = lookupStatement + userCondition + condition + QStringLiteral(" ORDER BY p.ptId DESC")
+                              + (limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    const bool prepared = query.prepare(statement);
+    if (userId != 0)
+        query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments by condition=%1: \"%2\"")
+                                       .arg(statement, driverError(query)));
+        return payments;
+    }
+    while (query.next())
+        payments.append(paymentFromRow(query));
+    return payments;
+}
+
+FindedPaymentList SQLiteWrk::findPaymentsByStatusAndDate(QList<PaymentStateCode::CodeId> &states, QDateTime from,
+                                                         QDateTime to, bool onlyCheck, qint32 userId,
+                                                         qint32 limit)
+{
+    if (states.isEmpty())
+        return FindedPaymentList();
+
+    // Day bounds compared as text: from the start of the first day to the
+    // end of the last, whatever the times of day given.
+    const QString condition =
+        QStringLiteral(" stateId IN (") + stateList(states) + QStringLiteral(") AND \n")
+        + (onlyCheck ? QString() : QStringLiteral("onlyCheck=0 AND \n"))
+        + QStringLiteral(" (providerId <> '____') AND\n  NOT EXISTS(SELECT * FROM repay WHERE p.ptId = "
+                         "repay.parentPtId AND p.userId = repay.parentUserId) AND\npostDate between ? and ? ");
+    const QString dayFormat = QStringLiteral("yyyy-MM-dd");
+    return findPaymentsByCondition(userId, condition, limit,
+                                   {from.toString(dayFormat), to.addDays(1).toString(dayFormat)});
+}
+
+Payment SQLiteWrk::getPaymentById(qlonglong ptId, qint32 userId)
+{
+    const FindedPayment stored = findPaymentById(ptId, userId);
+
+    // The provider as the active operator's catalogue has it now; fields it
+    // no longer has are dropped.
+    Payment payment;
+    payment.provider = getProvider(stored.providerId, -1);
+    for (const FieldShortInfo &entered : stored.fields) {
+        for (Field &field : payment.provider.fields) {
+            if (field.name == entered.name) {
+                field.value = entered.value;
+                break;
+            }
+        }
+    }
+    payment.ptId = stored.ptId;
+    payment.parentPtId = stored.parentPtId;
+    payment.userId = stored.userId;
+    payment.parentUserId = stored.parentUserId;
+    payment.stateId = stored.stateId;
+    payment.amount = Utillity::roundOur(stored.toPay + stored.commission, 2);
+    payment.commission = stored.commission;
+    payment.comment = stored.comment;
+    return payment;
+}
+
+QString SQLiteWrk::paymentErrorMessage(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared =
+        query.prepare(QStringLiteral("SELECT p.errorMsg FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?"));
+    query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    query.addBindValue(ptId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get error message for payment %1: \"%2\"")
+                                       .arg(QString::number(ptId), driverError(query)));
+        return QString();
+    }
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+QDateTime SQLiteWrk::paymentPostDate(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared =
+        query.prepare(QStringLiteral("SELECT p.postDate FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?"));
+    query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    query.addBindValue(ptId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get post date for payment %1: \"%2\"")
+                                       .arg(QString::number(ptId), driverError(query)));
+        return QDateTime();
+    }
+    return query.next() ? readDateTime(query.value(0)) : QDateTime();
+}
+
+bool SQLiteWrk::setPaymentComment(qlonglong ptId, const QString &comment, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared = query.prepare(QStringLiteral("UPDATE payTransaction SET comment=? WHERE ptId=? AND userId=?"));
+    query.addBindValue(comment);
+    query.addBindValue(ptId);
+    query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error set comment for payment %1: \"%2\"")
+                                       .arg(QString::number(ptId), driverError(query)));
+        return false;
+    }
+    return true;
+}
+
+FindedPaymentList SQLiteWrk::getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId)
+{
+    FindedPaymentList payments;
+    if (!statuses || statuses->isEmpty())
+        return payments;
+
+    // The gateway's answers by payment number, a later one replacing an
+    // earlier one. The numbers go to the statement as bound integers.
+    QHash<qlonglong, const PaymentStatus *> answers;
+    QVariantList numbers;
+    for (const PaymentStatus &status : qAsConst(*statuses)) {
+        if (!answers.contains(status.ptId))
+            numbers.append(status.ptId);
+        answers.insert(status.ptId, &status);
+    }
+    QStringList marks;
+    for (int i = 0; i < numbers.size(); ++i)
+        marks.append(QStringLiteral("?"));
+
+    const QString statement =
+        QStringLiteral("SELECT ptId, userId FROM payTransaction \n WHERE ")
+        + (userId != 0 ? QStringLiteral(" userId=? AND") : QString())
+        + QStringLiteral(" \n onlyCheck=0 AND \n (serverPtId=0 OR stateId='%1') AND \n stateId<>'%2' AND \n "
+                         "(providerId <> '____') AND \n ptId IN (%3) \n ORDER BY ptId")
+              .arg(EnumKeys::key(PaymentStateCode::PsPaying), EnumKeys::key(PaymentStateCode::PsDeleted),
+                   marks.join(QLatin1Char(',')));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared = query.prepare(statement);
+    if (userId != 0)
+        query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    for (const QVariant &number : qAsConst(numbers))
+        query.addBindValue(number);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find not registered payments : \"%1\"\n%2")
+                                       .arg(driverError(query), statement));
+        return payments;
+    }
+    while (query.next()) {
+        FindedPayment payment = findPaymentById(query.value(0).toLongLong(), query.value(1).toInt());
+        const PaymentStatus *answer = answers.value(payment.ptId);
+        if (payment.providerId.isEmpty() || !answer)
+            continue;
+        // As the gateway sees it.
+        payment.serverPtId = answer->serverPtId;
+        payment.postDate = answer->postDate;
+        payment.stateId = answer->state.code;
+        payments.append(payment);
+    }
+    return payments;
+}

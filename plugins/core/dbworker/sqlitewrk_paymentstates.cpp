@@ -1,0 +1,406 @@
+// Payment states: the due payments of the handler's polling, state changes
+// from the gateway's answers and the operator's resets.
+#include "paymentxml.h"
+#include "sqllog.h"
+#include "sqlitewrk.h"
+
+#include <common/enumkeys.h>
+#include <common/utillity.h>
+#include <gatewire/paymentstatus.h>
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <QVariantList>
+
+namespace {
+
+QString driverError(const QSqlQuery &query)
+{
+    return query.lastError().text();
+}
+
+QString key(PaymentStateCode::CodeId state)
+{
+    return EnumKeys::key(state);
+}
+
+// One polling window: " (%1.stateId='<state>" followed by its tail, %1
+// being the table's alias.
+QString pollingWindow(PaymentStateCode::CodeId state, const QString &tail)
+{
+    return (QStringLiteral(" (%1.stateId='") + key(state) + tail).arg(QStringLiteral("p"));
+}
+
+// Prepared payments: due when unchanged since stored; else 2 seconds after
+// the last change while stored within 2 minutes, 1 minute after it later.
+QString preparedWindow()
+{
+    return pollingWindow(
+        PaymentStateCode::PsPrepared,
+        QStringLiteral("'   AND (   (%1.postDate = %1.stateUpdate)        OR (%1.postDate >= "
+                       "datetime('now','localtime','-2 minutes') AND %1.stateUpdate <= "
+                       "datetime('now','localtime','-2 seconds'))        OR (%1.postDate < "
+                       "datetime('now','localtime','-2 minutes')  AND %1.stateUpdate <= "
+                       "datetime('now','localtime','-1 minutes'))        ))"));
+}
+
+// Checked real payments. The 'localtime' modifier on the already local
+// postDate shifts the first bound by the zone's offset from UTC.
+QString checkedWindow()
+{
+    return pollingWindow(PaymentStateCode::PsChecked,
+                         QStringLiteral("' AND   %1.onlyCheck=0 AND   (%1.stateUpdate <= "
+                                        "datetime(%1.postDate,'localtime','10 seconds')   OR %1.stateUpdate <= "
+                                        "datetime('now','localtime','-1 minutes')) )"));
+}
+
+// Payments waiting for their final state: 1 minute after the last change,
+// 20 seconds while stored within 2 minutes.
+QString statusWindow()
+{
+    return pollingWindow(PaymentStateCode::PsStatus,
+                         QStringLiteral("'  AND( (%1.stateUpdate <= datetime('now','localtime','-1 minutes'))        "
+                                        "OR (%1.postDate >= datetime('now','localtime','-2 minutes') AND "
+                                        "%1.stateUpdate <= datetime('now','localtime','-20 seconds')) ) )"));
+}
+
+QString placeholders(int count)
+{
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks.append(QStringLiteral("?"));
+    return marks.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
+{
+    payments.clear();
+    ResetTransitionalStatuses(10);
+
+    QString userCondition;
+    QVariantList userValues;
+    if (userId == -1) {
+        userCondition = QStringLiteral("p.userId=? AND \n");
+        userValues.append(m_activeUserId);
+    } else if (userId != 0) {
+        userCondition = QStringLiteral("p.userId=? AND \n");
+        userValues.append(userId);
+    } else if (!m_excludedUserIds.isEmpty()) {
+        userCondition = QStringLiteral("p.userId NOT IN (%1) AND \n").arg(placeholders(m_excludedUserIds.size()));
+        for (const int excluded : qAsConst(m_excludedUserIds))
+            userValues.append(excluded);
+    }
+
+    const QString statement =
+        QStringLiteral(" SELECT p.ptId, p.providerId, p.[data], p.toPay, p.commission, p.onlyCheck, p.stateId, \n"
+                       " p.serverPtId, p.userId, p.dealerToPay, p.dealerCommission, p.hash, p.postDate, p.comment\n"
+                       " FROM payTransaction p  WHERE ")
+        + userCondition
+        + QStringLiteral("       (p.providerId <> '____') \n   AND p.fatalError < 50 \n   AND (") + preparedWindow()
+        + QStringLiteral("\n        OR ") + checkedWindow() + QStringLiteral("\n        OR ") + statusWindow()
+        + QStringLiteral(")\n ORDER BY p.onlyCheck desc, p.stateUpdate, p.ptId");
+
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    const bool prepared = query.prepare(statement);
+    for (const QVariant &value : qAsConst(userValues))
+        query.addBindValue(value);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments (limit=%1): \"%2\"\n%3")
+                                       .arg(QString::number(limit), driverError(query), statement));
+        return 0;
+    }
+
+    // With a positive limit at most that many rows are read, a row that
+    // fails its hash check included; 0 reads every row, a negative none.
+    int counter = limit > 0 ? 0 : -1;
+    while (counter != limit && query.next()) {
+        if (limit > 0)
+            ++counter;
+
+        Payment payment;
+        payment.ptId = query.value(0).toLongLong();
+        payment.provider.providerId = query.value(1).toString();
+        PaymentXml::dataFromXml(query.value(2).toString(), payment.provider.fields, payment.serviceFields);
+        payment.amount = Utillity::roundOur(query.value(3).toDouble() + query.value(4).toDouble(), 2);
+        payment.commission = query.value(4).toDouble();
+        payment.onlyCheck = query.value(5).toInt() != 0;
+        payment.stateId = EnumKeys::fromKey<PaymentStateCode::CodeId>(query.value(6).toString());
+        payment.serverPtId = query.value(7).toLongLong();
+        payment.userId = query.value(8).toInt();
+        payment.hash = query.value(11).toString();
+        payment.comment = query.value(13).toString();
+
+        const QDateTime postDate =
+            QDateTime::fromString(query.value(12).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        if (Utillity::paymentHashIsTrue(payment, postDate)) {
+            payments.append(payment);
+        } else if (!m_reportedHashFailures.contains(qMakePair(payment.userId, payment.ptId))) {
+            // Its stored values were changed after it was stored: it is not
+            // sent, and support must hear of it (once per run, as it stays due).
+            m_reportedHashFailures.insert(qMakePair(payment.userId, payment.ptId));
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 does not match its hash: not sent")
+                                           .arg(QString::number(payment.ptId), QString::number(payment.userId)));
+        }
+    }
+    return payments.size();
+}
+
+int SQLiteWrk::getNextPayment(Payment &payment, qint32 userId)
+{
+    QList<Payment> payments;
+    const int count = getPayments(payments, 1, userId);
+    if (count > 0)
+        payment = payments.first();
+    return count;
+}
+
+bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
+{
+    const QString statement =
+        QStringLiteral("update payTransaction set stateId = case stateId when '%1' then '%2' when '%3' then '%4' "
+                       "when '%5' then '%6' end, stateUpdate = datetime('now','localtime')where stateId in ('%1', "
+                       "'%3', '%5') and stateUpdate < datetime('now', 'localtime', '-%7 minutes') and userId = ?;")
+            .arg(key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPrepared),
+                 key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
+                 key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(m_activeUserId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
+                                       .arg(driverError(query), statement));
+        return false;
+    }
+    return true;
+}
+
+PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong ptId, qint32 userId)
+{
+    QString state;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared =
+        query.prepare(QStringLiteral("SELECT p.stateId FROM payTransaction p \n WHERE p.userId=? AND ptId=?"));
+    query.addBindValue(userId == -1 ? m_activeUserId : userId);
+    query.addBindValue(ptId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get state for payment %1: \"%2\"")
+                                       .arg(QString::number(ptId), driverError(query)));
+    } else if (query.next()) {
+        state = query.value(0).toString();
+    }
+    return EnumKeys::fromKey<PaymentStateCode::CodeId>(state);
+}
+
+bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId state,
+                                   PaymentResultCode::CodeId resultCode, QString errorMessage, qint32 userId)
+{
+    // Each failed attempt counts towards the limit of polling.
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction  SET stateId=:stateId, payResultCode=:payResultCode,  "
+                       "stateUpdate=DATETIME('now','localtime'), errorMsg=:errorMsg ")
+        + (resultCode == PaymentResultCode::RequestFailed ? QStringLiteral(", fatalError=fatalError+1 ")
+                                                          : QString())
+        + QStringLiteral(" WHERE ptId=:ptId AND userId=:userId");
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared = query.prepare(statement);
+    query.bindValue(QStringLiteral(":stateId"), key(state));
+    query.bindValue(QStringLiteral(":payResultCode"), EnumKeys::key(resultCode));
+    query.bindValue(QStringLiteral(":errorMsg"), errorMessage);
+    query.bindValue(QStringLiteral(":ptId"), ptId);
+    query.bindValue(QStringLiteral(":userId"), userId == -1 ? m_activeUserId : userId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error change payment state: \"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Set state '%1' for payment %2.\n%3")
+                                  .arg(key(state), QString::number(ptId), statement));
+    return true;
+}
+
+bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId)
+{
+    if (statuses.isEmpty())
+        return false;
+
+    const qint32 owner = userId == -1 ? m_activeUserId : userId;
+    QVariantList states, attributes, serverPtIds, resultCodes, errorMessages, fatalFlags, ptIds, owners;
+    for (const PaymentStatus &status : qAsConst(statuses)) {
+        // The answer's parameters update the stored ones by name; new names
+        // are appended.
+        AttributeList merged = getAttributesById(status.ptId, userId);
+        const int storedCount = merged.size();
+        for (const Attribute &parameter : status.parameters) {
+            int index = 0;
+            while (index < storedCount && merged.at(index).name != parameter.name)
+                ++index;
+            if (index < storedCount)
+                merged[index].value = parameter.value;
+            else
+                merged.append(parameter);
+        }
+
+        states.append(key(status.state.code));
+        attributes.append(PaymentXml::attributesToXml(merged));
+        serverPtIds.append(status.serverPtId);
+        resultCodes.append(EnumKeys::key(status.result.code));
+        errorMessages.append(status.getStateDescr());
+        fatalFlags.append(status.result.fatal ? 1 : 0);
+        ptIds.append(status.ptId);
+        owners.append(owner);
+    }
+
+    // A payment the operator deleted keeps its state whatever the gateway says.
+    const QString statement = QStringLiteral(
+        "UPDATE payTransaction SET stateId=?, stateUpdate=DATETIME('now','localtime'), attributes=?, serverPtId=?,  "
+        "payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND userId=? AND stateId <> '%1'")
+                                  .arg(key(PaymentStateCode::PsDeleted));
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    QSqlQuery query(db);
+    const bool prepared = query.prepare(statement);
+    for (const QVariantList &column : {states, attributes, serverPtIds, resultCodes, errorMessages, fatalFlags, ptIds,
+                                       owners})
+        query.addBindValue(column);
+    if (!prepared || !db.transaction() || !query.execBatch()) {
+        const QString error = query.lastError().isValid() ? driverError(query) : db.lastError().text();
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error batch change payment state:\"%1\"\n%2").arg(error, statement));
+        db.rollback();
+        return false;
+    }
+    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Batch change payment state:\n") + statement);
+    if (!db.commit()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
+                                       .arg(db.lastError().text(), statement));
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
+{
+    QString conditions;
+    QVariantList values;
+    if (!ptIds.isEmpty()) {
+        conditions += QStringLiteral(" AND ptId IN (%1) ").arg(placeholders(ptIds.size()));
+        for (const qlonglong ptId : qAsConst(ptIds))
+            values.append(ptId);
+    }
+    if (userId != 0) {
+        conditions += QStringLiteral(" AND userId = ?");
+        values.append(userId == -1 ? m_activeUserId : userId);
+    }
+
+    // The last change two minutes back and the error count cleared: due on
+    // the handler's next cycle.
+    const QString tail = QStringLiteral("',  stateUpdate = datetime('now','localtime','-2 minutes')  , "
+                                        "fatalError = 0  WHERE stateId IN ('%1','%2') ");
+    struct Reset {
+        PaymentStateCode::CodeId target;
+        PaymentStateCode::CodeId transitional;
+        QString extra;
+        QString failure;
+    };
+    const Reset resets[] = {
+        {PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking, QString(),
+         QStringLiteral("Error reset checking payments : \"%1\"\n%2")},
+        {PaymentStateCode::PsChecked, PaymentStateCode::PsPaying, QStringLiteral(" AND onlyCheck=0 "),
+         QStringLiteral("Error reset paying payments : \"%1\"\n%2")},
+        {PaymentStateCode::PsStatus, PaymentStateCode::PsStatusChecking, QString(),
+         QStringLiteral("Error reset status payments : \"%1\"\n%2")},
+    };
+
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    bool success = db.transaction();
+    for (const Reset &reset : resets) {
+        const QString statement = QStringLiteral("UPDATE payTransaction SET  stateId = '") + key(reset.target)
+                                  + tail.arg(key(reset.target), key(reset.transitional)) + reset.extra + conditions;
+        QSqlQuery query(db);
+        const bool prepared = query.prepare(statement);
+        for (const QVariant &value : qAsConst(values))
+            query.addBindValue(value);
+        if (!prepared || !query.exec()) {
+            SqlLog::error(Q_FUNC_INFO, reset.failure.arg(driverError(query), statement));
+            success = false;
+        }
+    }
+    if (success && db.commit())
+        return true;
+    db.rollback();
+    return false;
+}
+
+bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
+                                       .arg(QString::number(ptId), QString::number(userId)));
+        return false;
+    }
+
+    // Only a payment that is still check-only becomes real: its cash is
+    // registered once.
+    QSqlQuery reset(db);
+    const bool prepared =
+        reset.prepare(QStringLiteral("UPDATE payTransaction SET onlyCheck=0 WHERE ptId = ? AND userId = ? "
+                                     "AND onlyCheck<>0"));
+    reset.addBindValue(ptId);
+    reset.addBindValue(userId);
+    if (!prepared || !reset.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
+                                       .arg(QString::number(ptId), QString::number(userId)));
+        db.rollback();
+        return false;
+    }
+    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Reset onlyCheck to 0 for payment with id = %1 and userId = %2")
+                                  .arg(QString::number(ptId), QString::number(userId)));
+
+    if (reset.numRowsAffected() > 0) {
+        // The cash box is kept in the dealer currency: the dealer amounts
+        // stored with the payment, as its store would have registered them.
+        // A repeat brings no cash.
+        QSqlQuery details(db);
+        const bool detailsPrepared = details.prepare(
+            QStringLiteral("SELECT data,providerId, dealerToPay+dealerCommission \n FROM payTransaction WHERE ptId = ? "
+                           "AND userId = ? AND ptId NOT IN (SELECT ptId FROM repay WHERE userId=?)"));
+        details.addBindValue(ptId);
+        details.addBindValue(userId);
+        details.addBindValue(userId);
+        if (!detailsPrepared || !details.exec()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Not find details for payment with id = %1 and userId = %2")
+                                           .arg(QString::number(ptId), QString::number(userId)));
+            db.rollback();
+            return false;
+        }
+        if (details.next()) {
+            FieldShortInfoList fields;
+            FieldShortInfoList serviceFields;
+            PaymentXml::dataFromXml(details.value(0).toString(), fields, serviceFields);
+            const double amount = Utillity::roundOur(details.value(2).toDouble(), 2);
+            if (!registerCashForPayment(ptId, amount, details.value(1).toString(), serviceFields, userId)) {
+                SqlLog::error(Q_FUNC_INFO,
+                              QStringLiteral("Cash movement refused for payment with id = %1 and userId = %2: "
+                                             "the payment stays check-only")
+                                  .arg(QString::number(ptId), QString::number(userId)));
+                db.rollback();
+                return false;
+            }
+        }
+    }
+
+    if (!db.commit()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
+                                       .arg(QString::number(ptId), QString::number(userId)));
+        db.rollback();
+        return false;
+    }
+    return true;
+}

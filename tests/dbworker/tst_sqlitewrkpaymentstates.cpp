@@ -1,0 +1,535 @@
+#include "dbfixture.h"
+#include "paymentworker.h"
+#include "sqliteclock.h"
+
+#include <common/enumkeys.h>
+#include <gatewire/paymentstatus.h>
+
+#include <QDomDocument>
+#include <QtTest>
+
+using namespace PaymentSamples;
+
+namespace {
+
+const char *getPaymentsSignature = "virtual qint32 SQLiteWrk::getPayments(QList<Payment>&, int, qint32)";
+
+// A gateway answer as the gateway library parses it from a reply.
+PaymentStatus parsedStatus(const QString &xml)
+{
+    QDomDocument document;
+    if (!document.setContent(xml))
+        qFatal("broken test reply: %s", qPrintable(xml));
+    PaymentStatus status;
+    if (!status.init(document.documentElement()))
+        qFatal("incomplete test reply: %s", qPrintable(xml));
+    return status;
+}
+
+QString answer(qlonglong ptId, const QString &state, const QString &result, bool fatal,
+               const QString &parameters = QString(), const QString &stateText = QString())
+{
+    return QStringLiteral("<payment id=\"%1\"><pt_id>%2</pt_id><post_date>2024-03-05T10:11:12</post_date>"
+                          "<state code=\"%3\" type=\"Accepted\" date=\"2024-03-05T10:11:13\">%4</state>"
+                          "<result code=\"%5\" fatal=\"%6\">Result text</result><parameters>%7</parameters>"
+                          "</payment>")
+        .arg(QString::number(ptId), QString::number(7000 + ptId), state, stateText, result,
+             fatal ? QStringLiteral("true") : QStringLiteral("false"), parameters);
+}
+
+QList<qlonglong> numbers(const QList<Payment> &payments)
+{
+    QList<qlonglong> result;
+    for (const Payment &payment : payments)
+        result.append(payment.ptId);
+    return result;
+}
+
+} // namespace
+
+class TestSqliteWrkPaymentStates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void pollingWindows_data();
+    void pollingWindows();
+    void orderAndLimit();
+    void operatorsAndExclusions();
+    void failedAttemptsCutOff();
+    void paymentFailingItsHashIsNotSent();
+    void transitionalStatesComeBackAfterTenMinutes();
+    void stateReadAndChange();
+    void gatewayAnswersChangeStates();
+    void deletedPaymentsKeepTheirState();
+    void emptyAnswerListTouchesNothing();
+    void resetsSendPaymentsAgain();
+    void checkOnlyBecomesReal();
+    void checkOnlyOfARepeatBringsNoCash();
+    void refusedCashKeepsThePaymentCheckOnly();
+
+private:
+    // Stores a payment for `userId` and places it in time and state.
+    qlonglong place(qint32 userId, PaymentStateCode::CodeId state, int postedAgo, int changedAgo,
+                    bool onlyCheck = false)
+    {
+        const Payment stored = payment(userId, PaymentStateCode::PsPrepared, onlyCheck);
+        Payment copy = stored;
+        const qlonglong ptId = m_wrk->addPayment(copy);
+        if (ptId <= 0 || !moveInTime(stored, ptId, m_now, postedAgo, changedAgo)
+            || !PaymentWorker::run("UPDATE payTransaction SET stateId=? WHERE ptId=? AND userId=?",
+                                   {EnumKeys::key(state), ptId, userId}))
+            return -1;
+        return ptId;
+    }
+    QList<qlonglong> due(qint32 userId = 0, int limit = 0)
+    {
+        QList<Payment> payments;
+        const int count = m_wrk->getPayments(payments, limit, userId);
+        if (count != payments.size())
+            return {-1};
+        return numbers(payments);
+    }
+    QString column(const QString &name, qlonglong ptId, qint32 userId = 5) const
+    {
+        return m_db->value("base", QStringLiteral("SELECT %1 FROM payTransaction WHERE ptId=%2 AND userId=%3")
+                                       .arg(name)
+                                       .arg(ptId)
+                                       .arg(userId));
+    }
+    QString cashRows() const
+    {
+        return m_db->rows("base", "SELECT printf('%d|%.2f|%d|%d|%d', id, amount, toBox, ptId, userId) "
+                                  "FROM cashbox ORDER BY id")
+            .join(QLatin1Char(';'));
+    }
+
+    QScopedPointer<DbFixture> m_db;
+    QScopedPointer<PaymentWorker> m_wrk;
+    QDateTime m_now;
+};
+
+void TestSqliteWrkPaymentStates::initTestCase()
+{
+    QVERIFY(SqliteClock::install());
+    // The zone the run was registered for must be the one in force.
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    if (qgetenv("TZ") == "Europe/Moscow")
+        QCOMPARE(offset, 3 * 3600);
+    else if (qgetenv("TZ") == "UTC")
+        QCOMPARE(offset, 0);
+}
+
+void TestSqliteWrkPaymentStates::init()
+{
+    m_now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    SqliteClock::set(m_now);
+    m_db.reset(new DbFixture);
+    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+    m_wrk.reset(new PaymentWorker);
+    QVERIFY(m_wrk->connectDB(m_db->databases()));
+    QVERIFY(m_wrk->setActiveUser(5));
+    m_db->clearLog();
+}
+
+void TestSqliteWrkPaymentStates::cleanup()
+{
+    m_wrk->disconnectDB();
+    m_wrk.reset();
+    m_db.reset();
+}
+
+void TestSqliteWrkPaymentStates::pollingWindows_data()
+{
+    QTest::addColumn<PaymentStateCode::CodeId>("state");
+    QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<int>("postedAgo");
+    QTest::addColumn<int>("changedAgo");
+    QTest::addColumn<bool>("dueAtUtc");
+    QTest::addColumn<bool>("dueInMoscow");
+
+    const auto prepared = PaymentStateCode::PsPrepared;
+    QTest::newRow("prepared, unchanged since stored long ago") << prepared << false << 3600 << 3600 << true << true;
+    QTest::newRow("prepared, stored 40 s, changed 1 s ago") << prepared << false << 40 << 1 << false << false;
+    QTest::newRow("prepared, stored 40 s, changed 2 s ago") << prepared << false << 40 << 2 << true << true;
+    QTest::newRow("prepared, stored 40 s, changed 3 s ago") << prepared << false << 40 << 3 << true << true;
+    QTest::newRow("prepared, stored 120 s, changed 2 s ago") << prepared << false << 120 << 2 << true << true;
+    QTest::newRow("prepared, stored 121 s, changed 2 s ago") << prepared << false << 121 << 2 << false << false;
+    QTest::newRow("prepared, stored 10 min, changed 40 s ago") << prepared << false << 600 << 40 << false << false;
+    QTest::newRow("prepared, stored 10 min, changed 59 s ago") << prepared << false << 600 << 59 << false << false;
+    QTest::newRow("prepared, stored 10 min, changed 60 s ago") << prepared << false << 600 << 60 << true << true;
+    QTest::newRow("prepared, stored 10 min, changed 61 s ago") << prepared << false << 600 << 61 << true << true;
+    QTest::newRow("prepared check-only, changed 3 s ago") << prepared << true << 40 << 3 << true << true;
+
+    // Checked: at UTC within 10 s of being stored, in Moscow within 3 h 10 s;
+    // else 1 minute after the last change. Never a check-only payment.
+    const auto checked = PaymentStateCode::PsChecked;
+    QTest::newRow("checked 5 s after stored") << checked << false << 60 << 55 << true << true;
+    QTest::newRow("checked 10 s after stored") << checked << false << 65 << 55 << true << true;
+    QTest::newRow("checked 11 s after stored") << checked << false << 66 << 55 << false << true;
+    QTest::newRow("checked, changed 59 s ago") << checked << false << 300 << 59 << false << true;
+    QTest::newRow("checked, changed 60 s ago") << checked << false << 300 << 60 << true << true;
+    QTest::newRow("checked 3 h 10 s after stored") << checked << false << 10840 << 30 << false << true;
+    QTest::newRow("checked 3 h 11 s after stored") << checked << false << 10841 << 30 << false << false;
+    QTest::newRow("checked check-only, changed 1 h ago") << checked << true << 7200 << 3600 << false << false;
+
+    const auto status = PaymentStateCode::PsStatus;
+    QTest::newRow("status, stored 1 min, changed 25 s ago") << status << false << 60 << 25 << true << true;
+    QTest::newRow("status, stored 1 min, changed 20 s ago") << status << false << 60 << 20 << true << true;
+    QTest::newRow("status, stored 1 min, changed 19 s ago") << status << false << 60 << 19 << false << false;
+    QTest::newRow("status, stored 5 min, changed 25 s ago") << status << false << 300 << 25 << false << false;
+    QTest::newRow("status, stored 5 min, changed 60 s ago") << status << false << 300 << 60 << true << true;
+
+    QTest::newRow("complete") << PaymentStateCode::PsComplete << false << 3600 << 3600 << false << false;
+    QTest::newRow("checking for 5 min") << PaymentStateCode::PsChecking << false << 600 << 300 << false << false;
+    QTest::newRow("paying for 5 min") << PaymentStateCode::PsPaying << false << 600 << 300 << false << false;
+    QTest::newRow("status checking for 5 min")
+        << PaymentStateCode::PsStatusChecking << false << 600 << 300 << false << false;
+    QTest::newRow("check error") << PaymentStateCode::PsCheckError << false << 3600 << 3600 << false << false;
+    QTest::newRow("deleted") << PaymentStateCode::PsDeleted << false << 3600 << 3600 << false << false;
+}
+
+void TestSqliteWrkPaymentStates::pollingWindows()
+{
+    QFETCH(PaymentStateCode::CodeId, state);
+    QFETCH(bool, onlyCheck);
+    QFETCH(int, postedAgo);
+    QFETCH(int, changedAgo);
+    QFETCH(bool, dueAtUtc);
+    QFETCH(bool, dueInMoscow);
+
+    const int offset = m_now.offsetFromUtc();
+    if (offset != 0 && offset != 3 * 3600)
+        QSKIP("expectations are given for UTC and Europe/Moscow");
+    const bool expected = offset == 0 ? dueAtUtc : dueInMoscow;
+
+    const qlonglong ptId = place(5, state, postedAgo, changedAgo, onlyCheck);
+    QCOMPARE(ptId, 1LL);
+    QCOMPARE(due(), expected ? QList<qlonglong>{1} : QList<qlonglong>{});
+    // The handler's other reading of the same windows.
+    Payment next;
+    QCOMPARE(m_wrk->getNextPayment(next, 5), expected ? 1 : 0);
+    QCOMPARE(next.ptId, expected ? 1LL : 0LL);
+}
+
+void TestSqliteWrkPaymentStates::orderAndLimit()
+{
+    // Check-only first, then the oldest last change, then the number.
+    QCOMPARE(place(5, PaymentStateCode::PsStatus, 600, 300), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 400), 2LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 300), 3LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 100, true), 4LL);
+    QCOMPARE(due(), QList<qlonglong>({4, 2, 1, 3}));
+    QCOMPARE(due(0, 2), QList<qlonglong>({4, 2}));
+    QCOMPARE(due(0, -1), QList<qlonglong>());
+
+    // The due payment carries what the request needs.
+    QList<Payment> payments;
+    QCOMPARE(m_wrk->getPayments(payments, 1, 5), 1);
+    const Payment first = payments.first();
+    QCOMPARE(first.ptId, 4LL);
+    QCOMPARE(first.userId, 5);
+    QCOMPARE(first.onlyCheck, true);
+    QCOMPARE(first.stateId, PaymentStateCode::PsPrepared);
+    QCOMPARE(first.amount, 100.0);
+    QCOMPARE(first.commission, 2.0);
+    QCOMPARE(first.provider.providerId, QString("mts"));
+    QCOMPARE(first.provider.fields.size(), 1);
+    QCOMPARE(first.provider.fields.first().value, QString("9161234567"));
+    QCOMPARE(first.serverPtId, 0LL);
+    QCOMPARE(first.parentPtId, 0LL);
+    QVERIFY(!first.hash.isEmpty());
+
+    // Nothing due: an empty list.
+    Payment untouched;
+    untouched.ptId = 77;
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET stateId='PsComplete'"));
+    QCOMPARE(m_wrk->getNextPayment(untouched, 0), 0);
+    QCOMPARE(untouched.ptId, 77LL);
+}
+
+void TestSqliteWrkPaymentStates::operatorsAndExclusions()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 600), 1LL);
+    QCOMPARE(place(7, PaymentStateCode::PsPrepared, 600, 600), 1LL);
+    QCOMPARE(place(8, PaymentStateCode::PsPrepared, 600, 600), 1LL);
+    QList<Payment> payments;
+    QCOMPARE(m_wrk->getPayments(payments, 0, 0), 3);
+
+    // An excluded operator is left out of the sweep of every operator, not
+    // out of a look at his own payments.
+    m_wrk->addCachedId(7);
+    m_wrk->addCachedId(8);
+    QCOMPARE(m_wrk->getPayments(payments, 0, 0), 1);
+    QCOMPARE(payments.first().userId, 5);
+    QCOMPARE(m_wrk->getPayments(payments, 0, 7), 1);
+    QCOMPARE(payments.first().userId, 7);
+    QCOMPARE(m_wrk->getPayments(payments, 0, -1), 1);
+    QCOMPARE(payments.first().userId, 5);
+}
+
+void TestSqliteWrkPaymentStates::failedAttemptsCutOff()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsStatus, 600, 600), 1LL);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsStatus, PaymentResultCode::RequestFailed,
+                                          "Network error", 5));
+    QCOMPARE(column("fatalError", 1), QString("3"));
+    QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsStatus, PaymentResultCode::Success, QString(), 5));
+    QCOMPARE(column("fatalError", 1), QString("3"));
+
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET fatalError=49, stateUpdate=?", {timeText(m_now.addSecs(-600))}));
+    QCOMPARE(due(), QList<qlonglong>{1});
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET fatalError=50"));
+    QCOMPARE(due(), QList<qlonglong>());
+
+    // Sent again by the operator: the count starts anew.
+    QVERIFY(m_wrk->resetPayments({1}, 5));
+    QCOMPARE(column("fatalError", 1), QString("0"));
+    QCOMPARE(due(), QList<qlonglong>{1});
+}
+
+void TestSqliteWrkPaymentStates::paymentFailingItsHashIsNotSent()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 600), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 600), 2LL);
+    QCOMPARE(place(7, PaymentStateCode::PsPrepared, 600, 600), 1LL);
+    QVERIFY(m_db->exec("base", "UPDATE payTransaction SET toPay=toPay+1 WHERE ptId=1 AND userId=5"));
+    m_db->clearLog();
+
+    QCOMPARE(due(), QList<qlonglong>({1, 2}));
+    QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT),
+             QStringList(DbFixture::message(getPaymentsSignature, "Payment 1 of user 5 does not match its hash: not sent")));
+    // It stays due, and is reported once.
+    QCOMPARE(due(), QList<qlonglong>({1, 2}));
+    QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT).size(), 1);
+    // A failing row counts towards the limit.
+    QCOMPARE(due(5, 1), QList<qlonglong>());
+    QVERIFY(m_wrk->findPaymentById(1, 5).providerId.isEmpty());
+}
+
+void TestSqliteWrkPaymentStates::transitionalStatesComeBackAfterTenMinutes()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 601), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 601), 2LL);
+    QCOMPARE(place(5, PaymentStateCode::PsStatusChecking, 1200, 601), 3LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 600), 4LL);
+    QCOMPARE(place(7, PaymentStateCode::PsPaying, 1200, 660), 1LL);
+
+    QList<Payment> payments;
+    m_wrk->getPayments(payments, 0, 7);
+    QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate FROM payTransaction ORDER BY userId, ptId"),
+             QStringList({"5|1|PsPrepared|" + timeText(m_now), "5|2|PsChecked|" + timeText(m_now),
+                          "5|3|PsStatus|" + timeText(m_now), "5|4|PsPaying|" + timeText(m_now.addSecs(-600)),
+                          "7|1|PsPaying|" + timeText(m_now.addSecs(-660))}));
+}
+
+void TestSqliteWrkPaymentStates::stateReadAndChange()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 600), 1LL);
+    QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsPrepared);
+    QCOMPARE(m_wrk->getPaymentState(1, -1), PaymentStateCode::PsPrepared);
+    QCOMPARE(m_wrk->getPaymentState(1, 7), PaymentStateCode::PsUndefined);
+    QCOMPARE(m_wrk->getPaymentState(2, 5), PaymentStateCode::PsUndefined);
+
+    m_db->clearLog();
+    QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), -1));
+    QCOMPARE(m_db->rows("base", "SELECT stateId, payResultCode, errorMsg, stateUpdate, fatalError FROM payTransaction"),
+             QStringList("PsChecking|Success||" + timeText(m_now) + "|0"));
+    const QStringList info = m_db->messages(Log4Qt::Level::INFO_INT);
+    QCOMPARE(info.size(), 1);
+    QVERIFY(info.first().contains("\nSet state 'PsChecking' for payment 1.\nUPDATE payTransaction  SET stateId="));
+
+    // The operator's cancellation; a missing payment is no failure.
+    QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsDeleted, PaymentResultCode::Success,
+                                      "Payment rejected by operator after check", 5));
+    QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsDeleted);
+    QCOMPARE(m_wrk->paymentErrorMessage(1, 5), QString("Payment rejected by operator after check"));
+    QVERIFY(m_wrk->changePaymentState(9, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(), 5));
+
+    // A key nobody knows reads as the neutral last state.
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET stateId='PsSomething'"));
+    QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsUndefined);
+}
+
+void TestSqliteWrkPaymentStates::gatewayAnswersChangeStates()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 600, 10), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPaying, 600, 10), 2LL);
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET attributes=? WHERE ptId=1",
+                               {"<parameters><parameter name=\"code\">1</parameter>"
+                                "<parameter name=\"name\">Иван</parameter></parameters>"}));
+    SqliteClock::set(m_now.addSecs(5));
+
+    QList<PaymentStatus> answers{
+        parsedStatus(answer(1, "PsChecked", "Success", false,
+                            "<parameter name=\"code\">2</parameter><parameter name=\"limit\">500</parameter>"
+                            "<parameter name=\"limit\">600</parameter>",
+                            "Checked")),
+        parsedStatus(answer(2, "PsPayError", "WrongAccount", true)),
+    };
+    m_db->clearLog();
+    QVERIFY(m_wrk->processPaymentStatuses(answers, 5));
+
+    QCOMPARE(m_db->rows("base", "SELECT ptId, stateId, serverPtId, payResultCode, errorMsg, fatalError, stateUpdate "
+                                "FROM payTransaction ORDER BY ptId"),
+             QStringList({"1|PsChecked|7001|Success|Checked Result text|0|" + timeText(m_now.addSecs(5)),
+                          "2|PsPayError|7002|WrongAccount|Result text|1|" + timeText(m_now.addSecs(5))}));
+    // Stored names keep their place and take the new value; new names are
+    // appended, each as it came.
+    const AttributeList merged = m_wrk->getAttributesById(1, 5);
+    QStringList texts;
+    for (const Attribute &attribute : merged)
+        texts.append(attribute.name + "=" + attribute.value);
+    QCOMPARE(texts, QStringList({"code=2", "name=Иван", "limit=500", "limit=600"}));
+    QVERIFY(m_wrk->getAttributesById(2, 5).isEmpty());
+    const QStringList info = m_db->messages(Log4Qt::Level::INFO_INT);
+    QCOMPARE(info.size(), 1);
+    QVERIFY(info.first().contains("\nBatch change payment state:\nUPDATE payTransaction SET stateId=?"));
+
+    // Answers for another operator's numbers change nothing of operator 5.
+    QList<PaymentStatus> foreign{parsedStatus(answer(1, "PsComplete", "Success", false))};
+    QVERIFY(m_wrk->processPaymentStatuses(foreign, 7));
+    QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsChecked);
+}
+
+void TestSqliteWrkPaymentStates::deletedPaymentsKeepTheirState()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsDeleted, 600, 600), 1LL);
+    QList<PaymentStatus> answers{parsedStatus(answer(1, "PsComplete", "Success", false,
+                                                     "<parameter name=\"code\">2</parameter>"))};
+    QVERIFY(m_wrk->processPaymentStatuses(answers, -1));
+    QCOMPARE(m_db->rows("base", "SELECT stateId, serverPtId, attributes, stateUpdate FROM payTransaction"),
+             QStringList("PsDeleted|0||" + timeText(m_now.addSecs(-600))));
+}
+
+void TestSqliteWrkPaymentStates::emptyAnswerListTouchesNothing()
+{
+    QList<PaymentStatus> none;
+    m_wrk->disconnectDB();
+    m_db->clearLog();
+    QVERIFY(!m_wrk->processPaymentStatuses(none, 5));
+    QVERIFY(m_db->lines().isEmpty());
+}
+
+void TestSqliteWrkPaymentStates::resetsSendPaymentsAgain()
+{
+    struct Row {
+        qint32 userId;
+        PaymentStateCode::CodeId state;
+        bool onlyCheck;
+    };
+    const Row rows[] = {
+        {5, PaymentStateCode::PsChecking, false},   {5, PaymentStateCode::PsPaying, false},
+        {5, PaymentStateCode::PsPaying, true},      {5, PaymentStateCode::PsStatusChecking, false},
+        {5, PaymentStateCode::PsCheckError, false}, {5, PaymentStateCode::PsComplete, false},
+        {7, PaymentStateCode::PsChecking, false},
+    };
+    for (const Row &row : rows) {
+        QVERIFY(place(row.userId, row.state, 900, 300, row.onlyCheck) > 0);
+        QVERIFY(PaymentWorker::run("UPDATE payTransaction SET fatalError=50"));
+    }
+    const QString reset = timeText(m_now.addSecs(-120));
+    const QString kept = timeText(m_now.addSecs(-300));
+
+    // Only the listed payments of the operator.
+    QVERIFY(m_wrk->resetPayments({1, 2, 6}, -1));
+    QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate, fatalError FROM payTransaction "
+                                "ORDER BY userId, ptId"),
+             QStringList({"5|1|PsPrepared|" + reset + "|0", "5|2|PsChecked|" + reset + "|0",
+                          "5|3|PsPaying|" + kept + "|50", "5|4|PsStatusChecking|" + kept + "|50",
+                          "5|5|PsCheckError|" + kept + "|50", "5|6|PsComplete|" + kept + "|50",
+                          "7|1|PsChecking|" + kept + "|50"}));
+
+    // All of every operator; a check-only payment under way and the error
+    // and final states are not touched.
+    QVERIFY(m_wrk->resetPayments({}, 0));
+    QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate, fatalError FROM payTransaction "
+                                "ORDER BY userId, ptId"),
+             QStringList({"5|1|PsPrepared|" + reset + "|0", "5|2|PsChecked|" + reset + "|0",
+                          "5|3|PsPaying|" + kept + "|50", "5|4|PsStatus|" + reset + "|0",
+                          "5|5|PsCheckError|" + kept + "|50", "5|6|PsComplete|" + kept + "|50",
+                          "7|1|PsPrepared|" + reset + "|0"}));
+    QCOMPARE(due(5), QList<qlonglong>({1, 2, 4}));
+    QCOMPARE(due(7), QList<qlonglong>({1}));
+
+    // A failed reset leaves nothing changed.
+    QVERIFY(m_db->exec("base", "UPDATE payTransaction SET stateId='PsChecking' WHERE ptId=1 AND userId=5; "
+                               "UPDATE payTransaction SET stateId='PsStatusChecking' WHERE ptId=4 AND userId=5; "
+                               "CREATE TRIGGER refuse BEFORE UPDATE OF stateId ON payTransaction "
+                               "WHEN NEW.stateId='PsStatus' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    m_db->clearLog();
+    QVERIFY(!m_wrk->resetPayments({}, 5));
+    QCOMPARE(column("stateId", 1), QString("PsChecking"));
+    QCOMPARE(column("stateId", 4), QString("PsStatusChecking"));
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains("\nError reset status payments : \"refused"));
+}
+
+void TestSqliteWrkPaymentStates::checkOnlyBecomesReal()
+{
+    // The provider's dealer currency is worth 2 gateway units: the box keeps
+    // dealer money, as the store of a real payment registers it.
+    m_wrk->setDealerRate("mts", 2.0);
+    QCOMPARE(place(5, PaymentStateCode::PsChecked, 300, 100, true), 1LL);
+    QCOMPARE(due(), QList<qlonglong>());
+    QCOMPARE(cashRows(), QString());
+
+    m_db->clearLog();
+    QVERIFY(m_wrk->resetOnlyCheck(1, 5));
+    QCOMPARE(column("onlyCheck", 1), QString("0"));
+    QCOMPARE(column("stateId", 1), QString("PsChecked"));
+    QCOMPARE(due(), QList<qlonglong>{1});
+    QCOMPARE(cashRows(), QString("1|200.00|1|1|5"));
+    QVERIFY(m_db->lines().contains(
+        DbFixture::message("virtual bool SQLiteWrk::resetOnlyCheck(qlonglong, qint32)",
+                           "Reset onlyCheck to 0 for payment with id = 1 and userId = 5")));
+
+    // Already real: no second cash movement.
+    QVERIFY(m_wrk->resetOnlyCheck(1, 5));
+    QCOMPARE(cashRows(), QString("1|200.00|1|1|5"));
+    // The operator id is taken as given.
+    QVERIFY(m_wrk->resetOnlyCheck(1, -1));
+    QCOMPARE(cashRows(), QString("1|200.00|1|1|5"));
+}
+
+void TestSqliteWrkPaymentStates::checkOnlyOfARepeatBringsNoCash()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsComplete, 900, 900), 1LL);
+    Payment repeat = payment(5, PaymentStateCode::PsPrepared, true);
+    repeat.parentPtId = 1;
+    repeat.parentUserId = 5;
+    QCOMPARE(m_wrk->addPayment(repeat), 2LL);
+    const QString cashBefore = cashRows();
+
+    QVERIFY(m_wrk->resetOnlyCheck(2, 5));
+    QCOMPARE(column("onlyCheck", 2), QString("0"));
+    QCOMPARE(cashRows(), cashBefore);
+}
+
+void TestSqliteWrkPaymentStates::refusedCashKeepsThePaymentCheckOnly()
+{
+    // A money transfer pay-out whose amount the box cannot cover.
+    m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+    Payment payout = payment(5, PaymentStateCode::PsChecked, true, provider("grant"));
+    payout.serviceFields.append(serviceField("amount", "150"));
+    QCOMPARE(m_wrk->addPayment(payout), 1LL);
+    QVERIFY(m_wrk->registerCashOperation(100, true, 0, 0, 0, 5) > 0);
+
+    QVERIFY(!m_wrk->resetOnlyCheck(1, 5));
+    QCOMPARE(column("onlyCheck", 1), QString("1"));
+    QCOMPARE(cashRows(), QString("1|100.00|1|0|5"));
+
+    QVERIFY(m_wrk->registerCashOperation(50, true, 0, 0, 0, 5) > 0);
+    QVERIFY(m_wrk->resetOnlyCheck(1, 5));
+    QCOMPARE(column("onlyCheck", 1), QString("0"));
+    QCOMPARE(cashRows(), QString("1|100.00|1|0|5;2|50.00|1|0|5;3|150.00|0|1|5"));
+}
+
+QTEST_GUILESS_MAIN(TestSqliteWrkPaymentStates)
+#include "tst_sqlitewrkpaymentstates.moc"
