@@ -7,9 +7,9 @@
 #include <QString>
 #include <QStringList>
 
-// A worker whose providers' payment schemes are set by the test, so that the
-// cash box's money-transfer rules can be shown without a provider catalogue.
-// Everything else is the real worker.
+// A worker whose providers' payment schemes and rates are set by the test, so
+// that the cash box's money-transfer and currency rules can be shown without a
+// provider catalogue. Everything else is the real worker.
 class CashWorker : public SQLiteWrk
 {
 public:
@@ -17,6 +17,7 @@ public:
     using SQLiteWrk::registerCashForPayment;
 
     void setSchemes(const QString &providerId, const QStringList &schemes) { m_schemes[providerId] = schemes; }
+    void setRate(const QString &providerId, const Rate &rate) { m_rates[providerId] = rate; }
 
     QStringList getProviderPaymentSchemas(const QString &providerId) override { return m_schemes.value(providerId); }
 
@@ -34,8 +35,23 @@ public:
         return ids;
     }
 
+    Rate getRate(QString providerId, qint32) override { return m_rates.value(providerId); }
+
+    // Stores a payment of `amount` (commission included, gateway currency)
+    // as a payment process does; -1 when the store failed.
+    qlonglong pay(const QString &providerId, double amount, qint32 userId, double commission = 0,
+                  const FieldShortInfoList &serviceFields = FieldShortInfoList(), qlonglong parentPtId = 0,
+                  qint32 parentUserId = 0, bool onlyCheck = false)
+    {
+        Provider provider;
+        provider.providerId = providerId;
+        return addPayment(provider, serviceFields, amount, commission, userId, false, PaymentStateCode::PsPrepared,
+                          PaymentResultCode::Success, onlyCheck, QString(), parentPtId, parentUserId);
+    }
+
     QSqlDatabase base() const { return QSqlDatabase::database(QStringLiteral("base"), false); }
 
 private:
     QHash<QString, QStringList> m_schemes;
+    QHash<QString, Rate> m_rates;
 };

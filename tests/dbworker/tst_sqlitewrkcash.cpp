@@ -1,3 +1,4 @@
+#include "cashbook.h"
 #include "cashworker.h"
 #include "dbfixture.h"
 
@@ -39,12 +40,55 @@ private slots:
     void paymentCash_data();
     void paymentCash();
 
+    void cashInStoresItsRowAndMovement();
+    void cashInOfNothing_data();
+    void cashInOfNothing();
+    void cashInFailureLeavesNothing_data();
+    void cashInFailureLeavesNothing();
+    void encashmentTakesTheWholeBox();
+    void encashmentFailureLeavesNothing_data();
+    void encashmentFailureLeavesNothing();
+    void cashRefillInfo();
+
+    void storedPaymentBringsItsCash();
+    void payOutTheBoxCannotCoverIsNotStored();
+    void checkedPayOutTheBoxCannotCoverStaysCheckOnly();
+    void refundTakesThePaymentsCash();
+    void refundIsRefused_data();
+    void refundIsRefused();
+
+    void cashInSyncRecord();
+    void encashmentSyncRecord();
+
+    void movementListByDay();
+    void movementKinds();
+
 private:
     // Movements as "id|amount|toBox|ptId|operationId|encId|userId|balance".
     QStringList movements() const
     {
         return m_db->rows("base", "SELECT id, amount, toBox, ptId, operationId, encId, userId, balance "
                                   "FROM cashbox ORDER BY id");
+    }
+
+    // Breaks every insert into the table from now on.
+    void refuseInserts(const QString &table)
+    {
+        QVERIFY(m_db->exec("base", QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 "
+                                                  "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")
+                                       .arg(table)));
+    }
+    void verifyChain() const
+    {
+        QCOMPARE(CashBook::mismatches(*m_db), QStringList());
+        QCOMPARE(Utillity::toCents(m_wrk->getAmountInCashBox()), CashBook::cents(*m_db));
+    }
+    QString state(qlonglong ptId, int userId) const
+    {
+        return m_db->value("base", QStringLiteral("SELECT stateId || '|' || payResultCode || '|' || errorMsg || '|' "
+                                                  "|| comment FROM payTransaction WHERE ptId=%1 AND userId=%2")
+                                       .arg(ptId)
+                                       .arg(userId));
     }
 
     QScopedPointer<DbFixture> m_db;
@@ -218,6 +262,369 @@ void TestSqliteWrkCash::paymentCash()
     if (!movement.isEmpty())
         expected.append(movement);
     QCOMPARE(movements(), expected);
+}
+
+void TestSqliteWrkCash::cashInStoresItsRowAndMovement()
+{
+    QCOMPARE(m_wrk->registerCashIn(500, "Ivanov", 9001, 3), 1);
+    QCOMPARE(m_db->value("base", "SELECT id, amount, userId, inspector, serverId FROM toBoxOperation"),
+             QStringLiteral("1|500.0|3|Ivanov|9001"));
+    QCOMPARE(movements(), QStringList("1|500.0|1|0|1|0|3|500.0"));
+    QCOMPARE(m_db->value("base", "SELECT c.postDate = t.postDate FROM cashbox c, toBoxOperation t"),
+             QStringLiteral("1"));
+
+    QVERIFY(m_wrk->setActiveUser(8));
+    QCOMPARE(m_wrk->registerCashIn(20.5, "Petrov", 0, -1), 2);
+    QCOMPARE(m_wrk->getMaxCashInId(), 2);
+    QCOMPARE(m_db->value("base", "SELECT id, amount, userId, inspector, serverId FROM toBoxOperation WHERE id=2"),
+             QStringLiteral("2|20.5|8|Petrov|0"));
+    QCOMPARE(movements().last(), QStringLiteral("2|20.5|1|0|2|0|8|520.5"));
+    QVERIFY(m_db->lines().isEmpty());
+}
+
+void TestSqliteWrkCash::cashInOfNothing_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative") << -5.0;
+}
+
+void TestSqliteWrkCash::cashInOfNothing()
+{
+    QFETCH(double, amount);
+    QCOMPARE(m_wrk->registerCashIn(amount, "Ivanov", 1, 3), 0);
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM toBoxOperation"), QStringLiteral("0"));
+    QVERIFY(movements().isEmpty());
+    QVERIFY(m_db->lines().isEmpty());
+}
+
+void TestSqliteWrkCash::cashInFailureLeavesNothing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cash-in row") << "toBoxOperation"
+                                 << "Error insert record to toBoxOperation table: error in query 'INSERT INTO "
+                                    "toBoxOperation (id, amount, userId, inspector, serverId, postDate) VALUES (?, ?, "
+                                    "?, ?, ?, ?)': refused by the test Unable to fetch row";
+    QTest::newRow("movement") << "cashbox"
+                              << "Error insert record to cashbox table: error in query 'INSERT INTO cashbox (id, "
+                                 "amount, toBox, ptId, operationId, encId, userId, balance, postDate) VALUES (?, ?, ?, "
+                                 "?, ?, ?, ?, ?, ?)': refused by the test Unable to fetch row";
+}
+
+void TestSqliteWrkCash::cashInFailureLeavesNothing()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, message);
+    refuseInserts(table);
+    QCOMPARE(m_wrk->registerCashIn(100, "Ivanov", 1, 3), -1);
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM toBoxOperation"), QStringLiteral("0"));
+    QVERIFY(movements().isEmpty());
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().endsWith("]\n" + message), qPrintable(errors.first()));
+}
+
+void TestSqliteWrkCash::encashmentTakesTheWholeBox()
+{
+    QCOMPARE(m_wrk->registerCashIn(200, "Ivanov", 0, 3), 1);
+    QVERIFY(m_wrk->registerCashOperation(50, true, 7, 0, 0, 3) > 0);
+    QCOMPARE(m_wrk->registerEncashment("Sidorov", 31, 3), 1);
+    QCOMPARE(m_db->value("base", "SELECT ecId, amount, userId, inspector, startCBop, endCBop, serverEcId "
+                                 "FROM encashment"),
+             QStringLiteral("1|250.0|3|Sidorov|1|3|31"));
+    QCOMPARE(movements().last(), QStringLiteral("3|250.0|0|0|0|1|3|0.0"));
+    QCOMPARE(m_wrk->getAmountInCashBox(), 0.0);
+
+    // An empty box is encashed too; the period follows the last one.
+    QVERIFY(m_wrk->setActiveUser(4));
+    QCOMPARE(m_wrk->registerEncashment("Sidorov", 32, -1), 2);
+    QCOMPARE(m_db->value("base", "SELECT ecId, amount, userId, startCBop, endCBop FROM encashment WHERE ecId=2"),
+             QStringLiteral("2|0.0|4|4|4"));
+    QCOMPARE(movements().last(), QStringLiteral("4|0.0|0|0|0|2|4|0.0"));
+    QCOMPARE(m_wrk->getMaxEncashmentId(), 2);
+    QVERIFY(m_db->lines().isEmpty());
+    verifyChain();
+}
+
+void TestSqliteWrkCash::encashmentFailureLeavesNothing_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<int>("result");
+    QTest::newRow("encashment row") << "encashment" << -2;
+    QTest::newRow("movement") << "cashbox" << -1;
+}
+
+void TestSqliteWrkCash::encashmentFailureLeavesNothing()
+{
+    QFETCH(QString, table);
+    QFETCH(int, result);
+    QCOMPARE(m_wrk->registerCashIn(80, "Ivanov", 0, 3), 1);
+    refuseInserts(table);
+    QCOMPARE(m_wrk->registerEncashment("Sidorov", 1, 3), result);
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM encashment"), QStringLiteral("0"));
+    QCOMPARE(movements().size(), 1);
+    QCOMPARE(m_wrk->getAmountInCashBox(), 80.0);
+    QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT).size(), 1);
+}
+
+void TestSqliteWrkCash::cashRefillInfo()
+{
+    QCOMPARE(m_wrk->registerCashIn(75.25, "Ivanov", 4242, 3), 1);
+    QVERIFY(m_db->exec("base", "UPDATE toBoxOperation SET postDate='2026-03-05 14:07:09'"));
+    const CashRefillInfo info = m_wrk->getCashRefillInfo(1);
+    QCOMPARE(info.id, 1);
+    QCOMPARE(info.amount, 75.25);
+    QCOMPARE(info.userId, 3);
+    QCOMPARE(info.inspector, QStringLiteral("Ivanov"));
+    QCOMPARE(info.serverId, 4242LL);
+    QCOMPARE(info.postDate, QDateTime(QDate(2026, 3, 5), QTime(14, 7, 9)));
+
+    const CashRefillInfo none = m_wrk->getCashRefillInfo(2);
+    QCOMPARE(none.id, 0);
+    QVERIFY(none.inspector.isEmpty());
+    QVERIFY(!none.postDate.isValid());
+    QVERIFY(m_db->lines().isEmpty());
+
+    m_wrk->disconnectDB();
+    QCOMPARE(m_wrk->getCashRefillInfo(1).id, 0);
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().startsWith(DbFixture::message("virtual CashRefillInfo SQLiteWrk::getCashRefillInfo(int)",
+                                                         "Error find cash refill: error in query: ")));
+}
+
+void TestSqliteWrkCash::storedPaymentBringsItsCash()
+{
+    Rate rate;
+    rate.dealerRate = 1.5;
+    m_wrk->setRate("prv", rate);
+    m_wrk->setSchemes("prv", {"default"});
+    // 10.01 in the gateway currency is 15.02 in the dealer currency.
+    const qlonglong ptId = m_wrk->pay("prv", 10.01, 3, 1);
+    QCOMPARE(ptId, 1LL);
+    QCOMPARE(movements(), QStringList("1|15.02|1|1|0|0|3|15.02"));
+    // Neither a check-only payment nor a repeat brings cash.
+    QCOMPARE(m_wrk->pay("prv", 5, 3, 0, {}, 0, 0, true), 2LL);
+    QCOMPARE(m_wrk->pay("prv", 10.01, 3, 1, {}, 1, 3), 3LL);
+    QCOMPARE(movements().size(), 1);
+}
+
+void TestSqliteWrkCash::payOutTheBoxCannotCoverIsNotStored()
+{
+    m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+    QCOMPARE(m_wrk->registerCashIn(100, "Ivanov", 0, 3), 1);
+    const FieldShortInfoList fields{serviceField("amount", "150")};
+    QCOMPARE(m_wrk->pay("grant", 1, 3, 0, fields), -1LL);
+    QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT)
+                .contains(DbFixture::message(cashOperation, "not enough money for cash operation!")));
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM payTransaction"), QStringLiteral("0"));
+    QCOMPARE(movements().size(), 1);
+
+    QCOMPARE(m_wrk->registerCashIn(50, "Ivanov", 0, 3), 2);
+    const qlonglong ptId = m_wrk->pay("grant", 1, 3, 0, fields);
+    QVERIFY(ptId > 0);
+    QCOMPARE(movements().last(), QStringLiteral("3|150.0|0|%1|0|0|3|0.0").arg(ptId));
+    verifyChain();
+}
+
+void TestSqliteWrkCash::checkedPayOutTheBoxCannotCoverStaysCheckOnly()
+{
+    m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+    QCOMPARE(m_wrk->registerCashIn(100, "Ivanov", 0, 3), 1);
+    const qlonglong ptId = m_wrk->pay("grant", 1, 3, 0, {serviceField("amount", "120.5")}, 0, 0, true);
+    QVERIFY(ptId > 0);
+    QVERIFY(movements().size() == 1);
+
+    QVERIFY(!m_wrk->resetOnlyCheck(ptId, 3));
+    QCOMPARE(m_db->value("base", "SELECT onlyCheck FROM payTransaction"), QStringLiteral("1"));
+    QCOMPARE(movements().size(), 1);
+
+    QCOMPARE(m_wrk->registerCashIn(20.5, "Ivanov", 0, 3), 2);
+    QVERIFY(m_wrk->resetOnlyCheck(ptId, 3));
+    QCOMPARE(m_db->value("base", "SELECT onlyCheck FROM payTransaction"), QStringLiteral("0"));
+    QCOMPARE(movements().last(), QStringLiteral("3|120.5|0|%1|0|0|3|0.0").arg(ptId));
+}
+
+void TestSqliteWrkCash::refundTakesThePaymentsCash()
+{
+    Rate rate;
+    rate.dealerRate = 1.5;
+    m_wrk->setRate("prv", rate);
+    QCOMPARE(m_wrk->registerCashIn(5, "Ivanov", 0, 3), 1);
+    const qlonglong ptId = m_wrk->pay("prv", 10.01, 3, 1);
+    QVERIFY(m_wrk->changePaymentState(ptId, PaymentStateCode::PsPayError, PaymentResultCode::WrongAccount,
+                                      "Wrong account", 3));
+
+    Payment payment;
+    payment.ptId = ptId;
+    payment.userId = 3;
+    payment.amount = 10.01;
+    payment.provider.providerId = "prv";
+    payment.provider.rate = rate;
+    payment.comment = "Refund time 05.03.2026 14:07";
+    m_db->clearLog();
+    QVERIFY(m_wrk->registerPaymentCash(payment));
+    // What came in goes out, to the cent.
+    QCOMPARE(movements().last(), QStringLiteral("3|15.02|0|%1|0|0|3|5.0").arg(ptId));
+    QCOMPARE(state(ptId, 3), QStringLiteral("PsReturned|WrongAccount|Wrong account|Refund time 05.03.2026 14:07"));
+    QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
+    verifyChain();
+
+    // The same payment is never refunded twice.
+    QVERIFY(!m_wrk->registerPaymentCash(payment));
+    QCOMPARE(movements().size(), 3);
+}
+
+void TestSqliteWrkCash::refundIsRefused_data()
+{
+    QTest::addColumn<double>("taken");
+    QTest::addColumn<qlonglong>("ptId");
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("box cannot cover it") << 30.0 << 1LL << 3 << "not enough money for cash operation!";
+    QTest::newRow("unknown payment") << 0.0 << 2LL << 3 << "Payment 2 of user 3 not found for refund";
+    QTest::newRow("another operator's number") << 0.0 << 1LL << 4 << "Payment 1 of user 4 not found for refund";
+}
+
+void TestSqliteWrkCash::refundIsRefused()
+{
+    QFETCH(double, taken);
+    QFETCH(qlonglong, ptId);
+    QFETCH(int, userId);
+    QFETCH(QString, message);
+
+    QCOMPARE(m_wrk->pay("prv", 40, 3), 1LL);
+    QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsPayError, PaymentResultCode::WrongAccount, "Wrong", 3));
+    if (taken > 0)
+        QVERIFY(m_wrk->registerCashOperation(taken, false, 0, 0, 0, 3) > 0);
+    const QString before = state(1, 3);
+    const int movementsBefore = movements().size();
+
+    Payment payment;
+    payment.ptId = ptId;
+    payment.userId = userId;
+    payment.amount = 40;
+    payment.comment = "Refund time";
+    m_db->clearLog();
+    QVERIFY(!m_wrk->registerPaymentCash(payment));
+    QCOMPARE(movements().size(), movementsBefore);
+    QCOMPARE(state(1, 3), before);
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QVERIFY2(!errors.isEmpty() && errors.last().endsWith("]\n" + message), qPrintable(errors.join("\n---\n")));
+}
+
+void TestSqliteWrkCash::cashInSyncRecord()
+{
+    QCOMPARE(m_wrk->registerCashIn(10, "Ivanov", 0, 3), 1);
+    m_wrk->updateLastSyncedCashIn(1, 500);
+    QCOMPARE(m_wrk->getMaxCashInId(), 1);
+
+    m_wrk->updateLastSyncedCashIn(5, 777);
+    QCOMPARE(m_db->value("base", "SELECT id, amount, userId, inspector, serverId FROM toBoxOperation WHERE id=5"),
+             QStringLiteral("5|0.0|0|sync record|777"));
+    QCOMPARE(m_wrk->registerCashIn(10, "Ivanov", 0, 3), 6);
+    // A synchronisation record moves no cash.
+    QCOMPARE(movements().size(), 2);
+    QCOMPARE(m_wrk->getAmountInCashBox(), 20.0);
+    QVERIFY(m_db->lines().isEmpty());
+}
+
+void TestSqliteWrkCash::encashmentSyncRecord()
+{
+    QVERIFY(m_wrk->setActiveUser(3));
+    // Without an encashment before, a sync record without payments names no
+    // movement.
+    m_wrk->updateLastSyncedEncashment(2, 900, 0, 0);
+    QCOMPARE(m_db->value("base", "SELECT ecId, amount, userId, inspector, startCBop, endCBop, serverEcId "
+                                 "FROM encashment"),
+             QStringLiteral("2|0.0|0|sync record|0|0|900"));
+
+    QCOMPARE(m_wrk->registerCashIn(100, "Ivanov", 0, 3), 1);
+    QCOMPARE(m_wrk->registerEncashment("Sidorov", 901, 3), 3);
+    QCOMPARE(m_db->value("base", "SELECT startCBop, endCBop FROM encashment WHERE ecId=3"), QStringLiteral("1|2"));
+    // Not above the local number: nothing.
+    m_wrk->updateLastSyncedEncashment(3, 902, 0, 0);
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM encashment"), QStringLiteral("2"));
+    // Without gateway payment ids the period of the last encashment repeats.
+    m_wrk->updateLastSyncedEncashment(4, 903, 0, 0);
+    QCOMPARE(m_db->value("base", "SELECT startCBop, endCBop, serverEcId FROM encashment WHERE ecId=4"),
+             QStringLiteral("1|2|903"));
+
+    // With them, the period runs from the movement of the first gateway
+    // payment to that of the last one, the active operator's only.
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_wrk->pay("prv", 10 + i, 3) > 0);
+    QVERIFY(m_wrk->pay("prv", 99, 4) > 0);
+    QVERIFY(m_db->exec("base", "UPDATE payTransaction SET serverPtId = 7000 + ptId WHERE userId=3;"
+                               "UPDATE payTransaction SET serverPtId = 7003 WHERE userId=4"));
+    m_wrk->updateLastSyncedEncashment(6, 904, 7001, 7003);
+    QCOMPARE(m_db->value("base", "SELECT startCBop, endCBop FROM encashment WHERE ecId=6"),
+             m_db->value("base", "SELECT (SELECT id FROM cashbox WHERE ptId=1 AND userId=3) || '|' || "
+                                 "(SELECT id FROM cashbox WHERE ptId=3 AND userId=3)"));
+    QCOMPARE(m_wrk->getMaxEncashmentId(), 6);
+    // The next local encashment follows the synchronised number.
+    QCOMPARE(m_wrk->registerEncashment("Sidorov", 905, 3), 7);
+    QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
+}
+
+void TestSqliteWrkCash::movementListByDay()
+{
+    const QStringList times{"2026-03-04 23:59:59", "2026-03-05 00:00:00", "2026-03-05 12:30:00",
+                            "2026-03-05 23:59:59", "2026-03-06 00:00:00"};
+    for (int i = 0; i < times.size(); ++i) {
+        QVERIFY(m_wrk->registerCashOperation(10 * (i + 1), true, 0, i + 1, 0, 3) > 0);
+        QVERIFY(m_db->exec("base", QStringLiteral("UPDATE cashbox SET postDate='%1' WHERE id=%2")
+                                       .arg(times.at(i))
+                                       .arg(i + 1)));
+    }
+    const QDateTime day(QDate(2026, 3, 5), QTime(15, 0));
+    QList<CashOperation> list = m_wrk->getCashOperations(day, day);
+    QCOMPARE(list.size(), 3);
+    QCOMPARE(list.at(0).id, 4LL);
+    QCOMPARE(list.at(1).id, 3LL);
+    QCOMPARE(list.at(2).id, 2LL);
+    QCOMPARE(list.at(0).postDate, QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
+    QCOMPARE(list.at(0).amount, 40.0);
+    QCOMPARE(list.at(0).balance, 100.0);
+    QCOMPARE(list.at(0).operationId, 4LL);
+    QCOMPARE(list.at(0).userId, 3);
+    QVERIFY(list.at(0).toBox);
+
+    list = m_wrk->getCashOperations(QDateTime(QDate(2026, 3, 4), QTime(0, 0)), day);
+    QCOMPARE(list.size(), 4);
+    QVERIFY(m_wrk->getCashOperations(QDateTime(QDate(2026, 3, 7), QTime(0, 0)), QDateTime(QDate(2026, 3, 9), QTime(0, 0))).isEmpty());
+    QVERIFY(m_db->lines().isEmpty());
+}
+
+void TestSqliteWrkCash::movementKinds()
+{
+    m_wrk->setSchemes("create", {"default", "createmoneytransfer"});
+    m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+    m_wrk->setSchemes("prv", {"default"});
+    QVERIFY(m_wrk->setActiveUser(3));
+
+    QCOMPARE(m_wrk->registerCashIn(1000, "Ivanov", 0, 3), 1);      // 1: cash-in
+    QCOMPARE(m_wrk->pay("create", 100, 3), 1LL);                    // 2: creating a transfer
+    QCOMPARE(m_wrk->pay("prv", 50, 4), 1LL);                        // 3: the same number, another operator
+    QCOMPARE(m_wrk->pay("grant", 1, 3, 0, {serviceField("amount", "70")}), 2LL);   // 4: pay-out
+    QVERIFY(m_wrk->registerCashOperation(20, false, 1, 0, 0, 4) > 0);              // 5: refund
+    QVERIFY(m_wrk->registerCashOperation(5, true, 0, 0, 0, 3) > 0);                // 6: none of them
+    QVERIFY(m_wrk->registerEncashment("Sidorov", 0, 3) > 0);                       // 7: encashment
+
+    m_db->clearLog();
+    const QDateTime today = QDateTime::currentDateTime();
+    const QList<CashOperation> list = m_wrk->getCashOperations(today, today);
+    QList<int> kinds;
+    for (const CashOperation &operation : list)
+        kinds.prepend(operation.operationType);
+    QCOMPARE(kinds, QList<int>({4, 2, 0, 1, 1, 0, 5}));
+    QCOMPARE(list.first().encId, 1LL);
+    QCOMPARE(list.first().amount, 1065.0);
+    QVERIFY(!list.first().toBox);
+    QVERIFY(m_db->lines().isEmpty());
+    verifyChain();
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkCash)

@@ -19,7 +19,8 @@
 // The implementation is split by area: sqlitewrk_connection.cpp,
 // sqlitewrk_users.cpp, sqlitewrk_commands.cpp, sqlitewrk_payments.cpp (and
 // sqlitewrk_paymentstates.cpp, sqlitewrk_paymentlookup.cpp),
-// sqlitewrk_catalogue.cpp and sqlitewrk_cash.cpp.
+// sqlitewrk_catalogue.cpp and sqlitewrk_cash.cpp (and
+// sqlitewrk_encashment.cpp).
 class SQLiteWrk : public AbstractDb
 {
     Q_OBJECT
@@ -189,6 +190,12 @@ private:
     // The balance of the newest movement, 0 for an empty box; false with the
     // message to log when the read failed.
     bool readCashBalance(double &balance, QString &error);
+    // Totals of the movements `first`..`last` by operator and kind; cash-ins
+    // stop one movement short when the flag is set.
+    Statistic getStatisticForOperations(qlonglong first, qlonglong last, bool stopCashInsOneShort);
+    // The payment and cash-in number ranges, the other operators' net cash
+    // and the commissions of the encashment's period.
+    void fillAmountsForEncashment(Encashment &encashment);
     bool openDatabase(const QString &folder, const QString &connectionName, QString &error);
     void closeConnection(const QString &connectionName);
 

@@ -1,10 +1,12 @@
-// The cash box, encashments, fiscal records and repeats.
+// The cash box (movements, cash-ins, encashments and their synchronisation
+// with the gateway's numbers), fiscal records and repeats.
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
 #include <common/utillity.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,11 +15,6 @@
 #include <cmath>
 
 namespace {
-
-QString notBuilt()
-{
-    return QStringLiteral("Not implemented");
-}
 
 QString driverError(const QSqlQuery &query)
 {
@@ -29,23 +26,9 @@ QString now()
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
-bool hasScheme(const QStringList &schemes, const QString &scheme)
+QDateTime dateTimeOf(const QVariant &value)
 {
-    return schemes.contains(scheme, Qt::CaseInsensitive);
-}
-
-// The largest movement id; false when the read failed.
-bool maxMovementId(const QSqlDatabase &db, qlonglong &id)
-{
-    QSqlQuery query(db);
-    const QString statement = QStringLiteral("SELECT coalesce(MAX(id),0) FROM cashbox");
-    if (!query.exec(statement) || !query.next()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find max id: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
-        return false;
-    }
-    id = query.value(0).toLongLong();
-    return true;
+    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 } // namespace
@@ -79,8 +62,9 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
         userId = m_activeUserId;
 
     // A negative amount would move the balance the other way than the
-    // movement says.
-    if (!std::isfinite(amount) || amount < 0) {
+    // movement says. Compared in cents like the balance: taking a box of a
+    // few binary units below zero is taking nothing.
+    if (!std::isfinite(amount) || Utillity::toCents(amount) < 0) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("wrong amount for cash operation: %1").arg(amount));
         return -1;
     }
@@ -93,20 +77,21 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
         return -1;
     }
     const double balance = toBox ? cash + amount : cash - amount;
-    // In cents: 0.1 + 0.2 - 0.3 is a few units of the last binary digit
-    // below zero, and such a box still holds its 0.30.
+    // In cents: 0.7 + 0.1 - 0.8 is a few binary units below zero, and such a
+    // box still holds its 0.80.
     if (Utillity::toCents(balance) < 0) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("not enough money for cash operation!"));
         return -1;
     }
 
-    const QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
-    qlonglong maxId = 0;
-    if (!maxMovementId(db, maxId))
+    bool found = false;
+    const qlonglong id = getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"), m_baseConnection,
+                                          QString(), &found)
+                         + 1;
+    if (!found)
         return -1;
-    const qlonglong id = maxId + 1;
 
-    QSqlQuery query(db);
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement = QStringLiteral(
         "INSERT INTO cashbox (id, amount, toBox, ptId, operationId, encId, userId, balance, postDate) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
@@ -132,7 +117,7 @@ bool SQLiteWrk::registerCashForPayment(qlonglong ptId, double amount, const QStr
                                        const FieldShortInfoList &serviceFields, qint32 userId)
 {
     bool toBox = true;
-    if (hasScheme(getProviderPaymentSchemas(providerId), QStringLiteral("GrantMoneyTransfer"))) {
+    if (getProviderPaymentSchemas(providerId).contains(QStringLiteral("GrantMoneyTransfer"), Qt::CaseInsensitive)) {
         // A money transfer paid out: the cash leaves the box, and the
         // transfer's own amount is what is paid.
         toBox = false;
@@ -148,87 +133,385 @@ bool SQLiteWrk::registerCashForPayment(qlonglong ptId, double amount, const QStr
     return registerCashOperation(amount, toBox, ptId, 0, 0, userId) > 0;
 }
 
+bool SQLiteWrk::registerPaymentCash(const Payment &payment)
+{
+    const qint32 userId = payment.userId == -1 ? m_activeUserId : payment.userId;
+    // The cash that came in for the payment was rounded to cents; the same
+    // goes back out.
+    const double amount = Utillity::roundOur(payment.provider.rate.convertGateToDealer(payment.amount), 2);
+
+    // The cash-out, the comment and the returned state stand or fall
+    // together.
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+        return false;
+    }
+    const FindedPayment stored = findPaymentById(payment.ptId, userId);
+    if (stored.ptId <= 0) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Payment %1 of user %2 not found for refund").arg(payment.ptId).arg(userId));
+        db.rollback();
+        return false;
+    }
+    if (stored.stateId == PaymentStateCode::PsReturned) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Payment %1 of user %2 is already refunded").arg(payment.ptId).arg(userId));
+        db.rollback();
+        return false;
+    }
+    if (registerCashOperation(amount, false, payment.ptId, 0, 0, userId) <= 0) {
+        db.rollback();
+        return false;
+    }
+    setPaymentComment(payment.ptId, payment.comment, userId);
+    if (!changePaymentState(payment.ptId, PaymentStateCode::PsReturned, stored.payResultCode, stored.errorMsg,
+                            userId)
+        || !db.commit()) {
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
 int SQLiteWrk::getMaxCashInId()
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return 0;
+    return int(getMaxIdForTable(QStringLiteral("id"), QStringLiteral("toBoxOperation"), m_baseConnection, QString()));
 }
 
 int SQLiteWrk::getMaxEncashmentId()
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return 0;
+    return int(getMaxIdForTable(QStringLiteral("ecId"), QStringLiteral("encashment"), m_baseConnection, QString()));
 }
 
 int SQLiteWrk::registerCashIn(double amount, QString inspector, qlonglong serverId, qint32 userId)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return -1;
+    if (!(amount > 0))
+        return 0;
+    if (userId == -1)
+        userId = m_activeUserId;
+
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+        return -1;
+    }
+    bool found = false;
+    const int id = int(getMaxIdForTable(QStringLiteral("id"), QStringLiteral("toBoxOperation"), m_baseConnection,
+                                        QString(), &found))
+                   + 1;
+    if (!found) {
+        db.rollback();
+        return -1;
+    }
+
+    QSqlQuery query(db);
+    const QString statement = QStringLiteral(
+        "INSERT INTO toBoxOperation (id, amount, userId, inspector, serverId, postDate) VALUES (?, ?, ?, ?, ?, ?)");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(id);
+    query.addBindValue(amount);
+    query.addBindValue(userId);
+    query.addBindValue(inspector);
+    query.addBindValue(serverId);
+    query.addBindValue(now());
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
+                          .arg(statement, driverError(query)));
+        db.rollback();
+        return -1;
+    }
+    if (registerCashOperation(amount, true, 0, id, 0, userId) <= 0 || !db.commit()) {
+        db.rollback();
+        return -1;
+    }
+    return id;
 }
 
 int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverId, qint32 userId)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return -1;
-}
+    if (userId == -1)
+        userId = m_activeUserId;
 
-Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return Encashment();
-}
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!db.transaction()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+        return -2;
+    }
+    // Read inside the transaction, so that the period's bounds and the
+    // amount are those of the movement it stores.
+    double amount = 0;
+    QString error;
+    if (!readCashBalance(amount, error)) {
+        SqlLog::error(Q_FUNC_INFO, error);
+        db.rollback();
+        return -1;
+    }
+    bool foundEnd = false;
+    bool foundMovement = false;
+    bool foundId = false;
+    const qlonglong startCBop = getMaxIdForTable(QStringLiteral("endCBop"), QStringLiteral("encashment"),
+                                                 m_baseConnection, QString(), &foundEnd)
+                                + 1;
+    const qlonglong endCBop = getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"), m_baseConnection,
+                                               QString(), &foundMovement)
+                              + 1;
+    const int ecId = int(getMaxIdForTable(QStringLiteral("ecId"), QStringLiteral("encashment"), m_baseConnection,
+                                          QString(), &foundId))
+                     + 1;
+    if (!foundEnd || !foundMovement || !foundId) {
+        db.rollback();
+        return -2;
+    }
 
-Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return Encashment();
+    QSqlQuery query(db);
+    const QString statement = QStringLiteral(
+        "INSERT INTO encashment (ecId, amount, userId, inspector, startCBop, endCBop, serverEcId, postDate) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(ecId);
+    query.addBindValue(amount);
+    query.addBindValue(userId);
+    query.addBindValue(inspector);
+    query.addBindValue(startCBop);
+    query.addBindValue(endCBop);
+    query.addBindValue(serverId);
+    query.addBindValue(now());
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
+                                       .arg(statement, driverError(query)));
+        db.rollback();
+        return -2;
+    }
+    if (registerCashOperation(amount, false, 0, 0, ecId, userId) <= 0 || !db.commit()) {
+        db.rollback();
+        return -1;
+    }
+    return ecId;
 }
 
 CashRefillInfo SQLiteWrk::getCashRefillInfo(int id)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return CashRefillInfo();
+    CashRefillInfo info;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const bool prepared = query.prepare(
+        QStringLiteral("SELECT id, amount, userId, inspector, postDate, serverId FROM toBoxOperation WHERE id=?"));
+    query.addBindValue(id);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error find cash refill: error in query: %1").arg(driverError(query)));
+        return info;
+    }
+    if (query.next()) {
+        info.id = query.value(0).toInt();
+        info.amount = query.value(1).toDouble();
+        info.userId = query.value(2).toInt();
+        info.inspector = query.value(3).toString();
+        info.postDate = dateTimeOf(query.value(4));
+        info.serverId = query.value(5).toLongLong();
+    }
+    return info;
+}
+
+QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
+{
+    QList<CashOperation> operations;
+    const QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    // From the start of the first day to the end of the last one.
+    const QString firstDay = from.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString dayAfter = to.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+
+    QSqlQuery query(db);
+    const QString statement =
+        QStringLiteral("SELECT id, amount, toBox, ptId, operationId, encId, userId, postDate, balance "
+                       "FROM cashbox WHERE postDate BETWEEN ? AND ? ORDER BY id DESC");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(firstDay);
+    query.addBindValue(dayAfter);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find cash operations: error in query '%1': %2")
+                                       .arg(statement, driverError(query)));
+        return operations;
+    }
+
+    bool paymentsIn = false;
+    while (query.next()) {
+        CashOperation operation;
+        operation.id = query.value(0).toLongLong();
+        operation.amount = query.value(1).toDouble();
+        operation.toBox = query.value(2).toInt() > 0;
+        operation.ptId = query.value(3).toLongLong();
+        operation.operationId = query.value(4).toLongLong();
+        operation.encId = query.value(5).toLongLong();
+        operation.userId = query.value(6).toInt();
+        operation.postDate = dateTimeOf(query.value(7));
+        operation.balance = query.value(8).toDouble();
+        if (operation.encId > 0) {
+            operation.operationType = 5;
+        } else if (operation.operationId > 0) {
+            operation.operationType = 4;
+        } else if (operation.ptId > 0) {
+            operation.operationType = operation.toBox ? 0 : 1;
+            paymentsIn = paymentsIn || operation.toBox;
+        }
+        operations.append(operation);
+    }
+    if (!paymentsIn)
+        return operations;
+
+    // Cash taken in for money transfers is told apart by the provider's
+    // payment scheme.
+    const QStringList createIds = getProviderIdsByScheme(QStringList(QStringLiteral("CreateMoneyTransfer")), -1);
+    const QStringList grantIds = getProviderIdsByScheme(QStringList(QStringLiteral("GrantMoneyTransfer")), -1);
+    QSqlQuery providers(db);
+    const QString providerStatement = QStringLiteral(
+        "SELECT cb.id, pt.providerId FROM cashbox cb, payTransaction pt "
+        "WHERE pt.ptId=cb.ptId AND pt.userId=cb.userId AND cb.postDate BETWEEN ? AND ? AND cb.ptId>0 AND cb.toBox=1");
+    const bool providersPrepared = providers.prepare(providerStatement);
+    providers.addBindValue(firstDay);
+    providers.addBindValue(dayAfter);
+    if (!providersPrepared || !providers.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get payment providers: error in query '%1': %2")
+                                       .arg(providerStatement, driverError(providers)));
+        return operations;
+    }
+    QHash<qlonglong, QString> providerOfMovement;
+    while (providers.next())
+        providerOfMovement.insert(providers.value(0).toLongLong(), providers.value(1).toString());
+    for (CashOperation &operation : operations) {
+        if (operation.operationType != 0 || !providerOfMovement.contains(operation.id))
+            continue;
+        const QString providerId = providerOfMovement.value(operation.id);
+        if (createIds.contains(providerId, Qt::CaseInsensitive))
+            operation.operationType = 2;
+        else if (grantIds.contains(providerId, Qt::CaseInsensitive))
+            operation.operationType = 3;
+    }
+    return operations;
+}
+
+void SQLiteWrk::updateLastSyncedCashIn(int id, qlonglong serverId)
+{
+    if (getMaxCashInId() >= id)
+        return;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        QStringLiteral("INSERT INTO toBoxOperation (id, amount, userId, inspector, serverId, postDate) "
+                       "VALUES (?, 0, 0, 'sync record', ?, ?)");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(id);
+    query.addBindValue(serverId);
+    query.addBindValue(now());
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
+                          .arg(statement, driverError(query)));
+    }
 }
 
 void SQLiteWrk::updateLastSyncedEncashment(int ecId, qlonglong serverEcId, int firstServerPtId,
                                            int lastServerPtId)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-}
+    if (getMaxEncashmentId() >= ecId)
+        return;
 
-void SQLiteWrk::updateLastSyncedCashIn(int id, qlonglong serverId)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
+    const QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    qlonglong startCBop = 0;
+    qlonglong endCBop = 0;
+    QSqlQuery bounds(db);
+    if (lastServerPtId != 0) {
+        // The period reaches from the movement of the gateway's first payment
+        // to that of its last one.
+        const bool prepared = bounds.prepare(QStringLiteral(
+            "SELECT cb.id, pt.serverPtId FROM cashbox cb, payTransaction pt "
+            "WHERE pt.ptId=cb.ptId AND pt.userId=cb.userId AND cb.userId=? AND pt.serverPtId BETWEEN ? AND ? "
+            "ORDER BY cb.id"));
+        bounds.addBindValue(m_activeUserId);
+        bounds.addBindValue(firstServerPtId);
+        bounds.addBindValue(lastServerPtId);
+        if (prepared && bounds.exec()) {
+            while (bounds.next()) {
+                const qlonglong serverPtId = bounds.value(1).toLongLong();
+                if (serverPtId == firstServerPtId)
+                    startCBop = bounds.value(0).toLongLong();
+                if (serverPtId == lastServerPtId)
+                    endCBop = bounds.value(0).toLongLong();
+            }
+        }
+    } else if (bounds.exec(QStringLiteral("SELECT COALESCE(startCBop,0), COALESCE(endCBop,0) FROM encashment "
+                                          "WHERE endCBop<>0 ORDER BY ecId DESC LIMIT 1"))
+               && bounds.next()) {
+        startCBop = bounds.value(0).toLongLong();
+        endCBop = bounds.value(1).toLongLong();
+    }
+
+    QSqlQuery query(db);
+    const QString statement = QStringLiteral(
+        "INSERT INTO encashment (ecId, amount, userId, inspector, startCBop, endCBop, serverEcId, postDate) "
+        "VALUES (?, 0, 0, 'sync record', ?, ?, ?, ?)");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(ecId);
+    query.addBindValue(startCBop);
+    query.addBindValue(endCBop);
+    query.addBindValue(serverEcId);
+    query.addBindValue(now());
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
+                                       .arg(statement, driverError(query)));
+    }
 }
 
 bool SQLiteWrk::addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral(
+        "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(ptId);
+    query.addBindValue(userId);
+    query.addBindValue(sessionNumber);
+    query.addBindValue(documentNumber);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    SqlLog::info(Q_FUNC_INFO, statement);
+    return true;
 }
 
 bool SQLiteWrk::getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber, qint32 &documentNumber)
 {
     sessionNumber = 0;
     documentNumber = 0;
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
-}
-
-bool SQLiteWrk::registerPaymentCash(const Payment &payment)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
-}
-
-QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
-{
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return QList<CashOperation>();
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        QStringLiteral("SELECT sessionNumber, documentNumber FROM fiscalPayment WHERE ptId=? AND userId=?");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(ptId);
+    query.addBindValue(userId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    if (!query.next())
+        return false;
+    sessionNumber = query.value(0).toInt();
+    documentNumber = query.value(1).toInt();
+    return true;
 }
 
 bool SQLiteWrk::isRepayed(qlonglong ptId, qint32 userId)
 {
-    SqlLog::error(Q_FUNC_INFO, notBuilt());
-    return false;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral("SELECT ptId FROM repay WHERE parentPtId=? AND parentUserId=? LIMIT 1");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(ptId);
+    query.addBindValue(userId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error checking repay: error in query '%1': %2").arg(statement, driverError(query)));
+        return false;
+    }
+    return query.next();
 }
