@@ -19,8 +19,8 @@
 // The implementation is split by area: sqlitewrk_connection.cpp,
 // sqlitewrk_users.cpp, sqlitewrk_commands.cpp, sqlitewrk_payments.cpp (and
 // sqlitewrk_paymentstates.cpp, sqlitewrk_paymentlookup.cpp),
-// sqlitewrk_catalogue.cpp and sqlitewrk_cash.cpp (and
-// sqlitewrk_encashment.cpp).
+// sqlitewrk_catalogue.cpp (and sqlitewrk_cataloguequeries.cpp) and
+// sqlitewrk_cash.cpp (and sqlitewrk_encashment.cpp).
 class SQLiteWrk : public AbstractDb
 {
     Q_OBJECT
@@ -51,8 +51,8 @@ public:
 
     // Provider catalogue queries, with a payment's result parameters and an
     // operator's largest payment number among them (the interface's order).
-    // The catalogue ones are not built yet: each logs an error and answers
-    // its failure value.
+    // Providers assembled for the active operator are cached until the
+    // catalogue next changes.
     GroupList getGroupsById(QList<int> groupIds) override;
     GroupList getGroup(QStringList paySchemas, qint32 userId) override;
     GroupList getGroupsForProvider(QString providerId) override;
@@ -115,8 +115,9 @@ public:
     bool updateOperator(QString dealerName, QString pointName, QString userName, int currencyId,
                         qreal overdraft, qreal balance, int userId) override;
 
-    // Catalogue and payment numbers written from gateway answers. The
-    // catalogue ones are not built yet: each logs an error and answers false.
+    // Catalogue and payment numbers written from gateway answers. Each
+    // catalogue update replaces its rows in one transaction: on failure the
+    // old rows stay whole. Disabling acts on the active operator's rows only.
     bool updateRates(RateList &rates, qint32 userId) override;
     bool updateProvider(ProviderList &providers, qint32 userId) override;
     bool updateCommission(CommissionList &commissions, qint32 userId) override;

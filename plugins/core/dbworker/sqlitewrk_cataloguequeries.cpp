@@ -1,0 +1,596 @@
+// The provider catalogue as operators and payments read it. The operations
+// reach one another through the database interface, so that each piece of
+// a provider comes from the operation that owns it.
+#include "cataloguesql.h"
+#include "sqllog.h"
+#include "sqlitewrk.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QString driverError(const QSqlQuery &query)
+{
+    return query.lastError().text();
+}
+
+// Values of a list as bound values, lower-cased when asked.
+QVariantList boundValues(const QStringList &values, bool lowerCase)
+{
+    QVariantList result;
+    result.reserve(values.size());
+    for (const QString &value : values)
+        result.append(CatalogueSql::text(lowerCase ? value.toLower() : value));
+    return result;
+}
+
+// Appends the group of the row (id, name, parent) or, for an id already
+// listed, only its parent; parent 0 stands for none.
+void mergeGroupRow(GroupList &groups, int groupId, const QString &name, int parent)
+{
+    for (Group &group : groups) {
+        if (group.groupId != groupId)
+            continue;
+        if (parent != 0 && !group.parents.contains(parent))
+            group.parents.append(parent);
+        return;
+    }
+    Group group;
+    group.groupId = groupId;
+    group.name = name;
+    if (parent != 0)
+        group.parents.append(parent);
+    groups.append(group);
+}
+
+} // namespace
+
+Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+    const bool forActiveUser = userId == m_activeUserId;
+    if (forActiveUser) {
+        const auto cached = m_providerCache.constFind(providerId);
+        if (cached != m_providerCache.constEnd())
+            return cached.value();
+    }
+
+    Provider provider;
+
+    {
+        QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
+        const QString statement = QStringLiteral("SELECT userId FROM users WHERE userId=?");
+        const bool prepared = user.prepare(statement);
+        user.addBindValue(userId);
+        if (!prepared || !user.exec()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider by id '%1': error in query '%2': %3")
+                                           .arg(providerId, statement, driverError(user)));
+            return provider;
+        }
+        if (!user.next()) {
+            SqlLog::error(Q_FUNC_INFO,
+                          QStringLiteral("Provider '%1' not found: not found user '%2'").arg(providerId).arg(userId));
+            return provider;
+        }
+    }
+
+    const QSqlDatabase db = QSqlDatabase::database(m_staticConnection, false);
+    {
+        QSqlQuery query(db);
+        const QString statement = QStringLiteral(
+            "SELECT provider.providerId, provider.name, provider.currencyId, provider.minAmount, provider.maxAmount, "
+            "prvUser.active, prvUser.priority FROM provider JOIN prvUser ON prvUser.providerId=provider.providerId "
+            "WHERE prvUser.userId=? AND provider.providerId=? LIMIT 1");
+        const bool prepared = query.prepare(statement);
+        query.addBindValue(userId);
+        query.addBindValue(providerId);
+        if (!prepared || !query.exec()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find provider '%1': error in query '%2': %3")
+                                           .arg(providerId, statement, driverError(query)));
+            return provider;
+        }
+        if (!query.next()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Provider '%1' not found").arg(providerId));
+            return provider;
+        }
+        provider.providerId = query.value(0).toString();
+        provider.name = query.value(1).toString();
+        provider.currencyId = query.value(2).toInt();
+        provider.minAmount = query.value(3).toDouble();
+        provider.maxAmount = query.value(4).toDouble();
+        provider.active = query.value(5).toInt() != 0;
+        provider.priority = query.value(6).toInt();
+    }
+
+    provider.paySchemas = getProviderPaymentSchemas(providerId);
+    provider.groups = getGroupsForProvider(providerId);
+    provider.tags = getProviderTags(providerId);
+    provider.rate = getRate(providerId, userId);
+    // A provider the operator may not use carries no commission.
+    if (provider.active)
+        provider.commission = getCommissionById(providerId, userId);
+
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const QString statement =
+            QStringLiteral("SELECT pfId, providerId, caption, required, tabOrder, [default], regexp, [type], "
+                           "minLength, maxLength, [format] FROM payField WHERE providerId=? ORDER BY rowid");
+        const bool prepared = query.prepare(statement);
+        query.addBindValue(providerId);
+        if (!prepared || !query.exec()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find fields for provider '%1': error in query '%2': %3")
+                                           .arg(providerId, statement, driverError(query)));
+            return provider;
+        }
+        while (query.next()) {
+            if (query.value(1).toString().compare(provider.providerId, Qt::CaseInsensitive) != 0)
+                continue;
+            Field field;
+            field.name = query.value(0).toString();
+            field.caption = query.value(2).toString();
+            field.required = query.value(3).toBool();
+            field.tabOrder = query.value(4).toInt();
+            field.defaultValue = query.value(5).toString();
+            field.regexp = query.value(6).toString();
+            field.type = query.value(7).toString();
+            field.minLength = query.value(8).toInt();
+            field.maxLength = query.value(9).toInt();
+            field.format = query.value(10).toString();
+            provider.appendField(field);
+        }
+    }
+
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        const QString statement = QStringLiteral(
+            "SELECT pfId, providerId, [key], [value] FROM payFieldVariant WHERE providerId=? ORDER BY rowid");
+        const bool prepared = query.prepare(statement);
+        query.addBindValue(providerId);
+        if (!prepared || !query.exec()) {
+            SqlLog::error(Q_FUNC_INFO,
+                          QStringLiteral("Error find fieldVariant for provider '%1': error in query '%2': %3")
+                              .arg(providerId, statement, driverError(query)));
+            return provider;
+        }
+        while (query.next()) {
+            if (query.value(1).toString().compare(provider.providerId, Qt::CaseInsensitive) != 0)
+                continue;
+            const QString fieldName = query.value(0).toString();
+            for (Field &field : provider.fields) {
+                if (field.name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+                    field.variants.append(Attribute(query.value(2).toString(), query.value(3).toString()));
+                    break;
+                }
+            }
+        }
+    }
+
+    if (forActiveUser && !m_providerCache.contains(providerId))
+        m_providerCache.insert(providerId, provider);
+    return provider;
+}
+
+ProviderList SQLiteWrk::getProviderList(qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+
+    QStringList ids;
+    {
+        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+        query.setForwardOnly(true);
+        const QString statement = QStringLiteral("SELECT providerId FROM prvUser WHERE userId=? ORDER BY providerId ASC");
+        const bool prepared = query.prepare(statement);
+        query.addBindValue(userId);
+        if (!prepared || !query.exec()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider list for user '%1': error in query '%2': %3")
+                                           .arg(QString::number(userId), statement, driverError(query)));
+            return ProviderList();
+        }
+        while (query.next())
+            ids.append(query.value(0).toString());
+    }
+
+    // Inactive providers too: the callers filter.
+    ProviderList providers;
+    providers.reserve(ids.size());
+    for (const QString &id : ids)
+        providers.append(getProvider(id, userId));
+    return providers;
+}
+
+Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
+{
+    if (userId < 0)
+        userId = m_activeUserId;
+
+    Commission commission;
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    const QString statement = QStringLiteral(
+        "SELECT providerId, [min], percent, fix FROM commission WHERE providerId=? AND userId=? LIMIT 1");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(providerId);
+    query.addBindValue(userId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get commission for provider '%1': error in query '%2': %3")
+                                       .arg(providerId, statement, driverError(query)));
+        return commission;
+    }
+    if (!query.next()) {
+        SqlLog::info(Q_FUNC_INFO,
+                     QStringLiteral("Not found commission for provider '%1': %2").arg(providerId, statement));
+        return commission;
+    }
+    commission.providerId = query.value(0).toString();
+    commission.min = query.value(1).toDouble();
+    commission.percent = query.value(2).toDouble();
+    commission.fix = query.value(3).toDouble();
+    return commission;
+}
+
+Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
+{
+    if (userId < 0)
+        userId = m_activeUserId;
+
+    Rate rate;
+    rate.providerId = providerId;
+    rate.currForSend = 0;
+    rate.provCurr = 1;
+    rate.dealerCurr = 1;
+    rate.provRate = 1.0;
+    rate.dealerRate = 1.0;
+
+    {
+        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+        const QString statement = QStringLiteral("SELECT provCurr, provRate, dealerCurr, dealerRate, currForSend "
+                                                 "FROM rates WHERE providerId=? AND userId=? LIMIT 1");
+        const bool prepared = query.prepare(statement);
+        query.addBindValue(providerId);
+        query.addBindValue(userId);
+        if (!prepared || !query.exec()) {
+            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find rate by provider %1: \"%2\"\n%3")
+                                           .arg(providerId, driverError(query), statement));
+            return rate;
+        }
+        if (query.next()) {
+            rate.provCurr = query.value(0).toInt();
+            rate.provRate = query.value(1).toDouble();
+            rate.dealerCurr = query.value(2).toInt();
+            rate.dealerRate = query.value(3).toDouble();
+            rate.currForSend = query.value(4).toInt();
+            return rate;
+        }
+    }
+
+    // No rate: the provider is paid in the operator's own currency.
+    QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
+    const QString statement = QStringLiteral("SELECT currencyId FROM users WHERE userId=?");
+    const bool prepared = user.prepare(statement);
+    user.addBindValue(userId);
+    if (!prepared || !user.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find curren cyId for user: error in query %1").arg(statement));
+        return rate;
+    }
+    const int currencyId = user.next() ? user.value(0).toInt() : 0;
+    rate.provCurr = currencyId;
+    rate.dealerCurr = currencyId;
+    rate.currForSend = currencyId;
+    return rate;
+}
+
+QStringList SQLiteWrk::getProviderPaymentSchemas(const QString &providerId)
+{
+    QStringList schemes;
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.setForwardOnly(true);
+    const QString statement =
+        QStringLiteral("SELECT paySchema FROM providerPaySchemas WHERE providerId=? ORDER BY tabOrder ASC");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(providerId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for provider '%1': error in query %2: %3")
+                                       .arg(providerId, statement, driverError(query)));
+        return schemes;
+    }
+    while (query.next())
+        schemes.append(query.value(0).toString());
+    return schemes;
+}
+
+QStringList SQLiteWrk::getProviderPaymentSchemas(qlonglong ptId)
+{
+    // Payment numbers repeat across operators: the active operator's
+    // payment comes first when two operators have this number.
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        QStringLiteral("SELECT providerId FROM payTransaction WHERE ptId=? ORDER BY (userId=?) DESC LIMIT 1");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(ptId);
+    query.addBindValue(m_activeUserId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for paymentId '%1': error in query %2: %3")
+                                       .arg(QString::number(ptId), statement, driverError(query)));
+        return QStringList();
+    }
+    if (!query.next())
+        return QStringList();
+    return getProviderPaymentSchemas(query.value(0).toString());
+}
+
+ProviderTagList SQLiteWrk::getProviderTags(const QString &providerId)
+{
+    ProviderTagList tags;
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.setForwardOnly(true);
+    const QString statement =
+        QStringLiteral("SELECT paySchema, flag FROM providerTags WHERE providerId=? ORDER BY rowid");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(providerId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find providerTags for provider '%1': error in query %2: %3")
+                                       .arg(providerId, statement, driverError(query)));
+        return tags;
+    }
+    while (query.next()) {
+        ProviderTag tag;
+        tag.paySchema = query.value(0).toString();
+        tag.flag = query.value(1).toString();
+        tags.append(tag);
+    }
+    return tags;
+}
+
+QString SQLiteWrk::getFieldVariantValue(const QString &providerId, const QString &fieldName, const QString &key)
+{
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    const QString statement = QStringLiteral(
+        "SELECT [value] FROM payFieldVariant WHERE providerId=? AND pfId=? AND [key]=? LIMIT 1");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(providerId);
+    query.addBindValue(fieldName);
+    query.addBindValue(key);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
+                                       .arg(statement, driverError(query)));
+        return key;
+    }
+    return query.next() ? query.value(0).toString() : key;
+}
+
+QString SQLiteWrk::getFieldVariantValue(const QString &providerId, const QString &key)
+{
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    const QString statement =
+        QStringLiteral("SELECT [value] FROM payFieldVariant WHERE providerId=? AND [key]=? LIMIT 1");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(providerId);
+    query.addBindValue(key);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
+                                       .arg(statement, driverError(query)));
+        return key;
+    }
+    const QString value = query.next() ? query.value(0).toString() : key;
+    // Nothing of this provider: any provider's value for the key.
+    return value == key ? getFieldVariantValue(key) : value;
+}
+
+QString SQLiteWrk::getFieldVariantValue(const QString &key)
+{
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    const QString statement = QStringLiteral("SELECT [value] FROM payFieldVariant WHERE [key]=? LIMIT 1");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(key);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
+                                       .arg(statement, driverError(query)));
+        return key;
+    }
+    return query.next() ? query.value(0).toString() : key;
+}
+
+QStringList SQLiteWrk::getProviderIdsByScheme(const QStringList &paySchemas, qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+
+    // A provider with two matching schemes is listed twice.
+    const QString statement =
+        paySchemas.isEmpty()
+            ? QStringLiteral("SELECT provider.providerId FROM provider "
+                             "JOIN prvUser ON prvUser.providerId=provider.providerId "
+                             "WHERE prvUser.userId=? ORDER BY provider.providerId ASC")
+            : QStringLiteral("SELECT provider.providerId FROM provider "
+                             "JOIN prvUser ON prvUser.providerId=provider.providerId "
+                             "JOIN providerPaySchemas ON providerPaySchemas.providerId=provider.providerId "
+                             "WHERE prvUser.userId=? AND lower(providerPaySchemas.paySchema) IN (%1) "
+                             "ORDER BY provider.providerId ASC")
+                  .arg(CatalogueSql::placeholders(paySchemas.size()));
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.setForwardOnly(true);
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(userId);
+    for (const QVariant &scheme : boundValues(paySchemas, true))
+        query.addBindValue(scheme);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider ids by scheme '%1': error in query '%2': %3")
+                                       .arg(paySchemas.join(QLatin1Char(',')), statement, driverError(query)));
+        return QStringList();
+    }
+    QStringList ids;
+    while (query.next())
+        ids.append(query.value(0).toString());
+    return ids;
+}
+
+GroupList SQLiteWrk::getGroupsById(QList<int> groupIds)
+{
+    GroupList groups;
+    if (groupIds.isEmpty())
+        return groups;
+
+    QVariantList ids;
+    QStringList idTexts;
+    ids.reserve(groupIds.size());
+    for (const int id : groupIds) {
+        ids.append(id);
+        idTexts.append(QString::number(id));
+    }
+    // Groups come without their parents here.
+    CatalogueSql::Failure failure;
+    const bool read = CatalogueSql::execInChunks(
+        QSqlDatabase::database(m_staticConnection, false),
+        QStringLiteral("SELECT groupId, name FROM providerGroup WHERE groupId IN (%1)"), ids, failure, {},
+        [&groups](const QSqlQuery &query) {
+            mergeGroupRow(groups, query.value(0).toInt(), query.value(1).toString(), 0);
+        });
+    if (!read) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get groups '%1': error in query '%2': %3")
+                                       .arg(idTexts.join(QLatin1Char(',')), failure.statement, failure.error));
+        return GroupList();
+    }
+    return groups;
+}
+
+GroupList SQLiteWrk::getGroupsForProvider(QString providerId)
+{
+    GroupList groups;
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.setForwardOnly(true);
+    const QString statement = QStringLiteral(
+        "SELECT providerGroup.groupId, providerGroup.name, coalesce(grouprel.parentGroupId, 0) FROM providerGroup "
+        "JOIN prvGrp ON prvGrp.groupId=providerGroup.groupId "
+        "LEFT JOIN grouprel ON grouprel.groupId=providerGroup.groupId "
+        "WHERE prvGrp.providerId=? ORDER BY providerGroup.groupId ASC");
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(providerId);
+    if (!prepared || !query.exec()) {
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get groups for provider '%1': error in query '%2': %3")
+                                       .arg(providerId, statement, driverError(query)));
+        return groups;
+    }
+    while (query.next())
+        mergeGroupRow(groups, query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt());
+    return groups;
+}
+
+GroupList SQLiteWrk::getGroup(QStringList paySchemas, qint32 userId)
+{
+    if (userId < 0)
+        userId = m_activeUserId;
+
+    // Only providers with at least one payment scheme count.
+    const QString statement =
+        QStringLiteral("SELECT providerGroup.groupId, providerGroup.name FROM providerGroup "
+                       "JOIN prvGrp ON prvGrp.groupId=providerGroup.groupId "
+                       "JOIN provider ON provider.providerId=prvGrp.providerId "
+                       "JOIN prvUser ON prvUser.providerId=provider.providerId AND prvUser.userId=? "
+                       "JOIN providerPaySchemas ON providerPaySchemas.providerId=provider.providerId "
+                       "%1 GROUP BY providerGroup.groupId, providerGroup.name ORDER BY providerGroup.groupId ASC")
+            .arg(paySchemas.isEmpty()
+                     ? QString()
+                     : QStringLiteral("WHERE lower(providerPaySchemas.paySchema) IN (%1)")
+                           .arg(CatalogueSql::placeholders(paySchemas.size())));
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.setForwardOnly(true);
+    const bool prepared = query.prepare(statement);
+    query.addBindValue(userId);
+    for (const QVariant &scheme : boundValues(paySchemas, true))
+        query.addBindValue(scheme);
+    if (!prepared || !query.exec()) {
+        QStringList quoted;
+        for (const QString &scheme : paySchemas)
+            quoted.append(QStringLiteral("'%1'").arg(scheme.toLower()));
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get group by schemes '%1': error in query '%2': %3")
+                                       .arg(quoted.join(QLatin1Char(',')), statement, driverError(query)));
+        return GroupList();
+    }
+    QList<int> ids;
+    while (query.next()) {
+        const int id = query.value(0).toInt();
+        if (!ids.contains(id))
+            ids.append(id);
+    }
+    return getGroupsById(ids);
+}
+
+LogoList SQLiteWrk::getLogos(QList<int> groupIds)
+{
+    LogoList logos;
+    if (groupIds.isEmpty())
+        return logos;
+
+    QVariantList ids;
+    ids.reserve(groupIds.size());
+    for (const int id : groupIds)
+        ids.append(QString::number(id));
+    CatalogueSql::Failure failure;
+    const bool read = CatalogueSql::execInChunks(
+        QSqlDatabase::database(m_staticConnection, false),
+        QStringLiteral("SELECT itemId, url, hash FROM logos WHERE isProvider=0 AND itemId IN (%1)"), ids, failure, {},
+        [&logos](const QSqlQuery &query) {
+            Logo logo;
+            logo.itemId = query.value(0).toString();
+            logo.isProvider = false;
+            logo.url = query.value(1).toString();
+            logo.hash = query.value(2).toString();
+            logos.append(logo);
+        });
+    if (!read) {
+        SqlLog::error(Q_FUNC_INFO,
+                      QStringLiteral("Error get logos: error in query '%1': %2").arg(failure.statement, failure.error));
+        return LogoList();
+    }
+    return logos;
+}
+
+LogoList SQLiteWrk::getProviderLogos(qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+
+    LogoList logos;
+    {
+        // A failed read leaves only the groups' logos; nothing is logged.
+        QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+        query.setForwardOnly(true);
+        const bool prepared = query.prepare(QStringLiteral(
+            "SELECT logos.itemId, logos.url, logos.hash FROM logos JOIN prvUser ON prvUser.providerId=logos.itemId "
+            "WHERE logos.isProvider=1 AND prvUser.userId=?"));
+        query.addBindValue(userId);
+        if (prepared && query.exec()) {
+            while (query.next()) {
+                Logo logo;
+                logo.itemId = query.value(0).toString();
+                logo.isProvider = true;
+                logo.url = query.value(1).toString();
+                logo.hash = query.value(2).toString();
+                logos.append(logo);
+            }
+        }
+    }
+
+    QList<int> groupIds;
+    QSet<int> seen;
+    const auto collect = [&](int id) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            groupIds.append(id);
+        }
+    };
+    for (const Group &group : getGroup(QStringList(), userId)) {
+        collect(group.groupId);
+        for (const int parent : group.parents)
+            collect(parent);
+    }
+    logos += getLogos(groupIds);
+    return logos;
+}
