@@ -1,0 +1,66 @@
+#include "paymentrepository.h"
+
+#include <common/abstractdb.h>
+#include <common/utillity.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QTime>
+
+namespace {
+
+using State = PaymentStateCode::CodeId;
+
+// Waiting for or in a gateway exchange: the only states a refresh acts on.
+const QList<State> inProgressStates = {PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking,
+                                       PaymentStateCode::PsPaying,   PaymentStateCode::PsStatus,
+                                       PaymentStateCode::PsStatusChecking, PaymentStateCode::PsChecked};
+const QList<State> failedStates = {PaymentStateCode::PsCheckError, PaymentStateCode::PsPayError,
+                                   PaymentStateCode::PsError};
+const QList<State> completedStates = {PaymentStateCode::PsComplete};
+const QList<State> refundedStates = {PaymentStateCode::PsReturned};
+
+const qint32 activeOperator = -1;
+const qint32 statusListLimit = 30;
+
+} // namespace
+
+PaymentRepository::PaymentRepository(AbstractDb* db)
+    : m_db(db)
+{
+}
+
+void PaymentRepository::refreshPaymentState(qlonglong paymentId, qint32 userId)
+{
+    const FindedPayment payment = m_db->findPaymentById(paymentId, userId);
+    if (payment.ptId != paymentId || !inProgressStates.contains(payment.stateId))
+        return;
+    // Payment numbers repeat across operators: only this operator's payment
+    // of that number is put back.
+    m_db->resetPayments(QList<qlonglong>{paymentId}, payment.userId);
+}
+
+FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 userId)
+{
+    FindedPayment payment = m_db->findPaymentById(paymentId, userId);
+    maskCardNumbers(payment);
+    return payment;
+}
+
+FindedPaymentList PaymentRepository::paymentStatusList()
+{
+    QList<State> states = completedStates + inProgressStates + failedStates + refundedStates;
+    const QDateTime from(QDate::currentDate(), QTime(0, 0));
+    const QDateTime to = QDateTime::currentDateTime();
+    FindedPaymentList payments =
+        m_db->findPaymentsByStatusAndDate(states, from, to, false, activeOperator, statusListLimit);
+    for (FindedPayment& payment : payments)
+        maskCardNumbers(payment);
+    return payments;
+}
+
+void PaymentRepository::maskCardNumbers(FindedPayment& payment)
+{
+    Utillity::maskCardNumberForPayment(payment, m_db->getProviderPaymentSchemas(payment.providerId));
+}

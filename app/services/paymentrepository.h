@@ -1,0 +1,28 @@
+#pragma once
+
+#include <common/findedpayment.h>
+
+class AbstractDb;
+
+// The stored payments behind the payment history: today's payments of the
+// signed-in operator, one payment's details, and a new try for a payment
+// still in progress. Card numbers in every payment handed out are masked.
+class PaymentRepository
+{
+public:
+    explicit PaymentRepository(AbstractDb* db);
+
+    // Puts a payment that is still in progress back where the gateway
+    // handler takes it up again; any other payment stays as it is.
+    void refreshPaymentState(qlonglong paymentId, qint32 userId);
+    // The payment; an empty one when it is not found.
+    FindedPayment paymentDetails(qlonglong paymentId, qint32 userId);
+    // Today's payments of the signed-in operator, newest first, at most 30;
+    // check-only payments and repeated ones left out.
+    FindedPaymentList paymentStatusList();
+
+private:
+    void maskCardNumbers(FindedPayment& payment);
+
+    AbstractDb* m_db;
+};

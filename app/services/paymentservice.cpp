@@ -1,0 +1,221 @@
+#include "paymentservice.h"
+
+#include "createprocessexception.h"
+#include "operationflowmanager.h"
+#include "paymentserviceexception.h"
+#include "printservice.h"
+#include "providerrepository.h"
+
+#include <common/abstractdb.h>
+#include <logging/logger.h>
+#include <logging/logmessage.h>
+#include <operationflow/abstractpaymentprocess.h>
+
+#include <QDebug>
+
+namespace {
+
+const QString mtsScheme = QStringLiteral("mts");
+const QString refundScheme = QStringLiteral("refund");
+
+// Flows started only by the processes that own them: a provider named like
+// one of them does not start it.
+const QStringList serviceFlows = {QStringLiteral("refund"), QStringLiteral("input_image"),
+                                  QStringLiteral("identification"), QStringLiteral("checkidentification"),
+                                  QStringLiteral("checkordalis")};
+
+// Printer kind of a fiscal register that makes online receipts.
+const int onlineFiscalRegister = 2;
+
+} // namespace
+
+PaymentService::PaymentService(AbstractDb* db, QSharedPointer<PrintService> printService,
+                               QSharedPointer<ProviderRepository> providerRepository,
+                               QSharedPointer<OperationFlowManager> processManager, QObject* parent)
+    : QObject(parent)
+    , m_db(db)
+    , m_printService(printService)
+    , m_providerRepository(providerRepository)
+    , m_processManager(processManager)
+{
+}
+
+PaymentService::~PaymentService() = default;
+
+void PaymentService::startPayment(const Provider& provider)
+{
+    if (!provider.active)
+        throw PaymentServiceException(tr("Provider not active for current user"));
+
+    releasePaymentProcess();
+    const QSharedPointer<AbstractPaymentProcess> process = createPaymentProcess(provider);
+    m_paymentProcess = process;
+    if (!process->start()) {
+        releasePaymentProcess();
+        throw PaymentServiceException(tr("Error on start of payment process"));
+    }
+}
+
+void PaymentService::retryPayment(qlonglong paymentId, qint32 userId)
+{
+    Payment payment;
+    if (!getOwnPayment(paymentId, userId, payment))
+        throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
+    if (!payment.provider.active)
+        throw PaymentServiceException(tr("Provider not active for current user"));
+    if (m_db->isRepayed(payment.ptId, payment.userId))
+        throw PaymentServiceException(tr("Operation not supported for this payment"));
+
+    runOnPayment(payment.provider,
+                 [&payment](AbstractPaymentProcess& process) { return process.repeatPayment(payment); });
+}
+
+void PaymentService::duplicatePayment(qlonglong paymentId, qint32 userId)
+{
+    Payment payment;
+    if (!getOwnPayment(paymentId, userId, payment))
+        throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
+    if (!payment.provider.active)
+        throw PaymentServiceException(tr("Provider not active for current user"));
+
+    runOnPayment(payment.provider,
+                 [&payment](AbstractPaymentProcess& process) { return process.duplicatePayment(payment); });
+}
+
+void PaymentService::returnPayment(qlonglong paymentId, qint32 userId)
+{
+    Payment payment;
+    if (!getOwnPayment(paymentId, userId, payment))
+        throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
+
+    // The return scheme decides what can be returned.
+    Provider refundProvider;
+    refundProvider.paySchemas = QStringList{refundScheme};
+    runOnPayment(refundProvider, [&payment](AbstractPaymentProcess& process) {
+        if (payment.stateId == PaymentStateCode::PsReturned)
+            return process.copyRecipe(payment, false);
+        return process.repeatPayment(payment);
+    });
+}
+
+void PaymentService::makeCheckCopy(qlonglong paymentId, qint32 userId, bool fiscal)
+{
+    Payment payment;
+    if (!getOwnPayment(paymentId, userId, payment))
+        throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
+
+    runOnPayment(payment.provider,
+                 [&payment, fiscal](AbstractPaymentProcess& process) { return process.copyRecipe(payment, fiscal); });
+}
+
+bool PaymentService::canMakeFiscalCopy(qlonglong paymentId, qint32 userId)
+{
+    qint32 sessionNumber = 0;
+    qint32 documentNumber = 0;
+    if (m_db)
+        m_db->getFiscalPayment(paymentId, userId, sessionNumber, documentNumber);
+    if (documentNumber != 0)
+        return false;
+    return m_printService->defaultPrinterKind() != 0;
+}
+
+bool PaymentService::getPayment(qlonglong paymentId, qint32 userId, Payment& payment)
+{
+    payment = m_db ? m_db->getPaymentById(paymentId, userId) : Payment();
+    return payment.ptId != 0;
+}
+
+void PaymentService::onPaymentProcessFinished(bool isSuccess)
+{
+    if (!m_paymentProcess)
+        return;
+    const Provider provider = m_paymentProcess->provider();
+    releasePaymentProcess();
+    emit paymentRegistered(provider, isSuccess);
+}
+
+void PaymentService::onPaymentProcessPrintReceipt(PrintablePaymentReceipt receipt)
+{
+    m_printService->printReceipt(receipt);
+}
+
+QSharedPointer<AbstractPaymentProcess> PaymentService::createPaymentProcess(const Provider& provider)
+{
+    bool started = false;
+    const QString ownScheme = provider.providerId.toLower();
+    if (!ownScheme.isEmpty() && !serviceFlows.contains(ownScheme) && m_providerRepository->hasPayScheme(ownScheme)) {
+        try {
+            m_processManager->startProcess(ownScheme);
+            started = true;
+        } catch (const CreateProcessException&) {
+            // Not a process after all: the provider's schemes decide.
+        }
+    }
+    if (!started)
+        m_processManager->startProcess(chooseScheme(provider.paySchemas));
+
+    const QSharedPointer<AbstractPaymentProcess> process =
+        m_processManager->currentProcess().objectCast<AbstractPaymentProcess>();
+    if (!process)
+        throw PaymentServiceException(tr("Payment process creation error"));
+
+    process->setUserCurrencyId(m_db ? m_db->getActiveUserCurrencyId() : -1);
+    process->setProvider(provider);
+    process->setNeedEnterCustomerPhone(m_printService->defaultPrinterKind() == onlineFiscalRegister);
+
+    m_processConnections << connect(process.data(), &AbstractPaymentProcess::printReceipt, this,
+                                    &PaymentService::onPaymentProcessPrintReceipt)
+                         << connect(process.data(), &OperationFlow::processFinished, this,
+                                    &PaymentService::onPaymentProcessFinished);
+    return process;
+}
+
+QString PaymentService::chooseScheme(const QStringList& schemes) const
+{
+    if (schemes.contains(mtsScheme, Qt::CaseInsensitive) && m_providerRepository->hasPayScheme(mtsScheme))
+        return mtsScheme;
+    for (const QString& scheme : schemes) {
+        if (m_providerRepository->hasPayScheme(scheme))
+            return scheme.toLower();
+    }
+    throw PaymentServiceException(tr("Payment process creation error"));
+}
+
+void PaymentService::releasePaymentProcess()
+{
+    if (!m_paymentProcess)
+        return;
+    for (const QMetaObject::Connection& connection : qAsConst(m_processConnections))
+        disconnect(connection);
+    m_processConnections.clear();
+    m_paymentProcess.reset();
+}
+
+bool PaymentService::getOwnPayment(qlonglong paymentId, qint32 userId, Payment& payment)
+{
+    // The history may offer another operator's payment: it stays untouched.
+    const qint32 signedIn = m_db ? m_db->getActiveUserId() : -1;
+    if (userId != signedIn || signedIn <= 0) {
+        const QString message = Log4Qt::logMessage(
+            Q_FUNC_INFO, QStringLiteral("Payment %1 of operator %2 refused to operator %3")
+                             .arg(paymentId)
+                             .arg(userId)
+                             .arg(signedIn));
+        Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->warn(message);
+        qDebug().noquote() << message;
+        return false;
+    }
+    return getPayment(paymentId, signedIn, payment) && payment.userId == signedIn;
+}
+
+void PaymentService::runOnPayment(const Provider& provider,
+                                  const std::function<bool(AbstractPaymentProcess&)>& call)
+{
+    releasePaymentProcess();
+    const QSharedPointer<AbstractPaymentProcess> process = createPaymentProcess(provider);
+    m_paymentProcess = process;
+    if (!call(*process)) {
+        releasePaymentProcess();
+        throw PaymentServiceException(tr("Operation not supported for this payment"));
+    }
+}

@@ -1,0 +1,251 @@
+#include "printservice.h"
+
+#include "systemdocumentviewer.h"
+
+#include <common/abstractdb.h>
+#include <common/abstractsetting.h>
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+#include <devicecore/devicesmanager.h>
+#include <devicecore/fiscalprinterdevice.h>
+#include <devicecore/printerdevice.h>
+#include <logging/logger.h>
+#include <logging/logmessage.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QUrl>
+
+using DeviceCore::DevicesManager;
+using DeviceCore::FiscalPrinterDevice;
+using DeviceCore::PrinterDevice;
+
+namespace {
+
+// Every message of the service is written under the signature of the call
+// the receipt came in by.
+const char printSignature[] = "void PrintService::printReceipt(const PrintablePaymentReceipt&)";
+
+// Documents of one second get a counter after the first; this many are tried.
+const int maxDocumentNames = 1000;
+
+void log(Log4Qt::Level level, const QString& text)
+{
+    const QString message = Log4Qt::logMessage(printSignature, text);
+    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->log(level, message);
+    qDebug().noquote() << message;
+}
+
+// Amounts reach the register rounded to cents; a text that is no number
+// goes as it is.
+QString registerAmount(const QString& amount)
+{
+    bool isNumber = false;
+    const double value = amount.trimmed().toDouble(&isNumber);
+    return isNumber ? Utillity::toAmountText(value) : amount;
+}
+
+int settingNumber(SettingKey::Id id)
+{
+    const QSharedPointer<AbstractSetting> settings =
+        InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    return settings ? settings->getValue(id).trimmed().toInt() : 0;
+}
+
+} // namespace
+
+PrintService::PrintService(QObject* parent)
+    : PrintService(QSharedPointer<DocumentViewer>(new SystemDocumentViewer), parent)
+{
+}
+
+PrintService::PrintService(QSharedPointer<DocumentViewer> viewer, QObject* parent)
+    : QObject(parent)
+    , m_viewer(viewer)
+{
+}
+
+void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
+{
+    const int printWithoutReceiptPrinter = settingNumber(SettingKey::PrintWithoutReceiptPrinter);
+    if (!receipt.toDevice) {
+        printOnSystemPrinter(receipt.text, receipt.isDocument);
+        return;
+    }
+
+    const QSharedPointer<PrinterDevice> printer = DevicesManager::instance()->defaultPrinter();
+    if (!printer) {
+        // A point may work without a receipt printer by its settings.
+        if (printWithoutReceiptPrinter != 0)
+            printOnSystemPrinter(receipt.text, receipt.isDocument);
+        return;
+    }
+
+    // Paper running low still prints; only paper out stops the receipt.
+    const PrinterDevice::PrinterStates state = printer->queryPrinterState();
+    if (state.testFlag(PrinterDevice::PaperEndState)) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter paper end"));
+        reportNotPrinted(tr("the printer is out of paper"));
+        return;
+    }
+    if (state.testFlag(PrinterDevice::PaperLessState))
+        log(Log4Qt::Level::WARN_INT, QStringLiteral("fiscalPrinter paper less"));
+
+    const QSharedPointer<FiscalPrinterDevice> fiscalPrinter = printer.dynamicCast<FiscalPrinterDevice>();
+    if (receipt.isFiscal && fiscalPrinter) {
+        printFiscal(fiscalPrinter.data(), receipt);
+        return;
+    }
+
+    if (!printer->printString(receipt.text)) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("printer->print error"));
+        reportNotPrinted(tr("printer error"));
+        return;
+    }
+    printer->feed();
+    printer->cut();
+}
+
+int PrintService::defaultPrinterKind() const
+{
+    const QSharedPointer<FiscalPrinterDevice> fiscalPrinter =
+        DevicesManager::instance()->defaultPrinter().dynamicCast<FiscalPrinterDevice>();
+    if (!fiscalPrinter)
+        return 0;
+    return fiscalPrinter->supportCreateONLineReceipt() ? 2 : 1;
+}
+
+void PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
+{
+    QPrinter* printer = DevicesManager::instance()->getSystemPrinter();
+    if (!printer) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("systemPrinter not found"));
+        reportNotPrinted(tr("no system printer"));
+        return;
+    }
+    if (isDocument)
+        writeDocument(text);
+    else
+        printText(printer, text);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
+void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt)
+{
+    const QString amount = registerAmount(receipt.amount);
+
+    if (!fiscalPrinter->tryOpenCheck(receipt.isSale)) {
+        reportNotPrinted(tr("the fiscal register could not open a check"));
+        return;
+    }
+    log(Log4Qt::Level::INFO_INT, QStringLiteral("fiscalPrinter->open check"));
+    fiscalPrinter->setTextWrap(PrinterDevice::WordTextWrap);
+    if (!fiscalPrinter->printString(receipt.text)) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->print error"));
+        reportNotPrinted(tr("printer error"));
+        return;
+    }
+
+    if (!receipt.isSale) {
+        // The register closes the return check itself.
+        if (!fiscalPrinter->returnAmount(receipt.providerName, amount, 1)) {
+            log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->returnAmount error"));
+            reportNotPrinted(tr("the fiscal register could not register the return"));
+            return;
+        }
+        log(Log4Qt::Level::INFO_INT, QStringLiteral("Return successfully completed for provider: %1, with amount: %2")
+                                         .arg(receipt.providerName, amount));
+        return;
+    }
+
+    if (!fiscalPrinter->registration(receipt.providerName, amount, 1)) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->registration error"));
+        reportNotPrinted(tr("the fiscal register could not register the sale"));
+        return;
+    }
+    if (!fiscalPrinter->setCustomerEmailOrPhone(receipt.customerPhoneOrEmail))
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error"));
+    if (!fiscalPrinter->payment(amount)) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->payment error"));
+        reportNotPrinted(tr("the fiscal register could not register the sale"));
+        return;
+    }
+
+    int sessionNumber = 0;
+    int documentNumber = 0;
+    if (!fiscalPrinter->getCheckInfo(sessionNumber, documentNumber)) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->getCheckInfo error"));
+    } else if (receipt.paymentId > 0) {
+        const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
+        if (db)
+            db->addFiscalPayment(receipt.paymentId, receipt.userId, sessionNumber, documentNumber);
+    }
+
+    if (!fiscalPrinter->closeCheck()) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->closeCheck error"));
+        reportNotPrinted(tr("the fiscal register could not close the check"));
+        return;
+    }
+    log(Log4Qt::Level::INFO_INT, QStringLiteral("Selling successfully completed for provider: %1, with amount: %2")
+                                     .arg(receipt.providerName, amount));
+}
+
+void PrintService::writeDocument(const QString& text)
+{
+    const QString folder = QDir(Utillity::getWritablePath()).absolutePath() + QStringLiteral("/documents");
+    Utillity::createDir(folder);
+
+    // Two documents of one second both stay: the later one gets a counter.
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd_hh_mm_ss"));
+    QFile file;
+    for (int copy = 0; copy < maxDocumentNames && !file.isOpen(); ++copy) {
+        file.setFileName(folder
+                         + (copy == 0 ? QStringLiteral("/doc_%1.html").arg(stamp)
+                                      : QStringLiteral("/doc_%1_%2.html").arg(stamp).arg(copy)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !file.exists())
+            break;
+    }
+    if (!file.isOpen() || file.write(text.toUtf8()) < 0 || !file.flush()) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("document not written: %1").arg(file.fileName()));
+        file.close();
+        reportNotPrinted(tr("the document could not be written"));
+        return;
+    }
+    file.close();
+
+    if (!m_viewer || !m_viewer->openDocument(QUrl::fromLocalFile(file.fileName()))) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("document not opened: %1").arg(file.fileName()));
+        emit receiptNotPrinted(tr("The document %1 was written but could not be opened.")
+                                   .arg(QDir::toNativeSeparators(file.fileName())));
+    }
+}
+
+void PrintService::printText(QPrinter* printer, const QString& text)
+{
+    QPainter painter;
+    if (!painter.begin(printer)) {
+        log(Log4Qt::Level::ERROR_INT, QStringLiteral("systemPrinter cannot print"));
+        reportNotPrinted(tr("the system printer cannot print"));
+        return;
+    }
+    QTextDocument document;
+    // Laid out for the printer's resolution, not the screen's.
+    document.documentLayout()->setPaintDevice(printer);
+    document.setDocumentMargin(0);
+    document.setPlainText(text);
+    document.setPageSize(printer->pageRect(QPrinter::DevicePixel).size());
+    document.drawContents(&painter);
+    painter.end();
+}
+
+void PrintService::reportNotPrinted(const QString& reason)
+{
+    emit receiptNotPrinted(tr("The receipt was not printed: %1.").arg(reason));
+}

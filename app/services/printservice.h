@@ -1,0 +1,57 @@
+#pragma once
+
+#include "documentviewer.h"
+
+#include <common/printablepaymentreceipt.h>
+
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+class QPrinter;
+
+namespace DeviceCore {
+class FiscalPrinterDevice;
+}
+
+// Puts receipts on paper or on screen. A receipt for a device goes to the
+// devices manager's default printer: a fiscal one runs the register's sale or
+// return, anything else is printed, fed and cut. Other receipts, and device
+// receipts while no default printer is set when the settings allow it, go to
+// the system printer: as an HTML document opened in the system's viewer, or
+// as plain text. Printing never throws and the payment always stands; a
+// receipt that could not be printed is logged and reported by signal.
+// Every call reads the devices manager and the settings afresh.
+class PrintService : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Documents open in the system's viewer.
+    explicit PrintService(QObject* parent = nullptr);
+    explicit PrintService(QSharedPointer<DocumentViewer> viewer, QObject* parent = nullptr);
+
+    void printReceipt(const PrintablePaymentReceipt& receipt);
+    // 0: no default printer or not a fiscal register; 1: a fiscal register;
+    // 2: a fiscal register that makes online receipts.
+    int defaultPrinterKind() const;
+    // The system printer route: an HTML document under the writable folder's
+    // "documents" when isDocument, else plain text on the system printer.
+    // Nothing without a system printer.
+    void printOnSystemPrinter(const QString& text, bool isDocument);
+
+signals:
+    // The receipt was not printed, or not completed on the fiscal register;
+    // message is for the operator.
+    void receiptNotPrinted(QString message);
+
+private:
+    // The register's sale or return; a failed step ends it.
+    void printFiscal(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt);
+    // Writes the document under a name no other document has, then opens it.
+    void writeDocument(const QString& text);
+    void printText(QPrinter* printer, const QString& text);
+    void reportNotPrinted(const QString& reason);
+
+    QSharedPointer<DocumentViewer> m_viewer;
+};

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <devicecore/devicesmanager.h>
+#include <devicecore/fiscalprinterdevice.h>
+#include <devicecore/printerdevice.h>
+
+#include <QSet>
+#include <QSharedPointer>
+#include <QStringList>
+
+// Receipt printers for tests. Every operation is appended to calls as its name
+// followed by its arguments; an operation whose name is in failing answers
+// false (and leaves UnknowError as the last error).
+template <class Device>
+class RecordingDevice : public Device
+{
+public:
+    explicit RecordingDevice(const QString& name) { this->m_deviceName = name; }
+
+    QStringList calls;
+    QSet<QString> failing;
+    typename Device::PrinterStates state = Device::ConnectionYesState | Device::PaperOkState;
+
+    QHash<int, QString> supportedModels() override { return {}; }
+    void setModel(int) override {}
+    QString firmwareVersion() override { return QString(); }
+    typename Device::PrinterStates queryPrinterState() override
+    {
+        calls << QStringLiteral("queryPrinterState");
+        return state;
+    }
+    void setTextWrap(typename Device::PrinterTextWrap wrap) override
+    {
+        calls << QStringLiteral("setTextWrap %1").arg(wrap);
+        Device::setTextWrap(wrap);
+    }
+    bool enable() override
+    {
+        this->m_isEnable = true;
+        return true;
+    }
+    void disable() override { this->m_isEnable = false; }
+    bool printString(QString text) override { return call(QStringLiteral("printString"), {text}); }
+    bool cut() override { return call(QStringLiteral("cut")); }
+    bool feed() override { return call(QStringLiteral("feed")); }
+
+protected:
+    bool call(const QString& name, const QStringList& arguments = QStringList())
+    {
+        calls << QStringList(QStringList{name} + arguments).join(QLatin1Char(' '));
+        if (!failing.contains(name))
+            return true;
+        this->m_lastPrinterError = Device::UnknowError;
+        return false;
+    }
+};
+
+using RecordingPrinter = RecordingDevice<DeviceCore::PrinterDevice>;
+
+// A fiscal register that hands out the session and document numbers set here.
+class RecordingFiscal : public RecordingDevice<DeviceCore::FiscalPrinterDevice>
+{
+public:
+    using RecordingDevice::RecordingDevice;
+
+    bool online = false;
+    int sessionNumber = 0;
+    int documentNumber = 0;
+
+    bool openSession() override { return call(QStringLiteral("openSession")); }
+    bool openCheck(bool forSale) override
+    {
+        return call(QStringLiteral("openCheck"), {forSale ? QStringLiteral("sale") : QStringLiteral("return")});
+    }
+    bool registration(QString itemName, QString price, int quantity) override
+    {
+        return call(QStringLiteral("registration"), {itemName, price, QString::number(quantity)});
+    }
+    bool setCustomerEmailOrPhone(QString emailOrPhone) override
+    {
+        return call(QStringLiteral("setCustomerEmailOrPhone"), {emailOrPhone});
+    }
+    bool payment(QString summ) override { return call(QStringLiteral("payment"), {summ}); }
+    bool cancelCheck() override { return call(QStringLiteral("cancelCheck")); }
+    bool closeCheck() override { return call(QStringLiteral("closeCheck")); }
+    bool xReport() override { return call(QStringLiteral("xReport")); }
+    bool zReport() override { return call(QStringLiteral("zReport")); }
+    QString cashAmount() override { return QStringLiteral("0"); }
+    bool newDocument() override { return call(QStringLiteral("newDocument")); }
+    bool returnAmount(QString itemName, QString price, int quantity) override
+    {
+        return call(QStringLiteral("returnAmount"), {itemName, price, QString::number(quantity)});
+    }
+    bool getCheckInfo(int& session, int& document) override
+    {
+        if (!call(QStringLiteral("getCheckInfo")))
+            return false;
+        session = sessionNumber;
+        document = documentNumber;
+        return true;
+    }
+    bool supportCreateONLineReceipt() override { return online; }
+    int countUnsynchronizedWithOFDPayments() override { return 0; }
+    bool needPrepareDeviceBeforeSearch() override { return false; }
+    bool prepareDeviceBeforeSearch() override { return false; }
+};
+
+// Makes the device the devices manager's default printer.
+template <class Device>
+QSharedPointer<Device> installDefaultPrinter(const QString& name)
+{
+    QSharedPointer<Device> device(new Device(name));
+    DeviceCore::DevicesManager* manager = DeviceCore::DevicesManager::instance();
+    manager->registerDevice(device, true);
+    manager->setDefaultPrinter(device);
+    return device;
+}

@@ -1,0 +1,489 @@
+#include "printservice.h"
+#include "recordingdevices.h"
+#include "servicesetup.h"
+
+#include <support/fakesettings.h>
+
+#include <common/instanceholder.h>
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QtTest>
+
+using TestSupport::FakeSettings;
+
+namespace {
+
+const int operatorId = 5;
+const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 150.00");
+const QString notPrinted = QStringLiteral("The receipt was not printed: %1.");
+
+QString logged(const QString& text)
+{
+    return QStringLiteral("[void PrintService::printReceipt(const PrintablePaymentReceipt&)]\n") + text;
+}
+
+QStringList logged(const QStringList& texts)
+{
+    QStringList messages;
+    for (const QString& text : texts)
+        messages << logged(text);
+    return messages;
+}
+
+PrintablePaymentReceipt saleReceipt(qint64 paymentId)
+{
+    PrintablePaymentReceipt receipt;
+    receipt.providerName = QStringLiteral("City water");
+    receipt.amount = QStringLiteral("150.00");
+    receipt.text = receiptText;
+    receipt.isFiscal = true;
+    receipt.toDevice = true;
+    receipt.isSale = true;
+    receipt.paymentId = paymentId;
+    receipt.userId = operatorId;
+    receipt.customerPhoneOrEmail = QStringLiteral("+79161234567");
+    return receipt;
+}
+
+} // namespace
+
+// Receipts on the default printer of the devices manager, with the real
+// database worker keeping the fiscal numbers. This machine has no system
+// printer here: the scheduler the test points at does not exist.
+class TestPrintService : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void fiscalSale();
+    void fiscalReturn();
+    void fiscalStepFails_data();
+    void fiscalStepFails();
+    void amountsReachRegisterInCents_data();
+    void amountsReachRegisterInCents();
+    void printedAsText_data();
+    void printedAsText();
+    void failedTextPrintReported();
+    void paperLowStillPrints();
+    void paperOutPrintsNothing();
+    void noFiscalRecordWithoutPaymentId_data();
+    void noFiscalRecordWithoutPaymentId();
+    void deviceReceiptWithoutDefaultPrinter_data();
+    void deviceReceiptWithoutDefaultPrinter();
+    void receiptNotForDeviceIgnoresDefaultPrinter();
+    void documentNeedsSystemPrinter();
+    void defaultPrinterKind_data();
+    void defaultPrinterKind();
+
+private:
+    bool fiscalRecord(qint64 paymentId, int* session = nullptr, int* document = nullptr);
+
+    DbFixture m_files;
+    QSharedPointer<SQLiteWrk> m_db;
+    QSharedPointer<FakeSettings> m_settings;
+    QSharedPointer<Log4Qt::MemoryAppender> m_log;
+};
+
+void TestPrintService::initTestCase()
+{
+    QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
+    qputenv("CUPS_SERVER", QDir(m_files.home()).filePath(QStringLiteral("no-scheduler.sock")).toLocal8Bit());
+    m_db = ServiceSetup::openDatabase(m_files, operatorId);
+    QVERIFY(m_db);
+    m_settings.reset(new FakeSettings);
+    InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
+}
+
+void TestPrintService::init()
+{
+    m_settings->values.clear();
+    m_log.reset(new Log4Qt::MemoryAppender);
+    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->addAppender(m_log);
+}
+
+void TestPrintService::cleanup()
+{
+    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->removeAppender(m_log);
+    DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
+}
+
+bool TestPrintService::fiscalRecord(qint64 paymentId, int* session, int* document)
+{
+    qint32 sessionNumber = 0;
+    qint32 documentNumber = 0;
+    const bool found = m_db->getFiscalPayment(paymentId, operatorId, sessionNumber, documentNumber);
+    if (session)
+        *session = sessionNumber;
+    if (document)
+        *document = documentNumber;
+    return found;
+}
+
+void TestPrintService::fiscalSale()
+{
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->sessionNumber = 12;
+    fiscal->documentNumber = 345;
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(101));
+
+    QCOMPARE(fiscal->calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("openCheck sale"),
+                                         QStringLiteral("setTextWrap 2"), QStringLiteral("printString ") + receiptText,
+                                         QStringLiteral("registration City water 150.00 1"),
+                                         QStringLiteral("setCustomerEmailOrPhone +79161234567"),
+                                         QStringLiteral("payment 150.00"), QStringLiteral("getCheckInfo"),
+                                         QStringLiteral("closeCheck")}));
+    int session = 0;
+    int document = 0;
+    QVERIFY(fiscalRecord(101, &session, &document));
+    QCOMPARE(session, 12);
+    QCOMPARE(document, 345);
+    QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT),
+             logged(QStringList{QStringLiteral("fiscalPrinter->open check"),
+                     QStringLiteral("Selling successfully completed for provider: City water, with amount: 150.00")}));
+    QVERIFY(m_log->messages(Log4Qt::Level::ERROR_INT).isEmpty());
+    QCOMPARE(reports.count(), 0);
+}
+
+void TestPrintService::fiscalReturn()
+{
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->documentNumber = 346;
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(102);
+    receipt.isSale = false;
+    service.printReceipt(receipt);
+
+    // The register closes the return check inside returnAmount.
+    QCOMPARE(fiscal->calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("openCheck return"),
+                                         QStringLiteral("setTextWrap 2"), QStringLiteral("printString ") + receiptText,
+                                         QStringLiteral("returnAmount City water 150.00 1")}));
+    QVERIFY(!fiscalRecord(102));
+    QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT),
+             logged(QStringList{QStringLiteral("fiscalPrinter->open check"),
+                     QStringLiteral("Return successfully completed for provider: City water, with amount: 150.00")}));
+    QCOMPARE(reports.count(), 0);
+}
+
+void TestPrintService::fiscalStepFails_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("errors");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("report");
+
+    const QString open = QStringLiteral("openCheck sale");
+    const QString wrap = QStringLiteral("setTextWrap 2");
+    const QString print = QStringLiteral("printString ") + receiptText;
+    const QString registration = QStringLiteral("registration City water 150.00 1");
+    const QString phone = QStringLiteral("setCustomerEmailOrPhone +79161234567");
+    const QString payment = QStringLiteral("payment 150.00");
+    const QString info = QStringLiteral("getCheckInfo");
+    const QString close = QStringLiteral("closeCheck");
+    const QString saleNotRegistered = QStringLiteral("the fiscal register could not register the sale");
+
+    // The device layer tries to repair the register before it gives up.
+    QTest::newRow("open check") << true << "openCheck"
+                                << QStringList{open, QStringLiteral("newDocument"), open} << QStringList() << false
+                                << "the fiscal register could not open a check";
+    QTest::newRow("print") << true << "printString" << QStringList{open, wrap, print}
+                           << QStringList{QStringLiteral("fiscalPrinter->print error")} << false << "printer error";
+    QTest::newRow("registration") << true << "registration" << QStringList{open, wrap, print, registration}
+                                  << QStringList{QStringLiteral("fiscalPrinter->registration error")} << false
+                                  << saleNotRegistered;
+    QTest::newRow("customer contact goes on")
+        << true << "setCustomerEmailOrPhone" << QStringList{open, wrap, print, registration, phone, payment, info, close}
+        << QStringList{QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error")} << true << QString();
+    QTest::newRow("payment") << true << "payment" << QStringList{open, wrap, print, registration, phone, payment}
+                             << QStringList{QStringLiteral("fiscalPrinter->payment error")} << false
+                             << saleNotRegistered;
+    QTest::newRow("check info still closes")
+        << true << "getCheckInfo" << QStringList{open, wrap, print, registration, phone, payment, info, close}
+        << QStringList{QStringLiteral("fiscalPrinter->getCheckInfo error")} << false << QString();
+    QTest::newRow("close") << true << "closeCheck"
+                           << QStringList{open, wrap, print, registration, phone, payment, info, close}
+                           << QStringList{QStringLiteral("fiscalPrinter->closeCheck error")} << true
+                           << "the fiscal register could not close the check";
+    QTest::newRow("return") << false << "returnAmount"
+                            << QStringList{QStringLiteral("openCheck return"), wrap, print,
+                                           QStringLiteral("returnAmount City water 150.00 1")}
+                            << QStringList{QStringLiteral("fiscalPrinter->returnAmount error")} << false
+                            << "the fiscal register could not register the return";
+}
+
+void TestPrintService::fiscalStepFails()
+{
+    QFETCH(bool, sale);
+    QFETCH(QString, failing);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, errors);
+    QFETCH(bool, stored);
+    QFETCH(QString, report);
+
+    static qint64 paymentId = 200;
+    ++paymentId;
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->failing = {failing};
+    fiscal->documentNumber = 17;
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(paymentId);
+    receipt.isSale = sale;
+    service.printReceipt(receipt);
+
+    QCOMPARE(fiscal->calls, QStringList{QStringLiteral("queryPrinterState")} + calls);
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(errors));
+    QCOMPARE(fiscalRecord(paymentId), stored);
+    const QStringList expectedReports = report.isEmpty() ? QStringList() : QStringList{notPrinted.arg(report)};
+    QStringList reported;
+    for (const QList<QVariant>& emission : qAsConst(reports))
+        reported << emission.first().toString();
+    QCOMPARE(reported, expectedReports);
+    // A sale whose check was closed says so, whatever failed before.
+    const QString success = QStringLiteral("Selling successfully completed for provider: City water, with amount: 150.00");
+    QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).contains(logged(success)), sale && report.isEmpty());
+}
+
+void TestPrintService::amountsReachRegisterInCents_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("registered");
+
+    QTest::newRow("two decimals") << "19.99" << "19.99";
+    QTest::newRow("rounded up") << "19.999" << "20.00";
+    QTest::newRow("one decimal") << "150.5" << "150.50";
+    QTest::newRow("not a number") << "n/a" << "n/a";
+}
+
+void TestPrintService::amountsReachRegisterInCents()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, registered);
+
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    PrintService service;
+    PrintablePaymentReceipt receipt = saleReceipt(0);
+    receipt.amount = amount;
+    service.printReceipt(receipt);
+
+    QVERIFY(fiscal->calls.contains(QStringLiteral("registration City water %1 1").arg(registered)));
+    QVERIFY(fiscal->calls.contains(QStringLiteral("payment %1").arg(registered)));
+}
+
+void TestPrintService::printedAsText_data()
+{
+    QTest::addColumn<bool>("fiscalRegister");
+    QTest::addColumn<bool>("fiscalReceipt");
+
+    QTest::newRow("non-fiscal receipt on a register") << true << false;
+    QTest::newRow("fiscal receipt on a plain printer") << false << true;
+    QTest::newRow("non-fiscal receipt on a plain printer") << false << false;
+}
+
+void TestPrintService::printedAsText()
+{
+    QFETCH(bool, fiscalRegister);
+    QFETCH(bool, fiscalReceipt);
+
+    QSharedPointer<RecordingPrinter> plain;
+    QSharedPointer<RecordingFiscal> fiscal;
+    if (fiscalRegister)
+        fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    else
+        plain = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(301);
+    receipt.isFiscal = fiscalReceipt;
+    service.printReceipt(receipt);
+
+    const QStringList calls = fiscalRegister ? fiscal->calls : plain->calls;
+    QCOMPARE(calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("printString ") + receiptText,
+                                 QStringLiteral("feed"), QStringLiteral("cut")}));
+    QVERIFY(!fiscalRecord(301));
+    QVERIFY(m_log->lines().isEmpty());
+    QCOMPARE(reports.count(), 0);
+}
+
+void TestPrintService::failedTextPrintReported()
+{
+    auto plain = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    plain->failing = {QStringLiteral("printString")};
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(302));
+
+    QCOMPARE(plain->calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("printString ") + receiptText}));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("printer->print error")}));
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("printer error")));
+}
+
+void TestPrintService::paperLowStillPrints()
+{
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->state = DeviceCore::PrinterDevice::ConnectionYesState | DeviceCore::PrinterDevice::PaperLessState;
+    fiscal->documentNumber = 501;
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(401));
+
+    QVERIFY(fiscal->calls.contains(QStringLiteral("closeCheck")));
+    QVERIFY(fiscalRecord(401));
+    QCOMPARE(m_log->messages(Log4Qt::Level::WARN_INT), logged(QStringList{QStringLiteral("fiscalPrinter paper less")}));
+    QCOMPARE(reports.count(), 0);
+}
+
+void TestPrintService::paperOutPrintsNothing()
+{
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->state = DeviceCore::PrinterDevice::ConnectionYesState | DeviceCore::PrinterDevice::PaperEndState;
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(402));
+
+    QCOMPARE(fiscal->calls, QStringList{QStringLiteral("queryPrinterState")});
+    QVERIFY(!fiscalRecord(402));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("fiscalPrinter paper end")}));
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("the printer is out of paper")));
+}
+
+void TestPrintService::noFiscalRecordWithoutPaymentId_data()
+{
+    QTest::addColumn<qint64>("paymentId");
+
+    QTest::newRow("zero") << qint64(0);
+    QTest::newRow("negative") << qint64(-1);
+}
+
+void TestPrintService::noFiscalRecordWithoutPaymentId()
+{
+    QFETCH(qint64, paymentId);
+
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->documentNumber = 77;
+    PrintService service;
+    service.printReceipt(saleReceipt(paymentId));
+
+    QVERIFY(fiscal->calls.contains(QStringLiteral("getCheckInfo")));
+    QVERIFY(fiscal->calls.contains(QStringLiteral("closeCheck")));
+    QVERIFY(!fiscalRecord(paymentId));
+}
+
+void TestPrintService::deviceReceiptWithoutDefaultPrinter_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("toSystemPrinter");
+
+    QTest::newRow("not set") << QString() << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("not a number") << "yes" << false;
+    QTest::newRow("one") << "1" << true;
+}
+
+void TestPrintService::deviceReceiptWithoutDefaultPrinter()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, toSystemPrinter);
+
+    m_settings->values.insert(SettingKey::PrintWithoutReceiptPrinter, setting);
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(0));
+
+    // There is no system printer either: the receipt that was to go there is reported.
+    QCOMPARE(reports.count(), toSystemPrinter ? 1 : 0);
+    if (toSystemPrinter) {
+        QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("no system printer")));
+        QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("systemPrinter not found")}));
+    } else {
+        QVERIFY(m_log->lines().isEmpty());
+    }
+}
+
+void TestPrintService::receiptNotForDeviceIgnoresDefaultPrinter()
+{
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    m_settings->values.insert(SettingKey::PrintWithoutReceiptPrinter, QStringLiteral("0"));
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(601);
+    receipt.toDevice = false;
+    service.printReceipt(receipt);
+
+    QVERIFY(fiscal->calls.isEmpty());
+    QVERIFY(!fiscalRecord(601));
+    QCOMPARE(reports.count(), 1);
+}
+
+void TestPrintService::documentNeedsSystemPrinter()
+{
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(0);
+    receipt.toDevice = false;
+    receipt.isDocument = true;
+    receipt.text = QStringLiteral("<html><body>Refund</body></html>");
+    service.printReceipt(receipt);
+
+    QVERIFY(!QFileInfo::exists(QDir(m_files.home()).filePath(QStringLiteral("documents"))));
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("no system printer")));
+}
+
+void TestPrintService::defaultPrinterKind_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("none") << "none" << 0;
+    QTest::newRow("plain printer") << "plain" << 0;
+    QTest::newRow("fiscal register") << "fiscal" << 1;
+    QTest::newRow("online fiscal register") << "online" << 2;
+}
+
+void TestPrintService::defaultPrinterKind()
+{
+    QFETCH(QString, printer);
+    QFETCH(int, kind);
+
+    if (printer == QLatin1String("plain"))
+        installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    else if (printer != QLatin1String("none"))
+        installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"))->online = printer == QLatin1String("online");
+
+    QCOMPARE(PrintService().defaultPrinterKind(), kind);
+}
+
+QTEST_MAIN(TestPrintService)
+
+#include "tst_printservice.moc"
