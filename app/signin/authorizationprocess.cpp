@@ -1,0 +1,322 @@
+#include "authorizationprocess.h"
+
+#include "loginwidget.h"
+
+#include <common/abstractdb.h>
+#include <common/command.h>
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+#include <gatewire/rsakey.h>
+#include <logging/logger.h>
+#include <logging/logmessage.h>
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QFile>
+#include <QIcon>
+#include <QPushButton>
+#include <QTextCodec>
+
+#include <memory>
+
+namespace {
+
+constexpr int InitWaitSeconds = 300;
+constexpr int LoginHelpId = 60;
+constexpr int SettingsButtonSize = 35;
+constexpr int DefaultCurrency = 643;
+
+// The program's messages go to "DefaultLogger" and once more to the debug output.
+void logError(const char* signature, const QString& text)
+{
+    const QString message = Log4Qt::logMessage(signature, text);
+    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->error(message);
+    qDebug().noquote() << message;
+}
+
+} // namespace
+
+AuthorizationProcess::AuthorizationProcess(QObject* parent)
+    : OperationFlow(parent)
+{
+    setObjectName(QStringLiteral("AuthorizationProcess"));
+    m_active = false;
+    createLoginWidget();
+}
+
+AuthorizationProcess::~AuthorizationProcess()
+{
+    if (m_loginWidget && !m_loginWidget->parent())
+        delete m_loginWidget;
+}
+
+bool AuthorizationProcess::start()
+{
+    if (m_active)
+        return false;
+    // The view that framed the form deletes it when it closes.
+    if (!m_loginWidget)
+        createLoginWidget();
+
+    QStringList logins;
+    QStringList keyPaths;
+    if (AbstractDb* db = database())
+        db->getRegistredUsers(logins, keyPaths);
+    if (logins.isEmpty())
+        m_loginWidget->setRegisterMode();
+    else
+        m_loginWidget->setLogin(logins.first());
+    if (!keyPaths.isEmpty()) {
+        m_loginWidget->addKeyPaths(keyPaths);
+        m_loginWidget->setKeyPath(keyPaths.first());
+    }
+
+    m_active = true;
+    showWidget(m_loginWidget);
+    return true;
+}
+
+bool AuthorizationProcess::stop()
+{
+    if (m_active) {
+        cancelOperatorInit();
+        m_active = false;
+    }
+    return true;
+}
+
+QString AuthorizationProcess::userHash(const QString& login, const QString& password, const QString& keyPath)
+{
+    QByteArray keyData;
+    const std::unique_ptr<OpenSSLCrypt::RsaKey> key(OpenSSLCrypt::RsaKey::load(keyPath));
+    if (key && !key->isPublicOnly())
+        keyData = key->privateKeyData(OpenSSLCrypt::RsaKey::Der);
+
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    hash.addData(login.toUtf8());
+    hash.addData(password.toUtf8());
+    hash.addData(keyData);
+    // The key's bytes do not outlive the digest.
+    keyData.fill('\0');
+    return QString::fromLatin1(hash.result().toHex());
+}
+
+QString AuthorizationProcess::passwordDigest(const QString& password)
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("Windows-1251");
+    const QByteArray digest = QCryptographicHash::hash(codec->fromUnicode(password), QCryptographicHash::Sha1);
+    return QString::fromLatin1(digest.toBase64());
+}
+
+LoginWidget* AuthorizationProcess::loginWidget() const
+{
+    return m_loginWidget;
+}
+
+void AuthorizationProcess::onAuthTimerTimeout()
+{
+    cancelOperatorInit();
+    emit authError(tr("Server is not responding"), tr("Sing in error"));
+}
+
+void AuthorizationProcess::onLoginClick()
+{
+    const QString keyPath = m_loginWidget->keyPath();
+    if (!QFile::exists(keyPath)) {
+        refuseAttempt(tr("Private key not found in %1").arg(keyPath), tr("Sing in error"));
+        return;
+    }
+    if (m_loginWidget->isRegisterMode())
+        onRegisterButtonClicked();
+    else
+        onSingInButtonClicked();
+}
+
+void AuthorizationProcess::onModeClick()
+{
+    if (m_loginWidget->isRegisterMode())
+        m_loginWidget->setSignInMode();
+    else
+        m_loginWidget->setRegisterMode();
+}
+
+void AuthorizationProcess::onSingInButtonClicked()
+{
+    AbstractDb* db = database();
+    if (!m_active || !db)
+        return;
+
+    const QString login = m_loginWidget->login().trimmed();
+    const QString password = m_loginWidget->password().trimmed();
+    const QString keyPath = m_loginWidget->keyPath();
+
+    UserInfo user;
+    if (!db->getUserInfo(userHash(login, password, keyPath), user)) {
+        refuseAttempt(tr("User not found or private key not valid. "), tr("Sing in error"));
+        return;
+    }
+    if (keyPath != user.privateKey) {
+        db->setUserPrivateKey(keyPath, user.userId);
+        user.privateKey = keyPath;
+    }
+    startOperatorInit(user);
+}
+
+void AuthorizationProcess::onRegisterButtonClicked()
+{
+    AbstractDb* db = database();
+    if (!m_active || !db)
+        return;
+
+    const QString pointNumber = m_loginWidget->pointNumber().trimmed();
+    const QString login = m_loginWidget->login().trimmed();
+    const QString password = m_loginWidget->password().trimmed();
+    const QString keyPath = m_loginWidget->keyPath();
+
+    const QString hash = userHash(login, password, keyPath);
+    UserInfo existing;
+    if (db->getUserInfo(hash, existing)) {
+        refuseAttempt(tr("This user already exists"), tr("Error create a new user"));
+        return;
+    }
+
+    UserInfo user;
+    user.userId = 0;
+    // Not a number, or out of range: 0.
+    user.pointId = pointNumber.toInt(nullptr, 10);
+    user.dealerId = 0;
+    user.currencyId = DefaultCurrency;
+    user.login = login;
+    user.password = passwordDigest(password);
+    user.privateKey = keyPath;
+    user.active = false;
+    user.signType = QStringLiteral("capi");
+    user.hash = hash;
+    if (!db->addNewUser(user))
+        return;
+
+    startOperatorInit(user);
+    db->updateBalance(DefaultCurrency, 0.0, 0.0, -1);
+}
+
+void AuthorizationProcess::onCloseButtonClicked()
+{
+    stop();
+    emit processFinished(false);
+}
+
+void AuthorizationProcess::onSettingsClick()
+{
+    emit openSettings();
+}
+
+void AuthorizationProcess::checkCommandResponse(QString commandId, Response* response)
+{
+    Q_UNUSED(response)
+    AbstractDb* db = database();
+    if (m_currentCommandId.isEmpty() || commandId != m_currentCommandId || !db)
+        return;
+
+    if (db->getCommandStateById(commandId) == CommandState::Done) {
+        UserInfo user;
+        if (db->getActiveUserInfo(user) && !user.userName.isEmpty() && !user.pointName.isEmpty()
+            && !user.dealerName.isEmpty()) {
+            stop();
+            emit processFinished(true);
+            return;
+        }
+    }
+    // What the gateway answered reaches the operator through the handler's
+    // error signals.
+    cancelOperatorInit();
+}
+
+void AuthorizationProcess::createLoginWidget()
+{
+    m_loginWidget = new LoginWidget(nullptr);
+    m_loginWidget->setEnableClose(true);
+    addSettingsButton();
+    m_loginWidget->setHelpId(LoginHelpId);
+    connect(m_loginWidget, &BaseWidget::leftButtonClicked, this, &AuthorizationProcess::onModeClick);
+    connect(m_loginWidget, &BaseWidget::buttonClicked, this, &AuthorizationProcess::onLoginClick);
+    connect(m_loginWidget, &BaseWidget::closeButtonClicked, this, &AuthorizationProcess::onCloseButtonClicked);
+    connect(m_loginWidget, &BaseWidget::waitTimeout, this, &AuthorizationProcess::onAuthTimerTimeout);
+}
+
+void AuthorizationProcess::addSettingsButton()
+{
+    // The program's resources live in a static library: pull them in.
+    Q_INIT_RESOURCE(tellary);
+
+    auto* button = new QPushButton;
+    button->setObjectName(QStringLiteral("pushButtonSettings"));
+    button->setIcon(QIcon(QStringLiteral(":/settings_gray.png")));
+    button->setIconSize(QSize(SettingsButtonSize, SettingsButtonSize));
+    button->setFixedSize(SettingsButtonSize, SettingsButtonSize);
+    button->setStyleSheet(QStringLiteral("background-color: rgb(240, 241, 242);"));
+    button->setCursor(Qt::PointingHandCursor);
+    connect(button, &QPushButton::clicked, this, &AuthorizationProcess::onSettingsClick);
+    m_loginWidget->addWidgetInHeader(button);
+}
+
+void AuthorizationProcess::startOperatorInit(const UserInfo& user)
+{
+    AbstractDb* db = database();
+    m_loginWidget->setWaitState(true, InitWaitSeconds);
+    db->setActiveUser(user.userId);
+    emit activeUserChanged(user);
+
+    Command command = Utillity::comUpdInit(objectName());
+    m_currentCommandId.clear();
+    db->addCommand(command);
+    m_currentCommandId = command.id;
+
+    QObject* gateway = handler();
+    if (!gateway
+        || !connect(gateway, SIGNAL(getResponse(QString,Response*)), this,
+                    SLOT(checkCommandResponse(QString,Response*)))) {
+        // The form's time-out still ends the wait.
+        logError(Q_FUNC_INFO, QStringLiteral("No gateway handler to confirm the operator"));
+    }
+}
+
+void AuthorizationProcess::cancelOperatorInit()
+{
+    if (QObject* gateway = handler())
+        QObject::disconnect(gateway, nullptr, this, nullptr);
+
+    if (AbstractDb* db = database()) {
+        db->deleteUser(0);
+        if (!m_currentCommandId.isEmpty()) {
+            const CommandState::StateId state = db->getCommandStateById(m_currentCommandId);
+            if (state != CommandState::Done && state != CommandState::Error)
+                db->changeCommandState(m_currentCommandId, CommandState::Error, RequestResultCode::NetworkError,
+                                       QStringLiteral("Command deleted"));
+        }
+    }
+
+    m_currentCommandId.clear();
+    m_loginWidget->setPassword(QString());
+    m_loginWidget->setWaitState(false, 0);
+    m_loginWidget->setButtonEnable(false);
+}
+
+void AuthorizationProcess::refuseAttempt(const QString& message, const QString& title)
+{
+    m_loginWidget->setPassword(QString());
+    m_loginWidget->setButtonEnable(false);
+    emit authError(message, title);
+}
+
+AbstractDb* AuthorizationProcess::database() const
+{
+    auto* db = qobject_cast<AbstractDb*>(InstanceHolder::instance()->get(QStringLiteral("database")).data());
+    if (!db)
+        logError(Q_FUNC_INFO, QStringLiteral("No database in the registry"));
+    return db;
+}
+
+QObject* AuthorizationProcess::handler() const
+{
+    return InstanceHolder::instance()->get(QStringLiteral("handler")).data();
+}

@@ -1,0 +1,140 @@
+#include "fakehandler.h"
+
+namespace TestSupport {
+
+FakeHandler::FakeHandler(AbstractDb *database, QObject *parent)
+    : AbstractHandler(parent)
+    , m_database(database)
+{
+    connect(&m_timer, &QTimer::timeout, this, &FakeHandler::timerMainFunc);
+}
+
+FakeHandler::~FakeHandler() = default;
+
+void FakeHandler::setOperatorData(const OperatorData &data)
+{
+    m_operator = data;
+}
+
+void FakeHandler::setAnswer(CommandType::TypeId type, const Answer &answer)
+{
+    m_answers.insert(int(type), answer);
+}
+
+void FakeHandler::runEvery(int intervalMs)
+{
+    if (intervalMs > 0)
+        m_timer.start(intervalMs);
+    else
+        m_timer.stop();
+}
+
+void FakeHandler::initHandler()
+{
+    stopped = false;
+}
+
+void FakeHandler::runCycle()
+{
+    runOnce();
+}
+
+bool FakeHandler::runOnce()
+{
+    if (stopped || !m_database)
+        return false;
+    Command command;
+    command.whom = QLatin1String(Command::handlerName);
+    if (!m_database->getCommand(command))
+        return false;
+    m_database->changeCommandState(command.id, CommandState::Sent, RequestResultCode::Success, QString());
+    m_taken << command;
+    answer(command);
+    return true;
+}
+
+void FakeHandler::requestBalance()
+{
+}
+
+void FakeHandler::bindUser(const UserInfo *user, bool fullMode)
+{
+    m_user = user;
+    m_fullMode = fullMode;
+    ++m_bindCount;
+}
+
+void FakeHandler::doCommand(Command &command)
+{
+    m_taken << command;
+    answer(command);
+}
+
+bool FakeHandler::sendRequest(Command &command)
+{
+    m_taken << command;
+    return true;
+}
+
+void FakeHandler::sendDisposableCode(QString code)
+{
+    m_sentCodes << code;
+}
+
+void FakeHandler::requestDisposableCode()
+{
+    ++m_codeRequests;
+}
+
+void FakeHandler::resetOldCommands()
+{
+}
+
+void FakeHandler::parseReply(Command &, QString, qlonglong, QString)
+{
+}
+
+void FakeHandler::timerMainFunc()
+{
+    if (!stopped && m_user)
+        runOnce();
+}
+
+void FakeHandler::timerBalanceFunc()
+{
+}
+
+void FakeHandler::answer(const Command &command)
+{
+    Answer reply = m_answers.value(int(command.type));
+    if (reply.state == CommandState::Sent)
+        return;
+
+    if (reply.state == CommandState::Done) {
+        bool applied = true;
+        if (reply.apply)
+            applied = reply.apply(m_database, command);
+        else if (command.type == CommandType::Init)
+            applied = applyInit();
+        if (!applied) {
+            reply.state = CommandState::Error;
+            reply.resultCode = RequestResultCode::UnknownError;
+            reply.report = QStringLiteral("Error assign object");
+        }
+    }
+
+    m_database->changeCommandState(command.id, reply.state, reply.resultCode, reply.report);
+    if (reply.state == CommandState::Error)
+        emit requestResultError(reply.resultCode, reply.report);
+    emit getResponse(command.id, nullptr);
+}
+
+bool FakeHandler::applyInit()
+{
+    const OperatorData &data = m_operator;
+    const bool updated = m_database->updateOperator(data.dealerName, data.pointName, data.userName, data.currencyId,
+                                                    data.overdraft, data.balance, data.userId);
+    return updated && m_database->updateMaxId(data.maxId, data.userId);
+}
+
+} // namespace TestSupport

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <common/abstractdb.h>
+#include <common/abstracthandler.h>
+#include <common/commandstate.h>
+#include <common/commandtype.h>
+#include <common/requestresultcode.h>
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+namespace TestSupport {
+
+// Stands for the gateway handler (registry name "handler"). Each cycle takes
+// the next command queued for the handler, marks it sent and answers it at
+// once: it applies the answer to the database, writes the command's final
+// state and only then emits getResponse(id, nullptr), as the handler does
+// for the start-up commands. An error answer also raises requestResultError
+// before getResponse.
+//
+// Init answers apply the operator data (updateOperator, then updateMaxId)
+// and complete only when both writes succeed. Other types complete without
+// touching the database unless an answer says otherwise.
+class FakeHandler : public AbstractHandler
+{
+    Q_OBJECT
+
+public:
+    // The operator data the gateway returns for the init command.
+    struct OperatorData {
+        QString dealerName;
+        QString pointName;
+        QString userName;
+        int currencyId = 643;
+        qreal overdraft = 0;
+        qreal balance = 0;
+        int userId = 0;
+        qlonglong maxId = 0;
+    };
+
+    // How a command of one type is answered.
+    struct Answer {
+        // Done or Error; Sent keeps the command in flight: nothing written
+        // beyond state 2 and no signal, as when the gateway never answers.
+        CommandState::StateId state = CommandState::Done;
+        RequestResultCode::CodeId resultCode = RequestResultCode::Success;
+        QString report;
+        // Applied to the database for a Done answer; false turns it into an
+        // error. Replaces the built-in init handling when set.
+        std::function<bool(AbstractDb *, const Command &)> apply;
+    };
+
+    explicit FakeHandler(AbstractDb *database, QObject *parent = nullptr);
+    ~FakeHandler() override;
+
+    void setOperatorData(const OperatorData &data);
+    void setAnswer(CommandType::TypeId type, const Answer &answer);
+    // Runs a cycle every intervalMs like the main timer (only with an
+    // operator bound, as the handler); 0 stops.
+    void runEvery(int intervalMs);
+
+    // Every command taken from the queue, in order.
+    QList<Command> takenCommands() const { return m_taken; }
+    const UserInfo *boundUser() const { return m_user; }
+    bool isFullMode() const { return m_fullMode; }
+    int bindCount() const { return m_bindCount; }
+    bool isStopped() const { return stopped; }
+    QStringList sentCodes() const { return m_sentCodes; }
+    int codeRequests() const { return m_codeRequests; }
+
+    // AbstractHandler
+    void initHandler() override;
+    // Takes and answers one queued command.
+    void runCycle() override;
+    // runCycle(), telling whether a command was queued.
+    bool runOnce();
+    void requestBalance() override;
+    void bindUser(const UserInfo *user, bool fullMode) override;
+    void doCommand(Command &command) override;
+    bool sendRequest(Command &command) override;
+    void sendDisposableCode(QString code) override;
+    void requestDisposableCode() override;
+    void resetOldCommands() override;
+
+public slots:
+    void parseReply(Command &command, QString reply, qlonglong requestId, QString networkErrorMessage) override;
+    void timerMainFunc() override;
+    void timerBalanceFunc() override;
+
+private:
+    void answer(const Command &command);
+    bool applyInit();
+
+    QPointer<AbstractDb> m_database;
+    OperatorData m_operator;
+    QHash<int, Answer> m_answers;
+    QList<Command> m_taken;
+    QTimer m_timer;
+    const UserInfo *m_user = nullptr;
+    bool m_fullMode = false;
+    int m_bindCount = 0;
+    QStringList m_sentCodes;
+    int m_codeRequests = 0;
+};
+
+} // namespace TestSupport
