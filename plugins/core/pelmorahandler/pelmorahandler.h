@@ -1,0 +1,127 @@
+#pragma once
+
+#include <common/abstractdb.h>
+#include <common/abstracthandler.h>
+#include <common/command.h>
+#include <common/commandstate.h>
+#include <common/paymentstatecode.h>
+#include <common/settingkey.h>
+#include <gatewire/authinfo.h>
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+class AbstractCommand;
+class PaymentExporter;
+class PaymentStatus;
+class Request;
+class RequestResultProxy;
+class Response;
+
+// The workstation's only talker to the payment gateway (registry name
+// "handler", object name "vazoridivo", the recipient of every command it
+// runs). On each main-timer tick it sends the due payments of every operator
+// (in full mode) and then one queued command; every request is signed with
+// an operator's key and posted through the request relay; replies are parsed
+// and written back to the database, or handed to the process that asked
+// through getResponse.
+//
+// The database ("database") and the settings ("settings") are taken from the
+// registry at each use. Nothing is sent while no operator is bound, and
+// neither ticks nor replies are handled once stopped. GUI thread only.
+class PelmoraHandler : public AbstractHandler
+{
+    Q_OBJECT
+
+public:
+    explicit PelmoraHandler(QObject *parent = nullptr);
+    ~PelmoraHandler() override;
+
+    // Once, after the databases have opened: creates the relay and the
+    // payment exporter and takes replies from then on.
+    void initHandler() override;
+    // One main-timer tick: the payment cycle in full mode, then one queued command.
+    void runCycle() override;
+    void requestBalance() override;
+    // A null user unbinds the operator. Binding in full mode switches the
+    // payment cycle on and marks the stale catalogue commands as errors.
+    void bindUser(const UserInfo *user, bool fullMode) override;
+    // Sends the command (or fails it when it cannot be sent) and writes the
+    // sending state of a command with an id.
+    void doCommand(Command &command) override;
+    // True when a gateway request was built for the command and handed to
+    // the relay.
+    bool sendRequest(Command &command) override;
+    void sendDisposableCode(QString code) override;
+    void requestDisposableCode() override;
+    void resetOldCommands() override;
+
+    // The state to store for the gateway's answer on one payment of a check
+    // (9), cash-in (6), pay (7) or status (8) request.
+    static PaymentStateCode::CodeId stateFromStatus(const PaymentStatus &status, CommandType::TypeId type);
+
+signals:
+    void writeToLog(QString error);
+
+private slots:
+    void onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command);
+
+public slots:
+    void parseReply(Command &aCommand, QString aReply, qlonglong requestId, QString networkErrorMessage) override;
+    void timerMainFunc() override;
+    void timerBalanceFunc() override;
+
+private:
+    // Dispatch of queued commands.
+    void checkCommand();
+    void setRequestCommand(Command &command, Request &request);
+    // Signs the request and hands its text to the relay for the gateway URL.
+    void post(Command &command, Request &request);
+
+    // The payment cycle.
+    void checkPayment();
+
+    // Answers to commands that are not payments.
+    void parseProviderListAnswer(Command &command, Response *response);
+    void parseComissionAnswer(Command &command, Response *response);
+    void parseMaxIdAnswer(Command &command, Response *response);
+    void parseInitAnswer(Command &command, Response *response);
+    void parseRatesAnswer(Command &command, Response *response);
+    void parseBalanceAnswer(Command &command, Response *response);
+    void parseFindMoneyTransferAnswer(Command &command, Response *response);
+    void parseMoneyTransferCodeRemindAnswer(Command &command, Response *response);
+    void parseIdentification(Command &command, Response *response);
+    void parseFindPerson(Command &command, Response *response);
+    void parseGetVouchers(Command &command, Response *response);
+    void parseDisposableCodeAnswer(Command &command, Response *response);
+    // Hands the response to the process that sent the command.
+    void handOver(Command &command, Response *response);
+
+    // Answers to payment and batch requests.
+    void parsePaymentAnswer(Command &command, Response *response);
+    void parseBatchAnswer(Command &command, Response *response);
+    void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId);
+    void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
+
+    // Failures.
+    void processErrorResult(Command &command, RequestResultCode::CodeId code, QString message);
+    void requireDisposableCode(Command &command);
+    // Back to the state it was read in by the cycle, with result code 10,
+    // unless the operator has deleted it meanwhile.
+    void putBack(const Payment &payment, const QString &message);
+    void exclude(qint32 userId);
+
+    QSharedPointer<AbstractDb> database() const;
+    QString setting(SettingKey::Id id) const;
+    // The bound operator's id; 0 when none is bound.
+    qint32 boundUserId() const;
+    void writeCommandState(const Command &command, CommandState::StateId state,
+                           RequestResultCode::CodeId code, const QString &report);
+
+    RequestResultProxy *proxy = nullptr;
+    AuthInfo authInfo;
+    const UserInfo *user = nullptr;
+    PaymentExporter *exporter = nullptr;
+    bool fullMode = false;
+};

@@ -1,0 +1,171 @@
+// The payment cycle: the due payments of every operator, one request per
+// operator and tick, signed with that operator's own key.
+#include "pelmorahandler.h"
+
+#include "gatelog.h"
+
+#include <common/utillity.h>
+#include <gatewire/batchcommand.h>
+#include <gatewire/cashincommand.h>
+#include <gatewire/checkcommand.h>
+#include <gatewire/paycommand.h>
+#include <gatewire/paymentinfo.h>
+#include <gatewire/registeredpaymentinfo.h>
+#include <gatewire/request.h>
+#include <gatewire/statuscommand.h>
+
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+// The time-out the gateway is given for a single check or pay order.
+const int GatewayTimeout = 15000;
+
+PaymentInfo paymentInfo(const Payment &payment, AbstractDb &db)
+{
+    PaymentInfo info;
+    info.id = payment.ptId;
+    info.provider = payment.provider.providerId;
+    info.amount = Utillity::roundOur(payment.amount - payment.commission, 2);
+    info.commission = payment.commission;
+    info.receipt.date = db.paymentPostDate(payment.ptId, payment.userId);
+    info.fields = payment.provider.fields;
+    return info;
+}
+
+RegisteredPaymentInfo registeredInfo(const Payment &payment)
+{
+    RegisteredPaymentInfo info;
+    info.id = payment.ptId;
+    info.ptId = payment.serverPtId;
+    return info;
+}
+
+// One operator's share of a tick.
+struct OperatorRequest
+{
+    QList<PaymentInfo> check;
+    QList<PaymentInfo> cashin;
+    QList<RegisteredPaymentInfo> pay;
+    QList<RegisteredPaymentInfo> status;
+    QList<Payment> payments;
+
+    int size() const { return check.size() + cashin.size() + pay.size() + status.size(); }
+};
+
+} // namespace
+
+void PelmoraHandler::checkPayment()
+{
+    const QSharedPointer<AbstractDb> db = database();
+    if (!db || !proxy)
+        return;
+    QList<Payment> payments;
+    if (db->getPayments(payments, 0, 0) <= 0)
+        return;
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("Sort payments by user"));
+
+    // An operator whose record cannot be read has no credentials to sign
+    // with: his payments stay as they are.
+    QMap<qint32, UserInfo> operators;
+    QSet<qint32> looked;
+    for (const Payment &payment : qAsConst(payments)) {
+        if (looked.contains(payment.userId))
+            continue;
+        looked.insert(payment.userId);
+        UserInfo info;
+        if (db->getUserInfo(payment.userId, info) && info.userId != 0)
+            operators.insert(info.userId, info);
+    }
+
+    for (auto it = operators.cbegin(); it != operators.cend(); ++it) {
+        OperatorRequest share;
+        for (const Payment &payment : qAsConst(payments)) {
+            if (payment.userId != it.key())
+                continue;
+            const PaymentStateCode::CodeId read = payment.stateId;
+            if (read != PaymentStateCode::PsPrepared && read != PaymentStateCode::PsChecked
+                && read != PaymentStateCode::PsStatus)
+                continue;
+            PaymentInfo info;
+            if (read == PaymentStateCode::PsPrepared)
+                info = paymentInfo(payment, *db);
+            if (db->getPaymentState(payment.ptId, payment.userId) == PaymentStateCode::PsDeleted) {
+                GateLog::info(Q_FUNC_INFO, QStringLiteral("Payment with id=%1 deleted by user while processing")
+                                               .arg(payment.ptId));
+                continue;
+            }
+            // On its way from here on: the cycle never reads it again until
+            // the answer or the failure moves it on.
+            if (read == PaymentStateCode::PsPrepared) {
+                db->changePaymentState(payment.ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success,
+                                       QString(), payment.userId);
+                if (payment.onlyCheck) {
+                    GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to check command: %1").arg(payment.ptId));
+                    share.check.append(info);
+                } else {
+                    GateLog::info(Q_FUNC_INFO,
+                                  QStringLiteral("Add payment to cashin command: %1").arg(payment.ptId));
+                    share.cashin.append(info);
+                }
+            } else if (read == PaymentStateCode::PsChecked) {
+                db->changePaymentState(payment.ptId, PaymentStateCode::PsPaying, PaymentResultCode::Success,
+                                       QString(), payment.userId);
+                GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to pay command: %1").arg(payment.ptId));
+                share.pay.append(registeredInfo(payment));
+            } else {
+                db->changePaymentState(payment.ptId, PaymentStateCode::PsStatusChecking, PaymentResultCode::Success,
+                                       QString(), payment.userId);
+                GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to status command: %1").arg(payment.ptId));
+                share.status.append(registeredInfo(payment));
+            }
+            share.payments.append(payment);
+        }
+        if (share.size() == 0)
+            continue;
+
+        Request request{AuthInfo(it.value())};
+        Command command;
+        if (share.size() >= 2) {
+            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Batch command"));
+            command = Utillity::comBatch(objectName(), share.payments);
+            auto *batch = new BatchCommand;
+            batch->check = share.check;
+            batch->cashin = share.cashin;
+            batch->pay = share.pay;
+            batch->status = share.status;
+            request.setCommand(batch);
+        } else if (!share.check.isEmpty()) {
+            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Check command"));
+            command = Utillity::comCheckPayment(objectName(), share.payments.first());
+            auto *check = new CheckCommand;
+            check->async = false;
+            check->timeout = GatewayTimeout;
+            check->payment = share.check.first();
+            request.setCommand(check);
+        } else if (!share.cashin.isEmpty()) {
+            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Cashin command"));
+            command = Utillity::comCashin(objectName(), share.payments.first());
+            auto *cashin = new CashinCommand;
+            cashin->payment = share.cashin.first();
+            cashin->timeout = 0;
+            request.setCommand(cashin);
+        } else if (!share.pay.isEmpty()) {
+            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Pay command"));
+            command = Utillity::comPayPayment(objectName(), share.payments.first());
+            auto *pay = new PayCommand;
+            pay->async = false;
+            pay->timeout = GatewayTimeout;
+            pay->payment = share.pay.first();
+            request.setCommand(pay);
+        } else {
+            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Status command"));
+            command = Utillity::comStatusPayment(objectName(), share.payments.first());
+            auto *status = new StatusCommand;
+            status->payment = share.status.first();
+            request.setCommand(status);
+        }
+        post(command, request);
+    }
+}

@@ -1,0 +1,145 @@
+// Answers to payment and batch requests: the gateway's statuses become the
+// stored states, gateway ids and attributes; payments the answer leaves out
+// go back to the state they were read in.
+#include "pelmorahandler.h"
+
+#include "gatelog.h"
+#include "paymentexporter.h"
+
+#include <gatewire/batchresult.h>
+#include <gatewire/paymentstatus.h>
+#include <gatewire/response.h>
+
+#include <QSet>
+
+PaymentStateCode::CodeId PelmoraHandler::stateFromStatus(const PaymentStatus &status, CommandType::TypeId type)
+{
+    const PaymentResultCode::CodeId result = status.result.code;
+    const bool pay = type == CommandType::Pay;
+    if (result == PaymentResultCode::Success) {
+        if (status.state.type == PaymentStateType::Final || status.state.type == PaymentStateType::Accepted)
+            return status.state.code;
+        return PaymentStateCode::PsStatus;
+    }
+    if (status.result.fatal)
+        return pay ? PaymentStateCode::PsPayError : PaymentStateCode::PsCheckError;
+    if (result == PaymentResultCode::TemporaryError) {
+        if (pay)
+            return PaymentStateCode::PsChecked;
+        if (type == CommandType::Status)
+            return PaymentStateCode::PsStatus;
+        return PaymentStateCode::PsPrepared;
+    }
+    if (result == PaymentResultCode::InProcess || result == PaymentResultCode::WaitingForProvider)
+        return PaymentStateCode::PsStatus;
+    return pay ? PaymentStateCode::PsPayError : PaymentStateCode::PsCheckError;
+}
+
+void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId)
+{
+    const QSharedPointer<AbstractDb> db = database();
+    if (!db)
+        return;
+    status.state.code = stateFromStatus(status, type);
+    if (db->getPaymentState(status.ptId, userId) == PaymentStateCode::PsDeleted)
+        return;
+    QList<PaymentStatus> statuses{status};
+    db->processPaymentStatuses(statuses, userId);
+    if (status.result.code != PaymentResultCode::Success)
+        emit paymentResultError(status.result.code, status.getStateDescr());
+}
+
+void PelmoraHandler::parsePaymentAnswer(Command &command, Response *response)
+{
+    GateLog::info(Q_FUNC_INFO, QStringLiteral("Parsing payment answer"));
+    auto *status = dynamic_cast<PaymentStatus *>(response->result);
+    const Payment *payment = command.attachment.payment();
+    if (!payment) {
+        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object Payment"));
+        if (!status)
+            GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
+    } else if (const QSharedPointer<AbstractDb> db = database()) {
+        if (db->getPaymentState(payment->ptId, payment->userId) != PaymentStateCode::PsDeleted) {
+            if (!status) {
+                GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
+                db->changePaymentState(payment->ptId, payment->stateId, PaymentResultCode::RequestFailed,
+                                       response->requestResult.description, payment->userId);
+            } else if (status->ptId == payment->ptId) {
+                exportPayments({*status}, payment->userId);
+                processPaymentStatus(*status, command.type, payment->userId);
+            }
+        }
+    }
+    command.attachment.reset();
+    delete response;
+}
+
+void PelmoraHandler::parseBatchAnswer(Command &command, Response *response)
+{
+    const QList<Payment> *payments = command.attachment.payments();
+    const qint32 userId = payments && !payments->isEmpty() ? payments->first().userId : -1;
+    auto *batch = dynamic_cast<BatchResult *>(response->result);
+    if (!payments) {
+        if (!batch)
+            GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object BatchResult"));
+        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object QList<Payment>"));
+        delete response;
+        return;
+    }
+    const QSharedPointer<AbstractDb> db = database();
+    if (!db) {
+        command.attachment.reset();
+        delete response;
+        return;
+    }
+
+    QSet<qlonglong> asked;
+    for (const Payment &payment : *payments)
+        asked.insert(payment.ptId);
+    QSet<qlonglong> answered;
+    if (!batch) {
+        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object BatchResult"));
+    } else {
+        QList<PaymentStatus> statuses;
+        const QList<QPair<const QList<PaymentStatus> *, CommandType::TypeId>> groups{
+            {&batch->check, CommandType::Check},
+            {&batch->cashin, CommandType::Cashin},
+            {&batch->pay, CommandType::Pay},
+            {&batch->status, CommandType::Status}};
+        for (const auto &group : groups) {
+            for (PaymentStatus status : *group.first) {
+                // As with a single payment: an answer about a payment the
+                // request did not carry changes nothing.
+                if (!asked.contains(status.ptId)) {
+                    GateLog::error(Q_FUNC_INFO, QStringLiteral("The answer names payment %1, which the batch did "
+                                                               "not carry; it is ignored")
+                                                    .arg(status.ptId));
+                    continue;
+                }
+                status.state.code = stateFromStatus(status, group.second);
+                statuses.append(status);
+                answered.insert(status.ptId);
+            }
+        }
+        exportPayments(statuses, userId);
+        if (!statuses.isEmpty())
+            db->processPaymentStatuses(statuses, userId);
+    }
+
+    for (const Payment &payment : *payments) {
+        if (answered.contains(payment.ptId))
+            continue;
+        if (db->getPaymentState(payment.ptId, userId) == PaymentStateCode::PsDeleted)
+            continue;
+        db->changePaymentState(payment.ptId, payment.stateId, PaymentResultCode::RequestFailed,
+                               response->requestResult.description, userId);
+    }
+    command.attachment.reset();
+    delete response;
+}
+
+void PelmoraHandler::exportPayments(const QList<PaymentStatus> &statuses, qint32 userId)
+{
+    if (exporter && exporter->isValid())
+        exporter->exportPayments(statuses, userId);
+}

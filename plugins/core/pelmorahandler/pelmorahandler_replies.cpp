@@ -1,0 +1,215 @@
+// Reply handling: every reply of the HTTP client reaches parseReply through
+// the relay; failures go through onRequestError, which also keeps the
+// exclusion list of operators whose payments are no longer sent.
+#include "pelmorahandler.h"
+
+#include "gatelog.h"
+#include "requestresultproxy.h"
+
+#include <gatewire/response.h>
+
+namespace {
+
+bool isPaymentCommand(CommandType::TypeId type)
+{
+    return type == CommandType::Cashin || type == CommandType::Pay || type == CommandType::Status
+           || type == CommandType::Check;
+}
+
+} // namespace
+
+void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong requestId, QString networkErrorMessage)
+{
+    Q_UNUSED(requestId)
+    if (stopped)
+        return;
+    if (aCommand.whom != objectName())
+        return;
+
+    if (!networkErrorMessage.isEmpty()) {
+        onRequestError(RequestResultCode::NetworkError, false,
+                       tr("Network error") + QStringLiteral("\n(") + networkErrorMessage + QLatin1Char(')'),
+                       aCommand);
+        return;
+    }
+
+    auto *response = new Response;
+    if (!response->init(aCommand.type, aReply)) {
+        delete response;
+        onRequestError(RequestResultCode::NetworkError, false, tr("Error parsing server response."), aCommand);
+        return;
+    }
+    if (response->requestResult.code != RequestResultCode::Success) {
+        const RequestResultCode::CodeId code = response->requestResult.code;
+        const bool fatal = response->requestResult.fatal;
+        const QString text = response->requestResult.description.isEmpty()
+                                 ? RequestResultCode::getCodeDescription(code)
+                                 : response->requestResult.description;
+        delete response;
+        onRequestError(code, fatal, text, aCommand);
+        return;
+    }
+
+    switch (aCommand.type) {
+    case CommandType::Cashin:
+    case CommandType::Pay:
+    case CommandType::Status:
+    case CommandType::Check:
+        parsePaymentAnswer(aCommand, response);
+        break;
+    case CommandType::Batch:
+        parseBatchAnswer(aCommand, response);
+        break;
+    case CommandType::Balance:
+        parseBalanceAnswer(aCommand, response);
+        break;
+    case CommandType::ProviderList:
+        parseProviderListAnswer(aCommand, response);
+        break;
+    case CommandType::Commissions:
+        parseComissionAnswer(aCommand, response);
+        break;
+    case CommandType::MaxId:
+        parseMaxIdAnswer(aCommand, response);
+        break;
+    case CommandType::Init:
+        parseInitAnswer(aCommand, response);
+        break;
+    case CommandType::Rates:
+        parseRatesAnswer(aCommand, response);
+        break;
+    case CommandType::FindMoneyTransfer:
+        parseFindMoneyTransferAnswer(aCommand, response);
+        break;
+    case CommandType::MoneyTransferCodeRemind:
+        parseMoneyTransferCodeRemindAnswer(aCommand, response);
+        break;
+    case CommandType::Identification:
+        parseIdentification(aCommand, response);
+        break;
+    case CommandType::FindPerson:
+        parseFindPerson(aCommand, response);
+        break;
+    case CommandType::Vouchers:
+        parseGetVouchers(aCommand, response);
+        break;
+    case CommandType::DisposableCode:
+        parseDisposableCodeAnswer(aCommand, response);
+        break;
+    default:
+        // Response::init accepts no other type.
+        delete response;
+        break;
+    }
+
+    if (!proxy)
+        return;
+    proxy->removeRequest(aCommand);
+    // An answer that came through while the code was being verified ends
+    // the exchange: what was held goes out.
+    if (proxy->isCodeSent() && aCommand.type != CommandType::DisposableCode)
+        proxy->resendHeldRequests();
+}
+
+void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command)
+{
+    Q_UNUSED(fatal)
+    const qint32 bound = boundUserId();
+
+    if (isPaymentCommand(command.type) || command.type == CommandType::Batch) {
+        QList<Payment> payments;
+        if (command.type == CommandType::Batch) {
+            if (const QList<Payment> *list = command.attachment.payments())
+                payments = *list;
+        } else if (const Payment *payment = command.attachment.payment()) {
+            payments.append(*payment);
+        }
+        qint32 owner = 0;
+        for (const Payment &payment : qAsConst(payments)) {
+            if (payment.userId != 0) {
+                owner = payment.userId;
+                break;
+            }
+        }
+
+        if (!payments.isEmpty()) {
+            if (code == RequestResultCode::NeedDisposableCode && owner == bound && bound != 0) {
+                // Held with its payments until the exchange ends.
+                requireDisposableCode(command);
+                return;
+            }
+            const bool ownerExcluded = code == RequestResultCode::NeedDisposableCode
+                                       || (code != RequestResultCode::NetworkError && owner != bound);
+            if (ownerExcluded)
+                exclude(owner);
+            for (const Payment &payment : qAsConst(payments))
+                putBack(payment, message);
+        }
+
+        if (proxy)
+            proxy->removeRequest(command);
+        command.attachment.reset();
+        if ((owner != 0 && owner != bound) || code == RequestResultCode::NeedDisposableCode
+            || code == RequestResultCode::NetworkError)
+            return;
+        if (code != RequestResultCode::TemporaryError)
+            exclude(bound);
+        emit requestResultError(code, message);
+        return;
+    }
+
+    if (code == RequestResultCode::NeedDisposableCode) {
+        requireDisposableCode(command);
+        return;
+    }
+    processErrorResult(command, code, message);
+    if (proxy)
+        proxy->removeRequest(command);
+    if (code != RequestResultCode::NetworkError && code != RequestResultCode::TemporaryError)
+        exclude(bound);
+    emit requestResultError(code, message);
+}
+
+void PelmoraHandler::processErrorResult(Command &command, RequestResultCode::CodeId code, QString message)
+{
+    if (code == RequestResultCode::Success || command.id.isEmpty())
+        return;
+    if (message.isEmpty())
+        message = RequestResultCode::getCodeDescription(code);
+    GateLog::error(Q_FUNC_INFO, QStringLiteral("error command id=") + command.id + QStringLiteral(" type=")
+                                    + CommandType::toKey(command.type) + QStringLiteral(" description=") + message);
+    writeCommandState(command, CommandState::Error, code, message);
+    emit getResponse(command.id, nullptr);
+}
+
+void PelmoraHandler::requireDisposableCode(Command &command)
+{
+    if (!proxy)
+        return;
+    proxy->holdRequest(command);
+    if (proxy->isCodeSent()) {
+        // The code just sent was refused: the operator is asked again.
+        proxy->setCodeAwaited();
+        emit askDisposableCode(DisposableCodeResultCode::CodeRequested);
+    } else {
+        requestDisposableCode();
+    }
+}
+
+void PelmoraHandler::putBack(const Payment &payment, const QString &message)
+{
+    const QSharedPointer<AbstractDb> db = database();
+    if (!db)
+        return;
+    if (db->findPaymentById(payment.ptId, payment.userId).stateId == PaymentStateCode::PsDeleted)
+        return;
+    db->changePaymentState(payment.ptId, payment.stateId, PaymentResultCode::RequestFailed, message, payment.userId);
+}
+
+void PelmoraHandler::exclude(qint32 userId)
+{
+    if (userId == 0)
+        return;
+    if (const QSharedPointer<AbstractDb> db = database())
+        db->addCachedId(userId);
+}
