@@ -1,0 +1,70 @@
+// The program's entry point: the application object, the process-wide
+// managers, the single-instance guard and crash handling, then the start-up
+// object and the event loop.
+
+#include "startup/singleinstanceguard.h"
+#include "startup/starter.h"
+#include "startup/terminationsignals.h"
+
+#include <common/utillity.h>
+#include <devicecore/devicesmanager.h>
+#include <faultcatcher/faultcatcher.h>
+#include <plugincore/pluginsmanager.h>
+#include <portcore/portsmanager.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFontDatabase>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextCodec>
+#include <QTextStream>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+
+    DeviceCore::DevicesManager::instance();
+    PluginsSystem::PluginsManager::instance();
+    PortSystem::PortsManager::instance();
+
+    // Relative paths ("plugins", "../templates/", "../language/") mean the
+    // program's folder, wherever it was started from.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    QDir::setCurrent(programFolder);
+    QCoreApplication::addLibraryPath(programFolder);
+    QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
+
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/opensanslight.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DroidSansMono.ttf"));
+    QCoreApplication::setApplicationName(QStringLiteral("tellary.exe"));
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("motif")))
+        QApplication::setStyle(style);
+    // The program ends only through Starter::quit().
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The system or the user asking the program to end ends it in order.
+    TerminationSignals termination;
+
+    SingleInstanceGuard guard(Utillity::getWritablePath());
+    if (!guard.tryAcquire()) {
+        const QString text = QCoreApplication::translate("main", "Program is already running");
+        QTextStream(stderr) << text << '\n';
+        QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok);
+        box.setDefaultButton(static_cast<QPushButton*>(nullptr));
+        QObject::connect(&termination, &TerminationSignals::terminationRequested, &box, &QMessageBox::reject);
+        box.exec();
+        return 0;
+    }
+
+    FaultCatcher::instance()->init(Utillity::getWritablePath() + QStringLiteral("logs/debug"));
+
+    Starter starter(&application);
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &starter, &Starter::quit);
+    if (!starter.start())
+        return 0;
+    starter.showLoginForm();
+    return application.exec();
+}

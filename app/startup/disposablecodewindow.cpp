@@ -1,0 +1,96 @@
+#include "disposablecodewindow.h"
+
+#include <common/fieldlist.h>
+#include <forms/paymentfieldlistview.h>
+
+#include <QTimer>
+
+QString DisposableCodeWindow::lastCode;
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+DisposableCodeWindow::DisposableCodeWindow(QWidget* parent)
+    : DialogWidget(parent)
+{
+    setFixedWidth(700);
+    adjustSize();
+
+    setLeftButtonVisible(true);
+    setRightButtonVisible(false);
+    setCloseButtonVisible(true);
+
+    setButtonText(tr("Ok"));
+    setButtonEnable(false);
+    setTitle(tr("Password"));
+
+    m_resendButtonText = tr("Send password again");
+    setLeftButtonText(m_resendButtonText);
+    setLeftButtonEnable(false);
+
+    auto* view = new PaymentFieldListView;
+    m_codeField.name = QStringLiteral("code");
+    m_codeField.caption = tr("Enter the one-time password sent to your phone");
+    m_codeField.type = QStringLiteral("number");
+    m_codeField.required = true;
+    m_codeField.minLength = 1;
+    m_codeField.maxLength = 30;
+    m_codeField.tabOrder = 0;
+    FieldList fields;
+    fields.addField(m_codeField);
+    view->addPaymentFieldList(fields);
+    setContentWidget(view, false);
+
+    connect(view, SIGNAL(paymentFieldChanged(QString,QString)), this, SLOT(onCodeChanged(QString,QString)));
+
+    // The locked look of the resend button.
+    setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(100,100,100);}"));
+
+    m_timer = new QTimer(this);
+    m_timer->stop();
+    m_secondsLeft = LockSeconds;
+    connect(m_timer, &QTimer::timeout, this, &DisposableCodeWindow::onTimerTick);
+    m_timer->start(1000);
+}
+
+DisposableCodeWindow::~DisposableCodeWindow() = default;
+
+QString DisposableCodeWindow::code() const
+{
+    return m_codeField.value;
+}
+
+int DisposableCodeWindow::secondsLeft() const
+{
+    return m_secondsLeft;
+}
+
+void DisposableCodeWindow::onCodeChanged(QString name, QString value)
+{
+    Q_UNUSED(name)
+    m_codeField.value = value;
+    QString error;
+    setButtonEnable(m_codeField.check(error));
+    lastCode = m_codeField.value;
+}
+
+void DisposableCodeWindow::onTimerTick()
+{
+    const int taken = m_secondsLeft--;
+    if (taken <= 1) {
+        m_secondsLeft = 0;
+        m_timer->stop();
+        setLeftButtonEnable(true);
+        setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(78,78,78);}"));
+        setLeftButtonText(m_resendButtonText);
+        return;
+    }
+    const QString time = twoDigits(m_secondsLeft / 60) + QLatin1Char(':') + twoDigits(m_secondsLeft % 60);
+    setLeftButtonText(QStringLiteral("(%1) %2").arg(time, m_resendButtonText));
+}

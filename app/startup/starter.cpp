@@ -1,0 +1,423 @@
+#include "starter.h"
+
+#include "initializationprocess.h"
+#include "logbanner.h"
+#include "loggersetup.h"
+#include "startuplog.h"
+
+#include "archive/archlogs.h"
+#include "operationflowmanager.h"
+#include "popupwindowmanager.h"
+#include "signin/authorizationprocess.h"
+#include "update/checkversionprocess.h"
+#include "update/updateproviderprocess.h"
+
+#include <common/abstractdb.h>
+#include <common/abstracthandler.h>
+#include <common/abstracthttpclient.h>
+#include <common/abstractsetting.h>
+#include <common/commonmetatypes.h>
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+#include <dbmigrate/databaseupdater.h>
+#include <devicecore/devicesmanager.h>
+#include <frontpanel/settingswidget.h>
+#include <forms/helprequestevent.h>
+#include <helpviewer/helpviewer.h>
+#include <logging/logger.h>
+#include <plugincore/pluginsmanager.h>
+#include <portcore/portsmanager.h>
+#include <settings/inisetting.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QTranslator>
+
+namespace {
+
+const char* const corePluginNames[] = {"database", "handler", "httpclient"};
+
+bool writableByOthers(const QFileInfo& file)
+{
+    return file.permissions() & QFileDevice::WriteOther;
+}
+
+Log4Qt::Logger* databaseUpdaterLog()
+{
+    return Log4Qt::Logger::logger(QStringLiteral("DatabaseUpdater"));
+}
+
+} // namespace
+
+Starter::Starter(QApplication* application, QObject* parent)
+    : QObject(parent)
+    , m_application(application)
+    , m_pluginFolder(QCoreApplication::applicationDirPath() + QStringLiteral("/plugins"))
+{
+    m_mainTimer.stop();
+    m_balanceTimer.stop();
+    Utillity::createDir(Utillity::getWritablePath() + QStringLiteral("documents"));
+}
+
+Starter::~Starter()
+{
+    StartupLog::info(Q_FUNC_INFO, LogBanner::closeText(QDateTime::currentDateTime()));
+    m_mainTimer.stop();
+    m_balanceTimer.stop();
+    m_pendingUpdateCallback = nullptr;
+    stopArchiving();
+    if (m_application)
+        m_application->removeEventFilter(this);
+    // Widgets must go before the application object does.
+    delete m_mainWindow.data();
+    delete m_shortSettings.data();
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+}
+
+void Starter::setPluginFolder(const QString& folder)
+{
+    m_pluginFolder = folder;
+}
+
+QString Starter::pluginFolder() const
+{
+    return m_pluginFolder;
+}
+
+int Starter::mainTimerInterval(const QString& settingValue)
+{
+    const int interval = settingValue.toInt();
+    if (interval > 0)
+        return interval;
+    // 0 would run the handler at every pass of the event loop.
+    return IniSetting::defaultValue(SettingKey::MainTimerInterval).toInt();
+}
+
+QString Starter::unsafePluginFile(const QString& folder)
+{
+    const QFileInfo folderInfo(folder);
+    if (folderInfo.exists() && writableByOthers(folderInfo))
+        return folderInfo.absoluteFilePath();
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& file : files) {
+        if (QLibrary::isLibrary(file.fileName()) && writableByOthers(file))
+            return file.absoluteFilePath();
+    }
+    return QString();
+}
+
+QString Starter::startFailure() const
+{
+    return m_startFailure;
+}
+
+OperationFlowManager* Starter::processManager() const
+{
+    return m_processManager.data();
+}
+
+PopupWindowManager* Starter::popupWindowManager() const
+{
+    return m_popupWindowManager.get();
+}
+
+const QTimer& Starter::mainTimer() const
+{
+    return m_mainTimer;
+}
+
+const QTimer& Starter::balanceTimer() const
+{
+    return m_balanceTimer;
+}
+
+const UserInfo* Starter::activeUser() const
+{
+    return m_activeUser.get();
+}
+
+QWidget* Starter::mainWindow() const
+{
+    return m_mainWindow;
+}
+
+bool Starter::start()
+{
+    registerCommonMetaTypes();
+    m_activeUser.reset();
+
+    auto settingsObject = QSharedPointer<IniSetting>::create();
+    InstanceHolder::instance()->put(QStringLiteral("settings"), settingsObject);
+
+    LoggerSetup::setupLoggers(Utillity::getWritablePath(), QDate::currentDate());
+    StartupLog::info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
+                                                       QLatin1String(CheckVersionProcess::CurrentVersion)));
+
+    removeForUpdateDatabases();
+    updateDatabases();
+    loadCorePlugins();
+    initCoreObjects();
+    initDeviceCore();
+    createProcesses();
+
+    m_popupWindowManager = std::make_unique<PopupWindowManager>();
+    m_processManager->setViewManager(m_popupWindowManager.get());
+
+    if (!connect(settingsObject.data(), SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString))))
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
+    setLanguage(setting(SettingKey::InterfaceLanguage));
+    setSkin(setting(SettingKey::Skin));
+
+    connectHandler();
+    startArchiving();
+    m_helpViewer = std::make_unique<HelpViewer>(QStringLiteral("../language/Help_ru.qhc"));
+    if (m_application)
+        m_application->installEventFilter(this);
+    return true;
+}
+
+void Starter::removeForUpdateDatabases()
+{
+    const QDir folder(Utillity::getWritablePath() + QStringLiteral("forUpdate/databases"));
+    if (!folder.exists())
+        return;
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Deleting databases in forUpdate folder"));
+    Utillity::removeDirRecursively(folder.absolutePath());
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Databases in forUpdadate folder deleted"));
+}
+
+void Starter::updateDatabases()
+{
+    const QString writable = Utillity::getWritablePath();
+    LoggerSetup::setupDatabaseUpdaterLogger(writable);
+    DatabaseTools::DatabaseUpdater updater;
+    databaseUpdaterLog()->info(tr("Start initialize databases"));
+    const bool updated = updater.initialize(QDir(writable + QStringLiteral("databases")).absolutePath(),
+                                            QStringLiteral(":/xml"),
+                                            QDir(writable + QStringLiteral("backup/databases")).absolutePath());
+    if (updated)
+        databaseUpdaterLog()->info(tr("Success initialize databases"));
+    else
+        databaseUpdaterLog()->error(tr("Error initialize databases: %1").arg(updater.lastTextError()));
+}
+
+void Starter::loadCorePlugins()
+{
+    // Only the program's own folder, and only while nobody else can put a
+    // library into it.
+    const QString unsafe = unsafePluginFile(m_pluginFolder);
+    if (!unsafe.isEmpty()) {
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("%1 may be written by other users: no plug-in is loaded")
+                                           .arg(unsafe));
+        failStart(tr("The program files in %1 may be changed by other users").arg(unsafe));
+        return;
+    }
+
+    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
+    plugins->setSearchDeep(1);
+    plugins->setPluginPath(m_pluginFolder);
+    plugins->loadPlugins();
+    const QStringList names = plugins->findWithType(QStringLiteral("core"));
+    for (const QString& name : names)
+        InstanceHolder::instance()->put(name, plugins->plugin(name));
+    checkCorePlugins();
+}
+
+void Starter::checkCorePlugins()
+{
+    const bool present[] = {!database().isNull(), !handler().isNull(), !httpClient().isNull()};
+    for (int i = 0; i < 3; ++i) {
+        if (present[i])
+            continue;
+        const QString name = QLatin1String(corePluginNames[i]);
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("Core plug-in \"%1\" is not loaded").arg(name));
+        failStart(tr("The program component \"%1\" could not be loaded").arg(name));
+    }
+}
+
+void Starter::initCoreObjects()
+{
+    const QSharedPointer<AbstractDb> db = database();
+    const QString folder = Utillity::getWritablePath() + QStringLiteral("databases");
+    if (!db || !db->connectDB(folder)) {
+        const QString message = tr("DataBase in '%1' not found").arg(folder);
+        StartupLog::error(Q_FUNC_INFO, message);
+        failStart(message);
+        return;
+    }
+
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning httpclient"));
+    const int interval = mainTimerInterval(setting(SettingKey::MainTimerInterval));
+    if (const auto http = httpClient()) {
+        http->setProxy(setting(SettingKey::ProxyEnabled).toInt() != 0, setting(SettingKey::ProxyHost),
+                       setting(SettingKey::ProxyPort).toInt(), setting(SettingKey::ProxyUser),
+                       setting(SettingKey::ProxyPassword));
+    }
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning httpclient end"));
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning handler"));
+    const QSharedPointer<AbstractHandler> gate = handler();
+    if (gate) {
+        gate->initHandler();
+        gate->bindUser(nullptr, false);
+    }
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning handler end"));
+    db->setOldCommandToError();
+
+    m_mainTimer.stop();
+    m_balanceTimer.stop();
+    if (gate) {
+        connect(&m_mainTimer, SIGNAL(timeout()), gate.data(), SLOT(timerMainFunc()), Qt::QueuedConnection);
+        connect(&m_balanceTimer, SIGNAL(timeout()), gate.data(), SLOT(timerBalanceFunc()), Qt::QueuedConnection);
+    }
+    m_mainTimer.start(interval);
+}
+
+void Starter::initDeviceCore()
+{
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Device system initialization"));
+    const QSharedPointer<AbstractSetting> config = settings();
+    DeviceCore::DevicesManager* devices = DeviceCore::DevicesManager::instance();
+    PortSystem::PortsManager::instance()->setManagerSettings(config->getPortSettings());
+    devices->setManagerSettings(config->getDeviceSettings());
+    if (setting(SettingKey::UseFiscalAccessPassword).toInt() != 0)
+        devices->setFiscalRegistratorAccessPassword(setting(SettingKey::FiscalAccessPassword));
+    connect(devices, SIGNAL(showWindow(DialogWidget*,int*)), this, SLOT(showPopupWindow(DialogWidget*,int*)));
+}
+
+void Starter::createProcesses()
+{
+    m_processManager = QSharedPointer<OperationFlowManager>::create(database().data(), nullptr);
+    InstanceHolder* registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("Authorization"), QSharedPointer<AuthorizationProcess>::create());
+    registry->put(QStringLiteral("UpdateProvider"), QSharedPointer<UpdateProviderProcess>::create());
+    registry->put(QStringLiteral("CheckVersion"), QSharedPointer<CheckVersionProcess>::create());
+    registry->put(QStringLiteral("Initialization"), QSharedPointer<InitializationProcess>::create());
+}
+
+void Starter::connectHandler()
+{
+    const QSharedPointer<AbstractHandler> gate = handler();
+    if (!gate)
+        return;
+    const bool connected =
+        connect(gate.data(), SIGNAL(paymentResultError(PaymentResultCode::CodeId,QString)), this,
+                SLOT(onPaymentResultError(PaymentResultCode::CodeId,QString)))
+        && connect(gate.data(), SIGNAL(requestResultError(RequestResultCode::CodeId,QString)), this,
+                   SLOT(onRequestResultError(RequestResultCode::CodeId,QString)))
+        && connect(gate.data(), SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)), this,
+                   SLOT(onAskDisposableCode(DisposableCodeResultCode::CodeId)));
+    if (!connected)
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The handler's error signals are not followed"));
+}
+
+void Starter::startArchiving()
+{
+    const QString writable = Utillity::getWritablePath();
+    m_archLogs = new ArchLogs(writable + QStringLiteral("logs"), writable + QStringLiteral("documents"), this);
+    m_archLogs->start(QThread::InheritPriority);
+}
+
+void Starter::stopArchiving()
+{
+    // The thread only carries a timer: it ends at once when asked.
+    if (m_archLogs && m_archLogs->isRunning()) {
+        m_archLogs->quit();
+        m_archLogs->wait();
+    }
+}
+
+void Starter::setLanguage(QString lang)
+{
+    if (m_translator) {
+        QCoreApplication::removeTranslator(m_translator);
+        delete m_translator;
+    }
+    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Change language to ") + lang.toUpper());
+    m_translator = new QTranslator;
+    m_translator->load(QStringLiteral("../language/lang_") + lang);
+    QCoreApplication::installTranslator(m_translator);
+}
+
+void Starter::setSkin(QString skinFileName)
+{
+    QString styleSheet;
+    QFile file(skinFileName);
+    if (!skinFileName.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        QByteArray content = file.readAll();
+        const int end = content.indexOf('\0');
+        if (end >= 0)
+            content.truncate(end);
+        styleSheet = QString::fromUtf8(content);
+    }
+    if (m_application)
+        m_application->setStyleSheet(styleSheet);
+}
+
+bool Starter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == HelpRequestEvent::HelpRequestType) {
+        const int helpId = static_cast<HelpRequestEvent*>(event)->helpId();
+        if (helpId >= 0)
+            showHelp(helpId);
+        event->accept();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void Starter::showHelp(int helpPageId)
+{
+    if (!m_helpViewer || !m_popupWindowManager)
+        return;
+    if (m_helpViewer->haveWindow()) {
+        m_helpViewer->openHelpPage(helpPageId);
+        return;
+    }
+    QWidget* window = m_helpViewer->createWindow();
+    m_helpViewer->openHelpPage(helpPageId);
+    // Help always opens in a pop-up frame, also over the main window.
+    m_popupWindowManager->pushView(window, Qt::AlignCenter);
+}
+
+void Starter::showPopupWindow(DialogWidget* window, int* resultCode, bool isModal)
+{
+    PopupWindowManager::execPopup(window, isModal, resultCode);
+}
+
+void Starter::failStart(const QString& reason)
+{
+    if (m_startFailure.isEmpty())
+        m_startFailure = reason;
+}
+
+QSharedPointer<AbstractDb> Starter::database() const
+{
+    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
+}
+
+QSharedPointer<AbstractHandler> Starter::handler() const
+{
+    return InstanceHolder::instance()->getAs<AbstractHandler>(QStringLiteral("handler"));
+}
+
+QSharedPointer<AbstractHttpClient> Starter::httpClient() const
+{
+    return InstanceHolder::instance()->getAs<AbstractHttpClient>(QStringLiteral("httpclient"));
+}
+
+QSharedPointer<AbstractSetting> Starter::settings() const
+{
+    return InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+}
+
+QString Starter::setting(SettingKey::Id id) const
+{
+    const QSharedPointer<AbstractSetting> config = settings();
+    return config ? config->getValue(id) : QString();
+}

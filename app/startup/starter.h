@@ -1,0 +1,197 @@
+#pragma once
+
+#include <common/disposablecoderesultcode.h>
+#include <common/paymentresultcode.h>
+#include <common/requestresultcode.h>
+#include <common/settingkey.h>
+#include <common/userinfo.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class AbstractDb;
+class AbstractHandler;
+class AbstractHttpClient;
+class AbstractSetting;
+class ArchLogs;
+class AuthorizationProcess;
+class CheckVersionProcess;
+class DialogWidget;
+class HelpViewer;
+class InitializationProcess;
+class OperationFlowManager;
+class PopupWindowManager;
+class QApplication;
+class QTranslator;
+class SettingsWidget;
+class UpdateProviderProcess;
+
+// The program's start-up object, alive for the whole run. start() brings the
+// system up in a fixed order: data types, settings, logs, databases,
+// plug-ins and the shared registry, the gateway handler and its timers, the
+// device and port settings, the process manager with the four start-up
+// processes, the pop-up view manager, language and skin, the handler's error
+// signals, log archiving and context help.
+//
+// showLoginForm() then runs the start-up chain: sign-in ("Authorization"),
+// version check ("CheckVersion"), provider update ("UpdateProvider", only
+// while setting 34 is above 0) and initialization ("Initialization"); each
+// step starts the next when it finishes with success, and a step that fails
+// ends the program. After initialization the operator goes to the handler
+// with payment sending on and runAll() hands over to the main window.
+//
+// The same object shows the error, blocking and question windows the
+// handler's error signals ask for, runs provider updates asked for later,
+// and quits the program.
+class Starter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The interval of the balance timer, started after initialization.
+    static constexpr int BalanceInterval = 300000;
+
+    explicit Starter(QApplication* application, QObject* parent = nullptr);
+    // Writes the closing banner and stops what the start-up started.
+    ~Starter() override;
+
+    // The folder whose plug-ins start() registers: "plugins" beside the
+    // program unless set otherwise before start().
+    void setPluginFolder(const QString& folder);
+    QString pluginFolder() const;
+
+    // The main timer interval for the setting's text: a value that is not a
+    // number above 0 gives the settings' default, never a busy loop.
+    static int mainTimerInterval(const QString& settingValue);
+    // The first file of the plug-in folder (the folder itself or a library
+    // directly in it) that other users may write; empty when there is none.
+    static QString unsafePluginFile(const QString& folder);
+
+    // Why the program cannot serve an operator (databases that do not open,
+    // a core plug-in missing); empty when start() brought everything up.
+    // showLoginForm() then shows it in the blocking window instead of signing in.
+    QString startFailure() const;
+
+    OperationFlowManager* processManager() const;
+    PopupWindowManager* popupWindowManager() const;
+    const QTimer& mainTimer() const;
+    const QTimer& balanceTimer() const;
+    // The operator last handed to the handler; null before sign-in.
+    const UserInfo* activeUser() const;
+    // The window handed over to once the chain is done; null before.
+    QWidget* mainWindow() const;
+
+    // What a request of the provider repository does: keeps the callback
+    // (replacing one kept before) and starts a provider update; the callback
+    // gets the update's outcome when it ends.
+    void requestProviderUpdate(std::function<void(bool)> callback);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+public slots:
+    // The start-up sequence; always true.
+    bool start();
+
+    void setLanguage(QString lang);
+    void setSkin(QString skinFileName);
+    void showHelp(int helpPageId);
+    // Runs another component's dialog in a pop-up frame, modal unless told
+    // otherwise; its result goes to resultCode when given.
+    void showPopupWindow(DialogWidget* window, int* resultCode = nullptr, bool isModal = true);
+
+    // The start-up chain.
+    void showLoginForm();
+    void showCheckVersionForm();
+    void onAuthorizationProcessFinished(bool isSuccess);
+    void onCheckVersionProcessFinished(bool isSuccess);
+    void onUpdateProviderProcessFinished(bool isSuccess);
+    void onInitializationProcessFinished(bool isSuccess);
+    void onAuthorizationProcessActiveUserChanged(UserInfo userInfo);
+    // The operator to the handler with payment sending off.
+    void setTemporaryUser(UserInfo info);
+    // The operator to the handler with payment sending on, then runAll().
+    void setActiveUser(UserInfo info);
+
+    // Provider updates outside the chain.
+    void startUpdateProviders();
+    void stopUpdateProviders(bool isSuccess);
+
+    // The handler's error signals.
+    void onPaymentResultError(PaymentResultCode::CodeId code, QString message);
+    void onRequestResultError(RequestResultCode::CodeId code, QString message);
+    void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
+
+    void showErrorInfoWindow(QString message, QString title = QString());
+    // Quits the program 100 ms after it is closed.
+    void showBlockingWindow(QString message);
+    // Stores setting 34 as 1 whatever the answer; "Yes" starts a provider update.
+    void showUpdateProviderWindow(QString message);
+
+    // The settings form during sign-in.
+    void showShortSettings();
+    void closeSettings();
+
+    // Stops the handler, closes the databases, stops log archiving and
+    // leaves the event loop.
+    void quit();
+
+private:
+    void removeForUpdateDatabases();
+    void updateDatabases();
+    void loadCorePlugins();
+    void checkCorePlugins();
+    void initCoreObjects();
+    void initDeviceCore();
+    void createProcesses();
+    void connectHandler();
+    void startArchiving();
+    void stopArchiving();
+
+    // The edition's main window takes over from the pop-up view manager.
+    void runAll();
+    void showMainWindow(QWidget* window);
+
+    // Starts a chain step through the process manager; null (and the
+    // blocking window) when it cannot be started.
+    template <class Process>
+    QSharedPointer<Process> startChainStep(const QString& name);
+    // Cuts every connection of the process to this object.
+    void releaseProcess(QObject* process);
+    void bindUser(const UserInfo* info, bool fullMode);
+    // Records the first reason the program cannot serve.
+    void failStart(const QString& reason);
+
+    QSharedPointer<AbstractDb> database() const;
+    QSharedPointer<AbstractHandler> handler() const;
+    QSharedPointer<AbstractHttpClient> httpClient() const;
+    QSharedPointer<AbstractSetting> settings() const;
+    QString setting(SettingKey::Id id) const;
+
+    QTranslator* m_translator = nullptr;
+    ArchLogs* m_archLogs = nullptr;
+    QApplication* m_application = nullptr;
+    QSharedPointer<AuthorizationProcess> m_authorizationProcess;
+    QSharedPointer<UpdateProviderProcess> m_updateProviderProcess;
+    QSharedPointer<CheckVersionProcess> m_checkVersionProcess;
+    QSharedPointer<InitializationProcess> m_initializationProcess;
+    std::unique_ptr<HelpViewer> m_helpViewer;
+    QPointer<SettingsWidget> m_shortSettings;
+    std::unique_ptr<PopupWindowManager> m_popupWindowManager;
+    QSharedPointer<OperationFlowManager> m_processManager;
+    std::function<void(bool)> m_pendingUpdateCallback;
+    bool m_errorWindowOpen = false;
+    bool m_blockingWindowOpen = false;
+    // The handler keeps a pointer to it: it lives until the next bind.
+    std::unique_ptr<UserInfo> m_activeUser;
+    QPointer<QWidget> m_mainWindow;
+    QTimer m_mainTimer;
+    QTimer m_balanceTimer;
+    QString m_pluginFolder;
+    QString m_startFailure;
+};

@@ -1,0 +1,226 @@
+// The start-up chain, provider updates asked for later, and quitting.
+
+#include "starter.h"
+
+#include "initializationprocess.h"
+#include "startuplog.h"
+
+#include "archive/archlogs.h"
+#include "defaultexception.h"
+#include "operationflowmanager.h"
+#include "signin/authorizationprocess.h"
+#include "update/checkversionprocess.h"
+#include "update/updateproviderprocess.h"
+
+#include <common/abstractdb.h>
+#include <common/abstracthandler.h>
+#include <common/abstracthttpclient.h>
+
+#include <QCoreApplication>
+
+template <class Process>
+QSharedPointer<Process> Starter::startChainStep(const QString& name)
+{
+    QString error;
+    try {
+        m_processManager->startProcess(name);
+    } catch (const DefaultException& exception) {
+        error = exception.message();
+    }
+    const QSharedPointer<Process> process = error.isEmpty()
+        ? m_processManager->currentProcess().template dynamicCast<Process>()
+        : QSharedPointer<Process>();
+    if (!process) {
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("%1 can not be started. %2").arg(name, error));
+        showBlockingWindow(error.isEmpty() ? tr("Payment process creation error") : error);
+    }
+    return process;
+}
+
+void Starter::releaseProcess(QObject* process)
+{
+    if (process)
+        QObject::disconnect(process, nullptr, this, nullptr);
+}
+
+void Starter::bindUser(const UserInfo* info, bool fullMode)
+{
+    // The new copy is bound before the old one goes: the handler never holds
+    // a pointer to a deleted copy.
+    std::unique_ptr<UserInfo> copy(info ? new UserInfo(*info) : nullptr);
+    if (const auto http = httpClient())
+        http->clearQueueReply();
+    if (const auto gate = handler())
+        gate->bindUser(copy.get(), fullMode);
+    m_activeUser = std::move(copy);
+}
+
+void Starter::showLoginForm()
+{
+    if (!m_startFailure.isEmpty()) {
+        showBlockingWindow(m_startFailure);
+        return;
+    }
+    bindUser(nullptr, false);
+
+    const auto process = startChainStep<AuthorizationProcess>(QStringLiteral("Authorization"));
+    if (!process)
+        return;
+    m_authorizationProcess = process;
+    const bool connected =
+        connect(process.data(), SIGNAL(processFinished(bool)), this, SLOT(onAuthorizationProcessFinished(bool)))
+        && connect(process.data(), SIGNAL(activeUserChanged(UserInfo)), this,
+                   SLOT(onAuthorizationProcessActiveUserChanged(UserInfo)))
+        && connect(process.data(), SIGNAL(authError(QString,QString)), this,
+                   SLOT(showErrorInfoWindow(QString,QString)))
+        && connect(process.data(), SIGNAL(openSettings()), this, SLOT(showShortSettings()));
+    if (!connected)
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The sign-in signals are not followed"));
+    process->start();
+}
+
+void Starter::onAuthorizationProcessActiveUserChanged(UserInfo userInfo)
+{
+    setTemporaryUser(userInfo);
+}
+
+void Starter::setTemporaryUser(UserInfo info)
+{
+    bindUser(&info, false);
+}
+
+void Starter::setActiveUser(UserInfo info)
+{
+    bindUser(&info, true);
+    runAll();
+}
+
+void Starter::onAuthorizationProcessFinished(bool isSuccess)
+{
+    if (isSuccess)
+        showCheckVersionForm();
+    else
+        quit();
+    releaseProcess(m_authorizationProcess.data());
+    m_authorizationProcess.reset();
+}
+
+void Starter::showCheckVersionForm()
+{
+    const auto process = startChainStep<CheckVersionProcess>(QStringLiteral("CheckVersion"));
+    if (!process)
+        return;
+    m_checkVersionProcess = process;
+    if (!connect(process.data(), SIGNAL(processFinished(bool)), this, SLOT(onCheckVersionProcessFinished(bool))))
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The version check is not followed"));
+    process->start();
+}
+
+void Starter::onCheckVersionProcessFinished(bool isSuccess)
+{
+    // The step is released after the next one started; keep it until then.
+    const QSharedPointer<CheckVersionProcess> finished = m_checkVersionProcess;
+    if (!isSuccess) {
+        quit();
+    } else if (setting(SettingKey::UpdateProvidersAtStart).toInt() <= 0) {
+        onUpdateProviderProcessFinished(true);
+    } else {
+        const auto process = startChainStep<UpdateProviderProcess>(QStringLiteral("UpdateProvider"));
+        if (process) {
+            m_updateProviderProcess = process;
+            if (!connect(process.data(), SIGNAL(processFinished(bool)), this,
+                         SLOT(onUpdateProviderProcessFinished(bool))))
+                StartupLog::error(Q_FUNC_INFO, QStringLiteral("The provider update is not followed"));
+            process->start();
+        }
+    }
+    releaseProcess(finished.data());
+    if (m_checkVersionProcess == finished)
+        m_checkVersionProcess.reset();
+}
+
+void Starter::onUpdateProviderProcessFinished(bool isSuccess)
+{
+    const QSharedPointer<UpdateProviderProcess> finished = m_updateProviderProcess;
+    if (isSuccess) {
+        const auto process = startChainStep<InitializationProcess>(QStringLiteral("Initialization"));
+        if (process) {
+            m_initializationProcess = process;
+            if (!connect(process.data(), SIGNAL(processFinished(bool)), this,
+                         SLOT(onInitializationProcessFinished(bool))))
+                StartupLog::error(Q_FUNC_INFO, QStringLiteral("The initialization is not followed"));
+            process->start();
+        }
+    } else {
+        quit();
+    }
+    releaseProcess(finished.data());
+    if (m_updateProviderProcess == finished)
+        m_updateProviderProcess.reset();
+}
+
+void Starter::onInitializationProcessFinished(bool isSuccess)
+{
+    const QSharedPointer<InitializationProcess> finished = m_initializationProcess;
+    if (isSuccess) {
+        m_balanceTimer.start(BalanceInterval);
+        UserInfo user;
+        const QSharedPointer<AbstractDb> db = database();
+        if (db && db->getActiveUserInfo(user)) {
+            setActiveUser(user);
+        } else {
+            StartupLog::error(Q_FUNC_INFO, QStringLiteral("No active operator after initialization"));
+            quit();
+        }
+    } else {
+        quit();
+    }
+    releaseProcess(finished.data());
+    if (m_initializationProcess == finished)
+        m_initializationProcess.reset();
+}
+
+void Starter::requestProviderUpdate(std::function<void(bool)> callback)
+{
+    m_pendingUpdateCallback = std::move(callback);
+    startUpdateProviders();
+}
+
+void Starter::startUpdateProviders()
+{
+    QSharedPointer<UpdateProviderProcess> process;
+    try {
+        m_processManager->startProcess(QStringLiteral("UpdateProvider"));
+        process = m_processManager->currentProcess().dynamicCast<UpdateProviderProcess>();
+    } catch (const DefaultException& exception) {
+        // The current process refuses to stop: the operator finishes it first.
+        StartupLog::error(Q_FUNC_INFO, exception.message());
+        showErrorInfoWindow(exception.message());
+        return;
+    }
+    if (!process)
+        return;
+    m_updateProviderProcess = process;
+    if (!connect(process.data(), SIGNAL(processFinished(bool)), this, SLOT(stopUpdateProviders(bool))))
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The provider update is not followed"));
+    process->start();
+}
+
+void Starter::stopUpdateProviders(bool isSuccess)
+{
+    releaseProcess(m_updateProviderProcess.data());
+    m_updateProviderProcess.reset();
+    // The callback stays kept until the next request replaces it.
+    if (m_pendingUpdateCallback)
+        m_pendingUpdateCallback(isSuccess);
+}
+
+void Starter::quit()
+{
+    if (const auto gate = handler())
+        gate->setStopped(true);
+    if (const auto db = database())
+        db->disconnectDB();
+    stopArchiving();
+    QCoreApplication::quit();
+}

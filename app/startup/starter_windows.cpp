@@ -1,0 +1,158 @@
+// The error, blocking and question windows, the one-time password window and
+// the settings form during sign-in.
+
+#include "starter.h"
+
+#include "disposablecodewindow.h"
+#include "startuplog.h"
+
+#include "popupwindowmanager.h"
+
+#include <common/abstracthandler.h>
+#include <common/abstractsetting.h>
+#include <forms/dialogwidget.h>
+#include <frontpanel/settingswidget.h>
+
+#include <QLabel>
+#include <QPixmap>
+#include <QTimer>
+
+namespace {
+
+constexpr int QuitDelay = 100;
+
+// Texts in these windows may come from the gateway: always plain text.
+DialogWidget* createErrorWindow(const QString& title, const QString& text)
+{
+    auto* window = new DialogWidget;
+    window->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    window->setFixedWidth(700);
+    window->getTextLabel()->setTextFormat(Qt::PlainText);
+    window->getTextLabel()->setWordWrap(true);
+    window->setTitle(title);
+    window->setText(text);
+    window->setRightButtonVisible(false);
+    window->setCloseButtonVisible(false);
+    window->adjustSize();
+    return window;
+}
+
+} // namespace
+
+void Starter::onRequestResultError(RequestResultCode::CodeId code, QString message)
+{
+    switch (code) {
+    case RequestResultCode::Success:
+    case RequestResultCode::NeedDisposableCode:
+        return;
+    case RequestResultCode::NetworkError:
+    case RequestResultCode::TemporaryError:
+        showErrorInfoWindow(message);
+        return;
+    default:
+        showBlockingWindow(message);
+        return;
+    }
+}
+
+void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString message)
+{
+    switch (code) {
+    case PaymentResultCode::ProviderNotFound:
+    case PaymentResultCode::AmountOutOfLimits:
+    case PaymentResultCode::ProviderDisabled:
+    case PaymentResultCode::WrongCommission:
+        showUpdateProviderWindow(message);
+        return;
+    default:
+        showErrorInfoWindow(message);
+        return;
+    }
+}
+
+void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
+{
+    if (code != DisposableCodeResultCode::CodeRequested) {
+        showBlockingWindow(DisposableCodeResultCode::getCodeDescription(code));
+        return;
+    }
+    int result = DialogWidget::CloseResult;
+    PopupWindowManager::execPopup(new DisposableCodeWindow, true, &result);
+    const QSharedPointer<AbstractHandler> gate = handler();
+    switch (result) {
+    case DialogWidget::MainButtonResult:
+        if (gate)
+            gate->sendDisposableCode(DisposableCodeWindow::lastCode);
+        break;
+    case DialogWidget::LeftButtonResult:
+        if (gate)
+            gate->requestDisposableCode();
+        break;
+    default:
+        QTimer::singleShot(QuitDelay, this, &Starter::quit);
+        break;
+    }
+}
+
+void Starter::showErrorInfoWindow(QString message, QString title)
+{
+    if (m_errorWindowOpen)
+        return;
+    m_errorWindowOpen = true;
+    DialogWidget* window = createErrorWindow(title.isEmpty() ? tr("Error") : title, message);
+    window->setButtonText(tr("Close"));
+    window->setLeftButtonVisible(false);
+    PopupWindowManager::execPopup(window, false, nullptr);
+    m_errorWindowOpen = false;
+}
+
+void Starter::showBlockingWindow(QString message)
+{
+    if (m_blockingWindowOpen)
+        return;
+    m_blockingWindowOpen = true;
+    DialogWidget* window =
+        createErrorWindow(tr("Error"), message + QLatin1Char('\n') + tr("Contact with manager for details"));
+    window->setButtonText(tr("Quit program"));
+    window->setLeftButtonVisible(false);
+    PopupWindowManager::execPopup(window, true, nullptr);
+    QTimer::singleShot(QuitDelay, this, &Starter::quit);
+    m_blockingWindowOpen = false;
+}
+
+void Starter::showUpdateProviderWindow(QString message)
+{
+    if (m_errorWindowOpen)
+        return;
+    m_errorWindowOpen = true;
+    DialogWidget* window = createErrorWindow(
+        tr("Error"), message + QLatin1Char('\n') + tr("Need to update providers information. Update now?"));
+    window->setButtonText(tr("Yes"));
+    window->setLeftButtonText(tr("No"));
+    window->setLeftButtonVisible(true);
+    int result = DialogWidget::CloseResult;
+    PopupWindowManager::execPopup(window, true, &result);
+    if (const QSharedPointer<AbstractSetting> config = settings())
+        config->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
+    if (result == DialogWidget::MainButtonResult)
+        QTimer::singleShot(QuitDelay, this, &Starter::startUpdateProviders);
+    m_errorWindowOpen = false;
+}
+
+void Starter::showShortSettings()
+{
+    if (m_shortSettings || !m_popupWindowManager)
+        return;
+    auto* form = new SettingsWidget(false);
+    m_shortSettings = form;
+    if (!connect(form, SIGNAL(closeSettings()), this, SLOT(closeSettings())))
+        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The settings form can not be closed"));
+    m_popupWindowManager->pushView(form, Qt::AlignCenter);
+}
+
+void Starter::closeSettings()
+{
+    if (m_popupWindowManager && m_shortSettings)
+        m_popupWindowManager->popView(m_shortSettings);
+    m_shortSettings = nullptr;
+}

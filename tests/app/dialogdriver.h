@@ -1,0 +1,61 @@
+#pragma once
+
+#include <forms/dialogwidget.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+
+// Answers dialogs that run exec() inside the code under test: once a dialog
+// of the wanted kind runs, the action is called with it (on the event loop
+// of that dialog).
+namespace DialogDriver {
+
+template <class Dialog = DialogWidget>
+Dialog* runningDialog()
+{
+    Dialog* found = nullptr;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<Dialog*>(widget);
+        if (dialog && dialog->isRunning())
+            found = dialog;
+    }
+    return found;
+}
+
+// Owns the polls still waiting for their dialog.
+inline QObject& pendingPolls()
+{
+    static QObject holder;
+    return holder;
+}
+
+// Drops the polls whose dialog never came; call between test cases.
+inline void cancelAll()
+{
+    qDeleteAll(pendingPolls().findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+template <class Dialog = DialogWidget, class Action>
+void whenRunning(Action action)
+{
+    auto* poll = new QTimer(&pendingPolls());
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        if (Dialog* dialog = runningDialog<Dialog>()) {
+            poll->stop();
+            poll->deleteLater();
+            action(dialog);
+        }
+    });
+    poll->start();
+}
+
+inline void click(QWidget* form, const char* buttonName)
+{
+    if (auto* button = form->findChild<QPushButton*>(QLatin1String(buttonName)))
+        button->click();
+}
+
+} // namespace DialogDriver

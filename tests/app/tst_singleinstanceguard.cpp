@@ -1,0 +1,58 @@
+#include "startup/singleinstanceguard.h"
+
+#include <QtTest>
+
+class TestSingleInstanceGuard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondGuardOnTheSameFolderIsRefused();
+    void otherFoldersDoNotMeet();
+    void aLockWithoutALivingOwnerIsTakenOver();
+};
+
+void TestSingleInstanceGuard::secondGuardOnTheSameFolderIsRefused()
+{
+    QTemporaryDir home;
+    const QString writable = home.path() + QLatin1Char('/');
+    {
+        SingleInstanceGuard first(writable);
+        QVERIFY(first.tryAcquire());
+        SingleInstanceGuard second(writable);
+        QVERIFY(!second.tryAcquire());
+    }
+    SingleInstanceGuard third(writable);
+    QVERIFY(third.tryAcquire());
+}
+
+void TestSingleInstanceGuard::otherFoldersDoNotMeet()
+{
+    QTemporaryDir one;
+    QTemporaryDir two;
+    SingleInstanceGuard first(one.path() + QLatin1Char('/'));
+    SingleInstanceGuard second(two.path() + QLatin1Char('/'));
+    QVERIFY(first.tryAcquire());
+    QVERIFY(second.tryAcquire());
+}
+
+void TestSingleInstanceGuard::aLockWithoutALivingOwnerIsTakenOver()
+{
+    QTemporaryDir home;
+    const QString writable = home.path() + QLatin1Char('/');
+    // What a killed copy leaves behind: a lock file naming a process that is gone.
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    QVERIFY(gone.waitForStarted());
+    const qint64 deadPid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    SingleInstanceGuard guard(writable);
+    QFile stale(guard.lockFileName());
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.write(QByteArray::number(deadPid) + "\ntellary\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+    stale.close();
+    QVERIFY(guard.tryAcquire());
+}
+
+QTEST_GUILESS_MAIN(TestSingleInstanceGuard)
+#include "tst_singleinstanceguard.moc"

@@ -1,0 +1,540 @@
+#include "dialogdriver.h"
+
+#include "archive/archlogs.h"
+#include "operationflowmanager.h"
+#include "popupwindowmanager.h"
+#include "signin/authorizationprocess.h"
+#include "signin/loginwidget.h"
+#include "startup/disposablecodewindow.h"
+#include "startup/initializationprocess.h"
+#include "startup/standinmainwindow.h"
+#include "startup/starter.h"
+#include "update/updateproviderprocess.h"
+
+#include <support/fakehandler/fakehandler.h>
+
+#include <common/abstractdb.h>
+#include <common/abstractsetting.h>
+#include <common/instanceholder.h>
+#include <forms/helprequestevent.h>
+#include <frontpanel/settingswidget.h>
+#include <plugincore/pluginsmanager.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QtTest>
+
+// The start-up object in this process: the program's own database and HTTP
+// plug-ins, a settings file and databases in a writable folder of the test,
+// and a stand-in handler whose error signals the test raises.
+class TestStarter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void registryHoldsExactlyTheStartUpObjects();
+    void logsDatabasesAndTimers();
+    void mainTimerInterval_data();
+    void mainTimerInterval();
+    void pluginFolderWritableByOthersIsRefused();
+
+    void requestErrors_data();
+    void requestErrors();
+    void paymentErrors_data();
+    void paymentErrors();
+    void aSecondQuestionWhileOneIsOpenIsDropped();
+    void updateQuestionYesStartsTheProviderUpdate();
+    void providerUpdateCallbacks();
+    void oneTimeCodeIsSentToTheHandler();
+    void oneTimeCodeResendAsksForANewCode();
+    void otherCodeAnswersBlock();
+    void helpRequests();
+    void settingsFormDuringSignIn();
+
+    void signInStepIsConnected();
+    void providerUpdateRunsWhenSettingAbove0();
+    void chainEndsInTheHandOver();
+
+    void blockingErrorQuitsInOrder();
+
+private:
+    AbstractSetting* settings() const;
+    AbstractDb* database() const;
+    // Runs until the program leaves its event loop; false when it never does.
+    static bool waitForQuit();
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_plugins;
+    TestSupport::FakeHandler* m_handler = nullptr;
+    Starter* m_starter = nullptr;
+};
+
+AbstractSetting* TestStarter::settings() const
+{
+    return InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings")).data();
+}
+
+AbstractDb* TestStarter::database() const
+{
+    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database")).data();
+}
+
+bool TestStarter::waitForQuit()
+{
+    // The application's own loop: what Starter::quit() leaves. Running it
+    // also lets later event loops of this test run again.
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    fallback.start(10000);
+    return QCoreApplication::exec() == 0;
+}
+
+void TestStarter::initTestCase()
+{
+    QVERIFY(m_home.isValid() && m_plugins.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+
+    const QString built = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins/");
+    for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so")})
+        QVERIFY2(QFile::link(built + library, m_plugins.filePath(library)), qPrintable(built + library));
+
+    // The handler stands in for the gateway side: registered before the start.
+    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
+    plugins->setSearchDeep(1);
+    plugins->setPluginPath(m_plugins.path());
+    plugins->loadPlugins();
+    auto db = plugins->plugin(QStringLiteral("database")).dynamicCast<AbstractDb>();
+    QVERIFY(db);
+    m_handler = new TestSupport::FakeHandler(db.data());
+    InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(m_handler));
+
+    m_starter = new Starter(qApp);
+    m_starter->setPluginFolder(m_plugins.path());
+    QVERIFY(m_starter->start());
+}
+
+void TestStarter::cleanup()
+{
+    DialogDriver::cancelAll();
+    if (m_starter && m_starter->popupWindowManager())
+        m_starter->popupWindowManager()->closeViews();
+}
+
+void TestStarter::registryHoldsExactlyTheStartUpObjects()
+{
+    QStringList names = InstanceHolder::instance()->names();
+    names.sort();
+    QCOMPARE(names, (QStringList {QStringLiteral("Authorization"), QStringLiteral("CheckVersion"),
+                                  QStringLiteral("Initialization"), QStringLiteral("UpdateProvider"),
+                                  QStringLiteral("database"), QStringLiteral("handler"), QStringLiteral("httpclient"),
+                                  QStringLiteral("settings")}));
+    for (const QString& name : names)
+        QVERIFY2(InstanceHolder::instance()->get(name), qPrintable(name));
+    QVERIFY(InstanceHolder::instance()->getAs<AuthorizationProcess>(QStringLiteral("Authorization")));
+    QVERIFY(InstanceHolder::instance()->getAs<InitializationProcess>(QStringLiteral("Initialization")));
+}
+
+void TestStarter::logsDatabasesAndTimers()
+{
+    QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+    const QDir home(m_home.path());
+    const QDate today = QDate::currentDate();
+    const QString month = QLocale::c().toString(today, QStringLiteral("yyyy_MM"));
+    const QString day = QLocale::c().toString(today, QStringLiteral("dd"));
+    for (const QString& folder : {QString(), QStringLiteral("/gate"), QStringLiteral("/sql"), QStringLiteral("/device")})
+        QVERIFY(QFileInfo(home.filePath(QStringLiteral("logs/%1%2/log_%3.txt").arg(month, folder, day))).isFile());
+    QFile log(home.filePath(QStringLiteral("logs/%1/log_%2.txt").arg(month, day)));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains(QStringLiteral("[bool Starter::start()]\n") + QString(64, QLatin1Char('*'))));
+    QVERIFY(text.contains(QStringLiteral("Version:      3.6.3")));
+
+    QFile updater(home.filePath(QStringLiteral("logs/databaseupdater.log")));
+    QVERIFY(updater.open(QIODevice::ReadOnly));
+    QVERIFY(updater.readAll().contains("Success initialize databases"));
+    for (const QString& file : {QStringLiteral("users"), QStringLiteral("command"), QStringLiteral("base"), QStringLiteral("static")})
+        QVERIFY(QFileInfo(home.filePath(QStringLiteral("databases/%1.dat").arg(file))).isFile());
+    QVERIFY(QFileInfo(home.filePath(QStringLiteral("documents"))).isDir());
+    QVERIFY(QFileInfo(home.filePath(QStringLiteral("settings.ini"))).isFile());
+
+    QVERIFY(m_starter->mainTimer().isActive());
+    QCOMPARE(m_starter->mainTimer().interval(), 5000);
+    QVERIFY(!m_starter->balanceTimer().isActive());
+    QVERIFY(!m_handler->isFullMode());
+    QVERIFY(m_handler->bindCount() >= 1);
+    QVERIFY(!m_handler->boundUser());
+}
+
+void TestStarter::mainTimerInterval_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("empty") << "" << 5000;
+    QTest::newRow("zero") << "0" << 5000;
+    QTest::newRow("not a number") << "fast" << 5000;
+    QTest::newRow("negative") << "-200" << 5000;
+    QTest::newRow("set") << "1500" << 1500;
+}
+
+void TestStarter::mainTimerInterval()
+{
+    QFETCH(QString, setting);
+    QFETCH(int, interval);
+    QCOMPARE(Starter::mainTimerInterval(setting), interval);
+}
+
+void TestStarter::pluginFolderWritableByOthersIsRefused()
+{
+    QTemporaryDir folder;
+    QVERIFY(Starter::unsafePluginFile(folder.path()).isEmpty());
+    QFile library(folder.filePath(QStringLiteral("libforeign.so")));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    library.close();
+    QVERIFY(Starter::unsafePluginFile(folder.path()).isEmpty());
+    QVERIFY(library.setPermissions(library.permissions() | QFileDevice::WriteOther));
+    QCOMPARE(Starter::unsafePluginFile(folder.path()), QFileInfo(library).absoluteFilePath());
+    library.remove();
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::permissions(folder.path()) | QFileDevice::WriteOther));
+    QCOMPARE(Starter::unsafePluginFile(folder.path()), QFileInfo(folder.path()).absoluteFilePath());
+}
+
+void TestStarter::requestErrors_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("window");
+    QTest::newRow("0 success") << 0 << false;
+    QTest::newRow("7 code needed") << 7 << false;
+    QTest::newRow("8 network") << 8 << true;
+    QTest::newRow("9 temporary") << 9 << true;
+}
+
+void TestStarter::requestErrors()
+{
+    QFETCH(int, code);
+    QFETCH(bool, window);
+    QString title;
+    QString text;
+    QString button;
+    bool shown = false;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        shown = true;
+        title = dialog->title();
+        text = dialog->text();
+        button = dialog->buttonText();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    emit m_handler->requestResultError(RequestResultCode::CodeId(code), QStringLiteral("<b>Gateway</b> says no"));
+    QTest::qWait(50);
+    QCOMPARE(shown, window);
+    if (window) {
+        QCOMPARE(title, QStringLiteral("Error"));
+        QCOMPARE(text, QStringLiteral("<b>Gateway</b> says no"));
+        QCOMPARE(button, QStringLiteral("Close"));
+    }
+    QVERIFY(!m_handler->isStopped());
+}
+
+void TestStarter::paymentErrors_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("question");
+    QTest::newRow("1 provider not found") << 1 << true;
+    QTest::newRow("3 out of limits") << 3 << true;
+    QTest::newRow("5 provider disabled") << 5 << true;
+    QTest::newRow("6 wrong commission") << 6 << true;
+    QTest::newRow("2 wrong account") << 2 << false;
+    QTest::newRow("4 not enough money") << 4 << false;
+    QTest::newRow("10 request failed") << 10 << false;
+}
+
+void TestStarter::paymentErrors()
+{
+    QFETCH(int, code);
+    QFETCH(bool, question);
+    settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    QString text;
+    QString button;
+    QString left;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        text = dialog->text();
+        button = dialog->buttonText();
+        left = dialog->leftButtonIsVisible() ? dialog->leftButtonText() : QString();
+        // "No" on the question, "Close" on the error window.
+        DialogDriver::click(dialog, question ? "pushButtonLeft" : "pushButtonMain");
+    });
+    emit m_handler->paymentResultError(PaymentResultCode::CodeId(code), QStringLiteral("Refused"));
+    QTRY_VERIFY(!text.isEmpty());
+    if (question) {
+        QCOMPARE(text, QStringLiteral("Refused\nNeed to update providers information. Update now?"));
+        QCOMPARE(button, QStringLiteral("Yes"));
+        QCOMPARE(left, QStringLiteral("No"));
+        // Stored whatever the answer: the next start updates the providers.
+        QCOMPARE(settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
+        QTest::qWait(200);
+        QVERIFY(!m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
+    } else {
+        QCOMPARE(text, QStringLiteral("Refused"));
+        QCOMPARE(button, QStringLiteral("Close"));
+        QCOMPARE(settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("0"));
+    }
+}
+
+void TestStarter::aSecondQuestionWhileOneIsOpenIsDropped()
+{
+    int questions = 0;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        ++questions;
+        // Another error while the question is open shows nothing.
+        emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("Second"));
+        emit m_handler->paymentResultError(PaymentResultCode::NotEnoughMoney, QStringLiteral("Third"));
+        DialogDriver::click(dialog, "pushButtonLeft");
+    });
+    emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("First"));
+    QTRY_COMPARE(questions, 1);
+    QTest::qWait(100);
+    QCOMPARE(questions, 1);
+    QVERIFY(!DialogDriver::runningDialog());
+}
+
+void TestStarter::updateQuestionYesStartsTheProviderUpdate()
+{
+    DialogDriver::whenRunning([](DialogWidget* dialog) { DialogDriver::click(dialog, "pushButtonMain"); });
+    emit m_handler->paymentResultError(PaymentResultCode::ProviderDisabled, QStringLiteral("Disabled"));
+    QTRY_VERIFY(m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
+    m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::providerUpdateCallbacks()
+{
+    auto closeTheUpdate = [this] {
+        const auto process = m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>();
+        QVERIFY(process && process->dialogWidget());
+        DialogDriver::click(process->dialogWidget(), "pushButtonClose");
+    };
+    // Started without a request of the provider repository: no callback to call.
+    m_starter->startUpdateProviders();
+    closeTheUpdate();
+
+    QList<bool> outcomes;
+    m_starter->requestProviderUpdate([&outcomes](bool isSuccess) { outcomes << isSuccess; });
+    closeTheUpdate();
+    QCOMPARE(outcomes, QList<bool> {false});
+    // The callback stays kept: an update started later reports to it too.
+    m_starter->startUpdateProviders();
+    closeTheUpdate();
+    QCOMPARE(outcomes, (QList<bool> {false, false}));
+}
+
+void TestStarter::oneTimeCodeIsSentToTheHandler()
+{
+    DialogDriver::whenRunning<DisposableCodeWindow>([](DisposableCodeWindow* window) {
+        QTest::keyClicks(window->findChild<QLineEdit*>(), QStringLiteral("482913"));
+        DialogDriver::click(window, "pushButtonMain");
+    });
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+    QCOMPARE(m_handler->sentCodes(), QStringList {QStringLiteral("482913")});
+}
+
+void TestStarter::oneTimeCodeResendAsksForANewCode()
+{
+    const int before = m_handler->codeRequests();
+    DialogDriver::whenRunning<DisposableCodeWindow>([](DisposableCodeWindow* window) {
+        for (int i = 0; i < DisposableCodeWindow::LockSeconds; ++i)
+            QMetaObject::invokeMethod(window, "onTimerTick");
+        DialogDriver::click(window, "pushButtonLeft");
+    });
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+    QCOMPARE(m_handler->codeRequests(), before + 1);
+    QCOMPARE(m_handler->sentCodes().size(), 1);
+}
+
+void TestStarter::otherCodeAnswersBlock()
+{
+    // The blocking window quits afterwards: seen here, closed by the test.
+    QString text;
+    QString button;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        text = dialog->text();
+        button = dialog->buttonText();
+        // A second blocking request while it is open shows nothing more.
+        emit m_handler->askDisposableCode(DisposableCodeResultCode::TooManyRequests);
+        dialog->done(DialogWidget::MainButtonResult);
+    });
+    QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::NoPhoneNumber);
+    QCOMPARE(text, DisposableCodeResultCode::getCodeDescription(DisposableCodeResultCode::NoPhoneNumber)
+                 + QStringLiteral("\nContact with manager for details"));
+    QCOMPARE(button, QStringLiteral("Quit program"));
+    // The quit 100 ms later: let it happen, then bring the run back.
+    QVERIFY(waitForQuit());
+    QVERIFY(m_handler->isStopped());
+    m_handler->setStopped(false);
+    QVERIFY(database()->connectDB(m_home.path() + QStringLiteral("/databases")));
+}
+
+void TestStarter::helpRequests()
+{
+    auto helpWindowList = [] {
+        QList<QWidget*> windows;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("HelpViewerWindow"))
+                windows << widget;
+        return windows;
+    };
+    auto helpWindows = [&] { return helpWindowList().size(); };
+    QWidget form;
+    HelpRequestEvent none(-1);
+    QCoreApplication::sendEvent(&form, &none);
+    QVERIFY(none.isAccepted());
+    QCOMPARE(helpWindows(), 0);
+
+    HelpRequestEvent signIn(60);
+    QCoreApplication::sendEvent(&form, &signIn);
+    QCOMPARE(helpWindows(), 1);
+    auto* window = qobject_cast<QTextBrowser*>(helpWindowList().first());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    // A second request reuses the window.
+    HelpRequestEvent again(61);
+    QCoreApplication::sendEvent(&form, &again);
+    QCOMPARE(helpWindows(), 1);
+}
+
+void TestStarter::settingsFormDuringSignIn()
+{
+    settings()->storeValue(SettingKey::ProxyPassword, QStringLiteral("s3cret-proxy"));
+    m_starter->showShortSettings();
+    QList<SettingsWidget*> forms;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* form = qobject_cast<SettingsWidget*>(widget))
+            forms << form;
+    QCOMPARE(forms.size(), 1);
+    SettingsWidget* form = forms.first();
+    QVERIFY(!form->isFullSettings());
+    QVERIFY(form->isVisible());
+    // The secrets of the settings file never reach the form.
+    for (QLineEdit* editor : form->findChildren<QLineEdit*>())
+        QVERIFY(!editor->text().contains(QStringLiteral("s3cret-proxy")));
+
+    m_starter->showShortSettings();
+    int count = 0;
+    for (QWidget* widget : QApplication::allWidgets())
+        count += qobject_cast<SettingsWidget*>(widget) ? 1 : 0;
+    QCOMPARE(count, 1);
+
+    QPointer<SettingsWidget> watched(form);
+    emit form->closeSettings();
+    QTRY_VERIFY(watched.isNull());
+}
+
+void TestStarter::signInStepIsConnected()
+{
+    m_starter->showLoginForm();
+    const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
+    QVERIFY(process);
+    QVERIFY(!m_handler->boundUser());
+    QVERIFY(process->loginWidget() && process->loginWidget()->isVisible());
+
+    UserInfo operatorBeingSignedIn;
+    operatorBeingSignedIn.login = QStringLiteral("anna");
+    emit process->activeUserChanged(operatorBeingSignedIn);
+    QVERIFY(m_handler->boundUser());
+    QCOMPARE(m_handler->boundUser()->login, QStringLiteral("anna"));
+    QVERIFY(!m_handler->isFullMode());
+
+    QString title;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        title = dialog->title();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    emit process->authError(QStringLiteral("User not found or private key not valid. "), QStringLiteral("Sing in error"));
+    QCOMPARE(title, QStringLiteral("Sing in error"));
+
+    emit process->openSettings();
+    bool settingsShown = false;
+    for (QWidget* widget : QApplication::allWidgets())
+        settingsShown = settingsShown || qobject_cast<SettingsWidget*>(widget);
+    QVERIFY(settingsShown);
+    m_starter->closeSettings();
+    m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::providerUpdateRunsWhenSettingAbove0()
+{
+    settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
+    m_starter->onCheckVersionProcessFinished(true);
+    QVERIFY(m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
+    m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::chainEndsInTheHandOver()
+{
+    UserInfo user;
+    user.userId = 77;
+    user.pointId = 12;
+    user.login = QStringLiteral("velmont-op");
+    user.userName = QStringLiteral("Olga");
+    user.pointName = QStringLiteral("Point 12");
+    user.dealerName = QStringLiteral("OOO velmont trade");
+    user.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
+    user.privateKey = QStringLiteral("/nowhere/op_private.pem");
+    QVERIFY(database()->addNewUser(user));
+    QVERIFY(database()->setActiveUser(77));
+    settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+
+    // After the version check: no provider update, the initialization, the hand-over.
+    m_starter->onCheckVersionProcessFinished(true);
+    QVERIFY(m_starter->processManager()->currentProcess().dynamicCast<InitializationProcess>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), 5000);
+
+    auto* window = qobject_cast<StandInMainWindow*>(m_starter->mainWindow());
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->edition(), Edition::Velmont);
+    QVERIFY(window->signedInText().contains(QStringLiteral("Olga (velmont-op)")));
+    QVERIFY(window->signedInText().contains(QStringLiteral("Point 12")));
+    QVERIFY(m_starter->balanceTimer().isActive());
+    QCOMPARE(m_starter->balanceTimer().interval(), 300000);
+    QVERIFY(m_handler->isFullMode());
+    QCOMPARE(m_handler->boundUser()->login, QStringLiteral("velmont-op"));
+    QCOMPARE(m_starter->activeUser()->userId, 77);
+
+    // Process widgets now go to the main window.
+    auto* form = new QLabel(QStringLiteral("a process form"));
+    QVERIFY(!m_starter->processManager()->currentProcess());
+    m_starter->processManager()->startProcess(QStringLiteral("Initialization"));
+    emit m_starter->processManager()->currentProcess()->pushProcessWidget(form);
+    QCOMPARE(window->viewCount(), 1);
+    m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::blockingErrorQuitsInOrder()
+{
+    QString text;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        text = dialog->text();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Key revoked"));
+    QCOMPARE(text, QStringLiteral("Key revoked\nContact with manager for details"));
+    QVERIFY(!m_handler->isStopped());
+    QVERIFY(waitForQuit());
+    QVERIFY(m_handler->isStopped());
+    // The databases are closed and the archiving thread has ended.
+    QStringList logins;
+    QStringList keys;
+    QVERIFY(!database()->getRegistredUsers(logins, keys));
+    auto* archiving = m_starter->findChild<ArchLogs*>();
+    QVERIFY(archiving);
+    QVERIFY(archiving->isFinished());
+    delete m_starter;
+    m_starter = nullptr;
+}
+
+QTEST_MAIN(TestStarter)
+#include "tst_starter.moc"
