@@ -1,4 +1,5 @@
 #include "queuedatabase.h"
+#include "queuehandler.h"
 #include "replayhttpclient.h"
 #include "ziptools.h"
 
@@ -26,42 +27,6 @@ using TestSupport::SqliteCli;
 namespace {
 
 const QString Service = QStringLiteral("http://logos.test");
-
-// Stands for the gateway handler: answers the next queued command with the
-// given state, writing the state before it reports, as the handler does.
-class QueueHandler : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit QueueHandler(AbstractDb* database)
-        : m_database(database)
-    {
-    }
-
-    // The id answered; empty when nothing was queued.
-    QString answer(CommandState::StateId state)
-    {
-        Command command;
-        command.whom = QLatin1String(Command::handlerName);
-        if (!m_database->getCommand(command))
-            return QString();
-        taken << command;
-        m_database->changeCommandState(command.id, state, RequestResultCode::Success, QString());
-        emit getResponse(command.id, nullptr);
-        return command.id;
-    }
-
-    int listeners() const { return receivers(SIGNAL(getResponse(QString,Response*))); }
-
-    QList<Command> taken;
-
-signals:
-    void getResponse(QString commandId, Response* response);
-
-private:
-    AbstractDb* m_database;
-};
 
 QByteArray picture(const QString& id)
 {
