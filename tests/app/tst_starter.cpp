@@ -58,6 +58,8 @@ private slots:
     void signInStepIsConnected();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
+    void aFailedStepEndsTheProgram_data();
+    void aFailedStepEndsTheProgram();
 
     void blockingErrorQuitsInOrder();
 
@@ -511,6 +513,28 @@ void TestStarter::chainEndsInTheHandOver()
     emit m_starter->processManager()->currentProcess()->pushProcessWidget(form);
     QCOMPARE(window->viewCount(), 1);
     m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::aFailedStepEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("sign-in") << "onAuthorizationProcessFinished";
+    QTest::newRow("version check") << "onCheckVersionProcessFinished";
+    QTest::newRow("provider update") << "onUpdateProviderProcessFinished";
+    QTest::newRow("initialization") << "onInitializationProcessFinished";
+}
+
+void TestStarter::aFailedStepEndsTheProgram()
+{
+    QFETCH(QString, step);
+    QTimer::singleShot(0, m_starter, [this, step] {
+        QMetaObject::invokeMethod(m_starter, step.toLatin1().constData(), Q_ARG(bool, false));
+    });
+    QVERIFY(waitForQuit());
+    QVERIFY(m_handler->isStopped());
+    // Back to a running program for the next case.
+    m_handler->setStopped(false);
+    QVERIFY(database()->connectDB(m_home.path() + QStringLiteral("/databases")));
 }
 
 void TestStarter::blockingErrorQuitsInOrder()
