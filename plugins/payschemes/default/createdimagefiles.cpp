@@ -1,0 +1,40 @@
+#include "createdimagefiles.h"
+
+#include <common/utillity.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+void CreatedImageFiles::clear()
+{
+    m_files.clear();
+}
+
+void CreatedImageFiles::remember(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty())
+        m_files.insert(canonical);
+}
+
+bool CreatedImageFiles::removeFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo file(path);
+    if (!file.exists() || file.isSymLink() || !file.isFile())
+        return false;
+    const QString canonical = file.canonicalFilePath();
+    if (!m_files.contains(canonical))
+        return false;
+    const QString documents = QDir(Utillity::getWritablePath() + QStringLiteral("documents")).canonicalPath();
+    if (documents.isEmpty() || QFileInfo(canonical).absolutePath() != documents)
+        return false;
+    if (!QFile::remove(canonical))
+        return false;
+    m_files.remove(canonical);
+    return true;
+}

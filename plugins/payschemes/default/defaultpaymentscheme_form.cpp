@@ -1,0 +1,256 @@
+// The payment form of the default scheme: building it, the amount editor,
+// the pay buttons, the precheck and the image fields.
+
+#include "defaultpaymentscheme.h"
+
+#include <common/abstractdb.h>
+#include <common/abstractsetting.h>
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/imagepaymentfieldview.h>
+#include <forms/labelfieldview.h>
+#include <forms/lowercommissioncalculator.h>
+#include <forms/paymentsfieldlistviewwithcustomerphone.h>
+#include <forms/paymentwidget.h>
+#include <forms/uppercommissioncalculator.h>
+#include <operationflow/flowlog.h>
+
+#include <QLabel>
+#include <QPixmap>
+#include <QVariantMap>
+
+namespace {
+
+const int paymentFormHelpId = 90;
+
+template<typename T>
+T* registryObject(const QString& key)
+{
+    return qobject_cast<T*>(InstanceHolder::instance()->get(key).data());
+}
+
+} // namespace
+
+void DefaultPaymentScheme::createPaymentWidget()
+{
+    FlowLog::info(Q_FUNC_INFO);
+    const Commission& commission = m_provider.commission;
+    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+
+    commissionView = new CommissionCalculatorView(true);
+    connect(commissionView, &AbstractCommissionCalculatorView::amountChanged,
+            this, &DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged);
+    connect(commissionView, &AbstractCommissionCalculatorView::toPayChanged,
+            this, &DefaultPaymentScheme::onCommissionCalculatorViewToPayChanged);
+
+    if (m_needEnterCustomerPhone) {
+        auto* withPhone = new PaymentsFieldListViewWithCustomerPhone;
+        // A rebuilt form shows the contact entered before.
+        withPhone->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
+        connect(withPhone, &PaymentsFieldListViewWithCustomerPhone::phoneOrEmailChanged,
+                this, &AbstractPaymentProcess::setCustomerPhoneOrEmail);
+        fieldListView = withPhone;
+    } else {
+        fieldListView = new PaymentFieldListView;
+    }
+
+    // What the gateway answered to the check, above the provider's fields.
+    if (m_payment.ptId > 0) {
+        if (AbstractDb* db = registryObject<AbstractDb>(QStringLiteral("database"))) {
+            const AttributeList attributes = db->getAttributesById(m_payment.ptId, m_payment.userId);
+            for (const Attribute& attribute : attributes) {
+                if (!attribute.needShow())
+                    continue;
+                auto* row = new LabelFieldView;
+                row->setCaption(attribute.displayName());
+                row->textLabel()->setTextFormat(Qt::PlainText);
+                row->setText(attribute.value);
+                fieldListView->addFieldView(row);
+            }
+        }
+    }
+
+    fieldListView->addPaymentFieldList(m_provider.fields);
+    connect(fieldListView, &PaymentFieldListView::paymentFieldChanged,
+            this, &DefaultPaymentScheme::onPaymentListViewFieldChanged);
+
+    for (const Field& field : qAsConst(m_provider.fields)) {
+        if (field.type.toLower() != QLatin1String("image"))
+            continue;
+        auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(field.name));
+        if (!imageView)
+            continue;
+        connect(imageView, &ImagePaymentFieldView::editImageField, this, &DefaultPaymentScheme::onNeedEditImageField);
+        connect(imageView, &ImagePaymentFieldView::removeImageField,
+                this, &DefaultPaymentScheme::onNeedRemoveImageField);
+    }
+
+    paymentForm = new PaymentWidget;
+    paymentForm->setCommissionCalculatorView(commissionView);
+    paymentForm->setPaymentFieldListView(fieldListView);
+    paymentForm->setLeftButtonVisible(false);
+    paymentForm->setRightButtonVisible(false);
+    paymentForm->setCloseButtonVisible(true);
+    paymentForm->setButtonEnable(false);
+    paymentForm->setHelpId(paymentFormHelpId);
+
+    precheckAvailable = false;
+    AbstractSetting* settings = registryObject<AbstractSetting>(QStringLiteral("settings"));
+    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
+        precheckAvailable = true;
+        paymentForm->setSecondButtonVisible(true);
+        paymentForm->setSecondButtonText(tr("Print precheck"));
+        connect(paymentForm, &BaseWidget::secondButtonClicked, this, &DefaultPaymentScheme::onSecondButtonClick);
+    }
+
+    if (!m_provider.isCheck(QString()) || checkPassed) {
+        paymentForm->setButtonText(tr("Pay"));
+    } else {
+        // No precheck before the check.
+        paymentForm->setSecondButtonVisible(false);
+        paymentForm->setButtonText(tr("Check"));
+    }
+
+    const Provider shown = provider();
+    const int currency = userCurrencyId();
+    paymentForm->setCommissionText(shown.getCommissionText(currency) + QStringLiteral(". ")
+                                   + shown.getAmountText(currency));
+    paymentForm->setProviderName(shown.name, true);
+    paymentForm->setProviderIcon(QPixmap(Utillity::getProviderIcon(shown.providerId)));
+
+    connect(paymentForm, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetButtonClicked);
+    connect(paymentForm, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
+}
+
+void DefaultPaymentScheme::updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay)
+{
+    if (!commissionView)
+        return;
+    const double minimum = minAmount();
+    const double maximum = maxAmount();
+    commissionView->setAmountRange(minimum, maximum);
+    commissionView->setToPayRange(lowerCalculator->toPayFor(minimum), lowerCalculator->toPayFor(maximum));
+
+    double value = amount;
+    if (minimum > amount)
+        value = minimum;
+    else if (amount > maximum)
+        value = maximum;
+    const double toPay = lowerCalculator->toPayFor(value);
+
+    if (writeAmount)
+        commissionView->setAmount(value);
+    if (writeToPay)
+        commissionView->setToPay(toPay);
+    if (needShowProviderAmount()) {
+        commissionView->setProviderAmountText(convertDealerToProviderAmountStr(value, false));
+        commissionView->setProviderToPayText(convertDealerToProviderAmountStr(toPay, false));
+    }
+}
+
+void DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged(double amount)
+{
+    updateCommissionCalculatorView(amount, false, true);
+    // The to-pay value decides whether there is anything to pay.
+    updatePaymentWidgetButton();
+}
+
+void DefaultPaymentScheme::onCommissionCalculatorViewToPayChanged(double toPay)
+{
+    updateCommissionCalculatorView(toPay + upperCalculator->commissionFor(toPay), true, false);
+    updatePaymentWidgetButton();
+}
+
+void DefaultPaymentScheme::updatePaymentWidgetButton()
+{
+    if (!paymentForm || !fieldListView || !commissionView)
+        return;
+    const bool enabled = fieldListView->isValid() && commissionView->toPay() > 0;
+    paymentForm->setButtonEnable(enabled);
+    paymentForm->setSecondButtonEnable(enabled);
+}
+
+void DefaultPaymentScheme::onPaymentListViewFieldChanged(const QString& name, const QString& value)
+{
+    Q_UNUSED(name)
+    Q_UNUSED(value)
+    updatePaymentWidgetButton();
+}
+
+void DefaultPaymentScheme::onSecondButtonClick()
+{
+    if (!paymentForm || !checkEnoughMoney(commissionView->amount()))
+        return;
+
+    if (precheckAvailable) {
+        if (!checkPassed)
+            m_provider.fields = fieldListView->fields();
+        fillPayment();
+        commissionView->setEnabled(false);
+        fieldListView->setEnabled(false);
+        precheckAvailable = false;
+        createPaymentReceipt(false);
+        paymentForm->setSecondButtonText(tr("Correct"));
+        return;
+    }
+
+    precheckAvailable = true;
+    fieldListView->setEnabled(true);
+    // A repeated payment keeps its amount.
+    if (m_payment.parentPtId == 0)
+        commissionView->setEnabled(true);
+    paymentForm->setSecondButtonText(tr("Print precheck"));
+    if (m_provider.isCheck(QString())) {
+        // The corrected payment is checked again before it is paid.
+        checkPassed = false;
+        paymentForm->setSecondButtonVisible(false);
+        paymentForm->setButtonText(tr("Check"));
+    }
+}
+
+void DefaultPaymentScheme::onNeedEditImageField(const QString& fieldName, const QString& fieldCaption)
+{
+    QVariantMap input;
+    input.insert(QStringLiteral("fieldName"), fieldName);
+    input.insert(QStringLiteral("imageCaption"), fieldCaption);
+    subProcessInput = input;
+    addProcess(QStringLiteral("input_image"));
+}
+
+void DefaultPaymentScheme::startSubProcess()
+{
+    if (!m_subProcess)
+        return;
+    m_subProcess->setInputData(subProcessInput);
+    if (!m_subProcess->start())
+        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Sub-process did not start"));
+}
+
+void DefaultPaymentScheme::finishSubProcess(bool isSuccess)
+{
+    FlowLog::info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
+    if (!isSuccess || !m_subProcess)
+        return;
+    const QVariantMap output = m_subProcess->getOutputData().toMap();
+    if (output.isEmpty())
+        return;
+    const QString path = output.value(QStringLiteral("imageFile")).toString();
+    m_createdImageFiles.remember(path);
+    setImageFieldValue(output.value(QStringLiteral("fieldName")).toString(), path);
+}
+
+void DefaultPaymentScheme::onNeedRemoveImageField(const QString& fieldName, const QString& fieldValue)
+{
+    m_createdImageFiles.removeFile(fieldValue);
+    setImageFieldValue(fieldName, QString());
+}
+
+void DefaultPaymentScheme::setImageFieldValue(const QString& fieldName, const QString& path)
+{
+    if (!fieldListView)
+        return;
+    if (auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(fieldName)))
+        imageView->setImageFieldValue(path);
+}

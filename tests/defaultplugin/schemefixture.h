@@ -1,0 +1,161 @@
+#pragma once
+
+#include <dbworker/dbfixture.h>
+#include <support/fakesettings.h>
+
+#include <common/attribute.h>
+#include <common/paymentresultcode.h>
+#include <common/paymentstatecode.h>
+#include <common/provider.h>
+#include <logging/memoryappender.h>
+#include <operationflow/operationflow.h>
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <QWidget>
+
+class AbstractDb;
+class SQLiteWrk;
+
+namespace SchemeTest {
+
+const int operatorId = 5;
+
+// Stands for the gateway handler in the registry: it raises the balance
+// error and, like the gateway, answers the payments it finds in the
+// database: checks of check-only payments and payments of real ones.
+class GatewayStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    // One answer of the gateway; PsUndefined leaves the payment waiting.
+    struct Answer {
+        PaymentStateCode::CodeId state = PaymentStateCode::PsUndefined;
+        QString error;
+        AttributeList attributes;
+    };
+
+    explicit GatewayStandIn(AbstractDb* database);
+
+    Answer checkAnswer;
+    Answer payAnswer;
+
+signals:
+    void paymentResultError(PaymentResultCode::CodeId code, QString message);
+
+private:
+    void answer();
+    void apply(qlonglong ptId, qint32 userId, const Answer& answer);
+
+    AbstractDb* m_database;
+    QTimer m_timer;
+};
+
+// Stands for the process manager: keeps every widget a process shows and
+// hands over the sub-process of a name from the registry.
+class ProcessHost : public QObject
+{
+    Q_OBJECT
+
+public:
+    ~ProcessHost() override;
+
+    void attach(OperationFlow* process);
+    // The widget shown last, cast to T; null when it is not one.
+    template<class T>
+    T* current() const
+    {
+        return shown.isEmpty() ? nullptr : qobject_cast<T*>(shown.last().data());
+    }
+
+    QList<QPointer<QWidget>> shown;
+    QStringList subProcesses;
+
+private:
+    void onShowProcessWidget();
+    void onCreateSubProcess(QString name);
+};
+
+// Stands for the "input_image" process: it asks nobody and answers on the
+// next pass of the event loop with a new image file in a folder of its own
+// choosing, or with failure.
+class FakeImageInput : public OperationFlow
+{
+    Q_OBJECT
+
+public:
+    bool start() override;
+    bool stop() override;
+
+    bool succeed = true;
+    QString folder;
+    QList<QVariantMap> inputs;
+
+private:
+    void finish();
+
+    int m_made = 0;
+};
+
+// A temporary writable folder with the real database worker on its files,
+// operator 5 signed in with a balance of 1000, the settings, the gateway
+// stand-in and a receipt template; the program's folder is "app" under it,
+// so "../templates/" is the fixture's own.
+class SchemeFixture
+{
+public:
+    SchemeFixture();
+    ~SchemeFixture();
+
+    SchemeFixture(const SchemeFixture&) = delete;
+    SchemeFixture& operator=(const SchemeFixture&) = delete;
+
+    bool isValid() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+
+    AbstractDb* db() const;
+    TestSupport::FakeSettings* settings() const { return m_settings.data(); }
+    GatewayStandIn* gateway() const { return m_gateway.data(); }
+    QString home() const { return m_files.home(); }
+    QString documents() const;
+
+    // Stored payments, one line "ptId|onlyCheck|stateId|toPay|commission|comment".
+    QStringList payments() const;
+    // "ptId|parentPtId|parentUserId" of every repeat.
+    QStringList repeats() const;
+    // Fails every new payment row, as a full disk would.
+    bool refuseNewPayments() const;
+
+    // "DefaultLogger" messages since the fixture was made.
+    QStringList log() const;
+
+    // Receipts are made from this template: "%%providerName%%", the fields
+    // and "Amount: %%amount%%".
+    static QString receiptTemplate();
+
+private:
+    DbFixture m_files;
+    QString m_error;
+    QString m_previousCurrent;
+    QSharedPointer<SQLiteWrk> m_db;
+    QSharedPointer<TestSupport::FakeSettings> m_settings;
+    QSharedPointer<GatewayStandIn> m_gateway;
+    QSharedPointer<Log4Qt::MemoryAppender> m_log;
+};
+
+// Providers of the tests: limits 10..1000 in the gateway currency, rate 1,
+// commission 2 % but at least 5, field "account" (digits, required).
+Provider plainProvider();
+// The same with the "check" flag: an online check before paying.
+Provider checkProvider();
+// The same with the "final" flag: the receipt waits for the final state.
+Provider waitProvider();
+Provider withField(Provider provider, const QString& name, const QString& type, const QString& value = QString());
+
+} // namespace SchemeTest

@@ -1,0 +1,424 @@
+#include "schemefixture.h"
+
+#include <default/defaultpaymentscheme.h>
+
+#include <common/instanceholder.h>
+#include <common/printablepaymentreceipt.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/fieldview.h>
+#include <forms/imagepaymentfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+const int imageWaitMs = 5000;
+
+CommissionCalculatorView* amountEditor(PaymentWidget* form)
+{
+    return qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+}
+
+void enter(PaymentWidget* form, const QString& field, const QString& value)
+{
+    form->paymentFieldListView()->getPaymentFieldViewByName(field)->setValue(value);
+}
+
+ImagePaymentFieldView* imageField(PaymentWidget* form)
+{
+    return qobject_cast<ImagePaymentFieldView*>(
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("passport")));
+}
+
+bool touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("image") == 5;
+}
+
+} // namespace
+
+// The payment form of the default scheme: the amount editor between the
+// limits, the buttons, the precheck and the image fields.
+class TestDefaultPaymentForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void limitsCarryTheCommission();
+    void amountAndToPay_data();
+    void amountAndToPay();
+    void providerCurrencyTexts();
+    void header();
+    void buttons_data();
+    void buttons();
+    void precheckSetting_data();
+    void precheckSetting();
+    void precheckAndCorrect();
+    void precheckOfACheckedPayment();
+    void precheckOfARepeatKeepsTheAmount();
+    void precheckNeedsTheBalance();
+    void imageFromTheImageInput();
+    void imageInputFailureKeepsTheValue();
+    void imageRemoval_data();
+    void imageRemoval();
+
+private:
+    PaymentWidget* start(const Provider& provider);
+    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+
+    QScopedPointer<SchemeFixture> m_fixture;
+    QScopedPointer<DefaultPaymentScheme> m_scheme;
+    QScopedPointer<ProcessHost> m_host;
+    QSharedPointer<FakeImageInput> m_imageInput;
+    QScopedPointer<QSignalSpy> m_printed;
+};
+
+void TestDefaultPaymentForm::init()
+{
+    m_fixture.reset(new SchemeFixture);
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    m_scheme.reset(new DefaultPaymentScheme);
+    m_scheme->setUserId(operatorId);
+    m_scheme->setUserCurrencyId(643);
+    m_host.reset(new ProcessHost);
+    m_host->attach(m_scheme.data());
+    m_imageInput.reset(new FakeImageInput);
+    m_imageInput->folder = m_fixture->documents();
+    InstanceHolder::instance()->put(QStringLiteral("input_image"), m_imageInput);
+    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
+}
+
+void TestDefaultPaymentForm::cleanup()
+{
+    m_printed.reset();
+    m_scheme.reset();
+    m_host.reset();
+    m_fixture.reset();
+    m_imageInput.reset();
+}
+
+PaymentWidget* TestDefaultPaymentForm::start(const Provider& provider)
+{
+    m_scheme->setProvider(provider);
+    return m_scheme->start() ? form() : nullptr;
+}
+
+void TestDefaultPaymentForm::limitsCarryTheCommission()
+{
+    // 2 % but at least 5: on 10 the minimum applies, on 1000 the percent.
+    QVERIFY(start(plainProvider()));
+    QCOMPARE(m_scheme->minAmount(), 15.0);
+    QCOMPARE(m_scheme->maxAmount(), 1020.0);
+    QCOMPARE(amountEditor(form())->amount(), 15.0);
+    QCOMPARE(amountEditor(form())->toPay(), 10.0);
+}
+
+void TestDefaultPaymentForm::amountAndToPay_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<double>("entered");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("toPay");
+
+    QTest::newRow("amount below the minimum") << "amount" << 3.0 << 15.0 << 10.0;
+    QTest::newRow("amount, minimum commission") << "amount" << 100.0 << 100.0 << 95.0;
+    QTest::newRow("amount, percent commission") << "amount" << 510.0 << 510.0 << 500.0;
+    QTest::newRow("amount above the maximum") << "amount" << 5000.0 << 1020.0 << 1000.0;
+    QTest::newRow("to-pay, minimum commission") << "toPay" << 95.0 << 100.0 << 95.0;
+    QTest::newRow("to-pay, percent commission") << "toPay" << 500.0 << 510.0 << 500.0;
+    QTest::newRow("to-pay below the minimum") << "toPay" << 1.0 << 15.0 << 10.0;
+    QTest::newRow("to-pay above the maximum") << "toPay" << 2000.0 << 1020.0 << 1000.0;
+}
+
+void TestDefaultPaymentForm::amountAndToPay()
+{
+    QFETCH(QString, editor);
+    QFETCH(double, entered);
+    QFETCH(double, amount);
+    QFETCH(double, toPay);
+
+    CommissionCalculatorView* view = amountEditor(start(plainProvider()));
+    if (editor == QLatin1String("amount"))
+        view->amountSpinBox()->setValue(entered);
+    else
+        view->toPaySpinBox()->setValue(entered);
+    QCOMPARE(view->amount(), amount);
+    QCOMPARE(view->toPay(), toPay);
+}
+
+void TestDefaultPaymentForm::providerCurrencyTexts()
+{
+    Provider provider = plainProvider();
+    provider.rate.dealerCurr = 643;
+    provider.rate.provCurr = 840;
+    provider.rate.provRate = 0.5;
+    CommissionCalculatorView* view = amountEditor(start(provider));
+    view->amountSpinBox()->setValue(100);
+    const QList<FieldView*> editors = view->findChildren<FieldView*>();
+    QCOMPARE(editors.size(), 2);
+    QCOMPARE(editors.at(0)->description(), QStringLiteral("50.00"));
+    QCOMPARE(editors.at(1)->description(), QStringLiteral("47.50"));
+}
+
+void TestDefaultPaymentForm::header()
+{
+    const Provider provider = plainProvider();
+    PaymentWidget* shown = start(provider);
+    QCOMPARE(shown->commissionText(), provider.getCommissionText(643) + QStringLiteral(". ") + provider.getAmountText(643));
+    QCOMPARE(shown->providerName(), QStringLiteral("City water"));
+    QCOMPARE(shown->helpId(), 90);
+    QVERIFY(shown->closeButtonIsVisible());
+    QVERIFY(!shown->leftButtonIsVisible());
+    QVERIFY(!shown->rightButtonIsVisible());
+    QVERIFY(m_fixture->log().contains(QStringLiteral("[void DefaultPaymentScheme::createPaymentWidget()]")));
+}
+
+void TestDefaultPaymentForm::buttons_data()
+{
+    QTest::addColumn<double>("providerMinimum");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<bool>("enabled");
+
+    QTest::newRow("required field empty") << 10.0 << QString() << 100.0 << false;
+    QTest::newRow("field not digits") << 10.0 << "12a" << 100.0 << false;
+    QTest::newRow("valid") << 10.0 << "12" << 100.0 << true;
+    QTest::newRow("nothing to pay") << 0.0 << "12" << 5.0 << false;
+    QTest::newRow("amount entered after the fields") << 0.0 << "12" << 6.0 << true;
+}
+
+void TestDefaultPaymentForm::buttons()
+{
+    QFETCH(double, providerMinimum);
+    QFETCH(QString, account);
+    QFETCH(double, amount);
+    QFETCH(bool, enabled);
+
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    Provider provider = plainProvider();
+    provider.minAmount = providerMinimum;
+    PaymentWidget* shown = start(provider);
+    enter(shown, QStringLiteral("account"), account);
+    amountEditor(shown)->amountSpinBox()->setValue(amount);
+    QCOMPARE(shown->isButtonEnable(), enabled);
+    QCOMPARE(shown->isSecondButtonEnable(), enabled);
+}
+
+void TestDefaultPaymentForm::precheckSetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("1") << "1" << true;
+    QTest::newRow("2") << "2" << true;
+    QTest::newRow("0") << "0" << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("negative") << "-1" << false;
+    QTest::newRow("not a number") << "yes" << false;
+}
+
+void TestDefaultPaymentForm::precheckSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, shown);
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, setting);
+    PaymentWidget* payment = start(plainProvider());
+    QCOMPARE(payment->secondButtonIsVisible(), shown);
+    if (shown)
+        QCOMPARE(payment->secondButtonText(), QStringLiteral("Print precheck"));
+}
+
+void TestDefaultPaymentForm::precheckAndCorrect()
+{
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    PaymentWidget* shown = start(plainProvider());
+    enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
+    amountEditor(shown)->amountSpinBox()->setValue(100);
+
+    emit shown->secondButtonClicked();
+    QCOMPARE(m_printed->count(), 1);
+    const auto precheck = m_printed->first().first().value<PrintablePaymentReceipt>();
+    QVERIFY(!precheck.isFiscal);
+    QCOMPARE(precheck.amount, QStringLiteral("100.00"));
+    QVERIFY(precheck.text.contains(QStringLiteral("Account: 123456\n")));
+    QCOMPARE(shown->secondButtonText(), QStringLiteral("Correct"));
+    QVERIFY(!shown->paymentFieldListView()->isEnabled());
+    QVERIFY(!amountEditor(shown)->isEnabled());
+    QCOMPARE(shown->buttonText(), QStringLiteral("Pay"));
+    QVERIFY(m_fixture->payments().isEmpty());
+
+    emit shown->secondButtonClicked();
+    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(shown->secondButtonText(), QStringLiteral("Print precheck"));
+    QVERIFY(shown->secondButtonIsVisible());
+    QVERIFY(shown->paymentFieldListView()->isEnabled());
+    QVERIFY(amountEditor(shown)->isEnabled());
+    QCOMPARE(shown->buttonText(), QStringLiteral("Pay"));
+}
+
+void TestDefaultPaymentForm::precheckOfACheckedPayment()
+{
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    PaymentWidget* checking = start(checkProvider());
+    // No precheck before the check.
+    QVERIFY(!checking->secondButtonIsVisible());
+    QCOMPARE(checking->buttonText(), QStringLiteral("Check"));
+    enter(checking, QStringLiteral("account"), QStringLiteral("123456"));
+    emit checking->buttonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, 15000);
+
+    PaymentWidget* checked = form();
+    QVERIFY(checked->secondButtonIsVisible());
+    QCOMPARE(checked->secondButtonText(), QStringLiteral("Print precheck"));
+    QCOMPARE(checked->buttonText(), QStringLiteral("Pay"));
+    emit checked->secondButtonClicked();
+    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(checked->secondButtonText(), QStringLiteral("Correct"));
+
+    // The corrected payment is checked again.
+    emit checked->secondButtonClicked();
+    QVERIFY(!checked->secondButtonIsVisible());
+    QCOMPARE(checked->buttonText(), QStringLiteral("Check"));
+    QVERIFY(checked->paymentFieldListView()->isEnabled());
+    QVERIFY(amountEditor(checked)->isEnabled());
+    m_fixture->gateway()->checkAnswer = GatewayStandIn::Answer();
+    emit checked->buttonClicked();
+    QCOMPARE(m_fixture->payments().size(), 2);
+    QVERIFY(m_fixture->payments().last().startsWith(QStringLiteral("2|1|")));
+}
+
+void TestDefaultPaymentForm::precheckOfARepeatKeepsTheAmount()
+{
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    Provider stored = plainProvider();
+    stored.fields.setFieldValue(QStringLiteral("account"), QStringLiteral("777"));
+    m_scheme->setProvider(stored);
+    Payment source;
+    source.ptId = 12;
+    source.userId = operatorId;
+    source.amount = 100;
+    QVERIFY(m_scheme->repeatPayment(source));
+    PaymentWidget* shown = form();
+
+    emit shown->secondButtonClicked();
+    QCOMPARE(m_printed->count(), 1);
+    QVERIFY(!m_printed->first().first().value<PrintablePaymentReceipt>().isFiscal);
+    emit shown->secondButtonClicked();
+    QVERIFY(shown->paymentFieldListView()->isEnabled());
+    QVERIFY(!amountEditor(shown)->isEnabled());
+}
+
+void TestDefaultPaymentForm::precheckNeedsTheBalance()
+{
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    QSignalSpy refused(m_fixture->gateway(), &GatewayStandIn::paymentResultError);
+    PaymentWidget* shown = start(plainProvider());
+    enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
+    amountEditor(shown)->amountSpinBox()->setValue(1010);
+
+    emit shown->secondButtonClicked();
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(m_printed->isEmpty());
+    QCOMPARE(shown->secondButtonText(), QStringLiteral("Print precheck"));
+    QVERIFY(shown->paymentFieldListView()->isEnabled());
+}
+
+void TestDefaultPaymentForm::imageFromTheImageInput()
+{
+    PaymentWidget* shown = start(withField(plainProvider(), QStringLiteral("passport"), QStringLiteral("Image")));
+    ImagePaymentFieldView* image = imageField(shown);
+    QVERIFY(image);
+
+    emit image->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
+    QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("input_image")});
+    QCOMPARE(m_imageInput->inputs.size(), 1);
+    QVariantMap expected;
+    expected.insert(QStringLiteral("fieldName"), QStringLiteral("passport"));
+    expected.insert(QStringLiteral("imageCaption"), QStringLiteral("Passport scan"));
+    QCOMPARE(m_imageInput->inputs.first(), expected);
+
+    const QString made = QDir(m_fixture->documents()).filePath(QStringLiteral("scan_1.png"));
+    QTRY_COMPARE_WITH_TIMEOUT(image->value(), made, imageWaitMs);
+    QCOMPARE(form(), shown);
+    QVERIFY(m_fixture->log().contains(
+        QStringLiteral("[virtual void DefaultPaymentScheme::finishSubProcess(bool)]\nsuccess")));
+
+    // Removing it deletes the file this payment made.
+    emit image->removeImageField(QStringLiteral("passport"), made);
+    QVERIFY(image->value().isEmpty());
+    QVERIFY(!QFile::exists(made));
+}
+
+void TestDefaultPaymentForm::imageInputFailureKeepsTheValue()
+{
+    const QString earlier = QDir(m_fixture->documents()).filePath(QStringLiteral("earlier.png"));
+    PaymentWidget* shown = start(withField(plainProvider(), QStringLiteral("passport"), QStringLiteral("image"), earlier));
+    m_imageInput->succeed = false;
+    emit imageField(shown)->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->log().contains(
+        QStringLiteral("[virtual void DefaultPaymentScheme::finishSubProcess(bool)]\nfailed")), imageWaitMs);
+    QCOMPARE(imageField(shown)->value(), earlier);
+}
+
+void TestDefaultPaymentForm::imageRemoval_data()
+{
+    QTest::addColumn<QString>("madeIn");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<bool>("deleted");
+
+    // madeIn: the folder under the writable one where the image input saves,
+    // empty when it is not asked; removed: the path the field asks to remove.
+    QTest::newRow("made now, in documents") << "documents" << "documents/scan_1.png" << true;
+    QTest::newRow("made now, in a sub-folder of documents") << "documents/sub" << "documents/sub/scan_1.png" << false;
+    QTest::newRow("made now, outside documents") << "other" << "other/scan_1.png" << false;
+    QTest::newRow("in documents, not made now") << QString() << "documents/old.png" << false;
+    QTest::newRow("link in documents to a file made now") << "documents" << "documents/link.png" << false;
+    QTest::newRow("made now, reached through dot-dot") << "documents" << "documents/../documents/scan_1.png" << true;
+}
+
+void TestDefaultPaymentForm::imageRemoval()
+{
+    QFETCH(QString, madeIn);
+    QFETCH(QString, removed);
+    QFETCH(bool, deleted);
+
+    const QDir home(m_fixture->home());
+    QVERIFY(touch(home.filePath(QStringLiteral("documents/old.png"))));
+    PaymentWidget* shown = start(withField(plainProvider(), QStringLiteral("passport"), QStringLiteral("image")));
+    ImagePaymentFieldView* image = imageField(shown);
+    QString made;
+    if (!madeIn.isEmpty()) {
+        m_imageInput->folder = home.filePath(madeIn);
+        emit image->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
+        QTRY_VERIFY_WITH_TIMEOUT(!image->value().isEmpty(), imageWaitMs);
+        made = image->value();
+    }
+    const QString path = home.filePath(removed);
+    if (removed.endsWith(QLatin1String("link.png")))
+        QVERIFY(QFile::link(made, path));
+
+    emit image->removeImageField(QStringLiteral("passport"), path);
+    QVERIFY(image->value().isEmpty());
+    QCOMPARE(!QFile::exists(path), deleted);
+    if (!made.isEmpty())
+        QCOMPARE(!QFile::exists(made), deleted);
+    QVERIFY(QFile::exists(home.filePath(QStringLiteral("documents/old.png"))));
+}
+
+QTEST_MAIN(TestDefaultPaymentForm)
+
+#include "tst_defaultpaymentform.moc"

@@ -1,0 +1,490 @@
+#include "schemefixture.h"
+
+#include <default/defaultpaymentscheme.h>
+
+#include <common/abstractdb.h>
+#include <common/printablepaymentreceipt.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
+#include <forms/labelfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentsfieldlistviewwithcustomerphone.h>
+#include <forms/paymentwidget.h>
+#include <forms/smartlayout.h>
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+// Polls and the finish take real seconds: generous limits for the waits.
+const int outcomeWaitMs = 15000;
+
+CommissionCalculatorView* amountEditor(PaymentWidget* form)
+{
+    return qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+}
+
+void enter(PaymentWidget* form, const QString& field, const QString& value)
+{
+    form->paymentFieldListView()->getPaymentFieldViewByName(field)->setValue(value);
+}
+
+PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
+{
+    return spy.at(index).first().value<PrintablePaymentReceipt>();
+}
+
+} // namespace
+
+// The flow of the default scheme against the real database worker: the
+// stored rows, the forms of checking and paying, the receipts and the ends.
+class TestDefaultPaymentScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void plainPaymentStoresOnceAndPrints();
+    void checkedPaymentPaysTheSameRow();
+    void checkErrorReturnsToTheForm();
+    void checkErrorCloseButtonAbandons();
+    void checkTimeout();
+    void waitingPaymentCompletes();
+    void waitingPaymentFails();
+    void waitingPaymentTimesOut();
+    void repeatPayment();
+    void duplicatePayment();
+    void notEnoughMoney();
+    void startWhileActive();
+    void failedStoreShowsErrorAndPrintsNothing_data();
+    void failedStoreShowsErrorAndPrintsNothing();
+    void customerContactBelongsToOnePayment();
+
+private:
+    // Starts a payment on the provider and fills the account and the amount.
+    PaymentWidget* startFilled(const Provider& provider, double amount = 100);
+    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+
+    QScopedPointer<SchemeFixture> m_fixture;
+    QScopedPointer<DefaultPaymentScheme> m_scheme;
+    QScopedPointer<ProcessHost> m_host;
+    QScopedPointer<QSignalSpy> m_printed;
+    QScopedPointer<QSignalSpy> m_finished;
+};
+
+void TestDefaultPaymentScheme::init()
+{
+    m_fixture.reset(new SchemeFixture);
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    m_scheme.reset(new DefaultPaymentScheme);
+    m_scheme->setUserId(operatorId);
+    m_scheme->setUserCurrencyId(643);
+    m_host.reset(new ProcessHost);
+    m_host->attach(m_scheme.data());
+    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
+    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
+}
+
+void TestDefaultPaymentScheme::cleanup()
+{
+    m_finished.reset();
+    m_printed.reset();
+    m_scheme.reset();
+    m_host.reset();
+    m_fixture.reset();
+}
+
+PaymentWidget* TestDefaultPaymentScheme::startFilled(const Provider& provider, double amount)
+{
+    m_scheme->setProvider(provider);
+    if (!m_scheme->start())
+        return nullptr;
+    PaymentWidget* shown = form();
+    enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
+    amountEditor(shown)->amountSpinBox()->setValue(amount);
+    return shown;
+}
+
+void TestDefaultPaymentScheme::plainPaymentStoresOnceAndPrints()
+{
+    m_scheme->setProvider(plainProvider());
+    QVERIFY(m_scheme->start());
+    QVERIFY(m_scheme->isActive());
+    PaymentWidget* shown = form();
+    QVERIFY(shown);
+    QCOMPARE(shown->buttonText(), QStringLiteral("Pay"));
+    QVERIFY(!shown->isButtonEnable());
+    enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
+    amountEditor(shown)->amountSpinBox()->setValue(100);
+    QVERIFY(shown->isButtonEnable());
+
+    // A double click, then the close button while the receipt is out.
+    emit shown->buttonClicked();
+    emit shown->buttonClicked();
+    emit shown->closeButtonClicked();
+
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
+    QVERIFY(shown->isWaitState());
+    QCOMPARE(m_printed->count(), 1);
+    const PrintablePaymentReceipt receipt = receiptAt(*m_printed, 0);
+    QVERIFY(receipt.isFiscal);
+    QVERIFY(receipt.toDevice);
+    QCOMPARE(receipt.amount, QStringLiteral("100.00"));
+    QCOMPARE(receipt.paymentId, qint64(1));
+    QCOMPARE(receipt.userId, operatorId);
+    QCOMPARE(receipt.text, QStringLiteral("City water\nAccount: 123456\n\nAmount: 100.00 RUB\n"));
+    QVERIFY(m_finished->isEmpty());
+
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVERIFY(!m_scheme->isActive());
+    QCOMPARE(m_host->shown.size(), 1);
+    QVERIFY(m_fixture->log().contains(QStringLiteral("[virtual bool DefaultPaymentScheme::start()]")));
+    QVERIFY(m_fixture->log().contains(QStringLiteral("[void DefaultPaymentScheme::onPaymentWidgetButtonClicked()]")));
+}
+
+void TestDefaultPaymentScheme::checkedPaymentPaysTheSameRow()
+{
+    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    m_fixture->gateway()->checkAnswer.attributes = {Attribute(QStringLiteral("Customer"), QStringLiteral("<b>Ivanov</b>")),
+                                                    Attribute(QStringLiteral("_session"), QStringLiteral("77")),
+                                                    Attribute(QStringLiteral("Debt"), QStringLiteral("12.40"))};
+    PaymentWidget* checking = startFilled(checkProvider());
+    QVERIFY(checking);
+    QCOMPARE(checking->buttonText(), QStringLiteral("Check"));
+
+    emit checking->buttonClicked();
+    emit checking->buttonClicked();
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|1|PsPrepared|95.00|5.00|")});
+    QVERIFY(checking->isWaitState());
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, outcomeWaitMs);
+
+    // The checked form: locked, "Pay", the gateway's shown answers on top.
+    PaymentWidget* checked = form();
+    QVERIFY(checked && checked != checking);
+    QCOMPARE(checked->buttonText(), QStringLiteral("Pay"));
+    QVERIFY(checked->isButtonEnable());
+    PaymentFieldListView* list = checked->paymentFieldListView();
+    QVERIFY(!list->isEnabled());
+    QVERIFY(!amountEditor(checked)->isEnabled());
+    QCOMPARE(amountEditor(checked)->amount(), 100.0);
+    const QList<LabelFieldView*> rows = list->findChildren<LabelFieldView*>();
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows.at(0)->caption(), QStringLiteral("Customer"));
+    QCOMPARE(rows.at(0)->text(), QStringLiteral("<b>Ivanov</b>"));
+    QCOMPARE(rows.at(0)->textLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(rows.at(1)->caption(), QStringLiteral("Debt"));
+    QCOMPARE(rows.at(1)->text(), QStringLiteral("12.40"));
+    QWidget* account = list->getPaymentFieldViewByName(QStringLiteral("account"));
+    QVERIFY(list->fieldsLayout()->indexOf(rows.at(1)) < list->fieldsLayout()->indexOf(account));
+    QCOMPARE(list->fields().fieldValue(QStringLiteral("account")), QStringLiteral("123456"));
+
+    emit checked->buttonClicked();
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsChecked|95.00|5.00|")});
+    QCOMPARE(m_printed->count(), 1);
+    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QCOMPARE(m_printed->count(), 1);
+}
+
+void TestDefaultPaymentScheme::checkErrorReturnsToTheForm()
+{
+    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsCheckError;
+    m_fixture->gateway()->checkAnswer.error = QStringLiteral("Account <7> not found");
+    PaymentWidget* checking = startFilled(checkProvider(), 250);
+    emit checking->buttonClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), outcomeWaitMs);
+
+    DialogWidget* error = m_host->current<DialogWidget>();
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), QStringLiteral("Account <7> not found"));
+    QCOMPARE(error->buttonText(), QStringLiteral("Close"));
+    QVERIFY(error->closeButtonIsVisible());
+    QVERIFY(!error->leftButtonIsVisible());
+    QVERIFY(!error->rightButtonIsVisible());
+    QVERIFY(!error->icon().isNull());
+    QVERIFY(m_fixture->log().contains(
+        QStringLiteral("[void DefaultPaymentScheme::showErrorForm(const QString&)]\nAccount <7> not found")));
+
+    // "Close": the form again, editable, with what was sent for the check.
+    emit error->buttonClicked();
+    PaymentWidget* again = form();
+    QVERIFY(again && again != checking);
+    QCOMPARE(again->buttonText(), QStringLiteral("Check"));
+    QVERIFY(again->paymentFieldListView()->isEnabled());
+    QVERIFY(amountEditor(again)->isEnabled());
+    QCOMPARE(again->paymentFieldListView()->fields().fieldValue(QStringLiteral("account")), QStringLiteral("123456"));
+    QCOMPARE(amountEditor(again)->amount(), 250.0);
+    QVERIFY(again->isButtonEnable());
+
+    // The next press checks a new row; the failed one stays as it was.
+    m_fixture->gateway()->checkAnswer = GatewayStandIn::Answer();
+    emit again->buttonClicked();
+    QCOMPARE(m_fixture->payments(), (QStringList{QStringLiteral("1|1|PsCheckError|245.00|5.00|"),
+                                                 QStringLiteral("2|1|PsPrepared|245.00|5.00|")}));
+    QVERIFY(m_printed->isEmpty());
+    QVERIFY(m_finished->isEmpty());
+}
+
+void TestDefaultPaymentScheme::checkErrorCloseButtonAbandons()
+{
+    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsError;
+    m_fixture->gateway()->checkAnswer.error = QStringLiteral("Service unavailable");
+    PaymentWidget* checking = startFilled(checkProvider());
+    emit checking->buttonClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), outcomeWaitMs);
+
+    emit m_host->current<DialogWidget>()->closeButtonClicked();
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QVERIFY(!m_scheme->isActive());
+    QVERIFY(m_printed->isEmpty());
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|1|PsError|95.00|5.00|")});
+}
+
+void TestDefaultPaymentScheme::checkTimeout()
+{
+    PaymentWidget* checking = startFilled(checkProvider());
+    emit checking->buttonClicked();
+    QVERIFY(checking->isWaitState());
+
+    // The 120th poll without an answer.
+    m_scheme->onCheckingTimeout();
+    DialogWidget* error = m_host->current<DialogWidget>();
+    QVERIFY(error);
+    QCOMPARE(error->text(), QStringLiteral("Response waiting timeout"));
+    QVERIFY(error->closeButtonIsVisible());
+    emit error->buttonClicked();
+    QCOMPARE(form()->buttonText(), QStringLiteral("Check"));
+    QVERIFY(m_finished->isEmpty());
+}
+
+void TestDefaultPaymentScheme::waitingPaymentCompletes()
+{
+    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    PaymentWidget* paying = startFilled(waitProvider());
+    emit paying->buttonClicked();
+    emit paying->buttonClicked();
+
+    DialogWidget* wait = m_host->current<DialogWidget>();
+    QVERIFY(wait);
+    QCOMPARE(wait->title(), QStringLiteral("Processing of payment..."));
+    QCOMPARE(wait->text(), QStringLiteral("Payment in process. Please, wait"));
+    QCOMPARE(wait->buttonText(), QStringLiteral("Close"));
+    QVERIFY(!wait->closeButtonIsVisible());
+    QVERIFY(wait->isWaitState());
+    QVERIFY(!wait->icon().isNull());
+    QVERIFY(m_printed->isEmpty());
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
+
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QCOMPARE(m_printed->count(), 1);
+    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
+    QCOMPARE(m_host->shown.size(), 2);
+}
+
+void TestDefaultPaymentScheme::waitingPaymentFails()
+{
+    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsPayError;
+    m_fixture->gateway()->payAnswer.error = QStringLiteral("Provider refused the payment");
+    PaymentWidget* paying = startFilled(waitProvider());
+    emit paying->buttonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 3, outcomeWaitMs);
+
+    DialogWidget* error = m_host->current<DialogWidget>();
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), QStringLiteral("Provider refused the payment"));
+    QCOMPARE(error->buttonText(), QStringLiteral("Close"));
+    QVERIFY(!error->closeButtonIsVisible());
+    emit error->buttonClicked();
+    emit error->buttonClicked();
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QVERIFY(m_printed->isEmpty());
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPayError|95.00|5.00|")});
+}
+
+void TestDefaultPaymentScheme::waitingPaymentTimesOut()
+{
+    PaymentWidget* paying = startFilled(waitProvider());
+    emit paying->buttonClicked();
+    QVERIFY(m_host->current<DialogWidget>());
+
+    // The 120th poll without an answer: the payment stays with the handler.
+    m_scheme->onPayingTimeout();
+    DialogWidget* error = m_host->current<DialogWidget>();
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), QStringLiteral("Response waiting timeout"));
+    QVERIFY(!error->closeButtonIsVisible());
+    QVERIFY(m_printed->isEmpty());
+
+    emit error->buttonClicked();
+    emit error->buttonClicked();
+    QCOMPARE(m_printed->count(), 1);
+    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
+    QCOMPARE(receiptAt(*m_printed, 0).paymentId, qint64(1));
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QCOMPARE(m_printed->count(), 1);
+}
+
+void TestDefaultPaymentScheme::repeatPayment()
+{
+    Provider stored = plainProvider();
+    stored.fields.setFieldValue(QStringLiteral("account"), QStringLiteral("777"));
+    Payment source;
+    source.ptId = 1234;
+    source.userId = operatorId;
+    source.amount = 250;
+    source.provider = stored;
+    m_scheme->setProvider(stored);
+
+    QVERIFY(m_scheme->repeatPayment(source));
+    PaymentWidget* shown = form();
+    QVERIFY(!amountEditor(shown)->isEnabled());
+    QCOMPARE(amountEditor(shown)->amount(), 250.0);
+    QCOMPARE(amountEditor(shown)->toPay(), 245.0);
+    QVERIFY(shown->paymentFieldListView()->isEnabled());
+    QCOMPARE(shown->paymentFieldListView()->fields().fieldValue(QStringLiteral("account")), QStringLiteral("777"));
+    QVERIFY(shown->isButtonEnable());
+
+    emit shown->buttonClicked();
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|245.00|5.00|repeat payment 1234")});
+    QCOMPARE(m_fixture->repeats(), QStringList{QStringLiteral("1|1234|5")});
+    QCOMPARE(m_printed->count(), 1);
+    QVERIFY(!receiptAt(*m_printed, 0).isFiscal);
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->first().first().toBool(), true);
+}
+
+void TestDefaultPaymentScheme::duplicatePayment()
+{
+    Payment source;
+    source.ptId = 1234;
+    source.userId = operatorId;
+    source.amount = 250;
+    m_scheme->setProvider(plainProvider());
+
+    QVERIFY(m_scheme->duplicatePayment(source));
+    PaymentWidget* shown = form();
+    QVERIFY(amountEditor(shown)->isEnabled());
+    QCOMPARE(amountEditor(shown)->amount(), 250.0);
+    enter(shown, QStringLiteral("account"), QStringLiteral("42"));
+    amountEditor(shown)->amountSpinBox()->setValue(300);
+
+    emit shown->buttonClicked();
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|294.12|5.88|")});
+    QVERIFY(m_fixture->repeats().isEmpty());
+    QCOMPARE(m_printed->count(), 1);
+    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+}
+
+void TestDefaultPaymentScheme::notEnoughMoney()
+{
+    QSignalSpy refused(m_fixture->gateway(), &GatewayStandIn::paymentResultError);
+    PaymentWidget* shown = startFilled(plainProvider(), 1000.01);
+    emit shown->buttonClicked();
+
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first().first().value<PaymentResultCode::CodeId>(), PaymentResultCode::NotEnoughMoney);
+    QVERIFY(m_fixture->payments().isEmpty());
+    QCOMPARE(m_host->shown.size(), 1);
+    QVERIFY(!shown->isWaitState());
+    QVERIFY(shown->isButtonEnable());
+    QVERIFY(m_printed->isEmpty());
+
+    // The balance covers exactly 1000.
+    amountEditor(shown)->amountSpinBox()->setValue(1000);
+    emit shown->buttonClicked();
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(m_fixture->payments().size(), 1);
+}
+
+void TestDefaultPaymentScheme::startWhileActive()
+{
+    m_scheme->setProvider(plainProvider());
+    QVERIFY(m_scheme->start());
+    QVERIFY(!m_scheme->start());
+    QCOMPARE(m_host->shown.size(), 1);
+    QVERIFY(m_finished->isEmpty());
+
+    Payment source;
+    source.ptId = 3;
+    source.userId = operatorId;
+    source.amount = 50;
+    QVERIFY(!m_scheme->repeatPayment(source));
+    QCOMPARE(m_host->shown.size(), 1);
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QVERIFY(!m_scheme->isActive());
+}
+
+void TestDefaultPaymentScheme::failedStoreShowsErrorAndPrintsNothing_data()
+{
+    QTest::addColumn<Provider>("provider");
+    QTest::newRow("plain") << plainProvider();
+    QTest::newRow("check") << checkProvider();
+    QTest::newRow("waiting") << waitProvider();
+}
+
+void TestDefaultPaymentScheme::failedStoreShowsErrorAndPrintsNothing()
+{
+    QFETCH(Provider, provider);
+    QVERIFY(m_fixture->refuseNewPayments());
+    PaymentWidget* shown = startFilled(provider);
+    emit shown->buttonClicked();
+
+    DialogWidget* error = m_host->current<DialogWidget>();
+    QVERIFY(error);
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
+    QVERIFY(!error->closeButtonIsVisible());
+    QVERIFY(m_printed->isEmpty());
+    QVERIFY(m_finished->isEmpty());
+
+    emit error->buttonClicked();
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QVERIFY(m_printed->isEmpty());
+    QVERIFY(m_fixture->payments().isEmpty());
+    // Nothing finishes it a second time.
+    QTest::qWait(1500);
+    QCOMPARE(m_finished->count(), 1);
+}
+
+void TestDefaultPaymentScheme::customerContactBelongsToOnePayment()
+{
+    m_scheme->setNeedEnterCustomerPhone(true);
+    PaymentWidget* shown = startFilled(plainProvider());
+    auto* list = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(shown->paymentFieldListView());
+    QVERIFY(list);
+    list->customerPhoneOrEmailView()->setValue(QStringLiteral("client@example.org"));
+    emit shown->buttonClicked();
+    QCOMPARE(receiptAt(*m_printed, 0).customerPhoneOrEmail, QStringLiteral("client@example.org"));
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+
+    // The next customer's form and receipt do not carry it.
+    PaymentWidget* next = startFilled(plainProvider());
+    list = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(next->paymentFieldListView());
+    QVERIFY(list->customerPhoneOrEmail().isEmpty());
+    emit next->buttonClicked();
+    QCOMPARE(m_printed->count(), 2);
+    QVERIFY(receiptAt(*m_printed, 1).customerPhoneOrEmail.isEmpty());
+}
+
+QTEST_MAIN(TestDefaultPaymentScheme)
+
+#include "tst_defaultpaymentscheme.moc"

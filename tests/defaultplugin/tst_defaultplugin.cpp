@@ -1,0 +1,139 @@
+#include "schemefixture.h"
+
+#include <common/printablepaymentreceipt.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+#include <operationflow/abstractpaymentprocess.h>
+#include <plugincore/iplugin.h>
+#include <plugincore/pluginsmanager.h>
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QPluginLoader>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+using PluginsSystem::IPlugin;
+using PluginsSystem::PluginsManager;
+
+namespace {
+
+QString pluginFolder()
+{
+    return qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins");
+}
+
+QString libraryPath()
+{
+    return pluginFolder() + QStringLiteral("/libdefaultplugin.so");
+}
+
+// Whether the library is mapped into this process, as the system sees it.
+bool isMapped(const QString& library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly)
+           && QString::fromUtf8(maps.readAll()).contains(QFileInfo(library).canonicalFilePath());
+}
+
+} // namespace
+
+// The "default" plug-in as the program finds and loads it from bin/plugins.
+class TestDefaultPlugin : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void metadataWithoutLoading();
+    void oneRootObject();
+    void paysAsLoaded();
+};
+
+void TestDefaultPlugin::initTestCase()
+{
+    QVERIFY2(QFile::exists(libraryPath()), qPrintable(libraryPath()));
+}
+
+void TestDefaultPlugin::metadataWithoutLoading()
+{
+    const QJsonObject metaData = QPluginLoader(libraryPath()).metaData();
+    QCOMPARE(metaData.value(QStringLiteral("IID")).toString(), QStringLiteral("Pelmora.IPlugin"));
+    QCOMPARE(metaData.value(QStringLiteral("className")).toString(), QStringLiteral("DefaultPlugin"));
+    const QJsonObject own = metaData.value(QStringLiteral("MetaData")).toObject();
+    QCOMPARE(own.value(QStringLiteral("name")).toString(), QStringLiteral("default"));
+    QCOMPARE(own.value(QStringLiteral("type")).toString(), QStringLiteral("payscheme"));
+
+    PluginsManager* plugins = PluginsManager::instance();
+    plugins->setPluginPath(pluginFolder());
+    plugins->setSearchDeep(1);
+    plugins->loadPlugins();
+    QVERIFY(plugins->findWithType(QStringLiteral("payscheme")).contains(QStringLiteral("default")));
+    QVERIFY(!isMapped(libraryPath()));
+}
+
+void TestDefaultPlugin::oneRootObject()
+{
+    PluginsManager* plugins = PluginsManager::instance();
+    plugins->setPluginPath(pluginFolder());
+    plugins->setSearchDeep(1);
+    plugins->loadPlugins();
+    const QSharedPointer<QObject> root = plugins->plugin(QStringLiteral("default"));
+    QVERIFY(root);
+    QCOMPARE(plugins->plugin(QStringLiteral("default")), root);
+    QCOMPARE(QPluginLoader(libraryPath()).instance(), root.data());
+    QCOMPARE(QPluginLoader(libraryPath()).instance(), root.data());
+
+    QCOMPARE(root->metaObject()->className(), "DefaultPlugin");
+    QVERIFY(root->inherits("DefaultPaymentScheme"));
+    QVERIFY(!root->parent());
+    auto* plugin = qobject_cast<IPlugin*>(root.data());
+    QVERIFY(plugin);
+    QCOMPARE(root->qt_metacast("PluginsSystem::IPlugin"), static_cast<void*>(plugin));
+    QCOMPARE(root->qt_metacast("Pelmora.IPlugin"), static_cast<void*>(plugin));
+    QCOMPARE(plugin->pluginName(), QStringLiteral("default"));
+    QCOMPARE(plugin->typeCode(), 20);
+    QVERIFY(qobject_cast<AbstractPaymentProcess*>(root.data()));
+}
+
+void TestDefaultPlugin::paysAsLoaded()
+{
+    SchemeFixture fixture;
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    PluginsManager* plugins = PluginsManager::instance();
+    plugins->setPluginPath(pluginFolder());
+    plugins->setSearchDeep(1);
+    plugins->loadPlugins();
+    auto* scheme = qobject_cast<AbstractPaymentProcess*>(plugins->plugin(QStringLiteral("default")).data());
+    QVERIFY(scheme);
+    ProcessHost host;
+    host.attach(scheme);
+    QSignalSpy printed(scheme, &AbstractPaymentProcess::printReceipt);
+    QSignalSpy finished(scheme, &OperationFlow::processFinished);
+    scheme->setUserId(operatorId);
+    scheme->setUserCurrencyId(643);
+    scheme->setProvider(plainProvider());
+
+    QVERIFY(scheme->start());
+    PaymentWidget* form = host.current<PaymentWidget>();
+    QVERIFY(form);
+    form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->setValue(QStringLiteral("5550"));
+    qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox()->setValue(60);
+    emit form->buttonClicked();
+
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.first().first().toBool(), true);
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|55.00|5.00|")});
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
+             QStringLiteral("City water\nAccount: 5550\n\nAmount: 60.00 RUB\n"));
+}
+
+QTEST_MAIN(TestDefaultPlugin)
+
+#include "tst_defaultplugin.moc"
