@@ -1,0 +1,243 @@
+#include "paymentrepository.h"
+#include "servicesetup.h"
+
+#include <common/utillity.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace {
+
+const int operatorId = 5;
+const int otherOperatorId = 6;
+const QString cardNumber = QStringLiteral("4276123456789012");
+
+using ServiceSetup::provider;
+
+Provider withAccount(Provider p, const QString& account)
+{
+    p.setFieldValue(QStringLiteral("account"), account);
+    return p;
+}
+
+} // namespace
+
+// The payment look-up over the program's database worker.
+class TestPaymentRepository : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void refreshActsOnPaymentsInProgress_data();
+    void refreshActsOnPaymentsInProgress();
+    void refreshLeavesCheckOnlyPaymentBeingPaid();
+    void refreshTouchesOnlyThatOperatorsPayment();
+    void refreshOfMissingPaymentChangesNothing();
+    void detailsMaskCardNumbers();
+    void statusListNewestThirtyOfToday();
+    void statusListLeavesOut();
+
+private:
+    qlonglong store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId = operatorId,
+                    bool onlyCheck = false, qlonglong parentPtId = 0, const QString& account = QStringLiteral("123456"));
+    QStringList listed(const FindedPaymentList& payments) const;
+    // Makes userId the signed-in operator for one test.
+    bool signIn(qint32 userId);
+
+    DbFixture m_files;
+    QSharedPointer<SQLiteWrk> m_db;
+};
+
+void TestPaymentRepository::initTestCase()
+{
+    QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
+    m_db = ServiceSetup::openDatabase(m_files, operatorId, {otherOperatorId, 7, 8});
+    QVERIFY(m_db);
+    QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), {provider(QStringLiteral("water"), {QStringLiteral("default")}),
+                                                       provider(QStringLiteral("card"),
+                                                                {QStringLiteral("mts"), QStringLiteral("cardtransfer")})}));
+}
+
+qlonglong TestPaymentRepository::store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId,
+                                       bool onlyCheck, qlonglong parentPtId, const QString& account)
+{
+    const Provider stored = withAccount(m_db->getProvider(providerId, operatorId), account);
+    return m_db->addPayment(stored, FieldShortInfoList(), 100, 1, userId, false, state, PaymentResultCode::Success,
+                            onlyCheck, QString(), parentPtId, parentPtId ? userId : 0);
+}
+
+QStringList TestPaymentRepository::listed(const FindedPaymentList& payments) const
+{
+    QStringList result;
+    for (const FindedPayment& payment : payments)
+        result << QString::number(payment.ptId);
+    return result;
+}
+
+bool TestPaymentRepository::signIn(qint32 userId)
+{
+    return m_db->setActiveUser(userId);
+}
+
+void TestPaymentRepository::refreshActsOnPaymentsInProgress_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("after");
+
+    // -1: the payment is left as it was.
+    QTest::newRow("prepared") << int(PaymentStateCode::PsPrepared) << int(PaymentStateCode::PsPrepared);
+    QTest::newRow("checking") << int(PaymentStateCode::PsChecking) << int(PaymentStateCode::PsPrepared);
+    QTest::newRow("checked") << int(PaymentStateCode::PsChecked) << int(PaymentStateCode::PsChecked);
+    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << int(PaymentStateCode::PsChecked);
+    QTest::newRow("status") << int(PaymentStateCode::PsStatus) << int(PaymentStateCode::PsStatus);
+    QTest::newRow("status checking") << int(PaymentStateCode::PsStatusChecking) << int(PaymentStateCode::PsStatus);
+    QTest::newRow("complete") << int(PaymentStateCode::PsComplete) << -1;
+    QTest::newRow("check error") << int(PaymentStateCode::PsCheckError) << -1;
+    QTest::newRow("pay error") << int(PaymentStateCode::PsPayError) << -1;
+    QTest::newRow("error") << int(PaymentStateCode::PsError) << -1;
+    QTest::newRow("returned") << int(PaymentStateCode::PsReturned) << -1;
+    QTest::newRow("deleted") << int(PaymentStateCode::PsDeleted) << -1;
+}
+
+void TestPaymentRepository::refreshActsOnPaymentsInProgress()
+{
+    QFETCH(int, state);
+    QFETCH(int, after);
+
+    const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::CodeId(state));
+    QVERIFY(paymentId > 0);
+    const FindedPayment before = m_db->findPaymentById(paymentId, operatorId);
+
+    PaymentRepository(m_db.data()).refreshPaymentState(paymentId, operatorId);
+
+    const FindedPayment refreshed = m_db->findPaymentById(paymentId, operatorId);
+    if (after < 0) {
+        QCOMPARE(int(refreshed.stateId), state);
+        QCOMPARE(refreshed.stateUpdate, before.stateUpdate);
+    } else {
+        QCOMPARE(int(refreshed.stateId), after);
+        // Dated two minutes back, so that the handler takes it up at once.
+        QVERIFY2(refreshed.stateUpdate.secsTo(QDateTime::currentDateTime()) >= 110,
+                 qPrintable(refreshed.stateUpdate.toString(Qt::ISODate)));
+    }
+}
+
+void TestPaymentRepository::refreshLeavesCheckOnlyPaymentBeingPaid()
+{
+    const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::PsPaying, operatorId, true);
+    const FindedPayment before = m_db->findPaymentById(paymentId, operatorId);
+
+    PaymentRepository(m_db.data()).refreshPaymentState(paymentId, operatorId);
+
+    const FindedPayment refreshed = m_db->findPaymentById(paymentId, operatorId);
+    QCOMPARE(refreshed.stateId, PaymentStateCode::PsPaying);
+    QCOMPARE(refreshed.stateUpdate, before.stateUpdate);
+}
+
+void TestPaymentRepository::refreshTouchesOnlyThatOperatorsPayment()
+{
+    const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::PsStatusChecking);
+    // The other operator's payment of the same number.
+    QVERIFY(m_db->updateMaxId(paymentId - 1, otherOperatorId));
+    QCOMPARE(store(QStringLiteral("water"), PaymentStateCode::PsStatusChecking, otherOperatorId), paymentId);
+
+    PaymentRepository(m_db.data()).refreshPaymentState(paymentId, operatorId);
+
+    QCOMPARE(m_db->findPaymentById(paymentId, operatorId).stateId, PaymentStateCode::PsStatus);
+    QCOMPARE(m_db->findPaymentById(paymentId, otherOperatorId).stateId, PaymentStateCode::PsStatusChecking);
+}
+
+void TestPaymentRepository::refreshOfMissingPaymentChangesNothing()
+{
+    const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::PsStatusChecking);
+
+    PaymentRepository(m_db.data()).refreshPaymentState(paymentId + 1000, operatorId);
+
+    QCOMPARE(m_db->findPaymentById(paymentId, operatorId).stateId, PaymentStateCode::PsStatusChecking);
+}
+
+void TestPaymentRepository::detailsMaskCardNumbers()
+{
+    PaymentRepository repository(m_db.data());
+    const qlonglong cardPayment =
+        store(QStringLiteral("card"), PaymentStateCode::PsComplete, operatorId, false, 0, cardNumber);
+    const qlonglong waterPayment =
+        store(QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId, false, 0, cardNumber);
+
+    const FindedPayment card = repository.paymentDetails(cardPayment, operatorId);
+    QCOMPARE(card.ptId, cardPayment);
+    QCOMPARE(card.getMainField().value, Utillity::getMaskedCardNumber(cardNumber));
+    QVERIFY(card.getMainField().value != cardNumber);
+    // Only the card transfer's numbers are hidden.
+    QCOMPARE(repository.paymentDetails(waterPayment, operatorId).getMainField().value, cardNumber);
+
+    const FindedPayment missing = repository.paymentDetails(cardPayment + 1000, operatorId);
+    QCOMPARE(missing.ptId, qint64(0));
+    QCOMPARE(missing.stateId, PaymentStateCode::PsUndefined);
+}
+
+void TestPaymentRepository::statusListNewestThirtyOfToday()
+{
+    const int userId = 7;
+    QVERIFY(signIn(userId));
+    QStringList expected;
+    for (int i = 0; i < 31; ++i) {
+        const qlonglong paymentId = store(i % 2 ? QStringLiteral("card") : QStringLiteral("water"),
+                                          PaymentStateCode::PsComplete, userId, false, 0, cardNumber);
+        QVERIFY(paymentId > 0);
+        expected.prepend(QString::number(paymentId));
+    }
+    expected.removeLast();
+
+    const FindedPaymentList payments = PaymentRepository(m_db.data()).paymentStatusList();
+    QVERIFY(signIn(operatorId));
+
+    QCOMPARE(listed(payments), expected);
+    for (const FindedPayment& payment : payments) {
+        QCOMPARE(payment.userId, userId);
+        const QString shown = payment.getMainField().value;
+        QCOMPARE(shown, payment.providerId == QLatin1String("card") ? Utillity::getMaskedCardNumber(cardNumber)
+                                                                     : cardNumber);
+    }
+}
+
+void TestPaymentRepository::statusListLeavesOut()
+{
+    const int userId = 8;
+    QVERIFY(signIn(userId));
+    QStringList expected;
+    for (PaymentStateCode::CodeId state :
+         {PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking, PaymentStateCode::PsChecked,
+          PaymentStateCode::PsPaying, PaymentStateCode::PsComplete, PaymentStateCode::PsStatus,
+          PaymentStateCode::PsStatusChecking, PaymentStateCode::PsCheckError, PaymentStateCode::PsPayError,
+          PaymentStateCode::PsError, PaymentStateCode::PsReturned})
+        expected.prepend(QString::number(store(QStringLiteral("water"), state, userId)));
+
+    // Deleted, check-only, yesterday's, repeated by a later payment, another operator's.
+    store(QStringLiteral("water"), PaymentStateCode::PsDeleted, userId);
+    store(QStringLiteral("water"), PaymentStateCode::PsUndefined, userId);
+    store(QStringLiteral("water"), PaymentStateCode::PsChecked, userId, true);
+    const qlonglong yesterday = store(QStringLiteral("water"), PaymentStateCode::PsStatus, userId);
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("base"), false));
+    QVERIFY(query.prepare(QStringLiteral("UPDATE payTransaction SET postDate=? WHERE ptId=? AND userId=?")));
+    query.addBindValue(QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    query.addBindValue(yesterday);
+    query.addBindValue(userId);
+    QVERIFY(query.exec());
+    const qlonglong repeated = store(QStringLiteral("water"), PaymentStateCode::PsPayError, userId);
+    const qlonglong repeat = store(QStringLiteral("water"), PaymentStateCode::PsComplete, userId, false, repeated);
+    expected.prepend(QString::number(repeat));
+    store(QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+
+    const FindedPaymentList payments = PaymentRepository(m_db.data()).paymentStatusList();
+    QVERIFY(signIn(operatorId));
+
+    QCOMPARE(listed(payments), expected);
+}
+
+QTEST_MAIN(TestPaymentRepository)
+
+#include "tst_paymentrepository.moc"
