@@ -11,9 +11,12 @@ FieldView::FieldView(QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(4);
 
+    // Captions, descriptions and messages come from the provider catalogue and
+    // the gateway: they are shown as they are, never read as rich text.
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setWordWrap(true);
+    m_caption->setTextFormat(Qt::PlainText);
     QPalette captionPalette = m_caption->palette();
     captionPalette.setColor(QPalette::WindowText, QColor(90, 90, 90));
     m_caption->setPalette(captionPalette);
@@ -22,6 +25,7 @@ FieldView::FieldView(QWidget* parent)
     m_description = new QLabel(this);
     m_description->setObjectName(QStringLiteral("description"));
     m_description->setWordWrap(true);
+    m_description->setTextFormat(Qt::PlainText);
     QFont small = m_description->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     m_description->setFont(small);
@@ -33,6 +37,7 @@ FieldView::FieldView(QWidget* parent)
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("message"));
     m_message->setWordWrap(true);
+    m_message->setTextFormat(Qt::PlainText);
     m_message->setFont(small);
     QPalette messagePalette = m_message->palette();
     messagePalette.setColor(QPalette::WindowText, QColor(200, 30, 30));

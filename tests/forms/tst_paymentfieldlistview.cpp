@@ -65,6 +65,7 @@ private slots:
     void customerPhoneOrEmail();
     void externalLayoutTakesTheRows();
     void minVisibleFieldsKeepsRoom();
+    void catalogueTextsAreNeverRichText();
 };
 
 void TestPaymentFieldListView::oneEditorPerFieldByType()
@@ -366,6 +367,25 @@ void TestPaymentFieldListView::minVisibleFieldsKeepsRoom()
     view.setMinVisibleFields(4);
     QCOMPARE(view.minVisibleFields(), 4);
     QVERIFY(view.minimumHeight() > 3 * oneRow);
+}
+
+void TestPaymentFieldListView::catalogueTextsAreNeverRichText()
+{
+    PaymentFieldListView view;
+    Field field = makeField(QStringLiteral("account"), QStringLiteral("text"));
+    field.caption = QStringLiteral("<img src=\"file:///etc/passwd\">Account");
+    view.addPaymentField(field);
+    auto* editor = view.getPaymentFieldViewByName(QStringLiteral("account"));
+    QVERIFY(editor);
+    editor->setDescription(QStringLiteral("<a href=\"http://x\">help</a>"), QString());
+    editor->setMessage(QStringLiteral("<b>bad</b>"), QString());
+
+    for (const char* name : {"caption", "description", "message"}) {
+        auto* label = editor->findChild<QLabel*>(QLatin1String(name));
+        QVERIFY2(label, name);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+    QCOMPARE(editor->caption(), field.caption);
 }
 
 QTEST_MAIN(TestPaymentFieldListView)
