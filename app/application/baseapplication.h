@@ -35,6 +35,9 @@ public:
     // Passes an active provider whose first scheme that is either excluded
     // or installed is an installed one (names compared without case).
     ProviderFilter isProviderActiveFunc(const QStringList& excludedSchemes) const;
+    // Re-reads the figures and emits balanceChanged; nothing without a
+    // database object.
+    void updateBalance();
 
 signals:
     void balanceChanged();
@@ -44,10 +47,6 @@ private slots:
     void onUpdateBalanceTimerTimeout();
 
 protected:
-    // Re-reads the figures and emits balanceChanged; nothing without a
-    // database object.
-    void updateBalance();
-
     QSharedPointer<ProviderRepository> m_providerRepository;
     QSharedPointer<PaymentService> m_paymentService;
     QSharedPointer<OperationFlowManager> m_processManager;

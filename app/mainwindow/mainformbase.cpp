@@ -1,0 +1,271 @@
+#include "mainformbase.h"
+
+#include "baseapplication.h"
+#include "mainformcommonui.h"
+#include "paymentrepository.h"
+#include "paymentservice.h"
+#include "printservice.h"
+#include "update/checkversionprocess.h"
+
+#include <common/userinfo.h>
+#include <common/utillity.h>
+#include <forms/transparentwidget.h>
+#include <frontpanel/balancewidget.h>
+#include <frontpanel/paymentstatuseswidget.h>
+#include <frontpanel/reportwidget.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
+#include <QGraphicsBlurEffect>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStackedWidget>
+
+namespace {
+
+constexpr int RefreshInterval = 10000;
+
+QString loadStyleSheet()
+{
+    QFile file(QStringLiteral(":/mainwindow/mainwindow.qss"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+MainFormBase::MainFormBase(const QMetaObject& edition, QSharedPointer<BaseApplication> application,
+                           QSharedPointer<PaymentRepository> paymentRepository,
+                           QSharedPointer<PrintService> printService, QSharedPointer<PaymentService> paymentService,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_edition(edition)
+    , m_baseApplication(application)
+    , m_paymentRepository(paymentRepository)
+    , m_printService(printService)
+    , m_paymentService(paymentService)
+{
+    // Made before the content so that it goes first: the content then finds
+    // it already detached.
+    m_blurEffect = new QGraphicsBlurEffect(this);
+    m_blurEffect->setEnabled(false);
+    m_blurEffect->setBlurRadius(10.0);
+    m_blurEffect->setBlurHints(QGraphicsBlurEffect::BlurHints());
+
+    m_contentWidget = new QWidget(this);
+    m_contentWidget->setGraphicsEffect(m_blurEffect);
+    m_contentWidget->setStyleSheet(loadStyleSheet());
+
+    m_overlay = new TransparentWidget(this);
+    m_overlay->hide();
+    m_overlay->installEventFilter(this);
+}
+
+MainFormBase::~MainFormBase()
+{
+    delete m_overlay;
+}
+
+void MainFormBase::showView(QWidget* widget, Qt::Alignment alignment)
+{
+    if (m_overlay->isHidden())
+        prepareOverlay();
+    m_overlay->replaceTopInStack(widget, alignment);
+    m_contentWidget->hide();
+}
+
+void MainFormBase::closeViews()
+{
+    if (!m_overlay->isHidden())
+        m_overlay->clearStack();
+    m_contentWidget->show();
+    // A receipt that was not printed stays in front until it has been read.
+    if (!m_unprintedReceipts.isEmpty())
+        showPrintNotice();
+}
+
+void MainFormBase::pushView(QWidget* widget, Qt::Alignment alignment)
+{
+    if (m_overlay->stackSize() == 0)
+        prepareOverlay();
+    m_overlay->addToStack(widget, alignment);
+    if (m_overlay->stackSize() > 0)
+        m_contentWidget->hide();
+}
+
+void MainFormBase::popView(QWidget* widget)
+{
+    if (m_overlay->stackSize() > 0)
+        m_overlay->removeFromStack(widget);
+    if (m_overlay->stackSize() == 0)
+        m_contentWidget->show();
+}
+
+QList<QWidget*> MainFormBase::views() const
+{
+    return m_overlay->stackWidgets();
+}
+
+QWidget* MainFormBase::contentWidget() const
+{
+    return m_contentWidget;
+}
+
+void MainFormBase::adoptForm(MainFormCommonUi* ui)
+{
+    m_commonUi = ui;
+    setMinimumSize(m_contentWidget->minimumSize());
+    resize(m_contentWidget->size());
+}
+
+void MainFormBase::placeBalanceWidget()
+{
+    m_balanceWidget = new BalanceWidget(nullptr);
+    m_commonUi->layoutBalance->addWidget(m_balanceWidget);
+    connect(m_balanceWidget, &BalanceWidget::balanceClicked, this, &MainFormBase::showCashBoxOperations);
+    connect(m_balanceWidget, &BalanceWidget::balanceOpened, this, &MainFormBase::updateBalanceWidget);
+}
+
+void MainFormBase::placeReportWidget()
+{
+    m_reportWidget = new ReportWidget(this);
+    m_commonUi->reportLayout->addWidget(m_reportWidget);
+    connect(m_reportWidget, &ReportWidget::showPaymentInfo, this, &MainFormBase::showPaymentInfo);
+    connect(m_reportWidget, &ReportWidget::showEncashmentInfo, this, &MainFormBase::showEncashmentInfo);
+    connect(m_reportWidget, &ReportWidget::showCashRefillInfo, this, &MainFormBase::showCashRefillInfo);
+    connect(m_reportWidget, &ReportWidget::closeReport, this, &MainFormBase::showProviders);
+}
+
+void MainFormBase::placePaymentStatusesWidget()
+{
+    m_paymentStatusesWidget = new PaymentStatusesWidget(nullptr);
+    m_commonUi->statusesLayout->addWidget(m_paymentStatusesWidget);
+    connect(m_paymentStatusesWidget, &PaymentStatusesWidget::showPaymentInfo, this, &MainFormBase::showPaymentInfo);
+    connect(m_paymentStatusesWidget, &PaymentStatusesWidget::showSettings, this, &MainFormBase::showSettings);
+}
+
+void MainFormBase::connectCommon()
+{
+    m_refreshTimer.setInterval(RefreshInterval);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &MainFormBase::updatePaymentStatusesWidget);
+    connect(m_paymentService.data(), &PaymentService::paymentRegistered, this,
+            &MainFormBase::updatePaymentStatusesWidget);
+    connect(m_printService.data(), &PrintService::receiptNotPrinted, this, &MainFormBase::onReceiptNotPrinted);
+    connect(m_commonUi->paymentReport, &QPushButton::clicked, this, &MainFormBase::showPaymentReport);
+    connect(m_commonUi->cashReport, &QPushButton::clicked, this, &MainFormBase::showCashReport);
+    connect(m_commonUi->refreshButton, &QPushButton::clicked, this, &MainFormBase::updateProviderList);
+    connect(m_baseApplication.data(), &BaseApplication::balanceChanged, this, &MainFormBase::updateBalanceWidget);
+}
+
+void MainFormBase::startRefreshTimer()
+{
+    m_refreshTimer.start();
+}
+
+QString MainFormBase::translate(const char* text) const
+{
+    return QCoreApplication::translate(translationContext(), text);
+}
+
+const char* MainFormBase::translationContext() const
+{
+    return m_edition.className();
+}
+
+void MainFormBase::showProviders()
+{
+    m_commonUi->pages->setCurrentIndex(0);
+}
+
+void MainFormBase::showPaymentReport()
+{
+    m_reportWidget->prepareToShow(ReportWidget::PaymentsReport);
+    m_commonUi->pages->setCurrentIndex(1);
+}
+
+void MainFormBase::showCashReport()
+{
+    closeViews();
+    m_reportWidget->prepareToShow(ReportWidget::CashReport);
+    m_commonUi->pages->setCurrentIndex(1);
+}
+
+void MainFormBase::updateBalanceWidget()
+{
+    const BalanceInfo figures = m_baseApplication->balance();
+    const int currency = figures.currencyId;
+    const double available = figures.balance + figures.overdraft;
+    const double cash = figures.amountInCashBox;
+    m_balanceWidget->setBalance(currency, available, cash);
+
+    const UserInfo* user = m_baseApplication->activeUser();
+    const QString title = translate("\"Brivane\" client version %1 - Operator: %2 (%3)")
+                              .arg(QString::fromLatin1(CheckVersionProcess::CurrentVersion),
+                                   user ? user->userName : QString(), QString::number(user ? user->userId : 0));
+    const QString suffix = QStringLiteral("  / %1: %2 / %3: %4 /")
+                               .arg(translate("Available"), Utillity::currencyToString(currency, available, true, false),
+                                    translate("In cashbox"), Utillity::currencyToString(currency, cash, true, false));
+    setWindowTitle(title + suffix);
+}
+
+void MainFormBase::updatePaymentStatusesWidget()
+{
+    m_refreshTimer.stop();
+    m_paymentStatusesWidget->updatePaymentStatusWidgets(m_paymentRepository->paymentStatusList());
+    m_refreshTimer.start();
+}
+
+void MainFormBase::resizeEvent(QResizeEvent* event)
+{
+    m_contentWidget->resize(event->size());
+    if (!m_overlay->isHidden()) {
+        m_contentWidget->show();
+        m_overlay->hide();
+        const QPixmap picture = blurredPicture();
+        m_overlay->setBg(picture);
+        m_overlay->setFixedSize(size());
+        m_overlay->show();
+        m_contentWidget->hide();
+    }
+    event->accept();
+}
+
+void MainFormBase::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    showLogoutWidget();
+}
+
+void MainFormBase::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+bool MainFormBase::eventFilter(QObject* watched, QEvent* event)
+{
+    // The stack hides itself when its last form goes, also when the form
+    // deleted itself: the window's content must not stay hidden then.
+    if (watched == m_overlay && event->type() == QEvent::Hide && m_overlay->stackSize() == 0)
+        m_contentWidget->show();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainFormBase::prepareOverlay()
+{
+    m_overlay->setFixedSize(width(), height());
+    m_overlay->setBg(blurredPicture());
+    m_overlay->show();
+    m_overlay->raise();
+}
+
+QPixmap MainFormBase::blurredPicture()
+{
+    m_blurEffect->setEnabled(true);
+    const QPixmap picture = grab(rect());
+    m_blurEffect->setEnabled(false);
+    return picture;
+}

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "defaultexception.h"
+#include "iviewmanager.h"
+
+#include <common/printablepaymentreceipt.h>
+#include <common/provider.h>
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+class BalanceWidget;
+class BaseApplication;
+class CashBoxOperations;
+class DialogWidget;
+class PaymentRepository;
+class PaymentService;
+class PaymentStatusesWidget;
+class PrintService;
+class QGraphicsBlurEffect;
+class ReportWidget;
+class TransparentWidget;
+struct MainFormCommonUi;
+
+// What the main windows of all editions share. The window's content is
+// drawn on one content widget; forms handed to the window as the view
+// manager go on a stack drawn over a blurred picture of the window, and the
+// content is hidden while the stack holds any. The operator's actions of
+// the balance strip, the payment status column and the reports (payment
+// details with their history actions, cash box, settings, provider update,
+// logout, error window, printing) are carried out here; a failure of a
+// service is shown in the error window. A receipt that could not be printed
+// is shown too, and stays until the operator has closed its notice.
+//
+// The window is never closed directly: a close request asks whether to quit,
+// and "Yes" emits closeWindow().
+//
+// Texts are translated in the context of the edition's class name.
+class MainFormBase : public QWidget, public IViewManager
+{
+    Q_OBJECT
+
+public:
+    ~MainFormBase() override;
+
+    void showView(QWidget* widget, Qt::Alignment alignment) override;
+    void closeViews() override;
+    void pushView(QWidget* widget, Qt::Alignment alignment) override;
+    void popView(QWidget* widget) override;
+
+    // The forms on the view stack, the top one last.
+    QList<QWidget*> views() const;
+
+signals:
+    void closeWindow();
+
+protected:
+    // edition: the meta-object of the edition's window class, whose name is
+    // the translation context (known before that class is constructed).
+    MainFormBase(const QMetaObject& edition, QSharedPointer<BaseApplication> application,
+                 QSharedPointer<PaymentRepository> paymentRepository, QSharedPointer<PrintService> printService,
+                 QSharedPointer<PaymentService> paymentService, QWidget* parent);
+
+    // The widget the edition builds its tree on.
+    QWidget* contentWidget() const;
+    // Takes the edition's tree, built on the content widget, and sizes the
+    // window after it.
+    void adoptForm(MainFormCommonUi* ui);
+    // The shared widgets, each placed in its layout of the tree and connected.
+    void placeBalanceWidget();
+    void placeReportWidget();
+    void placePaymentStatusesWidget();
+    // The refresh timer, the payment and print services, the balance strip's
+    // and the provider update button, the application's balance signal.
+    void connectCommon();
+    // The refresh timer's first period.
+    void startRefreshTimer();
+
+    // Translation in the edition's context.
+    QString translate(const char* text) const;
+    const char* translationContext() const;
+
+    // Runs a service call; a failure of the DefaultException family goes to
+    // the error window.
+    template <class Call>
+    void callService(Call call)
+    {
+        try {
+            call();
+        } catch (const DefaultException& e) {
+            showErrorMessage(e.message());
+        }
+    }
+
+    // Has the edition's application fetch the provider list again.
+    virtual void startProviderListUpdate() = 0;
+    // Every text of the window, again in the current language.
+    virtual void retranslate() = 0;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    BalanceWidget* m_balanceWidget = nullptr;
+    ReportWidget* m_reportWidget = nullptr;
+    PaymentStatusesWidget* m_paymentStatusesWidget = nullptr;
+
+protected slots:
+    void startPayment(Provider provider);
+    void startReturnPayment(qlonglong paymentId, int userId);
+    void startRetryPayment(qlonglong paymentId, int userId);
+    void startDuplicatePayment(qlonglong paymentId, int userId);
+    void startMakeCheckCopy(qlonglong paymentId, int userId);
+    void updatePaymentState(qlonglong paymentId, int userId);
+    void updateProviderList();
+    void showProviders();
+    void showLogoutWidget();
+    void showSettings();
+    void showCashBoxOperations();
+    void showCashReport();
+    void showPaymentReport();
+    void showPaymentInfo(qlonglong paymentId, int userId);
+    void showEncashmentInfo(qlonglong operationId);
+    void showCashRefillInfo(qlonglong operationId);
+    void showErrorMessage(QString errorText);
+    void updateBalanceWidget();
+    void updatePaymentStatusesWidget();
+    void printReceipt(PrintablePaymentReceipt receipt);
+
+private slots:
+    void onReceiptNotPrinted(QString message);
+
+private:
+    // Lays the blurred picture of the window under the stack and shows it.
+    void prepareOverlay();
+    QPixmap blurredPicture();
+    // A confirmation or message form of the window's kind: fixed width 700,
+    // the error icon, only the main button shown.
+    DialogWidget* createDialog(const QString& title, const QString& text);
+    // The notice of the receipts not printed, over whatever is shown.
+    void showPrintNotice();
+    // The copy of a receipt; its failure goes to the error window.
+    void makeCheckCopy(qlonglong paymentId, int userId, bool fiscal);
+
+    const QMetaObject& m_edition;
+    QGraphicsBlurEffect* m_blurEffect = nullptr;
+    QWidget* m_contentWidget = nullptr;
+    TransparentWidget* m_overlay = nullptr;
+    QPointer<DialogWidget> m_logoutDialog;
+    QPointer<CashBoxOperations> m_cashBoxForm;
+    QPointer<DialogWidget> m_printNotice;
+    QStringList m_unprintedReceipts;
+    MainFormCommonUi* m_commonUi = nullptr;
+    QTimer m_refreshTimer;
+    QSharedPointer<BaseApplication> m_baseApplication;
+    QSharedPointer<PaymentRepository> m_paymentRepository;
+    QSharedPointer<PrintService> m_printService;
+    QSharedPointer<PaymentService> m_paymentService;
+};

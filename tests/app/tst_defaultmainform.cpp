@@ -1,0 +1,955 @@
+#include "defaultapplication.h"
+#include "defaultmainform.h"
+#include "mainformfixture.h"
+#include "recordingdevices.h"
+
+#include <common/utillity.h>
+#include <forms/clickanimationwidget.h>
+#include <forms/transparentwidget.h>
+#include <frontpanel/balancewidget.h>
+#include <frontpanel/cashboxoperations.h>
+#include <frontpanel/copycheckconfirm.h>
+#include <frontpanel/groupswidget.h>
+#include <frontpanel/paymentstatuseswidget.h>
+#include <frontpanel/paymentstatusrow.h>
+#include <frontpanel/paymenttooltip.h>
+#include <frontpanel/providerswidget.h>
+#include <frontpanel/providertile.h>
+#include <frontpanel/reportwidget.h>
+#include <frontpanel/seachwidget.h>
+#include <frontpanel/settingswidget.h>
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+using namespace MainFormFixture;
+
+namespace {
+
+const int operatorId = 5;
+
+using ServiceSetup::provider;
+
+ProviderList catalogue()
+{
+    return {provider(QStringLiteral("water"), {QStringLiteral("default")}, {10}),
+            provider(QStringLiteral("gas"), {QStringLiteral("default")}, {20}),
+            provider(QStringLiteral("mobile"), {QStringLiteral("mts")}, {20}),
+            provider(QStringLiteral("broken"), {QStringLiteral("notaprocess")}, {10}),
+            provider(QStringLiteral("closed"), {QStringLiteral("default")}, {10}),
+            provider(QStringLiteral("bank1"), {QStringLiteral("banktransfer")}, {30}),
+            provider(QStringLiteral("card1"), {QStringLiteral("cardtransfer")}, {30}),
+            provider(QStringLiteral("create1"), {QStringLiteral("createmoneytransfer")}, {30}),
+            provider(QStringLiteral("grant1"), {QStringLiteral("grantmoneytransfer")}, {30})};
+}
+
+QStringList ids(const ProviderList& providers)
+{
+    QStringList result;
+    for (const Provider& p : providers)
+        result << p.providerId;
+    return result;
+}
+
+// Every text a form shows or offers, for looking for what must not be there.
+QStringList shownTexts(QWidget* form)
+{
+    QStringList texts;
+    for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+        texts << edit->text() << edit->placeholderText() << edit->displayText();
+    for (QLabel* label : form->findChildren<QLabel*>())
+        texts << label->text() << label->toolTip();
+    for (QComboBox* box : form->findChildren<QComboBox*>()) {
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+        texts << box->currentText();
+    }
+    for (QAbstractSpinBox* box : form->findChildren<QAbstractSpinBox*>())
+        texts << box->text();
+    return texts;
+}
+
+} // namespace
+
+// The default main window with the real application object, services and
+// database worker, and the test payment schemes; offscreen and shown.
+class TestDefaultMainForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // First: it needs the identification check not yet installed.
+    void opensOnProvidersPageWithoutTransfers();
+    void staysOnMainPageWithTransfers();
+    void treeAndSizes();
+    void viewStackRules();
+    void closingWithFormShownAsksFirst();
+    void shortcuts_data();
+    void shortcuts();
+    void disabledServiceButtons();
+    void refusedProviderShowsError();
+    void providerTileStartsPayment();
+    void groupsFillProviders();
+    void searchFallsBackToAll();
+    void searchOpenAndClose();
+    void providerPages();
+    void pageSwitching();
+    void titleText();
+    void languageChangeRetranslates();
+    void widthsFollowTheWindow();
+    void historyActionsReachPaymentService_data();
+    void historyActionsReachPaymentService();
+    void receiptCopy();
+    void receiptCopyAsksForFiscal();
+    void receiptCopyFailureShowsError();
+    void stateRefreshClosesDetails();
+    void registeredPaymentRefreshesStatuses();
+    void providerUpdateConfirmation();
+    void settingsNeverShowSecrets();
+    void cashBoxOperationsAndPrints();
+    void cashReportFromCashBox();
+    void encashmentDetailsPrint();
+    void unprintedReceiptStaysUntilRead();
+
+private:
+    void makeWindow();
+    void loadIdentificationCheck();
+    void showPaymentDetails(qlonglong paymentId);
+    QStackedWidget* stackedWidget() const;
+    QStackedWidget* pages() const;
+
+    DbFixture m_files;
+    QSharedPointer<SQLiteWrk> m_db;
+    QSharedPointer<IniSetting> m_settings;
+    UserInfo m_user;
+    Services m_services;
+    QSharedPointer<DefaultApplication> m_application;
+    std::unique_ptr<DefaultMainForm> m_window;
+};
+
+void TestDefaultMainForm::initTestCase()
+{
+    QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
+    m_db = ServiceSetup::openDatabase(m_files, operatorId);
+    QVERIFY(m_db);
+    QVERIFY(m_db->getUserInfo(operatorId, m_user));
+    m_settings = registerSettings();
+    ServiceSetup::loadSchemes(QStringLiteral(APP_SCHEMES));
+}
+
+void TestDefaultMainForm::init()
+{
+    if (QByteArray(QTest::currentTestFunction()) != "opensOnProvidersPageWithoutTransfers")
+        loadIdentificationCheck();
+    QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue(), {QStringLiteral("closed")}));
+    QVERIFY(m_db->updateBalance(643, 50.5, 1000.25, operatorId));
+    resetSchemes();
+}
+
+void TestDefaultMainForm::cleanup()
+{
+    m_window.reset();
+    m_application.reset();
+    m_services = Services();
+    DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
+}
+
+void TestDefaultMainForm::makeWindow()
+{
+    m_services.make(m_db.data());
+    m_application.reset(
+        new DefaultApplication(&m_user, m_services.repository, m_services.paymentService, m_services.manager));
+    m_window.reset(new DefaultMainForm(m_application, m_services.paymentRepository, m_services.printService,
+                                       m_services.paymentService));
+    m_services.manager->setViewManager(m_window.get());
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestDefaultMainForm::loadIdentificationCheck()
+{
+    ServiceSetup::loadSchemes(QStringLiteral(APP_EXTRA_SCHEMES));
+}
+
+void TestDefaultMainForm::showPaymentDetails(qlonglong paymentId)
+{
+    auto* statuses = m_window->findChild<PaymentStatusesWidget*>();
+    QVERIFY(statuses);
+    for (PaymentStatusRow* row : statuses->rows()) {
+        if (row->paymentId() == paymentId) {
+            QTest::mouseClick(row, Qt::LeftButton);
+            QVERIFY(top<PaymentTooltip>(*m_window));
+            return;
+        }
+    }
+    QFAIL("the payment is not in the status list");
+}
+
+QStackedWidget* TestDefaultMainForm::stackedWidget() const
+{
+    return m_window->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+}
+
+QStackedWidget* TestDefaultMainForm::pages() const
+{
+    return m_window->findChild<QStackedWidget*>(QStringLiteral("pages"));
+}
+
+void TestDefaultMainForm::opensOnProvidersPageWithoutTransfers()
+{
+    makeWindow();
+    QCOMPARE(stackedWidget()->currentIndex(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(stackedWidget()->currentIndex(), 1, 5000);
+}
+
+void TestDefaultMainForm::staysOnMainPageWithTransfers()
+{
+    makeWindow();
+    QVERIFY(m_application->identificationEnable());
+    QTest::qWait(300);
+    QCOMPARE(stackedWidget()->currentIndex(), 0);
+    QCOMPARE(pages()->currentIndex(), 0);
+}
+
+void TestDefaultMainForm::treeAndSizes()
+{
+    makeWindow();
+    QWidget* content = m_window->findChild<QWidget*>(QStringLiteral("DefaultMainForm"));
+    QVERIFY(content);
+    QCOMPARE(content->minimumSize(), QSize(1000, 520));
+    QCOMPARE(m_window->minimumSize(), QSize(1000, 520));
+    QCOMPARE(m_window->size(), QSize(1280, 855));
+    QCOMPARE(content->size(), m_window->size());
+    QCOMPARE(stackedWidget()->count(), 2);
+    QCOMPARE(pages()->count(), 2);
+
+    // Six service buttons in their places, in the order of the grid.
+    const QStringList names = {QStringLiteral("toolButtonBankTransfer"), QStringLiteral("toolButtonPayments"),
+                               QStringLiteral("toolButtonSendMoney"), QStringLiteral("toolButtonReceiveMoney"),
+                               QStringLiteral("toolButtonMoneyToCard"), QStringLiteral("toolButtonIdentification")};
+    const QStringList texts = {QStringLiteral("Bank Transfer"), QStringLiteral("Payment"), QStringLiteral("Send Money"),
+                               QStringLiteral("Grant Money"), QStringLiteral("Card Transfer"),
+                               QStringLiteral("Identification")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* button = m_window->findChild<QToolButton*>(names.at(i));
+        QVERIFY2(button, qPrintable(names.at(i)));
+        QCOMPARE(button->text(), texts.at(i));
+        QCOMPARE(button->iconSize(), QSize(100, 100));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(qobject_cast<ClickAnimationWidget*>(button->parentWidget()));
+        QCOMPARE(button->parentWidget()->parentWidget()->objectName(), QStringLiteral("widget_%1").arg(i + 1));
+    }
+    // The font follows the bank-transfer button's size.
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showMainPage"));
+    auto* bank = m_window->findChild<QToolButton*>(names.first());
+    const int pointSize = (bank->width() + bank->height()) / 30;
+    QVERIFY(pointSize > 10);
+    for (const QString& name : names)
+        QCOMPARE(m_window->findChild<QToolButton*>(name)->font().pointSize(), pointSize);
+    auto* back = m_window->findChild<QToolButton*>(QStringLiteral("bBack"));
+    QCOMPARE(back->shortcut(), QKeySequence(Qt::Key_Backspace));
+    QCOMPARE(back->toolTip(), QStringLiteral("Return to main screen"));
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("labelPayment"))->text(), QStringLiteral("Оплата"));
+    for (const char* name : {"paymentReport", "cashReport"}) {
+        auto* button = m_window->findChild<QPushButton*>(QString::fromLatin1(name));
+        QCOMPARE(button->size(), QSize(35, 35));
+        QVERIFY(button->isFlat());
+        QVERIFY(button->text().isEmpty());
+    }
+    auto* refresh = m_window->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+    QVERIFY(!refresh->isFlat());
+    QCOMPARE(refresh->toolTip(), QStringLiteral("Update providers information"));
+    QCOMPARE(refresh->parentWidget()->objectName(), QStringLiteral("widgetNavigationAndSearch"));
+}
+
+void TestDefaultMainForm::viewStackRules()
+{
+    makeWindow();
+    QWidget* content = m_window->findChild<QWidget*>(QStringLiteral("DefaultMainForm"));
+    auto* overlay = m_window->findChild<TransparentWidget*>();
+    QVERIFY(overlay && !overlay->isVisible());
+
+    // showView replaces the top; pushView lays over it.
+    QPointer<QLabel> first = new QLabel(QStringLiteral("first"));
+    m_window->showView(first, Qt::AlignCenter);
+    QVERIFY(overlay->isVisible());
+    QVERIFY(!content->isVisible());
+    QCOMPARE(overlay->size(), m_window->size());
+    QVERIFY(!overlay->bg().isNull());
+    QPointer<QLabel> second = new QLabel(QStringLiteral("second"));
+    m_window->showView(second, Qt::AlignCenter);
+    QCOMPARE(m_window->views(), (QList<QWidget*>{second}));
+    QTRY_VERIFY(first.isNull());
+    QPointer<QLabel> third = new QLabel(QStringLiteral("third"));
+    m_window->pushView(third, Qt::AlignCenter);
+    QCOMPARE(m_window->views(), (QList<QWidget*>{second, third}));
+
+    // popView of a widget that is not on the stack changes nothing.
+    QLabel stranger;
+    m_window->popView(&stranger);
+    QCOMPARE(m_window->views().size(), 2);
+    QVERIFY(!content->isVisible());
+    m_window->popView(third);
+    QCOMPARE(m_window->views(), (QList<QWidget*>{second}));
+    QVERIFY(!content->isVisible());
+    m_window->popView(second);
+    QVERIFY(m_window->views().isEmpty());
+    QVERIFY(content->isVisible());
+    QVERIFY(!overlay->isVisible());
+
+    // closeViews clears the whole stack.
+    m_window->pushView(new QLabel(QStringLiteral("a")), Qt::AlignCenter);
+    m_window->pushView(new QLabel(QStringLiteral("b")), Qt::AlignCenter);
+    m_window->closeViews();
+    QVERIFY(m_window->views().isEmpty());
+    QVERIFY(content->isVisible());
+    QVERIFY(!overlay->isVisible());
+
+    // A form that deletes itself leaves the window's content shown.
+    auto* selfDeleting = new QLabel(QStringLiteral("gone"));
+    m_window->showView(selfDeleting, Qt::AlignCenter);
+    delete selfDeleting;
+    QVERIFY(m_window->views().isEmpty());
+    QVERIFY(content->isVisible());
+
+    // The process manager's forms go to the same stack.
+    m_services.manager->startProcess(QStringLiteral("default"));
+    auto* processForm = new QLabel(QStringLiteral("process form"));
+    emit m_services.manager->currentProcess()->pushProcessWidget(processForm);
+    QCOMPARE(m_window->views(), (QList<QWidget*>{processForm}));
+    emit m_services.manager->currentProcess()->popProcessWidget(processForm);
+    QVERIFY(m_window->views().isEmpty());
+    m_services.manager->stopCurrentProcess();
+}
+
+void TestDefaultMainForm::closingWithFormShownAsksFirst()
+{
+    makeWindow();
+    QSignalSpy closeWindow(m_window.get(), &MainFormBase::closeWindow);
+    auto* form = new QLabel(QStringLiteral("a payment form"));
+    m_window->showView(form, Qt::AlignCenter);
+
+    // The window system's close request lays the question over the form.
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+    auto* question = top<DialogWidget>(*m_window);
+    QVERIFY(question);
+    QCOMPARE(question->title(), QStringLiteral("Logout"));
+    QCOMPARE(question->text(), QStringLiteral("Do you really want to quit?"));
+    QCOMPARE(question->width(), 700);
+    QCOMPARE(m_window->views(), (QList<QWidget*>{form, question}));
+
+    // "No" takes only the question away.
+    QVERIFY(press(question, QStringLiteral("pushButtonSecond")));
+    QCOMPARE(m_window->views(), (QList<QWidget*>{form}));
+    QCOMPARE(closeWindow.count(), 0);
+
+    // Two questions: each "No" takes its own.
+    QVERIFY(!m_window->close());
+    auto* firstQuestion = top<DialogWidget>(*m_window);
+    QVERIFY(!m_window->close());
+    auto* secondQuestion = top<DialogWidget>(*m_window);
+    QVERIFY(press(secondQuestion, QStringLiteral("pushButtonSecond")));
+    QCOMPARE(top<DialogWidget>(*m_window), firstQuestion);
+    QVERIFY(press(firstQuestion, QStringLiteral("pushButtonSecond")));
+    QCOMPARE(m_window->views(), (QList<QWidget*>{form}));
+
+    // "Yes" asks the program to end.
+    QVERIFY(!m_window->close());
+    QVERIFY(press(top<DialogWidget>(*m_window), QStringLiteral("pushButtonMain")));
+    QCOMPARE(closeWindow.count(), 1);
+}
+
+void TestDefaultMainForm::shortcuts_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("page");
+
+    QTest::newRow("Ctrl+1 bank transfer") << int(Qt::Key_1) << "banktransfer" << 0;
+    QTest::newRow("Ctrl+2 payment") << int(Qt::Key_2) << "" << 1;
+    QTest::newRow("Ctrl+3 send money") << int(Qt::Key_3) << "createmoneytransfer" << 0;
+    QTest::newRow("Ctrl+4 grant money") << int(Qt::Key_4) << "grantmoneytransfer" << 0;
+    QTest::newRow("Ctrl+5 card transfer") << int(Qt::Key_5) << "cardtransfer" << 0;
+    QTest::newRow("Ctrl+6 identification") << int(Qt::Key_6) << "identification" << 0;
+}
+
+void TestDefaultMainForm::shortcuts()
+{
+    QFETCH(int, key);
+    QFETCH(QString, scheme);
+    QFETCH(int, page);
+
+    // Cash in the box for the grant.
+    QVERIFY(m_db->registerCashIn(300, QStringLiteral("Inspector"), 0, operatorId) > 0);
+    makeWindow();
+    QVERIFY(m_application->grantMoneyTransferEnable());
+    QTest::keyClick(m_window.get(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(stackedWidget()->currentIndex(), page);
+    if (!scheme.isEmpty())
+        QCOMPARE(calls(scheme), QStringList{QStringLiteral("start")});
+    if (m_services.manager->currentProcess())
+        m_services.manager->stopCurrentProcess();
+
+    // Backspace goes back from the providers page (the button's animated click).
+    if (page == 1) {
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+        QTRY_COMPARE(stackedWidget()->currentIndex(), 0);
+    }
+}
+
+void TestDefaultMainForm::disabledServiceButtons()
+{
+    // An empty cash box locks only the grant.
+    const double inBox = m_db->getAmountInCashBox();
+    if (inBox > 0)
+        QVERIFY(m_db->registerEncashment(QStringLiteral("Inspector"), 0, operatorId) > 0);
+    makeWindow();
+    auto wrapper = [this](const char* name) {
+        return qobject_cast<ClickAnimationWidget*>(
+            m_window->findChild<QToolButton*>(QString::fromLatin1(name))->parentWidget());
+    };
+    QVERIFY(!wrapper("toolButtonReceiveMoney")->isEnabled());
+    QVERIFY(m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"))
+                ->isEnabledTo(wrapper("toolButtonReceiveMoney")));
+    for (const char* name : {"toolButtonBankTransfer", "toolButtonPayments", "toolButtonSendMoney",
+                             "toolButtonMoneyToCard", "toolButtonIdentification"})
+        QVERIFY2(wrapper(name)->isEnabled(), name);
+    QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
+    QCOMPARE(calls(QStringLiteral("grantmoneytransfer")), QStringList());
+
+    // Cash arrives: the next refresh unlocks it.
+    QVERIFY(m_db->registerCashIn(10, QStringLiteral("Inspector"), 0, operatorId) > 0);
+    QVERIFY(QMetaObject::invokeMethod(m_application.data(), "onUpdateBalanceTimerTimeout"));
+    QVERIFY(wrapper("toolButtonReceiveMoney")->isEnabled());
+}
+
+void TestDefaultMainForm::refusedProviderShowsError()
+{
+    DefaultLog log;
+    makeWindow();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    auto* providers = m_window->findChild<ProvidersWidget*>();
+    providers->setFilterByName(QStringLiteral("broken"));
+    QCOMPARE(providers->tiles().size(), 1);
+    QTest::mouseClick(providers->tiles().first(), Qt::LeftButton);
+
+    auto* error = top<DialogWidget>(*m_window);
+    QVERIFY(error);
+    QCOMPARE(m_window->views().size(), 1);
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), QStringLiteral("Payment process creation error"));
+    QCOMPARE(error->buttonText(), QStringLiteral("Close"));
+    QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
+    QVERIFY(!m_services.manager->currentProcess());
+    QCOMPARE(log.errors(), QStringList{QStringLiteral("[void DefaultMainForm::showErrorMessage(const QString&)]\n"
+                                                      "Payment process creation error")});
+
+    // An inactive provider, as the payment service refuses it.
+    m_window->pushView(new QLabel(QStringLiteral("a form")), Qt::AlignCenter);
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "startPayment",
+                                      Q_ARG(Provider, m_db->getProvider(QStringLiteral("closed"), operatorId))));
+    error = top<DialogWidget>(*m_window);
+    QCOMPARE(error->text(), QStringLiteral("Provider not active for current user"));
+    QCOMPARE(m_window->views().size(), 2);
+
+    // "Close" clears the whole stack.
+    QVERIFY(press(error, QStringLiteral("pushButtonMain")));
+    QVERIFY(m_window->views().isEmpty());
+    QVERIFY(m_window->findChild<QWidget*>(QStringLiteral("DefaultMainForm"))->isVisible());
+}
+
+void TestDefaultMainForm::providerTileStartsPayment()
+{
+    makeWindow();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    auto* providers = m_window->findChild<ProvidersWidget*>();
+    providers->setFilterByName(QStringLiteral("water"));
+    QTest::mouseClick(providers->tiles().first(), Qt::LeftButton);
+    QCOMPARE(calls(QStringLiteral("default")), QStringList{QStringLiteral("start")});
+    QCOMPARE(m_services.manager->currentProcess(), scheme(QStringLiteral("default")).staticCast<OperationFlow>());
+    m_services.manager->stopCurrentProcess();
+}
+
+void TestDefaultMainForm::groupsFillProviders()
+{
+    makeWindow();
+    auto* groups = m_window->findChild<GroupsWidget*>();
+    auto* providers = m_window->findChild<ProvidersWidget*>();
+    // "All", then the groups of the listed providers; the transfers are not listed.
+    QCOMPARE(groups->groupIds(), (QList<int>{-1, 10, 20, 30}));
+    QCOMPARE(groups->acitveGroup(), -1);
+    QStringList all = ids(providers->shownProviders());
+    QCOMPARE(all, ids(m_application->providerList()));
+    all.sort();
+    QCOMPARE(all, (QStringList{QStringLiteral("broken"), QStringLiteral("gas"), QStringLiteral("grant1"),
+                               QStringLiteral("mobile"), QStringLiteral("water")}));
+
+    groups->setActiveGroup(20);
+    QCOMPARE(ids(providers->shownProviders()), ids(m_application->providerList(20)));
+    QCOMPARE(providers->shownProviders().size(), 2);
+
+    // A change of the list reselects the group.
+    emit m_application->providerListChanged();
+    QCOMPARE(groups->acitveGroup(), 20);
+    QCOMPARE(ids(providers->shownProviders()), ids(m_application->providerList(20)));
+
+    // A new group list starts on "All" again.
+    emit m_application->groupListChanged();
+    QCOMPARE(groups->acitveGroup(), -1);
+    QCOMPARE(providers->shownProviders().size(), 5);
+}
+
+void TestDefaultMainForm::searchFallsBackToAll()
+{
+    makeWindow();
+    auto* groups = m_window->findChild<GroupsWidget*>();
+    auto* providers = m_window->findChild<ProvidersWidget*>();
+    auto* search = m_window->findChild<SeachWidget*>();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    groups->setActiveGroup(20);
+    search->openSearch();
+    auto* edit = search->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QVERIFY(edit->hasFocus());
+
+    // Found in the group: the group stays.
+    QTest::keyClicks(edit, QStringLiteral("mob"));
+    QCOMPARE(groups->acitveGroup(), 20);
+    QCOMPARE(ids(providers->shownProviders()), QStringList{QStringLiteral("mobile")});
+
+    // Not in the group: the search goes on in all providers.
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("wat"));
+    QCOMPARE(groups->acitveGroup(), -1);
+    QCOMPARE(ids(providers->shownProviders()), QStringList{QStringLiteral("water")});
+
+    // Nothing anywhere, with "All" already chosen: nothing more happens.
+    QTest::keyClicks(edit, QStringLiteral("xyz"));
+    QCOMPARE(groups->acitveGroup(), -1);
+    QVERIFY(providers->shownProviders().isEmpty());
+
+    // Backspace belongs to the search field while it has the keyboard.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QStringLiteral("watxy"));
+    QTest::qWait(300);
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
+    QVERIFY(!providers->shortcutsEnabled());
+}
+
+void TestDefaultMainForm::searchOpenAndClose()
+{
+    makeWindow();
+    auto* groups = m_window->findChild<GroupsWidget*>();
+    auto* providers = m_window->findChild<ProvidersWidget*>();
+    auto* search = m_window->findChild<SeachWidget*>();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    search->openSearch();
+    search->setSearchText(QStringLiteral("gas"));
+    groups->setActiveGroup(20);
+    QCOMPARE(ids(providers->shownProviders()), QStringList{QStringLiteral("gas")});
+
+    // Closing removes the filter and shows all groups.
+    search->closeSearch();
+    QCOMPARE(providers->filterText(), QString());
+    QCOMPARE(groups->acitveGroup(), -1);
+    QCOMPARE(providers->shownProviders().size(), 5);
+
+    // Opening starts with an empty text.
+    search->openSearch();
+    QCOMPARE(search->searchText(), QString());
+}
+
+void TestDefaultMainForm::providerPages()
+{
+    ProviderList many = catalogue();
+    for (int i = 0; i < 40; ++i)
+        many << provider(QStringLiteral("shop%1").arg(i, 2, 10, QLatin1Char('0')), {QStringLiteral("default")}, {40});
+    QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), many));
+    makeWindow();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    auto* providers = m_window->findChild<ProvidersWidget*>();
+    QTRY_VERIFY(providers->pageCount() > 1);
+    QCOMPARE(providers->currentPage(), 0);
+    QTest::keyClick(m_window.get(), Qt::Key_PageDown);
+    QCOMPARE(providers->currentPage(), 1);
+    QTest::keyClick(m_window.get(), Qt::Key_PageUp);
+    QCOMPARE(providers->currentPage(), 0);
+    // A group change starts on its first page.
+    providers->setCurrentPage(1);
+    m_window->findChild<GroupsWidget*>()->setActiveGroup(40);
+    QCOMPARE(providers->currentPage(), 0);
+}
+
+void TestDefaultMainForm::pageSwitching()
+{
+    makeWindow();
+    auto* report = m_window->findChild<ReportWidget*>();
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("paymentReport")), Qt::LeftButton);
+    QCOMPARE(pages()->currentIndex(), 1);
+    QCOMPARE(report->mode(), ReportWidget::PaymentsReport);
+    emit report->closeReport();
+    QCOMPARE(pages()->currentIndex(), 0);
+
+    m_window->showView(new QLabel(QStringLiteral("a form")), Qt::AlignCenter);
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("cashReport")), Qt::LeftButton);
+    QCOMPARE(pages()->currentIndex(), 1);
+    QCOMPARE(report->mode(), ReportWidget::CashReport);
+    QVERIFY(m_window->views().isEmpty());
+
+    QTest::mouseClick(m_window->findChild<QToolButton*>(QStringLiteral("toolButtonPayments")), Qt::LeftButton);
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
+    QTest::mouseClick(m_window->findChild<QToolButton*>(QStringLiteral("bBack")), Qt::LeftButton);
+    QCOMPARE(stackedWidget()->currentIndex(), 0);
+}
+
+void TestDefaultMainForm::titleText()
+{
+    makeWindow();
+    const QString expected =
+        QStringLiteral("\"Brivane\" client version 3.6.3 - Operator: Operator 5 (5)  / Available: %1 / In cashbox: %2 /")
+            .arg(Utillity::currencyToString(643, 1050.75, true, false),
+                 Utillity::currencyToString(643, m_db->getAmountInCashBox(), true, false));
+    QCOMPARE(m_window->windowTitle(), expected);
+
+    // The application's refresh reaches the title.
+    QVERIFY(m_db->updateBalance(643, 0, 20, operatorId));
+    QVERIFY(QMetaObject::invokeMethod(m_application.data(), "onUpdateBalanceTimerTimeout"));
+    QVERIFY(m_window->windowTitle().contains(
+        QStringLiteral("Available: %1 /").arg(Utillity::currencyToString(643, 20, true, false))));
+}
+
+void TestDefaultMainForm::languageChangeRetranslates()
+{
+    makeWindow();
+    TestLanguage language("DefaultMainForm", {{"Available", QStringLiteral("Доступно")},
+                                              {"Payment", QStringLiteral("Платёж")},
+                                              {"All", QStringLiteral("Все")},
+                                              {"Cash flow report", QStringLiteral("Движение наличных")}});
+    QCoreApplication::installTranslator(&language);
+    QTRY_VERIFY(m_window->windowTitle().contains(QStringLiteral("Доступно: ")));
+    QCOMPARE(m_window->findChild<QToolButton*>(QStringLiteral("toolButtonPayments"))->text(),
+             QStringLiteral("Платёж"));
+    QCOMPARE(m_window->findChild<QPushButton*>(QStringLiteral("cashReport"))->toolTip(),
+             QStringLiteral("Движение наличных"));
+    QCOMPARE(m_window->findChild<GroupsWidget*>()->groupIds().first(), -1);
+    QCoreApplication::removeTranslator(&language);
+    QTRY_VERIFY(m_window->windowTitle().contains(QStringLiteral("Available: ")));
+}
+
+void TestDefaultMainForm::widthsFollowTheWindow()
+{
+    makeWindow();
+    m_window->resize(1200, 800);
+    QTRY_COMPARE(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->width(), 300);
+    QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->minimumWidth(), 300);
+    QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("widgetProviderGroups"))->maximumWidth(), 300);
+    QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("widgetNavigation"))->maximumWidth(), 300);
+    QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("DefaultMainForm"))->size(), QSize(1200, 800));
+
+    // With a form on the stack the blurred picture follows the new size.
+    m_window->showView(new QLabel(QStringLiteral("a form")), Qt::AlignCenter);
+    auto* overlay = m_window->findChild<TransparentWidget*>();
+    m_window->resize(1100, 700);
+    QTRY_COMPARE(overlay->size(), QSize(1100, 700));
+    QCOMPARE(overlay->bg().size() / overlay->bg().devicePixelRatio(), QSize(1100, 700));
+    QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("DefaultMainForm"))->isVisible());
+    QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->minimumWidth(), 275);
+}
+
+void TestDefaultMainForm::historyActionsReachPaymentService_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("call");
+
+    QTest::newRow("repeat") << int(PaymentStateCode::PsPayError) << "retryButton" << "default" << "repeatPayment";
+    QTest::newRow("duplicate") << int(PaymentStateCode::PsComplete) << "duplicateButton" << "default"
+                               << "duplicatePayment";
+    QTest::newRow("refund") << int(PaymentStateCode::PsComplete) << "returnButton" << "refund" << "repeatPayment";
+}
+
+void TestDefaultMainForm::historyActionsReachPaymentService()
+{
+    QFETCH(int, state);
+    QFETCH(QString, button);
+    QFETCH(QString, scheme);
+    QFETCH(QString, call);
+
+    const qlonglong paymentId =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::CodeId(state), operatorId);
+    QVERIFY(paymentId > 0);
+    makeWindow();
+    showPaymentDetails(paymentId);
+    QVERIFY(press(top<PaymentTooltip>(*m_window), button));
+    QCOMPARE(calls(scheme), QStringList{QStringLiteral("%1 %2").arg(call).arg(paymentId)});
+    m_services.manager->stopCurrentProcess();
+}
+
+void TestDefaultMainForm::receiptCopy()
+{
+    const qlonglong paymentId =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+    // A fiscal receipt was made already: copied at once as a plain copy.
+    installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    QVERIFY(m_db->addFiscalPayment(paymentId, operatorId, 3, 55));
+    makeWindow();
+    showPaymentDetails(paymentId);
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("copyButton")));
+    QCOMPARE(calls(QStringLiteral("default")), QStringList{QStringLiteral("copyRecipe %1 nonfiscal").arg(paymentId)});
+    QVERIFY(m_window->views().isEmpty());
+}
+
+void TestDefaultMainForm::receiptCopyAsksForFiscal()
+{
+    const qlonglong paymentId =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+    installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    makeWindow();
+    showPaymentDetails(paymentId);
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("copyButton")));
+    auto* choice = top<CopyCheckConfirm>(*m_window);
+    QVERIFY(choice);
+    QCOMPARE(m_window->views().size(), 1);
+    QVERIFY(calls(QStringLiteral("default")).isEmpty());
+    QVERIFY(press(choice, QStringLiteral("pushButtonMain")));
+    QCOMPARE(calls(QStringLiteral("default")), QStringList{QStringLiteral("copyRecipe %1 fiscal").arg(paymentId)});
+    QVERIFY(m_window->views().isEmpty());
+
+    // Closing the choice copies nothing.
+    resetSchemes();
+    showPaymentDetails(paymentId);
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("copyButton")));
+    QVERIFY(press(top<CopyCheckConfirm>(*m_window), QStringLiteral("pushButtonClose")));
+    QVERIFY(m_window->views().isEmpty());
+    QVERIFY(calls(QStringLiteral("default")).isEmpty());
+}
+
+void TestDefaultMainForm::receiptCopyFailureShowsError()
+{
+    const qlonglong paymentId =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+    scheme(QStringLiteral("default"))->setProperty("copyResult", false);
+    makeWindow();
+    showPaymentDetails(paymentId);
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("copyButton")));
+    auto* error = top<DialogWidget>(*m_window);
+    QVERIFY(error);
+    QCOMPARE(m_window->views().size(), 1);
+    QCOMPARE(error->text(), QStringLiteral("Operation not supported for this payment"));
+    QVERIFY(press(error, QStringLiteral("pushButtonMain")));
+    QVERIFY(m_window->views().isEmpty());
+
+    // The process manager's refusal comes through the copy as well.
+    scheme(QStringLiteral("default"))->setProperty("copyResult", QVariant());
+    m_services.manager->startProcess(QStringLiteral("mts"));
+    scheme(QStringLiteral("mts"))->setProperty("stopResult", false);
+    showPaymentDetails(paymentId);
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("copyButton")));
+    QCOMPARE(top<DialogWidget>(*m_window)->text(), QStringLiteral("Current payment process can not be stopped"));
+    scheme(QStringLiteral("mts"))->setProperty("stopResult", QVariant());
+    m_services.manager->stopCurrentProcess();
+}
+
+void TestDefaultMainForm::stateRefreshClosesDetails()
+{
+    const qlonglong paymentId =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsStatus, operatorId);
+    makeWindow();
+    showPaymentDetails(paymentId);
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("refreshStateButton")));
+    QVERIFY(m_window->views().isEmpty());
+}
+
+void TestDefaultMainForm::registeredPaymentRefreshesStatuses()
+{
+    makeWindow();
+    auto* statuses = m_window->findChild<PaymentStatusesWidget*>();
+    const int before = statuses->rows().size();
+    QVERIFY(storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId) > 0);
+    QCOMPARE(statuses->rows().size(), before);
+    emit m_services.paymentService->paymentRegistered(Provider(), true);
+    QCOMPARE(statuses->rows().size(), before + 1);
+    QVERIFY(statuses->rows().first()->providerText().contains(QStringLiteral("gas")));
+}
+
+void TestDefaultMainForm::providerUpdateConfirmation()
+{
+    QVERIFY(m_settings->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0")));
+    makeWindow();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    auto* refresh = m_window->findChild<QPushButton*>(QStringLiteral("refreshButton"));
+
+    // "No" clears the stack and changes nothing.
+    m_window->pushView(new QLabel(QStringLiteral("a form")), Qt::AlignCenter);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    auto* question = top<DialogWidget>(*m_window);
+    QVERIFY(question);
+    QCOMPARE(question->title(), QStringLiteral("Update providers"));
+    QCOMPARE(question->text(), QStringLiteral("Do you really want to update providers information?"));
+    QCOMPARE(question->buttonText(), QStringLiteral("Yes"));
+    QCOMPARE(question->secondButtonText(), QStringLiteral("No"));
+    QCOMPARE(m_window->views().size(), 1);
+    QVERIFY(press(question, QStringLiteral("pushButtonSecond")));
+    QVERIFY(m_window->views().isEmpty());
+    QCOMPARE(m_services.updateRequests, 0);
+    QCOMPARE(m_settings->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("0"));
+
+    // "Yes" stores 1 for the next start, asks for the update and takes only the question.
+    m_window->pushView(new QLabel(QStringLiteral("under")), Qt::AlignCenter);
+    m_window->pushView(new QLabel(QStringLiteral("over")), Qt::AlignCenter);
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(m_window->views().size(), 2);
+    QVERIFY(press(top<DialogWidget>(*m_window), QStringLiteral("pushButtonMain")));
+    QCOMPARE(m_settings->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
+    QCOMPARE(IniSetting().getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
+    QCOMPARE(m_services.updateRequests, 1);
+    QCOMPARE(m_window->views().size(), 1);
+    QCOMPARE(qobject_cast<QLabel*>(m_window->views().first())->text(), QStringLiteral("under"));
+
+    // The update's outcome rebuilds the lists.
+    QSignalSpy listChanged(m_application.data(), &DefaultApplication::providerListChanged);
+    m_services.updateCallback(true);
+    QCOMPARE(listChanged.count(), 1);
+}
+
+void TestDefaultMainForm::settingsNeverShowSecrets()
+{
+    const QHash<SettingKey::Id, QString> secrets = {
+        {SettingKey::FiscalAccessPassword, QStringLiteral("fiscal-secret-1")},
+        {SettingKey::ProxyPassword, QStringLiteral("proxy-secret-2")},
+        {SettingKey::CounterpartyServiceKey, QStringLiteral("service-secret-3")},
+        {SettingKey::ShtrihAccessPassword, QStringLiteral("shtrih-secret-4")},
+        {SettingKey::AtolRegisterPassword, QStringLiteral("atol-secret-5")},
+        {SettingKey::AtolReportPassword, QStringLiteral("atol-secret-6")}};
+    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it)
+        QVERIFY(m_settings->storeValue(it.key(), it.value()));
+    QVERIFY(m_settings->storeValue(SettingKey::ProxyUser, QStringLiteral("proxy-user")));
+    makeWindow();
+
+    QTest::mouseClick(m_window->findChild<PaymentStatusesWidget*>()->findChild<QToolButton*>(
+                          QStringLiteral("settingsButton")),
+                      Qt::LeftButton);
+    auto* form = top<SettingsWidget>(*m_window);
+    QVERIFY(form);
+    QVERIFY(form->isFullSettings());
+    QVERIFY(form->editor(SettingKey::FiscalAccessPassword));
+    const QString shown = shownTexts(form).join(QLatin1Char('\n'));
+    QVERIFY(shown.contains(QStringLiteral("proxy-user")));
+    for (const QString& secret : secrets)
+        QVERIFY2(!shown.contains(secret), qPrintable(secret));
+    // Laid at the top of the window.
+    QVERIFY(form->y() <= 20 + 1);
+
+    emit form->closeSettings();
+    QVERIFY(m_window->views().isEmpty());
+    for (auto it = secrets.cbegin(); it != secrets.cend(); ++it)
+        QCOMPARE(m_settings->getValue(it.key()), it.value());
+}
+
+void TestDefaultMainForm::cashBoxOperationsAndPrints()
+{
+    auto printer = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    makeWindow();
+    const double before = m_db->getAmountInCashBox();
+    auto* balance = m_window->findChild<BalanceWidget*>();
+    QTest::mouseClick(balance->findChild<QFrame*>(QStringLiteral("balanceAmounts")), Qt::LeftButton);
+    auto* form = top<CashBoxOperations>(*m_window);
+    QVERIFY(form);
+
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("cashInAmount")), QStringLiteral("250.50"));
+    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("cashInInspector")), QStringLiteral("Collector"));
+    QVERIFY(press(form, QStringLiteral("cashInButton")));
+    QCOMPARE(m_db->getAmountInCashBox(), before + 250.5);
+
+    // The slip went to the receipt printer and the new cash shows at once.
+    QVERIFY(printer->calls.join(QLatin1Char('\n')).contains(QStringLiteral("Collector")));
+    QVERIFY(m_window->windowTitle().contains(QStringLiteral("In cashbox: %1 /")
+                                                 .arg(Utillity::currencyToString(643, before + 250.5, true, false))));
+    QCOMPARE(m_application->balance().amountInCashBox, before + 250.5);
+
+    // A refused operation shows the error window in place of the form.
+    emit form->showError(QStringLiteral("The cash box refused"));
+    QCOMPARE(top<DialogWidget>(*m_window)->text(), QStringLiteral("The cash box refused"));
+    QCOMPARE(m_window->views().size(), 1);
+}
+
+void TestDefaultMainForm::cashReportFromCashBox()
+{
+    makeWindow();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showCashBoxOperations"));
+    auto* form = top<CashBoxOperations>(*m_window);
+    QVERIFY(form);
+    emit form->showCashReport();
+    QVERIFY(m_window->views().isEmpty());
+    QCOMPARE(pages()->currentIndex(), 1);
+    QCOMPARE(m_window->findChild<ReportWidget*>()->mode(), ReportWidget::CashReport);
+
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showCashBoxOperations"));
+    emit top<CashBoxOperations>(*m_window)->hideForm();
+    QVERIFY(m_window->views().isEmpty());
+}
+
+void TestDefaultMainForm::encashmentDetailsPrint()
+{
+    auto printer = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    QVERIFY(m_db->registerCashIn(75, QStringLiteral("Collector"), 0, operatorId) > 0);
+    const int encashmentId = m_db->registerEncashment(QStringLiteral("Bank courier"), 0, operatorId);
+    QVERIFY(encashmentId > 0);
+    makeWindow();
+    emit m_window->findChild<ReportWidget*>()->showEncashmentInfo(encashmentId);
+    auto* details = top<PaymentTooltip>(*m_window);
+    QVERIFY(details);
+    QVERIFY(press(details, QStringLiteral("pushButtonMain")));
+    QVERIFY(printer->calls.join(QLatin1Char('\n')).contains(QStringLiteral("Bank courier")));
+    QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+    QVERIFY(m_window->views().isEmpty());
+}
+
+void TestDefaultMainForm::unprintedReceiptStaysUntilRead()
+{
+    auto printer = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    printer->failing << QStringLiteral("printString");
+    makeWindow();
+    auto* processForm = new QLabel(QStringLiteral("payment form"));
+    m_window->showView(processForm, Qt::AlignCenter);
+
+    // A receipt of the process fails: the notice lays over the form.
+    PrintablePaymentReceipt receipt;
+    receipt.text = QStringLiteral("receipt");
+    receipt.toDevice = true;
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "printReceipt", Q_ARG(PrintablePaymentReceipt, receipt)));
+    auto* notice = top<DialogWidget>(*m_window);
+    QVERIFY(notice);
+    QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
+    QVERIFY(notice->text().startsWith(QStringLiteral("The receipt was not printed")));
+    QCOMPARE(m_window->views().size(), 2);
+
+    // The finished process closes its views: the notice stays.
+    m_window->closeViews();
+    QCOMPARE(m_window->views().size(), 1);
+    notice = top<DialogWidget>(*m_window);
+    QVERIFY(notice && notice->text().startsWith(QStringLiteral("The receipt was not printed")));
+
+    // Read and closed: gone for good.
+    QVERIFY(press(notice, QStringLiteral("pushButtonMain")));
+    QVERIFY(m_window->views().isEmpty());
+    m_window->closeViews();
+    QVERIFY(m_window->views().isEmpty());
+}
+
+QTEST_MAIN(TestDefaultMainForm)
+#include "tst_defaultmainform.moc"
