@@ -1,0 +1,136 @@
+#include <devicecore/abstractmanagerdevicesettings.h>
+#include <devicecore/devicesmanager.h>
+#include <devicecore/printerdevice.h>
+#include <plugincore/pluginsmanager.h>
+#include <portcore/abstractport.h>
+#include <portcore/portsmanager.h>
+#include <settings/inisetting.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using DeviceCore::DevicesManager;
+using DeviceCore::PrinterDevice;
+
+namespace {
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+// The simulated receipt printer as the demo run sets it up: found by its
+// plug-in name in the device settings, loaded from its own folder, made the
+// default printer, and every receipt in a text file of its own.
+class TestReceiptPrinter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void loadedFromTheDeviceSettings();
+    void eachReceiptInAFileOfItsOwn();
+    void disabledPrinterPrintsNothing();
+
+private:
+    QString receiptFile(int number) const;
+
+    QTemporaryDir m_home;
+    QScopedPointer<IniSetting> m_settings;
+    QSharedPointer<PrinterDevice> m_printer;
+};
+
+void TestReceiptPrinter::initTestCase()
+{
+    QVERIFY(m_home.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    // A receipt of an earlier run stays, and numbering goes on after it.
+    QVERIFY(QDir(m_home.path()).mkpath(QStringLiteral("receipts")));
+    QFile earlier(m_home.filePath(QStringLiteral("receipts/receipt-7.txt")));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("an earlier receipt\n");
+    earlier.close();
+
+    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
+    plugins->setSearchDeep(1);
+    plugins->setPluginPath(QStringLiteral(RECEIPT_PRINTER_FOLDER));
+    plugins->loadPlugins();
+    QCOMPARE(plugins->findWithType(QStringLiteral("printer")), QStringList{QStringLiteral("receiptprinter")});
+
+    m_settings.reset(new IniSetting);
+    const QString id = DevicesManager::deviceNameToId(QStringLiteral("Demo receipt printer"));
+    QVERIFY(m_settings->getDeviceSettings()->saveDeviceSettings(
+        {{"port", "ActiveXPort"}, {"plugin", "receiptprinter"}, {"title", "Demo receipt printer"}}, id));
+    PortSystem::PortsManager::instance()->setManagerSettings(m_settings->getPortSettings());
+    DevicesManager::instance()->setManagerSettings(m_settings->getDeviceSettings());
+}
+
+void TestReceiptPrinter::cleanupTestCase()
+{
+    DevicesManager::instance()->setDefaultPrinter(QSharedPointer<PrinterDevice>());
+    DevicesManager::instance()->setManagerSettings(nullptr);
+    PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
+    m_printer.reset();
+}
+
+QString TestReceiptPrinter::receiptFile(int number) const
+{
+    return m_home.filePath(QStringLiteral("receipts/receipt-%1.txt").arg(number));
+}
+
+void TestReceiptPrinter::loadedFromTheDeviceSettings()
+{
+    DevicesManager* devices = DevicesManager::instance();
+    QStringList failed;
+    devices->loadDevices(failed);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed.join(QStringLiteral(", "))));
+
+    const QList<QSharedPointer<PrinterDevice>> printers = devices->avaiblePrinters();
+    QCOMPARE(printers.size(), 1);
+    m_printer = printers.first();
+    QCOMPARE(m_printer->deviceName(), QStringLiteral("Demo receipt printer"));
+    QVERIFY(m_printer->isEnable());
+    QCOMPARE(m_printer->port()->name(), QStringLiteral("ActiveXPort"));
+    QCOMPARE(m_printer->queryPrinterState(), PrinterDevice::ConnectionYesState | PrinterDevice::PaperOkState);
+    // It waits to be set up by hand: a port search never finds it.
+    QVERIFY(!m_printer->scanOnCurrentPort());
+    devices->setDefaultPrinter(m_printer);
+}
+
+void TestReceiptPrinter::eachReceiptInAFileOfItsOwn()
+{
+    QVERIFY(m_printer);
+    // As the print service sends a receipt: the text, a feed and the cut.
+    QVERIFY(m_printer->printString(QStringLiteral("[c][b]Платёж № 1[/b]\nПолучатель: Mobile One")));
+    QVERIFY(m_printer->feed());
+    QVERIFY(m_printer->cut());
+    QVERIFY(m_printer->printString(QStringLiteral("Payment 2\n")));
+    QVERIFY(m_printer->printString(QStringLiteral("Amount: 10.00")));
+    QVERIFY(m_printer->cut());
+
+    QCOMPARE(readFile(receiptFile(8)), QStringLiteral("Платёж № 1\nПолучатель: Mobile One\n\n"));
+    QCOMPARE(readFile(receiptFile(9)), QStringLiteral("Payment 2\nAmount: 10.00\n"));
+    QCOMPARE(readFile(receiptFile(7)), QStringLiteral("an earlier receipt\n"));
+    QCOMPARE(QDir(m_home.filePath(QStringLiteral("receipts"))).entryList(QDir::Files).size(), 3);
+}
+
+void TestReceiptPrinter::disabledPrinterPrintsNothing()
+{
+    QVERIFY(m_printer);
+    m_printer->disable();
+    QVERIFY(!m_printer->printString(QStringLiteral("lost")));
+    QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::ConnectionError);
+    QVERIFY(!m_printer->queryPrinterState().testFlag(PrinterDevice::ConnectionYesState));
+    QVERIFY(!QFileInfo::exists(receiptFile(10)));
+    QVERIFY(m_printer->enable());
+}
+
+QTEST_MAIN(TestReceiptPrinter)
+#include "tst_receiptprinter.moc"
