@@ -72,7 +72,10 @@ Starter::~Starter()
     stopArchiving();
     if (m_application)
         m_application->removeEventFilter(this);
-    // Widgets must go before the application object does.
+    // Widgets must go before the application object does; processes ending
+    // after the window must not reach it.
+    if (m_processManager)
+        m_processManager->setViewManager(nullptr);
     delete m_mainWindow.data();
     delete m_shortSettings.data();
     if (m_translator) {

@@ -3,13 +3,52 @@
 #include "starter.h"
 
 #include "editionchoice.h"
-#include "standinmainwindow.h"
 #include "startuplog.h"
 
+#include "defaultapplication.h"
+#include "defaultmainform.h"
+#include "dravikapplication.h"
+#include "dravikmainform.h"
 #include "operationflowmanager.h"
+#include "paymentrepository.h"
+#include "paymentservice.h"
+#include "printservice.h"
+#include "providerrepository.h"
+#include "velmontapplication.h"
+#include "velmontmainform.h"
+
+#include <common/abstractdb.h>
 
 #include <QGuiApplication>
 #include <QScreen>
+
+namespace {
+
+// The edition's application object and its main window, which keeps it.
+MainFormBase* createMainWindow(Edition edition, UserInfo* user, QSharedPointer<ProviderRepository> providerRepository,
+                               QSharedPointer<PaymentRepository> paymentRepository,
+                               QSharedPointer<PrintService> printService,
+                               QSharedPointer<PaymentService> paymentService,
+                               QSharedPointer<OperationFlowManager> processManager)
+{
+    switch (edition) {
+    case Edition::Velmont:
+        return new VelmontMainForm(QSharedPointer<VelmontApplication>(new VelmontApplication(
+                                       user, providerRepository, paymentService, processManager)),
+                                   paymentRepository, printService, paymentService);
+    case Edition::Dravik:
+        return new DravikMainForm(QSharedPointer<DravikApplication>(new DravikApplication(
+                                      user, providerRepository, paymentService, processManager)),
+                                  paymentRepository, printService, paymentService);
+    case Edition::Default:
+        break;
+    }
+    return new DefaultMainForm(QSharedPointer<DefaultApplication>(new DefaultApplication(
+                                   user, providerRepository, paymentService, processManager)),
+                               paymentRepository, printService, paymentService);
+}
+
+} // namespace
 
 void Starter::runAll()
 {
@@ -21,15 +60,23 @@ void Starter::runAll()
                                       .arg(m_activeUser->userName, QString::number(m_activeUser->userId),
                                            m_activeUser->login));
 
+    AbstractDb* db = database().data();
+    QSharedPointer<ProviderRepository> providerRepository(new ProviderRepository(db));
+    QSharedPointer<PaymentRepository> paymentRepository(new PaymentRepository(db));
+    QSharedPointer<PrintService> printService(new PrintService);
+    QSharedPointer<PaymentService> paymentService(
+        new PaymentService(db, printService, providerRepository, m_processManager));
+    connect(providerRepository.data(), &ProviderRepository::dateSourceUpdateRequested, this,
+            [this](std::function<void(bool)> callback) { requestProviderUpdate(std::move(callback)); },
+            Qt::DirectConnection);
+
     const Edition edition = EditionChoice::choose(m_activeUser->dealerName,
                                                   setting(SettingKey::VelmontDealerMarker),
                                                   setting(SettingKey::DravikDealerMarker));
-    // The edition's application object and main window belong here, made
-    // with the provider and payment repositories and the print and payment
-    // services; until they exist a stand-in window says who signed in.
-    auto* window = new StandInMainWindow(edition, *m_activeUser);
+    MainFormBase* window = createMainWindow(edition, m_activeUser.get(), providerRepository, paymentRepository,
+                                            printService, paymentService, m_processManager);
     m_mainWindow = window;
-    connect(window, &StandInMainWindow::closeWindow, this, &Starter::quit);
+    connect(window, &MainFormBase::closeWindow, this, &Starter::quit);
     m_processManager->setViewManager(window);
     showMainWindow(window);
 }

@@ -7,7 +7,7 @@
 #include "signin/loginwidget.h"
 #include "startup/disposablecodewindow.h"
 #include "startup/initializationprocess.h"
-#include "startup/standinmainwindow.h"
+#include "velmontmainform.h"
 #include "startup/starter.h"
 #include "update/updateproviderprocess.h"
 
@@ -494,12 +494,11 @@ void TestStarter::chainEndsInTheHandOver()
     QVERIFY(m_starter->processManager()->currentProcess().dynamicCast<InitializationProcess>());
     QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), 5000);
 
-    auto* window = qobject_cast<StandInMainWindow*>(m_starter->mainWindow());
+    // The dealer's name chose the Velmont edition.
+    auto* window = qobject_cast<VelmontMainForm*>(m_starter->mainWindow());
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    QCOMPARE(window->edition(), Edition::Velmont);
-    QVERIFY(window->signedInText().contains(QStringLiteral("Olga (velmont-op)")));
-    QVERIFY(window->signedInText().contains(QStringLiteral("Point 12")));
+    QVERIFY(window->windowTitle().contains(QStringLiteral("Operator: Olga (77)")));
     QVERIFY(m_starter->balanceTimer().isActive());
     QCOMPARE(m_starter->balanceTimer().interval(), 300000);
     QVERIFY(m_handler->isFullMode());
@@ -511,7 +510,7 @@ void TestStarter::chainEndsInTheHandOver()
     QVERIFY(!m_starter->processManager()->currentProcess());
     m_starter->processManager()->startProcess(QStringLiteral("Initialization"));
     emit m_starter->processManager()->currentProcess()->pushProcessWidget(form);
-    QCOMPARE(window->viewCount(), 1);
+    QCOMPARE(window->views(), (QList<QWidget*>{form}));
     m_starter->processManager()->stopCurrentProcess();
 }
 

@@ -1,8 +1,8 @@
+#include "defaultmainform.h"
 #include "operationflowmanager.h"
 #include "signin/authorizationprocess.h"
 #include "signin/loginwidget.h"
 #include "startup/disposablecodewindow.h"
-#include "startup/standinmainwindow.h"
 #include "startup/starter.h"
 
 #include <support/fakegateway/fakegateway.h>
@@ -153,12 +153,12 @@ void TestStartupSmoke::registersSignsInAndReachesTheHandOver()
     form->findChild<QPushButton*>(QStringLiteral("pushButtonMain"))->click();
 
     QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), 60000);
-    auto* window = qobject_cast<StandInMainWindow*>(m_starter->mainWindow());
+    auto* window = qobject_cast<DefaultMainForm*>(m_starter->mainWindow());
     QVERIFY(window);
     QVERIFY(window->isVisible());
-    QCOMPARE(window->edition(), Edition::Default);
-    QVERIFY(window->signedInText().contains(QStringLiteral("(smoke)")));
-    QVERIFY(window->signedInText().contains(QStringLiteral("Demo point")));
+    QVERIFY(window->windowTitle().contains(QStringLiteral("Operator: %1 (%2)")
+                                               .arg(m_starter->activeUser()->userName)
+                                               .arg(m_starter->activeUser()->userId)));
     QCOMPARE(m_starter->activeUser()->login, login);
     QVERIFY(!m_gateway.issuedCodes().isEmpty());
     QVERIFY(m_starter->balanceTimer().isActive());
