@@ -1,0 +1,431 @@
+#include "defaultmainform.h"
+#include "operationflowmanager.h"
+#include "signin/authorizationprocess.h"
+#include "signin/loginwidget.h"
+#include "startup/starter.h"
+
+#include <app/recordingdevices.h>
+#include <support/fakegateway/fakegateway.h>
+#include <support/printserver.h>
+
+#include <common/abstractdb.h>
+#include <common/abstractsetting.h>
+#include <common/instanceholder.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+#include <frontpanel/paymentstateview.h>
+#include <frontpanel/paymentstatuseswidget.h>
+#include <frontpanel/paymentstatusrow.h>
+#include <frontpanel/providerswidget.h>
+#include <frontpanel/providertile.h>
+#include <settings/inisetting.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QtTest>
+
+using TestSupport::FakeGateway;
+using TestSupport::FakePayment;
+
+namespace {
+
+const QString login = QStringLiteral("road");
+const int pointNumber = 7;
+
+// Payments go through the real handler's timer, the gateway's answers and
+// the schemes' once-a-second polls: generous limits for the waits.
+const int roadWaitMs = 60000;
+
+// Two providers of the default scheme in one group: one paid at once, one
+// whose receipt waits for the gateway's final state.
+const char catalogue[] = R"(<catalogue>
+ <provlist>
+  <group id="1" title="Everyday" group=""/>
+  <provider id="101" title="Mobile One" group="1" currency="643" min="1" max="15000" schema="default">
+   <number id="account" title="Phone number" min="10" max="10" regex="^9[0-9]{9}$"/>
+  </provider>
+  <provider id="401" title="Final Power" group="1" currency="643" min="10" max="15000" schema="default" tags="final">
+   <text id="account" title="Account" min="6" max="12" regex="^[0-9]{6,12}$"/>
+  </provider>
+ </provlist>
+ <comissions>
+  <commission provider="101" percent="0" min="0" fix="0"/>
+  <commission provider="401" percent="0" min="0" fix="10"/>
+ </comissions>
+ <rates>
+  <provider id="101" currency_id="643"><provider_rate currency_id="643">1.0</provider_rate><dealer_rate currency_id="643">1.0</dealer_rate></provider>
+  <provider id="401" currency_id="643"><provider_rate currency_id="643">1.0</provider_rate><dealer_rate currency_id="643">1.0</dealer_rate></provider>
+ </rates>
+</catalogue>)";
+
+bool openssl(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+QString pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QSharedPointer<AbstractDb> database()
+{
+    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
+}
+
+// A fiscal register that also notes the stored state of the payment it is
+// told to watch at the moment its check is opened.
+class WatchingFiscal : public RecordingFiscal
+{
+public:
+    using RecordingFiscal::RecordingFiscal;
+
+    bool openCheck(bool forSale) override
+    {
+        if (const QSharedPointer<AbstractDb> db = database())
+            stateAtOpen = db->getPaymentState(watchedPayment, watchedUser);
+        return RecordingFiscal::openCheck(forSale);
+    }
+
+    qlonglong watchedPayment = 0;
+    qint32 watchedUser = 0;
+    PaymentStateCode::CodeId stateAtOpen = PaymentStateCode::PsUndefined;
+};
+
+} // namespace
+
+// The main road as an operator meets it, in the test's own process: the real
+// start-up with the program's own plug-ins from bin/plugins and its settings
+// file, the fake gateway on loopback, the real sign-in form, the provider
+// list from the gateway, the real main window and the default scheme's form;
+// the receipt on a fiscal register, then, with no device and printing
+// without a receipt printer allowed, on the system printer of a CUPS
+// scheduler of the test's own that prints to a PDF file.
+class TestMainRoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void signInBringsTheProviderList();
+    void waitingPaymentCompletesThenPrintsOnTheFiscalRegister();
+    void paymentWithoutDevicePrintsOnTheSystemPrinter();
+
+private:
+    void answerTheKeyDialog(const QString& keyFile);
+    DefaultMainForm* mainWindow() const;
+    // Clicks the provider's tile and answers the payment form with the
+    // account and the amount; the form, or null.
+    PaymentWidget* pay(const QString& providerName, const QString& account, int amount);
+    // The row of the payment in the window's list of today's payments.
+    PaymentStatusRow* historyRow(qlonglong paymentId) const;
+    // Every request that reached the gateway carried a valid signature.
+    void verifyEverySignature() const;
+
+    QTemporaryDir m_home;
+    QTemporaryDir m_files;
+    QString m_keyFile;
+    QString m_printServerProblem;
+    TestSupport::PrintServer m_printServer;
+    FakeGateway m_gateway;
+    QSharedPointer<WatchingFiscal> m_fiscal;
+    Starter* m_starter = nullptr;
+};
+
+void TestMainRoad::initTestCase()
+{
+    const QString bin = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin");
+    for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so"),
+                                   QStringLiteral("libpelmorahandler.so"), QStringLiteral("libdefaultplugin.so")})
+        QVERIFY2(QFileInfo::exists(bin + QStringLiteral("/plugins/") + library), qPrintable(library));
+
+    // The scheduler comes before anything asks Qt for printers.
+    if (!m_printServer.start(&m_printServerProblem))
+        m_printServerProblem.prepend(QStringLiteral("No print server: "));
+    else if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        m_printServerProblem = QStringLiteral("pdftotext is not installed");
+
+    QVERIFY(m_home.isValid() && m_files.isValid());
+    qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    // As the program does: "../templates/" is the build's.
+    QVERIFY(QDir::setCurrent(bin));
+
+    m_keyFile = m_files.filePath(QStringLiteral("road_private.pem"));
+    QVERIFY(openssl({"genrsa", "-traditional", "-out", m_keyFile, "1024"}));
+    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("keys"))));
+    QVERIFY(QFile::copy(m_keyFile, m_files.filePath(QStringLiteral("keys/road.pem"))));
+    m_gateway.setKeyFolder(m_files.filePath(QStringLiteral("keys")));
+    QString error;
+    QVERIFY2(m_gateway.setCatalogue(QString::fromUtf8(catalogue), &error), qPrintable(error));
+    m_gateway.serveFile(QStringLiteral("/versions.xml"),
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<versions>\n"
+                        "  <entry version=\"3.6.3\"><url>https://example.invalid/tellary-3.6.3</url></entry>\n"
+                        "</versions>\n");
+    m_gateway.serveFile(QStringLiteral("/changelog.txt"), "3.6.3\n");
+    QVERIFY(m_gateway.start());
+
+    {
+        IniSetting settings;
+        QVERIFY(settings.storeValue(SettingKey::GatewayUrl, m_gateway.url().toString()));
+        QVERIFY(settings.storeValue(SettingKey::UpdateUrl, m_gateway.baseUrl().toString() + QLatin1Char('/')));
+        QVERIFY(settings.storeValue(SettingKey::MainTimerInterval, QStringLiteral("200")));
+        QVERIFY(settings.storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1")));
+        QVERIFY(settings.storeValue(SettingKey::PrintWithoutReceiptPrinter, QStringLiteral("0")));
+        if (m_printServerProblem.isEmpty())
+            QVERIFY(settings.storeValue(SettingKey::SystemPrinter, m_printServer.printerName()));
+    }
+
+    // The point's fiscal register, set up before this start: initialization
+    // makes it the default printer.
+    m_fiscal.reset(new WatchingFiscal(QStringLiteral("Road register")));
+    m_fiscal->sessionNumber = 12;
+    m_fiscal->documentNumber = 345;
+    QVERIFY(DeviceCore::DevicesManager::instance()->registerDevice(m_fiscal));
+
+    m_starter = new Starter(qApp);
+    m_starter->setPluginFolder(bin + QStringLiteral("/plugins"));
+    QVERIFY(m_starter->start());
+    QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+}
+
+void TestMainRoad::cleanupTestCase()
+{
+    delete m_starter;
+    DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
+}
+
+void TestMainRoad::answerTheKeyDialog(const QString& keyFile)
+{
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, [poll, keyFile] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        dialog->selectFile(keyFile);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    poll->start(20);
+}
+
+DefaultMainForm* TestMainRoad::mainWindow() const
+{
+    return qobject_cast<DefaultMainForm*>(m_starter->mainWindow());
+}
+
+PaymentWidget* TestMainRoad::pay(const QString& providerName, const QString& account, int amount)
+{
+    DefaultMainForm* window = mainWindow();
+    if (!window)
+        return nullptr;
+    auto* providers = window->findChild<ProvidersWidget*>();
+    ProviderTile* tile = nullptr;
+    for (ProviderTile* candidate : providers->tiles()) {
+        if (candidate->provider().name == providerName)
+            tile = candidate;
+    }
+    if (!tile || !tile->isVisible())
+        return nullptr;
+    QTest::mouseClick(tile, Qt::LeftButton);
+
+    auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
+    if (!form || !form->isVisible())
+        return nullptr;
+    QLineEdit* accountEditor =
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+    auto* amountEditor = qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+    if (!accountEditor || !amountEditor)
+        return nullptr;
+    QTest::keyClicks(accountEditor, account);
+    amountEditor->amountSpinBox()->selectAll();
+    QTest::keyClicks(amountEditor->amountSpinBox(), QString::number(amount));
+    QTest::keyClick(amountEditor->amountSpinBox(), Qt::Key_Tab);
+    return form;
+}
+
+PaymentStatusRow* TestMainRoad::historyRow(qlonglong paymentId) const
+{
+    DefaultMainForm* window = mainWindow();
+    auto* history = window ? window->findChild<PaymentStatusesWidget*>() : nullptr;
+    if (!history)
+        return nullptr;
+    for (PaymentStatusRow* row : history->rows()) {
+        if (row->paymentId() == paymentId)
+            return row;
+    }
+    return nullptr;
+}
+
+void TestMainRoad::verifyEverySignature() const
+{
+    const QList<TestSupport::GatewayExchange> exchanges = m_gateway.exchanges();
+    QVERIFY(!exchanges.isEmpty());
+    for (const TestSupport::GatewayExchange& exchange : exchanges) {
+        QVERIFY2(exchange.signatureValid, qPrintable(exchange.command));
+        QCOMPARE(exchange.login, login);
+    }
+}
+
+void TestMainRoad::signInBringsTheProviderList()
+{
+    m_starter->showLoginForm();
+    const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(form->isRegisterMode());
+
+    const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
+    QVERIFY(fields.size() >= 3);
+    QTest::keyClicks(fields.at(0), QString::number(pointNumber));
+    QTest::keyClicks(fields.at(1), login);
+    QTest::keyClicks(fields.at(2), QStringLiteral("road-pass"));
+    auto* keys = form->findChild<QComboBox*>();
+    QVERIFY(keys);
+    answerTheKeyDialog(m_keyFile);
+    emit keys->activated(0);
+    QCOMPARE(form->keyPath(), m_keyFile);
+    QVERIFY(form->isButtonEnable());
+    form->findChild<QPushButton*>(QStringLiteral("pushButtonMain"))->click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), roadWaitMs);
+    DefaultMainForm* window = mainWindow();
+    QVERIFY2(window, m_starter->mainWindow()->metaObject()->className());
+    QVERIFY(window->isVisible());
+    QCOMPARE(m_starter->activeUser()->login, login);
+    QCOMPARE(m_starter->activeUser()->pointId, pointNumber);
+    QCOMPARE(DeviceCore::DevicesManager::instance()->defaultPrinter(),
+             m_fiscal.staticCast<DeviceCore::PrinterDevice>());
+
+    // The gateway's provider list, as tiles of the main window.
+    auto* providers = window->findChild<ProvidersWidget*>();
+    QVERIFY(providers);
+    QTRY_VERIFY_WITH_TIMEOUT(providers->isVisible() && providers->tiles().size() == 2, 10000);
+    QStringList names;
+    for (ProviderTile* tile : providers->tiles())
+        names << tile->provider().name;
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("Final Power"), QStringLiteral("Mobile One")}));
+    verifyEverySignature();
+}
+
+void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    const QSharedPointer<AbstractDb> db = database();
+    const int userId = m_starter->activeUser()->userId;
+    const double cashBefore = db->getAmountInCashBox();
+    m_fiscal->watchedPayment = 1;
+    m_fiscal->watchedUser = userId;
+
+    PaymentWidget* form = pay(QStringLiteral("Final Power"), QStringLiteral("4455667788"), 150);
+    QVERIFY(form);
+    QTRY_VERIFY(form->isButtonEnable());
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+
+    // Registered at the gateway once, under the operator's signature, and
+    // completed there.
+    FakePayment registered;
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, 1, &registered)
+                                 && registered.state == PaymentStateCode::PsComplete,
+                             roadWaitMs);
+    QCOMPARE(m_gateway.payments().size(), 1);
+    QCOMPARE(registered.provider, QStringLiteral("401"));
+    QCOMPARE(registered.fields, (QList<QPair<QString, QString>>{{QStringLiteral("account"),
+                                                                  QStringLiteral("4455667788")}}));
+    QCOMPARE(registered.amount.toDouble(), 140.0);
+    verifyEverySignature();
+
+    // The state comes back; only then the receipt goes to the register.
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(1, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_fiscal->calls.contains(QStringLiteral("closeCheck")), roadWaitMs);
+    QCOMPARE(m_fiscal->stateAtOpen, PaymentStateCode::PsComplete);
+    const QStringList calls = m_fiscal->calls.filter(QRegularExpression(QStringLiteral("^(?!queryPrinterState|setTextWrap)")));
+    QCOMPARE(calls.size(), 7);
+    QCOMPARE(calls.at(0), QStringLiteral("openCheck sale"));
+    QVERIFY(calls.at(1).startsWith(QStringLiteral("printString ")));
+    QVERIFY2(calls.at(1).contains(QStringLiteral("Получатель: Final Power")), qPrintable(calls.at(1)));
+    QVERIFY2(calls.at(1).contains(QStringLiteral("4455667788")), qPrintable(calls.at(1)));
+    QCOMPARE(calls.mid(2), (QStringList{QStringLiteral("registration Final Power 150.00 1"),
+                                        QStringLiteral("setCustomerEmailOrPhone "),
+                                        QStringLiteral("payment 150.00"), QStringLiteral("getCheckInfo"),
+                                        QStringLiteral("closeCheck")}));
+    qint32 session = 0;
+    qint32 document = 0;
+    QVERIFY(db->getFiscalPayment(1, userId, session, document));
+    QCOMPARE(session, 12);
+    QCOMPARE(document, 345);
+
+    // The form goes, the payment is in today's list with its state, and
+    // the cash box holds the customer's cash.
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow()->views().isEmpty(), roadWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(historyRow(1), roadWaitMs);
+    QCOMPARE(historyRow(1)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete));
+    QCOMPARE(db->findPaymentById(1, userId).stateId, PaymentStateCode::PsComplete);
+    QCOMPARE(db->getAmountInCashBox(), cashBefore + 150.0);
+}
+
+void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
+{
+    if (!m_printServerProblem.isEmpty())
+        QSKIP(qPrintable(m_printServerProblem));
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    const QSharedPointer<AbstractDb> db = database();
+    const int userId = m_starter->activeUser()->userId;
+    const double cashBefore = db->getAmountInCashBox();
+    const int fiscalCalls = m_fiscal->calls.size();
+
+    // The register is taken away and the point may print on paper.
+    DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
+    const auto settings = InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    QVERIFY(settings->storeValue(SettingKey::PrintWithoutReceiptPrinter, QStringLiteral("1")));
+
+    PaymentWidget* form = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 200);
+    QVERIFY(form);
+    QTRY_VERIFY(form->isButtonEnable());
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+
+    // The receipt is printed at once: plain text on the PDF queue.
+    QString printed;
+    QTRY_VERIFY_WITH_TIMEOUT(!(printed = pdfText(m_printServer.outputFile())).isEmpty(), roadWaitMs);
+    for (const QString& line : {QStringLiteral("Платёж № 2"), QStringLiteral("Получатель: Mobile One"),
+                                QStringLiteral("9161234567"), QStringLiteral("200.00")})
+        QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed));
+    QCOMPARE(m_fiscal->calls.size(), fiscalCalls);
+
+    // The gateway registers it in the background and completes it.
+    FakePayment registered;
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, 2, &registered)
+                                 && registered.state == PaymentStateCode::PsComplete,
+                             roadWaitMs);
+    QCOMPARE(m_gateway.payments().size(), 2);
+    QCOMPARE(registered.provider, QStringLiteral("101"));
+    QCOMPARE(registered.amount.toDouble(), 200.0);
+    verifyEverySignature();
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(2, userId), PaymentStateCode::PsComplete, roadWaitMs);
+
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow()->views().isEmpty(), roadWaitMs);
+    // The list is refreshed on the window's own timer.
+    QTRY_VERIFY_WITH_TIMEOUT(historyRow(2), roadWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(historyRow(2)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete),
+                              roadWaitMs);
+    QCOMPARE(db->getAmountInCashBox(), cashBefore + 200.0);
+}
+
+QTEST_MAIN(TestMainRoad)
+#include "tst_mainroad.moc"
