@@ -6,3 +6,13 @@ AbstractDb::AbstractDb(QObject *parent)
 }
 
 AbstractDb::~AbstractDb() = default;
+
+bool AbstractDb::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
+                                     PaymentResultCode::CodeId resultCode, const QString &errorMessage,
+                                     qint32 userId)
+{
+    bool success = true;
+    for (const auto &state : states)
+        success = changePaymentState(state.first, state.second, resultCode, errorMessage, userId) && success;
+    return success;
+}

@@ -24,6 +24,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -171,4 +172,13 @@ public:
     // leaves out.
     virtual void addCachedId(int userId) = 0;
     virtual bool hasCachedId(int userId) = 0;
+
+    // Several payments of one operator moved at once, each to its own state,
+    // with one result code and error text, as changePaymentState does for
+    // one: all of them or none. The gateway handler moves the payments of a
+    // request with it. This default makes one change after another (and so
+    // is not all-or-none); the worker overrides it with one transaction.
+    virtual bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
+                                     PaymentResultCode::CodeId resultCode, const QString &errorMessage,
+                                     qint32 userId);
 };

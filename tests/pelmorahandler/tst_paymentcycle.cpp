@@ -112,6 +112,7 @@ private slots:
     void batchOfCashinAndStatus();
     void deletedWhileProcessingIsLeftOut();
     void checkOnlyPaymentIsNotPaid();
+    void paymentsThatCannotBeMarkedAreNotSent();
 
     void stateFromStatus_data();
     void stateFromStatus();
@@ -294,6 +295,35 @@ void TestPaymentCycle::checkOnlyPaymentIsNotPaid()
     QTest::qWait(300);
     QCOMPARE(f.gateway.exchanges().size(), 1);
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecked"));
+}
+
+void TestPaymentCycle::paymentsThatCannotBeMarkedAreNotSent()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
+    QVERIFY(f.db->setActiveUser(11));
+    f.handler->bindUser(&anna, true);
+    const qlonglong first = f.storePayment(11);
+    const qlonglong second = f.storePayment(11, 50.0, 1.0);
+    QVERIFY(SqliteCli::exec(f.file(QStringLiteral("base")),
+                            QStringLiteral("CREATE TRIGGER refuseSending BEFORE UPDATE OF stateId ON payTransaction "
+                                           "WHEN NEW.ptId=%1 AND NEW.stateId='PsChecking' "
+                                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;")
+                                .arg(second)));
+
+    // Neither is marked, so neither goes: a later tick would send it again.
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QTest::qWait(300);
+    QVERIFY(f.gateway.httpRequests().isEmpty());
+    QCOMPARE(f.state(first, 11), QStringLiteral("PsPrepared"));
+    QCOMPARE(f.state(second, 11), QStringLiteral("PsPrepared"));
+
+    QVERIFY(SqliteCli::exec(f.file(QStringLiteral("base")), QStringLiteral("DROP TRIGGER refuseSending;")));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(first, 11), QStringLiteral("PsComplete"));
+    QCOMPARE(f.state(second, 11), QStringLiteral("PsComplete"));
 }
 
 void TestPaymentCycle::stateFromStatus_data()

@@ -151,6 +151,11 @@ public:
     void addCachedId(int userId) override;
     bool hasCachedId(int userId) override;
 
+    // The payments of a gateway request moved in one transaction.
+    bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
+                             PaymentResultCode::CodeId resultCode, const QString &errorMessage,
+                             qint32 userId) override;
+
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
 

@@ -224,6 +224,47 @@ bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId stat
     return true;
 }
 
+bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
+                                    PaymentResultCode::CodeId resultCode, const QString &errorMessage,
+                                    qint32 userId)
+{
+    if (states.isEmpty())
+        return true;
+    // As changePaymentState, for every payment of the list: a failed
+    // attempt counts towards the limit of polling.
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction  SET stateId=?, payResultCode=?,  "
+                       "stateUpdate=DATETIME('now','localtime'), errorMsg=? ")
+        + (resultCode == PaymentResultCode::RequestFailed ? QStringLiteral(", fatalError=fatalError+1 ")
+                                                          : QString())
+        + QStringLiteral(" WHERE ptId=? AND userId=?");
+    QVariantList stateKeys, resultKeys, messages, ptIds, owners;
+    QStringList numbers;
+    for (const auto &state : states) {
+        stateKeys.append(key(state.second));
+        resultKeys.append(EnumKeys::key(resultCode));
+        messages.append(errorMessage);
+        ptIds.append(state.first);
+        owners.append(userId == -1 ? m_activeUserId : userId);
+        numbers.append(QStringLiteral("%1 '%2'").arg(state.first).arg(key(state.second)));
+    }
+
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    QSqlQuery query(db);
+    const bool prepared = query.prepare(statement);
+    for (const QVariantList &column : {stateKeys, resultKeys, messages, ptIds, owners})
+        query.addBindValue(column);
+    if (!prepared || !db.transaction() || !query.execBatch() || !db.commit()) {
+        const QString error = query.lastError().isValid() ? driverError(query) : db.lastError().text();
+        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error change payment states: \"%1\"\n%2").arg(error, statement));
+        db.rollback();
+        return false;
+    }
+    SqlLog::info(Q_FUNC_INFO,
+                 QStringLiteral("Set states for payments %1.\n%2").arg(numbers.join(QStringLiteral(", ")), statement));
+    return true;
+}
+
 bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId)
 {
     if (statuses.isEmpty())

@@ -107,9 +107,9 @@ private:
     // Failures.
     void processErrorResult(Command &command, RequestResultCode::CodeId code, QString message);
     void requireDisposableCode(Command &command);
-    // Back to the state it was read in by the cycle, with result code 10,
-    // unless the operator has deleted it meanwhile.
-    void putBack(const Payment &payment, const QString &message);
+    // Back to the states they were read in by the cycle, with result code
+    // 10, except those the operator has deleted meanwhile.
+    void putBack(const QList<Payment> &payments, const QString &message);
     void exclude(qint32 userId);
 
     QSharedPointer<AbstractDb> database() const;

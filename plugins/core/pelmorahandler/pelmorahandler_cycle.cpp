@@ -81,6 +81,7 @@ void PelmoraHandler::checkPayment()
 
     for (auto it = operators.cbegin(); it != operators.cend(); ++it) {
         OperatorRequest share;
+        QList<QPair<qlonglong, PaymentStateCode::CodeId>> moves;
         for (const Payment &payment : qAsConst(payments)) {
             if (payment.userId != it.key())
                 continue;
@@ -96,11 +97,8 @@ void PelmoraHandler::checkPayment()
                                                .arg(payment.ptId));
                 continue;
             }
-            // On its way from here on: the cycle never reads it again until
-            // the answer or the failure moves it on.
             if (read == PaymentStateCode::PsPrepared) {
-                db->changePaymentState(payment.ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success,
-                                       QString(), payment.userId);
+                moves.append(qMakePair(payment.ptId, PaymentStateCode::PsChecking));
                 if (payment.onlyCheck) {
                     GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to check command: %1").arg(payment.ptId));
                     share.check.append(info);
@@ -110,13 +108,11 @@ void PelmoraHandler::checkPayment()
                     share.cashin.append(info);
                 }
             } else if (read == PaymentStateCode::PsChecked) {
-                db->changePaymentState(payment.ptId, PaymentStateCode::PsPaying, PaymentResultCode::Success,
-                                       QString(), payment.userId);
+                moves.append(qMakePair(payment.ptId, PaymentStateCode::PsPaying));
                 GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to pay command: %1").arg(payment.ptId));
                 share.pay.append(registeredInfo(payment));
             } else {
-                db->changePaymentState(payment.ptId, PaymentStateCode::PsStatusChecking, PaymentResultCode::Success,
-                                       QString(), payment.userId);
+                moves.append(qMakePair(payment.ptId, PaymentStateCode::PsStatusChecking));
                 GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to status command: %1").arg(payment.ptId));
                 share.status.append(registeredInfo(payment));
             }
@@ -124,6 +120,17 @@ void PelmoraHandler::checkPayment()
         }
         if (share.size() == 0)
             continue;
+
+        // On their way from here on, all together: the cycle never reads
+        // them again until the answer or the failure moves them on. Payments
+        // that could not be marked are not sent, or a later tick would send
+        // them a second time.
+        if (!db->changePaymentStates(moves, PaymentResultCode::Success, QString(), it.key())) {
+            GateLog::error(Q_FUNC_INFO, QStringLiteral("The payments of user %1 could not be marked as sent; they "
+                                                       "wait for the next cycle")
+                                            .arg(it.key()));
+            continue;
+        }
 
         Request request{AuthInfo(it.value())};
         Command command;

@@ -126,14 +126,17 @@ void PelmoraHandler::parseBatchAnswer(Command &command, Response *response)
             db->processPaymentStatuses(statuses, userId);
     }
 
+    QList<QPair<qlonglong, PaymentStateCode::CodeId>> unanswered;
     for (const Payment &payment : *payments) {
         if (answered.contains(payment.ptId))
             continue;
         if (db->getPaymentState(payment.ptId, userId) == PaymentStateCode::PsDeleted)
             continue;
-        db->changePaymentState(payment.ptId, payment.stateId, PaymentResultCode::RequestFailed,
-                               response->requestResult.description, userId);
+        unanswered.append(qMakePair(payment.ptId, payment.stateId));
     }
+    if (!unanswered.isEmpty())
+        db->changePaymentStates(unanswered, PaymentResultCode::RequestFailed, response->requestResult.description,
+                                userId);
     command.attachment.reset();
     delete response;
 }

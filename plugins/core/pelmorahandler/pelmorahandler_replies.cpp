@@ -8,6 +8,8 @@
 
 #include <gatewire/response.h>
 
+#include <QMap>
+
 namespace {
 
 bool isPaymentCommand(CommandType::TypeId type)
@@ -142,8 +144,7 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
                                        || (code != RequestResultCode::NetworkError && owner != bound);
             if (ownerExcluded)
                 exclude(owner);
-            for (const Payment &payment : qAsConst(payments))
-                putBack(payment, message);
+            putBack(payments, message);
         }
 
         if (proxy)
@@ -196,14 +197,20 @@ void PelmoraHandler::requireDisposableCode(Command &command)
     }
 }
 
-void PelmoraHandler::putBack(const Payment &payment, const QString &message)
+void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &message)
 {
     const QSharedPointer<AbstractDb> db = database();
     if (!db)
         return;
-    if (db->findPaymentById(payment.ptId, payment.userId).stateId == PaymentStateCode::PsDeleted)
-        return;
-    db->changePaymentState(payment.ptId, payment.stateId, PaymentResultCode::RequestFailed, message, payment.userId);
+    // By operator, each payment to the state the cycle read it in; one the
+    // operator has deleted meanwhile stays deleted.
+    QMap<qint32, QList<QPair<qlonglong, PaymentStateCode::CodeId>>> moves;
+    for (const Payment &payment : payments) {
+        if (db->getPaymentState(payment.ptId, payment.userId) != PaymentStateCode::PsDeleted)
+            moves[payment.userId].append(qMakePair(payment.ptId, payment.stateId));
+    }
+    for (auto it = moves.cbegin(); it != moves.cend(); ++it)
+        db->changePaymentStates(it.value(), PaymentResultCode::RequestFailed, message, it.key());
 }
 
 void PelmoraHandler::exclude(qint32 userId)
