@@ -82,7 +82,7 @@ void TestHandlerRecovery::stoppedBetweenBatchAndAnswer()
     f.handler->bindUser(&f.operatorInfo(11), true);
 
     // Both batches reach the gateway; their answers come late.
-    f.gateway.delayNextRequests(2, 2000);
+    f.gateway.delayNextRequests(2, 5000);
     f.handler->runCycle();
     f.http->sendQueued();
     QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 2, 30000);

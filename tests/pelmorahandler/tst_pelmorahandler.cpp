@@ -185,10 +185,10 @@ void TestPelmoraHandler::nothingIsSentBeforeABindOrAfterStop()
     QVERIFY(f.gateway.httpRequests().isEmpty());
 
     f.handler->setStopped(false);
-    f.gateway.delayNextRequests(1, 1500);
+    f.gateway.delayNextRequests(1, 4000);
     f.handler->timerBalanceFunc();
     f.http->sendQueued();
-    QTRY_COMPARE(f.gateway.exchanges().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, 30000);
     f.handler->setStopped(true);
     QVERIFY(f.flush(1));
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("stateId")), QStringLiteral("PsPrepared"));
