@@ -125,7 +125,6 @@ void MainFormBase::showSettings()
 void MainFormBase::showCashBoxOperations()
 {
     auto* form = new CashBoxOperations(nullptr);
-    m_cashBoxForm = form;
     connect(form, &CashBoxOperations::hideForm, this, &MainFormBase::closeViews);
     // The new cash shows at once, not with the next periodic refresh.
     connect(form, &CashBoxOperations::balanceChanged, m_baseApplication.data(), &BaseApplication::updateBalance);
@@ -165,7 +164,6 @@ void MainFormBase::showLogoutWidget()
     dialog->setSecondButtonVisible(true);
     dialog->setButtonText(translate("Yes"));
     dialog->setSecondButtonText(translate("No"));
-    m_logoutDialog = dialog;
     connect(dialog, &BaseWidget::buttonClicked, this, &MainFormBase::closeWindow);
     // "No" takes away the confirmation it belongs to, also when a later one
     // was laid over it.

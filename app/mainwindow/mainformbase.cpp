@@ -36,6 +36,13 @@ QString loadStyleSheet()
 
 } // namespace
 
+// The window's style sheet lives in a library the program links statically:
+// its resources must be asked for by name.
+static void initResources()
+{
+    Q_INIT_RESOURCE(mainwindow);
+}
+
 MainFormBase::MainFormBase(const QMetaObject& edition, QSharedPointer<BaseApplication> application,
                            QSharedPointer<PaymentRepository> paymentRepository,
                            QSharedPointer<PrintService> printService, QSharedPointer<PaymentService> paymentService,
@@ -47,6 +54,7 @@ MainFormBase::MainFormBase(const QMetaObject& edition, QSharedPointer<BaseApplic
     , m_printService(printService)
     , m_paymentService(paymentService)
 {
+    initResources();
     // Made before the content so that it goes first: the content then finds
     // it already detached.
     m_blurEffect = new QGraphicsBlurEffect(this);
@@ -56,6 +64,7 @@ MainFormBase::MainFormBase(const QMetaObject& edition, QSharedPointer<BaseApplic
 
     m_contentWidget = new QWidget(this);
     m_contentWidget->setGraphicsEffect(m_blurEffect);
+    m_contentWidget->setAttribute(Qt::WA_StyledBackground);
     m_contentWidget->setStyleSheet(loadStyleSheet());
 
     m_overlay = new TransparentWidget(this);

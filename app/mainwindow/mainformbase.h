@@ -14,7 +14,6 @@
 
 class BalanceWidget;
 class BaseApplication;
-class CashBoxOperations;
 class DialogWidget;
 class PaymentRepository;
 class PaymentService;
@@ -150,8 +149,6 @@ private:
     QGraphicsBlurEffect* m_blurEffect = nullptr;
     QWidget* m_contentWidget = nullptr;
     TransparentWidget* m_overlay = nullptr;
-    QPointer<DialogWidget> m_logoutDialog;
-    QPointer<CashBoxOperations> m_cashBoxForm;
     QPointer<DialogWidget> m_printNotice;
     QStringList m_unprintedReceipts;
     MainFormCommonUi* m_commonUi = nullptr;

@@ -233,6 +233,8 @@ void TestDefaultMainForm::treeAndSizes()
     QCOMPARE(m_window->minimumSize(), QSize(1000, 520));
     QCOMPARE(m_window->size(), QSize(1280, 855));
     QCOMPARE(content->size(), m_window->size());
+    // The window's own look comes with it.
+    QVERIFY(content->styleSheet().contains(QStringLiteral("#widgetButtons QToolButton")));
     QCOMPARE(stackedWidget()->count(), 2);
     QCOMPARE(pages()->count(), 2);
 

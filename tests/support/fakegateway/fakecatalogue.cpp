@@ -66,7 +66,7 @@ QString FakeCatalogue::builtIn()
   <group id="2" title="Utilities" group=""/>
   <group id="3" title="Internet" group="2"/>
   <provider id="101" title="Mobile One" group="1" currency="643" min="1" max="15000" schema="default">
-   <number id="account" title="Phone number" min="10" max="10" regex="^9[0-9]{9}$" format="(000) 000-00-00"/>
+   <number id="account" title="Phone number" min="10" max="10" regex="^9[0-9]{9}$" format="(000) 000-00-00;0"/>
    <logo url="{base}/logos/101.png" hash="p101"/>
   </provider>
   <provider id="102" title="Mobile Two" group="1" currency="643" min="10" max="5000" schema="mts default">
