@@ -1,6 +1,6 @@
 #include "cataloguesql.h"
+#include "sqlexec.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -26,14 +26,9 @@ bool execInChunks(const QSqlDatabase &db, const QString &statement, const QVaria
         QSqlQuery query(db);
         query.setForwardOnly(true);
         const QString text = statement.arg(placeholders(count));
-        const bool prepared = query.prepare(text);
-        for (const QVariant &value : leading)
-            query.addBindValue(value);
-        for (int i = first; i < first + count; ++i)
-            query.addBindValue(values.at(i));
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, text, leading + values.mid(first, count))) {
             failure.statement = text;
-            failure.error = query.lastError().text();
+            failure.error = driverError(query);
             return false;
         }
         if (onRow) {

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlDatabase;
+
 // AbstractDb over four SQLite files of one folder, each a named Qt SQL
 // connection: "users" (operators), "command" (the gateway command queue),
 // "base" (payments, repeats, cash box, fiscal records) and "static" (the
@@ -202,6 +204,9 @@ private:
     // The payment and cash-in number ranges, the other operators' net cash
     // and the commissions of the encashment's period.
     void fillAmountsForEncashment(Encashment &encashment);
+    // Ends a catalogue update's transaction: commits it when every write
+    // succeeded, else rolls it back. A commit empties the provider cache.
+    bool endCatalogueUpdate(QSqlDatabase &db, const char *signature, bool written);
     bool openDatabase(const QString &folder, const QString &connectionName, QString &error);
     void closeConnection(const QString &connectionName);
 

@@ -1,5 +1,6 @@
 // The cash box (movements, cash-ins, encashments and their synchronisation
 // with the gateway's numbers), fiscal records and repeats.
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -16,9 +17,13 @@
 
 namespace {
 
-QString driverError(const QSqlQuery &query)
+// Logs a transaction that could not begin.
+bool beginTransaction(QSqlDatabase &db, const char *signature)
 {
-    return query.lastError().text();
+    if (db.transaction())
+        return true;
+    SqlLog::error(signature, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+    return false;
 }
 
 QString now()
@@ -95,17 +100,8 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
     const QString statement = QStringLiteral(
         "INSERT INTO cashbox (id, amount, toBox, ptId, operationId, encId, userId, balance, postDate) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(id);
-    query.addBindValue(amount);
-    query.addBindValue(toBox ? 1 : 0);
-    query.addBindValue(ptId);
-    query.addBindValue(operationId);
-    query.addBindValue(encId);
-    query.addBindValue(userId);
-    query.addBindValue(balance);
-    query.addBindValue(now());
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement,
+                      {id, amount, toBox ? 1 : 0, ptId, operationId, encId, userId, balance, now()})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to cashbox table: error in query '%1': %2")
                                        .arg(statement, driverError(query)));
         return -1;
@@ -143,10 +139,8 @@ bool SQLiteWrk::registerPaymentCash(const Payment &payment)
     // The cash-out, the comment and the returned state stand or fall
     // together.
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
-    if (!db.transaction()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+    if (!beginTransaction(db, Q_FUNC_INFO))
         return false;
-    }
     const FindedPayment stored = findPaymentById(payment.ptId, userId);
     if (stored.ptId <= 0) {
         SqlLog::error(Q_FUNC_INFO,
@@ -192,10 +186,8 @@ int SQLiteWrk::registerCashIn(double amount, QString inspector, qlonglong server
         userId = m_activeUserId;
 
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
-    if (!db.transaction()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+    if (!beginTransaction(db, Q_FUNC_INFO))
         return -1;
-    }
     bool found = false;
     const int id = int(getMaxIdForTable(QStringLiteral("id"), QStringLiteral("toBoxOperation"), m_baseConnection,
                                         QString(), &found))
@@ -208,14 +200,7 @@ int SQLiteWrk::registerCashIn(double amount, QString inspector, qlonglong server
     QSqlQuery query(db);
     const QString statement = QStringLiteral(
         "INSERT INTO toBoxOperation (id, amount, userId, inspector, serverId, postDate) VALUES (?, ?, ?, ?, ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(id);
-    query.addBindValue(amount);
-    query.addBindValue(userId);
-    query.addBindValue(inspector);
-    query.addBindValue(serverId);
-    query.addBindValue(now());
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {id, amount, userId, inspector, serverId, now()})) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
                           .arg(statement, driverError(query)));
@@ -235,10 +220,8 @@ int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverId, qint32 
         userId = m_activeUserId;
 
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
-    if (!db.transaction()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+    if (!beginTransaction(db, Q_FUNC_INFO))
         return -2;
-    }
     // Read inside the transaction, so that the period's bounds and the
     // amount are those of the movement it stores.
     double amount = 0;
@@ -269,16 +252,7 @@ int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverId, qint32 
     const QString statement = QStringLiteral(
         "INSERT INTO encashment (ecId, amount, userId, inspector, startCBop, endCBop, serverEcId, postDate) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(ecId);
-    query.addBindValue(amount);
-    query.addBindValue(userId);
-    query.addBindValue(inspector);
-    query.addBindValue(startCBop);
-    query.addBindValue(endCBop);
-    query.addBindValue(serverId);
-    query.addBindValue(now());
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {ecId, amount, userId, inspector, startCBop, endCBop, serverId, now()})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
                                        .arg(statement, driverError(query)));
         db.rollback();
@@ -295,10 +269,9 @@ CashRefillInfo SQLiteWrk::getCashRefillInfo(int id)
 {
     CashRefillInfo info;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared = query.prepare(
-        QStringLiteral("SELECT id, amount, userId, inspector, postDate, serverId FROM toBoxOperation WHERE id=?"));
-    query.addBindValue(id);
-    if (!prepared || !query.exec()) {
+    const QString statement =
+        QStringLiteral("SELECT id, amount, userId, inspector, postDate, serverId FROM toBoxOperation WHERE id=?");
+    if (!execPrepared(query, statement, {id})) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error find cash refill: error in query: %1").arg(driverError(query)));
         return info;
@@ -326,10 +299,7 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
     const QString statement =
         QStringLiteral("SELECT id, amount, toBox, ptId, operationId, encId, userId, postDate, balance "
                        "FROM cashbox WHERE postDate BETWEEN ? AND ? ORDER BY id DESC");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(firstDay);
-    query.addBindValue(dayAfter);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {firstDay, dayAfter})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find cash operations: error in query '%1': %2")
                                        .arg(statement, driverError(query)));
         return operations;
@@ -368,10 +338,7 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
     const QString providerStatement = QStringLiteral(
         "SELECT cb.id, pt.providerId FROM cashbox cb, payTransaction pt "
         "WHERE pt.ptId=cb.ptId AND pt.userId=cb.userId AND cb.postDate BETWEEN ? AND ? AND cb.ptId>0 AND cb.toBox=1");
-    const bool providersPrepared = providers.prepare(providerStatement);
-    providers.addBindValue(firstDay);
-    providers.addBindValue(dayAfter);
-    if (!providersPrepared || !providers.exec()) {
+    if (!execPrepared(providers, providerStatement, {firstDay, dayAfter})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get payment providers: error in query '%1': %2")
                                        .arg(providerStatement, driverError(providers)));
         return operations;
@@ -399,11 +366,7 @@ void SQLiteWrk::updateLastSyncedCashIn(int id, qlonglong serverId)
     const QString statement =
         QStringLiteral("INSERT INTO toBoxOperation (id, amount, userId, inspector, serverId, postDate) "
                        "VALUES (?, 0, 0, 'sync record', ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(id);
-    query.addBindValue(serverId);
-    query.addBindValue(now());
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {id, serverId, now()})) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
                           .arg(statement, driverError(query)));
@@ -423,14 +386,11 @@ void SQLiteWrk::updateLastSyncedEncashment(int ecId, qlonglong serverEcId, int f
     if (lastServerPtId != 0) {
         // The period reaches from the movement of the gateway's first payment
         // to that of its last one.
-        const bool prepared = bounds.prepare(QStringLiteral(
+        const QString periodStatement = QStringLiteral(
             "SELECT cb.id, pt.serverPtId FROM cashbox cb, payTransaction pt "
             "WHERE pt.ptId=cb.ptId AND pt.userId=cb.userId AND cb.userId=? AND pt.serverPtId BETWEEN ? AND ? "
-            "ORDER BY cb.id"));
-        bounds.addBindValue(m_activeUserId);
-        bounds.addBindValue(firstServerPtId);
-        bounds.addBindValue(lastServerPtId);
-        if (prepared && bounds.exec()) {
+            "ORDER BY cb.id");
+        if (execPrepared(bounds, periodStatement, {m_activeUserId, firstServerPtId, lastServerPtId})) {
             while (bounds.next()) {
                 const qlonglong serverPtId = bounds.value(1).toLongLong();
                 if (serverPtId == firstServerPtId)
@@ -450,13 +410,7 @@ void SQLiteWrk::updateLastSyncedEncashment(int ecId, qlonglong serverEcId, int f
     const QString statement = QStringLiteral(
         "INSERT INTO encashment (ecId, amount, userId, inspector, startCBop, endCBop, serverEcId, postDate) "
         "VALUES (?, 0, 0, 'sync record', ?, ?, ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(ecId);
-    query.addBindValue(startCBop);
-    query.addBindValue(endCBop);
-    query.addBindValue(serverEcId);
-    query.addBindValue(now());
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {ecId, startCBop, endCBop, serverEcId, now()})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
                                        .arg(statement, driverError(query)));
     }
@@ -467,12 +421,7 @@ bool SQLiteWrk::addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNu
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement = QStringLiteral(
         "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(ptId);
-    query.addBindValue(userId);
-    query.addBindValue(sessionNumber);
-    query.addBindValue(documentNumber);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {ptId, userId, sessionNumber, documentNumber})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
@@ -487,10 +436,7 @@ bool SQLiteWrk::getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionN
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
         QStringLiteral("SELECT sessionNumber, documentNumber FROM fiscalPayment WHERE ptId=? AND userId=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(ptId);
-    query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {ptId, userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
@@ -505,10 +451,7 @@ bool SQLiteWrk::isRepayed(qlonglong ptId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement = QStringLiteral("SELECT ptId FROM repay WHERE parentPtId=? AND parentUserId=? LIMIT 1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(ptId);
-    query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {ptId, userId})) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error checking repay: error in query '%1': %2").arg(statement, driverError(query)));
         return false;

@@ -3,6 +3,7 @@
 // old rows stay whole. Every successful change empties the provider cache,
 // so that no provider is handed out with an old flag, commission or rate.
 #include "cataloguesql.h"
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -119,9 +120,7 @@ QHash<QString, int> readPriorities(const QSqlDatabase &db, qint32 userId)
     QHash<QString, int> priorities;
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    const bool prepared = query.prepare(QStringLiteral("SELECT providerId, priority FROM prvUser WHERE userId=?"));
-    query.addBindValue(userId);
-    if (!prepared || !query.exec())
+    if (!execPrepared(query, QStringLiteral("SELECT providerId, priority FROM prvUser WHERE userId=?"), {userId}))
         return priorities;
     while (query.next())
         priorities.insert(query.value(0).toString().toLower(), query.value(1).toInt());
@@ -129,6 +128,18 @@ QHash<QString, int> readPriorities(const QSqlDatabase &db, qint32 userId)
 }
 
 } // namespace
+
+bool SQLiteWrk::endCatalogueUpdate(QSqlDatabase &db, const char *signature, bool written)
+{
+    if (!written) {
+        db.rollback();
+        return false;
+    }
+    if (!commitTransaction(db, signature))
+        return false;
+    m_providerCache.clear();
+    return true;
+}
 
 bool SQLiteWrk::updateProvider(ProviderList &providers, qint32 userId)
 {
@@ -169,9 +180,7 @@ bool SQLiteWrk::updateProvider(ProviderList &providers, qint32 userId)
               && deleted;
     {
         QSqlQuery query(db);
-        const bool prepared = query.prepare(QStringLiteral("DELETE FROM prvUser WHERE userId=?"));
-        query.addBindValue(userId);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, QStringLiteral("DELETE FROM prvUser WHERE userId=?"), {userId})) {
             SqlLog::error(signature, QStringLiteral("Error delete providerUser: \"%1\"\n%2")
                                          .arg(query.lastError().text(), QString::number(userId)));
             deleted = false;
@@ -183,11 +192,6 @@ bool SQLiteWrk::updateProvider(ProviderList &providers, qint32 userId)
     deleted = deleteListed(QStringLiteral("DELETE FROM providerTags WHERE providerId IN (%1)"),
                            QStringLiteral("Error delete providerTags: "))
               && deleted;
-    if (!deleted) {
-        db.rollback();
-        return false;
-    }
-
     const QList<InsertStep> steps = {
         {QStringLiteral("Error insert provider: "),
          QStringLiteral("INSERT INTO provider (providerId, name, currencyId, minAmount, maxAmount) "
@@ -267,14 +271,8 @@ bool SQLiteWrk::updateProvider(ProviderList &providers, qint32 userId)
              }
          }},
     };
-    if (!insertAll(db, signature, steps)) {
-        db.rollback();
-        return false;
-    }
-    if (!commitTransaction(db, signature))
-        return false;
-    m_providerCache.clear();
-    return true;
+    // No row is inserted after a failed delete.
+    return endCatalogueUpdate(db, signature, deleted && insertAll(db, signature, steps));
 }
 
 bool SQLiteWrk::updateGroup(GroupList &groups)
@@ -306,36 +304,26 @@ bool SQLiteWrk::updateGroup(GroupList &groups)
     deleted = CatalogueSql::execInChunks(db, QStringLiteral("DELETE FROM grouprel WHERE parentGroupId IN (%1)"), ids,
                                          failure)
               && deleted;
-    if (!deleted) {
-        db.rollback();
-        return false;
-    }
-
-    RowInserter group(db, QStringLiteral("INSERT INTO providerGroup (groupId, name) VALUES (?, ?)"));
-    for (const Group &item : groups) {
-        if (!group.insert({item.groupId, text(item.name)}))
-            break;
-    }
-    if (!group.ok()) {
-        SqlLog::error(signature, group.failure(QStringLiteral("Error insert groups: ")));
-        db.rollback();
-        return false;
-    }
-    RowInserter relation(db, QStringLiteral("INSERT INTO grouprel (groupId, parentGroupId) VALUES (?, ?)"));
-    for (const Group &item : groups) {
-        for (const int parent : item.parents) {
-            if (!relation.insert({item.groupId, parent}))
-                break;
+    const InsertStep groupRows{QStringLiteral("Error insert groups: "),
+                              QStringLiteral("INSERT INTO providerGroup (groupId, name) VALUES (?, ?)"),
+                              [&](RowInserter &rows) {
+                                  for (const Group &item : groups) {
+                                      if (!rows.insert({item.groupId, text(item.name)}))
+                                          return;
+                                  }
+                              }};
+    bool written = deleted && insertAll(db, signature, {groupRows});
+    if (written) {
+        RowInserter relation(db, QStringLiteral("INSERT INTO grouprel (groupId, parentGroupId) VALUES (?, ?)"));
+        for (const Group &item : groups) {
+            for (const int parent : item.parents) {
+                if (!relation.insert({item.groupId, parent}))
+                    break;
+            }
         }
+        written = relation.ok();
     }
-    if (!relation.ok()) {
-        db.rollback();
-        return false;
-    }
-    if (!commitTransaction(db, signature))
-        return false;
-    m_providerCache.clear();
-    return true;
+    return endCatalogueUpdate(db, signature, written);
 }
 
 bool SQLiteWrk::updateLogos(const LogoList &logos)
@@ -362,20 +350,16 @@ bool SQLiteWrk::updateLogos(const LogoList &logos)
         db.rollback();
         return false;
     }
-    RowInserter rows(db, QStringLiteral("INSERT INTO logos (itemId, isProvider, url, hash) VALUES (?, ?, ?, ?)"));
-    for (const Logo &logo : logos) {
-        if (!rows.insert({text(logo.itemId), logo.isProvider ? 1 : 0, text(logo.url), text(logo.hash)}))
-            break;
-    }
-    if (!rows.ok()) {
-        SqlLog::error(signature, rows.failure(QStringLiteral("Error insert logos: ")));
-        db.rollback();
-        return false;
-    }
-    if (!commitTransaction(db, signature))
-        return false;
-    m_providerCache.clear();
-    return true;
+    const InsertStep logoRows{
+        QStringLiteral("Error insert logos: "),
+        QStringLiteral("INSERT INTO logos (itemId, isProvider, url, hash) VALUES (?, ?, ?, ?)"),
+        [&](RowInserter &rows) {
+            for (const Logo &logo : logos) {
+                if (!rows.insert({text(logo.itemId), logo.isProvider ? 1 : 0, text(logo.url), text(logo.hash)}))
+                    return;
+            }
+        }};
+    return endCatalogueUpdate(db, signature, insertAll(db, signature, {logoRows}));
 }
 
 bool SQLiteWrk::updateCommission(CommissionList &commissions, qint32 userId)
@@ -392,28 +376,22 @@ bool SQLiteWrk::updateCommission(CommissionList &commissions, qint32 userId)
         return false;
 
     QSqlQuery clear(db);
-    const bool prepared = clear.prepare(QStringLiteral("DELETE FROM commission WHERE userId=?"));
-    clear.addBindValue(userId);
-    if (!prepared || !clear.exec()) {
+    if (!execPrepared(clear, QStringLiteral("DELETE FROM commission WHERE userId=?"), {userId})) {
         db.rollback();
         return false;
     }
 
-    RowInserter rows(db, QStringLiteral(
-                             "INSERT INTO commission (providerId, userId, [min], percent, fix) VALUES (?, ?, ?, ?, ?)"));
-    for (const Commission &commission : commissions) {
-        if (!rows.insert({text(commission.providerId), userId, commission.min, commission.percent, commission.fix}))
-            break;
-    }
-    if (!rows.ok()) {
-        SqlLog::error(signature, rows.failure(QStringLiteral("Error insert commission: ")));
-        db.rollback();
-        return false;
-    }
-    if (!commitTransaction(db, signature))
-        return false;
-    m_providerCache.clear();
-    return true;
+    const InsertStep commissionRows{
+        QStringLiteral("Error insert commission: "),
+        QStringLiteral("INSERT INTO commission (providerId, userId, [min], percent, fix) VALUES (?, ?, ?, ?, ?)"),
+        [&](RowInserter &rows) {
+            for (const Commission &commission : commissions) {
+                if (!rows.insert(
+                        {text(commission.providerId), userId, commission.min, commission.percent, commission.fix}))
+                    return;
+            }
+        }};
+    return endCatalogueUpdate(db, signature, insertAll(db, signature, {commissionRows}));
 }
 
 bool SQLiteWrk::updateRates(RateList &rates, qint32 userId)
@@ -428,41 +406,34 @@ bool SQLiteWrk::updateRates(RateList &rates, qint32 userId)
 
     // Unlike commissions, an empty reply leaves the operator without rates.
     QSqlQuery clear(db);
-    const bool prepared = clear.prepare(QStringLiteral("DELETE FROM rates WHERE userId=?"));
-    clear.addBindValue(userId);
-    if (!prepared || !clear.exec()) {
+    if (!execPrepared(clear, QStringLiteral("DELETE FROM rates WHERE userId=?"), {userId})) {
         SqlLog::error(signature,
                       QStringLiteral("Error delete rates from active user: \"%1\"").arg(clear.lastError().text()));
         db.rollback();
         return false;
     }
 
-    RowInserter rows(db, QStringLiteral("INSERT INTO rates (providerId, provCurr, provRate, dealerCurr, dealerRate, "
-                                        "userId, currForSend) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    for (const Rate &rate : rates) {
-        if (!rows.insert({text(rate.providerId), rate.provCurr, rate.provRate, rate.dealerCurr, rate.dealerRate,
-                          userId, rate.currForSend}))
-            break;
-    }
-    if (!rows.ok()) {
-        SqlLog::error(signature, rows.failure(QStringLiteral("Error insert rates: ")));
-        db.rollback();
-        return false;
-    }
-    if (!commitTransaction(db, signature))
-        return false;
-    m_providerCache.clear();
-    return true;
+    const InsertStep rateRows{
+        QStringLiteral("Error insert rates: "),
+        QStringLiteral("INSERT INTO rates (providerId, provCurr, provRate, dealerCurr, dealerRate, "
+                       "userId, currForSend) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        [&](RowInserter &rows) {
+            for (const Rate &rate : rates) {
+                if (!rows.insert({text(rate.providerId), rate.provCurr, rate.provRate, rate.dealerCurr,
+                                  rate.dealerRate, userId, rate.currForSend}))
+                    return;
+            }
+        }};
+    return endCatalogueUpdate(db, signature, insertAll(db, signature, {rateRows}));
 }
 
 bool SQLiteWrk::disableNoCommissionProviders()
 {
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-    const bool prepared = query.prepare(QStringLiteral(
-        "UPDATE prvUser SET active=0 WHERE userId=? AND NOT EXISTS (SELECT 1 FROM commission "
-        "WHERE commission.providerId=prvUser.providerId AND commission.userId=prvUser.userId)"));
-    query.addBindValue(m_activeUserId);
-    if (!prepared || !query.exec()) {
+    const QString statement =
+        QStringLiteral("UPDATE prvUser SET active=0 WHERE userId=? AND NOT EXISTS (SELECT 1 FROM commission "
+                       "WHERE commission.providerId=prvUser.providerId AND commission.userId=prvUser.userId)");
+    if (!execPrepared(query, statement, {m_activeUserId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error disableNoCommissionProviders: error in query: %1")
                                        .arg(query.lastError().text()));
         return false;
@@ -491,13 +462,11 @@ bool SQLiteWrk::disableNoRateProviders(bool strict)
                        "FROM provider JOIN rates ON rates.providerId=provider.providerId "
                        "WHERE rates.userId=? AND %1)")
             .arg(unfit);
-    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(userId);
-    query.addBindValue(userId);
+    QVariantList values{userId, userId};
     if (strict)
-        query.addBindValue(user.currencyId);
-    if (!prepared || !query.exec()) {
+        values.append(user.currencyId);
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    if (!execPrepared(query, statement, values)) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error update prvUser: \"%1\"\n%2").arg(query.lastError().text(), statement));
         return false;

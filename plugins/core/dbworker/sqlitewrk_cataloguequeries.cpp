@@ -2,21 +2,16 @@
 // reach one another through the database interface, so that each piece of
 // a provider comes from the operation that owns it.
 #include "cataloguesql.h"
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
 #include <QSet>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace {
-
-QString driverError(const QSqlQuery &query)
-{
-    return query.lastError().text();
-}
 
 // Values of a list as bound values, lower-cased when asked.
 QVariantList boundValues(const QStringList &values, bool lowerCase)
@@ -47,6 +42,17 @@ void mergeGroupRow(GroupList &groups, int groupId, const QString &name, int pare
     groups.append(group);
 }
 
+// A logo of the row (itemId, url, hash).
+Logo logoFromRow(const QSqlQuery &query, bool isProvider)
+{
+    Logo logo;
+    logo.itemId = query.value(0).toString();
+    logo.isProvider = isProvider;
+    logo.url = query.value(1).toString();
+    logo.hash = query.value(2).toString();
+    return logo;
+}
+
 } // namespace
 
 Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
@@ -65,9 +71,7 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
     {
         QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
         const QString statement = QStringLiteral("SELECT userId FROM users WHERE userId=?");
-        const bool prepared = user.prepare(statement);
-        user.addBindValue(userId);
-        if (!prepared || !user.exec()) {
+        if (!execPrepared(user, statement, {userId})) {
             SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider by id '%1': error in query '%2': %3")
                                            .arg(providerId, statement, driverError(user)));
             return provider;
@@ -86,10 +90,7 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
             "SELECT provider.providerId, provider.name, provider.currencyId, provider.minAmount, provider.maxAmount, "
             "prvUser.active, prvUser.priority FROM provider JOIN prvUser ON prvUser.providerId=provider.providerId "
             "WHERE prvUser.userId=? AND provider.providerId=? LIMIT 1");
-        const bool prepared = query.prepare(statement);
-        query.addBindValue(userId);
-        query.addBindValue(providerId);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, statement, {userId, providerId})) {
             SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find provider '%1': error in query '%2': %3")
                                            .arg(providerId, statement, driverError(query)));
             return provider;
@@ -121,9 +122,7 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
         const QString statement =
             QStringLiteral("SELECT pfId, providerId, caption, required, tabOrder, [default], regexp, [type], "
                            "minLength, maxLength, [format] FROM payField WHERE providerId=? ORDER BY rowid");
-        const bool prepared = query.prepare(statement);
-        query.addBindValue(providerId);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, statement, {providerId})) {
             SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find fields for provider '%1': error in query '%2': %3")
                                            .arg(providerId, statement, driverError(query)));
             return provider;
@@ -151,9 +150,7 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
         query.setForwardOnly(true);
         const QString statement = QStringLiteral(
             "SELECT pfId, providerId, [key], [value] FROM payFieldVariant WHERE providerId=? ORDER BY rowid");
-        const bool prepared = query.prepare(statement);
-        query.addBindValue(providerId);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, statement, {providerId})) {
             SqlLog::error(Q_FUNC_INFO,
                           QStringLiteral("Error find fieldVariant for provider '%1': error in query '%2': %3")
                               .arg(providerId, statement, driverError(query)));
@@ -187,9 +184,7 @@ ProviderList SQLiteWrk::getProviderList(qint32 userId)
         QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
         query.setForwardOnly(true);
         const QString statement = QStringLiteral("SELECT providerId FROM prvUser WHERE userId=? ORDER BY providerId ASC");
-        const bool prepared = query.prepare(statement);
-        query.addBindValue(userId);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, statement, {userId})) {
             SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider list for user '%1': error in query '%2': %3")
                                            .arg(QString::number(userId), statement, driverError(query)));
             return ProviderList();
@@ -215,10 +210,7 @@ Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     const QString statement = QStringLiteral(
         "SELECT providerId, [min], percent, fix FROM commission WHERE providerId=? AND userId=? LIMIT 1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(providerId);
-    query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {providerId, userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get commission for provider '%1': error in query '%2': %3")
                                        .arg(providerId, statement, driverError(query)));
         return commission;
@@ -252,10 +244,7 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
         QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
         const QString statement = QStringLiteral("SELECT provCurr, provRate, dealerCurr, dealerRate, currForSend "
                                                  "FROM rates WHERE providerId=? AND userId=? LIMIT 1");
-        const bool prepared = query.prepare(statement);
-        query.addBindValue(providerId);
-        query.addBindValue(userId);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, statement, {providerId, userId})) {
             SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find rate by provider %1: \"%2\"\n%3")
                                            .arg(providerId, driverError(query), statement));
             return rate;
@@ -273,9 +262,7 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
     // No rate: the provider is paid in the operator's own currency.
     QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT currencyId FROM users WHERE userId=?");
-    const bool prepared = user.prepare(statement);
-    user.addBindValue(userId);
-    if (!prepared || !user.exec()) {
+    if (!execPrepared(user, statement, {userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find curren cyId for user: error in query %1").arg(statement));
         return rate;
     }
@@ -293,9 +280,7 @@ QStringList SQLiteWrk::getProviderPaymentSchemas(const QString &providerId)
     query.setForwardOnly(true);
     const QString statement =
         QStringLiteral("SELECT paySchema FROM providerPaySchemas WHERE providerId=? ORDER BY tabOrder ASC");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(providerId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {providerId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for provider '%1': error in query %2: %3")
                                        .arg(providerId, statement, driverError(query)));
         return schemes;
@@ -312,10 +297,7 @@ QStringList SQLiteWrk::getProviderPaymentSchemas(qlonglong ptId)
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
         QStringLiteral("SELECT providerId FROM payTransaction WHERE ptId=? ORDER BY (userId=?) DESC LIMIT 1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(ptId);
-    query.addBindValue(m_activeUserId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {ptId, m_activeUserId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for paymentId '%1': error in query %2: %3")
                                        .arg(QString::number(ptId), statement, driverError(query)));
         return QStringList();
@@ -332,9 +314,7 @@ ProviderTagList SQLiteWrk::getProviderTags(const QString &providerId)
     query.setForwardOnly(true);
     const QString statement =
         QStringLiteral("SELECT paySchema, flag FROM providerTags WHERE providerId=? ORDER BY rowid");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(providerId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {providerId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find providerTags for provider '%1': error in query %2: %3")
                                        .arg(providerId, statement, driverError(query)));
         return tags;
@@ -353,11 +333,7 @@ QString SQLiteWrk::getFieldVariantValue(const QString &providerId, const QString
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     const QString statement = QStringLiteral(
         "SELECT [value] FROM payFieldVariant WHERE providerId=? AND pfId=? AND [key]=? LIMIT 1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(providerId);
-    query.addBindValue(fieldName);
-    query.addBindValue(key);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {providerId, fieldName, key})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
                                        .arg(statement, driverError(query)));
         return key;
@@ -370,10 +346,7 @@ QString SQLiteWrk::getFieldVariantValue(const QString &providerId, const QString
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     const QString statement =
         QStringLiteral("SELECT [value] FROM payFieldVariant WHERE providerId=? AND [key]=? LIMIT 1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(providerId);
-    query.addBindValue(key);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {providerId, key})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
                                        .arg(statement, driverError(query)));
         return key;
@@ -387,9 +360,7 @@ QString SQLiteWrk::getFieldVariantValue(const QString &key)
 {
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     const QString statement = QStringLiteral("SELECT [value] FROM payFieldVariant WHERE [key]=? LIMIT 1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(key);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {key})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
                                        .arg(statement, driverError(query)));
         return key;
@@ -416,11 +387,7 @@ QStringList SQLiteWrk::getProviderIdsByScheme(const QStringList &paySchemas, qin
                   .arg(CatalogueSql::placeholders(paySchemas.size()));
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.setForwardOnly(true);
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(userId);
-    for (const QVariant &scheme : boundValues(paySchemas, true))
-        query.addBindValue(scheme);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, QVariantList{userId} + boundValues(paySchemas, true))) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider ids by scheme '%1': error in query '%2': %3")
                                        .arg(paySchemas.join(QLatin1Char(',')), statement, driverError(query)));
         return QStringList();
@@ -470,9 +437,7 @@ GroupList SQLiteWrk::getGroupsForProvider(QString providerId)
         "JOIN prvGrp ON prvGrp.groupId=providerGroup.groupId "
         "LEFT JOIN grouprel ON grouprel.groupId=providerGroup.groupId "
         "WHERE prvGrp.providerId=? ORDER BY providerGroup.groupId ASC");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(providerId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {providerId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get groups for provider '%1': error in query '%2': %3")
                                        .arg(providerId, statement, driverError(query)));
         return groups;
@@ -501,11 +466,7 @@ GroupList SQLiteWrk::getGroup(QStringList paySchemas, qint32 userId)
                            .arg(CatalogueSql::placeholders(paySchemas.size())));
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.setForwardOnly(true);
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(userId);
-    for (const QVariant &scheme : boundValues(paySchemas, true))
-        query.addBindValue(scheme);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, QVariantList{userId} + boundValues(paySchemas, true))) {
         QStringList quoted;
         for (const QString &scheme : paySchemas)
             quoted.append(QStringLiteral("'%1'").arg(scheme.toLower()));
@@ -536,14 +497,7 @@ LogoList SQLiteWrk::getLogos(QList<int> groupIds)
     const bool read = CatalogueSql::execInChunks(
         QSqlDatabase::database(m_staticConnection, false),
         QStringLiteral("SELECT itemId, url, hash FROM logos WHERE isProvider=0 AND itemId IN (%1)"), ids, failure, {},
-        [&logos](const QSqlQuery &query) {
-            Logo logo;
-            logo.itemId = query.value(0).toString();
-            logo.isProvider = false;
-            logo.url = query.value(1).toString();
-            logo.hash = query.value(2).toString();
-            logos.append(logo);
-        });
+        [&logos](const QSqlQuery &query) { logos.append(logoFromRow(query, false)); });
     if (!read) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error get logos: error in query '%1': %2").arg(failure.statement, failure.error));
@@ -562,19 +516,12 @@ LogoList SQLiteWrk::getProviderLogos(qint32 userId)
         // A failed read leaves only the groups' logos; nothing is logged.
         QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
         query.setForwardOnly(true);
-        const bool prepared = query.prepare(QStringLiteral(
+        const QString statement = QStringLiteral(
             "SELECT logos.itemId, logos.url, logos.hash FROM logos JOIN prvUser ON prvUser.providerId=logos.itemId "
-            "WHERE logos.isProvider=1 AND prvUser.userId=?"));
-        query.addBindValue(userId);
-        if (prepared && query.exec()) {
-            while (query.next()) {
-                Logo logo;
-                logo.itemId = query.value(0).toString();
-                logo.isProvider = true;
-                logo.url = query.value(1).toString();
-                logo.hash = query.value(2).toString();
-                logos.append(logo);
-            }
+            "WHERE logos.isProvider=1 AND prvUser.userId=?");
+        if (execPrepared(query, statement, {userId})) {
+            while (query.next())
+                logos.append(logoFromRow(query, true));
         }
     }
 
