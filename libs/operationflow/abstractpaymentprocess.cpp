@@ -81,7 +81,7 @@ QString AbstractPaymentProcess::getReceiptText()
 {
     const QString templateText = loadReceiptTempate();
     if (templateText.isEmpty()) {
-        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Check template for provider '%1' is empty").arg(m_provider.providerId));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Check template for provider '%1' is empty").arg(m_provider.providerId));
         return QString();
     }
     return fillReceiptTemplate(templateText).text();
@@ -99,13 +99,13 @@ QString AbstractPaymentProcess::loadReceiptTempate()
     if (Utillity::isSafeFileId(providerId))
         prefixes << providerId + QLatin1Char('_');
     else if (!providerId.isEmpty())
-        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Refused template name for provider '%1'").arg(m_provider.providerId));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Refused template name for provider '%1'").arg(m_provider.providerId));
     if (!m_provider.paySchemas.isEmpty()) {
         const QString scheme = m_provider.paySchemas.first().toLower();
         if (Utillity::isSafeFileId(scheme))
             prefixes << scheme + QLatin1Char('_');
         else
-            FlowLog::error(Q_FUNC_INFO, QStringLiteral("Refused template name for scheme '%1'").arg(scheme));
+            flowLog.error(Q_FUNC_INFO, QStringLiteral("Refused template name for scheme '%1'").arg(scheme));
     }
     prefixes << QString();
 
@@ -118,13 +118,13 @@ QString AbstractPaymentProcess::loadReceiptTempate()
         }
     }
     if (path.isEmpty()) {
-        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
         return QString();
     }
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Can't open check template file: %1").arg(path));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Can't open check template file: %1").arg(path));
         return QString();
     }
     QTextStream stream(&file);
@@ -256,14 +256,14 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
                                                       Q_ARG(PaymentResultCode::CodeId, PaymentResultCode::NotEnoughMoney),
                                                       Q_ARG(QString, text));
         if (!raised)
-            FlowLog::error(Q_FUNC_INFO, QStringLiteral("The handler has no signal paymentResultError"));
+            flowLog.error(Q_FUNC_INFO, QStringLiteral("The handler has no signal paymentResultError"));
     }
     return false;
 }
 
 bool AbstractPaymentProcess::addCheckPayment()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     m_payment.provider = m_provider;
     m_payment.ptId = 0;
     m_payment.stateId = PaymentStateCode::PsPrepared;
@@ -275,7 +275,7 @@ bool AbstractPaymentProcess::addCheckPayment()
     m_payment.ptId = db ? db->addPayment(m_payment) : -1;
     if (m_payment.ptId > 0)
         return true;
-    FlowLog::error(Q_FUNC_INFO, QStringLiteral("Check payment for provider %1 was not stored").arg(m_provider.providerId));
+    flowLog.error(Q_FUNC_INFO, QStringLiteral("Check payment for provider %1 was not stored").arg(m_provider.providerId));
     return false;
 }
 
@@ -289,7 +289,7 @@ bool AbstractPaymentProcess::sendCheckedPayment()
         return true;
     }
     m_unsentCheckPtId = m_payment.ptId;
-    FlowLog::error(Q_FUNC_INFO, QStringLiteral("Checked payment (id = %1) was not turned into a payment").arg(m_payment.ptId));
+    flowLog.error(Q_FUNC_INFO, QStringLiteral("Checked payment (id = %1) was not turned into a payment").arg(m_payment.ptId));
     return false;
 }
 
@@ -304,8 +304,8 @@ void AbstractPaymentProcess::cancelCheckedPayment()
 
 void AbstractPaymentProcess::startChecking(int seconds)
 {
-    FlowLog::info(Q_FUNC_INFO, QStringLiteral("Start online checking for provider %1 with id = %2")
-                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
+    flowLog.info(Q_FUNC_INFO, QStringLiteral("Start online checking for provider %1 with id = %2")
+                                  .arg(m_provider.providerId, QString::number(m_payment.ptId)));
     m_paying = false;
     startFollowing(seconds, {PaymentStateCode::PsChecked},
                    {PaymentStateCode::PsCheckError, PaymentStateCode::PsError});
@@ -313,8 +313,8 @@ void AbstractPaymentProcess::startChecking(int seconds)
 
 void AbstractPaymentProcess::startPaying(int seconds)
 {
-    FlowLog::info(Q_FUNC_INFO, QStringLiteral("Start online paying for provider %1 with id = %2")
-                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
+    flowLog.info(Q_FUNC_INFO, QStringLiteral("Start online paying for provider %1 with id = %2")
+                                  .arg(m_provider.providerId, QString::number(m_payment.ptId)));
     m_paying = true;
     startFollowing(seconds, {PaymentStateCode::PsComplete},
                    {PaymentStateCode::PsCheckError, PaymentStateCode::PsError, PaymentStateCode::PsPayError});
@@ -433,7 +433,7 @@ void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStat
     if (notStored || notSent) {
         // Nothing in the database would ever change: end with an error on
         // the next pass of the event loop instead of waiting for the time-out.
-        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Payment (id = %1) was not stored or not sent, nothing to follow").arg(m_payment.ptId));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment (id = %1) was not stored or not sent, nothing to follow").arg(m_payment.ptId));
         m_pendingStoreFailure = tr("Payment was not stored");
         QTimer::singleShot(0, this, &AbstractPaymentProcess::reportStoreFailure);
         return;

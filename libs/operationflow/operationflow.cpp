@@ -43,7 +43,7 @@ QWidget* OperationFlow::currentWidget() const
 
 void OperationFlow::showWidget(QWidget* w)
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     m_widget = w;
     emit showProcessWidget();
 }
@@ -60,13 +60,13 @@ void OperationFlow::popWidget(QWidget* w)
 
 void OperationFlow::addProcess(const QString& name)
 {
-    FlowLog::info(Q_FUNC_INFO, name);
+    flowLog.info(Q_FUNC_INFO, name);
     emit createSubProcess(name);
 }
 
 void OperationFlow::setSubProcess(QSharedPointer<OperationFlow> sp)
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     if (sp.isNull())
         return;
     m_subProcess = sp;
@@ -78,7 +78,7 @@ void OperationFlow::setSubProcess(QSharedPointer<OperationFlow> sp)
 
 void OperationFlow::onSubProcessFinished(bool isSuccess)
 {
-    FlowLog::info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
+    flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     const QSharedPointer<OperationFlow> finished = m_subProcess;
     const quint64 generation = m_subProcessGeneration;
     finishSubProcess(isSuccess);
@@ -95,13 +95,13 @@ void OperationFlow::onSubProcessFinished(bool isSuccess)
 
 void OperationFlow::delayedFinish(int ms)
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     QTimer::singleShot(ms, this, &OperationFlow::onDelayedFinishProcess);
 }
 
 void OperationFlow::onDelayedFinishProcess()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     stop();
     emit processFinished(true);
 }

@@ -85,7 +85,7 @@ void PaymentStateChecker::onTimerTick()
 
     if (m_completeStates.contains(state)) {
         const AttributeList attributes = database->getAttributesById(paymentId, m_userId);
-        FlowLog::info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) complete").arg(paymentId));
+        flowLog.info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) complete").arg(paymentId));
         emit checkingComplete(paymentId, attributes);
         stop();
         return;
@@ -94,7 +94,7 @@ void PaymentStateChecker::onTimerTick()
     if (m_errorStates.contains(state)) {
         // -1: the database worker takes the active operator.
         const QString text = database->paymentErrorMessage(paymentId, -1);
-        FlowLog::info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) error %2").arg(QString::number(paymentId), text));
+        flowLog.info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) error %2").arg(QString::number(paymentId), text));
         emit checkingError(paymentId, text);
         stop();
         return;
@@ -103,8 +103,8 @@ void PaymentStateChecker::onTimerTick()
     --m_ticksLeft;
     if (m_ticksLeft > 0)
         return;
-    FlowLog::info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) timeout. State is %2")
-                                   .arg(QString::number(paymentId), stateKey(state)));
+    flowLog.info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1) timeout. State is %2")
+                                  .arg(QString::number(paymentId), stateKey(state)));
     emit checkingTimeout(paymentId);
     stop();
 }

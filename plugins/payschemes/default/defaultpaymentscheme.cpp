@@ -51,7 +51,7 @@ DefaultPaymentScheme::~DefaultPaymentScheme()
 
 bool DefaultPaymentScheme::start()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     if (m_active)
         return false;
     checkPassed = false;
@@ -78,7 +78,7 @@ bool DefaultPaymentScheme::stop()
 
 bool DefaultPaymentScheme::repeatPayment(const Payment& payment)
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     if (!start()) {
         stop();
         emit processFinished(false);
@@ -96,7 +96,7 @@ bool DefaultPaymentScheme::repeatPayment(const Payment& payment)
 
 bool DefaultPaymentScheme::duplicatePayment(const Payment& payment)
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     if (!start()) {
         stop();
         emit processFinished(false);
@@ -122,7 +122,7 @@ double DefaultPaymentScheme::maxAmount() const
 
 void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     // One press, one payment: the buttons stay locked from the press until
     // its outcome, so a second click or Enter finds them disabled.
     if (!m_active || m_finishing || !paymentForm || !paymentForm->isButtonEnable())
@@ -144,7 +144,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
         AbstractDb* db = qobject_cast<AbstractDb*>(InstanceHolder::instance()->get(QStringLiteral("database")).data());
         m_payment.ptId = db ? db->addPayment(m_payment) : -1;
         if (m_payment.ptId <= 0) {
-            FlowLog::error(Q_FUNC_INFO, QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
+            flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
             showStoreError();
             return;
         }
@@ -172,7 +172,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
 
 void DefaultPaymentScheme::onPaymentWidgetCloseClicked()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     // A payment whose receipt is out is finishing with success already.
     if (!m_active || m_finishing)
         return;
@@ -182,7 +182,7 @@ void DefaultPaymentScheme::onPaymentWidgetCloseClicked()
 
 void DefaultPaymentScheme::onCheckErrorDone()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     if (!m_active)
         return;
     checkPassed = false;
@@ -198,7 +198,7 @@ void DefaultPaymentScheme::onCheckErrorDone()
 void DefaultPaymentScheme::onCheckingComplete(AttributeList paymentAttributes)
 {
     Q_UNUSED(paymentAttributes)
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     checkPassed = true;
     createPaymentWidget();
     updateCommissionCalculatorView(convertGateToDealerAmount(m_payment.amount), true, true);
@@ -210,13 +210,13 @@ void DefaultPaymentScheme::onCheckingComplete(AttributeList paymentAttributes)
 
 void DefaultPaymentScheme::onCheckingError(QString errorMsg)
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     showErrorForm(errorMsg);
 }
 
 void DefaultPaymentScheme::onCheckingTimeout()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     showErrorForm(tr("Response waiting timeout"));
 }
 
@@ -254,7 +254,7 @@ void DefaultPaymentScheme::finishPayment()
 
 void DefaultPaymentScheme::showErrorForm(const QString& text)
 {
-    FlowLog::info(Q_FUNC_INFO, text);
+    flowLog.info(Q_FUNC_INFO, text);
     errorForm = createMessageForm(tr("Error"), text);
     errorForm->setCloseButtonVisible(true);
     connect(errorForm, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onCheckErrorDone);
@@ -264,7 +264,7 @@ void DefaultPaymentScheme::showErrorForm(const QString& text)
 
 void DefaultPaymentScheme::showPayErrorForm(const QString& text)
 {
-    FlowLog::info(Q_FUNC_INFO, text);
+    flowLog.info(Q_FUNC_INFO, text);
     errorForm = createMessageForm(tr("Error"), text);
     errorForm->setCloseButtonVisible(false);
     showWidget(errorForm);
@@ -272,7 +272,7 @@ void DefaultPaymentScheme::showPayErrorForm(const QString& text)
 
 void DefaultPaymentScheme::showPayWaitForm()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     waitForm = createMessageForm(tr("Processing of payment..."), tr("Payment in process. Please, wait"));
     waitForm->setCloseButtonVisible(false);
     waitForm->setWaitState(true, 0);

@@ -34,7 +34,7 @@ T* registryObject(const QString& key)
 
 void DefaultPaymentScheme::createPaymentWidget()
 {
-    FlowLog::info(Q_FUNC_INFO);
+    flowLog.info(Q_FUNC_INFO);
     const Commission& commission = m_provider.commission;
     lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
     upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
@@ -225,12 +225,12 @@ void DefaultPaymentScheme::startSubProcess()
         return;
     m_subProcess->setInputData(subProcessInput);
     if (!m_subProcess->start())
-        FlowLog::error(Q_FUNC_INFO, QStringLiteral("Sub-process did not start"));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Sub-process did not start"));
 }
 
 void DefaultPaymentScheme::finishSubProcess(bool isSuccess)
 {
-    FlowLog::info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
+    flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     if (!isSuccess || !m_subProcess)
         return;
     const QVariantMap output = m_subProcess->getOutputData().toMap();
