@@ -1,6 +1,7 @@
 #pragma once
 
 #include <devicecore/abstractmanagerdevicesettings.h>
+#include <portcore/settingsgroupstore.h>
 
 #include <QObject>
 
@@ -33,9 +34,7 @@ public:
 
 private:
     Log4Qt::Logger* m_logger;
-    QSettings* m_settings;
-    QString m_groupName;
-    bool m_ownsSettings;
+    PortSystem::SettingsGroupStore m_store;
 };
 
 } // namespace DeviceCore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <portcore/abstractmanagerportsettings.h>
+#include <portcore/settingsgroupstore.h>
 
 #include <QObject>
 
@@ -33,9 +34,7 @@ public:
 
 private:
     Log4Qt::Logger* m_logger;
-    QString m_groupName;
-    QSettings* m_settings;
-    bool m_ownsSettings;
+    SettingsGroupStore m_store;
 };
 
 } // namespace PortSystem
