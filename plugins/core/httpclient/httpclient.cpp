@@ -72,16 +72,16 @@ void HttpClient::SendPostQuery(Command &aCommand, QString url, QString body)
 {
     QMutexLocker locker(&mutex);
     enqueue(aCommand, url, body, false);
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Send POST command ") + CommandType::toKey(aCommand.type)
-                                   + QLatin1Char('\n') + aCommand.getFields());
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Send POST command ") + CommandType::toKey(aCommand.type)
+                                  + QLatin1Char('\n') + aCommand.getFields());
 }
 
 void HttpClient::SendGetQuery(Command &aCommand, QString url)
 {
     QMutexLocker locker(&mutex);
     enqueue(aCommand, url, QString(), true);
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Send GET command ") + CommandType::toKey(aCommand.type)
-                                   + QLatin1Char('\n') + aCommand.getFields());
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Send GET command ") + CommandType::toKey(aCommand.type)
+                                  + QLatin1Char('\n') + aCommand.getFields());
 }
 
 void HttpClient::enqueue(const Command &command, const QString &url, const QString &body, bool isGet)
@@ -114,8 +114,8 @@ void HttpClient::setProxy(bool useProxy, const QString &pHost, const int &pPort,
         manager->setProxy(proxy);
         QNetworkProxy::setApplicationProxy(proxy);
     }
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Set proxy: enabled=%1 host=%2:%3 user=%4")
-                                   .arg(QString::number(enabled ? 1 : 0), pHost, QString::number(pPort), pUser));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Set proxy: enabled=%1 host=%2:%3 user=%4")
+                                  .arg(QString::number(enabled ? 1 : 0), pHost, QString::number(pPort), pUser));
 }
 
 void HttpClient::timeToWork()
@@ -145,7 +145,7 @@ void HttpClient::timeToWork()
             }
         }
         if (count > 0)
-            GateLog::info(Q_FUNC_INFO, QStringLiteral("requestList.count()=") + QString::number(count));
+            gateLog.info(Q_FUNC_INFO, QStringLiteral("requestList.count()=") + QString::number(count));
         // What was queued when the step began leaves now; requests queued by
         // listeners during the step wait for the next one.
         while (queued-- > 0) {
@@ -175,9 +175,9 @@ qint32 HttpClient::initHttp(bool force)
     if (!force && manager)
         return 1;
     unansweredCount = 1;
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("******************************************\n"
-                                              "*    Initializing QNetworkAccessManager  *\n"
-                                              "******************************************\n"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("******************************************\n"
+                                             "*    Initializing QNetworkAccessManager  *\n"
+                                             "******************************************\n"));
     if (manager) {
         manager->disconnect(this);
         delete manager;
@@ -224,11 +224,11 @@ void HttpClient::sending(ReqStruct *request)
     reply->setProperty("requestId", request->requestId);
     connect(reply, &QNetworkReply::errorOccurred, this, &HttpClient::slotError);
 
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("******** SEND QUERY *********\n Command type: %1\n HttpReqId: %2 %3\n"
-                                              "***************************\n%4***************************\n")
-                                   .arg(CommandType::toKey(request->command.type),
-                                        QString::number(request->requestId), request->url,
-                                        RequestLogText::shortened(request->body)));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("******** SEND QUERY *********\n Command type: %1\n HttpReqId: %2 %3\n"
+                                             "***************************\n%4***************************\n")
+                                  .arg(CommandType::toKey(request->command.type),
+                                       QString::number(request->requestId), request->url,
+                                       RequestLogText::shortened(request->body)));
     const int headerBytes = headerNameBytes(networkRequest.rawHeaderList());
     mutex.unlock();
     emit sendData(headerBytes);
@@ -254,7 +254,7 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         queueCount = requestList.count() + 1;
     }
     if (!request) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Not found command for reply ") + reply->url().toString());
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Not found command for reply ") + reply->url().toString());
         return;
     }
 
@@ -281,7 +281,7 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         log += QStringLiteral("ReqId=%1 Command %2 reply size=%3 finished\nbody:\n %4\n********************************")
                    .arg(QString::number(requestId), request->command.id, QString::number(body.size()),
                         text ? Utillity::maskSecrets(replyText) : QStringLiteral("<binary reply>"));
-        GateLog::info(Q_FUNC_INFO, log);
+        gateLog.info(Q_FUNC_INFO, log);
         emit recievedData(body.size());
     } else {
         request->state = ReqStruct::Failed;
@@ -292,7 +292,7 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         if (status.isValid())
             errorText += QStringLiteral("[HTTP status code ") + QString::number(status.toInt()) + QLatin1Char(']');
         log += QStringLiteral("Request error: ") + errorText;
-        GateLog::error(Q_FUNC_INFO, log);
+        gateLog.error(Q_FUNC_INFO, log);
         emit httpError(errorText);
     }
     emit queryReplyRecived(request->command, replyText, requestId, errorText);
@@ -300,9 +300,9 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
 
 void HttpClient::slotError(QNetworkReply::NetworkError errorCode)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Network reply error: %1")
-                                   .arg(QString::fromLatin1(
-                                       QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(errorCode))));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Network reply error: %1")
+                                  .arg(QString::fromLatin1(
+                                      QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(errorCode))));
 }
 
 void HttpClient::sslErrors(QNetworkReply *reply, QList<QSslError> errors)
@@ -311,7 +311,7 @@ void HttpClient::sslErrors(QNetworkReply *reply, QList<QSslError> errors)
     for (const QSslError &error : qAsConst(errors))
         texts << error.errorString();
     // Not ignored: the reply ends with a network error like any other.
-    GateLog::info(Q_FUNC_INFO, texts.join(QStringLiteral(", ")));
+    gateLog.info(Q_FUNC_INFO, texts.join(QStringLiteral(", ")));
 }
 
 int HttpClient::transferTimeoutMs() const

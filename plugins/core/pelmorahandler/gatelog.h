@@ -1,12 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <logging/signedlog.h>
 
-// The handler's messages: "[signature]\ntext" to the logger "GateLogger" and,
-// unchanged, to Qt's debug output. Call with Q_FUNC_INFO.
-namespace GateLog {
-
-void info(const char *signature, const QString &text);
-void error(const char *signature, const QString &text);
-
-} // namespace GateLog
+// The handler's messages go to "GateLogger".
+inline const Log4Qt::SignedLog gateLog{QStringLiteral("GateLogger")};

@@ -46,7 +46,7 @@ void PelmoraHandler::initHandler()
         // once the handler has dealt with a reply.
         if (!connect(proxy, SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
                      SLOT(parseReply(Command&,QString,qlonglong,QString)), Qt::DirectConnection))
-            GateLog::error(Q_FUNC_INFO, QStringLiteral("The relay's replies cannot reach the handler"));
+            gateLog.error(Q_FUNC_INFO, QStringLiteral("The relay's replies cannot reach the handler"));
     }
     if (!exporter)
         exporter = new PaymentExporter;
@@ -107,19 +107,19 @@ void PelmoraHandler::checkCommand()
     query.whom = objectName();
     if (!db->getCommand(query))
         return;
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Run command: ") + CommandType::toKey(query.type));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Run command: ") + CommandType::toKey(query.type));
     doCommand(query);
 }
 
 void PelmoraHandler::doCommand(Command &command)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing command with ID = %1 and TYPE = %2")
-                                   .arg(command.id, CommandType::toKey(command.type)));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Doing command with ID = %1 and TYPE = %2")
+                                  .arg(command.id, CommandType::toKey(command.type)));
     if (!user) {
         // Signing with the credentials of an operator who is no longer bound
         // would act in his name.
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("No operator is bound: the command with ID = %1 is not sent")
-                                        .arg(command.id));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("No operator is bound: the command with ID = %1 is not sent")
+                                       .arg(command.id));
         if (!command.id.isEmpty())
             emit getResponse(command.id, nullptr);
         return;
@@ -233,7 +233,7 @@ QSharedPointer<AbstractDb> PelmoraHandler::database() const
 {
     const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
     if (!db)
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("No database"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("No database"));
     return db;
 }
 

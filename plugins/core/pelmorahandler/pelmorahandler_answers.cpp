@@ -28,12 +28,12 @@ CommandState::StateId doneOrError(bool success)
 
 void PelmoraHandler::parseProviderListAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Provider List coming. Start parse."));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Provider List coming. Start parse."));
     auto *result = dynamic_cast<ProviderListResult *>(response->result);
     bool success = false;
     if (!result) {
-        GateLog::error(Q_FUNC_INFO,
-                       QStringLiteral("Response.CommandResult isn't ProviderListResult. Unable to cast object."));
+        gateLog.error(Q_FUNC_INFO,
+                      QStringLiteral("Response.CommandResult isn't ProviderListResult. Unable to cast object."));
     } else if (const QSharedPointer<AbstractDb> db = database()) {
         // All three run, whatever the others did.
         const bool providers = db->updateProvider(result->providers, -1);
@@ -49,11 +49,11 @@ void PelmoraHandler::parseProviderListAnswer(Command &command, Response *respons
 
 void PelmoraHandler::parseComissionAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Commissions coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Commissions coming"));
     auto *result = dynamic_cast<CommissionsResult *>(response->result);
     bool success = false;
     if (!result) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
     } else if (const QSharedPointer<AbstractDb> db = database()) {
         success = db->updateCommission(result->commissions, -1);
         if (success)
@@ -67,11 +67,11 @@ void PelmoraHandler::parseComissionAnswer(Command &command, Response *response)
 
 void PelmoraHandler::parseMaxIdAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("MaxId coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("MaxId coming"));
     auto *result = dynamic_cast<MaxIdResult *>(response->result);
     bool success = false;
     if (!result) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
     } else if (const QSharedPointer<AbstractDb> db = database()) {
         success = db->updateMaxId(result->maxId, -1);
     }
@@ -83,11 +83,11 @@ void PelmoraHandler::parseMaxIdAnswer(Command &command, Response *response)
 
 void PelmoraHandler::parseInitAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Init comming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Init comming"));
     auto *result = dynamic_cast<InitResult *>(response->result);
     bool success = false;
     if (!result) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
     } else if (const QSharedPointer<AbstractDb> db = database()) {
         success = db->updateOperator(result->dealerName, result->pointName, result->userName,
                                      result->balance.currencyId, result->balance.over, result->balance.balance,
@@ -102,11 +102,11 @@ void PelmoraHandler::parseInitAnswer(Command &command, Response *response)
 
 void PelmoraHandler::parseRatesAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Rates coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Rates coming"));
     auto *result = dynamic_cast<RatesResult *>(response->result);
     bool success = false;
     if (!result) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
     } else if (const QSharedPointer<AbstractDb> db = database()) {
         success = db->updateRates(result->rates, -1);
         if (success)
@@ -120,11 +120,11 @@ void PelmoraHandler::parseRatesAnswer(Command &command, Response *response)
 
 void PelmoraHandler::parseBalanceAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Balance coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Balance coming"));
     auto *result = dynamic_cast<BalanceResult *>(response->result);
     bool success = false;
     if (!result) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
     } else if (const QSharedPointer<AbstractDb> db = database()) {
         success = db->updateBalance(result->currencyId, result->over, result->balance, -1);
     }
@@ -135,7 +135,7 @@ void PelmoraHandler::parseBalanceAnswer(Command &command, Response *response)
 
 void PelmoraHandler::parseFindMoneyTransferAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("FindMoneyTransfer coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("FindMoneyTransfer coming"));
     writeCommandState(command, doneOrError(response->result != nullptr), response->requestResult.code,
                       response->requestResult.description);
     handOver(command, response);
@@ -143,26 +143,26 @@ void PelmoraHandler::parseFindMoneyTransferAnswer(Command &command, Response *re
 
 void PelmoraHandler::parseMoneyTransferCodeRemindAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("MoneyTransferCodeRemind coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("MoneyTransferCodeRemind coming"));
     writeCommandState(command, CommandState::Done, response->requestResult.code, QString());
     handOver(command, response);
 }
 
 void PelmoraHandler::parseIdentification(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Identification coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Identification coming"));
     handOver(command, response);
 }
 
 void PelmoraHandler::parseFindPerson(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("FindPerson coming"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("FindPerson coming"));
     handOver(command, response);
 }
 
 void PelmoraHandler::parseGetVouchers(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("GetVouchers command"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("GetVouchers command"));
     handOver(command, response);
 }
 

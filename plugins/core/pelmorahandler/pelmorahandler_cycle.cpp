@@ -64,7 +64,7 @@ void PelmoraHandler::checkPayment()
     QList<Payment> payments;
     if (db->getPayments(payments, 0, 0) <= 0)
         return;
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Sort payments by user"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Sort payments by user"));
 
     // An operator whose record cannot be read has no credentials to sign
     // with: his payments stay as they are.
@@ -93,27 +93,27 @@ void PelmoraHandler::checkPayment()
             if (read == PaymentStateCode::PsPrepared)
                 info = paymentInfo(payment, *db);
             if (db->getPaymentState(payment.ptId, payment.userId) == PaymentStateCode::PsDeleted) {
-                GateLog::info(Q_FUNC_INFO, QStringLiteral("Payment with id=%1 deleted by user while processing")
-                                               .arg(payment.ptId));
+                gateLog.info(Q_FUNC_INFO, QStringLiteral("Payment with id=%1 deleted by user while processing")
+                                              .arg(payment.ptId));
                 continue;
             }
             if (read == PaymentStateCode::PsPrepared) {
                 moves.append(qMakePair(payment.ptId, PaymentStateCode::PsChecking));
                 if (payment.onlyCheck) {
-                    GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to check command: %1").arg(payment.ptId));
+                    gateLog.info(Q_FUNC_INFO, QStringLiteral("Add payment to check command: %1").arg(payment.ptId));
                     share.check.append(info);
                 } else {
-                    GateLog::info(Q_FUNC_INFO,
-                                  QStringLiteral("Add payment to cashin command: %1").arg(payment.ptId));
+                    gateLog.info(Q_FUNC_INFO,
+                                 QStringLiteral("Add payment to cashin command: %1").arg(payment.ptId));
                     share.cashin.append(info);
                 }
             } else if (read == PaymentStateCode::PsChecked) {
                 moves.append(qMakePair(payment.ptId, PaymentStateCode::PsPaying));
-                GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to pay command: %1").arg(payment.ptId));
+                gateLog.info(Q_FUNC_INFO, QStringLiteral("Add payment to pay command: %1").arg(payment.ptId));
                 share.pay.append(registeredInfo(payment));
             } else {
                 moves.append(qMakePair(payment.ptId, PaymentStateCode::PsStatusChecking));
-                GateLog::info(Q_FUNC_INFO, QStringLiteral("Add payment to status command: %1").arg(payment.ptId));
+                gateLog.info(Q_FUNC_INFO, QStringLiteral("Add payment to status command: %1").arg(payment.ptId));
                 share.status.append(registeredInfo(payment));
             }
             share.payments.append(payment);
@@ -126,16 +126,16 @@ void PelmoraHandler::checkPayment()
         // that could not be marked are not sent, or a later tick would send
         // them a second time.
         if (!db->changePaymentStates(moves, PaymentResultCode::Success, QString(), it.key())) {
-            GateLog::error(Q_FUNC_INFO, QStringLiteral("The payments of user %1 could not be marked as sent; they "
-                                                       "wait for the next cycle")
-                                            .arg(it.key()));
+            gateLog.error(Q_FUNC_INFO, QStringLiteral("The payments of user %1 could not be marked as sent; they "
+                                                      "wait for the next cycle")
+                                           .arg(it.key()));
             continue;
         }
 
         Request request{AuthInfo(it.value())};
         Command command;
         if (share.size() >= 2) {
-            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Batch command"));
+            gateLog.info(Q_FUNC_INFO, QStringLiteral("Doing Batch command"));
             command = Utillity::comBatch(objectName(), share.payments);
             auto *batch = new BatchCommand;
             batch->check = share.check;
@@ -144,7 +144,7 @@ void PelmoraHandler::checkPayment()
             batch->status = share.status;
             request.setCommand(batch);
         } else if (!share.check.isEmpty()) {
-            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Check command"));
+            gateLog.info(Q_FUNC_INFO, QStringLiteral("Doing Check command"));
             command = Utillity::comCheckPayment(objectName(), share.payments.first());
             auto *check = new CheckCommand;
             check->async = false;
@@ -152,14 +152,14 @@ void PelmoraHandler::checkPayment()
             check->payment = share.check.first();
             request.setCommand(check);
         } else if (!share.cashin.isEmpty()) {
-            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Cashin command"));
+            gateLog.info(Q_FUNC_INFO, QStringLiteral("Doing Cashin command"));
             command = Utillity::comCashin(objectName(), share.payments.first());
             auto *cashin = new CashinCommand;
             cashin->payment = share.cashin.first();
             cashin->timeout = 0;
             request.setCommand(cashin);
         } else if (!share.pay.isEmpty()) {
-            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Pay command"));
+            gateLog.info(Q_FUNC_INFO, QStringLiteral("Doing Pay command"));
             command = Utillity::comPayPayment(objectName(), share.payments.first());
             auto *pay = new PayCommand;
             pay->async = false;
@@ -167,7 +167,7 @@ void PelmoraHandler::checkPayment()
             pay->payment = share.pay.first();
             request.setCommand(pay);
         } else {
-            GateLog::info(Q_FUNC_INFO, QStringLiteral("Doing Status command"));
+            gateLog.info(Q_FUNC_INFO, QStringLiteral("Doing Status command"));
             command = Utillity::comStatusPayment(objectName(), share.payments.first());
             auto *status = new StatusCommand;
             status->payment = share.status.first();

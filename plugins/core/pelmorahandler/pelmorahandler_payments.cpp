@@ -51,17 +51,17 @@ void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::Typ
 
 void PelmoraHandler::parsePaymentAnswer(Command &command, Response *response)
 {
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Parsing payment answer"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Parsing payment answer"));
     auto *status = dynamic_cast<PaymentStatus *>(response->result);
     const Payment *payment = command.attachment.payment();
     if (!payment) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object Payment"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object Payment"));
         if (!status)
-            GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
+            gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
     } else if (const QSharedPointer<AbstractDb> db = database()) {
         if (db->getPaymentState(payment->ptId, payment->userId) != PaymentStateCode::PsDeleted) {
             if (!status) {
-                GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
+                gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
                 db->changePaymentState(payment->ptId, payment->stateId, PaymentResultCode::RequestFailed,
                                        response->requestResult.description, payment->userId);
             } else if (status->ptId == payment->ptId) {
@@ -81,8 +81,8 @@ void PelmoraHandler::parseBatchAnswer(Command &command, Response *response)
     auto *batch = dynamic_cast<BatchResult *>(response->result);
     if (!payments) {
         if (!batch)
-            GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object BatchResult"));
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object QList<Payment>"));
+            gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object BatchResult"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object QList<Payment>"));
         delete response;
         return;
     }
@@ -98,7 +98,7 @@ void PelmoraHandler::parseBatchAnswer(Command &command, Response *response)
         asked.insert(payment.ptId);
     QSet<qlonglong> answered;
     if (!batch) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("Error assign object BatchResult"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object BatchResult"));
     } else {
         QList<PaymentStatus> statuses;
         const QList<QPair<const QList<PaymentStatus> *, CommandType::TypeId>> groups{
@@ -111,9 +111,9 @@ void PelmoraHandler::parseBatchAnswer(Command &command, Response *response)
                 // As with a single payment: an answer about a payment the
                 // request did not carry changes nothing.
                 if (!asked.contains(status.ptId)) {
-                    GateLog::error(Q_FUNC_INFO, QStringLiteral("The answer names payment %1, which the batch did "
-                                                               "not carry; it is ignored")
-                                                    .arg(status.ptId));
+                    gateLog.error(Q_FUNC_INFO, QStringLiteral("The answer names payment %1, which the batch did "
+                                                              "not carry; it is ignored")
+                                                   .arg(status.ptId));
                     continue;
                 }
                 status.state.code = stateFromStatus(status, group.second);

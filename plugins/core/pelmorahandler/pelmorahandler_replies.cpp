@@ -177,8 +177,8 @@ void PelmoraHandler::processErrorResult(Command &command, RequestResultCode::Cod
         return;
     if (message.isEmpty())
         message = RequestResultCode::getCodeDescription(code);
-    GateLog::error(Q_FUNC_INFO, QStringLiteral("error command id=") + command.id + QStringLiteral(" type=")
-                                    + CommandType::toKey(command.type) + QStringLiteral(" description=") + message);
+    gateLog.error(Q_FUNC_INFO, QStringLiteral("error command id=") + command.id + QStringLiteral(" type=")
+                                   + CommandType::toKey(command.type) + QStringLiteral(" description=") + message);
     writeCommandState(command, CommandState::Error, code, message);
     emit getResponse(command.id, nullptr);
 }

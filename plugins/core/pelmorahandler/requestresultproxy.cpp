@@ -65,11 +65,11 @@ void RequestResultProxy::relayReply(Command &command, const QString &reply, qlon
     m_exchangeRequest = ExchangeRequest();
     if (m_codeState != exchange.sentIn)
         return;
-    GateLog::error(Q_FUNC_INFO,
-                   QStringLiteral("The one-time code exchange ends: the %1 command id=%2 came back without an "
-                                  "answer to go on with%3; the held requests are sent again")
-                       .arg(CommandType::toKey(command.type), command.id,
-                            error.isEmpty() ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
+    gateLog.error(Q_FUNC_INFO,
+                  QStringLiteral("The one-time code exchange ends: the %1 command id=%2 came back without an "
+                                 "answer to go on with%3; the held requests are sent again")
+                      .arg(CommandType::toKey(command.type), command.id,
+                           error.isEmpty() ? QString() : QStringLiteral(" (") + error + QLatin1Char(')')));
     releaseHeld();
 }
 
@@ -178,7 +178,7 @@ void RequestResultProxy::setCodeAwaited()
 void RequestResultProxy::verifyDisposableCode(QString code)
 {
     m_codeState = CodeSent;
-    GateLog::info(Q_FUNC_INFO, QStringLiteral("Send point activation code"));
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("Send point activation code"));
 
     ProxyRequest taken;
     bool found = false;
@@ -202,17 +202,17 @@ void RequestResultProxy::verifyDisposableCode(QString code)
 
     if (!found) {
         // Nothing can carry the code: the exchange cannot go on.
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("No held request to carry the one-time code; the held "
-                                                   "requests are sent again"));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("No held request to carry the one-time code; the held "
+                                                  "requests are sent again"));
         releaseHeld();
         return;
     }
 
     const int at = codePosition(taken.body);
     if (at < 0) {
-        GateLog::error(Q_FUNC_INFO, QStringLiteral("The %1 command id=%2 has no signature element to put the "
-                                                   "one-time code after; it is not sent")
-                                        .arg(CommandType::toKey(taken.command.type), taken.command.id));
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("The %1 command id=%2 has no signature element to put the "
+                                                  "one-time code after; it is not sent")
+                                       .arg(CommandType::toKey(taken.command.type), taken.command.id));
         removeRequest(taken.command);
         releaseHeld();
         return;
