@@ -1,3 +1,4 @@
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -19,15 +20,9 @@ bool SQLiteWrk::addCommand(Command &command)
     const QString statement = QStringLiteral(
         "INSERT INTO commandQueue (id,params,type,runOrder,postDate,stateUpdate,status, who,whom) \n"
         "VALUES (?, ?, ?, ?, DATETIME('now','localtime'),DATETIME('now','localtime'), ?, ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(command.id);
-    query.addBindValue(command.params);
-    query.addBindValue(EnumKeys::key(command.type));
-    query.addBindValue(command.runOrder);
-    query.addBindValue(int(CommandState::Waiting));
-    query.addBindValue(command.who);
-    query.addBindValue(command.whom);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement,
+                      {command.id, command.params, EnumKeys::key(command.type), command.runOrder,
+                       int(CommandState::Waiting), command.who, command.whom})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add command: \"%1\"\n%2")
                                        .arg(query.lastError().text(), statement));
         return false;
@@ -43,9 +38,7 @@ bool SQLiteWrk::getCommand(Command &command)
     const QString statement = QStringLiteral(
         "SELECT id FROM commandQueue WHERE whom=? AND (status=1 OR (status=2 AND "
         "stateUpdate < datetime('now','localtime','-2 minutes'))) ORDER BY runOrder LIMIT 1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(command.whom.toLower());
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {command.whom.toLower()})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find command: \"%1\"\n%2")
                                        .arg(query.lastError().text(), statement));
         return false;
@@ -88,9 +81,7 @@ CommandState::StateId SQLiteWrk::getCommandStateById(QString id)
     int status = 0;
     QSqlQuery query(QSqlDatabase::database(m_commandConnection, false));
     const QString statement = QStringLiteral("SELECT status FROM commandQueue WHERE id=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(id);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {id})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find command status by commandId=\"%1\" : \"%2\"")
                                        .arg(id, query.lastError().text()));
     } else if (query.next()) {
@@ -105,12 +96,7 @@ bool SQLiteWrk::changeCommandState(QString id, CommandState::StateId state, Requ
     QSqlQuery query(QSqlDatabase::database(m_commandConnection, false));
     const QString statement = QStringLiteral("UPDATE commandQueue SET status=?, stateUpdate=DATETIME('now','localtime'), "
                                  "resultCode=?, report=? WHERE id=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(int(state));
-    query.addBindValue(EnumKeys::key(resultCode));
-    query.addBindValue(report);
-    query.addBindValue(id);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {int(state), EnumKeys::key(resultCode), report, id})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error change command state (id=%1): \"%2\"\n%3")
                                        .arg(id, query.lastError().text(), statement));
         return false;

@@ -1,6 +1,7 @@
 // Encashment reports: the totals of a cash-box period, a range of movement
 // ids that an encashment closes. Each figure comes from its own query; a
 // failed one is logged and leaves its figure at the default.
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -11,11 +12,6 @@
 #include <QVariant>
 
 namespace {
-
-QString driverError(const QSqlQuery &query)
-{
-    return query.lastError().text();
-}
 
 QDateTime dateTimeOf(const QVariant &value)
 {
@@ -201,12 +197,11 @@ Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     // A synchronisation record's period names no movement of this box: it is
     // not found.
-    const bool prepared = query.prepare(
+    const QString statement =
         QStringLiteral("SELECT e.ecId, e.postDate, e.startCBop, e.endCBop, e.amount, e.userId, e.inspector, "
                        "e.serverEcId, cb.postDate FROM encashment e INNER JOIN cashbox cb ON cb.id=e.startCBop "
-                       "WHERE e.ecId=?"));
-    query.addBindValue(ecId);
-    if (!prepared || !query.exec()) {
+                       "WHERE e.ecId=?");
+    if (!execPrepared(query, statement, {ecId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find encashment: error in query: %1").arg(driverError(query)));
         return encashment;
     }

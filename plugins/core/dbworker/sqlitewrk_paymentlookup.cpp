@@ -1,6 +1,7 @@
 // Payment look-up: the history, receipts, repeats and the payments the
 // gateway knows but the point has not registered as paid.
 #include "paymentxml.h"
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -17,11 +18,6 @@
 namespace {
 
 const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-QString driverError(const QSqlQuery &query)
-{
-    return query.lastError().text();
-}
 
 QDateTime readDateTime(const QVariant &value)
 {
@@ -243,11 +239,8 @@ QDateTime SQLiteWrk::paymentPostDate(qlonglong ptId, qint32 userId)
 bool SQLiteWrk::setPaymentComment(qlonglong ptId, const QString &comment, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared = query.prepare(QStringLiteral("UPDATE payTransaction SET comment=? WHERE ptId=? AND userId=?"));
-    query.addBindValue(comment);
-    query.addBindValue(ptId);
-    query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, QStringLiteral("UPDATE payTransaction SET comment=? WHERE ptId=? AND userId=?"),
+                      {comment, ptId, userId == -1 ? m_activeUserId : userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error set comment for payment %1: \"%2\"")
                                        .arg(QString::number(ptId), driverError(query)));
         return false;

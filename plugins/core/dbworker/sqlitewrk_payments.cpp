@@ -1,6 +1,7 @@
 // Payment records: storing, numbering per operator and the result
 // parameters of a payment.
 #include "paymentxml.h"
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -14,11 +15,6 @@
 #include <QVariant>
 
 namespace {
-
-QString driverError(const QSqlQuery &query)
-{
-    return query.lastError().text();
-}
 
 } // namespace
 
@@ -91,23 +87,12 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         "INSERT INTO payTransaction (stateId, [data], postDate, stateUpdate, providerId, toPay, onlyCheck, "
         "commission, userId, serverPtId, payResultCode, ptId, dealerToPay, dealerCommission, hash, comment) \n"
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(EnumKeys::key(state));
-    query.addBindValue(data);
-    query.addBindValue(postDateText);
-    query.addBindValue(postDateText);
-    query.addBindValue(provider.providerId);
-    query.addBindValue(Utillity::toAmountText(gateAmount - gateCommission));
-    query.addBindValue(onlyCheck ? 1 : 0);
-    query.addBindValue(Utillity::toAmountText(gateCommission));
-    query.addBindValue(userId);
-    query.addBindValue(EnumKeys::key(resultCode));
-    query.addBindValue(ptId);
-    query.addBindValue(Utillity::toAmountText(dealerAmount - dealerCommission));
-    query.addBindValue(Utillity::toAmountText(dealerCommission));
-    query.addBindValue(hash);
-    query.addBindValue(comment);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement,
+                      {EnumKeys::key(state), data, postDateText, postDateText, provider.providerId,
+                       Utillity::toAmountText(gateAmount - gateCommission), onlyCheck ? 1 : 0,
+                       Utillity::toAmountText(gateCommission), userId, EnumKeys::key(resultCode), ptId,
+                       Utillity::toAmountText(dealerAmount - dealerCommission),
+                       Utillity::toAmountText(dealerCommission), hash, comment})) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error add payment: \"%1\"\n%2").arg(driverError(query), statement));
         db.rollback();
@@ -117,12 +102,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
     if (parentPtId != 0 && parentUserId != 0) {
         QSqlQuery repay(db);
         const QString repayStatement = QStringLiteral("INSERT INTO repay VALUES (?, ?, ?, ?)");
-        const bool repayPrepared = repay.prepare(repayStatement);
-        repay.addBindValue(ptId);
-        repay.addBindValue(userId);
-        repay.addBindValue(parentPtId);
-        repay.addBindValue(parentUserId);
-        if (!repayPrepared || !repay.exec()) {
+        if (!execPrepared(repay, repayStatement, {ptId, userId, parentPtId, parentUserId})) {
             SqlLog::error(Q_FUNC_INFO,
                           QStringLiteral("Error inserting repay: %1\n%2").arg(driverError(repay), repayStatement));
             db.rollback();
@@ -176,14 +156,10 @@ qlonglong SQLiteWrk::addPayment(Payment &payment)
         // the gateway answered to the check.
         const qint32 userId = payment.userId == -1 ? m_activeUserId : payment.userId;
         QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-        const bool prepared = query.prepare(
-            QStringLiteral("UPDATE payTransaction SET attributes=(SELECT attributes FROM payTransaction "
-                           "WHERE ptId=? AND userId=?) WHERE ptId=? AND userId=?"));
-        query.addBindValue(payment.ptId);
-        query.addBindValue(userId);
-        query.addBindValue(ptId);
-        query.addBindValue(userId);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query,
+                          QStringLiteral("UPDATE payTransaction SET attributes=(SELECT attributes FROM payTransaction "
+                                         "WHERE ptId=? AND userId=?) WHERE ptId=? AND userId=?"),
+                          {payment.ptId, userId, ptId, userId})) {
             SqlLog::error(Q_FUNC_INFO,
                           QStringLiteral("Error move attributes from check transaction to pay transaction: \"%1\"")
                               .arg(driverError(query)));
@@ -224,10 +200,7 @@ AttributeList SQLiteWrk::getAttributesById(qlonglong ptId, qint32 userId)
     const qint32 owner = userId < 0 ? m_activeUserId : userId;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement = QStringLiteral(" SELECT attributes \n FROM payTransaction \n WHERE ptId=? AND userId=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(ptId);
-    query.addBindValue(owner);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {ptId, owner})) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error get attributes for paymentId '%1' for user %2: error in query %3: %4")
                           .arg(QString::number(ptId), QString::number(userId), statement, driverError(query)));

@@ -1,6 +1,7 @@
 // Payment states: the due payments of the handler's polling, state changes
 // from the gateway's answers and the operator's resets.
 #include "paymentxml.h"
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -16,11 +17,6 @@
 #include <QVariantList>
 
 namespace {
-
-QString driverError(const QSqlQuery &query)
-{
-    return query.lastError().text();
-}
 
 QString key(PaymentStateCode::CodeId state)
 {
@@ -170,9 +166,7 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
                  key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
                  key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes));
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(m_activeUserId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {m_activeUserId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
                                        .arg(driverError(query), statement));
         return false;
@@ -409,13 +403,10 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
         // stored with the payment, as its store would have registered them.
         // A repeat brings no cash.
         QSqlQuery details(db);
-        const bool detailsPrepared = details.prepare(
+        const QString detailsStatement =
             QStringLiteral("SELECT data,providerId, dealerToPay+dealerCommission \n FROM payTransaction WHERE ptId = ? "
-                           "AND userId = ? AND ptId NOT IN (SELECT ptId FROM repay WHERE userId=?)"));
-        details.addBindValue(ptId);
-        details.addBindValue(userId);
-        details.addBindValue(userId);
-        if (!detailsPrepared || !details.exec()) {
+                           "AND userId = ? AND ptId NOT IN (SELECT ptId FROM repay WHERE userId=?)");
+        if (!execPrepared(details, detailsStatement, {ptId, userId, userId})) {
             SqlLog::error(Q_FUNC_INFO, QStringLiteral("Not find details for payment with id = %1 and userId = %2")
                                            .arg(QString::number(ptId), QString::number(userId)));
             db.rollback();

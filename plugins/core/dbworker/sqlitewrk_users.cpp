@@ -1,3 +1,4 @@
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -8,11 +9,6 @@
 
 namespace {
 
-QString driverError(const QSqlQuery &query)
-{
-    return query.lastError().text();
-}
-
 } // namespace
 
 bool SQLiteWrk::addNewUser(const UserInfo &user)
@@ -22,25 +18,11 @@ bool SQLiteWrk::addNewUser(const UserInfo &user)
         "INSERT INTO users (userId, userName, pointId, pointName, dealerId, dealerName, login, password, "
         "signType, passPhrase, privateKey, publicKey, address, currencyId, active, hash, lastLogin, "
         "overdraft, balance) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(user.userId);
-    query.addBindValue(user.userName);
-    query.addBindValue(user.pointId);
-    query.addBindValue(user.pointName);
-    query.addBindValue(user.dealerId);
-    query.addBindValue(user.dealerName);
-    query.addBindValue(user.login);
-    query.addBindValue(user.password);
-    query.addBindValue(user.signType);
-    query.addBindValue(user.passPhrase);
-    query.addBindValue(user.privateKey);
-    query.addBindValue(user.publicKey);
-    query.addBindValue(user.address);
-    query.addBindValue(user.currencyId);
-    query.addBindValue(user.active ? 1 : 0);
-    query.addBindValue(user.hash.toLower());
-    query.addBindValue(user.lastLogin.toString(Qt::ISODate));
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement,
+                      {user.userId, user.userName, user.pointId, user.pointName, user.dealerId, user.dealerName,
+                       user.login, user.password, user.signType, user.passPhrase, user.privateKey, user.publicKey,
+                       user.address, user.currencyId, user.active ? 1 : 0, user.hash.toLower(),
+                       user.lastLogin.toString(Qt::ISODate)})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add new user: error in query '%1': %2")
                                        .arg(statement, driverError(query)));
         return false;
@@ -53,9 +35,7 @@ bool SQLiteWrk::deleteUser(qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("DELETE FROM users WHERE userId=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error delete user '%1': error in query '%2': %3")
                                        .arg(userId)
                                        .arg(statement, driverError(query)));
@@ -119,9 +99,7 @@ bool SQLiteWrk::setActiveUser(qint32 userId)
     QSqlQuery query(db);
     const QString statement =
         QStringLiteral("UPDATE users SET active=1, lastLogin=DATETIME('now','localtime') WHERE userId=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error set active user '%1': error in query '%2': %3")
                                        .arg(userId)
                                        .arg(statement, driverError(query)));
@@ -135,9 +113,7 @@ bool SQLiteWrk::getUserInfo(const QString &hash, UserInfo &user)
 {
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT userId FROM users WHERE hash=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(hash.toLower());
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {hash.toLower()})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find user info by hash '%1': error in query '%2': %3")
                                        .arg(hash, statement, driverError(query)));
         return false;
@@ -155,9 +131,7 @@ bool SQLiteWrk::getUserInfo(qint32 userId, UserInfo &user)
     const QString statement = QStringLiteral(
         "SELECT userName, pointId, pointName, dealerId, dealerName, login, password, signType, passPhrase, "
         "privateKey, publicKey, address, currencyId, active, hash, lastLogin FROM users WHERE userId=?");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find user '%1': error in query '%2': %3")
                                        .arg(userId)
                                        .arg(statement, driverError(query)));
@@ -262,15 +236,7 @@ bool SQLiteWrk::updateOperator(QString dealerName, QString pointName, QString us
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("UPDATE users SET dealerName=?, pointName=?, userName=?, currencyId=?, "
                                  "overdraft=?, balance=?, userId=? WHERE active=1");
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(dealerName);
-    query.addBindValue(pointName);
-    query.addBindValue(userName);
-    query.addBindValue(currencyId);
-    query.addBindValue(overdraft);
-    query.addBindValue(balance);
-    query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, {dealerName, pointName, userName, currencyId, overdraft, balance, userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update operator information: \"%1\"\n%2")
                                        .arg(driverError(query), statement));
         return false;
