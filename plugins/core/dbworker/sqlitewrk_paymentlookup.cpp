@@ -32,6 +32,15 @@ const QString lookupStatement = QStringLiteral(
     "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId  FROM payTransaction p LEFT JOIN "
     "repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
 
+// The bound values of a look-up: the operator first, unless `userId` is 0
+// (any operator; -1 is the active one), then `rest`.
+QVariantList ownerFirst(qint32 userId, qint32 activeUserId, const QVariantList &rest = QVariantList())
+{
+    if (userId == 0)
+        return rest;
+    return QVariantList{userId == -1 ? activeUserId : userId} + rest;
+}
+
 FindedPayment paymentFromRow(const QSqlQuery &query)
 {
     FindedPayment payment;
@@ -85,11 +94,7 @@ FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
         lookupStatement + (userId != 0 ? QStringLiteral(" p.userId=? AND ") : QString()) + QStringLiteral(" p.ptId=?");
-    const bool prepared = query.prepare(statement);
-    if (userId != 0)
-        query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    query.addBindValue(ptId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId, {ptId}))) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payment by Id=%1: \"%2\"")
                                        .arg(QString::number(ptId), driverError(query)));
         return FindedPayment();
@@ -117,10 +122,7 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
         + QStringLiteral(") AND \n NOT EXISTS(SELECT * FROM repay WHERE payTransaction.ptId = repay.parentPtId AND "
                          "payTransaction.userId = repay.parentUserId) \n ORDER BY ptId");
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared = query.prepare(statement);
-    if (userId != 0)
-        query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId))) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments by statuses (%1) : \"%2\"\n%3")
                                        .arg(list, driverError(query), statement));
         return payments;
@@ -145,12 +147,7 @@ FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QStrin
                               + (limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.setForwardOnly(true);
-    const bool prepared = query.prepare(statement);
-    if (userId != 0)
-        query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId, values))) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments by condition=%1: \"%2\"")
                                        .arg(statement, driverError(query)));
         return payments;
@@ -209,11 +206,9 @@ Payment SQLiteWrk::getPaymentById(qlonglong ptId, qint32 userId)
 QString SQLiteWrk::paymentErrorMessage(qlonglong ptId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared =
-        query.prepare(QStringLiteral("SELECT p.errorMsg FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?"));
-    query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    query.addBindValue(ptId);
-    if (!prepared || !query.exec()) {
+    const QString statement =
+        QStringLiteral("SELECT p.errorMsg FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?");
+    if (!execPrepared(query, statement, {userId == -1 ? m_activeUserId : userId, ptId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get error message for payment %1: \"%2\"")
                                        .arg(QString::number(ptId), driverError(query)));
         return QString();
@@ -224,11 +219,9 @@ QString SQLiteWrk::paymentErrorMessage(qlonglong ptId, qint32 userId)
 QDateTime SQLiteWrk::paymentPostDate(qlonglong ptId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared =
-        query.prepare(QStringLiteral("SELECT p.postDate FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?"));
-    query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    query.addBindValue(ptId);
-    if (!prepared || !query.exec()) {
+    const QString statement =
+        QStringLiteral("SELECT p.postDate FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?");
+    if (!execPrepared(query, statement, {userId == -1 ? m_activeUserId : userId, ptId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get post date for payment %1: \"%2\"")
                                        .arg(QString::number(ptId), driverError(query)));
         return QDateTime();
@@ -275,12 +268,7 @@ FindedPaymentList SQLiteWrk::getNotRegisteredPayments(QList<PaymentStatus> *stat
               .arg(EnumKeys::key(PaymentStateCode::PsPaying), EnumKeys::key(PaymentStateCode::PsDeleted),
                    marks.join(QLatin1Char(',')));
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared = query.prepare(statement);
-    if (userId != 0)
-        query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    for (const QVariant &number : qAsConst(numbers))
-        query.addBindValue(number);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId, numbers))) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find not registered payments : \"%1\"\n%2")
                                        .arg(driverError(query), statement));
         return payments;

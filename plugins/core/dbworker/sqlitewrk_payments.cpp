@@ -130,11 +130,9 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
 
     if (raisePriority) {
         QSqlQuery priority(QSqlDatabase::database(m_staticConnection, false));
-        const bool priorityPrepared =
-            priority.prepare(QStringLiteral("UPDATE prvUser SET priority=priority+1  WHERE providerId=? AND userId=?"));
-        priority.addBindValue(provider.providerId);
-        priority.addBindValue(userId);
-        if (!priorityPrepared || !priority.exec()) {
+        const QString priorityStatement =
+            QStringLiteral("UPDATE prvUser SET priority=priority+1  WHERE providerId=? AND userId=?");
+        if (!execPrepared(priority, priorityStatement, {provider.providerId, userId})) {
             SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update priorety for provider %1 and user %2: \"%3\"")
                                            .arg(provider.providerId, QString::number(userId), driverError(priority)));
         }

@@ -103,10 +103,7 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
 
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.setForwardOnly(true);
-    const bool prepared = query.prepare(statement);
-    for (const QVariant &value : qAsConst(userValues))
-        query.addBindValue(value);
-    if (!prepared || !query.exec()) {
+    if (!execPrepared(query, statement, userValues)) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments (limit=%1): \"%2\"\n%3")
                                        .arg(QString::number(limit), driverError(query), statement));
         return 0;
@@ -178,11 +175,8 @@ PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong ptId, qint32 userI
 {
     QString state;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const bool prepared =
-        query.prepare(QStringLiteral("SELECT p.stateId FROM payTransaction p \n WHERE p.userId=? AND ptId=?"));
-    query.addBindValue(userId == -1 ? m_activeUserId : userId);
-    query.addBindValue(ptId);
-    if (!prepared || !query.exec()) {
+    const QString statement = QStringLiteral("SELECT p.stateId FROM payTransaction p \n WHERE p.userId=? AND ptId=?");
+    if (!execPrepared(query, statement, {userId == -1 ? m_activeUserId : userId, ptId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get state for payment %1: \"%2\"")
                                        .arg(QString::number(ptId), driverError(query)));
     } else if (query.next()) {
@@ -358,10 +352,7 @@ bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
         const QString statement = QStringLiteral("UPDATE payTransaction SET  stateId = '") + key(reset.target)
                                   + tail.arg(key(reset.target), key(reset.transitional)) + reset.extra + conditions;
         QSqlQuery query(db);
-        const bool prepared = query.prepare(statement);
-        for (const QVariant &value : qAsConst(values))
-            query.addBindValue(value);
-        if (!prepared || !query.exec()) {
+        if (!execPrepared(query, statement, values)) {
             SqlLog::error(Q_FUNC_INFO, reset.failure.arg(driverError(query), statement));
             success = false;
         }
@@ -384,12 +375,9 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
     // Only a payment that is still check-only becomes real: its cash is
     // registered once.
     QSqlQuery reset(db);
-    const bool prepared =
-        reset.prepare(QStringLiteral("UPDATE payTransaction SET onlyCheck=0 WHERE ptId = ? AND userId = ? "
-                                     "AND onlyCheck<>0"));
-    reset.addBindValue(ptId);
-    reset.addBindValue(userId);
-    if (!prepared || !reset.exec()) {
+    const QString resetStatement =
+        QStringLiteral("UPDATE payTransaction SET onlyCheck=0 WHERE ptId = ? AND userId = ? AND onlyCheck<>0");
+    if (!execPrepared(reset, resetStatement, {ptId, userId})) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
                                        .arg(QString::number(ptId), QString::number(userId)));
         db.rollback();

@@ -208,13 +208,10 @@ bool SQLiteWrk::updateBalance(int currencyId, qreal overdraft, qreal balance, qi
         ? QStringLiteral("UPDATE users SET currencyId=?, overdraft=?, balance=? WHERE active=1")
         : QStringLiteral("UPDATE users SET currencyId=?, overdraft=?, balance=? WHERE userId=?");
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(currencyId);
-    query.addBindValue(overdraft);
-    query.addBindValue(balance);
+    QVariantList values{currencyId, overdraft, balance};
     if (userId != -1)
-        query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+        values.append(userId);
+    if (!execPrepared(query, statement, values)) {
         SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update balance: \"%1\"\n%2")
                                        .arg(driverError(query), statement));
         return false;
@@ -252,11 +249,10 @@ void SQLiteWrk::setUserPrivateKey(QString keyPath, qint32 userId)
     const QString statement = userId == -1 ? QStringLiteral("UPDATE users SET privateKey=? WHERE active=1")
                                            : QStringLiteral("UPDATE users SET privateKey=? WHERE userId=?");
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
-    const bool prepared = query.prepare(statement);
-    query.addBindValue(keyPath);
+    QVariantList values{keyPath};
     if (userId != -1)
-        query.addBindValue(userId);
-    if (!prepared || !query.exec()) {
+        values.append(userId);
+    if (!execPrepared(query, statement, values)) {
         SqlLog::error(Q_FUNC_INFO,
                       QStringLiteral("Error updating private key %1 for userId = %2 (if userId = -1 it's current "
                                      "active user)")
