@@ -1,6 +1,6 @@
 #include "initializationprocess.h"
 
-#include "startuplog.h"
+#include "defaultlog.h"
 
 #include <common/abstractsetting.h>
 #include <common/instanceholder.h>
@@ -38,7 +38,7 @@ DialogWidget* InitializationProcess::initWidget() const
 
 void InitializationProcess::showInitWidget()
 {
-    StartupLog::info(Q_FUNC_INFO);
+    defaultLog.info(Q_FUNC_INFO);
     auto* widget = new DialogWidget;
     m_initWidget = widget;
     widget->setTitle(tr("Initilization"));
@@ -75,7 +75,7 @@ void InitializationProcess::onInitEncashmentComplete(bool isSuccess)
     // must not load the devices again.
     disconnectCashHandler();
     if (!isSuccess) {
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("encashment init error"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("encashment init error"));
     }
     initDevices();
 }
@@ -104,7 +104,7 @@ void InitializationProcess::initDevices()
 
 void InitializationProcess::showDeviceLoadError(QStringList names)
 {
-    StartupLog::info(Q_FUNC_INFO);
+    defaultLog.info(Q_FUNC_INFO);
     if (!m_initWidget)
         return;
     m_initWidget->setText(tr("Device %1 not found\n Open \"Settings\" > \"Printer setup\" > \"Receipt printer\" "

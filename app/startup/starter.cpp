@@ -3,9 +3,9 @@
 #include "initializationprocess.h"
 #include "logbanner.h"
 #include "loggersetup.h"
-#include "startuplog.h"
 
 #include "archive/archlogs.h"
+#include "defaultlog.h"
 #include "operationflowmanager.h"
 #include "popupwindowmanager.h"
 #include "signin/authorizationprocess.h"
@@ -65,7 +65,7 @@ Starter::Starter(QApplication* application, QObject* parent)
 
 Starter::~Starter()
 {
-    StartupLog::info(Q_FUNC_INFO, LogBanner::closeText(QDateTime::currentDateTime()));
+    defaultLog.info(Q_FUNC_INFO, LogBanner::closeText(QDateTime::currentDateTime()));
     m_mainTimer.stop();
     m_balanceTimer.stop();
     m_pendingUpdateCallback = nullptr;
@@ -160,8 +160,8 @@ bool Starter::start()
     InstanceHolder::instance()->put(QStringLiteral("settings"), settingsObject);
 
     LoggerSetup::setupLoggers(Utillity::getWritablePath(), QDate::currentDate());
-    StartupLog::info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
-                                                       QLatin1String(CheckVersionProcess::CurrentVersion)));
+    defaultLog.info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
+                                                      QLatin1String(CheckVersionProcess::CurrentVersion)));
 
     removeForUpdateDatabases();
     updateDatabases();
@@ -174,7 +174,7 @@ bool Starter::start()
     m_processManager->setViewManager(m_popupWindowManager.get());
 
     if (!connect(settingsObject.data(), SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString))))
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
     setLanguage(setting(SettingKey::InterfaceLanguage));
     setSkin(setting(SettingKey::Skin));
 
@@ -191,9 +191,9 @@ void Starter::removeForUpdateDatabases()
     const QDir folder(Utillity::getWritablePath() + QStringLiteral("forUpdate/databases"));
     if (!folder.exists())
         return;
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Deleting databases in forUpdate folder"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Deleting databases in forUpdate folder"));
     Utillity::removeDirRecursively(folder.absolutePath());
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Databases in forUpdadate folder deleted"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Databases in forUpdadate folder deleted"));
 }
 
 void Starter::updateDatabases()
@@ -217,8 +217,8 @@ void Starter::loadCorePlugins()
     // library into it.
     const QString unsafe = unsafePluginFile(m_pluginFolder);
     if (!unsafe.isEmpty()) {
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("%1 may be written by other users: no plug-in is loaded")
-                                           .arg(unsafe));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 may be written by other users: no plug-in is loaded")
+                                          .arg(unsafe));
         failStart(tr("The program files in %1 may be changed by other users").arg(unsafe));
         return;
     }
@@ -240,7 +240,7 @@ void Starter::checkCorePlugins()
         if (present[i])
             continue;
         const QString name = QLatin1String(corePluginNames[i]);
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("Core plug-in \"%1\" is not loaded").arg(name));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Core plug-in \"%1\" is not loaded").arg(name));
         failStart(tr("The program component \"%1\" could not be loaded").arg(name));
     }
 }
@@ -251,26 +251,26 @@ void Starter::initCoreObjects()
     const QString folder = Utillity::getWritablePath() + QStringLiteral("databases");
     if (!db || !db->connectDB(folder)) {
         const QString message = tr("DataBase in '%1' not found").arg(folder);
-        StartupLog::error(Q_FUNC_INFO, message);
+        defaultLog.error(Q_FUNC_INFO, message);
         failStart(message);
         return;
     }
 
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning httpclient"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning httpclient"));
     const int interval = mainTimerInterval(setting(SettingKey::MainTimerInterval));
     if (const auto http = httpClient()) {
         http->setProxy(setting(SettingKey::ProxyEnabled).toInt() != 0, setting(SettingKey::ProxyHost),
                        setting(SettingKey::ProxyPort).toInt(), setting(SettingKey::ProxyUser),
                        setting(SettingKey::ProxyPassword));
     }
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning httpclient end"));
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning handler"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning httpclient end"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning handler"));
     const QSharedPointer<AbstractHandler> gate = handler();
     if (gate) {
         gate->initHandler();
         gate->bindUser(nullptr, false);
     }
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("tuning handler end"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning handler end"));
     db->setOldCommandToError();
 
     m_mainTimer.stop();
@@ -284,7 +284,7 @@ void Starter::initCoreObjects()
 
 void Starter::initDeviceCore()
 {
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Device system initialization"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Device system initialization"));
     const QSharedPointer<AbstractSetting> config = settings();
     DeviceCore::DevicesManager* devices = DeviceCore::DevicesManager::instance();
     PortSystem::PortsManager::instance()->setManagerSettings(config->getPortSettings());
@@ -317,7 +317,7 @@ void Starter::connectHandler()
         && connect(gate.data(), SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)), this,
                    SLOT(onAskDisposableCode(DisposableCodeResultCode::CodeId)));
     if (!connected)
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The handler's error signals are not followed"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The handler's error signals are not followed"));
 }
 
 void Starter::startArchiving()
@@ -342,7 +342,7 @@ void Starter::setLanguage(QString lang)
         QCoreApplication::removeTranslator(m_translator);
         delete m_translator;
     }
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Change language to ") + lang.toUpper());
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Change language to ") + lang.toUpper());
     m_translator = new QTranslator;
     m_translator->load(QStringLiteral("../language/lang_") + lang);
     QCoreApplication::installTranslator(m_translator);

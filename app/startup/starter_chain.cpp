@@ -3,10 +3,10 @@
 #include "starter.h"
 
 #include "initializationprocess.h"
-#include "startuplog.h"
 
 #include "archive/archlogs.h"
 #include "defaultexception.h"
+#include "defaultlog.h"
 #include "operationflowmanager.h"
 #include "signin/authorizationprocess.h"
 #include "update/checkversionprocess.h"
@@ -31,7 +31,7 @@ QSharedPointer<Process> Starter::startChainStep(const QString& name)
         ? m_processManager->currentProcess().template dynamicCast<Process>()
         : QSharedPointer<Process>();
     if (!process) {
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("%1 can not be started. %2").arg(name, error));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 can not be started. %2").arg(name, error));
         showBlockingWindow(error.isEmpty() ? tr("Payment process creation error") : error);
     }
     return process;
@@ -75,7 +75,7 @@ void Starter::showLoginForm()
                    SLOT(showErrorInfoWindow(QString,QString)))
         && connect(process.data(), SIGNAL(openSettings()), this, SLOT(showShortSettings()));
     if (!connected)
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The sign-in signals are not followed"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The sign-in signals are not followed"));
     process->start();
 }
 
@@ -112,7 +112,7 @@ void Starter::showCheckVersionForm()
         return;
     m_checkVersionProcess = process;
     if (!connect(process.data(), SIGNAL(processFinished(bool)), this, SLOT(onCheckVersionProcessFinished(bool))))
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The version check is not followed"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The version check is not followed"));
     process->start();
 }
 
@@ -130,7 +130,7 @@ void Starter::onCheckVersionProcessFinished(bool isSuccess)
             m_updateProviderProcess = process;
             if (!connect(process.data(), SIGNAL(processFinished(bool)), this,
                          SLOT(onUpdateProviderProcessFinished(bool))))
-                StartupLog::error(Q_FUNC_INFO, QStringLiteral("The provider update is not followed"));
+                defaultLog.error(Q_FUNC_INFO, QStringLiteral("The provider update is not followed"));
             process->start();
         }
     }
@@ -148,7 +148,7 @@ void Starter::onUpdateProviderProcessFinished(bool isSuccess)
             m_initializationProcess = process;
             if (!connect(process.data(), SIGNAL(processFinished(bool)), this,
                          SLOT(onInitializationProcessFinished(bool))))
-                StartupLog::error(Q_FUNC_INFO, QStringLiteral("The initialization is not followed"));
+                defaultLog.error(Q_FUNC_INFO, QStringLiteral("The initialization is not followed"));
             process->start();
         }
     } else {
@@ -169,7 +169,7 @@ void Starter::onInitializationProcessFinished(bool isSuccess)
         if (db && db->getActiveUserInfo(user)) {
             setActiveUser(user);
         } else {
-            StartupLog::error(Q_FUNC_INFO, QStringLiteral("No active operator after initialization"));
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("No active operator after initialization"));
             quit();
         }
     } else {
@@ -194,7 +194,7 @@ void Starter::startUpdateProviders()
         process = m_processManager->currentProcess().dynamicCast<UpdateProviderProcess>();
     } catch (const DefaultException& exception) {
         // The current process refuses to stop: the operator finishes it first.
-        StartupLog::error(Q_FUNC_INFO, exception.message());
+        defaultLog.error(Q_FUNC_INFO, exception.message());
         showErrorInfoWindow(exception.message());
         return;
     }
@@ -202,7 +202,7 @@ void Starter::startUpdateProviders()
         return;
     m_updateProviderProcess = process;
     if (!connect(process.data(), SIGNAL(processFinished(bool)), this, SLOT(stopUpdateProviders(bool))))
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The provider update is not followed"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The provider update is not followed"));
     process->start();
 }
 

@@ -3,9 +3,9 @@
 #include "starter.h"
 
 #include "editionchoice.h"
-#include "startuplog.h"
 
 #include "defaultapplication.h"
+#include "defaultlog.h"
 #include "defaultmainform.h"
 #include "dravikapplication.h"
 #include "dravikmainform.h"
@@ -56,9 +56,9 @@ void Starter::runAll()
         quit();
         return;
     }
-    StartupLog::info(Q_FUNC_INFO, QStringLiteral("Set active user %1(%2) login=%3")
-                                      .arg(m_activeUser->userName, QString::number(m_activeUser->userId),
-                                           m_activeUser->login));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Set active user %1(%2) login=%3")
+                                     .arg(m_activeUser->userName, QString::number(m_activeUser->userId),
+                                          m_activeUser->login));
 
     AbstractDb* db = database().data();
     QSharedPointer<ProviderRepository> providerRepository(new ProviderRepository(db));

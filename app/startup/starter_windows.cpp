@@ -4,8 +4,8 @@
 #include "starter.h"
 
 #include "disposablecodewindow.h"
-#include "startuplog.h"
 
+#include "defaultlog.h"
 #include "popupwindowmanager.h"
 
 #include <common/abstracthandler.h>
@@ -146,7 +146,7 @@ void Starter::showShortSettings()
     auto* form = new SettingsWidget(false);
     m_shortSettings = form;
     if (!connect(form, SIGNAL(closeSettings()), this, SLOT(closeSettings())))
-        StartupLog::error(Q_FUNC_INFO, QStringLiteral("The settings form can not be closed"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The settings form can not be closed"));
     m_popupWindowManager->pushView(form, Qt::AlignCenter);
 }
 

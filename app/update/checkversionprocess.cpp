@@ -1,6 +1,6 @@
 #include "checkversionprocess.h"
 
-#include "updatelog.h"
+#include "defaultlog.h"
 
 #include <common/abstracthttpclient.h>
 #include <common/abstractsetting.h>
@@ -68,7 +68,7 @@ bool CheckVersionProcess::stop()
 
 void CheckVersionProcess::showInitForm()
 {
-    UpdateLog::info(Q_FUNC_INFO);
+    defaultLog.info(Q_FUNC_INFO);
     m_form = new DialogWidget(nullptr);
     m_form->setTitle(tr("Program update"));
     m_form->setFixedWidth(FormWidth);
@@ -86,7 +86,7 @@ void CheckVersionProcess::showInitForm()
 
 void CheckVersionProcess::loadVersionsFile()
 {
-    UpdateLog::info(Q_FUNC_INFO);
+    defaultLog.info(Q_FUNC_INFO);
     Command command;
     command.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     command.type = CommandType::VersionFile;
@@ -102,7 +102,7 @@ void CheckVersionProcess::loadVersionsFile()
     AbstractHttpClient* http = httpClient();
     if (!http) {
         // Nothing will answer: the form's time-out ends the check.
-        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("No HTTP client"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("No HTTP client"));
         return;
     }
     connect(http, SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
@@ -144,7 +144,7 @@ void CheckVersionProcess::parseReply(Command& aCommand, QString aReply, qlonglon
 
 void CheckVersionProcess::compareWithCurrentVersion()
 {
-    UpdateLog::info(Q_FUNC_INFO);
+    defaultLog.info(Q_FUNC_INFO);
     AbstractSetting* setting = settings();
     const bool offerOptional = setting && setting->getValue(SettingKey::OfferOptionalUpdates).toInt() != 0;
     bool requiredSeen = false;
@@ -188,9 +188,9 @@ void CheckVersionProcess::takeUpdateUrl(const QString& url)
     const bool secure = scheme == QLatin1String("https") && !next.host().isEmpty();
     if (next.isValid() && web && (secure || sameHost)) {
         setting->storeValue(SettingKey::UpdateUrl, url);
-        UpdateLog::info(Q_FUNC_INFO, QStringLiteral("Update address changed from %1 to %2").arg(current, url));
+        defaultLog.info(Q_FUNC_INFO, QStringLiteral("Update address changed from %1 to %2").arg(current, url));
     } else {
-        UpdateLog::warn(Q_FUNC_INFO, QStringLiteral("Update address %1 refused").arg(url));
+        defaultLog.warn(Q_FUNC_INFO, QStringLiteral("Update address %1 refused").arg(url));
     }
 }
 
@@ -234,7 +234,7 @@ void CheckVersionProcess::showAvailableVersion(ClientVersionInfo version, bool n
 
 void CheckVersionProcess::showError(QString errorMsg)
 {
-    UpdateLog::info(Q_FUNC_INFO, errorMsg);
+    defaultLog.info(Q_FUNC_INFO, errorMsg);
     if (!m_form)
         return;
     // An error text may carry what a server sent: never read it as markup.
@@ -255,7 +255,7 @@ void CheckVersionProcess::onClose()
 {
     if (!m_active)
         return;
-    UpdateLog::info(Q_FUNC_INFO);
+    defaultLog.info(Q_FUNC_INFO);
     stop();
     emit processFinished(false);
 }
@@ -264,7 +264,7 @@ void CheckVersionProcess::finishProcess()
 {
     if (!m_active)
         return;
-    UpdateLog::info(Q_FUNC_INFO);
+    defaultLog.info(Q_FUNC_INFO);
     stop();
     emit processFinished(true);
 }

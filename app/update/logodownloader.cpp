@@ -1,8 +1,8 @@
 #include "logodownloader.h"
 
-#include "updatelog.h"
 
 #include "archive/ziper.h"
+#include "defaultlog.h"
 
 #include <common/abstractdb.h>
 #include <common/abstracthttpclient.h>
@@ -60,7 +60,7 @@ void LogoDownloader::setServiceUrl(const QUrl& url)
 
 void LogoDownloader::startLoading()
 {
-    UpdateLog::info(Q_FUNC_INFO, QStringLiteral("Start loading"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Start loading"));
     readLogos();
     removeUnusedFiles();
     const QStringList missing = checkMissingFiles(false);
@@ -71,13 +71,13 @@ void LogoDownloader::startLoading()
 
     AbstractHttpClient* http = httpClient();
     if (!http) {
-        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("No HTTP client"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("No HTTP client"));
         finishLoading();
         return;
     }
     if (!connect(http, SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
                  SLOT(parseAnswer(Command&,QString,qlonglong,QString)), Qt::UniqueConnection)) {
-        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("Cannot listen to the HTTP client"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Cannot listen to the HTTP client"));
     }
 
     QStringList archiveIds;
@@ -111,7 +111,7 @@ void LogoDownloader::readLogos()
     for (const Logo& logo : logos) {
         // The id names a file in the logos folder.
         if (!Utillity::isSafeFileId(logo.itemId)) {
-            UpdateLog::warn(Q_FUNC_INFO, QStringLiteral("Refused logo of item id '%1'").arg(logo.itemId));
+            defaultLog.warn(Q_FUNC_INFO, QStringLiteral("Refused logo of item id '%1'").arg(logo.itemId));
             continue;
         }
         m_logos.append(logo);
@@ -133,7 +133,7 @@ void LogoDownloader::removeUnusedFiles()
         if (!used)
             marked << file.absoluteFilePath();
     }
-    UpdateLog::info(Q_FUNC_INFO, QStringLiteral("remove unused count %1").arg(marked.size()));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("remove unused count %1").arg(marked.size()));
     for (const QString& path : qAsConst(marked)) {
         if (QFile::exists(path))
             QFile::remove(path);
@@ -168,7 +168,7 @@ QStringList LogoDownloader::checkMissingFiles(bool all)
         const QString source = m_logoDir + existing.first() + PngSuffix;
         for (const QString& id : qAsConst(absent)) {
             const QString path = m_logoDir + id + PngSuffix;
-            UpdateLog::info(Q_FUNC_INFO, QStringLiteral("restore file %1 with %2").arg(path, source));
+            defaultLog.info(Q_FUNC_INFO, QStringLiteral("restore file %1 with %2").arg(path, source));
             QFile::copy(source, path);
         }
     }
@@ -198,7 +198,7 @@ void LogoDownloader::downloadArchives(QStringList& ids)
             }
         }
     }
-    UpdateLog::info(Q_FUNC_INFO, QStringLiteral("Starting downloading logos archive"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Starting downloading logos archive"));
     if (AbstractHttpClient* http = httpClient())
         http->sendQueued();
 }
@@ -211,12 +211,12 @@ void LogoDownloader::downloadFiles(QStringList& ids)
         if (record == m_logos.cend())
             continue;
         if (!isWebAddress(QUrl(record->url))) {
-            UpdateLog::warn(Q_FUNC_INFO, QStringLiteral("Refused logo address '%1' of item %2").arg(record->url, id));
+            defaultLog.warn(Q_FUNC_INFO, QStringLiteral("Refused logo address '%1' of item %2").arg(record->url, id));
             continue;
         }
         queueRequest(record->url, m_logoDir + id + PngSuffix, false);
     }
-    UpdateLog::info(Q_FUNC_INFO, QStringLiteral("Starting downloading logos by url"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Starting downloading logos by url"));
     if (m_pendingReplies == 0) {
         // Every address was refused: nothing will answer.
         finishLoading();
@@ -250,12 +250,12 @@ void LogoDownloader::parseAnswer(Command& command, QString reply, qlonglong requ
     Request request = m_requests.take(command.id);
 
     if (!error.isEmpty()) {
-        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("logo download error ") + error);
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("logo download error ") + error);
     } else {
         // Bodies that are not text come as one character per byte.
         QByteArray bytes = reply.toLatin1();
         if (bytes.isEmpty())
-            UpdateLog::error(Q_FUNC_INFO, QStringLiteral("For requestId=%1 server received 0 bytes").arg(requestId));
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("For requestId=%1 server received 0 bytes").arg(requestId));
         else
             saveFile(request.target, bytes, request.archive);
     }
@@ -282,17 +282,17 @@ void LogoDownloader::parseAnswer(Command& command, QString reply, qlonglong requ
 
 void LogoDownloader::saveFile(QString& path, QByteArray& data, bool archive)
 {
-    UpdateLog::error(Q_FUNC_INFO, QStringLiteral("Creating file %1").arg(path));
+    defaultLog.error(Q_FUNC_INFO, QStringLiteral("Creating file %1").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("Fail to write %1 to disk").arg(path));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Fail to write %1 to disk").arg(path));
         return;
     }
     file.write(data);
     file.close();
 
     if (archive) {
-        UpdateLog::info(Q_FUNC_INFO, QStringLiteral("Extracting from archive"));
+        defaultLog.info(Q_FUNC_INFO, QStringLiteral("Extracting from archive"));
         Ziper ziper(nullptr);
         ziper.unzip(path);
         QFile::remove(path);
@@ -303,7 +303,7 @@ void LogoDownloader::saveFile(QString& path, QByteArray& data, bool archive)
 
 void LogoDownloader::finishLoading()
 {
-    UpdateLog::info(Q_FUNC_INFO, QStringLiteral("Finish loading"));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Finish loading"));
     if (AbstractHttpClient* http = httpClient())
         disconnect(http, nullptr, this, nullptr);
     m_requests.clear();

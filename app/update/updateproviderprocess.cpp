@@ -1,7 +1,8 @@
 #include "updateproviderprocess.h"
 
 #include "logodownloader.h"
-#include "updatelog.h"
+
+#include "defaultlog.h"
 
 #include <common/abstractdb.h>
 #include <common/instanceholder.h>
@@ -77,7 +78,7 @@ bool UpdateProviderProcess::start()
                 SLOT(checkCommandResponse(QString,Response*)), Qt::UniqueConnection);
     } else {
         // Nothing will answer: the wait time-out ends the run.
-        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("No handler"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("No handler"));
     }
 
     m_active = true;
@@ -122,7 +123,7 @@ void UpdateProviderProcess::checkCommandResponse(QString commandId, Response* re
     AbstractDb* db = database();
     const CommandState::StateId state = db ? db->getCommandStateById(commandId) : CommandState::NotFound;
     if (state != CommandState::Done) {
-        UpdateLog::error(Q_FUNC_INFO, QStringLiteral("Command %1 ended in state %2")
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Command %1 ended in state %2")
                                           .arg(commandId, CommandState::toKey(state)));
         stop();
         emit processFinished(false);
@@ -164,7 +165,7 @@ void UpdateProviderProcess::onUpdateTimerTimeout()
 {
     if (!m_active)
         return;
-    UpdateLog::error(Q_FUNC_INFO, QStringLiteral("Provider list update timed out"));
+    defaultLog.error(Q_FUNC_INFO, QStringLiteral("Provider list update timed out"));
     stop();
     emit processFinished(false);
 }
