@@ -22,7 +22,7 @@ bool beginTransaction(QSqlDatabase &db, const char *signature)
 {
     if (db.transaction())
         return true;
-    SqlLog::error(signature, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+    sqlLog.error(signature, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
     return false;
 }
 
@@ -56,7 +56,7 @@ double SQLiteWrk::getAmountInCashBox()
     double balance = 0;
     QString error;
     if (!readCashBalance(balance, error))
-        SqlLog::error(Q_FUNC_INFO, error);
+        sqlLog.error(Q_FUNC_INFO, error);
     return balance;
 }
 
@@ -70,7 +70,7 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
     // movement says. Compared in cents like the balance: taking a box of a
     // few binary units below zero is taking nothing.
     if (!std::isfinite(amount) || Utillity::toCents(amount) < 0) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("wrong amount for cash operation: %1").arg(amount));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("wrong amount for cash operation: %1").arg(amount));
         return -1;
     }
 
@@ -78,14 +78,14 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
     double cash = 0;
     QString error;
     if (!readCashBalance(cash, error)) {
-        SqlLog::error(Q_FUNC_INFO, error);
+        sqlLog.error(Q_FUNC_INFO, error);
         return -1;
     }
     const double balance = toBox ? cash + amount : cash - amount;
     // In cents: 0.7 + 0.1 - 0.8 is a few binary units below zero, and such a
     // box still holds its 0.80.
     if (Utillity::toCents(balance) < 0) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("not enough money for cash operation!"));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("not enough money for cash operation!"));
         return -1;
     }
 
@@ -102,8 +102,8 @@ qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong 
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!execPrepared(query, statement,
                       {id, amount, toBox ? 1 : 0, ptId, operationId, encId, userId, balance, now()})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to cashbox table: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error insert record to cashbox table: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         return -1;
     }
     return id;
@@ -143,14 +143,14 @@ bool SQLiteWrk::registerPaymentCash(const Payment &payment)
         return false;
     const FindedPayment stored = findPaymentById(payment.ptId, userId);
     if (stored.ptId <= 0) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Payment %1 of user %2 not found for refund").arg(payment.ptId).arg(userId));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Payment %1 of user %2 not found for refund").arg(payment.ptId).arg(userId));
         db.rollback();
         return false;
     }
     if (stored.stateId == PaymentStateCode::PsReturned) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Payment %1 of user %2 is already refunded").arg(payment.ptId).arg(userId));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Payment %1 of user %2 is already refunded").arg(payment.ptId).arg(userId));
         db.rollback();
         return false;
     }
@@ -201,9 +201,9 @@ int SQLiteWrk::registerCashIn(double amount, QString inspector, qlonglong server
     const QString statement = QStringLiteral(
         "INSERT INTO toBoxOperation (id, amount, userId, inspector, serverId, postDate) VALUES (?, ?, ?, ?, ?, ?)");
     if (!execPrepared(query, statement, {id, amount, userId, inspector, serverId, now()})) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
-                          .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
+                         .arg(statement, driverError(query)));
         db.rollback();
         return -1;
     }
@@ -227,7 +227,7 @@ int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverId, qint32 
     double amount = 0;
     QString error;
     if (!readCashBalance(amount, error)) {
-        SqlLog::error(Q_FUNC_INFO, error);
+        sqlLog.error(Q_FUNC_INFO, error);
         db.rollback();
         return -1;
     }
@@ -253,8 +253,8 @@ int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverId, qint32 
         "INSERT INTO encashment (ecId, amount, userId, inspector, startCBop, endCBop, serverEcId, postDate) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
     if (!execPrepared(query, statement, {ecId, amount, userId, inspector, startCBop, endCBop, serverId, now()})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         db.rollback();
         return -2;
     }
@@ -272,8 +272,8 @@ CashRefillInfo SQLiteWrk::getCashRefillInfo(int id)
     const QString statement =
         QStringLiteral("SELECT id, amount, userId, inspector, postDate, serverId FROM toBoxOperation WHERE id=?");
     if (!execPrepared(query, statement, {id})) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error find cash refill: error in query: %1").arg(driverError(query)));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error find cash refill: error in query: %1").arg(driverError(query)));
         return info;
     }
     if (query.next()) {
@@ -300,8 +300,8 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
         QStringLiteral("SELECT id, amount, toBox, ptId, operationId, encId, userId, postDate, balance "
                        "FROM cashbox WHERE postDate BETWEEN ? AND ? ORDER BY id DESC");
     if (!execPrepared(query, statement, {firstDay, dayAfter})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find cash operations: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find cash operations: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         return operations;
     }
 
@@ -339,8 +339,8 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
         "SELECT cb.id, pt.providerId FROM cashbox cb, payTransaction pt "
         "WHERE pt.ptId=cb.ptId AND pt.userId=cb.userId AND cb.postDate BETWEEN ? AND ? AND cb.ptId>0 AND cb.toBox=1");
     if (!execPrepared(providers, providerStatement, {firstDay, dayAfter})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get payment providers: error in query '%1': %2")
-                                       .arg(providerStatement, driverError(providers)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get payment providers: error in query '%1': %2")
+                                      .arg(providerStatement, driverError(providers)));
         return operations;
     }
     QHash<qlonglong, QString> providerOfMovement;
@@ -367,9 +367,9 @@ void SQLiteWrk::updateLastSyncedCashIn(int id, qlonglong serverId)
         QStringLiteral("INSERT INTO toBoxOperation (id, amount, userId, inspector, serverId, postDate) "
                        "VALUES (?, 0, 0, 'sync record', ?, ?)");
     if (!execPrepared(query, statement, {id, serverId, now()})) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
-                          .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error insert record to toBoxOperation table: error in query '%1': %2")
+                         .arg(statement, driverError(query)));
     }
 }
 
@@ -411,8 +411,8 @@ void SQLiteWrk::updateLastSyncedEncashment(int ecId, qlonglong serverEcId, int f
         "INSERT INTO encashment (ecId, amount, userId, inspector, startCBop, endCBop, serverEcId, postDate) "
         "VALUES (?, 0, 0, 'sync record', ?, ?, ?, ?)");
     if (!execPrepared(query, statement, {ecId, startCBop, endCBop, serverEcId, now()})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error insert record to encashment table: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
     }
 }
 
@@ -422,10 +422,10 @@ bool SQLiteWrk::addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNu
     const QString statement = QStringLiteral(
         "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
     if (!execPrepared(query, statement, {ptId, userId, sessionNumber, documentNumber})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO, statement);
+    sqlLog.info(Q_FUNC_INFO, statement);
     return true;
 }
 
@@ -437,7 +437,7 @@ bool SQLiteWrk::getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionN
     const QString statement =
         QStringLiteral("SELECT sessionNumber, documentNumber FROM fiscalPayment WHERE ptId=? AND userId=?");
     if (!execPrepared(query, statement, {ptId, userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
     if (!query.next())
@@ -452,8 +452,8 @@ bool SQLiteWrk::isRepayed(qlonglong ptId, qint32 userId)
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement = QStringLiteral("SELECT ptId FROM repay WHERE parentPtId=? AND parentUserId=? LIMIT 1");
     if (!execPrepared(query, statement, {ptId, userId})) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error checking repay: error in query '%1': %2").arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error checking repay: error in query '%1': %2").arg(statement, driverError(query)));
         return false;
     }
     return query.next();

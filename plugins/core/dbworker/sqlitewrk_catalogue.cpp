@@ -75,7 +75,7 @@ bool insertAll(const QSqlDatabase &db, const char *signature, const QList<Insert
         RowInserter inserter(db, step.statement);
         step.rows(inserter);
         if (!inserter.ok()) {
-            SqlLog::error(signature, inserter.failure(step.prefix));
+            sqlLog.error(signature, inserter.failure(step.prefix));
             return false;
         }
     }
@@ -86,7 +86,7 @@ bool beginTransaction(QSqlDatabase &db, const char *signature)
 {
     if (db.transaction())
         return true;
-    SqlLog::error(signature, QStringLiteral("Error begin transaction: \"%1\"").arg(db.lastError().text()));
+    sqlLog.error(signature, QStringLiteral("Error begin transaction: \"%1\"").arg(db.lastError().text()));
     return false;
 }
 
@@ -94,7 +94,7 @@ bool commitTransaction(QSqlDatabase &db, const char *signature)
 {
     if (db.commit())
         return true;
-    SqlLog::error(signature, QStringLiteral("Error commit transaction: \"%1\"").arg(db.lastError().text()));
+    sqlLog.error(signature, QStringLiteral("Error commit transaction: \"%1\"").arg(db.lastError().text()));
     db.rollback();
     return false;
 }
@@ -164,7 +164,7 @@ bool SQLiteWrk::updateProvider(ProviderList &providers, qint32 userId)
         CatalogueSql::Failure failure;
         if (CatalogueSql::execInChunks(db, statement, ids, failure))
             return true;
-        SqlLog::error(signature, QStringLiteral("%1\"%2\"\n%3").arg(prefix, failure.error, failure.statement));
+        sqlLog.error(signature, QStringLiteral("%1\"%2\"\n%3").arg(prefix, failure.error, failure.statement));
         return false;
     };
     bool deleted = deleteListed(QStringLiteral("DELETE FROM prvGrp WHERE providerId IN (%1)"),
@@ -181,8 +181,8 @@ bool SQLiteWrk::updateProvider(ProviderList &providers, qint32 userId)
     {
         QSqlQuery query(db);
         if (!execPrepared(query, QStringLiteral("DELETE FROM prvUser WHERE userId=?"), {userId})) {
-            SqlLog::error(signature, QStringLiteral("Error delete providerUser: \"%1\"\n%2")
-                                         .arg(query.lastError().text(), QString::number(userId)));
+            sqlLog.error(signature, QStringLiteral("Error delete providerUser: \"%1\"\n%2")
+                                        .arg(query.lastError().text(), QString::number(userId)));
             deleted = false;
         }
     }
@@ -345,8 +345,8 @@ bool SQLiteWrk::updateLogos(const LogoList &logos)
     CatalogueSql::Failure failure;
     if (!CatalogueSql::execInChunks(db, QStringLiteral("DELETE FROM logos WHERE itemId IN (%1)"), distinct(itemIds),
                                     failure)) {
-        SqlLog::error(signature,
-                      QStringLiteral("Error delete logos: \"%1\"\n%2").arg(failure.error, failure.statement));
+        sqlLog.error(signature,
+                     QStringLiteral("Error delete logos: \"%1\"\n%2").arg(failure.error, failure.statement));
         db.rollback();
         return false;
     }
@@ -407,8 +407,8 @@ bool SQLiteWrk::updateRates(RateList &rates, qint32 userId)
     // Unlike commissions, an empty reply leaves the operator without rates.
     QSqlQuery clear(db);
     if (!execPrepared(clear, QStringLiteral("DELETE FROM rates WHERE userId=?"), {userId})) {
-        SqlLog::error(signature,
-                      QStringLiteral("Error delete rates from active user: \"%1\"").arg(clear.lastError().text()));
+        sqlLog.error(signature,
+                     QStringLiteral("Error delete rates from active user: \"%1\"").arg(clear.lastError().text()));
         db.rollback();
         return false;
     }
@@ -434,8 +434,8 @@ bool SQLiteWrk::disableNoCommissionProviders()
         QStringLiteral("UPDATE prvUser SET active=0 WHERE userId=? AND NOT EXISTS (SELECT 1 FROM commission "
                        "WHERE commission.providerId=prvUser.providerId AND commission.userId=prvUser.userId)");
     if (!execPrepared(query, statement, {m_activeUserId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error disableNoCommissionProviders: error in query: %1")
-                                       .arg(query.lastError().text()));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error disableNoCommissionProviders: error in query: %1")
+                                      .arg(query.lastError().text()));
         return false;
     }
     m_providerCache.clear();
@@ -451,7 +451,7 @@ bool SQLiteWrk::disableNoRateProviders(bool strict)
     const bool known = getUserInfo(userId, user);
     if (strict && !known) {
         // Without the operator's currency every provider would look unfit.
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update prvUser: not found user '%1'").arg(userId));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error update prvUser: not found user '%1'").arg(userId));
         return false;
     }
 
@@ -467,8 +467,8 @@ bool SQLiteWrk::disableNoRateProviders(bool strict)
         values.append(user.currencyId);
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     if (!execPrepared(query, statement, values)) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error update prvUser: \"%1\"\n%2").arg(query.lastError().text(), statement));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error update prvUser: \"%1\"\n%2").arg(query.lastError().text(), statement));
         return false;
     }
     m_providerCache.clear();

@@ -72,13 +72,13 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
         QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
         const QString statement = QStringLiteral("SELECT userId FROM users WHERE userId=?");
         if (!execPrepared(user, statement, {userId})) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider by id '%1': error in query '%2': %3")
-                                           .arg(providerId, statement, driverError(user)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get provider by id '%1': error in query '%2': %3")
+                                          .arg(providerId, statement, driverError(user)));
             return provider;
         }
         if (!user.next()) {
-            SqlLog::error(Q_FUNC_INFO,
-                          QStringLiteral("Provider '%1' not found: not found user '%2'").arg(providerId).arg(userId));
+            sqlLog.error(Q_FUNC_INFO,
+                         QStringLiteral("Provider '%1' not found: not found user '%2'").arg(providerId).arg(userId));
             return provider;
         }
     }
@@ -91,12 +91,12 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
             "prvUser.active, prvUser.priority FROM provider JOIN prvUser ON prvUser.providerId=provider.providerId "
             "WHERE prvUser.userId=? AND provider.providerId=? LIMIT 1");
         if (!execPrepared(query, statement, {userId, providerId})) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find provider '%1': error in query '%2': %3")
-                                           .arg(providerId, statement, driverError(query)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find provider '%1': error in query '%2': %3")
+                                          .arg(providerId, statement, driverError(query)));
             return provider;
         }
         if (!query.next()) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Provider '%1' not found").arg(providerId));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Provider '%1' not found").arg(providerId));
             return provider;
         }
         provider.providerId = query.value(0).toString();
@@ -123,8 +123,8 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
             QStringLiteral("SELECT pfId, providerId, caption, required, tabOrder, [default], regexp, [type], "
                            "minLength, maxLength, [format] FROM payField WHERE providerId=? ORDER BY rowid");
         if (!execPrepared(query, statement, {providerId})) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find fields for provider '%1': error in query '%2': %3")
-                                           .arg(providerId, statement, driverError(query)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find fields for provider '%1': error in query '%2': %3")
+                                          .arg(providerId, statement, driverError(query)));
             return provider;
         }
         while (query.next()) {
@@ -151,9 +151,9 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
         const QString statement = QStringLiteral(
             "SELECT pfId, providerId, [key], [value] FROM payFieldVariant WHERE providerId=? ORDER BY rowid");
         if (!execPrepared(query, statement, {providerId})) {
-            SqlLog::error(Q_FUNC_INFO,
-                          QStringLiteral("Error find fieldVariant for provider '%1': error in query '%2': %3")
-                              .arg(providerId, statement, driverError(query)));
+            sqlLog.error(Q_FUNC_INFO,
+                         QStringLiteral("Error find fieldVariant for provider '%1': error in query '%2': %3")
+                             .arg(providerId, statement, driverError(query)));
             return provider;
         }
         while (query.next()) {
@@ -185,8 +185,8 @@ ProviderList SQLiteWrk::getProviderList(qint32 userId)
         query.setForwardOnly(true);
         const QString statement = QStringLiteral("SELECT providerId FROM prvUser WHERE userId=? ORDER BY providerId ASC");
         if (!execPrepared(query, statement, {userId})) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider list for user '%1': error in query '%2': %3")
-                                           .arg(QString::number(userId), statement, driverError(query)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get provider list for user '%1': error in query '%2': %3")
+                                          .arg(QString::number(userId), statement, driverError(query)));
             return ProviderList();
         }
         while (query.next())
@@ -211,13 +211,13 @@ Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
     const QString statement = QStringLiteral(
         "SELECT providerId, [min], percent, fix FROM commission WHERE providerId=? AND userId=? LIMIT 1");
     if (!execPrepared(query, statement, {providerId, userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get commission for provider '%1': error in query '%2': %3")
-                                       .arg(providerId, statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get commission for provider '%1': error in query '%2': %3")
+                                      .arg(providerId, statement, driverError(query)));
         return commission;
     }
     if (!query.next()) {
-        SqlLog::info(Q_FUNC_INFO,
-                     QStringLiteral("Not found commission for provider '%1': %2").arg(providerId, statement));
+        sqlLog.info(Q_FUNC_INFO,
+                    QStringLiteral("Not found commission for provider '%1': %2").arg(providerId, statement));
         return commission;
     }
     commission.providerId = query.value(0).toString();
@@ -245,8 +245,8 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
         const QString statement = QStringLiteral("SELECT provCurr, provRate, dealerCurr, dealerRate, currForSend "
                                                  "FROM rates WHERE providerId=? AND userId=? LIMIT 1");
         if (!execPrepared(query, statement, {providerId, userId})) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find rate by provider %1: \"%2\"\n%3")
-                                           .arg(providerId, driverError(query), statement));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find rate by provider %1: \"%2\"\n%3")
+                                          .arg(providerId, driverError(query), statement));
             return rate;
         }
         if (query.next()) {
@@ -263,7 +263,7 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
     QSqlQuery user(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT currencyId FROM users WHERE userId=?");
     if (!execPrepared(user, statement, {userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find curren cyId for user: error in query %1").arg(statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find curren cyId for user: error in query %1").arg(statement));
         return rate;
     }
     const int currencyId = user.next() ? user.value(0).toInt() : 0;
@@ -281,8 +281,8 @@ QStringList SQLiteWrk::getProviderPaymentSchemas(const QString &providerId)
     const QString statement =
         QStringLiteral("SELECT paySchema FROM providerPaySchemas WHERE providerId=? ORDER BY tabOrder ASC");
     if (!execPrepared(query, statement, {providerId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for provider '%1': error in query %2: %3")
-                                       .arg(providerId, statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for provider '%1': error in query %2: %3")
+                                      .arg(providerId, statement, driverError(query)));
         return schemes;
     }
     while (query.next())
@@ -298,8 +298,8 @@ QStringList SQLiteWrk::getProviderPaymentSchemas(qlonglong ptId)
     const QString statement =
         QStringLiteral("SELECT providerId FROM payTransaction WHERE ptId=? ORDER BY (userId=?) DESC LIMIT 1");
     if (!execPrepared(query, statement, {ptId, m_activeUserId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for paymentId '%1': error in query %2: %3")
-                                       .arg(QString::number(ptId), statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for paymentId '%1': error in query %2: %3")
+                                      .arg(QString::number(ptId), statement, driverError(query)));
         return QStringList();
     }
     if (!query.next())
@@ -315,8 +315,8 @@ ProviderTagList SQLiteWrk::getProviderTags(const QString &providerId)
     const QString statement =
         QStringLiteral("SELECT paySchema, flag FROM providerTags WHERE providerId=? ORDER BY rowid");
     if (!execPrepared(query, statement, {providerId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find providerTags for provider '%1': error in query %2: %3")
-                                       .arg(providerId, statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find providerTags for provider '%1': error in query %2: %3")
+                                      .arg(providerId, statement, driverError(query)));
         return tags;
     }
     while (query.next()) {
@@ -334,8 +334,8 @@ QString SQLiteWrk::getFieldVariantValue(const QString &providerId, const QString
     const QString statement = QStringLiteral(
         "SELECT [value] FROM payFieldVariant WHERE providerId=? AND pfId=? AND [key]=? LIMIT 1");
     if (!execPrepared(query, statement, {providerId, fieldName, key})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
+                                      .arg(statement, driverError(query)));
         return key;
     }
     return query.next() ? query.value(0).toString() : key;
@@ -347,8 +347,8 @@ QString SQLiteWrk::getFieldVariantValue(const QString &providerId, const QString
     const QString statement =
         QStringLiteral("SELECT [value] FROM payFieldVariant WHERE providerId=? AND [key]=? LIMIT 1");
     if (!execPrepared(query, statement, {providerId, key})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
+                                      .arg(statement, driverError(query)));
         return key;
     }
     const QString value = query.next() ? query.value(0).toString() : key;
@@ -361,8 +361,8 @@ QString SQLiteWrk::getFieldVariantValue(const QString &key)
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     const QString statement = QStringLiteral("SELECT [value] FROM payFieldVariant WHERE [key]=? LIMIT 1");
     if (!execPrepared(query, statement, {key})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get field variant: error in query '%1': %2 ")
+                                      .arg(statement, driverError(query)));
         return key;
     }
     return query.next() ? query.value(0).toString() : key;
@@ -388,8 +388,8 @@ QStringList SQLiteWrk::getProviderIdsByScheme(const QStringList &paySchemas, qin
     QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
     query.setForwardOnly(true);
     if (!execPrepared(query, statement, QVariantList{userId} + boundValues(paySchemas, true))) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get provider ids by scheme '%1': error in query '%2': %3")
-                                       .arg(paySchemas.join(QLatin1Char(',')), statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get provider ids by scheme '%1': error in query '%2': %3")
+                                      .arg(paySchemas.join(QLatin1Char(',')), statement, driverError(query)));
         return QStringList();
     }
     QStringList ids;
@@ -420,8 +420,8 @@ GroupList SQLiteWrk::getGroupsById(QList<int> groupIds)
             mergeGroupRow(groups, query.value(0).toInt(), query.value(1).toString(), 0);
         });
     if (!read) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get groups '%1': error in query '%2': %3")
-                                       .arg(idTexts.join(QLatin1Char(',')), failure.statement, failure.error));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get groups '%1': error in query '%2': %3")
+                                      .arg(idTexts.join(QLatin1Char(',')), failure.statement, failure.error));
         return GroupList();
     }
     return groups;
@@ -438,8 +438,8 @@ GroupList SQLiteWrk::getGroupsForProvider(QString providerId)
         "LEFT JOIN grouprel ON grouprel.groupId=providerGroup.groupId "
         "WHERE prvGrp.providerId=? ORDER BY providerGroup.groupId ASC");
     if (!execPrepared(query, statement, {providerId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get groups for provider '%1': error in query '%2': %3")
-                                       .arg(providerId, statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get groups for provider '%1': error in query '%2': %3")
+                                      .arg(providerId, statement, driverError(query)));
         return groups;
     }
     while (query.next())
@@ -470,8 +470,8 @@ GroupList SQLiteWrk::getGroup(QStringList paySchemas, qint32 userId)
         QStringList quoted;
         for (const QString &scheme : paySchemas)
             quoted.append(QStringLiteral("'%1'").arg(scheme.toLower()));
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get group by schemes '%1': error in query '%2': %3")
-                                       .arg(quoted.join(QLatin1Char(',')), statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get group by schemes '%1': error in query '%2': %3")
+                                      .arg(quoted.join(QLatin1Char(',')), statement, driverError(query)));
         return GroupList();
     }
     QList<int> ids;
@@ -499,8 +499,8 @@ LogoList SQLiteWrk::getLogos(QList<int> groupIds)
         QStringLiteral("SELECT itemId, url, hash FROM logos WHERE isProvider=0 AND itemId IN (%1)"), ids, failure, {},
         [&logos](const QSqlQuery &query) { logos.append(logoFromRow(query, false)); });
     if (!read) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error get logos: error in query '%1': %2").arg(failure.statement, failure.error));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error get logos: error in query '%1': %2").arg(failure.statement, failure.error));
         return LogoList();
     }
     return logos;

@@ -23,11 +23,11 @@ bool SQLiteWrk::addCommand(Command &command)
     if (!execPrepared(query, statement,
                       {command.id, command.params, EnumKeys::key(command.type), command.runOrder,
                        int(CommandState::Waiting), command.who, command.whom})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add command: \"%1\"\n%2")
-                                       .arg(query.lastError().text(), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error add command: \"%1\"\n%2")
+                                      .arg(query.lastError().text(), statement));
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Insert command:\n") + statement);
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Insert command:\n") + statement);
     return true;
 }
 
@@ -39,8 +39,8 @@ bool SQLiteWrk::getCommand(Command &command)
         "SELECT id FROM commandQueue WHERE whom=? AND (status=1 OR (status=2 AND "
         "stateUpdate < datetime('now','localtime','-2 minutes'))) ORDER BY runOrder LIMIT 1");
     if (!execPrepared(query, statement, {command.whom.toLower()})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find command: \"%1\"\n%2")
-                                       .arg(query.lastError().text(), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find command: \"%1\"\n%2")
+                                      .arg(query.lastError().text(), statement));
         return false;
     }
     if (!query.next())
@@ -58,12 +58,12 @@ Command SQLiteWrk::getCommandByID(QString id)
     const bool prepared = query.prepare(statement);
     query.bindValue(QStringLiteral(":comId"), id);
     if (!prepared || !query.exec()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find command by id=\"%1\" : \"%2\"")
-                                       .arg(id, query.lastError().text()));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find command by id=\"%1\" : \"%2\"")
+                                      .arg(id, query.lastError().text()));
         return command;
     }
     if (!query.next()) {
-        SqlLog::info(Q_FUNC_INFO, QStringLiteral("Command with id=\"%1\" not found").arg(id));
+        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Command with id=\"%1\" not found").arg(id));
         return command;
     }
     command.id = query.value(0).toString();
@@ -82,8 +82,8 @@ CommandState::StateId SQLiteWrk::getCommandStateById(QString id)
     QSqlQuery query(QSqlDatabase::database(m_commandConnection, false));
     const QString statement = QStringLiteral("SELECT status FROM commandQueue WHERE id=?");
     if (!execPrepared(query, statement, {id})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find command status by commandId=\"%1\" : \"%2\"")
-                                       .arg(id, query.lastError().text()));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find command status by commandId=\"%1\" : \"%2\"")
+                                      .arg(id, query.lastError().text()));
     } else if (query.next()) {
         status = query.value(0).toInt();
     }
@@ -97,12 +97,12 @@ bool SQLiteWrk::changeCommandState(QString id, CommandState::StateId state, Requ
     const QString statement = QStringLiteral("UPDATE commandQueue SET status=?, stateUpdate=DATETIME('now','localtime'), "
                                  "resultCode=?, report=? WHERE id=?");
     if (!execPrepared(query, statement, {int(state), EnumKeys::key(resultCode), report, id})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error change command state (id=%1): \"%2\"\n%3")
-                                       .arg(id, query.lastError().text(), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error change command state (id=%1): \"%2\"\n%3")
+                                      .arg(id, query.lastError().text(), statement));
         return false;
     }
     if (query.numRowsAffected() > 0)
-        SqlLog::info(Q_FUNC_INFO, QStringLiteral("Change command state:\n") + statement);
+        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Change command state:\n") + statement);
     return true;
 }
 
@@ -125,8 +125,8 @@ bool SQLiteWrk::setOldCommandToError()
             .arg(int(CommandState::Sent));
     QSqlQuery query(QSqlDatabase::database(m_commandConnection, false));
     if (!query.exec(statement)) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error set old command to error: \"%1\"").arg(query.lastError().text()));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error set old command to error: \"%1\"").arg(query.lastError().text()));
         return false;
     }
     return true;
@@ -138,8 +138,8 @@ bool SQLiteWrk::deleteOldCommand(int days)
         QStringLiteral("DELETE FROM commandQueue WHERE postDate < datetime('now','localtime','-%1 days')").arg(days);
     QSqlQuery query(QSqlDatabase::database(m_commandConnection, false));
     if (!query.exec(statement)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error delete command: \"%1\"\n%2")
-                                       .arg(query.lastError().text(), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error delete command: \"%1\"\n%2")
+                                      .arg(query.lastError().text(), statement));
         return false;
     }
     return true;

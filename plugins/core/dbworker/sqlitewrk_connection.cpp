@@ -28,17 +28,17 @@ bool SQLiteWrk::connectDB(const QString &folder)
     for (const QString &name : {m_usersConnection, m_commandConnection, m_baseConnection, m_staticConnection}) {
         QString error;
         if (!openDatabase(folder, name, error)) {
-            SqlLog::error(Q_FUNC_INFO, error);
+            sqlLog.error(Q_FUNC_INFO, error);
             return false;
         }
-        SqlLog::info(Q_FUNC_INFO, QStringLiteral("Success connect to database '%1'").arg(name));
+        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Success connect to database '%1'").arg(name));
     }
 
     m_existingTables.clear();
     for (const QString &name : {m_usersConnection, m_commandConnection, m_baseConnection, m_staticConnection})
         m_existingTables += QSqlDatabase::database(name, false).tables(QSql::Tables);
-    SqlLog::info(Q_FUNC_INFO,
-                 QStringLiteral("Existing tables: '%1'").arg(m_existingTables.join(QStringLiteral("', '"))));
+    sqlLog.info(Q_FUNC_INFO,
+                QStringLiteral("Existing tables: '%1'").arg(m_existingTables.join(QStringLiteral("', '"))));
 
     // A failed purge only leaves old rows behind; it is logged and must not
     // keep the program from working with databases that did open.

@@ -54,8 +54,8 @@ Statistic SQLiteWrk::getStatisticForOperations(qlonglong first, qlonglong last, 
                 statistic.add(item, payments.value(4).toInt());
         }
     } else {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payment operations in cashbox: error in query '%1': %2")
-                                       .arg(paymentStatement, driverError(payments)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find payment operations in cashbox: error in query '%1': %2")
+                                      .arg(paymentStatement, driverError(payments)));
     }
 
     // A stored encashment's last movement is its own cash-out.
@@ -76,8 +76,8 @@ Statistic SQLiteWrk::getStatisticForOperations(qlonglong first, qlonglong last, 
                 statistic.add(item, cashIns.value(2).toInt());
         }
     } else {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find sum in cashbox for sitMoneyAdded: error in query '%1': %2")
-                                       .arg(cashInStatement, driverError(cashIns)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find sum in cashbox for sitMoneyAdded: error in query '%1': %2")
+                                      .arg(cashInStatement, driverError(cashIns)));
     }
     return statistic;
 }
@@ -100,8 +100,8 @@ void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment)
             encashment.maxPtId = payments.value(1).toLongLong();
         }
     } else {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find min max ptId: error in query '%1': %2")
-                                       .arg(paymentStatement, driverError(payments)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find min max ptId: error in query '%1': %2")
+                                      .arg(paymentStatement, driverError(payments)));
     }
 
     QSqlQuery cashIns(db);
@@ -115,8 +115,8 @@ void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment)
             encashment.maxCashInId = cashIns.value(1).toInt();
         }
     } else {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find min max operationId: error in query '%1': %2")
-                                       .arg(cashInStatement, driverError(cashIns)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find min max operationId: error in query '%1': %2")
+                                      .arg(cashInStatement, driverError(cashIns)));
     }
 
     QSqlQuery others(db);
@@ -129,8 +129,8 @@ void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment)
         if (others.next())
             encashment.otherUsersAmount = others.value(0).toDouble();
     } else {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find amount other users: error in query '%1': %2")
-                                       .arg(otherStatement, driverError(others)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find amount other users: error in query '%1': %2")
+                                      .arg(otherStatement, driverError(others)));
     }
 
     QSqlQuery commission(db);
@@ -145,8 +145,8 @@ void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment)
         if (commission.next())
             encashment.commission = commission.value(0).toDouble();
     } else {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find commission: error in query '%1': %2")
-                                       .arg(commissionStatement, driverError(commission)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find commission: error in query '%1': %2")
+                                      .arg(commissionStatement, driverError(commission)));
     }
 }
 
@@ -163,8 +163,8 @@ Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
     const QString previousStatement =
         QStringLiteral("SELECT coalesce(endCBop, 0), postDate FROM encashment ORDER BY ecId DESC LIMIT 1");
     if (!previous.exec(previousStatement)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find max encashment Id: error in query '%1': %2")
-                                       .arg(previousStatement, driverError(previous)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find max encashment Id: error in query '%1': %2")
+                                      .arg(previousStatement, driverError(previous)));
     } else if (previous.next()) {
         encashment.startCBop = previous.value(0).toLongLong() + 1;
         encashment.startDate = dateTimeOf(previous.value(1));
@@ -172,8 +172,8 @@ Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
         // Before the first encashment the period holds every movement.
         QSqlQuery firstMovement(db);
         if (!firstMovement.exec(QStringLiteral("SELECT id, postDate FROM cashbox ORDER BY id LIMIT 1"))) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find prev encashment date: error in query: %1")
-                                           .arg(driverError(firstMovement)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find prev encashment date: error in query: %1")
+                                          .arg(driverError(firstMovement)));
         } else if (firstMovement.next()) {
             encashment.startCBop = firstMovement.value(0).toLongLong();
             encashment.startDate = dateTimeOf(firstMovement.value(1));
@@ -202,7 +202,7 @@ Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
                        "e.serverEcId, cb.postDate FROM encashment e INNER JOIN cashbox cb ON cb.id=e.startCBop "
                        "WHERE e.ecId=?");
     if (!execPrepared(query, statement, {ecId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find encashment: error in query: %1").arg(driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find encashment: error in query: %1").arg(driverError(query)));
         return encashment;
     }
     if (!query.next())

@@ -95,8 +95,8 @@ FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
     const QString statement =
         lookupStatement + (userId != 0 ? QStringLiteral(" p.userId=? AND ") : QString()) + QStringLiteral(" p.ptId=?");
     if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId, {ptId}))) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payment by Id=%1: \"%2\"")
-                                       .arg(QString::number(ptId), driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find payment by Id=%1: \"%2\"")
+                                      .arg(QString::number(ptId), driverError(query)));
         return FindedPayment();
     }
     if (!query.next())
@@ -123,8 +123,8 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
                          "payTransaction.userId = repay.parentUserId) \n ORDER BY ptId");
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId))) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments by statuses (%1) : \"%2\"\n%3")
-                                       .arg(list, driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find payments by statuses (%1) : \"%2\"\n%3")
+                                      .arg(list, driverError(query), statement));
         return payments;
     }
     while (query.next()) {
@@ -148,8 +148,8 @@ FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QStrin
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.setForwardOnly(true);
     if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId, values))) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments by condition=%1: \"%2\"")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find payments by condition=%1: \"%2\"")
+                                      .arg(statement, driverError(query)));
         return payments;
     }
     while (query.next())
@@ -209,8 +209,8 @@ QString SQLiteWrk::paymentErrorMessage(qlonglong ptId, qint32 userId)
     const QString statement =
         QStringLiteral("SELECT p.errorMsg FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?");
     if (!execPrepared(query, statement, {userId == -1 ? m_activeUserId : userId, ptId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get error message for payment %1: \"%2\"")
-                                       .arg(QString::number(ptId), driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get error message for payment %1: \"%2\"")
+                                      .arg(QString::number(ptId), driverError(query)));
         return QString();
     }
     return query.next() ? query.value(0).toString() : QString();
@@ -222,8 +222,8 @@ QDateTime SQLiteWrk::paymentPostDate(qlonglong ptId, qint32 userId)
     const QString statement =
         QStringLiteral("SELECT p.postDate FROM payTransaction p \n WHERE p.userId=? AND p.ptId=?");
     if (!execPrepared(query, statement, {userId == -1 ? m_activeUserId : userId, ptId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get post date for payment %1: \"%2\"")
-                                       .arg(QString::number(ptId), driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get post date for payment %1: \"%2\"")
+                                      .arg(QString::number(ptId), driverError(query)));
         return QDateTime();
     }
     return query.next() ? readDateTime(query.value(0)) : QDateTime();
@@ -234,8 +234,8 @@ bool SQLiteWrk::setPaymentComment(qlonglong ptId, const QString &comment, qint32
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, QStringLiteral("UPDATE payTransaction SET comment=? WHERE ptId=? AND userId=?"),
                       {comment, ptId, userId == -1 ? m_activeUserId : userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error set comment for payment %1: \"%2\"")
-                                       .arg(QString::number(ptId), driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error set comment for payment %1: \"%2\"")
+                                      .arg(QString::number(ptId), driverError(query)));
         return false;
     }
     return true;
@@ -269,8 +269,8 @@ FindedPaymentList SQLiteWrk::getNotRegisteredPayments(QList<PaymentStatus> *stat
                    marks.join(QLatin1Char(',')));
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId, numbers))) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find not registered payments : \"%1\"\n%2")
-                                       .arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find not registered payments : \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
         return payments;
     }
     while (query.next()) {

@@ -29,8 +29,8 @@ qlonglong SQLiteWrk::getMaxIdForTable(QString column, QString table, QString con
     if (ok)
         *ok = found;
     if (!found) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error find max id: error in query '%1': %2").arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error find max id: error in query '%1': %2").arg(statement, driverError(query)));
         return 0;
     }
     return query.value(0).toLongLong();
@@ -57,7 +57,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
 
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     if (!db.transaction()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
         return -1;
     }
 
@@ -93,8 +93,8 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
                        Utillity::toAmountText(gateCommission), userId, EnumKeys::key(resultCode), ptId,
                        Utillity::toAmountText(dealerAmount - dealerCommission),
                        Utillity::toAmountText(dealerCommission), hash, comment})) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error add payment: \"%1\"\n%2").arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error add payment: \"%1\"\n%2").arg(driverError(query), statement));
         db.rollback();
         return -1;
     }
@@ -103,8 +103,8 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         QSqlQuery repay(db);
         const QString repayStatement = QStringLiteral("INSERT INTO repay VALUES (?, ?, ?, ?)");
         if (!execPrepared(repay, repayStatement, {ptId, userId, parentPtId, parentUserId})) {
-            SqlLog::error(Q_FUNC_INFO,
-                          QStringLiteral("Error inserting repay: %1\n%2").arg(driverError(repay), repayStatement));
+            sqlLog.error(Q_FUNC_INFO,
+                         QStringLiteral("Error inserting repay: %1\n%2").arg(driverError(repay), repayStatement));
             db.rollback();
             return -1;
         }
@@ -112,18 +112,18 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         // A paid payment without its cash would leave the cash box short: the
         // store fails as a whole when the movement is refused.
         if (!registerCashForPayment(ptId, dealerAmount, provider.providerId, serviceFields, userId)) {
-            SqlLog::error(Q_FUNC_INFO,
-                          QStringLiteral("Error add payment: cash movement refused for payment %1 of user %2")
-                              .arg(ptId)
-                              .arg(userId));
+            sqlLog.error(Q_FUNC_INFO,
+                         QStringLiteral("Error add payment: cash movement refused for payment %1 of user %2")
+                             .arg(ptId)
+                             .arg(userId));
             db.rollback();
             return -1;
         }
     }
-    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Insert payment:\n%1").arg(statement));
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Insert payment:\n%1").arg(statement));
 
     if (!db.commit()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
         db.rollback();
         return -1;
     }
@@ -133,8 +133,8 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         const QString priorityStatement =
             QStringLiteral("UPDATE prvUser SET priority=priority+1  WHERE providerId=? AND userId=?");
         if (!execPrepared(priority, priorityStatement, {provider.providerId, userId})) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update priorety for provider %1 and user %2: \"%3\"")
-                                           .arg(provider.providerId, QString::number(userId), driverError(priority)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error update priorety for provider %1 and user %2: \"%3\"")
+                                          .arg(provider.providerId, QString::number(userId), driverError(priority)));
         }
     }
     return ptId;
@@ -158,9 +158,9 @@ qlonglong SQLiteWrk::addPayment(Payment &payment)
                           QStringLiteral("UPDATE payTransaction SET attributes=(SELECT attributes FROM payTransaction "
                                          "WHERE ptId=? AND userId=?) WHERE ptId=? AND userId=?"),
                           {payment.ptId, userId, ptId, userId})) {
-            SqlLog::error(Q_FUNC_INFO,
-                          QStringLiteral("Error move attributes from check transaction to pay transaction: \"%1\"")
-                              .arg(driverError(query)));
+            sqlLog.error(Q_FUNC_INFO,
+                         QStringLiteral("Error move attributes from check transaction to pay transaction: \"%1\"")
+                             .arg(driverError(query)));
         }
         payment.ptId = ptId;
     }
@@ -186,8 +186,8 @@ bool SQLiteWrk::updateMaxId(qlonglong maxId, qint32 userId)
     query.bindValue(QStringLiteral(":stateId"), EnumKeys::key(PaymentStateCode::PsComplete));
     query.bindValue(QStringLiteral(":userId"), userId);
     if (!prepared || !query.exec()) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error insert notes: \"%1\"\n%2").arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error insert notes: \"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
     return true;
@@ -199,9 +199,9 @@ AttributeList SQLiteWrk::getAttributesById(qlonglong ptId, qint32 userId)
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement = QStringLiteral(" SELECT attributes \n FROM payTransaction \n WHERE ptId=? AND userId=?");
     if (!execPrepared(query, statement, {ptId, owner})) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error get attributes for paymentId '%1' for user %2: error in query %3: %4")
-                          .arg(QString::number(ptId), QString::number(userId), statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error get attributes for paymentId '%1' for user %2: error in query %3: %4")
+                         .arg(QString::number(ptId), QString::number(userId), statement, driverError(query)));
         return AttributeList();
     }
     if (!query.next())

@@ -104,8 +104,8 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.setForwardOnly(true);
     if (!execPrepared(query, statement, userValues)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find payments (limit=%1): \"%2\"\n%3")
-                                       .arg(QString::number(limit), driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find payments (limit=%1): \"%2\"\n%3")
+                                      .arg(QString::number(limit), driverError(query), statement));
         return 0;
     }
 
@@ -137,8 +137,8 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
             // Its stored values were changed after it was stored: it is not
             // sent, and support must hear of it (once per run, as it stays due).
             m_reportedHashFailures.insert(qMakePair(payment.userId, payment.ptId));
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 does not match its hash: not sent")
-                                           .arg(QString::number(payment.ptId), QString::number(payment.userId)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 does not match its hash: not sent")
+                                          .arg(QString::number(payment.ptId), QString::number(payment.userId)));
         }
     }
     return payments.size();
@@ -164,8 +164,8 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
                  key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes));
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, {m_activeUserId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
-                                       .arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
         return false;
     }
     return true;
@@ -177,8 +177,8 @@ PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong ptId, qint32 userI
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement = QStringLiteral("SELECT p.stateId FROM payTransaction p \n WHERE p.userId=? AND ptId=?");
     if (!execPrepared(query, statement, {userId == -1 ? m_activeUserId : userId, ptId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get state for payment %1: \"%2\"")
-                                       .arg(QString::number(ptId), driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get state for payment %1: \"%2\"")
+                                      .arg(QString::number(ptId), driverError(query)));
     } else if (query.next()) {
         state = query.value(0).toString();
     }
@@ -203,12 +203,12 @@ bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId stat
     query.bindValue(QStringLiteral(":ptId"), ptId);
     query.bindValue(QStringLiteral(":userId"), userId == -1 ? m_activeUserId : userId);
     if (!prepared || !query.exec()) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error change payment state: \"%1\"\n%2").arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error change payment state: \"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Set state '%1' for payment %2.\n%3")
-                                  .arg(key(state), QString::number(ptId), statement));
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Set state '%1' for payment %2.\n%3")
+                                 .arg(key(state), QString::number(ptId), statement));
     return true;
 }
 
@@ -244,12 +244,12 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
         query.addBindValue(column);
     if (!prepared || !db.transaction() || !query.execBatch() || !db.commit()) {
         const QString error = query.lastError().isValid() ? driverError(query) : db.lastError().text();
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error change payment states: \"%1\"\n%2").arg(error, statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error change payment states: \"%1\"\n%2").arg(error, statement));
         db.rollback();
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO,
-                 QStringLiteral("Set states for payments %1.\n%2").arg(numbers.join(QStringLiteral(", ")), statement));
+    sqlLog.info(Q_FUNC_INFO,
+                QStringLiteral("Set states for payments %1.\n%2").arg(numbers.join(QStringLiteral(", ")), statement));
     return true;
 }
 
@@ -298,15 +298,15 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
         query.addBindValue(column);
     if (!prepared || !db.transaction() || !query.execBatch()) {
         const QString error = query.lastError().isValid() ? driverError(query) : db.lastError().text();
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error batch change payment state:\"%1\"\n%2").arg(error, statement));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error batch change payment state:\"%1\"\n%2").arg(error, statement));
         db.rollback();
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Batch change payment state:\n") + statement);
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Batch change payment state:\n") + statement);
     if (!db.commit()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
-                                       .arg(db.lastError().text(), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error batch change payment state:\"%1\"\n%2")
+                                      .arg(db.lastError().text(), statement));
         db.rollback();
         return false;
     }
@@ -353,7 +353,7 @@ bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
                                   + tail.arg(key(reset.target), key(reset.transitional)) + reset.extra + conditions;
         QSqlQuery query(db);
         if (!execPrepared(query, statement, values)) {
-            SqlLog::error(Q_FUNC_INFO, reset.failure.arg(driverError(query), statement));
+            sqlLog.error(Q_FUNC_INFO, reset.failure.arg(driverError(query), statement));
             success = false;
         }
     }
@@ -367,8 +367,8 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
 {
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     if (!db.transaction()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
-                                       .arg(QString::number(ptId), QString::number(userId)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
+                                      .arg(QString::number(ptId), QString::number(userId)));
         return false;
     }
 
@@ -378,13 +378,13 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
     const QString resetStatement =
         QStringLiteral("UPDATE payTransaction SET onlyCheck=0 WHERE ptId = ? AND userId = ? AND onlyCheck<>0");
     if (!execPrepared(reset, resetStatement, {ptId, userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
-                                       .arg(QString::number(ptId), QString::number(userId)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
+                                      .arg(QString::number(ptId), QString::number(userId)));
         db.rollback();
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Reset onlyCheck to 0 for payment with id = %1 and userId = %2")
-                                  .arg(QString::number(ptId), QString::number(userId)));
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Reset onlyCheck to 0 for payment with id = %1 and userId = %2")
+                                 .arg(QString::number(ptId), QString::number(userId)));
 
     if (reset.numRowsAffected() > 0) {
         // The cash box is kept in the dealer currency: the dealer amounts
@@ -395,8 +395,8 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
             QStringLiteral("SELECT data,providerId, dealerToPay+dealerCommission \n FROM payTransaction WHERE ptId = ? "
                            "AND userId = ? AND ptId NOT IN (SELECT ptId FROM repay WHERE userId=?)");
         if (!execPrepared(details, detailsStatement, {ptId, userId, userId})) {
-            SqlLog::error(Q_FUNC_INFO, QStringLiteral("Not find details for payment with id = %1 and userId = %2")
-                                           .arg(QString::number(ptId), QString::number(userId)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Not find details for payment with id = %1 and userId = %2")
+                                          .arg(QString::number(ptId), QString::number(userId)));
             db.rollback();
             return false;
         }
@@ -406,10 +406,10 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
             PaymentXml::dataFromXml(details.value(0).toString(), fields, serviceFields);
             const double amount = Utillity::roundOur(details.value(2).toDouble(), 2);
             if (!registerCashForPayment(ptId, amount, details.value(1).toString(), serviceFields, userId)) {
-                SqlLog::error(Q_FUNC_INFO,
-                              QStringLiteral("Cash movement refused for payment with id = %1 and userId = %2: "
-                                             "the payment stays check-only")
-                                  .arg(QString::number(ptId), QString::number(userId)));
+                sqlLog.error(Q_FUNC_INFO,
+                             QStringLiteral("Cash movement refused for payment with id = %1 and userId = %2: "
+                                            "the payment stays check-only")
+                                 .arg(QString::number(ptId), QString::number(userId)));
                 db.rollback();
                 return false;
             }
@@ -417,8 +417,8 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
     }
 
     if (!db.commit()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
-                                       .arg(QString::number(ptId), QString::number(userId)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
+                                      .arg(QString::number(ptId), QString::number(userId)));
         db.rollback();
         return false;
     }

@@ -23,11 +23,11 @@ bool SQLiteWrk::addNewUser(const UserInfo &user)
                        user.login, user.password, user.signType, user.passPhrase, user.privateKey, user.publicKey,
                        user.address, user.currencyId, user.active ? 1 : 0, user.hash.toLower(),
                        user.lastLogin.toString(Qt::ISODate)})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error add new user: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error add new user: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Add new user: %1").arg(statement));
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Add new user: %1").arg(statement));
     return true;
 }
 
@@ -36,12 +36,12 @@ bool SQLiteWrk::deleteUser(qint32 userId)
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("DELETE FROM users WHERE userId=?");
     if (!execPrepared(query, statement, {userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error delete user '%1': error in query '%2': %3")
-                                       .arg(userId)
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error delete user '%1': error in query '%2': %3")
+                                      .arg(userId)
+                                      .arg(statement, driverError(query)));
         return false;
     }
-    SqlLog::info(Q_FUNC_INFO, QStringLiteral("Delete user '%1'").arg(userId));
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Delete user '%1'").arg(userId));
     return true;
 }
 
@@ -53,12 +53,12 @@ qint32 SQLiteWrk::getActiveUserId()
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT userId FROM users WHERE active=1");
     if (!query.exec(statement)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get active user: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get active user: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         return -1;
     }
     if (!query.next()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Not found active user"));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Not found active user"));
         return -1;
     }
     return query.value(0).toInt();
@@ -69,12 +69,12 @@ int SQLiteWrk::getActiveUserCurrencyId()
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT currencyId FROM users WHERE active=1");
     if (!query.exec(statement)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find active user currencyId: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find active user currencyId: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         return -1;
     }
     if (!query.next()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Not found active user currencyId"));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Not found active user currencyId"));
         return -1;
     }
     return query.value(0).toInt();
@@ -91,8 +91,8 @@ bool SQLiteWrk::setActiveUser(qint32 userId)
     QSqlQuery clear(db);
     const QString clearStatement = QStringLiteral("UPDATE users SET active=0");
     if (!clear.exec(clearStatement)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error set all user as inactive: error in query '%1': %2")
-                                       .arg(clearStatement, driverError(clear)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error set all user as inactive: error in query '%1': %2")
+                                      .arg(clearStatement, driverError(clear)));
         return false;
     }
 
@@ -100,9 +100,9 @@ bool SQLiteWrk::setActiveUser(qint32 userId)
     const QString statement =
         QStringLiteral("UPDATE users SET active=1, lastLogin=DATETIME('now','localtime') WHERE userId=?");
     if (!execPrepared(query, statement, {userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error set active user '%1': error in query '%2': %3")
-                                       .arg(userId)
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error set active user '%1': error in query '%2': %3")
+                                      .arg(userId)
+                                      .arg(statement, driverError(query)));
         return false;
     }
     m_activeUserId = userId;
@@ -114,12 +114,12 @@ bool SQLiteWrk::getUserInfo(const QString &hash, UserInfo &user)
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT userId FROM users WHERE hash=?");
     if (!execPrepared(query, statement, {hash.toLower()})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find user info by hash '%1': error in query '%2': %3")
-                                       .arg(hash, statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find user info by hash '%1': error in query '%2': %3")
+                                      .arg(hash, statement, driverError(query)));
         return false;
     }
     if (!query.next()) {
-        SqlLog::info(Q_FUNC_INFO, QStringLiteral("No found user info by hash '%1'").arg(hash));
+        sqlLog.info(Q_FUNC_INFO, QStringLiteral("No found user info by hash '%1'").arg(hash));
         return false;
     }
     return getUserInfo(qint32(query.value(0).toInt()), user);
@@ -132,13 +132,13 @@ bool SQLiteWrk::getUserInfo(qint32 userId, UserInfo &user)
         "SELECT userName, pointId, pointName, dealerId, dealerName, login, password, signType, passPhrase, "
         "privateKey, publicKey, address, currencyId, active, hash, lastLogin FROM users WHERE userId=?");
     if (!execPrepared(query, statement, {userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error find user '%1': error in query '%2': %3")
-                                       .arg(userId)
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find user '%1': error in query '%2': %3")
+                                      .arg(userId)
+                                      .arg(statement, driverError(query)));
         return false;
     }
     if (!query.next()) {
-        SqlLog::info(Q_FUNC_INFO, QStringLiteral("Not found user '%1'").arg(userId));
+        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Not found user '%1'").arg(userId));
         return false;
     }
     user.userId = userId;
@@ -167,8 +167,8 @@ bool SQLiteWrk::getRegistredUsers(QStringList &logins, QStringList &keyPaths)
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT login, privateKey FROM users ORDER BY lastLogin DESC");
     if (!query.exec(statement)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get registred users: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get registred users: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         return false;
     }
     logins.clear();
@@ -189,12 +189,12 @@ void SQLiteWrk::getBalance(qreal &balance, qreal &overdraft)
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT balance, overdraft FROM users WHERE active=1");
     if (!query.exec(statement)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get balance: error in query '%1': %2")
-                                       .arg(statement, driverError(query)));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get balance: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
         return;
     }
     if (!query.next()) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error get balance: not found active user"));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get balance: not found active user"));
         return;
     }
     balance = query.value(0).toDouble();
@@ -212,8 +212,8 @@ bool SQLiteWrk::updateBalance(int currencyId, qreal overdraft, qreal balance, qi
     if (userId != -1)
         values.append(userId);
     if (!execPrepared(query, statement, values)) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update balance: \"%1\"\n%2")
-                                       .arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error update balance: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
         return false;
     }
     return true;
@@ -234,8 +234,8 @@ bool SQLiteWrk::updateOperator(QString dealerName, QString pointName, QString us
     const QString statement = QStringLiteral("UPDATE users SET dealerName=?, pointName=?, userName=?, currencyId=?, "
                                  "overdraft=?, balance=?, userId=? WHERE active=1");
     if (!execPrepared(query, statement, {dealerName, pointName, userName, currencyId, overdraft, balance, userId})) {
-        SqlLog::error(Q_FUNC_INFO, QStringLiteral("Error update operator information: \"%1\"\n%2")
-                                       .arg(driverError(query), statement));
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error update operator information: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
         return false;
     }
     if (userId > 0)
@@ -253,10 +253,10 @@ void SQLiteWrk::setUserPrivateKey(QString keyPath, qint32 userId)
     if (userId != -1)
         values.append(userId);
     if (!execPrepared(query, statement, values)) {
-        SqlLog::error(Q_FUNC_INFO,
-                      QStringLiteral("Error updating private key %1 for userId = %2 (if userId = -1 it's current "
-                                     "active user)")
-                          .arg(keyPath, QString::number(userId)));
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error updating private key %1 for userId = %2 (if userId = -1 it's current "
+                                    "active user)")
+                         .arg(keyPath, QString::number(userId)));
     }
 }
 

@@ -1,12 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <logging/signedlog.h>
 
-// The worker's messages: "[signature]\ntext" to the logger "SqlLogger" and,
-// unchanged, to Qt's debug output. Call with Q_FUNC_INFO.
-namespace SqlLog {
-
-void info(const char *signature, const QString &text);
-void error(const char *signature, const QString &text);
-
-} // namespace SqlLog
+// The worker's messages go to "SqlLogger".
+inline const Log4Qt::SignedLog sqlLog{QStringLiteral("SqlLogger")};
