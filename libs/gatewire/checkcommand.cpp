@@ -1,14 +1,10 @@
 #include "checkcommand.h"
 
+#include "commandxml_p.h"
+
 QDomElement CheckCommand::getXML(QDomDocument& doc)
 {
-    QDomElement element = doc.createElement(QStringLiteral("check"));
-    if (async)
-        element.setAttribute(QStringLiteral("async"), QStringLiteral("true"));
-    else
-        element.setAttribute(QStringLiteral("timeout"), QString::number(timeout));
-    element.appendChild(payment.getXML(doc));
-    return element;
+    return CommandXml::paymentOrder(doc, QStringLiteral("check"), async, timeout, payment.getXML(doc));
 }
 
 QString CheckCommand::getSign()

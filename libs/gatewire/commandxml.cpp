@@ -71,6 +71,18 @@ QDomElement elementWithAttribute(QDomDocument& doc, const QString& name,
     return element;
 }
 
+QDomElement paymentOrder(QDomDocument& doc, const QString& name, bool async, int timeout,
+                         const QDomElement& payment)
+{
+    QDomElement element = doc.createElement(name);
+    if (async)
+        element.setAttribute(QStringLiteral("async"), QStringLiteral("true"));
+    else
+        element.setAttribute(QStringLiteral("timeout"), QString::number(timeout));
+    element.appendChild(payment);
+    return element;
+}
+
 void appendFields(QDomDocument& doc, QDomElement& parent, const FieldList& fields)
 {
     for (const Field& field : fields) {

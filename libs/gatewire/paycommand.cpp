@@ -1,14 +1,10 @@
 #include "paycommand.h"
 
+#include "commandxml_p.h"
+
 QDomElement PayCommand::getXML(QDomDocument& doc)
 {
-    QDomElement element = doc.createElement(QStringLiteral("pay"));
-    if (async)
-        element.setAttribute(QStringLiteral("async"), QStringLiteral("true"));
-    else
-        element.setAttribute(QStringLiteral("timeout"), QString::number(timeout));
-    element.appendChild(payment.getXML(doc));
-    return element;
+    return CommandXml::paymentOrder(doc, QStringLiteral("pay"), async, timeout, payment.getXML(doc));
 }
 
 QString PayCommand::getSign()

@@ -186,4 +186,12 @@ QDomElement firstDescendantElement(const QDomNode& node, const QString& name)
     return found;
 }
 
+QString printResult(const QString& prefix, const QString& title, const QString& codeKey, bool fatal,
+                    const QString& description)
+{
+    return prefix + QStringLiteral("<* ") + title + QStringLiteral(" *>\n")
+        + prefix + QStringLiteral("\tcode='%1' fatal='%2' decript='%3'\n")
+                       .arg(codeKey, fatal ? QStringLiteral("true") : QStringLiteral("false"), description);
+}
+
 } // namespace ReplyParsing

@@ -48,4 +48,33 @@ int toInteger(const QStringRef& text);
 QList<QDomElement> descendantElements(const QDomNode& node, const QString& name);
 QDomElement firstDescendantElement(const QDomNode& node, const QString& name);
 
+// Reads a "result" element, the verdict on a request or on one payment: its
+// text, its "code" as a key of Codes (the code is kept when the attribute is
+// missing) and its "fatal" flag (true until read). False when the node is not
+// one, or lacks "code" or "fatal"; what was read stays.
+template <typename Codes>
+bool readResultElement(const QDomNode& node, QString& description, typename Codes::CodeId& code, bool& fatal)
+{
+    description.clear();
+    fatal = true;
+
+    if (!isElementNamed(node, QStringLiteral("result")))
+        return false;
+    const QDomElement element = node.toElement();
+    description = element.text();
+
+    const bool codeMissing = !element.hasAttribute(QStringLiteral("code"));
+    if (!codeMissing)
+        code = Codes::fromKey(keyText(element.attribute(QStringLiteral("code"))));
+
+    if (!element.hasAttribute(QStringLiteral("fatal")))
+        return false;
+    fatal = element.attribute(QStringLiteral("fatal")).toLower() == QLatin1String("true");
+    return !codeMissing;
+}
+
+// A verdict as the debug print shows it: a title line, then its fields.
+QString printResult(const QString& prefix, const QString& title, const QString& codeKey, bool fatal,
+                    const QString& description);
+
 } // namespace ReplyParsing

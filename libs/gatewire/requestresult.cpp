@@ -13,23 +13,8 @@ RequestResult::RequestResult()
 
 bool RequestResult::initFromNode(QDomNode node)
 {
-    description.clear();
     code = RequestResultCode::NetworkError;
-    fatal = true;
-
-    if (!isElementNamed(node, QStringLiteral("result")))
-        return false;
-    const QDomElement element = node.toElement();
-    description = element.text();
-
-    const bool codeMissing = !element.hasAttribute(QStringLiteral("code"));
-    if (!codeMissing)
-        code = RequestResultCode::fromKey(keyText(element.attribute(QStringLiteral("code"))));
-
-    if (!element.hasAttribute(QStringLiteral("fatal")))
-        return false;
-    fatal = element.attribute(QStringLiteral("fatal")).toLower() == QLatin1String("true");
-    return !codeMissing;
+    return readResultElement<RequestResultCode>(node, description, code, fatal);
 }
 
 bool RequestResult::initFromReply(QString reply)
@@ -49,8 +34,5 @@ bool RequestResult::initFromReply(QString reply)
 
 QString RequestResult::print(QString prefix)
 {
-    return prefix + QStringLiteral("<* RequestResult *>\n")
-        + prefix + QStringLiteral("\tcode='%1' fatal='%2' decript='%3'\n")
-                       .arg(RequestResultCode::toKey(code), fatal ? QStringLiteral("true") : QStringLiteral("false"),
-                            description);
+    return printResult(prefix, QStringLiteral("RequestResult"), RequestResultCode::toKey(code), fatal, description);
 }
