@@ -1,14 +1,9 @@
 #pragma once
 
-#include "baseapplication.h"
+#include "editionapplication.h"
 
-#include <common/provider.h>
-
-#include <QStringList>
-
-// The Dravik edition's model: its providers. No groups, no transfer operations and no priorities: the
-// list is announced again after every catalogue refresh, whatever its result.
-class DravikApplication : public BaseApplication
+// The Dravik edition's model: its providers.
+class DravikApplication : public EditionApplication
 {
     Q_OBJECT
 
@@ -16,17 +11,4 @@ public:
     DravikApplication(UserInfo* user, QSharedPointer<ProviderRepository> providerRepository,
                       QSharedPointer<PaymentService> paymentService,
                       QSharedPointer<OperationFlowManager> processManager, QObject* parent = nullptr);
-
-    // Active providers with an installed scheme, none of the excluded ones.
-    ProviderList providerList();
-
-signals:
-    void providerListChanged();
-
-public slots:
-    // Asks for a catalogue refresh from the gateway.
-    void updateProviderList();
-
-private:
-    QStringList m_excludedSchemes;
 };
