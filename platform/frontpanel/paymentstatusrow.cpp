@@ -1,5 +1,7 @@
 #include "paymentstatusrow.h"
 
+#include "database_p.h"
+
 #include "paymentstateview.h"
 
 #include <common/utillity.h>
@@ -30,7 +32,7 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     setCursor(Qt::PointingHandCursor);
     setProperty("stateGroup", PaymentStateView::groupKey(payment.stateId));
 
-    const QString provider = payment.providerTitle.isEmpty() ? payment.providerId : payment.providerTitle;
+    const QString provider = frontPanelProviderName(payment);
     auto *time = makeLabel(QStringLiteral("statusTime"), payment.postDate.toString(QStringLiteral("HH:mm")), this);
     m_provider = makeLabel(QStringLiteral("statusProvider"), provider, this);
     m_provider->setToolTip(provider);

@@ -44,7 +44,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         return;
     }
 
-    const QString provider = payment.providerTitle.isEmpty() ? payment.providerId : payment.providerTitle;
+    const QString provider = frontPanelProviderName(payment);
     addRow(tr("Provider"), provider);
     addRow(tr("Date"), payment.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     addRow(tr("State"), PaymentStateView::text(payment.stateId));

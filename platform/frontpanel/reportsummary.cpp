@@ -1,5 +1,7 @@
 #include "reportsummary.h"
 
+#include "database_p.h"
+
 #include "paymentstateview.h"
 
 #include <common/utillity.h>
@@ -60,7 +62,7 @@ ReportProviderItemList ReportSummary::paidByProvider(const FindedPaymentList &pa
         if (!byProvider.contains(payment.providerId)) {
             ReportProviderItem item;
             item.providerId = payment.providerId;
-            item.providerName = payment.providerTitle.isEmpty() ? payment.providerId : payment.providerTitle;
+            item.providerName = frontPanelProviderName(payment);
             byProvider.insert(payment.providerId, item);
             order << payment.providerId;
         }

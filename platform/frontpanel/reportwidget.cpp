@@ -223,7 +223,7 @@ void ReportWidget::loadPayments()
         const FindedPayment &payment = m_payments.at(row);
         m_table->setItem(row, 0, cell(payment.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         m_table->setItem(row, 1, cell(QString::number(payment.ptId), right));
-        m_table->setItem(row, 2, cell(payment.providerTitle.isEmpty() ? payment.providerId : payment.providerTitle));
+        m_table->setItem(row, 2, cell(frontPanelProviderName(payment)));
         m_table->setItem(row, 3, cell(payment.getMainField().value));
         m_table->setItem(row, 4, cell(Utillity::toAmountText(payment.dealerToPay), right));
         m_table->setItem(row, 5, cell(Utillity::toAmountText(payment.dealerCommission), right));

@@ -6,8 +6,8 @@
 #include <QList>
 
 // An in-memory database answering what the main-window widgets read: the
-// cash box, encashments, cash-ins, the payment history and the providers'
-// schemes. It records what it was asked; every other operation answers its
+// cash box, encashments, cash-ins, the payment history, the providers and
+// their schemes. It records what it was asked; every other operation answers its
 // failure value.
 class FakeFrontPanelDb : public AbstractDb
 {
@@ -49,6 +49,7 @@ public:
     QHash<int, CashRefillInfo> cashIns;
     FindedPaymentList payments;
     QHash<QString, QStringList> schemes;
+    QHash<QString, Provider> providers;
     QList<CashOperation> operations;
 
     // What was asked.
@@ -134,7 +135,7 @@ public:
     AttributeList getAttributesById(qlonglong, qint32) override { return {}; }
     QStringList getProviderPaymentSchemas(qlonglong) override { return {}; }
     ProviderTagList getProviderTags(const QString &) override { return {}; }
-    Provider getProvider(const QString &, qint32) override { return {}; }
+    Provider getProvider(const QString &providerId, qint32) override { return providers.value(providerId); }
     ProviderList getProviderList(qint32) override { return {}; }
     QStringList getProviderIdsByScheme(const QStringList &, qint32) override { return {}; }
     QString getFieldVariantValue(const QString &, const QString &, const QString &) override { return {}; }

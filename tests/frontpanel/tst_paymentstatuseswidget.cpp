@@ -1,8 +1,10 @@
+#include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 
+#include <common/instanceholder.h>
 #include <common/utillity.h>
 
 #include <QLabel>
@@ -39,6 +41,7 @@ private slots:
     void initTestCase();
 
     void rowsFollowTheList();
+    void providerNameFromTheCatalogue();
     void maskedCardNumbersStayMasked();
     void rowClickAsksForDetails();
     void gearAsksForSettings();
@@ -75,6 +78,30 @@ void TestPaymentStatusesWidget::rowsFollowTheList()
     QCOMPARE(rows.at(2)->stateText(), QStringLiteral("Payment failed"));
     QCOMPARE(rows.at(2)->property("stateGroup").toString(), QStringLiteral("failed"));
     QVERIFY(widget.findChild<QLabel *>(QStringLiteral("statusesPlaceholder"))->isHidden());
+}
+
+void TestPaymentStatusesWidget::providerNameFromTheCatalogue()
+{
+    // Payments keep no name of their own unless their scheme stored one.
+    FindedPayment known = payment(30, PaymentStateCode::PsComplete, QStringLiteral("9161234567"), 150);
+    known.providerTitle.clear();
+    FindedPayment gone = payment(31, PaymentStateCode::PsComplete, QStringLiteral("9160000000"), 10);
+    gone.providerTitle.clear();
+    auto db = QSharedPointer<FakeFrontPanelDb>::create();
+    Provider provider;
+    provider.providerId = known.providerId;
+    provider.name = QStringLiteral("Mobile One");
+    db->providers.insert(provider.providerId, provider);
+    InstanceHolder::instance()->put(QStringLiteral("database"), db);
+
+    PaymentStatusesWidget widget;
+    widget.updatePaymentStatusWidgets({known, gone, payment(32, PaymentStateCode::PsComplete, QStringLiteral("1"), 1)});
+    InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());
+
+    const QList<PaymentStatusRow *> rows = widget.rows();
+    QCOMPARE(rows.at(0)->providerText(), QStringLiteral("Mobile One"));
+    QCOMPARE(rows.at(1)->providerText(), gone.providerId);
+    QCOMPARE(rows.at(2)->providerText(), QStringLiteral("Provider 32"));
 }
 
 void TestPaymentStatusesWidget::maskedCardNumbersStayMasked()
