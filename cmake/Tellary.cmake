@@ -53,7 +53,10 @@ function(tellary_add_test name)
         RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests/bin
         BUILD_RPATH "${TELLARY_BIN_DIR}")
     add_test(NAME ${name} COMMAND ${name})
-    set(environment QT_QPA_PLATFORM=offscreen TELLARY_BUILD_DIR=${PROJECT_BINARY_DIR} ${ARG_ENV})
+    # Qt keeps user state (the file dialog's history) under the config home:
+    # each test gets one of its own so that tests never share it.
+    set(environment QT_QPA_PLATFORM=offscreen TELLARY_BUILD_DIR=${PROJECT_BINARY_DIR}
+        XDG_CONFIG_HOME=${PROJECT_BINARY_DIR}/tests/config/${name} ${ARG_ENV})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 

@@ -1,5 +1,7 @@
 #include "loginwidget.h"
 
+#include <support/filedialoganswer.h>
+
 #include <forms/customcombobox.h>
 #include <forms/fieldview.h>
 #include <forms/lineeditfieldview.h>
@@ -12,7 +14,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -48,30 +49,17 @@ struct DialogRun {
     bool seen = false;
 };
 
-// Answers the next modal file dialog: chooses path, or cancels when it is
-// empty.
+// Answers the next modal file dialog with path (cancels when it is empty)
+// and records how it was opened.
 void answerFileDialog(const QString& path, DialogRun* run)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, path, run] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
+    *run = DialogRun();
+    answerNextFileDialog(path, [run](const QFileDialog& dialog) {
         run->seen = true;
-        run->title = dialog->windowTitle();
-        run->filters = dialog->nameFilters();
-        run->readOnly = dialog->testOption(QFileDialog::ReadOnly);
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            dialog->selectFile(path);
-            static_cast<QDialog*>(dialog)->accept();
-        }
+        run->title = dialog.windowTitle();
+        run->filters = dialog.nameFilters();
+        run->readOnly = dialog.testOption(QFileDialog::ReadOnly);
     });
-    poll->start();
 }
 
 bool touch(const QString& path)

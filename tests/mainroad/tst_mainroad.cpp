@@ -6,6 +6,7 @@
 
 #include <app/recordingdevices.h>
 #include <support/fakegateway/fakegateway.h>
+#include <support/filedialoganswer.h>
 #include <support/printserver.h>
 
 #include <common/abstractdb.h>
@@ -24,7 +25,6 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -126,7 +126,6 @@ private slots:
     void paymentWithoutDevicePrintsOnTheSystemPrinter();
 
 private:
-    void answerTheKeyDialog(const QString& keyFile);
     DefaultMainForm* mainWindow() const;
     // Clicks the provider's tile and answers the payment form with the
     // account and the amount; the form, or null.
@@ -208,21 +207,6 @@ void TestMainRoad::cleanupTestCase()
     DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
 }
 
-void TestMainRoad::answerTheKeyDialog(const QString& keyFile)
-{
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, [poll, keyFile] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->deleteLater();
-        poll->stop();
-        dialog->selectFile(keyFile);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    poll->start(20);
-}
-
 DefaultMainForm* TestMainRoad::mainWindow() const
 {
     return qobject_cast<DefaultMainForm*>(m_starter->mainWindow());
@@ -297,7 +281,7 @@ void TestMainRoad::signInBringsTheProviderList()
     QTest::keyClicks(fields.at(2), QStringLiteral("road-pass"));
     auto* keys = form->findChild<QComboBox*>();
     QVERIFY(keys);
-    answerTheKeyDialog(m_keyFile);
+    answerNextFileDialog(m_keyFile);
     emit keys->activated(0);
     QCOMPARE(form->keyPath(), m_keyFile);
     QVERIFY(form->isButtonEnable());

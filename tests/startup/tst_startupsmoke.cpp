@@ -6,11 +6,11 @@
 #include "startup/starter.h"
 
 #include <support/fakegateway/fakegateway.h>
+#include <support/filedialoganswer.h>
 
 #include <settings/inisetting.h>
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -29,7 +29,6 @@ private slots:
 
 private:
     static bool openssl(const QStringList& arguments);
-    void answerTheKeyDialog(const QString& keyFile);
     void answerTheCodeWindow();
 
     QTemporaryDir m_home;
@@ -90,21 +89,6 @@ void TestStartupSmoke::initTestCase()
     QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
 }
 
-void TestStartupSmoke::answerTheKeyDialog(const QString& keyFile)
-{
-    auto* poll = new QTimer(this);
-    connect(poll, &QTimer::timeout, [poll, keyFile] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->deleteLater();
-        poll->stop();
-        dialog->selectFile(keyFile);
-        QMetaObject::invokeMethod(dialog, "accept");
-    });
-    poll->start(20);
-}
-
 void TestStartupSmoke::answerTheCodeWindow()
 {
     auto* poll = new QTimer(this);
@@ -144,7 +128,7 @@ void TestStartupSmoke::registersSignsInAndReachesTheHandOver()
 
     auto* keys = form->findChild<QComboBox*>();
     QVERIFY(keys);
-    answerTheKeyDialog(m_keyFile);
+    answerNextFileDialog(m_keyFile);
     emit keys->activated(0);
     QCOMPARE(form->keyPath(), m_keyFile);
     QVERIFY(form->isButtonEnable());
