@@ -2,6 +2,7 @@
 #include <devicecore/standardmanagerdevicesettings.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
+#include <support/settingsfiletest.h>
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -11,7 +12,7 @@ using namespace DeviceCore;
 
 using Settings = QHash<QString, QString>;
 
-class DeviceSettingsTest : public QObject
+class DeviceSettingsTest : public TestSupport::SettingsFileTest
 {
     Q_OBJECT
 
@@ -28,29 +29,16 @@ private slots:
     void groupName();
     void defaultSettings();
     void nullStore();
-
-private:
-    QStringList logged(Log4Qt::Level level) const { return m_log->messages(level); }
-
-    QSharedPointer<Log4Qt::MemoryAppender> m_log;
-    QScopedPointer<QTemporaryDir> m_dir;
-    QScopedPointer<QSettings> m_settings;
 };
 
 void DeviceSettingsTest::init()
 {
-    m_log.reset(new Log4Qt::MemoryAppender);
-    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->addAppender(m_log);
-    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->setLevel(Log4Qt::Level::ALL_INT);
-    m_dir.reset(new QTemporaryDir);
-    m_settings.reset(new QSettings(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    openSettings();
 }
 
 void DeviceSettingsTest::cleanup()
 {
-    m_settings.reset();
-    m_dir.reset();
-    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->removeAppender(m_log);
+    closeSettings();
 }
 
 void DeviceSettingsTest::layoutAndRoundTrip()

@@ -1,5 +1,7 @@
 #include "ptypair.h"
 
+#include <support/settingsfiletest.h>
+
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
 #include <portcore/abstractserialport.h>
@@ -56,7 +58,7 @@ const Settings storedSerial = {
 
 } // namespace
 
-class PortsManagerTest : public QObject
+class PortsManagerTest : public TestSupport::SettingsFileTest
 {
     Q_OBJECT
 
@@ -80,29 +82,16 @@ private slots:
     void storeGroupName();
     void storeWithoutSettingsUsesDefault();
     void nullStore();
-
-private:
-    QStringList logged(Log4Qt::Level level) const { return m_log->messages(level); }
-
-    QSharedPointer<Log4Qt::MemoryAppender> m_log;
-    QScopedPointer<QTemporaryDir> m_dir;
-    QScopedPointer<QSettings> m_settings;
 };
 
 void PortsManagerTest::init()
 {
-    m_log.reset(new Log4Qt::MemoryAppender);
-    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->addAppender(m_log);
-    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->setLevel(Log4Qt::Level::ALL_INT);
-    m_dir.reset(new QTemporaryDir);
-    m_settings.reset(new QSettings(m_dir->filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
+    openSettings();
 }
 
 void PortsManagerTest::cleanup()
 {
-    m_settings.reset();
-    m_dir.reset();
-    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->removeAppender(m_log);
+    closeSettings();
 }
 
 void PortsManagerTest::constructionRegistersMachinePorts()
