@@ -1,11 +1,10 @@
 #include <fakegateway/fakegateway.h>
+#include <support/builtplugins.h>
 
 #include <common/abstracthttpclient.h>
 #include <common/utillity.h>
 #include <plugincore/iplugin.h>
-#include <plugincore/pluginsmanager.h>
 
-#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,19 +36,13 @@ void TestHttpClientPlugin::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    manager->setSearchDeep(1);
-    manager->setPluginPath(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins")));
-    manager->loadPlugins();
-    m_root = manager->plugin(QStringLiteral("httpclient"));
+    m_root = TestSupport::loadBuiltPlugin(QStringLiteral("httpclient"));
     QVERIFY(m_root);
 }
 
 void TestHttpClientPlugin::registeredAsACorePlugin()
 {
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    QVERIFY(manager->findWithType(QStringLiteral("core")).contains(QStringLiteral("httpclient")));
-    QCOMPARE(manager->plugin(QStringLiteral("httpclient")), m_root);
+    TestSupport::verifyCorePlugin(QStringLiteral("httpclient"), m_root);
 }
 
 void TestHttpClientPlugin::rootIsTheClient()

@@ -1,6 +1,7 @@
 // The built "handler" plug-in, loaded from bin/plugins as the program loads
 // it, working with the built "database" and "httpclient" plug-ins.
 #include <fakegateway/fakegateway.h>
+#include <support/builtplugins.h>
 #include <support/fakesettings.h>
 #include <support/sqlitecli.h>
 
@@ -14,7 +15,6 @@
 #include <plugincore/iplugin.h>
 #include <plugincore/pluginsmanager.h>
 
-#include <QDir>
 #include <QScopedPointer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,19 +41,13 @@ void TestPelmoraHandlerPlugin::initTestCase()
     registerCommonMetaTypes();
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    manager->setSearchDeep(1);
-    manager->setPluginPath(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins")));
-    manager->loadPlugins();
-    m_root = manager->plugin(QStringLiteral("handler"));
+    m_root = TestSupport::loadBuiltPlugin(QStringLiteral("handler"));
     QVERIFY(m_root);
 }
 
 void TestPelmoraHandlerPlugin::registeredAsACorePlugin()
 {
-    PluginsSystem::PluginsManager *manager = PluginsSystem::PluginsManager::instance();
-    QVERIFY(manager->findWithType(QStringLiteral("core")).contains(QStringLiteral("handler")));
-    QCOMPARE(manager->plugin(QStringLiteral("handler")), m_root);
+    TestSupport::verifyCorePlugin(QStringLiteral("handler"), m_root);
 }
 
 void TestPelmoraHandlerPlugin::rootIsTheHandler()
