@@ -1,5 +1,6 @@
 #include "cataloguesamples.h"
 #include "dbfixture.h"
+#include "workerfixture.h"
 
 #include <dbworker/sqlitewrk.h>
 
@@ -113,21 +114,12 @@ private:
 
 void TestSqliteWrkCatalogue::init()
 {
-    m_db.reset(new DbFixture);
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-    m_wrk.reset(new SQLiteWrk);
-    QVERIFY(m_wrk->connectDB(m_db->databases()));
-    QVERIFY(m_wrk->addNewUser(account(1, 643)));
-    QVERIFY(m_wrk->addNewUser(account(2, 840)));
-    QVERIFY(m_wrk->setActiveUser(1));
-    m_db->clearLog();
+    WorkerFixture::open(m_db, m_wrk, 1, {account(1, 643), account(2, 840)});
 }
 
 void TestSqliteWrkCatalogue::cleanup()
 {
-    m_wrk->disconnectDB();
-    m_wrk.reset();
-    m_db.reset();
+    WorkerFixture::close(m_db, m_wrk);
 }
 
 void TestSqliteWrkCatalogue::gatewayListIsStoredRowByRow()

@@ -1,5 +1,6 @@
 #include "dbfixture.h"
 #include "paymentworker.h"
+#include "workerfixture.h"
 
 #include <common/enumkeys.h>
 #include <gatewire/paymentstatus.h>
@@ -103,19 +104,12 @@ private:
 
 void TestSqliteWrkPayments::init()
 {
-    m_db.reset(new DbFixture);
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-    m_wrk.reset(new PaymentWorker);
-    QVERIFY(m_wrk->connectDB(m_db->databases()));
-    QVERIFY(m_wrk->setActiveUser(5));
-    m_db->clearLog();
+    WorkerFixture::open(m_db, m_wrk, 5);
 }
 
 void TestSqliteWrkPayments::cleanup()
 {
-    m_wrk->disconnectDB();
-    m_wrk.reset();
-    m_db.reset();
+    WorkerFixture::close(m_db, m_wrk);
 }
 
 void TestSqliteWrkPayments::numberingPerOperator()

@@ -1,6 +1,7 @@
 #include "dbfixture.h"
 #include "paymentworker.h"
 #include "sqliteclock.h"
+#include "workerfixture.h"
 
 #include <common/enumkeys.h>
 #include <gatewire/paymentstatus.h>
@@ -128,19 +129,12 @@ void TestSqliteWrkPaymentStates::init()
 {
     m_now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
     SqliteClock::set(m_now);
-    m_db.reset(new DbFixture);
-    QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
-    m_wrk.reset(new PaymentWorker);
-    QVERIFY(m_wrk->connectDB(m_db->databases()));
-    QVERIFY(m_wrk->setActiveUser(5));
-    m_db->clearLog();
+    WorkerFixture::open(m_db, m_wrk, 5);
 }
 
 void TestSqliteWrkPaymentStates::cleanup()
 {
-    m_wrk->disconnectDB();
-    m_wrk.reset();
-    m_db.reset();
+    WorkerFixture::close(m_db, m_wrk);
 }
 
 void TestSqliteWrkPaymentStates::pollingWindows_data()
