@@ -1,3 +1,4 @@
+#include "catalogueids.h"
 #include "defaultapplication.h"
 #include "dravikapplication.h"
 #include "operationflowmanager.h"
@@ -19,23 +20,8 @@ namespace {
 
 const int operatorId = 5;
 
+using CatalogueIds::ids;
 using ServiceSetup::provider;
-
-QStringList ids(const ProviderList& providers)
-{
-    QStringList result;
-    for (const Provider& p : providers)
-        result << p.providerId;
-    return result;
-}
-
-QList<int> ids(const GroupList& groups)
-{
-    QList<int> result;
-    for (const Group& group : groups)
-        result << group.groupId;
-    return result;
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "authorizationprocess.h"
+#include "databaseplugin.h"
 #include "loginwidget.h"
 #include "operationflowmanager.h"
 #include "popupwindowmanager.h"
@@ -13,7 +14,6 @@
 #include <dbmigrate/databaseupdater.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
-#include <plugincore/pluginsmanager.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -179,11 +179,7 @@ void TestAuthorizationProcess::initTestCase()
              qPrintable(updater.lastTextError()));
 
     // The program's own database plug-in, as the start-up loads it.
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    plugins->setPluginPath(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins"));
-    plugins->setSearchDeep(1);
-    plugins->loadPlugins();
-    const QSharedPointer<QObject> database = plugins->plugin(QStringLiteral("database"));
+    const QSharedPointer<QObject> database = DatabasePlugin::load();
     m_db = qobject_cast<AbstractDb*>(database.data());
     QVERIFY(m_db);
     InstanceHolder::instance()->put(QStringLiteral("database"), database);

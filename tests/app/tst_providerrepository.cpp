@@ -1,3 +1,4 @@
+#include "catalogueids.h"
 #include "providerrepository.h"
 #include "servicesetup.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 const int operatorId = 5;
 
+using CatalogueIds::ids;
 using ServiceSetup::provider;
 
 // The signed-in operator's catalogue: groups 10 and 20 shared, a provider of
@@ -26,22 +28,6 @@ ProviderList catalogue()
 
 const ProviderFilter everyProvider = [](const Provider&) { return true; };
 const ProviderFilter activeProvider = [](const Provider& p) { return p.active; };
-
-QStringList ids(const ProviderList& providers)
-{
-    QStringList result;
-    for (const Provider& p : providers)
-        result << p.providerId;
-    return result;
-}
-
-QList<int> ids(const GroupList& groups)
-{
-    QList<int> result;
-    for (const Group& group : groups)
-        result << group.groupId;
-    return result;
-}
 
 // Plays the start-up's listener: keeps the callback, answers later.
 class UpdateListener : public QObject

@@ -1,3 +1,4 @@
+#include "databaseplugin.h"
 #include "queuedatabase.h"
 #include "queuehandler.h"
 #include "replayhttpclient.h"
@@ -12,7 +13,6 @@
 #include <common/instanceholder.h>
 #include <dbmigrate/databaseupdater.h>
 #include <forms/dialogwidget.h>
-#include <plugincore/pluginsmanager.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -284,11 +284,7 @@ void TestUpdateProviderProcess::queueOfTheDatabasePlugin()
     DatabaseTools::DatabaseUpdater updater;
     QVERIFY2(updater.initialize(databases, QStringLiteral(":/xml"), m_home.filePath(QStringLiteral("backup"))),
              qPrintable(updater.lastTextError()));
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    plugins->setPluginPath(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins"));
-    plugins->setSearchDeep(1);
-    plugins->loadPlugins();
-    const QSharedPointer<QObject> database = plugins->plugin(QStringLiteral("database"));
+    const QSharedPointer<QObject> database = DatabasePlugin::load();
     auto* db = qobject_cast<AbstractDb*>(database.data());
     QVERIFY(db);
     QVERIFY(db->connectDB(databases));
