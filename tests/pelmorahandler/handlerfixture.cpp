@@ -143,6 +143,15 @@ const UserInfo &HandlerFixture::addOperator(int userId, const QString &login, in
     return m_operators.at(userId);
 }
 
+bool HandlerFixture::signIn(int userId, const QString &login, int pointId)
+{
+    addOperator(userId, login, pointId);
+    if (!db || !db->setActiveUser(userId))
+        return false;
+    handler->bindUser(&m_operators.at(userId), true);
+    return true;
+}
+
 qlonglong HandlerFixture::storePayment(int userId, double amount, double commission, bool onlyCheck,
                                        PaymentStateCode::CodeId state, const QString &providerId,
                                        const QString &account, const FieldShortInfoList &serviceFields)

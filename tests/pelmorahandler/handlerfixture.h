@@ -57,6 +57,10 @@ public:
     // public part. The record lives as long as the fixture.
     const UserInfo &addOperator(int userId, const QString &login, int pointId = 77);
     const UserInfo &operatorInfo(int userId) const { return m_operators.at(userId); }
+    // addOperator() made the active user of the database and bound to the
+    // handler with payment sending, as a full sign-in leaves it; false when
+    // the worker refuses the active user.
+    bool signIn(int userId, const QString &login, int pointId = 77);
 
     // A payment stored by the worker in the given state (amount includes the
     // commission). Returns its number, -1 on failure.

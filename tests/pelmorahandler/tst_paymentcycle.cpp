@@ -140,9 +140,7 @@ void TestPaymentCycle::checkThenPay()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     const qlonglong ptId = f.storePayment(11, 102.0, 2.0, true);
     QVERIFY(ptId > 0);
 
@@ -177,9 +175,7 @@ void TestPaymentCycle::waitingPaymentIsAskedForItsState()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     f.gateway.setStatusQueriesBeforeCompletion(1);
     const qlonglong ptId = f.storePayment(11);
 
@@ -231,9 +227,7 @@ void TestPaymentCycle::batchOfCashinAndStatus()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     f.gateway.setStatusQueriesBeforeCompletion(1);
     const qlonglong waiting = f.storePayment(11);
     QVERIFY(f.tick(1));
@@ -260,9 +254,7 @@ void TestPaymentCycle::deletedWhileProcessingIsLeftOut()
     DeletingWorker *worker = nullptr;
     HandlerFixture f([&worker] { return worker = new DeletingWorker; });
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     const qlonglong deleted = f.storePayment(11);
     const qlonglong kept = f.storePayment(11, 50.0, 1.0);
     worker->toDelete = deleted;
@@ -283,9 +275,7 @@ void TestPaymentCycle::checkOnlyPaymentIsNotPaid()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     const qlonglong ptId = f.storePayment(11, 102.0, 2.0, true);
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecked"));
@@ -301,9 +291,7 @@ void TestPaymentCycle::paymentsThatCannotBeMarkedAreNotSent()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     const qlonglong first = f.storePayment(11);
     const qlonglong second = f.storePayment(11, 50.0, 1.0);
     QVERIFY(SqliteCli::exec(f.file(QStringLiteral("base")),
@@ -613,9 +601,7 @@ void TestPaymentCycle::oneTimeCodeForPayments()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     f.gateway.requireOneTimeCode(QStringLiteral("anna"));
     f.gateway.setOneTimeCode(QStringLiteral("918273"));
     const qlonglong first = f.storePayment(11);
@@ -670,9 +656,7 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
     QFETCH(int, attempts);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     f.settings->values[SettingKey::HttpTransferTimeout] = QStringLiteral("1");
     const qlonglong single = f.storePayment(11);
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
@@ -728,9 +712,7 @@ void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     const qlonglong ptId = f.storePayment(11);
     f.gateway.failNextRequests(50, 503);
     for (int attempt = 1; attempt <= 50; ++attempt) {

@@ -385,9 +385,7 @@ void TestPelmoraHandler::catalogueAndAccountAnswersUpdateTheDatabase()
 {
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     QSignalSpy responses(f.handler, SIGNAL(getResponse(QString,Response*)));
 
     QList<Command> commands;
