@@ -7,6 +7,7 @@
 #include <app/recordingdevices.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
+#include <support/operatorkey.h>
 #include <support/printserver.h>
 
 #include <common/abstractdb.h>
@@ -63,13 +64,6 @@ const char catalogue[] = R"(<catalogue>
   <provider id="401" currency_id="643"><provider_rate currency_id="643">1.0</provider_rate><dealer_rate currency_id="643">1.0</dealer_rate></provider>
  </rates>
 </catalogue>)";
-
-bool openssl(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 QString pdfText(const QString& path)
 {
@@ -163,18 +157,11 @@ void TestMainRoad::initTestCase()
     // As the program does: "../templates/" is the build's.
     QVERIFY(QDir::setCurrent(bin));
 
-    m_keyFile = m_files.filePath(QStringLiteral("road_private.pem"));
-    QVERIFY(openssl({"genrsa", "-traditional", "-out", m_keyFile, "1024"}));
-    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("keys"))));
-    QVERIFY(QFile::copy(m_keyFile, m_files.filePath(QStringLiteral("keys/road.pem"))));
-    m_gateway.setKeyFolder(m_files.filePath(QStringLiteral("keys")));
+    TestSupport::makeOperatorKey(m_gateway, m_files, login, &m_keyFile);
+    QVERIFY(!m_keyFile.isEmpty());
     QString error;
     QVERIFY2(m_gateway.setCatalogue(QString::fromUtf8(catalogue), &error), qPrintable(error));
-    m_gateway.serveFile(QStringLiteral("/versions.xml"),
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<versions>\n"
-                        "  <entry version=\"3.6.3\"><url>https://example.invalid/tellary-3.6.3</url></entry>\n"
-                        "</versions>\n");
-    m_gateway.serveFile(QStringLiteral("/changelog.txt"), "3.6.3\n");
+    TestSupport::serveUpdateFiles(m_gateway);
     QVERIFY(m_gateway.start());
 
     {

@@ -7,6 +7,7 @@
 
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
+#include <support/operatorkey.h>
 
 #include <settings/inisetting.h>
 
@@ -28,7 +29,6 @@ private slots:
     void registersSignsInAndReachesTheHandOver();
 
 private:
-    static bool openssl(const QStringList& arguments);
     void answerTheCodeWindow();
 
     QTemporaryDir m_home;
@@ -44,13 +44,6 @@ const QString login = QStringLiteral("smoke");
 
 } // namespace
 
-bool TestStartupSmoke::openssl(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("openssl"), arguments);
-    return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
 void TestStartupSmoke::initTestCase()
 {
     const QString plugins = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins");
@@ -62,17 +55,10 @@ void TestStartupSmoke::initTestCase()
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
 
     // The operator's key, and the gateway knowing its public part by login.
-    m_keyFile = m_files.filePath(QStringLiteral("smoke_private.pem"));
-    QVERIFY(openssl({"genrsa", "-traditional", "-out", m_keyFile, "1024"}));
-    QVERIFY(QDir().mkpath(m_files.filePath(QStringLiteral("keys"))));
-    QVERIFY(QFile::copy(m_keyFile, m_files.filePath(QStringLiteral("keys/smoke.pem"))));
-    m_gateway.setKeyFolder(m_files.filePath(QStringLiteral("keys")));
+    TestSupport::makeOperatorKey(m_gateway, m_files, login, &m_keyFile);
+    QVERIFY(!m_keyFile.isEmpty());
     m_gateway.requireOneTimeCode(login);
-    m_gateway.serveFile(QStringLiteral("/versions.xml"),
-                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<versions>\n"
-                        "  <entry version=\"3.6.3\"><url>https://example.invalid/tellary-3.6.3</url></entry>\n"
-                        "</versions>\n");
-    m_gateway.serveFile(QStringLiteral("/changelog.txt"), "3.6.3\n");
+    TestSupport::serveUpdateFiles(m_gateway);
     QVERIFY(m_gateway.start());
 
     {
