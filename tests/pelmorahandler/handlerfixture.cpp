@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -233,4 +234,13 @@ QStringList HandlerFixture::gateMessages(Log4Qt::Level level) const
 void HandlerFixture::clearGateLog()
 {
     m_gateLog->clear();
+}
+
+QString closedUrl()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    const quint16 port = server.serverPort();
+    server.close();
+    return QStringLiteral("http://127.0.0.1:%1/gate").arg(port);
 }

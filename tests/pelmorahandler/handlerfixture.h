@@ -106,3 +106,6 @@ private:
     QSharedPointer<Log4Qt::MemoryAppender> m_gateLog;
     int m_replies = 0;
 };
+
+// A gateway URL where nothing listens.
+QString closedUrl();

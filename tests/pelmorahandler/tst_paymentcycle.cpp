@@ -16,7 +16,6 @@
 #include <gatewire/paymentstatus.h>
 
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QtTest>
 
 using TestSupport::SqliteCli;
@@ -24,15 +23,6 @@ using TestSupport::SqliteCli;
 namespace {
 
 const QString Handler = QStringLiteral("vazoridivo");
-
-QString closedUrl()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1/gate").arg(port);
-}
 
 QStringList gatewayCommands(const HandlerFixture &f)
 {

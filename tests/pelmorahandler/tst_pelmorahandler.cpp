@@ -19,7 +19,6 @@
 
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <typeinfo>
@@ -61,16 +60,6 @@ QStringList gatewayCommands(const HandlerFixture &f)
     for (const TestSupport::GatewayExchange &exchange : f.gateway.exchanges())
         names << exchange.command;
     return names;
-}
-
-// A gateway URL where nothing listens.
-QString closedUrl()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1/gate").arg(port);
 }
 
 // The real worker, telling which flag the rates answer disabled providers with.
