@@ -12,8 +12,8 @@
 #include <fakegateway/fakegateway.h>
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
+#include <support/fakesettings.h>
 
-#include <common/abstractsetting.h>
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
 #include <dbmigrate/databaseupdater.h>
@@ -40,21 +40,6 @@
 using OpenSSLCrypt::RsaKey;
 
 namespace {
-
-// The settings the handler reads: the gateway's address.
-class Settings : public AbstractSetting
-{
-public:
-    QHash<SettingKey::Id, QString> values;
-    QString getValue(SettingKey::Id id) const override { return values.value(id); }
-    bool storeValue(SettingKey::Id id, const QString &value) override
-    {
-        values.insert(id, value);
-        return true;
-    }
-    DeviceCore::AbstractManagerDeviceSettings *getDeviceSettings() override { return nullptr; }
-    PortSystem::AbstractManagerPortSettings *getPortSettings() override { return nullptr; }
-};
 
 const int Operators = 5;
 const int PaymentsPerOperator = 200;
@@ -212,7 +197,8 @@ int main(int argc, char *argv[])
     }
 
     InstanceHolder *registry = InstanceHolder::instance();
-    auto *settings = new Settings;
+    // The settings the handler reads: the gateway's address.
+    auto *settings = new TestSupport::FakeSettings;
     settings->values[SettingKey::GatewayUrl] = servers.gatewayUrl.toString();
     registry->put(QStringLiteral("settings"), QSharedPointer<QObject>(settings));
     auto *db = new SQLiteWrk;

@@ -84,6 +84,17 @@ QString witnessPassword(const QString& password)
         {password});
 }
 
+// What the gateway answers for the operator "Anna" of "Kiosk 12".
+FakeHandler::OperatorData annaOfKiosk12(qint32 userId)
+{
+    FakeHandler::OperatorData data;
+    data.dealerName = QStringLiteral("Dealer Ltd");
+    data.pointName = QStringLiteral("Kiosk 12");
+    data.userName = QStringLiteral("Anna");
+    data.userId = userId;
+    return data;
+}
+
 } // namespace
 
 class TestAuthorizationProcess : public QObject
@@ -267,11 +278,7 @@ bool TestAuthorizationProcess::registerAccount(const QString& login, const QStri
         button("pushButtonLeft")->click();
     QSignalSpy finished(m_process.get(), &OperationFlow::processFinished);
     enter(QStringLiteral("12"), login, password, keyPath);
-    FakeHandler::OperatorData data;
-    data.dealerName = QStringLiteral("Dealer Ltd");
-    data.pointName = QStringLiteral("Kiosk 12");
-    data.userName = QStringLiteral("Anna");
-    data.userId = userId;
+    FakeHandler::OperatorData data = annaOfKiosk12(userId);
     data.maxId = 500;
     m_handler->setOperatorData(data);
     return m_handler->runOnce() && finished.count() == 1 && finished.first().first().toBool();
@@ -524,12 +531,7 @@ void TestAuthorizationProcess::responseForAnotherCommand()
     QCOMPARE(users(QStringLiteral("userId")), QStringList{QStringLiteral("0")});
     QCOMPARE(commands(), QStringList{QStringLiteral("Init|AuthorizationProcess|vazoridivo|1||")});
 
-    FakeHandler::OperatorData data;
-    data.dealerName = QStringLiteral("Dealer Ltd");
-    data.pointName = QStringLiteral("Kiosk 12");
-    data.userName = QStringLiteral("Anna");
-    data.userId = 7;
-    m_handler->setOperatorData(data);
+    m_handler->setOperatorData(annaOfKiosk12(7));
     QVERIFY(m_handler->runOnce());
     QCOMPARE(finished.count(), 1);
     QVERIFY(finished.first().first().toBool());
@@ -800,12 +802,7 @@ void TestAuthorizationProcess::throughPopupFrames()
     form->addKeyPaths({m_pem});
     form->setKeyPath(m_pem);
     form->findChild<QPushButton*>(QStringLiteral("pushButtonMain"))->click();
-    FakeHandler::OperatorData data;
-    data.dealerName = QStringLiteral("Dealer Ltd");
-    data.pointName = QStringLiteral("Kiosk 12");
-    data.userName = QStringLiteral("Anna");
-    data.userId = 7;
-    m_handler->setOperatorData(data);
+    m_handler->setOperatorData(annaOfKiosk12(7));
     QVERIFY(m_handler->runOnce());
     QCOMPARE(finished.count(), 2);
     QVERIFY(finished.last().first().toBool());

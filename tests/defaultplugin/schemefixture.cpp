@@ -6,6 +6,10 @@
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
 #include <common/userinfo.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
 #include <gatewire/paymentstatus.h>
 #include <logging/logger.h>
 
@@ -275,6 +279,16 @@ Provider withField(Provider provider, const QString& name, const QString& type, 
     field.value = value;
     provider.fields.addField(field);
     return provider;
+}
+
+CommissionCalculatorView* amountEditor(PaymentWidget* form)
+{
+    return qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+}
+
+void enter(PaymentWidget* form, const QString& field, const QString& value)
+{
+    form->paymentFieldListView()->getPaymentFieldViewByName(field)->setValue(value);
 }
 
 } // namespace SchemeTest

@@ -19,6 +19,9 @@
 #include <QVariantMap>
 #include <QWidget>
 
+class CommissionCalculatorView;
+class PaymentWidget;
+
 class AbstractDb;
 class SQLiteWrk;
 
@@ -157,5 +160,9 @@ Provider checkProvider();
 // The same with the "final" flag: the receipt waits for the final state.
 Provider waitProvider();
 Provider withField(Provider provider, const QString& name, const QString& type, const QString& value = QString());
+
+// The payment form's amount editor, and a value typed into one of its fields.
+CommissionCalculatorView* amountEditor(PaymentWidget* form);
+void enter(PaymentWidget* form, const QString& field, const QString& value);
 
 } // namespace SchemeTest

@@ -23,16 +23,6 @@ namespace {
 
 const int imageWaitMs = 5000;
 
-CommissionCalculatorView* amountEditor(PaymentWidget* form)
-{
-    return qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
-}
-
-void enter(PaymentWidget* form, const QString& field, const QString& value)
-{
-    form->paymentFieldListView()->getPaymentFieldViewByName(field)->setValue(value);
-}
-
 ImagePaymentFieldView* imageField(PaymentWidget* form)
 {
     return qobject_cast<ImagePaymentFieldView*>(

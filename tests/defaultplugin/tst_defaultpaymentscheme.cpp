@@ -25,16 +25,6 @@ namespace {
 // Polls and the finish take real seconds: generous limits for the waits.
 const int outcomeWaitMs = 15000;
 
-CommissionCalculatorView* amountEditor(PaymentWidget* form)
-{
-    return qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
-}
-
-void enter(PaymentWidget* form, const QString& field, const QString& value)
-{
-    form->paymentFieldListView()->getPaymentFieldViewByName(field)->setValue(value);
-}
-
 PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
 {
     return spy.at(index).first().value<PrintablePaymentReceipt>();
