@@ -101,6 +101,8 @@ protected:
     // The template with the standard placeholders filled in one pass;
     // schemes that add placeholders of their own go on with the result.
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
+    // The payment's fields as receipt lines, "caption: value" each.
+    QString fieldLines() const;
 
     int m_userCurrencyId = -1;
     Provider m_provider;
@@ -119,7 +121,6 @@ private slots:
 private:
     void startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
                         const QList<PaymentStateCode::CodeId>& errorStates);
-    QString fieldLines() const;
 
     // A check-only payment whose send was refused: following it would only
     // wait for the time-out.

@@ -25,6 +25,13 @@ void ReceiptTemplate::replaceOrRemoveTag(const QString& tag, const QString& valu
     replaceSpan(lineBegin, lineEnd, QString(), false);
 }
 
+void ReceiptTemplate::replaceAll(const QString& tag, const QString& value,
+                                 Qt::CaseSensitivity cs)
+{
+    for (int position = findTag(tag, cs); position >= 0; position = findTag(tag, cs))
+        replaceSpan(position, position + tag.size(), value, true);
+}
+
 QString ReceiptTemplate::text() const
 {
     return m_text;

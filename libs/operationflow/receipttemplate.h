@@ -19,6 +19,10 @@ public:
     // No occurrence: nothing changes.
     void replaceOrRemoveTag(const QString& tag, const QString& value,
                             Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // Replaces every occurrence of tag by value, an empty value included;
+    // lines stay where they are.
+    void replaceAll(const QString& tag, const QString& value,
+                    Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     QString text() const;
 

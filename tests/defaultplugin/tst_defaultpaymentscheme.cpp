@@ -1,4 +1,4 @@
-#include "schemefixture.h"
+#include <schemefixture/schemefixture.h>
 
 #include <default/defaultpaymentscheme.h>
 

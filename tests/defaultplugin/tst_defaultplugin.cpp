@@ -1,4 +1,4 @@
-#include "schemefixture.h"
+#include <schemefixture/schemefixture.h>
 
 #include <common/printablepaymentreceipt.h>
 #include <forms/abstractpaymentfieldview.h>

@@ -15,6 +15,7 @@ private slots:
     void insertedTextIsNeverSearched();
     void removedLineTakesInsertedTextWithIt();
     void ignoringCase();
+    void replaceAll();
 };
 
 void TestReceiptTemplate::replaceOrRemoveTag_data()
@@ -92,6 +93,19 @@ void TestReceiptTemplate::ignoringCase()
     ReceiptTemplate receipt(QStringLiteral("Sum %%AMOUNT%%\n"));
     receipt.replaceOrRemoveTag(QStringLiteral("%%amount%%"), QStringLiteral("3"), Qt::CaseInsensitive);
     QCOMPARE(receipt.text(), QStringLiteral("Sum 3\n"));
+}
+
+void TestReceiptTemplate::replaceAll()
+{
+    // Every occurrence in any letter case; an empty value keeps the lines;
+    // a value holding the tag is not replaced again.
+    ReceiptTemplate receipt(QStringLiteral("%%pin%% / %%PIN%%\n%%Pin%%\nend\n"));
+    receipt.replaceAll(QStringLiteral("%%pin%%"), QStringLiteral("<%%pin%%>"), Qt::CaseInsensitive);
+    QCOMPARE(receipt.text(), QStringLiteral("<%%pin%%> / <%%pin%%>\n<%%pin%%>\nend\n"));
+
+    ReceiptTemplate emptied(QStringLiteral("a %%x%% b %%x%%\nend\n"));
+    emptied.replaceAll(QStringLiteral("%%x%%"), QString());
+    QCOMPARE(emptied.text(), QStringLiteral("a  b \nend\n"));
 }
 
 QTEST_APPLESS_MAIN(TestReceiptTemplate)

@@ -207,7 +207,7 @@ SchemeFixture::~SchemeFixture()
     if (!m_previousCurrent.isEmpty())
         QDir::setCurrent(m_previousCurrent);
     InstanceHolder* registry = InstanceHolder::instance();
-    for (const char* name : {"database", "settings", "handler", "input_image"})
+    for (const char* name : {"database", "settings", "handler", "input_image", "checkidentification"})
         registry->put(QLatin1String(name), QSharedPointer<QObject>());
     if (m_db)
         m_db->disconnectDB();
