@@ -1,4 +1,5 @@
 #include <schemefixture/schemefixture.h>
+#include <support/builtplugins.h>
 
 #include <common/printablepaymentreceipt.h>
 #include <forms/abstractpaymentfieldview.h>
@@ -11,7 +12,6 @@
 
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonObject>
 #include <QPluginLoader>
 #include <QSignalSpy>
@@ -20,25 +20,13 @@
 using namespace SchemeTest;
 using PluginsSystem::IPlugin;
 using PluginsSystem::PluginsManager;
+using namespace TestSupport;
 
 namespace {
 
-QString pluginFolder()
-{
-    return qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins");
-}
-
 QString libraryPath()
 {
-    return pluginFolder() + QStringLiteral("/libdefaultplugin.so");
-}
-
-// Whether the library is mapped into this process, as the system sees it.
-bool isMapped(const QString& library)
-{
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly)
-           && QString::fromUtf8(maps.readAll()).contains(QFileInfo(library).canonicalFilePath());
+    return builtPluginFolder() + QStringLiteral("/libdefaultplugin.so");
 }
 
 } // namespace
@@ -69,21 +57,15 @@ void TestDefaultPlugin::metadataWithoutLoading()
     QCOMPARE(own.value(QStringLiteral("name")).toString(), QStringLiteral("default"));
     QCOMPARE(own.value(QStringLiteral("type")).toString(), QStringLiteral("payscheme"));
 
-    PluginsManager* plugins = PluginsManager::instance();
-    plugins->setPluginPath(pluginFolder());
-    plugins->setSearchDeep(1);
-    plugins->loadPlugins();
-    QVERIFY(plugins->findWithType(QStringLiteral("payscheme")).contains(QStringLiteral("default")));
+    registerBuiltPlugins();
+    QVERIFY(PluginsManager::instance()->findWithType(QStringLiteral("payscheme")).contains(QStringLiteral("default")));
     QVERIFY(!isMapped(libraryPath()));
 }
 
 void TestDefaultPlugin::oneRootObject()
 {
+    const QSharedPointer<QObject> root = loadBuiltPlugin(QStringLiteral("default"));
     PluginsManager* plugins = PluginsManager::instance();
-    plugins->setPluginPath(pluginFolder());
-    plugins->setSearchDeep(1);
-    plugins->loadPlugins();
-    const QSharedPointer<QObject> root = plugins->plugin(QStringLiteral("default"));
     QVERIFY(root);
     QCOMPARE(plugins->plugin(QStringLiteral("default")), root);
     QCOMPARE(QPluginLoader(libraryPath()).instance(), root.data());
@@ -105,11 +87,7 @@ void TestDefaultPlugin::paysAsLoaded()
 {
     SchemeFixture fixture;
     QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    PluginsManager* plugins = PluginsManager::instance();
-    plugins->setPluginPath(pluginFolder());
-    plugins->setSearchDeep(1);
-    plugins->loadPlugins();
-    auto* scheme = qobject_cast<AbstractPaymentProcess*>(plugins->plugin(QStringLiteral("default")).data());
+    auto* scheme = qobject_cast<AbstractPaymentProcess*>(loadBuiltPlugin(QStringLiteral("default")).data());
     QVERIFY(scheme);
     ProcessHost host;
     host.attach(scheme);

@@ -3,21 +3,44 @@
 #include <plugincore/pluginsmanager.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSharedPointer>
 #include <QString>
 #include <QtTest>
 
 namespace TestSupport {
 
+// The folder of the build tree the program loads its plug-ins from.
+inline QString builtPluginFolder()
+{
+    return QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins"));
+}
+
+// Has the plug-in manager register the plug-ins built into bin/plugins, as
+// the program does, without loading any.
+inline void registerBuiltPlugins()
+{
+    PluginsSystem::PluginsManager* manager = PluginsSystem::PluginsManager::instance();
+    manager->setSearchDeep(1);
+    manager->setPluginPath(builtPluginFolder());
+    manager->loadPlugins();
+}
+
 // Loads the plug-ins built into bin/plugins as the program loads them and
 // gives the one called name, null when it did not load.
 inline QSharedPointer<QObject> loadBuiltPlugin(const QString& name)
 {
-    PluginsSystem::PluginsManager* manager = PluginsSystem::PluginsManager::instance();
-    manager->setSearchDeep(1);
-    manager->setPluginPath(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins")));
-    manager->loadPlugins();
-    return manager->plugin(name);
+    registerBuiltPlugins();
+    return PluginsSystem::PluginsManager::instance()->plugin(name);
+}
+
+// Whether the library is mapped into this process, as the system sees it.
+inline bool isMapped(const QString& library)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly)
+           && QString::fromUtf8(maps.readAll()).contains(QFileInfo(library).canonicalFilePath());
 }
 
 // The loaded plug-in called name is listed among the core plug-ins and is root.

@@ -79,6 +79,10 @@ protected:
     // Builds a new payment form from the provider, the payment and the flags;
     // the caller sets the amount and the buttons and shows it.
     void createPaymentWidget();
+    // Runs at the end of every createPaymentWidget(), before the caller puts
+    // the amount into the new form: schemes adjust the form or the
+    // calculators here. Does nothing by default.
+    virtual void paymentWidgetCreated();
     // Puts amount, clamped to the limits, and its to-pay value into the
     // amount editor; only the sides asked for are written.
     void updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay);

@@ -122,6 +122,11 @@ void DefaultPaymentScheme::createPaymentWidget()
 
     connect(paymentForm, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetButtonClicked);
     connect(paymentForm, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
+    paymentWidgetCreated();
+}
+
+void DefaultPaymentScheme::paymentWidgetCreated()
+{
 }
 
 void DefaultPaymentScheme::updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay)

@@ -1,0 +1,139 @@
+#include "banktransferscheme.h"
+
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <operationflow/flowlog.h>
+
+#include <QStringList>
+#include <QVariantMap>
+
+namespace {
+
+const QString identificationProcess = QStringLiteral("checkidentification");
+
+// The keys of the identification's answer, and the provider's fields they fill.
+const QStringList authFields{QStringLiteral("fname"), QStringLiteral("lname"), QStringLiteral("mname"),
+                             QStringLiteral("phone"), QStringLiteral("PersonId")};
+
+} // namespace
+
+BankTransferScheme::BankTransferScheme(QObject* parent)
+    : DefaultPaymentScheme(parent)
+{
+}
+
+bool BankTransferScheme::start()
+{
+    if (m_skipIdentification)
+        return !m_identifying && DefaultPaymentScheme::start();
+
+    flowLog.info(Q_FUNC_INFO);
+    if (m_active || m_identifying)
+        return false;
+    // The process manager attaches the process, and startSubProcess() starts
+    // it, before addProcess() returns; without one the operator would face
+    // an empty screen.
+    m_identificationAsked = true;
+    addProcess(identificationProcess);
+    m_identificationAsked = false;
+    if (!m_identifying && !m_active) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("The identification could not be started"));
+        return false;
+    }
+    return true;
+}
+
+bool BankTransferScheme::stop()
+{
+    m_identifying = false;
+    return DefaultPaymentScheme::stop();
+}
+
+void BankTransferScheme::startSubProcess()
+{
+    if (!m_identificationAsked) {
+        DefaultPaymentScheme::startSubProcess();
+        return;
+    }
+    flowLog.info(Q_FUNC_INFO);
+    if (!m_subProcess)
+        return;
+    m_identification = m_subProcess.data();
+    m_identifying = true;
+    // Nothing handed to it before goes along: the identification takes no input.
+    m_subProcess->setInputData(QVariant());
+    if (!m_subProcess->start()) {
+        m_identification = nullptr;
+        m_identifying = false;
+    }
+}
+
+void BankTransferScheme::finishSubProcess(bool isSuccess)
+{
+    if (!m_identification || m_subProcess.data() != m_identification.data()) {
+        DefaultPaymentScheme::finishSubProcess(isSuccess);
+        return;
+    }
+    m_identification = nullptr;
+    // After stop() the answer belongs to no payment.
+    if (!m_identifying)
+        return;
+    m_identifying = false;
+    takeIdentification(isSuccess);
+}
+
+void BankTransferScheme::takeIdentification(bool isSuccess)
+{
+    flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!isSuccess) {
+        stop();
+        emit processFinished(false);
+        return;
+    }
+    const QVariantMap client = m_subProcess->getOutputData().toMap();
+    for (const QString& name : authFields) {
+        if (client.contains(name))
+            m_provider.setFieldValue(name, client.value(name).toString());
+    }
+    if (!DefaultPaymentScheme::start()) {
+        stop();
+        emit processFinished(false);
+        return;
+    }
+    lockAuthFields();
+}
+
+bool BankTransferScheme::repeatPayment(const Payment& payment)
+{
+    m_skipIdentification = true;
+    const bool started = DefaultPaymentScheme::repeatPayment(payment);
+    m_skipIdentification = false;
+    if (started)
+        lockAuthFields();
+    return started;
+}
+
+bool BankTransferScheme::duplicatePayment(const Payment& payment)
+{
+    m_skipIdentification = true;
+    const bool started = DefaultPaymentScheme::duplicatePayment(payment);
+    m_skipIdentification = false;
+    if (started)
+        lockAuthFields();
+    return started;
+}
+
+void BankTransferScheme::lockFieldByName(const QString& name)
+{
+    if (!fieldListView)
+        return;
+    AbstractPaymentFieldView* view = fieldListView->getPaymentFieldViewByName(name);
+    if (view && !view->paymentField().value.isEmpty())
+        view->setReadOnly(true);
+}
+
+void BankTransferScheme::lockAuthFields()
+{
+    for (const QString& name : authFields)
+        lockFieldByName(name);
+}

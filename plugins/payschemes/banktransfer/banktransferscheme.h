@@ -1,0 +1,52 @@
+#pragma once
+
+#include <default/defaultpaymentscheme.h>
+
+#include <QPointer>
+
+// The payment of a bank or card transfer: the default payment with the
+// client identified first. The identification process "checkidentification"
+// hands back the client's names, phone and person id; they fill the
+// provider's fields of the same names, which the form then shows read-only.
+// A stored payment is repeated or duplicated without a new identification.
+class BankTransferScheme : public DefaultPaymentScheme
+{
+    Q_OBJECT
+
+public:
+    explicit BankTransferScheme(QObject* parent = nullptr);
+
+    // Asks for the identification; the form follows once the client is
+    // identified. False while a payment or an identification runs, and when
+    // no identification process could be started.
+    bool start() override;
+    // Also stops waiting for a running identification: its answer no longer
+    // opens a form.
+    bool stop() override;
+    // The identification starts without input; any other sub-process (an
+    // image input) is the default scheme's.
+    void startSubProcess() override;
+    void finishSubProcess(bool isSuccess) override;
+
+    bool repeatPayment(const Payment& payment) override;
+    bool duplicatePayment(const Payment& payment) override;
+
+protected:
+    // Makes the field's editor read-only when the field holds a value.
+    void lockFieldByName(const QString& name);
+    void lockAuthFields();
+
+private:
+    // The client's data into the provider's fields, then the payment form.
+    void takeIdentification(bool isSuccess);
+
+    // start() is asking for the identification process.
+    bool m_identificationAsked = false;
+    // The identification process attached for this scheme, until it ends.
+    QPointer<OperationFlow> m_identification;
+    // The answer of the attached identification is awaited.
+    bool m_identifying = false;
+    // A stored payment is being started again: its client was identified
+    // when it was made.
+    bool m_skipIdentification = false;
+};

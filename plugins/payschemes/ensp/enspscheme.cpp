@@ -1,0 +1,112 @@
+#include "enspscheme.h"
+
+#include <forms/commissioncalculatorview.h>
+#include <forms/lowercommissioncalculator.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+#include <forms/uppercommissioncalculator.h>
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+const QString accountField = QStringLiteral("account");
+const QString checkValueField = QStringLiteral("cs");
+const QString penaltyField = QStringLiteral("peni");
+const QString noPenalty = QStringLiteral("00,00");
+
+// An entered number; text that is no base-10 number counts as 0.
+qlonglong enteredNumber(const QString& text)
+{
+    return text.toLongLong(nullptr, 10);
+}
+
+} // namespace
+
+EnspScheme::EnspScheme()
+    : DefaultPaymentScheme(nullptr)
+{
+}
+
+qlonglong EnspScheme::getEnergoHash(qlonglong account) const
+{
+    const qlonglong seed = m_provider.providerId.toLower() == QLatin1String("oesp") ? 73 : 63;
+    // The last digit is spread over the odd and even values, the others are
+    // folded in from the last but one towards the first.
+    const qlonglong lastDigit = account % 10;
+    qlonglong hash = seed + lastDigit / 2 + 5 * (lastDigit % 2);
+    qlonglong rest = account / 10;
+    if (rest <= 0)
+        return hash;
+    while (rest != 0) {
+        hash = (23 * hash + rest % 10) % 100;
+        rest /= 10;
+    }
+    return hash;
+}
+
+bool EnspScheme::start()
+{
+    if (m_active)
+        return false;
+    m_provider.setFieldValue(penaltyField, noPenalty);
+    return DefaultPaymentScheme::start();
+}
+
+void EnspScheme::updatePaymentWidgetButton()
+{
+    if (!paymentForm || !fieldListView || !commissionView)
+        return;
+    bool enabled = fieldListView->isValid();
+    if (enabled) {
+        const FieldList entered = fieldListView->fields();
+        Field account;
+        Field checkValue;
+        if (entered.getFieldByName(accountField, account) && entered.getFieldByName(checkValueField, checkValue))
+            enabled = enteredNumber(checkValue.value) == getEnergoHash(enteredNumber(account.value));
+    }
+    if (enabled)
+        enabled = commissionView->toPay() != 0;
+    paymentForm->setButtonEnable(enabled);
+    paymentForm->setSecondButtonEnable(paymentForm->isButtonEnable());
+}
+
+void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QString& value)
+{
+    updatePaymentWidgetButton();
+    if (name != penaltyField || !commissionView || !applyPenalty(value))
+        return;
+    updateCommissionCalculatorView(commissionView->amount(), true, true);
+    // The to-pay value has moved with the penalty.
+    updatePaymentWidgetButton();
+}
+
+void EnspScheme::paymentWidgetCreated()
+{
+    // The new form starts from the provider's commission alone; the penalty
+    // it shows, or else the one charged before, stays charged.
+    if (!applyPenalty(m_provider.fields.fieldValue(penaltyField)))
+        applyPenalty(m_penalty);
+}
+
+bool EnspScheme::applyPenalty(const QString& text)
+{
+    QString number = text;
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double penalty = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(penalty))
+        return false;
+    applyPenalty(penalty);
+    return true;
+}
+
+void EnspScheme::applyPenalty(double penalty)
+{
+    m_penalty = penalty;
+    const Commission& commission = m_provider.commission;
+    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix + penalty);
+    upperCalculator->setCommission(commission.percent, commission.min, commission.fix + penalty);
+}

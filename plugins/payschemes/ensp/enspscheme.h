@@ -1,0 +1,39 @@
+#pragma once
+
+#include <default/defaultpaymentscheme.h>
+
+// The payment of a utility bill: the default payment with two additions. The
+// pay buttons need the bill's check value ("cs") to match the one computed
+// from the account number ("account"), and a penalty entered in "peni" is
+// charged on top like the commission's fixed part.
+class EnspScheme : public DefaultPaymentScheme
+{
+    Q_OBJECT
+
+public:
+    EnspScheme();
+
+    // The check value of an account number for the current provider: 0 to 99
+    // for an account that is not negative.
+    qlonglong getEnergoHash(qlonglong account) const;
+
+    // Starts with no penalty.
+    bool start() override;
+
+public slots:
+    void onPaymentListViewFieldChanged(const QString& name, const QString& value) override;
+
+protected:
+    void updatePaymentWidgetButton() override;
+    // A rebuilt form keeps charging the penalty its "peni" field shows.
+    void paymentWidgetCreated() override;
+
+private:
+    // The provider's commission plus the penalty into both calculators;
+    // false, and nothing changed, when the text is no amount.
+    bool applyPenalty(const QString& text);
+    void applyPenalty(double penalty);
+
+    // The penalty the calculators charge now.
+    double m_penalty = 0;
+};

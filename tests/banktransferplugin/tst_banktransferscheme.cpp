@@ -1,0 +1,260 @@
+#include <schemefixture/fakeidentificationcheck.h>
+#include <schemefixture/schemefixture.h>
+
+#include <banktransfer/banktransferscheme.h>
+
+#include <common/instanceholder.h>
+#include <common/printablepaymentreceipt.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/imagepaymentfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+
+#include <QDoubleSpinBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+const int answerWaitMs = 5000;
+
+const QStringList authFields{QStringLiteral("fname"), QStringLiteral("lname"), QStringLiteral("mname"),
+                             QStringLiteral("phone"), QStringLiteral("PersonId")};
+
+// A transfer provider: the account, the client's five fields and a scan of
+// the passport.
+Provider transferProvider()
+{
+    Provider provider = plainProvider();
+    for (const QString& name : authFields)
+        provider = withField(provider, name, QStringLiteral("text"));
+    return withField(provider, QStringLiteral("passport"), QStringLiteral("image"));
+}
+
+AbstractPaymentFieldView* fieldView(PaymentWidget* form, const QString& name)
+{
+    return form->paymentFieldListView()->getPaymentFieldViewByName(name);
+}
+
+} // namespace
+
+// The transfer scheme: the client identified before the form, the identity
+// locked on it, and stored payments started again without identification.
+class TestBankTransferScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void identifiedClientFillsTheForm_data();
+    void identifiedClientFillsTheForm();
+    void failedIdentificationEndsThePayment();
+    void noIdentificationProcessRefusesTheStart();
+    void imageFieldGoesToTheImageInput();
+    void storedPaymentSkipsIdentification_data();
+    void storedPaymentSkipsIdentification();
+
+private:
+    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+
+    QScopedPointer<SchemeFixture> m_fixture;
+    QScopedPointer<BankTransferScheme> m_scheme;
+    QScopedPointer<ProcessHost> m_host;
+    QSharedPointer<FakeIdentificationCheck> m_identification;
+    QScopedPointer<QSignalSpy> m_finished;
+};
+
+void TestBankTransferScheme::init()
+{
+    m_fixture.reset(new SchemeFixture);
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    m_scheme.reset(new BankTransferScheme);
+    m_scheme->setUserId(operatorId);
+    m_scheme->setUserCurrencyId(643);
+    m_scheme->setProvider(transferProvider());
+    m_host.reset(new ProcessHost);
+    m_host->attach(m_scheme.data());
+    m_identification.reset(new FakeIdentificationCheck);
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), m_identification);
+    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
+}
+
+void TestBankTransferScheme::cleanup()
+{
+    m_finished.reset();
+    m_scheme.reset();
+    m_host.reset();
+    m_fixture.reset();
+    m_identification.reset();
+}
+
+void TestBankTransferScheme::identifiedClientFillsTheForm_data()
+{
+    QTest::addColumn<QVariantMap>("client");
+    QTest::addColumn<QString>("presetPhone");
+    // The five fields as the form shows them, and which of them are locked.
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("locked");
+
+    const FakeIdentificationCheck standard;
+    QTest::newRow("all five") << standard.client << QString()
+                              << QStringList{"Ivan", "Petrov", "Sergeevich", "9161234567", "P-1001"} << authFields;
+
+    QVariantMap noMiddleName = standard.client;
+    noMiddleName.insert(QStringLiteral("mname"), QString());
+    QTest::newRow("empty middle name") << noMiddleName << QString()
+                                       << QStringList{"Ivan", "Petrov", "", "9161234567", "P-1001"}
+                                       << QStringList{"fname", "lname", "phone", "PersonId"};
+
+    QVariantMap withoutPhoneAndMiddleName = standard.client;
+    withoutPhoneAndMiddleName.remove(QStringLiteral("phone"));
+    withoutPhoneAndMiddleName.remove(QStringLiteral("mname"));
+    QTest::newRow("missing keys keep the provider's values")
+        << withoutPhoneAndMiddleName << QStringLiteral("4951112233")
+        << QStringList{"Ivan", "Petrov", "", "4951112233", "P-1001"} << QStringList{"fname", "lname", "phone", "PersonId"};
+}
+
+void TestBankTransferScheme::identifiedClientFillsTheForm()
+{
+    QFETCH(QVariantMap, client);
+    QFETCH(QString, presetPhone);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, locked);
+    Provider provider = transferProvider();
+    provider.setFieldValue(QStringLiteral("phone"), presetPhone);
+    m_scheme->setProvider(provider);
+    m_identification->client = client;
+
+    QVERIFY(m_scheme->start());
+    QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("checkidentification")});
+    QVERIFY(m_host->shown.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+
+    QCOMPARE(m_identification->inputs, QList<QVariantMap>{QVariantMap()});
+    QVERIFY(m_scheme->isActive());
+    for (int i = 0; i < authFields.size(); ++i) {
+        AbstractPaymentFieldView* view = fieldView(form(), authFields.at(i));
+        QCOMPARE(view->value(), values.at(i));
+        QCOMPARE(view->isReadOnly(), locked.contains(authFields.at(i)));
+    }
+    QVERIFY(!fieldView(form(), QStringLiteral("account"))->isReadOnly());
+    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_fixture->log().contains(QStringLiteral("[virtual bool BankTransferScheme::start()]")));
+}
+
+void TestBankTransferScheme::failedIdentificationEndsThePayment()
+{
+    m_identification->succeed = false;
+    QVERIFY(m_scheme->start());
+    QVERIFY(m_finished->wait(answerWaitMs));
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QVERIFY(m_host->shown.isEmpty());
+    QVERIFY(!m_scheme->isActive());
+    QVERIFY(m_fixture->payments().isEmpty());
+
+    // The next payment identifies its client anew.
+    m_identification->succeed = true;
+    QVERIFY(m_scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+    QCOMPARE(m_identification->inputs.size(), 2);
+}
+
+void TestBankTransferScheme::noIdentificationProcessRefusesTheStart()
+{
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), QSharedPointer<QObject>());
+    QVERIFY(!m_scheme->start());
+    QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("checkidentification")});
+    QVERIFY(m_host->shown.isEmpty());
+    QVERIFY(!m_scheme->isActive());
+    QVERIFY(m_finished->isEmpty());
+
+    // Nothing is left waiting: once there is one, the identification runs.
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), m_identification);
+    QVERIFY(m_scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+}
+
+void TestBankTransferScheme::imageFieldGoesToTheImageInput()
+{
+    QSharedPointer<FakeImageInput> imageInput(new FakeImageInput);
+    imageInput->folder = m_fixture->documents();
+    InstanceHolder::instance()->put(QStringLiteral("input_image"), imageInput);
+    QVERIFY(m_scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+    PaymentWidget* shown = form();
+
+    auto* passport = qobject_cast<ImagePaymentFieldView*>(fieldView(shown, QStringLiteral("passport")));
+    QVERIFY(passport);
+    emit passport->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
+    QTRY_VERIFY_WITH_TIMEOUT(!passport->value().isEmpty(), answerWaitMs);
+
+    QCOMPARE(passport->value(), QDir(m_fixture->documents()).filePath(QStringLiteral("scan_1.png")));
+    QCOMPARE(imageInput->inputs.size(), 1);
+    QCOMPARE(imageInput->inputs.first().value(QStringLiteral("fieldName")).toString(), QStringLiteral("passport"));
+    QCOMPARE(imageInput->inputs.first().value(QStringLiteral("imageCaption")).toString(),
+             QStringLiteral("Passport scan"));
+    QCOMPARE(m_host->subProcesses,
+             (QStringList{QStringLiteral("checkidentification"), QStringLiteral("input_image")}));
+    QCOMPARE(m_identification->inputs.size(), 1);
+    // The same form goes on, the identity still on it and locked.
+    QCOMPARE(m_host->shown.size(), 1);
+    QCOMPARE(fieldView(shown, QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
+    QVERIFY(fieldView(shown, QStringLiteral("fname"))->isReadOnly());
+    QVERIFY(m_finished->isEmpty());
+}
+
+void TestBankTransferScheme::storedPaymentSkipsIdentification_data()
+{
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<QString>("storedRow");
+    QTest::addColumn<QStringList>("repeats");
+
+    QTest::newRow("repeat") << true << QStringLiteral("1|0|PsPrepared|245.00|5.00|repeat payment 1234")
+                            << QStringList{QStringLiteral("1|1234|5")};
+    QTest::newRow("duplicate") << false << QStringLiteral("1|0|PsPrepared|245.00|5.00|") << QStringList();
+}
+
+void TestBankTransferScheme::storedPaymentSkipsIdentification()
+{
+    QFETCH(bool, repeat);
+    QFETCH(QString, storedRow);
+    QFETCH(QStringList, repeats);
+    Provider stored = transferProvider();
+    stored.setFieldValue(QStringLiteral("account"), QStringLiteral("777"));
+    stored.setFieldValue(QStringLiteral("fname"), QStringLiteral("Olga"));
+    stored.setFieldValue(QStringLiteral("lname"), QStringLiteral("Smirnova"));
+    stored.setFieldValue(QStringLiteral("PersonId"), QStringLiteral("P-77"));
+    Payment source;
+    source.ptId = 1234;
+    source.userId = operatorId;
+    source.amount = 250;
+    source.provider = stored;
+    m_scheme->setProvider(stored);
+
+    QVERIFY(repeat ? m_scheme->repeatPayment(source) : m_scheme->duplicatePayment(source));
+    QVERIFY(m_host->subProcesses.isEmpty());
+    QVERIFY(m_identification->inputs.isEmpty());
+    PaymentWidget* shown = form();
+    QVERIFY(shown);
+    QCOMPARE(fieldView(shown, QStringLiteral("fname"))->value(), QStringLiteral("Olga"));
+    for (const char* name : {"fname", "lname", "PersonId"})
+        QVERIFY2(fieldView(shown, QLatin1String(name))->isReadOnly(), name);
+    for (const char* name : {"mname", "phone", "account"})
+        QVERIFY2(!fieldView(shown, QLatin1String(name))->isReadOnly(), name);
+    QCOMPARE(amountEditor(shown)->isEnabled(), !repeat);
+    QCOMPARE(amountEditor(shown)->amount(), 250.0);
+
+    emit shown->buttonClicked();
+    QCOMPARE(m_fixture->payments(), QStringList{storedRow});
+    QCOMPARE(m_fixture->repeats(), repeats);
+}
+
+QTEST_MAIN(TestBankTransferScheme)
+
+#include "tst_banktransferscheme.moc"

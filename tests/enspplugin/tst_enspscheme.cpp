@@ -1,0 +1,254 @@
+#include <schemefixture/schemefixture.h>
+
+#include <ensp/enspscheme.h>
+
+#include <common/printablepaymentreceipt.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+
+#include <QDoubleSpinBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <limits>
+
+using namespace SchemeTest;
+
+namespace {
+
+// Polls and the finish take real seconds: generous limits for the waits.
+const int outcomeWaitMs = 15000;
+
+// A utility provider: the account, its check value and the penalty.
+Provider billProvider(Provider provider = plainProvider())
+{
+    provider = withField(provider, QStringLiteral("cs"), QStringLiteral("number"));
+    return withField(provider, QStringLiteral("peni"), QStringLiteral("text"), QStringLiteral("7,00"));
+}
+
+Provider withId(Provider provider, const QString& id)
+{
+    provider.providerId = id;
+    return provider;
+}
+
+} // namespace
+
+// The utility bill scheme: the account's check value, the penalty charged
+// on top like the commission's fixed part, and its road.
+class TestEnspScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void checkValue_data();
+    void checkValue();
+    void buttons_data();
+    void buttons();
+    void penalty_data();
+    void penalty();
+    void penaltyStaysOnRebuiltForms_data();
+    void penaltyStaysOnRebuiltForms();
+
+private:
+    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+
+    QScopedPointer<SchemeFixture> m_fixture;
+    QScopedPointer<EnspScheme> m_scheme;
+    QScopedPointer<ProcessHost> m_host;
+};
+
+void TestEnspScheme::init()
+{
+    m_fixture.reset(new SchemeFixture);
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    m_scheme.reset(new EnspScheme);
+    m_scheme->setUserId(operatorId);
+    m_scheme->setUserCurrencyId(643);
+    m_host.reset(new ProcessHost);
+    m_host->attach(m_scheme.data());
+}
+
+void TestEnspScheme::cleanup()
+{
+    m_scheme.reset();
+    m_host.reset();
+    m_fixture.reset();
+}
+
+void TestEnspScheme::checkValue_data()
+{
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<qlonglong>("account");
+    QTest::addColumn<qlonglong>("hash");
+
+    const auto row = [](const char* providerId, qlonglong account, qlonglong hash) {
+        QTest::addRow("%s %lld", providerId, account) << QString::fromLatin1(providerId) << account << hash;
+    };
+    row("p100", 123, 48);
+    row("OESP", 123, 38);
+    row("p100", 12, 73);
+    row("oesp", 12, 3);
+    row("p100", 0, 63);
+    row("oesp", 0, 73);
+    row("p100", 9, 72);
+    row("OeSp", 9, 82);
+    // A negative account: its last digit alone, with the sign.
+    row("p100", -5, 56);
+    row("p100", -15, 56);
+    row("p100", 4100558812, 48);
+    row("oesp", std::numeric_limits<qlonglong>::max(), 4);
+}
+
+void TestEnspScheme::checkValue()
+{
+    QFETCH(QString, providerId);
+    QFETCH(qlonglong, account);
+    QFETCH(qlonglong, hash);
+    m_scheme->setProvider(withId(billProvider(), providerId));
+    QCOMPARE(m_scheme->getEnergoHash(account), hash);
+}
+
+void TestEnspScheme::buttons_data()
+{
+    QTest::addColumn<Provider>("provider");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("checkValue");
+    QTest::addColumn<bool>("enabled");
+
+    const Provider bill = billProvider();
+    QTest::newRow("right check value") << bill << "123" << "48" << true;
+    QTest::newRow("check value with a leading zero") << bill << "123" << "048" << true;
+    QTest::newRow("wrong check value") << bill << "123" << "84" << false;
+    QTest::newRow("leading zeros of the account") << bill << "00123" << "48" << true;
+    QTest::newRow("oesp in capitals") << withId(bill, QStringLiteral("OESP")) << "123" << "38" << true;
+    QTest::newRow("oesp's value elsewhere") << bill << "123" << "38" << false;
+    QTest::newRow("missing account") << bill << "" << "63" << false;
+
+    // An account that is no number counts as account 0.
+    Provider lettersAllowed = bill;
+    lettersAllowed.fields.first().type = QStringLiteral("text");
+    QTest::newRow("letters as the account") << lettersAllowed << "A-12" << "63" << true;
+    QTest::newRow("no check value field") << withField(plainProvider(), QStringLiteral("peni"), QStringLiteral("text"))
+                                          << "123" << "" << true;
+
+    Provider freeAmount = bill;
+    freeAmount.minAmount = 0;
+    QTest::newRow("nothing to pay") << freeAmount << "123" << "48" << false;
+}
+
+void TestEnspScheme::buttons()
+{
+    QFETCH(Provider, provider);
+    QFETCH(QString, account);
+    QFETCH(QString, checkValue);
+    QFETCH(bool, enabled);
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_scheme->setProvider(provider);
+    QVERIFY(m_scheme->start());
+    PaymentWidget* shown = form();
+    QVERIFY(!shown->isButtonEnable());
+
+    enter(shown, QStringLiteral("account"), account);
+    if (AbstractPaymentFieldView* checkValueView = shown->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("cs")))
+        checkValueView->setValue(checkValue);
+    QCOMPARE(shown->isButtonEnable(), enabled);
+    QCOMPARE(shown->isSecondButtonEnable(), enabled);
+}
+
+void TestEnspScheme::penalty_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<double>("toPay");
+    QTest::addColumn<double>("minAmount");
+
+    // 2 % but at least 5 on top of the to-pay value; a penalty of 12.50 adds
+    // to it: 100 pays 82.50, and the least amount is 10 + 5 + 12.50.
+    QTest::newRow("decimal comma") << QStringList{"12,50"} << 82.5 << 27.5;
+    QTest::newRow("decimal point") << QStringList{"12.50"} << 82.5 << 27.5;
+    QTest::newRow("empty") << QStringList{""} << 95.0 << 15.0;
+    QTest::newRow("letters") << QStringList{"abc"} << 95.0 << 15.0;
+    QTest::newRow("letters keep the last penalty") << QStringList{"12,50", "abc"} << 82.5 << 27.5;
+    QTest::newRow("penalty taken back") << QStringList{"12,50", "0"} << 95.0 << 15.0;
+}
+
+void TestEnspScheme::penalty()
+{
+    QFETCH(QStringList, entries);
+    QFETCH(double, toPay);
+    QFETCH(double, minAmount);
+    m_scheme->setProvider(billProvider());
+    QVERIFY(m_scheme->start());
+    PaymentWidget* shown = form();
+    // Every payment starts without the provider's penalty.
+    QCOMPARE(shown->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("00,00"));
+    QCOMPARE(amountEditor(shown)->toPay(), 10.0);
+    amountEditor(shown)->amountSpinBox()->setValue(100);
+
+    for (const QString& entry : qAsConst(entries))
+        enter(shown, QStringLiteral("peni"), entry);
+    QCOMPARE(amountEditor(shown)->amount(), 100.0);
+    QCOMPARE(amountEditor(shown)->toPay(), toPay);
+    QCOMPARE(m_scheme->minAmount(), minAmount);
+}
+
+void TestEnspScheme::penaltyStaysOnRebuiltForms_data()
+{
+    QTest::addColumn<bool>("checkPasses");
+    QTest::newRow("check complete") << true;
+    QTest::newRow("check error done") << false;
+}
+
+void TestEnspScheme::penaltyStaysOnRebuiltForms()
+{
+    QFETCH(bool, checkPasses);
+    m_fixture->gateway()->checkAnswer.state = checkPasses ? PaymentStateCode::PsChecked : PaymentStateCode::PsCheckError;
+    m_fixture->gateway()->checkAnswer.error = checkPasses ? QString() : QStringLiteral("Try again");
+    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
+    QSignalSpy finished(m_scheme.data(), &OperationFlow::processFinished);
+    m_scheme->setProvider(billProvider(checkProvider()));
+    QVERIFY(m_scheme->start());
+    PaymentWidget* checking = form();
+    enter(checking, QStringLiteral("account"), QStringLiteral("123"));
+    enter(checking, QStringLiteral("cs"), QStringLiteral("48"));
+    amountEditor(checking)->amountSpinBox()->setValue(100);
+    enter(checking, QStringLiteral("peni"), QStringLiteral("12,50"));
+    QCOMPARE(amountEditor(checking)->toPay(), 82.5);
+    emit checking->buttonClicked();
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|1|PsPrepared|82.50|17.50|")});
+
+    if (!checkPasses) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), outcomeWaitMs);
+        emit m_host->current<DialogWidget>()->buttonClicked();
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, outcomeWaitMs);
+    }
+    PaymentWidget* rebuilt = form();
+    QVERIFY(rebuilt && rebuilt != checking);
+    QCOMPARE(rebuilt->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("12,50"));
+    QCOMPARE(amountEditor(rebuilt)->amount(), 100.0);
+    QCOMPARE(amountEditor(rebuilt)->toPay(), 82.5);
+    QCOMPARE(m_scheme->minAmount(), 27.5);
+    if (!checkPasses)
+        return;
+
+    QCOMPARE(rebuilt->buttonText(), QStringLiteral("Pay"));
+    QVERIFY(rebuilt->isButtonEnable());
+    emit rebuilt->buttonClicked();
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsChecked|82.50|17.50|")});
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
+             QStringLiteral("Mobile top-up\nAccount: 123\ncs: 48\npeni: 12,50\n\nAmount: 100.00 RUB\n"));
+    QVERIFY(finished.wait(outcomeWaitMs));
+    QCOMPARE(finished.first().first().toBool(), true);
+}
+
+QTEST_MAIN(TestEnspScheme)
+
+#include "tst_enspscheme.moc"
