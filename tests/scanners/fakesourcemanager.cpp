@@ -171,7 +171,9 @@ TW_UINT16 FakeSourceManager::answerCapability(TW_UINT16 message, TW_CAPABILITY& 
     if (capability.ConType != TWON_ONEVALUE || GlobalSize(capability.hContainer) != sizeof(TW_ONEVALUE))
         return fail(TWCC_BUMMER);
     const auto* container = static_cast<const TW_ONEVALUE*>(GlobalLock(capability.hContainer));
-    countsSet.append(qMakePair(container->ItemType, container->Item));
+    const TW_UINT16 itemType = container->ItemType;
+    const TW_UINT32 item = container->Item;
+    countsSet.append(qMakePair(itemType, item));
     GlobalUnlock(capability.hContainer);
     if (countsSet.size() == 1 && countAnswer == TWRC_FAILURE)
         return fail(TWCC_BUMMER);

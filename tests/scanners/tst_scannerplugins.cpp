@@ -87,7 +87,8 @@ void ScannerPluginsTest::noScannerOnThisSystem()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, log);
-    auto* scanner = qobject_cast<DeviceCore::AbstractScanner*>(PluginsSystem::PluginsManager::instance()->plugin(name).data());
+    const QSharedPointer<QObject> root = PluginsSystem::PluginsManager::instance()->plugin(name);
+    auto* scanner = qobject_cast<DeviceCore::AbstractScanner*>(root.data());
     QVERIFY(scanner);
     QSignalSpy logged(scanner, SIGNAL(logMessage(QString)));
     QVERIFY(logged.isValid());

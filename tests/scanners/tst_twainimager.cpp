@@ -130,6 +130,8 @@ private:
     void sendMessage(UINT message);
     // Opens the driver and starts a scan into the target file.
     void startScan();
+    // Answers readyToStop() as the devices manager does: closes the driver at once.
+    void closeDriverWhenReady();
 
     QScopedPointer<QTemporaryDir> m_dir;
     QScopedPointer<FakeSourceManager> m_sources;
@@ -174,6 +176,11 @@ void TwainImagerTest::startScan()
 {
     m_scanner->openDriver();
     QVERIFY(m_scanner->scanPageToFile(m_target));
+}
+
+void TwainImagerTest::closeDriverWhenReady()
+{
+    connect(m_scanner.data(), &DeviceCore::AbstractScanner::readyToStop, m_scanner.data(), &TwainImager::closeDriver);
 }
 
 void TwainImagerTest::withoutSourceManager()
@@ -331,8 +338,7 @@ void TwainImagerTest::transferCount()
 
 void TwainImagerTest::pageThroughTheSource()
 {
-    // The devices manager closes the driver as soon as the scan is done.
-    connect(m_scanner.data(), &DeviceCore::AbstractScanner::readyToStop, m_scanner.data(), &TwainImager::closeDriver);
+    closeDriverWhenReady();
     m_sources->images = {bitmap(24, {{red}})};
     startScan();
     m_sources->calls.clear();
@@ -460,7 +466,7 @@ void TwainImagerTest::transferLoop()
     QFETCH(int, imageInfoAnswers);
     QFETCH(int, pages);
     if (closedWhenReady)
-        connect(m_scanner.data(), &DeviceCore::AbstractScanner::readyToStop, m_scanner.data(), &TwainImager::closeDriver);
+        closeDriverWhenReady();
     m_sources->images = {bitmap(24, {{red}}), bitmap(24, {{green}})};
     m_sources->imageInfoAnswers = imageInfoAnswers;
     startScan();

@@ -253,7 +253,8 @@ void WiaImagerTest::scansEveryChosenPicture()
     QVERIFY(m_scanner->scanPageToFile(m_target));
 
     QCOMPARE(m_signals, (QStringList{QStringLiteral("done"), QStringLiteral("done"), QStringLiteral("stop")}));
-    QCOMPARE(logged(), (QStringList{QStringLiteral("Select scanner complete"), QStringLiteral("Prepare scan complete")}));
+    QCOMPARE(logged(),
+             (QStringList{QStringLiteral("Select scanner complete"), QStringLiteral("Prepare scan complete")}));
     QCOMPARE(m_wia->transfers, 2);
     // The second picture replaced the first.
     QImage written;
@@ -296,16 +297,16 @@ void WiaImagerTest::failedTransfer_data()
     Picture noProperties = picture(qRgb(255, 0, 0));
     noProperties.hasPropertyStorage = false;
     QTest::newRow("no property storage")
-        << noProperties << target << QStringList{QStringLiteral("pWiaItem->QueryInterface failed on IID_IWiaPropertyStorage")}
-        << 0;
+        << noProperties << target
+        << QStringList{QStringLiteral("pWiaItem->QueryInterface failed on IID_IWiaPropertyStorage")} << 0;
     Picture refusesFormat = picture(qRgb(255, 0, 0));
     refusesFormat.writeAnswer = E_INVALIDARG;
     QTest::newRow("format and medium refused") << refusesFormat << target << QStringList() << 0;
     Picture noTransfer = picture(qRgb(255, 0, 0));
     noTransfer.hasDataTransfer = false;
     QTest::newRow("no data transfer")
-        << noTransfer << target << QStringList{QStringLiteral("pWiaItem->QueryInterface failed on IID_IWiaDataTransfer")}
-        << 0;
+        << noTransfer << target
+        << QStringList{QStringLiteral("pWiaItem->QueryInterface failed on IID_IWiaDataTransfer")} << 0;
     Picture transferFails = picture(qRgb(255, 0, 0));
     transferFails.transferAnswer = E_FAIL;
     QTest::newRow("transfer failed") << transferFails << target

@@ -26,8 +26,10 @@ QStringList TwainImager::scannerNames()
 {
     QStringList names;
     const QList<TW_IDENTITY> listed = sources();
-    for (const TW_IDENTITY& source : listed)
-        names.append(QString::fromLatin1(source.ProductName, int(qstrnlen(source.ProductName, sizeof source.ProductName))));
+    for (const TW_IDENTITY& source : listed) {
+        const int length = int(qstrnlen(source.ProductName, sizeof source.ProductName));
+        names.append(QString::fromLatin1(source.ProductName, length));
+    }
     return names;
 }
 
