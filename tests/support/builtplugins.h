@@ -3,21 +3,45 @@
 #include <plugincore/pluginsmanager.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSharedPointer>
 #include <QString>
 #include <QtTest>
 
 namespace TestSupport {
 
-// Loads the plug-ins built into bin/plugins as the program loads them and
-// gives the one called name, null when it did not load.
-inline QSharedPointer<QObject> loadBuiltPlugin(const QString& name)
+// The path of a library the build put into bin/plugins.
+inline QString builtPluginPath(const QString& library)
+{
+    return QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins/") + library);
+}
+
+// Registers the plug-ins built into bin/plugins as the program does, by
+// their metadata, without loading any of them.
+inline PluginsSystem::PluginsManager* registerBuiltPlugins()
 {
     PluginsSystem::PluginsManager* manager = PluginsSystem::PluginsManager::instance();
     manager->setSearchDeep(1);
     manager->setPluginPath(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins")));
     manager->loadPlugins();
-    return manager->plugin(name);
+    return manager;
+}
+
+// Loads the plug-ins built into bin/plugins as the program loads them and
+// gives the one called name, null when it did not load.
+inline QSharedPointer<QObject> loadBuiltPlugin(const QString& name)
+{
+    return registerBuiltPlugins()->plugin(name);
+}
+
+// Whether the library at path is mapped into this process, as the system
+// sees it.
+inline bool isLibraryMapped(const QString& path)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly)
+           && QString::fromUtf8(maps.readAll()).contains(QFileInfo(path).canonicalFilePath());
 }
 
 // The loaded plug-in called name is listed among the core plug-ins and is root.
