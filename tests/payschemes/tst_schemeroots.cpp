@@ -56,6 +56,8 @@ void TestSchemeRoots::addRoots()
     root("cardtransferplugin", "CardTransferPlugin", "BankTransferScheme", "cardtransfer");
     root("enspplugin", "EnspPlugin", "EnspScheme", "ensp");
     root("mtsplugin", "MtsPlugin", "DefaultPaymentScheme", "mts");
+    root("itourplugin", "ItourPlugin", "ItourScheme", "itur");
+    root("gisgmpplugin", "GisgmpPlugin", "GisgmpScheme", "gisgmp");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()

@@ -17,22 +17,28 @@ inline QString builtPluginFolder()
     return QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins"));
 }
 
-// Has the plug-in manager register the plug-ins built into bin/plugins, as
-// the program does, without loading any.
-inline void registerBuiltPlugins()
+// The path of a library the build put into bin/plugins.
+inline QString builtPluginPath(const QString& library)
+{
+    return QDir(builtPluginFolder()).filePath(library);
+}
+
+// Registers the plug-ins built into bin/plugins as the program does, by
+// their metadata, without loading any of them.
+inline PluginsSystem::PluginsManager* registerBuiltPlugins()
 {
     PluginsSystem::PluginsManager* manager = PluginsSystem::PluginsManager::instance();
     manager->setSearchDeep(1);
     manager->setPluginPath(builtPluginFolder());
     manager->loadPlugins();
+    return manager;
 }
 
 // Loads the plug-ins built into bin/plugins as the program loads them and
 // gives the one called name, null when it did not load.
 inline QSharedPointer<QObject> loadBuiltPlugin(const QString& name)
 {
-    registerBuiltPlugins();
-    return PluginsSystem::PluginsManager::instance()->plugin(name);
+    return registerBuiltPlugins()->plugin(name);
 }
 
 // Whether the library is mapped into this process, as the system sees it.

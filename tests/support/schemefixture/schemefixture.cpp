@@ -15,7 +15,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QSaveFile>
+#include <QTest>
 
 namespace SchemeTest {
 
@@ -238,11 +243,21 @@ QStringList SchemeFixture::repeats() const
                         QStringLiteral("SELECT ptId, parentPtId, parentUserId FROM repay ORDER BY ptId"));
 }
 
-bool SchemeFixture::refuseNewPayments() const
+bool SchemeFixture::refuseNewPayments(int storedRows) const
 {
     return m_files.exec(QStringLiteral("base"),
                         QStringLiteral("CREATE TRIGGER refuse_payments BEFORE INSERT ON payTransaction "
-                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+                                       "WHEN (SELECT COUNT(*) FROM payTransaction WHERE providerId <> '____') >= %1 "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END;")
+                            .arg(storedRows));
+}
+
+QStringList SchemeFixture::storedFields(qlonglong ptId) const
+{
+    QStringList fields;
+    for (const FieldShortInfo& field : m_db->findPaymentById(ptId, operatorId).fields)
+        fields << field.name + QLatin1Char('=') + field.value;
+    return fields;
 }
 
 QStringList SchemeFixture::log() const
@@ -279,6 +294,41 @@ Provider withField(Provider provider, const QString& name, const QString& type, 
     field.value = value;
     provider.fields.addField(field);
     return provider;
+}
+
+AttributeList readAttributeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray())
+        return {};
+    AttributeList attributes;
+    for (const QJsonValue& entry : document.array()) {
+        const QJsonObject pair = entry.toObject();
+        const QJsonValue value = pair.value(QStringLiteral("value"));
+        QString text = value.toString();
+        if (value.isArray())
+            text = QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+        else if (value.isObject())
+            text = QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+        attributes << Attribute(pair.value(QStringLiteral("name")).toString(), text);
+    }
+    return attributes;
+}
+
+void addPrecheckSettingRows()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("offered");
+
+    QTest::newRow("2") << QStringLiteral("2") << true;
+    QTest::newRow("0") << QStringLiteral("0") << false;
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("negative") << QStringLiteral("-1") << false;
+    QTest::newRow("not a number") << QStringLiteral("yes") << false;
 }
 
 CommissionCalculatorView* amountEditor(PaymentWidget* form)

@@ -8,12 +8,15 @@
 #include <common/paymentstatecode.h>
 #include <common/provider.h>
 #include <logging/memoryappender.h>
+#include <operationflow/abstractpaymentprocess.h>
 #include <operationflow/operationflow.h>
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QScopedPointer>
 #include <QSharedPointer>
+#include <QSignalSpy>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
@@ -132,8 +135,11 @@ public:
     QStringList payments() const;
     // "ptId|parentPtId|parentUserId" of every repeat.
     QStringList repeats() const;
-    // Fails every new payment row, as a full disk would.
-    bool refuseNewPayments() const;
+    // Fails every new payment row once the table holds storedRows payments,
+    // as a full disk would.
+    bool refuseNewPayments(int storedRows = 0) const;
+    // "name=value" of the fields stored with a payment, in order.
+    QStringList storedFields(qlonglong ptId) const;
 
     // "DefaultLogger" messages since the fixture was made.
     QStringList log() const;
@@ -152,6 +158,31 @@ private:
     QSharedPointer<Log4Qt::MemoryAppender> m_log;
 };
 
+// A scheme under test on its own fixture: signed in for operator 5 in
+// roubles, its forms kept by a process host, its receipts and its ends
+// recorded. Made in a test's init(), dropped in its cleanup().
+template<class Scheme>
+class SchemeRun
+{
+public:
+    SchemeRun()
+        : scheme(new Scheme)
+        , printed(scheme.data(), &AbstractPaymentProcess::printReceipt)
+        , finished(scheme.data(), &OperationFlow::processFinished)
+    {
+        scheme->setUserId(operatorId);
+        scheme->setUserCurrencyId(643);
+        host.attach(scheme.data());
+    }
+
+    // Made first and dropped last: the scheme and its forms go before it.
+    SchemeFixture fixture;
+    ProcessHost host;
+    QScopedPointer<Scheme> scheme;
+    QSignalSpy printed;
+    QSignalSpy finished;
+};
+
 // Providers of the tests: limits 10..1000 in the gateway currency, rate 1,
 // commission 2 % but at least 5, field "account" (digits, required).
 Provider plainProvider();
@@ -160,6 +191,16 @@ Provider checkProvider();
 // The same with the "final" flag: the receipt waits for the final state.
 Provider waitProvider();
 Provider withField(Provider provider, const QString& name, const QString& type, const QString& value = QString());
+
+// The attributes of a gateway answer kept in a JSON file: an array of
+// {"name": ..., "value": ...} in answer order, where a value that is an
+// array or an object (the bills of "charges") stands for its compact JSON
+// text. Empty when the file cannot be read or holds no such array.
+AttributeList readAttributeFile(const QString& path);
+
+// Data rows of setting 14's values: "setting" (QString) and whether it
+// offers "Print precheck", "offered" (bool).
+void addPrecheckSettingRows();
 
 // The payment form's amount editor, and a value typed into one of its fields.
 CommissionCalculatorView* amountEditor(PaymentWidget* form);

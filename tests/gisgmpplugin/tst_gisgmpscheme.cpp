@@ -1,0 +1,477 @@
+#include <schemefixture/schemefixture.h>
+
+#include <gisgmp/gisgmpscheme.h>
+
+#include <common/abstractdb.h>
+#include <common/printablepaymentreceipt.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/customcombobox.h>
+#include <forms/dialogwidget.h>
+#include <forms/labelfieldview.h>
+#include <forms/listpaymentfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+// Polls and the finish take real seconds: generous limits for the waits.
+const int outcomeWaitMs = 15000;
+
+QString answerFile(const QString& name)
+{
+    return QStringLiteral(GISGMP_TEST_DATA "/") + name;
+}
+
+// A state-charges provider: limits 10..1000, commission 2 % but at least 5,
+// the document and payer fields as the catalogue has them (none required).
+Provider gisProvider()
+{
+    Provider provider = plainProvider();
+    provider.providerId = QStringLiteral("p400");
+    provider.name = QStringLiteral("State charges");
+    provider.fields.clear();
+    for (const char* name : {"doc_type", "doc_number", "fio", "birth_date", "bill_number"})
+        provider = withField(provider, QLatin1String(name), QStringLiteral("text"));
+    return provider;
+}
+
+PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
+{
+    return spy.at(index).first().value<PrintablePaymentReceipt>();
+}
+
+PaymentFieldListView* infoView(PaymentWidget* form)
+{
+    return qobject_cast<PaymentFieldListView*>(form->contentWidget());
+}
+
+// The information form's five rows: "caption=text", then the debt's
+// description when there is one.
+QStringList detailRows(PaymentWidget* form)
+{
+    QStringList rows;
+    for (LabelFieldView* row : infoView(form)->findChildren<LabelFieldView*>()) {
+        rows << row->caption() + QLatin1Char('=') + row->text();
+        if (!row->description().isEmpty())
+            rows << QStringLiteral("description=") + row->description();
+    }
+    return rows;
+}
+
+} // namespace
+
+// The GIS GMP road against the real database worker and the stand-in
+// gateway: the search by document, the bills found, the payer and the
+// payment of exactly the bill's amount, and the ways out.
+class TestGisgmpScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void findChooseAndPay();
+    void discountInEitherOrder_data();
+    void discountInEitherOrder();
+    void eachBillStartsFromTheProvider();
+    void noBillShowsWhy_data();
+    void noBillShowsWhy();
+    void checkErrorAndTimeout_data();
+    void checkErrorAndTimeout();
+    void precheckStoresNothing_data();
+    void precheckStoresNothing();
+    void failedStorePrintsNothing();
+    void notEnoughMoneyKeepsTheForm();
+    void repeatAndDuplicateRefused();
+
+private:
+    // Starts, enters a document and searches; the stand-in gateway answers
+    // with the file's attributes.
+    void search(const QString& answer);
+    // search(), then the information form once it is shown.
+    PaymentWidget* infoFormFor(const QString& answer);
+    // The pay form after "Next", with the payer entered.
+    PaymentWidget* payFormFor(const QString& answer);
+    PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
+
+    QScopedPointer<SchemeRun<GisgmpScheme>> m_run;
+};
+
+void TestGisgmpScheme::init()
+{
+    m_run.reset(new SchemeRun<GisgmpScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    m_run->scheme->setProvider(gisProvider());
+}
+
+void TestGisgmpScheme::cleanup()
+{
+    m_run.reset();
+}
+
+void TestGisgmpScheme::search(const QString& answer)
+{
+    const AttributeList attributes = readAttributeFile(answerFile(answer));
+    QVERIFY2(!attributes.isEmpty(), qPrintable(answer));
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), attributes};
+    QVERIFY(m_run->scheme->start());
+    PaymentWidget* find = form();
+    QVERIFY(find);
+    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
+    enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
+    emit find->buttonClicked();
+}
+
+PaymentWidget* TestGisgmpScheme::infoFormFor(const QString& answer)
+{
+    PaymentWidget* find = form();
+    search(answer);
+    const auto infoShown = [&] { return form() && form() != find && form()->buttonText() == QLatin1String("Next"); };
+    if (QTest::currentTestFailed() || !QTest::qWaitFor(infoShown, outcomeWaitMs))
+        return nullptr;
+    return form();
+}
+
+PaymentWidget* TestGisgmpScheme::payFormFor(const QString& answer)
+{
+    PaymentWidget* info = infoFormFor(answer);
+    if (!info)
+        return nullptr;
+    emit info->buttonClicked();
+    PaymentWidget* pay = form();
+    if (pay == info)
+        return nullptr;
+    enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
+    enter(pay, QStringLiteral("birth_date"), QStringLiteral("01.02.1980"));
+    return pay;
+}
+
+void TestGisgmpScheme::findChooseAndPay()
+{
+    QVERIFY(m_run->scheme->start());
+
+    // The find form: the document's two fields, both required.
+    PaymentWidget* find = form();
+    QVERIFY(find);
+    QCOMPARE(find->buttonText(), QStringLiteral("Find"));
+    QCOMPARE(find->helpId(), 90);
+    QVERIFY(find->closeButtonIsVisible());
+    PaymentFieldListView* document = find->paymentFieldListView();
+    QCOMPARE(document->fields().size(), 2);
+    QCOMPARE(document->fields().at(0).name, QStringLiteral("doc_type"));
+    QCOMPARE(document->fields().at(1).name, QStringLiteral("doc_number"));
+    QVERIFY(document->fields().at(0).required && document->fields().at(1).required);
+    QVERIFY(!find->isButtonEnable());
+    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
+    QVERIFY(!find->isButtonEnable());
+
+    // The search: one check-only row of the minimum with its commission and
+    // the document; the provider keeps its catalogue fields.
+    const AttributeList answer = readAttributeFile(answerFile(QStringLiteral("two_bills.json")));
+    QVERIFY(!answer.isEmpty());
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), answer};
+    enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
+    QVERIFY(find->isButtonEnable());
+    emit find->buttonClicked();
+    emit find->buttonClicked();
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|10.00|5.00|")});
+    QCOMPARE(m_run->fixture.storedFields(1),
+             (QStringList{QStringLiteral("doc_type=21"), QStringLiteral("doc_number=4500 123456")}));
+    QVERIFY(find->isWaitState());
+    QCOMPARE(m_run->scheme->provider().fields.size(), 5);
+    QCOMPARE(m_run->scheme->provider().fields.fieldValue(QStringLiteral("doc_number")), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(form() != find, outcomeWaitMs);
+
+    // The information form: the bills by number, the first one's details.
+    PaymentWidget* info = form();
+    QCOMPARE(info->buttonText(), QStringLiteral("Next"));
+    QVERIFY(info->isButtonEnable());
+    QCOMPARE(info->helpId(), -1);
+    PaymentFieldListView* list = infoView(info);
+    QVERIFY(list);
+    QCOMPARE(list->styleSheet(), QStringLiteral("#FieldView  #input {font-size: 26px; padding-left: 20px;}"));
+    auto* bill = qobject_cast<ListPaymentFieldView*>(list->getPaymentFieldViewByName(QStringLiteral("bill_number")));
+    QVERIFY(bill);
+    QCOMPARE(bill->caption(), QStringLiteral("Номер задолженности"));
+    QCOMPARE(bill->comboBox()->count(), 2);
+    QCOMPARE(bill->comboBox()->itemText(0), QStringLiteral("A1"));
+    QCOMPARE(bill->comboBox()->itemText(1), QStringLiteral("B2"));
+    QCOMPARE(bill->value(), QStringLiteral("A1"));
+    QCOMPARE(detailRows(info), (QStringList{QStringLiteral("Дата создания=20.05.2024"),
+                                            QStringLiteral("Размер задолженности=100.00"),
+                                            QStringLiteral("description=сумма с учетом скидки 10.00% при оплате до 01.06.2024"),
+                                            QStringLiteral("Оплатить задолженность до=30.06.2024"),
+                                            QStringLiteral("Назначение платежа=State duty"),
+                                            QStringLiteral("Получатель платежа=UFK Tver")}));
+
+    // Another bill: its own details, the gateway's texts as they are.
+    bill->setValue(QStringLiteral("B2"));
+    QCOMPARE(detailRows(info), (QStringList{QStringLiteral("Дата создания=01.04.2024"),
+                                            QStringLiteral("Размер задолженности=250.50"),
+                                            QStringLiteral("Оплатить задолженность до=soon"),
+                                            QStringLiteral("Назначение платежа=<i>Traffic fine</i>"),
+                                            QStringLiteral("Получатель платежа=UFK Moscow")}));
+    for (LabelFieldView* row : list->findChildren<LabelFieldView*>())
+        QCOMPARE(row->textLabel()->textFormat(), Qt::PlainText);
+
+    // The pay form: the payer, the bill read-only, the amount fixed to the
+    // bill's total.
+    emit info->buttonClicked();
+    PaymentWidget* pay = form();
+    QVERIFY(pay != info);
+    QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
+    QVERIFY(!pay->secondButtonIsVisible());
+    PaymentFieldListView* payer = pay->paymentFieldListView();
+    QCOMPARE(payer->fields().size(), 3);
+    AbstractPaymentFieldView* number = payer->getPaymentFieldViewByName(QStringLiteral("bill_number"));
+    QCOMPARE(number->value(), QStringLiteral("B2"));
+    QVERIFY(number->isReadOnly());
+    QDoubleSpinBox* amount = amountEditor(pay)->amountSpinBox();
+    QCOMPARE(amount->value(), 255.51);
+    QCOMPARE(amount->minimum(), 255.51);
+    QCOMPARE(amount->maximum(), 255.51);
+    QCOMPARE(amountEditor(pay)->toPay(), 250.5);
+    QVERIFY(!pay->isButtonEnable());
+    enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
+    QVERIFY(!pay->isButtonEnable());
+    enter(pay, QStringLiteral("birth_date"), QStringLiteral("01.02.1980"));
+    QVERIFY(pay->isButtonEnable());
+
+    // "Pay": a new row, its fiscal receipt at once, whatever the clicks; the
+    // check-only row stays as the gateway left it.
+    emit pay->buttonClicked();
+    emit pay->buttonClicked();
+    emit pay->closeButtonClicked();
+    QCOMPARE(m_run->fixture.payments(), (QStringList{QStringLiteral("1|1|PsChecked|10.00|5.00|"),
+                                                     QStringLiteral("2|0|PsPrepared|250.50|5.01|")}));
+    QCOMPARE(m_run->fixture.storedFields(2), (QStringList{QStringLiteral("fio=Ivanov Ivan"),
+                                                          QStringLiteral("birth_date=01.02.1980"),
+                                                          QStringLiteral("bill_number=B2")}));
+    QVERIFY(pay->isWaitState());
+    QCOMPARE(m_run->printed.count(), 1);
+    QVERIFY(receiptAt(m_run->printed, 0).isFiscal);
+    QCOMPARE(receiptAt(m_run->printed, 0).paymentId, qint64(2));
+    QCOMPARE(receiptAt(m_run->printed, 0).amount, QStringLiteral("255.51"));
+    QVERIFY(m_run->finished.isEmpty());
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+
+    const QStringList log = m_run->fixture.log();
+    for (const char* line : {"[virtual bool GisgmpScheme::start()]", "[void GisgmpScheme::showFindForm()]",
+                             "[void GisgmpScheme::onFindClick()]",
+                             "[virtual void GisgmpScheme::onCheckingComplete(AttributeList)]",
+                             "[void GisgmpScheme::showBillInfo(BillInfo)]", "[void GisgmpScheme::showPayForm()]",
+                             "[void GisgmpScheme::onPayClick()]", "[virtual bool GisgmpScheme::stop()]"})
+        QVERIFY2(log.contains(QLatin1String(line)), line);
+}
+
+void TestGisgmpScheme::discountInEitherOrder_data()
+{
+    QTest::addColumn<QString>("answer");
+
+    QTest::newRow("size first") << QStringLiteral("discount_size_first.json");
+    QTest::newRow("date first") << QStringLiteral("discount_date_first.json");
+}
+
+void TestGisgmpScheme::discountInEitherOrder()
+{
+    QFETCH(QString, answer);
+
+    PaymentWidget* info = infoFormFor(answer);
+    QVERIFY(info);
+    QVERIFY(detailRows(info).contains(
+        QStringLiteral("description=сумма с учетом скидки 10.00% при оплате до 01.06.2024")));
+}
+
+void TestGisgmpScheme::eachBillStartsFromTheProvider()
+{
+    PaymentWidget* info = infoFormFor(QStringLiteral("bill_without_amount.json"));
+    QVERIFY(info);
+    QCOMPARE(detailRows(info), (QStringList{QStringLiteral("Дата создания="),
+                                            QStringLiteral("Размер задолженности=100.00"),
+                                            QStringLiteral("description=сумма с учетом скидки 5.00%"),
+                                            QStringLiteral("Оплатить задолженность до="),
+                                            QStringLiteral("Назначение платежа=State duty"),
+                                            QStringLiteral("Получатель платежа=")}));
+
+    // The bill without an amount shows nothing of the one before, and its
+    // amount is the provider's own range, as for a first bill.
+    infoView(info)->getPaymentFieldViewByName(QStringLiteral("bill_number"))->setValue(QStringLiteral("B2"));
+    QCOMPARE(detailRows(info), (QStringList{QStringLiteral("Дата создания="),
+                                            QStringLiteral("Размер задолженности="),
+                                            QStringLiteral("Оплатить задолженность до="),
+                                            QStringLiteral("Назначение платежа="),
+                                            QStringLiteral("Получатель платежа=UFK Tver")}));
+    emit info->buttonClicked();
+    QDoubleSpinBox* amount = amountEditor(form())->amountSpinBox();
+    QCOMPARE(amount->minimum(), 10.0);
+    QCOMPARE(amount->maximum(), 1000.0);
+}
+
+void TestGisgmpScheme::noBillShowsWhy_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("description") << QStringLiteral("description_only.json")
+                                 << QStringLiteral("No charges for this document");
+    QTest::newRow("nothing") << QStringLiteral("no_bills.json") << QStringLiteral("Empty attributes received");
+}
+
+void TestGisgmpScheme::noBillShowsWhy()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, shown);
+
+    // An earlier answer's description is not shown for this one.
+    search(QStringLiteral("two_bills.json"));
+    QTRY_VERIFY_WITH_TIMEOUT(form() && form()->buttonText() == QLatin1String("Next"), outcomeWaitMs);
+
+    search(answer);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
+    DialogWidget* error = m_run->host.current<DialogWidget>();
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), shown);
+    QCOMPARE(error->buttonText(), QStringLiteral("Close"));
+    QVERIFY(!error->closeButtonIsVisible());
+    emit error->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->fixture.payments().size(), 2);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
+void TestGisgmpScheme::checkErrorAndTimeout_data()
+{
+    QTest::addColumn<bool>("timeout");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("gateway error") << false << QStringLiteral("Document <21> unknown");
+    QTest::newRow("time-out") << true << QStringLiteral("Response waiting timeout");
+}
+
+void TestGisgmpScheme::checkErrorAndTimeout()
+{
+    QFETCH(bool, timeout);
+    QFETCH(QString, shown);
+
+    m_run->fixture.gateway()->checkAnswer = {timeout ? PaymentStateCode::PsUndefined : PaymentStateCode::PsCheckError,
+                                         timeout ? QString() : shown, {}};
+    QVERIFY(m_run->scheme->start());
+    PaymentWidget* find = form();
+    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
+    enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
+    emit find->buttonClicked();
+    // No answer comes: the poller's time-out is what the scheme hears.
+    if (timeout)
+        m_run->scheme->onCheckingTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
+    DialogWidget* error = m_run->host.current<DialogWidget>();
+    QCOMPARE(error->text(), shown);
+    QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
+    emit error->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestGisgmpScheme::precheckStoresNothing_data()
+{
+    addPrecheckSettingRows();
+}
+
+void TestGisgmpScheme::precheckStoresNothing()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, offered);
+
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
+    PaymentWidget* pay = payFormFor(QStringLiteral("two_bills.json"));
+    QVERIFY(pay);
+    QCOMPARE(pay->secondButtonIsVisible(), offered);
+    if (!offered)
+        return;
+    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
+    QVERIFY(pay->isSecondButtonEnable());
+    enter(pay, QStringLiteral("fio"), QString());
+    QVERIFY(!pay->isSecondButtonEnable());
+    enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
+
+    emit pay->secondButtonClicked();
+    emit pay->secondButtonClicked();
+    QCOMPARE(m_run->printed.count(), 2);
+    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
+    QVERIFY(!receipt.isFiscal);
+    QCOMPARE(receipt.paymentId, qint64(0));
+    QCOMPARE(receipt.amount, QStringLiteral("105.00"));
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QCOMPARE(form(), pay);
+    QVERIFY(pay->isButtonEnable());
+
+    // "Pay" after the precheck stores as usual.
+    emit pay->buttonClicked();
+    QCOMPARE(m_run->fixture.payments().value(1), QStringLiteral("2|0|PsPrepared|100.00|5.00|"));
+    QCOMPARE(m_run->printed.count(), 3);
+    QVERIFY(receiptAt(m_run->printed, 2).isFiscal);
+}
+
+void TestGisgmpScheme::failedStorePrintsNothing()
+{
+    PaymentWidget* pay = payFormFor(QStringLiteral("two_bills.json"));
+    QVERIFY(pay);
+    QVERIFY(m_run->fixture.refuseNewPayments(1));
+    emit pay->buttonClicked();
+
+    DialogWidget* error = m_run->host.current<DialogWidget>();
+    QVERIFY(error);
+    QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
+    QCOMPARE(m_run->printed.count(), 0);
+    emit pay->buttonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    emit error->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
+void TestGisgmpScheme::notEnoughMoneyKeepsTheForm()
+{
+    QSignalSpy shortage(m_run->fixture.gateway(), &GatewayStandIn::paymentResultError);
+    PaymentWidget* pay = payFormFor(QStringLiteral("two_bills.json"));
+    QVERIFY(pay);
+    QVERIFY(m_run->fixture.db()->updateBalance(643, 0, 50, operatorId));
+    emit pay->buttonClicked();
+    QCOMPARE(shortage.count(), 1);
+    QCOMPARE(form(), pay);
+    QVERIFY(pay->isButtonEnable() && !pay->isWaitState());
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QCOMPARE(m_run->printed.count(), 0);
+    QVERIFY(m_run->finished.isEmpty());
+}
+
+void TestGisgmpScheme::repeatAndDuplicateRefused()
+{
+    Payment stored;
+    stored.ptId = 12;
+    stored.userId = operatorId;
+    stored.amount = 105;
+    stored.provider = gisProvider();
+    QVERIFY(!m_run->scheme->repeatPayment(stored));
+    QVERIFY(!m_run->scheme->duplicatePayment(stored));
+    QVERIFY(m_run->host.shown.isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
+}
+
+QTEST_MAIN(TestGisgmpScheme)
+
+#include "tst_gisgmpscheme.moc"

@@ -1,0 +1,425 @@
+#include <schemefixture/schemefixture.h>
+
+#include <itour/itourscheme.h>
+
+#include <common/abstractdb.h>
+#include <common/printablepaymentreceipt.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
+#include <forms/labelfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+// Polls and the finish take real seconds: generous limits for the waits.
+const int outcomeWaitMs = 15000;
+
+QString answerFile(const char* name)
+{
+    return QStringLiteral(ITOUR_TEST_DATA "/") + QLatin1String(name);
+}
+
+// The fixture's plain provider with the limits of the case; its "account"
+// field is what the gateway searches by.
+Provider itourProvider(double minimum = 10, double maximum = 1000)
+{
+    Provider provider = plainProvider();
+    provider.minAmount = minimum;
+    provider.maxAmount = maximum;
+    return provider;
+}
+
+PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
+{
+    return spy.at(index).first().value<PrintablePaymentReceipt>();
+}
+
+QStringList rowTexts(PaymentWidget* form)
+{
+    QStringList texts;
+    for (LabelFieldView* row : form->paymentFieldListView()->findChildren<LabelFieldView*>())
+        texts << row->caption() + QLatin1Char('=') + row->text();
+    return texts;
+}
+
+} // namespace
+
+// The Itour road against the real database worker and the stand-in gateway:
+// the search as a check-only payment, the pay form from the gateway's
+// answer, the pieces stored with a receipt each, and the ways out.
+class TestItourScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void findPayAndStartAgain();
+    void payStoresEveryPiece_data();
+    void payStoresEveryPiece();
+    void answerWithoutName();
+    void checkFailuresEndWithClose_data();
+    void checkFailuresEndWithClose();
+    void precheckStoresNothing_data();
+    void precheckStoresNothing();
+    void nothingDueCloses();
+    void wrongLimitsAreRefused_data();
+    void wrongLimitsAreRefused();
+    void failedStoreKeepsEarlierPieces_data();
+    void failedStoreKeepsEarlierPieces();
+    void repeatAndDuplicateRefused();
+
+private:
+    // Starts on the provider, answers the search with the file's attributes
+    // and returns the pay form.
+    PaymentWidget* payFormFor(const Provider& provider, const char* answer);
+    PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
+    void raiseBalance() const { QVERIFY(m_run->fixture.db()->updateBalance(643, 0, 100000, operatorId)); }
+
+    QScopedPointer<SchemeRun<ItourScheme>> m_run;
+};
+
+void TestItourScheme::init()
+{
+    m_run.reset(new SchemeRun<ItourScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+}
+
+void TestItourScheme::cleanup()
+{
+    m_run.reset();
+}
+
+PaymentWidget* TestItourScheme::payFormFor(const Provider& provider, const char* answer)
+{
+    const AttributeList attributes = readAttributeFile(answerFile(answer));
+    if (attributes.isEmpty())
+        return nullptr;
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), attributes};
+    m_run->scheme->setProvider(provider);
+    if (!m_run->scheme->start())
+        return nullptr;
+    PaymentWidget* find = form();
+    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
+    emit find->buttonClicked();
+    if (!QTest::qWaitFor([&] { return form() != find; }, outcomeWaitMs))
+        return nullptr;
+    return form();
+}
+
+void TestItourScheme::findPayAndStartAgain()
+{
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                         readAttributeFile(answerFile("contract.json"))};
+    QVERIFY(!m_run->fixture.gateway()->checkAnswer.attributes.isEmpty());
+    m_run->scheme->setProvider(itourProvider());
+    QVERIFY(m_run->scheme->start());
+
+    // The find form: the provider's fields, "Find" once they are valid.
+    PaymentWidget* find = form();
+    QVERIFY(find);
+    QCOMPARE(find->buttonText(), QStringLiteral("Find"));
+    QCOMPARE(find->helpId(), 90);
+    QVERIFY(find->closeButtonIsVisible());
+    QVERIFY(!find->isButtonEnable());
+    enter(find, QStringLiteral("account"), QStringLiteral("12ab"));
+    QVERIFY(!find->isButtonEnable());
+    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
+    QVERIFY(find->isButtonEnable());
+
+    // One check-only row with the provider's minimum and the search values.
+    emit find->buttonClicked();
+    emit find->buttonClicked();
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|10.00|0.00|")});
+    QCOMPARE(m_run->fixture.storedFields(1), QStringList{QStringLiteral("account=123456")});
+    QVERIFY(find->isWaitState());
+    QVERIFY(find->isWaitTimeoutPending());
+    QTRY_VERIFY_WITH_TIMEOUT(form() != find, outcomeWaitMs);
+
+    // The pay form: the contract as plain text, the sum due with commission
+    // as the largest amount.
+    PaymentWidget* pay = form();
+    QVERIFY(pay);
+    QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
+    QVERIFY(!pay->secondButtonIsVisible());
+    QCOMPARE(rowTexts(pay), (QStringList{QStringLiteral("First name=Ivan"), QStringLiteral("Last name=<b>Petrov</b>"),
+                                         QStringLiteral("To pay=1000.00")}));
+    for (LabelFieldView* row : pay->paymentFieldListView()->findChildren<LabelFieldView*>())
+        QCOMPARE(row->textLabel()->textFormat(), Qt::PlainText);
+    QDoubleSpinBox* amount = amountEditor(pay)->amountSpinBox();
+    QCOMPARE(amount->value(), 1020.0);
+    QCOMPARE(amount->maximum(), 1020.0);
+    QCOMPARE(amount->minimum(), 10.0);
+    QCOMPARE(amountEditor(pay)->toPay(), 1000.0);
+
+    // 1020 is above the provider's 1000: two pieces, a fiscal receipt each,
+    // whatever the clicks.
+    raiseBalance();
+    emit pay->buttonClicked();
+    emit pay->buttonClicked();
+    emit pay->closeButtonClicked();
+    QCOMPARE(m_run->fixture.payments(), (QStringList{QStringLiteral("1|1|PsChecked|10.00|0.00|"),
+                                                     QStringLiteral("2|0|PsPrepared|980.39|19.61|"),
+                                                     QStringLiteral("3|0|PsPrepared|15.00|5.00|")}));
+    QCOMPARE(m_run->fixture.storedFields(3), QStringList{QStringLiteral("account=123456")});
+    QVERIFY(pay->isWaitState());
+    QCOMPARE(m_run->printed.count(), 2);
+    QCOMPARE(receiptAt(m_run->printed, 0).paymentId, qint64(2));
+    QCOMPARE(receiptAt(m_run->printed, 0).amount, QStringLiteral("1000.00"));
+    QCOMPARE(receiptAt(m_run->printed, 1).paymentId, qint64(3));
+    QCOMPARE(receiptAt(m_run->printed, 1).amount, QStringLiteral("20.00"));
+    QVERIFY(receiptAt(m_run->printed, 0).isFiscal && receiptAt(m_run->printed, 1).isFiscal);
+    QVERIFY(m_run->finished.isEmpty());
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+
+    // The next run's search carries nothing of this one.
+    QVERIFY(m_run->scheme->start());
+    PaymentWidget* again = form();
+    QVERIFY(again != pay);
+    QCOMPARE(again->buttonText(), QStringLiteral("Find"));
+    enter(again, QStringLiteral("account"), QStringLiteral("777"));
+    emit again->buttonClicked();
+    QCOMPARE(m_run->fixture.payments().value(3), QStringLiteral("4|1|PsPrepared|10.00|0.00|"));
+
+    const QStringList log = m_run->fixture.log();
+    for (const char* line : {"[virtual bool ItourScheme::start()]", "[void ItourScheme::showFindForm()]",
+                             "[void ItourScheme::onFindClick()]",
+                             "[virtual void ItourScheme::onCheckingComplete(AttributeList)]",
+                             "[void ItourScheme::showPayForm(const AttributeList&)]",
+                             "[void ItourScheme::onPayClick()]", "[virtual bool ItourScheme::stop()]"})
+        QVERIFY2(log.contains(QLatin1String(line)), line);
+}
+
+void TestItourScheme::payStoresEveryPiece_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QStringList>("pieces");
+
+    QTest::newRow("three pieces") << 900.0
+                                  << QStringList{QStringLiteral("400.00"), QStringLiteral("400.00"),
+                                                 QStringLiteral("100.00")};
+    QTest::newRow("the last piece at the minimum") << 405.0
+                                                   << QStringList{QStringLiteral("395.00"), QStringLiteral("10.00")};
+    QTest::newRow("one piece") << 400.0 << QStringList{QStringLiteral("400.00")};
+}
+
+void TestItourScheme::payStoresEveryPiece()
+{
+    QFETCH(double, amount);
+    QFETCH(QStringList, pieces);
+
+    PaymentWidget* pay = payFormFor(itourProvider(10, 400), "contract.json");
+    QVERIFY(pay);
+    amountEditor(pay)->amountSpinBox()->setValue(amount);
+    QCOMPARE(amountEditor(pay)->amount(), amount);
+    emit pay->buttonClicked();
+
+    QStringList printed;
+    for (int i = 0; i < m_run->printed.count(); ++i) {
+        QVERIFY(receiptAt(m_run->printed, i).isFiscal);
+        QCOMPARE(receiptAt(m_run->printed, i).paymentId, qint64(i + 2));
+        printed << receiptAt(m_run->printed, i).amount;
+    }
+    QCOMPARE(printed, pieces);
+    QCOMPARE(m_run->fixture.payments().size(), pieces.size() + 1);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+}
+
+void TestItourScheme::answerWithoutName()
+{
+    PaymentWidget* pay = payFormFor(itourProvider(), "contract_without_name.json");
+    QVERIFY(pay);
+    QCOMPARE(rowTexts(pay), (QStringList{QStringLiteral("First name="), QStringLiteral("Last name=Sidorova"),
+                                         QStringLiteral("To pay=250.50")}));
+    QCOMPARE(amountEditor(pay)->amount(), 255.51);
+}
+
+void TestItourScheme::checkFailuresEndWithClose_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("gatewayText");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty attributes") << int(PaymentStateCode::PsChecked) << QString()
+                                      << QStringLiteral("Empty attributes received");
+    QTest::newRow("gateway error") << int(PaymentStateCode::PsCheckError) << QStringLiteral("Contract <7> not found")
+                                   << QStringLiteral("Contract <7> not found");
+    QTest::newRow("time-out") << int(PaymentStateCode::PsUndefined) << QString()
+                              << QStringLiteral("Response waiting timeout");
+}
+
+void TestItourScheme::checkFailuresEndWithClose()
+{
+    QFETCH(int, state);
+    QFETCH(QString, gatewayText);
+    QFETCH(QString, shown);
+
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::CodeId(state), gatewayText, {}};
+    m_run->scheme->setProvider(itourProvider());
+    QVERIFY(m_run->scheme->start());
+    PaymentWidget* find = form();
+    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
+    emit find->buttonClicked();
+    // No answer comes: the poller's time-out is what the scheme hears.
+    if (state == PaymentStateCode::PsUndefined)
+        m_run->scheme->onCheckingTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
+
+    DialogWidget* error = m_run->host.current<DialogWidget>();
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), shown);
+    QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(error->buttonText(), QStringLiteral("Close"));
+    QVERIFY(!error->closeButtonIsVisible());
+    QVERIFY(!error->leftButtonIsVisible() && !error->rightButtonIsVisible());
+
+    emit error->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.count(), 0);
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+}
+
+void TestItourScheme::precheckStoresNothing_data()
+{
+    addPrecheckSettingRows();
+}
+
+void TestItourScheme::precheckStoresNothing()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, offered);
+
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
+    PaymentWidget* pay = payFormFor(itourProvider(), "contract.json");
+    QVERIFY(pay);
+    QCOMPARE(pay->secondButtonIsVisible(), offered);
+    if (!offered)
+        return;
+    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
+
+    // Within the balance: each press prints, nothing is stored or locked.
+    amountEditor(pay)->amountSpinBox()->setValue(300);
+    emit pay->secondButtonClicked();
+    emit pay->secondButtonClicked();
+    QCOMPARE(m_run->printed.count(), 2);
+    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
+    QVERIFY(!receipt.isFiscal);
+    QCOMPARE(receipt.paymentId, qint64(0));
+    QCOMPARE(receipt.amount, QStringLiteral("300.00"));
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
+    QVERIFY(pay->isButtonEnable() && !pay->isWaitState());
+    QCOMPARE(form(), pay);
+
+    // The opening 1020 is above the balance of 1000: nothing is printed.
+    amountEditor(pay)->amountSpinBox()->setValue(1020);
+    emit pay->secondButtonClicked();
+    QCOMPARE(m_run->printed.count(), 2);
+    QVERIFY(m_run->finished.isEmpty());
+}
+
+void TestItourScheme::nothingDueCloses()
+{
+    Provider provider = itourProvider();
+    provider.commission = Commission();
+    PaymentWidget* pay = payFormFor(provider, "contract_nothing_due.json");
+    QVERIFY(pay);
+    QCOMPARE(rowTexts(pay).value(2), QStringLiteral("To pay=0.00"));
+    emit pay->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
+void TestItourScheme::wrongLimitsAreRefused_data()
+{
+    QTest::addColumn<double>("maximum");
+
+    QTest::newRow("maximum 0") << 0.0;
+    QTest::newRow("maximum below the minimum") << 5.0;
+}
+
+void TestItourScheme::wrongLimitsAreRefused()
+{
+    QFETCH(double, maximum);
+
+    PaymentWidget* pay = payFormFor(itourProvider(10, maximum), "contract.json");
+    QVERIFY(pay);
+    raiseBalance();
+    emit pay->buttonClicked();
+    DialogWidget* error = m_run->host.current<DialogWidget>();
+    QVERIFY(error);
+    QCOMPARE(error->text(), QStringLiteral("The provider's payment limits are wrong, the payment cannot be made"));
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QCOMPARE(m_run->printed.count(), 0);
+    emit error->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestItourScheme::failedStoreKeepsEarlierPieces_data()
+{
+    QTest::addColumn<int>("storedRows");
+    QTest::addColumn<int>("receipts");
+
+    // The check-only row is the first.
+    QTest::newRow("first piece") << 1 << 0;
+    QTest::newRow("second piece") << 2 << 1;
+}
+
+void TestItourScheme::failedStoreKeepsEarlierPieces()
+{
+    QFETCH(int, storedRows);
+    QFETCH(int, receipts);
+
+    PaymentWidget* pay = payFormFor(itourProvider(10, 400), "contract.json");
+    QVERIFY(pay);
+    amountEditor(pay)->amountSpinBox()->setValue(900);
+    QVERIFY(m_run->fixture.refuseNewPayments(storedRows));
+    emit pay->buttonClicked();
+
+    DialogWidget* error = m_run->host.current<DialogWidget>();
+    QVERIFY(error);
+    QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
+    QCOMPARE(m_run->printed.count(), receipts);
+    QCOMPARE(m_run->fixture.payments().size(), storedRows);
+    emit pay->buttonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), storedRows);
+
+    emit error->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.count(), receipts);
+}
+
+void TestItourScheme::repeatAndDuplicateRefused()
+{
+    Payment stored;
+    stored.ptId = 12;
+    stored.userId = operatorId;
+    stored.amount = 100;
+    stored.provider = itourProvider();
+    m_run->scheme->setProvider(itourProvider());
+    QVERIFY(!m_run->scheme->repeatPayment(stored));
+    QVERIFY(!m_run->scheme->duplicatePayment(stored));
+    QVERIFY(m_run->host.shown.isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
+}
+
+QTEST_MAIN(TestItourScheme)
+
+#include "tst_itourscheme.moc"
