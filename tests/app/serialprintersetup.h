@@ -18,10 +18,9 @@
 // it becomes the default printer. Null when it did not start.
 namespace SerialPrinterSetup {
 
-inline QSharedPointer<DeviceCore::PrinterDevice> loadDefaultPrinter(IniSetting& settings, const QString& plugin,
-                                                                    const QSharedPointer<PortSystem::AbstractPort>& port,
-                                                                    PortSystem::BaudRate baudRate,
-                                                                    PortSystem::Flow flow)
+inline QSharedPointer<DeviceCore::PrinterDevice>
+loadDefaultPrinter(IniSetting& settings, const QString& plugin, const QSharedPointer<PortSystem::AbstractPort>& port,
+                   PortSystem::BaudRate baudRate, PortSystem::Flow flow)
 {
     if (!TestSupport::loadBuiltPlugin(plugin))
         return {};
