@@ -4,10 +4,15 @@
 
 namespace PortSystem {
 
+bool PortsFactory::isValidPortName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'));
+}
+
 QSharedPointer<AbstractPort> PortsFactory::createSerialPort(const QString& name,
                                                             const QString& systemLocation)
 {
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+    if (!isValidPortName(name))
         return QSharedPointer<AbstractPort>();
     return QSharedPointer<AbstractPort>(new QSerialPortWrapper(name, systemLocation));
 }

@@ -12,6 +12,9 @@ class AbstractPort;
 class PORTCORE_EXPORT PortsFactory
 {
 public:
+    // Not empty and without a slash or backslash.
+    static bool isValidPortName(const QString& name);
+
     // A new serial port of that name with every line parameter unset. Null for
     // an empty name, or one holding a slash or backslash: port names are
     // settings groups, which must never nest. The port opens by

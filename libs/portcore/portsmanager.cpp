@@ -80,6 +80,16 @@ void PortsManager::updateSettings()
     m_logger->info(QStringLiteral("PortsManager: Stop update ports settings"));
 }
 
+bool PortsManager::registerPort(const QSharedPointer<AbstractPort>& port)
+{
+    // A name is a settings group: it must never nest.
+    if (!port || !PortsFactory::isValidPortName(port->name()))
+        return false;
+    m_ports.insert(port->name(), port);
+    m_logger->info(QStringLiteral("PortsManager: Registred port %1").arg(port->name()));
+    return true;
+}
+
 QSharedPointer<AbstractPort> PortsManager::port(const QString& name) const
 {
     return m_ports.value(name);

@@ -40,6 +40,11 @@ public:
     // Drops stored settings of ports that are not registered or refuse them.
     void updateSettings();
 
+    // Registers a port the platform does not list (a device on a
+    // pseudo-terminal, say) under its name, in place of one of that name.
+    // Refused for a null port and a name that is empty or holds a slash.
+    bool registerPort(const QSharedPointer<AbstractPort>& port);
+
     QSharedPointer<AbstractPort> port(const QString& name) const;
     QStringList ports() const;
     // Names of the registered ports that are not open, in plain string order.

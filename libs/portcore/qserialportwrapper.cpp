@@ -147,14 +147,18 @@ QByteArray QSerialPortWrapper::readCommand(int msecs)
     if (!isOpen())
         return QByteArray();
 
-    QTimer timer;
-    timer.setSingleShot(true);
-    QEventLoop loop;
-    QObject::connect(m_device, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
-    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    timer.start(msecs);
-    loop.exec();
-    timer.stop();
+    // An answer that came while the command was being written has arrived
+    // already: its readyRead() is gone, waiting for another would stall.
+    if (m_device->bytesAvailable() == 0) {
+        QTimer timer;
+        timer.setSingleShot(true);
+        QEventLoop loop;
+        QObject::connect(m_device, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+        QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timer.start(msecs);
+        loop.exec();
+        timer.stop();
+    }
 
     const QByteArray answer = m_device->readAll();
     qCDebug(lcSerial).noquote() << "read:" << frameSummary(answer);

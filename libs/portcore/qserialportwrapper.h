@@ -17,7 +17,8 @@ public:
 
     // Writes the whole command and waits up to 1000 ms for it to leave.
     bool sendCommand(const QByteArray& command) override;
-    // Waits for the first burst of input (or msecs) and returns all buffered bytes.
+    // Waits for the first burst of input (or msecs) unless bytes are buffered
+    // already, and returns all buffered bytes.
     QByteArray readCommand(int msecs) override;
 
     void flush() override;

@@ -1,4 +1,4 @@
-#include "ptypair.h"
+#include <support/ptypair.h>
 
 #include <support/settingsfiletest.h>
 
@@ -8,6 +8,7 @@
 #include <portcore/nullmanagerportsettings.h>
 #include <portcore/portsfactory.h>
 #include <portcore/portsmanager.h>
+#include <portcore/qserialportwrapper.h>
 #include <portcore/standardmanagerportsettings.h>
 
 #include <QSerialPortInfo>
@@ -69,6 +70,7 @@ private slots:
     void constructionRegistersMachinePorts();
     void portNamesNeverNest();
     void unknownPortIsNull();
+    void registerPort();
     void avaiblePortsSortsAndSkipsOpenPorts();
     void loadPortSettings();
     void savePortSettings();
@@ -143,6 +145,36 @@ void PortsManagerTest::unknownPortIsNull()
     PortsManager manager;
     QVERIFY(manager.port(QStringLiteral("COM42")).isNull());
     QVERIFY(manager.port(QString()).isNull());
+}
+
+void PortsManagerTest::registerPort()
+{
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    PortsManager manager;
+    const QSharedPointer<AbstractPort> port = PortsFactory::createSerialPort(QStringLiteral("ttyPTY"), pty.slavePath());
+    QVERIFY(manager.registerPort(port));
+    QCOMPARE(manager.port(QStringLiteral("ttyPTY")), port);
+    QVERIFY(manager.avaiblePorts().contains(QStringLiteral("ttyPTY")));
+    QVERIFY(logged(Log4Qt::Level::INFO_INT).contains(QStringLiteral("PortsManager: Registred port ttyPTY")));
+
+    // Its settings are kept like those of a port the platform lists.
+    StandardManagerPortSettings store(m_settings.data());
+    manager.setManagerSettings(&store);
+    dynamic_cast<AbstractSerialPort*>(port.data())->setBaudRate(Baud115200);
+    QVERIFY(manager.savePortSettings(QStringLiteral("ttyPTY")));
+    manager.updateSettings();
+    QCOMPARE(store.loadPorts(), QStringList{"ttyPTY"});
+
+    // A port registered again under the name takes its place.
+    const QSharedPointer<AbstractPort> again = PortsFactory::createSerialPort(QStringLiteral("ttyPTY"), pty.slavePath());
+    QVERIFY(manager.registerPort(again));
+    QCOMPARE(manager.port(QStringLiteral("ttyPTY")), again);
+
+    QVERIFY(!manager.registerPort(QSharedPointer<AbstractPort>()));
+    QVERIFY(!manager.registerPort(QSharedPointer<AbstractPort>(new QSerialPortWrapper(QStringLiteral("dev/ttyX")))));
+    QVERIFY(!manager.registerPort(QSharedPointer<AbstractPort>(new QSerialPortWrapper(QString()))));
+    QVERIFY(manager.port(QStringLiteral("dev/ttyX")).isNull());
 }
 
 void PortsManagerTest::avaiblePortsSortsAndSkipsOpenPorts()

@@ -1,4 +1,4 @@
-#include "ptypair.h"
+#include <support/ptypair.h>
 
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
@@ -241,11 +241,14 @@ void SerialPortTest::readCommandIncludesBytesBufferedBefore()
     QVERIFY(port->open());
 
     pty.writeToDevice("AB");
-    // Let the port take the first bytes into its buffer without reading them.
+    // Let the port take the first bytes into its buffer without reading them,
+    // as it does when an answer comes while the command is being written.
     QTest::qWait(200);
     ScriptedDevice device(pty);
     device.start({{QByteArray(), {{300, QByteArray("CD")}}}});
-    QCOMPARE(port->readCommand(5000), QByteArray("ABCD"));
+    // Those bytes have arrived: the read gives them without waiting for more.
+    QCOMPARE(port->readCommand(5000), QByteArray("AB"));
+    QCOMPARE(port->readCommand(5000), QByteArray("CD"));
     QVERIFY(device.wait(5000));
 }
 

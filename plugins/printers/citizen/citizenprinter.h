@@ -1,0 +1,63 @@
+#pragma once
+
+#include <devicecore/printerdevice.h>
+#include <plugincore/iplugin.h>
+
+#include <QByteArray>
+#include <QString>
+
+// A Citizen receipt printer on a serial port, driven with ESC/POS commands.
+// Printing, feeding and cutting first ask the printer's real-time status and
+// send nothing when it is off line or out of paper.
+class CitizenPrinter : public DeviceCore::PrinterDevice, public PluginsSystem::IPlugin
+{
+    Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "citizenprinter.json")
+    Q_INTERFACES(PluginsSystem::IPlugin)
+    // How long a query waits for the printer's answer, in ms.
+    Q_PROPERTY(int answerWait READ answerWait WRITE setAnswerWait)
+
+public:
+    CitizenPrinter();
+
+    QHash<int, QString> supportedModels() override;
+    void setModel(int model) override;
+    // The printer's firmware text; no readiness check.
+    QString firmwareVersion() override;
+    // Receipt markup to ESC/POS: styles, alignment, line ends padded with
+    // spaces ("[jb]", "[js]" and their "[jbNN]" forms) and fill lines.
+    QByteArray replaceFormatToCommand(QByteArray text) override;
+    PrinterStates queryPrinterState() override;
+
+    QString pluginName() const override;
+    int typeCode() const override;
+
+    int answerWait() const;
+    // 1000 ms unless tests shorten it.
+    void setAnswerWait(int msecs);
+
+public slots:
+    // Needs the printer on line; a recognised model names the device.
+    bool enable() override;
+    void disable() override;
+    // 19200 baud 8N1 with hardware flow control, probed once.
+    bool scanOnCurrentPort() override;
+    bool printString(QString text) override;
+    bool feed() override;
+    bool cut() override;
+
+private:
+    bool isOnline();
+    // Empty for a model the table does not know.
+    QString queryModel();
+    bool checkReady();
+    // The print set-up, one command each.
+    void setCodeTable7();
+    void setCodeTable17();
+    void setLeftMargin();
+    void setFontA();
+    // The answer to a query, empty when none came.
+    QByteArray query(const QByteArray& command);
+
+    int m_answerWait;
+};

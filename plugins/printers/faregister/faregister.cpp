@@ -1,0 +1,370 @@
+#include "faregister.h"
+
+#include "kitcodec.h"
+#include "kitrules.h"
+#include "kittexts.h"
+
+#include <common/settingkey.h>
+#include <portcore/abstractserialport.h>
+#include <settings/inisetting.h>
+
+#include <QRegularExpression>
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int defaultAnswerWait = 20000;
+// A partial answer gets one more read of this long.
+constexpr int restOfAnswerWait = 1000;
+constexpr int noErrorCode = -1;
+constexpr int defaultTaxSystem = 64;
+// Also tells the initialisation to read the agent data from the settings.
+constexpr int defaultAgentSign = 128;
+constexpr int unknownPrinterStatus = 255;
+constexpr int printerReady = 0;
+
+const SettingKey::Id agentSettings[] = {
+    SettingKey::AgentPhone,
+    SettingKey::AgentOperation,
+    SettingKey::AcceptorPhone,
+    SettingKey::TransferOperatorName,
+    SettingKey::TransferOperatorInn,
+    SettingKey::TransferOperatorAddress,
+    SettingKey::TransferOperatorPhone,
+    SettingKey::SupplierPhone,
+};
+
+// The register's status, one for the process, with the time it was asked.
+struct SharedKktStatus
+{
+    FaRegister::KktStatus status;
+    Clock::time_point lastQuery = Clock::now() - std::chrono::seconds(10);
+};
+
+SharedKktStatus& sharedKktStatus()
+{
+    static SharedKktStatus shared;
+    return shared;
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("yes") : QStringLiteral("no");
+}
+
+DeviceCore::PrinterDevice::PrinterStates printerStatusFlags(int printerStatus)
+{
+    using Printer = DeviceCore::PrinterDevice;
+    const Printer::PrinterStates ready = Printer::ConnectionYesState | Printer::PaperOkState;
+    switch (printerStatus) {
+    case 1:
+        return ready | Printer::ConnectionNoState;
+    case 2:
+        return Printer::ConnectionYesState | Printer::PaperEndState;
+    case 3:
+        return ready | Printer::PaperJamState;
+    case 5:
+        return ready | Printer::CoverOpenState;
+    case 6:
+        return ready | Printer::CutterErrorState;
+    case 7:
+        return ready | Printer::MechanicalErrorState;
+    case 255:
+        return ready | Printer::RamErrorState;
+    default:
+        return ready;
+    }
+}
+
+} // namespace
+
+FaRegister::FaRegister()
+    : m_printerStatus(unknownPrinterStatus)
+    , m_lastErrorCode(noErrorCode)
+    , m_taxSystem(defaultTaxSystem)
+    , m_agentSign(defaultAgentSign)
+    , m_checkOpen(false)
+    , m_textPrinted(false)
+    , m_lastPayment(QStringLiteral("0"))
+    , m_answerWait(defaultAnswerWait)
+{
+}
+
+QString FaRegister::pluginName() const
+{
+    return QStringLiteral("faregister");
+}
+
+int FaRegister::typeCode() const
+{
+    return 12;
+}
+
+QHash<int, QString> FaRegister::supportedModels()
+{
+    return {{1, QStringLiteral("Терминал-ФА")}};
+}
+
+void FaRegister::setModel(int model)
+{
+    Q_UNUSED(model)
+}
+
+QString FaRegister::firmwareVersion()
+{
+    KIT::GetRomVersion rule;
+    return execCommand(rule) ? rule.text : QString();
+}
+
+bool FaRegister::execCommand(KIT::KitRule& rule)
+{
+    log(QStringLiteral("Exec CMD: ") + rule.logName());
+    const QByteArray request = rule.request();
+    m_port->sendCommand(request);
+    QByteArray answer = m_port->readCommand(m_answerWait);
+    rule.setAnswer(answer);
+    if (rule.errorCode() == KIT::MalformedAnswer) {
+        // Most likely the answer came in parts: read the rest once.
+        answer += m_port->readCommand(restOfAnswerWait);
+        rule.setAnswer(answer);
+    }
+    if (!rule.hasError())
+        return true;
+
+    setLastError(rule.errorCode());
+    log(QStringLiteral("Error request: ") + KIT::hexForLog(request));
+    log(QStringLiteral("Error response: ") + KIT::hexForLog(answer));
+    return false;
+}
+
+FaRegister::KktStatus FaRegister::kktStatus()
+{
+    SharedKktStatus& shared = sharedKktStatus();
+    const Clock::time_point now = Clock::now();
+    if (std::chrono::duration_cast<std::chrono::seconds>(now - shared.lastQuery).count() <= 0)
+        return shared.status;
+    shared.lastQuery = now;
+
+    KIT::KKTStatusRule rule;
+    KktStatus& status = shared.status;
+    if (execCommand(rule)) {
+        status.error = KIT::NoError;
+        status.factoryNumber = rule.factoryNumber;
+        status.dateTime = rule.dateTime;
+        status.fatalErrors = rule.fatalErrors;
+        status.printerStatus = rule.printerStatus;
+        status.FNPresent = rule.FNPresent;
+        status.FNInFiscalMode = rule.FNInFiscalMode;
+    } else {
+        status.error = rule.errorCode();
+        status.fatalErrors = true;
+        status.printerStatus = 1;
+        status.FNPresent = false;
+        status.FNInFiscalMode = false;
+    }
+    log(tr("KKT state: error='%1' factoryNumber=%2 date/time='%3' fatalErrors=%4 FNPresent=%5 "
+           "FNInFiscalMode=%6 printerStatus='%7'")
+            .arg(KIT::errorText(status.error), status.factoryNumber,
+                 status.dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), yesNo(status.fatalErrors),
+                 yesNo(status.FNPresent), yesNo(status.FNInFiscalMode),
+                 KIT::printerStatusText(status.printerStatus)));
+    return status;
+}
+
+void FaRegister::forgetKktStatus()
+{
+    sharedKktStatus().lastQuery = Clock::now() - std::chrono::seconds(10);
+}
+
+FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
+{
+    FiscalStorageStatus status;
+    KIT::FiscalStatusRule rule;
+    if (execCommand(rule)) {
+        status.error = KIT::NoError;
+        status.currentDocument = rule.currentDocument;
+        status.sessionIsOpen = rule.sessionIsOpen;
+    } else {
+        status.error = rule.errorCode();
+    }
+    log(tr("Fiscal storage status: error='%1' currentDocument='%2' sessionIsOpen=%3")
+            .arg(KIT::errorText(status.error), KIT::documentTypeText(status.currentDocument),
+                 yesNo(status.sessionIsOpen)));
+    return status;
+}
+
+FaRegister::SessionInfo FaRegister::sessionInfo()
+{
+    KIT::SessionInfoRule rule;
+    SessionInfo info;
+    if (!execCommand(rule))
+        return info;
+    info.sessionIsOpen = rule.sessionIsOpen;
+    info.sessionNumber = rule.sessionNumber;
+    info.documentNumber = rule.documentNumber;
+    const QString text = info.sessionIsOpen
+                             ? QStringLiteral("Session is opened, current session number %1, last document number %2")
+                             : QStringLiteral("Session is closed, last session number %1, documents count %2");
+    log(QStringLiteral("Session info: ") + text.arg(info.sessionNumber).arg(info.documentNumber));
+    return info;
+}
+
+QString FaRegister::modelName()
+{
+    KIT::GetModelName rule;
+    return execCommand(rule) ? rule.text : QString();
+}
+
+int FaRegister::answerWait() const
+{
+    return m_answerWait;
+}
+
+void FaRegister::setAnswerWait(int msecs)
+{
+    m_answerWait = msecs;
+}
+
+FaRegister::PrinterStates FaRegister::queryPrinterState()
+{
+    const KktStatus status = kktStatus();
+    if (status.fatalErrors || !status.FNInFiscalMode || !status.FNPresent)
+        return ConnectionNoState;
+
+    PrinterStates state = printerStatusFlags(status.printerStatus);
+    const FiscalStorageStatus storage = fiscalStorageStatus();
+    state |= storage.sessionIsOpen ? SessionOpenedState : SessionClosedState;
+    const bool documentOpen = storage.currentDocument != 0 && storage.currentDocument != 255;
+    state |= documentOpen ? CheckOpenedState : CheckClosedState;
+    return state;
+}
+
+bool FaRegister::enable()
+{
+    if (m_isEnable)
+        return true;
+    // KIT frames carry 0x11 and 0x13 as they are: XON/XOFF would swallow them.
+    if (auto* serial = dynamic_cast<PortSystem::AbstractSerialPort*>(m_port.data())) {
+        if (serial->flowControl() == PortSystem::SoftwareControl)
+            serial->setFlowControl(PortSystem::NoFlowControl);
+    }
+    if (!m_port->open())
+        return false;
+
+    m_deviceName = modelName();
+    m_isEnable = !m_deviceName.isEmpty();
+    if (!m_isEnable) {
+        m_port->close();
+        return false;
+    }
+    initializeDevice();
+    return true;
+}
+
+void FaRegister::disable()
+{
+    if (!m_isEnable)
+        return;
+    m_port->close();
+    m_isEnable = false;
+}
+
+bool FaRegister::scanOnCurrentPort()
+{
+    auto* serial = dynamic_cast<PortSystem::AbstractSerialPort*>(m_port.data());
+    if (!serial)
+        return false;
+    serial->setBaudRate(PortSystem::Baud115200);
+    serial->setDataBits(PortSystem::Data8);
+    serial->setFlowControl(PortSystem::NoFlowControl);
+    serial->setParity(PortSystem::NoParity);
+    serial->setStopBits(PortSystem::OneStop);
+    return tryConnect();
+}
+
+void FaRegister::initializeDevice()
+{
+    m_textPrinted = false;
+    m_checkOpen = false;
+    m_taxSystem = defaultTaxSystem;
+    m_agentSign = defaultAgentSign;
+    setPrinterSettings(true, false, QString());
+    if (m_agentSign == defaultAgentSign)
+        loadAgentData();
+    KIT::GetConfigVersion config;
+    if (execCommand(config))
+        log(QStringLiteral("Config version: ") + config.text);
+}
+
+void FaRegister::loadAgentData()
+{
+    // The settings file itself, not the program's settings object.
+    const IniSetting settings;
+    m_agentData.clear();
+    for (const SettingKey::Id id : agentSettings)
+        m_agentData.append(settings.getValue(id));
+}
+
+void FaRegister::setPrinterSettings(bool flag, bool switchOn, const QString& text)
+{
+    KIT::PrinterSettingsRule rule(flag, switchOn, text);
+    execCommand(rule);
+}
+
+void FaRegister::setLastError(int code)
+{
+    if (code == m_lastErrorCode)
+        return;
+    log(QStringLiteral("Error exec CMD: \"%1\"").arg(KIT::errorText(code)));
+    m_lastErrorCode = code;
+}
+
+void FaRegister::setPrinterStatus(int status)
+{
+    if (status == m_printerStatus)
+        return;
+    m_printerStatus = status;
+    log(QStringLiteral("Printer status changed. Current state: ") + KIT::printerStatusText(status));
+}
+
+bool FaRegister::printString(QString text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("(\r\n)|(\n)"));
+    const QStringList lines = text.split(lineBreak);
+    for (const QString& line : lines) {
+        KIT::AddStringToBufferRule rule(line.isEmpty() ? QStringLiteral("   ") : line, 0, 0);
+        if (!execCommand(rule))
+            return false;
+    }
+    if (m_checkOpen) {
+        m_textPrinted = true;
+        return true;
+    }
+    KIT::PrintStringsFromBufferRule print;
+    if (!execCommand(print))
+        return false;
+    m_textPrinted = true;
+    return true;
+}
+
+bool FaRegister::feed()
+{
+    return printString(QStringLiteral("  "));
+}
+
+bool FaRegister::cut()
+{
+    KIT::CutPaperRule rule(true);
+    if (!execCommand(rule))
+        return false;
+    setPrinterStatus(rule.printerStatus);
+    return rule.printerStatus == printerReady;
+}
+
+void FaRegister::log(const QString& text)
+{
+    emit logMessage(text);
+}

@@ -1,0 +1,205 @@
+#include "kitcodec.h"
+
+#include <common/utillity.h>
+
+#include <QTextCodec>
+
+#include <cmath>
+
+namespace KIT {
+
+namespace {
+
+constexpr char frameStart0 = char(0xB6);
+constexpr char frameStart1 = char(0x29);
+// Start bytes, length field and status, then two CRC bytes.
+constexpr int frameOverhead = 6;
+constexpr int minimumAnswerSize = 7;
+constexpr int statusFailed = 1;
+
+std::array<quint16, 256> makeCrcTable()
+{
+    std::array<quint16, 256> table{};
+    for (int i = 0; i < 256; ++i) {
+        quint16 crc = 0;
+        quint16 value = quint16(i << 8);
+        for (int bit = 0; bit < 8; ++bit) {
+            if ((crc ^ value) & 0x8000)
+                crc = quint16((crc << 1) ^ 0x1021);
+            else
+                crc = quint16(crc << 1);
+            value = quint16(value << 1);
+        }
+        table[size_t(i)] = crc;
+    }
+    return table;
+}
+
+quint16 crcValue(const QByteArray& bytes)
+{
+    const std::array<quint16, 256>& table = crcTable();
+    quint16 crc = 0xFFFF;
+    for (const char byte : bytes)
+        crc = quint16((crc << 8) ^ table[((crc >> 8) ^ quint8(byte)) & 0xFF]);
+    return crc;
+}
+
+QByteArray littleEndian(quint64 value, int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+// The bytes of value, least significant first, until the rest is zero.
+QByteArray significantBytes(quint64 value)
+{
+    QByteArray bytes;
+    while (value != 0) {
+        bytes.append(char(value & 0xFF));
+        value >>= 8;
+    }
+    return bytes;
+}
+
+quint64 truncated(double value)
+{
+    return quint64(qint64(std::trunc(value)));
+}
+
+} // namespace
+
+QByteArray buildFrame(quint8 command, const QByteArray& data)
+{
+    const int length = 1 + data.size();
+    QByteArray frame;
+    frame.reserve(length + frameOverhead);
+    frame.append(frameStart0);
+    frame.append(frameStart1);
+    frame.append(char((length >> 8) & 0xFF));
+    frame.append(char(length & 0xFF));
+    frame.append(char(command));
+    frame.append(data);
+    frame.append(crc16(frame.mid(2)));
+    return frame;
+}
+
+int answerDataLength(const QByteArray& bytes)
+{
+    if (bytes.size() < minimumAnswerSize)
+        return 0;
+    const int length = (quint8(bytes.at(2)) << 8) | quint8(bytes.at(3));
+    const bool wellFormed = bytes.size() == length + frameOverhead && bytes.at(0) == frameStart0
+                            && bytes.at(1) == frameStart1;
+    return wellFormed ? length : 0;
+}
+
+Answer parseAnswer(const QByteArray& bytes)
+{
+    Answer answer;
+    if (bytes.isEmpty()) {
+        answer.error = NoAnswer;
+        return answer;
+    }
+    const int length = answerDataLength(bytes);
+    if (length == 0) {
+        answer.error = MalformedAnswer;
+        return answer;
+    }
+
+    answer.data = bytes.mid(5, bytes.size() - minimumAnswerSize);
+    if (quint8(bytes.at(4)) == statusFailed)
+        answer.error = answer.data.isEmpty() ? 0 : quint8(answer.data.at(0));
+    if (crc16(bytes.mid(2, length + 2)) != bytes.right(2) && answer.error == NoError)
+        answer.error = CrcMismatch;
+    return answer;
+}
+
+QByteArray crc16(const QByteArray& bytes)
+{
+    return littleEndian(crcValue(bytes), 2);
+}
+
+const std::array<quint16, 256>& crcTable()
+{
+    static const std::array<quint16, 256> table = makeCrcTable();
+    return table;
+}
+
+QByteArray encodeVln(double value)
+{
+    const quint64 integer = truncated(value);
+    return integer == 0 ? QByteArray(1, '\0') : significantBytes(integer);
+}
+
+QByteArray encodeUInt40(double value)
+{
+    return littleEndian(truncated(value), 5);
+}
+
+QByteArray encodeFvln(double value)
+{
+    QString text = QString::number(value, 'f', 6);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    const int point = text.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : text.size() - point - 1;
+    if (point >= 0)
+        text.remove(point, 1);
+    QByteArray bytes(1, char(decimals));
+    bytes.append(significantBytes(quint64(text.toLongLong())));
+    return bytes;
+}
+
+quint64 decodeLittleEndian(const QByteArray& bytes)
+{
+    quint64 value = 0;
+    const int size = qMin(bytes.size(), 8);
+    for (int i = 0; i < size; ++i)
+        value |= quint64(quint8(bytes.at(i))) << (8 * i);
+    return value;
+}
+
+QByteArray encodeTlv(const Tlv& tlv)
+{
+    QByteArray bytes = littleEndian(tlv.tag, 2);
+    bytes.append(littleEndian(quint64(tlv.value.size()), 2));
+    bytes.append(tlv.value);
+    return bytes;
+}
+
+QByteArray encodeStlv(const Stlv& stlv)
+{
+    QByteArray items;
+    for (const Tlv& item : stlv.items)
+        items.append(encodeTlv(item));
+    QByteArray bytes = littleEndian(stlv.tag, 2);
+    bytes.append(littleEndian(quint64(items.size()), 2));
+    bytes.append(items);
+    return bytes;
+}
+
+QString hexForLog(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
+QByteArray encodeText(const QString& text, int limit)
+{
+    static QTextCodec* const codec = QTextCodec::codecForName("IBM 866");
+    return codec->fromUnicode(limit >= 0 ? text.left(limit) : text);
+}
+
+QString decodeText(const QByteArray& field)
+{
+    const int end = field.indexOf('\0');
+    return QString::fromLatin1(end < 0 ? field : field.left(end));
+}
+
+qint64 toHundredths(double amount)
+{
+    return Utillity::toCents(amount);
+}
+
+} // namespace KIT

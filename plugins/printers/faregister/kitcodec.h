@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+
+// The byte level of the KIT protocol of the Terminal-FA register: frames,
+// their CRC, the answer check and the encoders of request data. Pure
+// functions, safe on any thread.
+namespace KIT {
+
+// Result codes of an exchange above the register's own 1 to 255.
+enum ExchangeError {
+    NoError = 0,
+    CrcMismatch = 256,
+    NoAnswer = 257,
+    MalformedAnswer = 258
+};
+
+struct Answer
+{
+    // 0, the register's code (1 to 255) or an ExchangeError.
+    int error = NoError;
+    // The answer data; empty for NoAnswer and MalformedAnswer.
+    QByteArray data;
+};
+
+struct Tlv
+{
+    quint16 tag = 0;
+    QByteArray value;
+};
+
+struct Stlv
+{
+    quint16 tag = 0;
+    QList<Tlv> items;
+};
+
+// B6 29, big-endian length of command and data, command, data, CRC low byte first.
+QByteArray buildFrame(quint8 command, const QByteArray& data);
+// The length field when bytes are exactly one well-formed answer frame, else 0.
+int answerDataLength(const QByteArray& bytes);
+// A register error code wins over a CRC mismatch.
+Answer parseAnswer(const QByteArray& bytes);
+// CRC-16/CCITT-FALSE of bytes, low byte first.
+QByteArray crc16(const QByteArray& bytes);
+const std::array<quint16, 256>& crcTable();
+
+// The integer encoders cut the value toward zero first.
+QByteArray encodeVln(double value);
+QByteArray encodeUInt40(double value);
+// A count of decimals (at most 6), then the digits as an integer, least
+// significant byte first.
+QByteArray encodeFvln(double value);
+// Up to 8 bytes, least significant first; empty gives 0.
+quint64 decodeLittleEndian(const QByteArray& bytes);
+
+QByteArray encodeTlv(const Tlv& tlv);
+QByteArray encodeStlv(const Stlv& stlv);
+
+// "B6 29 00 01 01 8C EF".
+QString hexForLog(const QByteArray& bytes);
+
+// Text for the register in code page 866, cut to limit characters when limit >= 0.
+QByteArray encodeText(const QString& text, int limit = -1);
+// Text from the register: Latin-1 up to the first zero byte.
+QString decodeText(const QByteArray& field);
+
+// A money amount in hundredths, rounded to the nearest cent.
+qint64 toHundredths(double amount);
+
+} // namespace KIT

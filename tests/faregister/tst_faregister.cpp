@@ -1,0 +1,474 @@
+#include "registerfixture.h"
+
+#include <portcore/activexport.h>
+
+#include <termios.h>
+
+using Reply = SimulatedKitRegister::Reply;
+using Printer = DeviceCore::PrinterDevice;
+
+namespace {
+
+// A model name whose answer frame carries the byte in its length or CRC.
+QByteArray modelNameWithByteInFrame(char byte)
+{
+    for (int size = 1; size < 40; ++size) {
+        for (char last = 'A'; last <= 'Z'; ++last) {
+            const QByteArray name = QByteArray(size - 1, 'M') + last;
+            const QByteArray frame = SimulatedKitRegister::frame(0, name + '\0');
+            if (frame.mid(2, 2).contains(byte) || frame.right(2).contains(byte))
+                return name;
+        }
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+// The register's connection, command executor, state and printing, against
+// a simulated register on a pseudo-terminal.
+class FaRegisterTest : public RegisterFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void identity();
+    void enableReadsModelAndInitialises();
+    void enableOnEnabledRegisterSendsNothing();
+    void enableFailsWithoutModelName_data();
+    void enableFailsWithoutModelName();
+    void enableFailsWhenPortDoesNotOpen();
+    void lineRunsWithoutSoftwareFlowControl_data();
+    void lineRunsWithoutSoftwareFlowControl();
+    void disableClosesPort();
+    void scanProbesOnce();
+    void scanNeedsSerialPort();
+
+    void executorLogsEachCommand();
+    void executorReadsRestOfAnswerOnce();
+    void executorFailures_data();
+    void executorFailures();
+    void sameErrorLoggedOnce();
+
+    void statusAskedOncePerSecond();
+    void statusLogged();
+    void printerState_data();
+    void printerState();
+    void registerOffHasNoConnection();
+    void fiscalStorageAndSessionLogged();
+
+    void printStringBuffersLines();
+    void printStringWithReceiptOpenOnlyBuffers();
+    void printStringStopsAtFailedLine();
+    void feedPrintsTwoSpaces();
+    void cutNeedsReadyPrinter();
+    void firmwareVersion();
+};
+
+void FaRegisterTest::init()
+{
+    openRegister();
+}
+
+void FaRegisterTest::cleanup()
+{
+    closeRegister();
+}
+
+void FaRegisterTest::identity()
+{
+    QCOMPARE(m_device->pluginName(), QStringLiteral("faregister"));
+    QCOMPARE(m_device->typeCode(), 12);
+    QCOMPARE(m_device->supportedModels(), (QHash<int, QString>{{1, QStringLiteral("Терминал-ФА")}}));
+    QCOMPARE(m_device->deviceType(), DeviceCore::AbstractDevice::Printer);
+    QCOMPARE(m_device->answerWait(), 20000);
+    QVERIFY(m_device->supportCreateONLineReceipt());
+    QVERIFY(!m_device->newDocument());
+    QVERIFY(!m_device->needPrepareDeviceBeforeSearch());
+    QVERIFY(!m_device->prepareDeviceBeforeSearch());
+    QVERIFY(sent().isEmpty());
+}
+
+void FaRegisterTest::enableReadsModelAndInitialises()
+{
+    QVERIFY(m_device->enable());
+    QVERIFY(m_device->isEnable());
+    QCOMPARE(m_device->deviceName(), QStringLiteral("TERMINAL-FA"));
+    QCOMPARE(sent(), (QList<quint8>{GetModel, PrinterSettings, ConfigVersion}));
+    QCOMPARE(m_register->dataOf(PrinterSettings).first(), hex("3F75010000 4275010000 41750000"));
+    QCOMPARE(m_log, (QStringList{"Exec CMD: GetModel (0x04) [04]", "Exec CMD: PrintSetting (0x78) [78]",
+                                 "Exec CMD: Get KKT configurtion version (0x0B) [0b]", "Config version: 1.2.0"}));
+}
+
+void FaRegisterTest::enableOnEnabledRegisterSendsNothing()
+{
+    enableRegister();
+    QVERIFY(m_device->enable());
+    QVERIFY(sent().isEmpty());
+}
+
+void FaRegisterTest::enableFailsWithoutModelName_data()
+{
+    QTest::addColumn<Reply>("modelAnswer");
+    QTest::newRow("single zero byte") << Reply::answer(0, QByteArray(1, '\0'));
+    QTest::newRow("refused") << Reply::error(1);
+}
+
+void FaRegisterTest::enableFailsWithoutModelName()
+{
+    QFETCH(Reply, modelAnswer);
+    m_register->script(GetModel, modelAnswer);
+    QVERIFY(!m_device->enable());
+    QVERIFY(!m_device->isEnable());
+    QVERIFY(m_device->deviceName().isEmpty());
+    QVERIFY(!m_port->isOpen());
+    QCOMPARE(sent(), QList<quint8>{GetModel});
+}
+
+void FaRegisterTest::enableFailsWhenPortDoesNotOpen()
+{
+    m_device->setPort(PortSystem::PortsFactory::createSerialPort(QStringLiteral("ttyGONE"),
+                                                                 m_home->filePath(QStringLiteral("ttyGONE"))));
+    QVERIFY(!m_device->enable());
+    QVERIFY(!m_device->isEnable());
+    QVERIFY(m_log.isEmpty());
+}
+
+void FaRegisterTest::lineRunsWithoutSoftwareFlowControl_data()
+{
+    QTest::addColumn<int>("storedFlow");
+    QTest::addColumn<char>("flowByte");
+    QTest::newRow("stored XON/XOFF, XOFF in the answer") << int(PortSystem::SoftwareControl) << char(0x13);
+    QTest::newRow("stored XON/XOFF, XON in the answer") << int(PortSystem::SoftwareControl) << char(0x11);
+    QTest::newRow("no flow control, XOFF in the answer") << int(PortSystem::NoFlowControl) << char(0x13);
+}
+
+void FaRegisterTest::lineRunsWithoutSoftwareFlowControl()
+{
+    QFETCH(int, storedFlow);
+    QFETCH(char, flowByte);
+    const QByteArray model = modelNameWithByteInFrame(flowByte);
+    QVERIFY(!model.isEmpty());
+    m_register->changeState([model](SimulatedKitRegister::State& state) { state.modelName = model; });
+    serialPort()->setFlowControl(PortSystem::Flow(storedFlow));
+    m_device->setAnswerWait(2000);
+
+    QVERIFY(m_device->enable());
+    QCOMPARE(m_device->deviceName(), QString::fromLatin1(model));
+    QCOMPARE(serialPort()->flowControl(), PortSystem::NoFlowControl);
+    const termios line = m_pty->slaveSettings();
+    QVERIFY(!(line.c_iflag & (IXON | IXOFF)));
+    QVERIFY(errorLines().isEmpty());
+}
+
+void FaRegisterTest::disableClosesPort()
+{
+    enableRegister();
+    m_device->disable();
+    QVERIFY(!m_device->isEnable());
+    QVERIFY(!m_port->isOpen());
+    m_device->disable();
+    QVERIFY(sent().isEmpty());
+}
+
+void FaRegisterTest::scanProbesOnce()
+{
+    serialPort()->setBaudRate(PortSystem::Baud9600);
+    serialPort()->setFlowControl(PortSystem::SoftwareControl);
+    serialPort()->setParity(PortSystem::EvenParity);
+    QVERIFY(m_device->scanOnCurrentPort());
+    QCOMPARE(serialPort()->baudRate(), PortSystem::Baud115200);
+    QCOMPARE(serialPort()->dataBits(), PortSystem::Data8);
+    QCOMPARE(serialPort()->flowControl(), PortSystem::NoFlowControl);
+    QCOMPARE(serialPort()->parity(), PortSystem::NoParity);
+    QCOMPARE(serialPort()->stopBits(), PortSystem::OneStop);
+    // A probe: enabled and disabled again.
+    QVERIFY(!m_device->isEnable());
+    QVERIFY(!m_port->isOpen());
+    QCOMPARE(sent().count(GetModel), 1);
+}
+
+void FaRegisterTest::scanNeedsSerialPort()
+{
+    m_device->setPort(QSharedPointer<PortSystem::AbstractPort>(new PortSystem::ActiveXPort));
+    QVERIFY(!m_device->scanOnCurrentPort());
+    QVERIFY(sent().isEmpty());
+    QVERIFY(m_log.isEmpty());
+}
+
+void FaRegisterTest::executorLogsEachCommand()
+{
+    enableRegister();
+    KIT::SessionInfoRule rule;
+    QVERIFY(m_device->execCommand(rule));
+    QCOMPARE(rule.sessionNumber, 7);
+    QCOMPARE(m_log.first(), QStringLiteral("Exec CMD: GetSessionInfo (0x20) [20]"));
+    QVERIFY(errorLines().isEmpty());
+}
+
+void FaRegisterTest::executorReadsRestOfAnswerOnce()
+{
+    enableRegister();
+    const QByteArray whole = SimulatedKitRegister::frame(0, hex("01 0800 2A00"));
+    m_register->script(SessionInfo, Reply::inTwoBursts(whole, 4, 200));
+    KIT::SessionInfoRule rule;
+    QVERIFY(m_device->execCommand(rule));
+    QCOMPARE(rule.sessionNumber, 8);
+    QCOMPARE(rule.documentNumber, 42);
+    QVERIFY(errorLines().isEmpty());
+}
+
+void FaRegisterTest::executorFailures_data()
+{
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("errorLine");
+    QTest::addColumn<QByteArray>("response");
+
+    const QByteArray good = SimulatedKitRegister::frame(0, hex("01 0800 2A00"));
+    QByteArray badCrc = good;
+    badCrc[badCrc.size() - 1] = char(badCrc.at(badCrc.size() - 1) ^ 0x10);
+    const QByteArray refused = SimulatedKitRegister::frame(1, hex("16"));
+
+    QTest::newRow("silence") << Reply::silence() << 257 << "Error exec CMD: \"EmptyReply\"" << QByteArray();
+    QTest::newRow("bad CRC") << Reply::bytes(badCrc) << 256 << "Error exec CMD: \"WrongCRC\"" << badCrc;
+    QTest::newRow("never whole") << Reply::bytes(good.left(6)) << 258 << "Error exec CMD: \"ParseReplyError\""
+                                 << good.left(6);
+    QTest::newRow("register refuses") << Reply::bytes(refused) << 22 << "Error exec CMD: \"Session24\"" << refused;
+}
+
+void FaRegisterTest::executorFailures()
+{
+    QFETCH(Reply, reply);
+    QFETCH(int, code);
+    QFETCH(QString, errorLine);
+    QFETCH(QByteArray, response);
+    enableRegister();
+    m_device->setAnswerWait(300);
+    m_register->script(SessionInfo, reply);
+
+    KIT::SessionInfoRule rule;
+    QVERIFY(!m_device->execCommand(rule));
+    QCOMPARE(rule.errorCode(), code);
+    QCOMPARE(rule.sessionNumber, -1);
+    QCOMPARE(m_log, (QStringList{"Exec CMD: GetSessionInfo (0x20) [20]", errorLine,
+                                 "Error request: B6 29 00 01 20 " + KIT::hexForLog(KIT::crc16(hex("000120"))),
+                                 "Error response: " + KIT::hexForLog(response)}));
+    // Nothing is sent again.
+    QCOMPARE(sent(), QList<quint8>{SessionInfo});
+}
+
+void FaRegisterTest::sameErrorLoggedOnce()
+{
+    enableRegister();
+    m_register->script(SessionInfo, Reply::error(2));
+    m_register->script(SessionInfo, Reply::error(2));
+    m_register->script(SessionInfo, Reply::error(91));
+    KIT::SessionInfoRule first;
+    KIT::SessionInfoRule second;
+    KIT::SessionInfoRule third;
+    KIT::SessionInfoRule fine;
+    QVERIFY(!m_device->execCommand(first));
+    QVERIFY(!m_device->execCommand(second));
+    QVERIFY(!m_device->execCommand(third));
+    QVERIFY(m_device->execCommand(fine));
+    QCOMPARE(errorLines().filter(QStringLiteral("Error exec CMD")),
+             (QStringList{"Error exec CMD: \"WrongState\"", "Error exec CMD: \"CheckIsClosed\""}));
+    QCOMPARE(errorLines().filter(QStringLiteral("Error request")).size(), 3);
+}
+
+void FaRegisterTest::statusAskedOncePerSecond()
+{
+    enableRegister();
+    const Printer::PrinterStates first = m_device->queryPrinterState();
+    QTest::qWait(300);
+    const Printer::PrinterStates second = m_device->queryPrinterState();
+    QCOMPARE(int(first), int(second));
+    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage}));
+
+    // Every register of the process shares the status.
+    FaRegister other;
+    QCOMPARE(other.kktStatus().factoryNumber, QStringLiteral("0009876543"));
+    QCOMPARE(sent().count(GetStatus), 1);
+}
+
+void FaRegisterTest::statusLogged()
+{
+    enableRegister();
+    const FaRegister::KktStatus status = m_device->kktStatus();
+    QCOMPARE(status.error, 0);
+    QCOMPARE(status.dateTime, QDateTime(QDate(2024, 3, 15), QTime(10, 42)));
+    QCOMPARE(m_log.last(), QStringLiteral("KKT state: error='NoError' factoryNumber=0009876543 "
+                                          "date/time='2024-03-15 10:42:00' fatalErrors=no FNPresent=yes "
+                                          "FNInFiscalMode=yes printerStatus='OK'"));
+
+    m_device->forgetKktStatus();
+    m_device->setAnswerWait(200);
+    m_register->script(GetStatus, Reply::error(3));
+    const FaRegister::KktStatus failed = m_device->kktStatus();
+    QCOMPARE(failed.error, 3);
+    QCOMPARE(failed.fatalErrors, true);
+    QCOMPARE(failed.printerStatus, 1);
+    // What the register said before stays.
+    QCOMPARE(failed.factoryNumber, QStringLiteral("0009876543"));
+    QCOMPARE(m_log.last(), QStringLiteral("KKT state: error='FiscalStorageError' factoryNumber=0009876543 "
+                                          "date/time='2024-03-15 10:42:00' fatalErrors=yes FNPresent=no "
+                                          "FNInFiscalMode=no printerStatus='NoDevice'"));
+}
+
+void FaRegisterTest::printerState_data()
+{
+    QTest::addColumn<int>("printerStatus");
+    QTest::addColumn<bool>("fatalErrors");
+    QTest::addColumn<bool>("fiscalMode");
+    QTest::addColumn<bool>("sessionOpen");
+    QTest::addColumn<int>("currentDocument");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("ready") << 0 << false << true << true << 0 << (0x401 | 0x4000 | 0x20000);
+    QTest::newRow("no printer") << 1 << false << true << true << 0 << (0x403 | 0x4000 | 0x20000);
+    QTest::newRow("no paper") << 2 << false << true << true << 0 << (0x1001 | 0x4000 | 0x20000);
+    QTest::newRow("jam") << 3 << false << true << true << 0 << (0x2401 | 0x4000 | 0x20000);
+    QTest::newRow("status 4") << 4 << false << true << true << 0 << (0x401 | 0x4000 | 0x20000);
+    QTest::newRow("cover") << 5 << false << true << false << 0 << (0x405 | 0x8000 | 0x20000);
+    QTest::newRow("cutter") << 6 << false << true << true << 4 << (0x411 | 0x4000 | 0x10000);
+    QTest::newRow("mechanics") << 7 << false << true << true << 2 << (0x409 | 0x4000 | 0x10000);
+    QTest::newRow("status FF") << 255 << false << true << true << 0 << (0x501 | 0x4000 | 0x20000);
+    QTest::newRow("fatal errors") << 0 << true << true << true << 0 << 0x2;
+    QTest::newRow("not in fiscal mode") << 2 << false << false << true << 0 << 0x2;
+}
+
+void FaRegisterTest::printerState()
+{
+    QFETCH(int, printerStatus);
+    QFETCH(bool, fatalErrors);
+    QFETCH(bool, fiscalMode);
+    QFETCH(bool, sessionOpen);
+    QFETCH(int, currentDocument);
+    QFETCH(int, state);
+    enableRegister();
+    m_register->changeState([=](SimulatedKitRegister::State& s) {
+        s.printerStatus = printerStatus;
+        s.fatalErrors = fatalErrors;
+        s.fiscalMode = fiscalMode;
+        s.sessionOpen = sessionOpen;
+        s.currentDocument = currentDocument;
+    });
+    QCOMPARE(int(m_device->queryPrinterState()), state);
+    if (state == 0x2)
+        QCOMPARE(sent(), QList<quint8>{GetStatus});
+}
+
+void FaRegisterTest::registerOffHasNoConnection()
+{
+    enableRegister();
+    m_device->setAnswerWait(200);
+    m_register->script(GetStatus, Reply::silence());
+    QCOMPARE(int(m_device->queryPrinterState()), 0x2);
+    QCOMPARE(sent(), QList<quint8>{GetStatus});
+    QVERIFY(errorLines().contains(QStringLiteral("Error exec CMD: \"EmptyReply\"")));
+}
+
+void FaRegisterTest::fiscalStorageAndSessionLogged()
+{
+    enableRegister();
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
+    const FaRegister::FiscalStorageStatus storage = m_device->fiscalStorageStatus();
+    QCOMPARE(storage.currentDocument, 4);
+    QVERIFY(storage.sessionIsOpen);
+    QCOMPARE(m_log.last(), QStringLiteral("Fiscal storage status: error='NoError' currentDocument='Receipt' "
+                                          "sessionIsOpen=yes"));
+    const FaRegister::SessionInfo open = m_device->sessionInfo();
+    QCOMPARE(open.sessionNumber, 7);
+    QCOMPARE(m_log.last(), QStringLiteral("Session info: Session is opened, current session number 7, "
+                                          "last document number 41"));
+
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
+    m_device->sessionInfo();
+    QCOMPARE(m_log.last(), QStringLiteral("Session info: Session is closed, last session number 7, "
+                                          "documents count 41"));
+
+    m_device->setAnswerWait(200);
+    m_register->script(FiscalStorage, Reply::silence());
+    const FaRegister::FiscalStorageStatus unknown = m_device->fiscalStorageStatus();
+    QCOMPARE(unknown.error, 257);
+    QCOMPARE(unknown.currentDocument, 255);
+    QCOMPARE(m_log.last(), QStringLiteral("Fiscal storage status: error='EmptyReply' "
+                                          "currentDocument='Unknown document' sessionIsOpen=no"));
+}
+
+void FaRegisterTest::printStringBuffersLines()
+{
+    enableRegister();
+    QVERIFY(m_device->printString(QStringLiteral("a\n\r\nb\n")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer, PrintBuffer}));
+    QCOMPARE(m_register->bufferedLines(), (QList<QByteArray>{"a", "   ", "b", "   "}));
+
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("Вода ") + QString(130, QLatin1Char('x'))));
+    QCOMPARE(m_register->bufferedLines(), QList<QByteArray>{hex("82AEA4A020") + QByteArray(119, 'x')});
+}
+
+void FaRegisterTest::printStringWithReceiptOpenOnlyBuffers()
+{
+    enableRegister();
+    QVERIFY(m_device->openCheck(true));
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("line 1\nline 2")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, AddToBuffer}));
+}
+
+void FaRegisterTest::printStringStopsAtFailedLine()
+{
+    enableRegister();
+    m_register->script(AddToBuffer, SimulatedKitRegister::Reply::answer(0, QByteArray()));
+    m_register->script(AddToBuffer, Reply::error(64));
+    QVERIFY(!m_device->printString(QStringLiteral("one\ntwo\nthree")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, AddToBuffer}));
+
+    m_register->clearLog();
+    m_register->script(PrintBuffer, Reply::error(64));
+    QVERIFY(!m_device->printString(QStringLiteral("one")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterTest::feedPrintsTwoSpaces()
+{
+    enableRegister();
+    QVERIFY(m_device->feed());
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+    QCOMPARE(m_register->bufferedLines(), QList<QByteArray>{"  "});
+}
+
+void FaRegisterTest::cutNeedsReadyPrinter()
+{
+    enableRegister();
+    QVERIFY(m_device->cut());
+    QCOMPARE(m_register->dataOf(Cut), QList<QByteArray>{hex("00")});
+    QCOMPARE(m_log.last(), QStringLiteral("Printer status changed. Current state: OK"));
+
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.cutStatus = 2; });
+    m_log.clear();
+    QVERIFY(!m_device->cut());
+    QVERIFY(!m_device->cut());
+    QCOMPARE(m_log.filter(QStringLiteral("Printer status")),
+             QStringList{"Printer status changed. Current state: NoPaper"});
+
+    m_register->script(Cut, Reply::error(64));
+    QVERIFY(!m_device->cut());
+}
+
+void FaRegisterTest::firmwareVersion()
+{
+    enableRegister();
+    QCOMPARE(m_device->firmwareVersion(), QStringLiteral("665"));
+    m_register->script(RomVersion, Reply::error(38));
+    QVERIFY(m_device->firmwareVersion().isEmpty());
+    QCOMPARE(sent(), (QList<quint8>{RomVersion, RomVersion}));
+}
+
+QTEST_GUILESS_MAIN(FaRegisterTest)
+#include "tst_faregister.moc"

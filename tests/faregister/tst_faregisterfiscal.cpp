@@ -1,0 +1,413 @@
+#include "registerfixture.h"
+
+using Reply = SimulatedKitRegister::Reply;
+using Printer = DeviceCore::PrinterDevice;
+using Kit = SimulatedKitRegister;
+
+// The register's fiscal operations: sessions, receipts, returns and reports,
+// against a simulated register on a pseudo-terminal.
+class FaRegisterFiscalTest : public RegisterFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void openSession_data();
+    void openSession();
+    void openCheckErrors_data();
+    void openCheckErrors();
+    void failedOpeningLeavesPlainPrintsPrinting();
+    void tryOpenCheckRepairsClosedSession();
+    void saleSendsItemAgentDataAndPayment();
+    void agentDataFromSettingsFile();
+    void contactGoesWithPaymentAfterLastItem();
+    void moneyInCents_data();
+    void moneyInCents();
+    void refusedStepCancelsReceipt_data();
+    void refusedStepCancelsReceipt();
+    void cancelPrintsNoticeAfterPrintedText();
+    void secondCloseSendsZero();
+    void returnClosesWithOperationTypeTwo_data();
+    void returnClosesWithOperationTypeTwo();
+    void getCheckInfo();
+    void reports_data();
+    void reports();
+    void zReportCancelsOpenDocumentFirst();
+    void cashAmountKeepsKopecks();
+    void unsentDocumentCount();
+};
+
+void FaRegisterFiscalTest::init()
+{
+    openRegister();
+    enableRegister();
+}
+
+void FaRegisterFiscalTest::cleanup()
+{
+    closeRegister();
+}
+
+void FaRegisterFiscalTest::openSession_data()
+{
+    QTest::addColumn<bool>("sessionOpen");
+    QTest::addColumn<Reply>("sessionInfo");
+    QTest::addColumn<bool>("opened");
+    QTest::addColumn<QList<quint8>>("commands");
+
+    QTest::newRow("already open") << true << Reply() << true << QList<quint8>{SessionInfo};
+    QTest::newRow("closed") << false << Reply() << true
+                            << QList<quint8>{SessionInfo, BeginOpenSession, OpenSession};
+    QTest::newRow("state unknown") << false << Reply::error(3) << false << QList<quint8>{SessionInfo};
+}
+
+void FaRegisterFiscalTest::openSession()
+{
+    QFETCH(bool, sessionOpen);
+    QFETCH(Reply, sessionInfo);
+    QFETCH(bool, opened);
+    QFETCH(QList<quint8>, commands);
+    m_register->changeState([=](SimulatedKitRegister::State& s) { s.sessionOpen = sessionOpen; });
+    if (!sessionInfo.bursts.isEmpty())
+        m_register->script(SessionInfo, sessionInfo);
+
+    QCOMPARE(m_device->openSession(), opened);
+    QCOMPARE(sent(), commands);
+    if (commands.contains(BeginOpenSession)) {
+        QCOMPARE(m_register->dataOf(BeginOpenSession), QList<QByteArray>{hex("01")});
+        QCOMPARE(m_log.last(), QStringLiteral("Registration data: Serial number 8, document number 42, "
+                                              "fiscal sign 3141592653"));
+    }
+}
+
+void FaRegisterFiscalTest::openCheckErrors_data()
+{
+    QTest::addColumn<int>("currentDocument");
+    QTest::addColumn<bool>("sessionOpen");
+    QTest::addColumn<Reply>("storageReply");
+    QTest::addColumn<Reply>("openReply");
+    QTest::addColumn<int>("printerError");
+    QTest::addColumn<QList<quint8>>("commands");
+
+    QTest::newRow("document open") << 4 << true << Reply() << Reply() << 3 << QList<quint8>{FiscalStorage};
+    QTest::newRow("storage not read") << 0 << true << Reply::error(48) << Reply() << 3
+                                      << QList<quint8>{FiscalStorage};
+    QTest::newRow("session closed") << 0 << false << Reply() << Reply() << 7 << QList<quint8>{FiscalStorage};
+    QTest::newRow("session over 24 hours") << 0 << true << Reply() << Reply::error(22) << 5
+                                           << QList<quint8>{FiscalStorage, BeginCheck};
+    QTest::newRow("other refusal") << 0 << true << Reply() << Reply::error(2) << 0
+                                   << QList<quint8>{FiscalStorage, BeginCheck};
+}
+
+void FaRegisterFiscalTest::openCheckErrors()
+{
+    QFETCH(int, currentDocument);
+    QFETCH(bool, sessionOpen);
+    QFETCH(Reply, storageReply);
+    QFETCH(Reply, openReply);
+    QFETCH(int, printerError);
+    QFETCH(QList<quint8>, commands);
+    m_register->changeState([=](SimulatedKitRegister::State& s) {
+        s.currentDocument = currentDocument;
+        s.sessionOpen = sessionOpen;
+    });
+    if (!storageReply.bursts.isEmpty())
+        m_register->script(FiscalStorage, storageReply);
+    if (!openReply.bursts.isEmpty())
+        m_register->script(BeginCheck, openReply);
+
+    QVERIFY(!m_device->openCheck(true));
+    QCOMPARE(int(m_device->lastPrinterError()), printerError);
+    QCOMPARE(sent(), commands);
+}
+
+void FaRegisterFiscalTest::failedOpeningLeavesPlainPrintsPrinting()
+{
+    m_register->script(BeginCheck, Reply::error(2));
+    QVERIFY(!m_device->openCheck(true));
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("copy of a receipt")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterFiscalTest::tryOpenCheckRepairsClosedSession()
+{
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
+    QVERIFY(m_device->tryOpenCheck(true));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, SessionInfo, BeginOpenSession, OpenSession, FiscalStorage,
+                                    BeginCheck}));
+}
+
+void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()
+{
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->registration(QStringLiteral("Вода"), QStringLiteral("150.00"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("150.00")));
+    QVERIFY(m_device->closeCheck());
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, CloseCheck}));
+
+    const QByteArray position = m_register->dataOf(CheckPosition).first();
+    QCOMPARE(position.left(2), hex("2304"));
+    QCOMPARE(int(Kit::number(position.mid(2, 2))), position.size() - 4);
+    const QHash<quint16, QByteArray> item = Kit::tagged(position);
+    QCOMPARE(item.value(1030), hex("82AEA4A0"));
+    QCOMPARE(Kit::number(item.value(1079)), quint64(15000));
+    QCOMPARE(item.value(1023), hex("0001"));
+    QCOMPARE(item.value(1199), hex("06"));
+    QCOMPARE(item.value(1214), hex("04"));
+
+    const QHash<quint16, QByteArray> agent = Kit::tagged(m_register->dataOf(AgentData).first());
+    QCOMPARE(agent.value(1057), hex("80"));
+    QCOMPARE(agent.size(), 9);
+
+    const QHash<quint16, QByteArray> payment = Kit::tagged(m_register->dataOf(PaymentData).first());
+    QCOMPARE(payment.value(1055), hex("40"));
+    QCOMPARE(Kit::number(payment.value(1031)), quint64(15000));
+    for (const quint16 tag : {1081, 1215, 1216, 1217})
+        QCOMPARE(payment.value(tag), hex("00"));
+    QVERIFY(payment.contains(1008));
+    QVERIFY(payment.value(1008).isEmpty());
+
+    QCOMPARE(m_register->dataOf(CloseCheck).first(), hex("01 983A000000"));
+    QCOMPARE(m_log.last(), QStringLiteral("Registration data: Serial number 7, document number 42, "
+                                          "fiscal sign 3141592653"));
+    // The receipt is closed: text prints at once again.
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("after")));
+    QCOMPARE(sent().last(), PrintBuffer);
+}
+
+void FaRegisterFiscalTest::agentDataFromSettingsFile()
+{
+    const QStringList values = {"+74950000001", "Payment acceptance", "+74950000003",
+                                QStringLiteral("ООО Перевод"), "7701234567", "Москва, ул. Тверская, 1",
+                                "+74950000007", "+74950000008"};
+    const SettingKey::Id ids[] = {SettingKey::AgentPhone, SettingKey::AgentOperation, SettingKey::AcceptorPhone,
+                                  SettingKey::TransferOperatorName, SettingKey::TransferOperatorInn,
+                                  SettingKey::TransferOperatorAddress, SettingKey::TransferOperatorPhone,
+                                  SettingKey::SupplierPhone};
+    for (int i = 0; i < values.size(); ++i)
+        storeSetting(ids[i], values.at(i));
+    // The settings are read when the register connects.
+    m_device->disable();
+    enableRegister();
+
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("1"), 1));
+    const QHash<quint16, QByteArray> agent = Kit::tagged(m_register->dataOf(AgentData).first());
+    const quint16 tags[] = {1073, 1044, 1074, 1026, 1016, 1005, 1075, 1171};
+    for (int i = 0; i < values.size(); ++i)
+        QCOMPARE(agent.value(tags[i]), KIT::encodeText(values.at(i)));
+}
+
+void FaRegisterFiscalTest::contactGoesWithPaymentAfterLastItem()
+{
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->setCustomerEmailOrPhone(QStringLiteral("before@example.com")));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("100.50"), 1));
+    QVERIFY(m_device->setCustomerEmailOrPhone(QStringLiteral("+79161234567")));
+    QVERIFY(m_device->payment(QStringLiteral("100.50")));
+    const QHash<quint16, QByteArray> payment = Kit::tagged(m_register->dataOf(PaymentData).first());
+    QCOMPARE(payment.value(1031), hex("4227"));
+    QCOMPARE(payment.value(1008), QByteArray("+79161234567"));
+}
+
+void FaRegisterFiscalTest::moneyInCents_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<quint64>("cents");
+    QTest::newRow("19.99") << "19.99" << quint64(1999);
+    QTest::newRow("4.35") << "4.35" << quint64(435);
+    QTest::newRow("8.20") << "8.20" << quint64(820);
+    QTest::newRow("not a number") << "12,50" << quint64(0);
+}
+
+void FaRegisterFiscalTest::moneyInCents()
+{
+    QFETCH(QString, amount);
+    QFETCH(quint64, cents);
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), amount, 1));
+    QVERIFY(m_device->payment(amount));
+    QVERIFY(m_device->closeCheck());
+    QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(CheckPosition).first()).value(1079)), cents);
+    QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(PaymentData).first()).value(1031)), cents);
+    QCOMPARE(Kit::number(m_register->dataOf(CloseCheck).first().mid(1, 5)), cents);
+}
+
+void FaRegisterFiscalTest::refusedStepCancelsReceipt_data()
+{
+    QTest::addColumn<quint8>("refused");
+    QTest::addColumn<QList<quint8>>("commands");
+    QTest::newRow("item") << CheckPosition << QList<quint8>{CheckPosition, Cancel};
+    QTest::newRow("agent data") << AgentData << QList<quint8>{CheckPosition, AgentData, Cancel};
+    QTest::newRow("payment") << PaymentData << QList<quint8>{CheckPosition, AgentData, PaymentData, Cancel};
+    QTest::newRow("close") << CloseCheck
+                           << QList<quint8>{CheckPosition, AgentData, PaymentData, CloseCheck, Cancel};
+}
+
+void FaRegisterFiscalTest::refusedStepCancelsReceipt()
+{
+    QFETCH(quint8, refused);
+    QFETCH(QList<quint8>, commands);
+    QVERIFY(m_device->openCheck(true));
+    m_register->clearLog();
+    m_register->script(refused, Reply::error(57));
+
+    const bool done = m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1)
+                      && m_device->payment(QStringLiteral("10")) && m_device->closeCheck();
+    QVERIFY(!done);
+    QCOMPARE(sent(), commands);
+    // No text was printed since connecting: no notice.
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("plain")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterFiscalTest::cancelPrintsNoticeAfterPrintedText()
+{
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    m_register->clearLog();
+    m_register->script(CheckPosition, Reply::error(57));
+
+    QVERIFY(!m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QCOMPARE(sent(), (QList<quint8>{CheckPosition, Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer,
+                                    PrintBuffer, Cut}));
+    QCOMPARE(m_register->bufferedLines(),
+             (QList<QByteArray>{"----------------", "Error create KKT receipt:", "\"WrongSum\"", "----------------"}));
+
+    // A cancel whose command fails still reports success.
+    m_register->script(Cancel, Reply::error(2));
+    QVERIFY(m_device->cancelCheck());
+}
+
+void FaRegisterFiscalTest::secondCloseSendsZero()
+{
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("5"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("5")));
+    QVERIFY(m_device->closeCheck());
+    QVERIFY(!m_device->closeCheck());
+    QCOMPARE(m_register->dataOf(CloseCheck),
+             (QList<QByteArray>{hex("01 F401000000"), hex("01 0000000000")}));
+}
+
+void FaRegisterFiscalTest::returnClosesWithOperationTypeTwo_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<quint64>("itemCents");
+    QTest::addColumn<quint64>("totalCents");
+    QTest::newRow("10 x 3") << "10" << 3 << quint64(1000) << quint64(3000);
+    QTest::newRow("333333.33 x 3") << "333333.33" << 3 << quint64(33333333) << quint64(99999999);
+    QTest::newRow("12345.67") << "12345.67" << 1 << quint64(1234567) << quint64(1234567);
+}
+
+void FaRegisterFiscalTest::returnClosesWithOperationTypeTwo()
+{
+    QFETCH(QString, price);
+    QFETCH(int, quantity);
+    QFETCH(quint64, itemCents);
+    QFETCH(quint64, totalCents);
+    QVERIFY(m_device->openCheck(false));
+    QVERIFY(m_device->returnAmount(QStringLiteral("Water"), price, quantity));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, CloseCheck}));
+    const QHash<quint16, QByteArray> item = Kit::tagged(m_register->dataOf(CheckPosition).first());
+    QCOMPARE(Kit::number(item.value(1079)), itemCents);
+    QCOMPARE(item.value(1023), KIT::encodeFvln(quantity));
+    QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(PaymentData).first()).value(1031)), totalCents);
+    const QByteArray close = m_register->dataOf(CloseCheck).first();
+    QCOMPARE(int(close.at(0)), 2);
+    QCOMPARE(Kit::number(close.mid(1, 5)), totalCents);
+
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("after the return")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterFiscalTest::getCheckInfo()
+{
+    m_register->changeState([](SimulatedKitRegister::State& s) {
+        s.sessionNumber = 12;
+        s.documentNumber = 5;
+    });
+    int session = -5;
+    int document = -5;
+    QVERIFY(m_device->getCheckInfo(session, document));
+    QCOMPARE(session, 12);
+    QCOMPARE(document, 6);
+
+    m_register->script(SessionInfo, Reply::error(3));
+    session = document = -5;
+    QVERIFY(!m_device->getCheckInfo(session, document));
+    QCOMPARE(session, -5);
+    QCOMPARE(document, -5);
+}
+
+void FaRegisterFiscalTest::reports_data()
+{
+    QTest::addColumn<bool>("zReport");
+    QTest::addColumn<bool>("sessionOpen");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<QList<quint8>>("commands");
+    QTest::newRow("X, session open") << false << true << true << QList<quint8>{SessionInfo, SessionReport};
+    QTest::newRow("X, session closed") << false << false << false << QList<quint8>{SessionInfo};
+    QTest::newRow("Z, session open") << true << true << true
+                                     << QList<quint8>{SessionInfo, FiscalStorage, BeginCloseSession, CloseSession};
+    QTest::newRow("Z, session closed") << true << false << false << QList<quint8>{SessionInfo};
+}
+
+void FaRegisterFiscalTest::reports()
+{
+    QFETCH(bool, zReport);
+    QFETCH(bool, sessionOpen);
+    QFETCH(bool, done);
+    QFETCH(QList<quint8>, commands);
+    m_register->changeState([=](SimulatedKitRegister::State& s) { s.sessionOpen = sessionOpen; });
+    QCOMPARE(zReport ? m_device->zReport() : m_device->xReport(), done);
+    QCOMPARE(sent(), commands);
+    if (!sessionOpen)
+        QCOMPARE(m_log.last(), QStringLiteral("Error close session. Session already is closed"));
+    if (zReport && sessionOpen) {
+        QCOMPARE(m_register->dataOf(BeginCloseSession), QList<QByteArray>{hex("00")});
+        QVERIFY(!m_register->state().sessionOpen);
+    }
+}
+
+void FaRegisterFiscalTest::zReportCancelsOpenDocumentFirst()
+{
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
+    QVERIFY(m_device->zReport());
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, FiscalStorage, Cancel, BeginCloseSession, CloseSession}));
+
+    m_register->clearLog();
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = true; });
+    m_register->script(FiscalStorage, Reply::error(48));
+    QVERIFY(!m_device->zReport());
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, FiscalStorage}));
+}
+
+void FaRegisterFiscalTest::cashAmountKeepsKopecks()
+{
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 123456; });
+    QCOMPARE(m_device->cashAmount(), QStringLiteral("1234.56"));
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 123456700; });
+    QCOMPARE(m_device->cashAmount(), QStringLiteral("1234567.00"));
+    m_register->script(TotalSumm, Reply::error(1));
+    QCOMPARE(m_device->cashAmount(), QStringLiteral("0"));
+}
+
+void FaRegisterFiscalTest::unsentDocumentCount()
+{
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.unsentDocuments = 4; });
+    QCOMPARE(m_device->countUnsynchronizedWithOFDPayments(), 4);
+    m_device->setAnswerWait(200);
+    m_register->script(UnsentCount, Reply::silence());
+    QCOMPARE(m_device->countUnsynchronizedWithOFDPayments(), -1);
+}
+
+QTEST_GUILESS_MAIN(FaRegisterFiscalTest)
+#include "tst_faregisterfiscal.moc"

@@ -1,0 +1,105 @@
+#include <support/simulatedcitizenprinter.h>
+
+#include <support/ptypair.h>
+
+const QByteArray SimulatedCitizenPrinter::onlineQuery("\x10\x04\x01", 3);
+const QByteArray SimulatedCitizenPrinter::paperQuery("\x10\x04\x04", 3);
+const QByteArray SimulatedCitizenPrinter::modelQuery("\x1D\x49\x01", 3);
+const QByteArray SimulatedCitizenPrinter::firmwareQuery("\x1D\x49\x41", 3);
+const QList<QByteArray> SimulatedCitizenPrinter::textSetUp = {
+    bytes({0x1B, 0x74, 0x07}), bytes({0x1B, 0x74, 0x11}), bytes({0x1D, 0x4C, 0x0A, 0x00}), bytes({0x1B, 0x4D, 0x00})};
+const QByteArray SimulatedCitizenPrinter::lineFeed("\x0A", 1);
+const QByteArray SimulatedCitizenPrinter::cut("\x1B\x6D", 2);
+
+QByteArray SimulatedCitizenPrinter::bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (const int value : values)
+        result.append(char(value));
+    return result;
+}
+
+SimulatedCitizenPrinter::SimulatedCitizenPrinter(PtyPair& pty)
+    : m_pty(pty)
+    , m_thread(&SimulatedCitizenPrinter::run, this)
+{
+}
+
+SimulatedCitizenPrinter::~SimulatedCitizenPrinter()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+SimulatedCitizenPrinter::State SimulatedCitizenPrinter::state() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_state;
+}
+
+void SimulatedCitizenPrinter::changeState(const std::function<void(State&)>& change)
+{
+    QMutexLocker locker(&m_mutex);
+    change(m_state);
+}
+
+QByteArray SimulatedCitizenPrinter::printed() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_printed;
+}
+
+QList<QByteArray> SimulatedCitizenPrinter::queries() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_queries;
+}
+
+void SimulatedCitizenPrinter::clearLog()
+{
+    QMutexLocker locker(&m_mutex);
+    m_printed.clear();
+    m_queries.clear();
+}
+
+void SimulatedCitizenPrinter::run()
+{
+    QByteArray pending;
+    while (!m_stop) {
+        pending += m_pty.readFromDevice(1, 20);
+        take(pending);
+    }
+}
+
+void SimulatedCitizenPrinter::take(QByteArray& pending)
+{
+    const QByteArray queryCommands[] = {onlineQuery, paperQuery, modelQuery, firmwareQuery};
+    while (!pending.isEmpty()) {
+        QByteArray answer;
+        bool isQuery = false;
+        bool mayBecomeQuery = false;
+        {
+            QMutexLocker locker(&m_mutex);
+            const QByteArray answers[] = {m_state.online, m_state.paper, m_state.model, m_state.firmware};
+            for (int i = 0; i < 4; ++i) {
+                if (pending.startsWith(queryCommands[i])) {
+                    isQuery = true;
+                    answer = answers[i];
+                    m_queries.append(queryCommands[i]);
+                    pending.remove(0, queryCommands[i].size());
+                    break;
+                }
+                mayBecomeQuery = mayBecomeQuery || queryCommands[i].startsWith(pending);
+            }
+            if (!isQuery) {
+                // The start of a query whose rest is still on its way.
+                if (mayBecomeQuery)
+                    return;
+                m_printed.append(pending.at(0));
+                pending.remove(0, 1);
+            }
+        }
+        if (!answer.isEmpty())
+            m_pty.writeToDevice(answer);
+    }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <thread>
+
+class PtyPair;
+
+// A Citizen receipt printer on the master side of a pty pair. It answers the
+// real-time status queries (DLE EOT 1 online, DLE EOT 4 roll paper) and the
+// printer-ID queries (GS I 1 model, GS I 'A' firmware) from its state, and
+// keeps every other byte it receives as printed.
+class SimulatedCitizenPrinter
+{
+public:
+    // An empty answer is no answer at all.
+    struct State
+    {
+        QByteArray online = QByteArray(1, 0x16);
+        QByteArray paper = QByteArray(1, 0x12);
+        QByteArray model = QByteArray("u");
+        QByteArray firmware = QByteArray("2.10 CT-S\0", 10);
+    };
+
+    explicit SimulatedCitizenPrinter(PtyPair& pty);
+    ~SimulatedCitizenPrinter();
+
+    State state() const;
+    void changeState(const std::function<void(State&)>& change);
+
+    // Every byte that was no query, in order.
+    QByteArray printed() const;
+    // The queries answered or left unanswered, in order.
+    QList<QByteArray> queries() const;
+    void clearLog();
+
+    static const QByteArray onlineQuery;
+    static const QByteArray paperQuery;
+    static const QByteArray modelQuery;
+    static const QByteArray firmwareQuery;
+    // What a driver sends before a text: code tables 7 and 17, left margin
+    // 10, font A.
+    static const QList<QByteArray> textSetUp;
+    static const QByteArray lineFeed;
+    static const QByteArray cut;
+
+    static QByteArray bytes(std::initializer_list<int> values);
+
+private:
+    void run();
+    void take(QByteArray& pending);
+
+    PtyPair& m_pty;
+    mutable QMutex m_mutex;
+    State m_state;
+    QByteArray m_printed;
+    QList<QByteArray> m_queries;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

@@ -1,0 +1,345 @@
+#include <support/simulatedkitregister.h>
+
+#include <support/ptypair.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+
+enum Command : quint8 {
+    GetStatus = 0x01,
+    RomVersion = 0x03,
+    GetModel = 0x04,
+    FiscalStorageStatus = 0x08,
+    ConfigVersion = 0x0B,
+    DocumentCancel = 0x10,
+    SessionInfo = 0x20,
+    BeginOpenSession = 0x21,
+    OpenSession = 0x22,
+    BeginCheck = 0x23,
+    CloseCheck = 0x24,
+    BeginCloseSession = 0x29,
+    CloseSession = 0x2A,
+    CheckPosition = 0x2B,
+    AgentData = 0x2C,
+    PaymentData = 0x2D,
+    UnsentDocuments = 0x32,
+    Cut = 0x62,
+    AddToBuffer = 0x64,
+    PrintBuffer = 0x65,
+    PrinterSettings = 0x78,
+    TotalSumm = 0xB0,
+    SessionReport = 0xB2
+};
+
+enum RegisterError {
+    WrongState = 2,
+    UnknownCommand = 38,
+    CheckIsClosed = 91
+};
+
+constexpr int receiptDocument = 4;
+
+QByteArray littleEndian(quint64 value, int size)
+{
+    QByteArray bytes;
+    for (int i = 0; i < size; ++i)
+        bytes.append(char((value >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+QByteArray byte(int value)
+{
+    return QByteArray(1, char(value));
+}
+
+} // namespace
+
+SimulatedKitRegister::Reply SimulatedKitRegister::Reply::silence()
+{
+    return Reply();
+}
+
+SimulatedKitRegister::Reply SimulatedKitRegister::Reply::bytes(const QByteArray& bytes)
+{
+    Reply reply;
+    reply.bursts.append({0, bytes});
+    return reply;
+}
+
+SimulatedKitRegister::Reply SimulatedKitRegister::Reply::answer(quint8 status, const QByteArray& data)
+{
+    return bytes(frame(status, data));
+}
+
+SimulatedKitRegister::Reply SimulatedKitRegister::Reply::error(int code)
+{
+    return answer(1, byte(code));
+}
+
+SimulatedKitRegister::Reply SimulatedKitRegister::Reply::inTwoBursts(const QByteArray& bytes, int splitAt,
+                                                                     int pauseMsecs)
+{
+    Reply reply;
+    reply.bursts.append({0, bytes.left(splitAt)});
+    reply.bursts.append({pauseMsecs, bytes.mid(splitAt)});
+    return reply;
+}
+
+SimulatedKitRegister::SimulatedKitRegister(PtyPair& pty)
+    : m_pty(pty)
+    , m_thread(&SimulatedKitRegister::run, this)
+{
+}
+
+SimulatedKitRegister::~SimulatedKitRegister()
+{
+    m_stop = true;
+    m_thread.join();
+}
+
+SimulatedKitRegister::State SimulatedKitRegister::state() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_state;
+}
+
+void SimulatedKitRegister::changeState(const std::function<void(State&)>& change)
+{
+    QMutexLocker locker(&m_mutex);
+    change(m_state);
+}
+
+void SimulatedKitRegister::script(quint8 command, const Reply& reply)
+{
+    QMutexLocker locker(&m_mutex);
+    m_script[command].enqueue(reply);
+}
+
+QList<SimulatedKitRegister::Request> SimulatedKitRegister::requests() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_requests;
+}
+
+QList<quint8> SimulatedKitRegister::commands() const
+{
+    QList<quint8> codes;
+    for (const Request& request : requests())
+        codes.append(request.command);
+    return codes;
+}
+
+QList<QByteArray> SimulatedKitRegister::dataOf(quint8 command) const
+{
+    QList<QByteArray> data;
+    for (const Request& request : requests()) {
+        if (request.command == command)
+            data.append(request.data);
+    }
+    return data;
+}
+
+QList<QByteArray> SimulatedKitRegister::bufferedLines() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_bufferedLines;
+}
+
+int SimulatedKitRegister::badFrames() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_badFrames;
+}
+
+void SimulatedKitRegister::clearLog()
+{
+    QMutexLocker locker(&m_mutex);
+    m_requests.clear();
+    m_bufferedLines.clear();
+}
+
+bool SimulatedKitRegister::waitForRequests(int count, int msecs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (requests().size() < count) {
+        if (timer.elapsed() > msecs)
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+QByteArray SimulatedKitRegister::frame(quint8 status, const QByteArray& data)
+{
+    const int length = data.size() + 1;
+    QByteArray body;
+    body.append(char(length >> 8));
+    body.append(char(length & 0xFF));
+    body.append(char(status));
+    body.append(data);
+    return QByteArray("\xB6\x29") + body + crc(body);
+}
+
+QByteArray SimulatedKitRegister::crc(const QByteArray& bytes)
+{
+    quint16 value = 0xFFFF;
+    for (const char c : bytes) {
+        value ^= quint16(quint8(c) << 8);
+        for (int bit = 0; bit < 8; ++bit)
+            value = (value & 0x8000) ? quint16((value << 1) ^ 0x1021) : quint16(value << 1);
+    }
+    return littleEndian(value, 2);
+}
+
+QHash<quint16, QByteArray> SimulatedKitRegister::tagged(const QByteArray& data)
+{
+    QHash<quint16, QByteArray> values;
+    for (int at = 0; at + 4 <= data.size();) {
+        const quint16 tag = quint16(number(data.mid(at, 2)));
+        const int size = int(number(data.mid(at + 2, 2)));
+        const QByteArray value = data.mid(at + 4, size);
+        values.insert(tag, value);
+        if (tag == 1059)
+            values.insert(tagged(value));
+        at += 4 + size;
+    }
+    return values;
+}
+
+quint64 SimulatedKitRegister::number(const QByteArray& littleEndian)
+{
+    quint64 value = 0;
+    for (int i = littleEndian.size() - 1; i >= 0; --i)
+        value = (value << 8) | quint8(littleEndian.at(i));
+    return value;
+}
+
+void SimulatedKitRegister::run()
+{
+    QByteArray pending;
+    while (!m_stop) {
+        pending += m_pty.readFromDevice(1, 20);
+        takeFrames(pending);
+    }
+}
+
+void SimulatedKitRegister::takeFrames(QByteArray& pending)
+{
+    for (;;) {
+        const int start = pending.indexOf("\xB6\x29");
+        if (start < 0) {
+            pending = pending.endsWith('\xB6') ? QByteArray("\xB6") : QByteArray();
+            return;
+        }
+        pending.remove(0, start);
+        if (pending.size() < 4)
+            return;
+        const int length = (quint8(pending.at(2)) << 8) | quint8(pending.at(3));
+        if (pending.size() < length + 6)
+            return;
+        const QByteArray bytes = pending.left(length + 6);
+        pending.remove(0, length + 6);
+
+        if (crc(bytes.mid(2, length + 2)) != bytes.right(2)) {
+            QMutexLocker locker(&m_mutex);
+            ++m_badFrames;
+            continue;
+        }
+        const Request request{quint8(bytes.at(4)), bytes.mid(5, length - 1)};
+        for (const Burst& burst : replyTo(request).bursts) {
+            QThread::msleep(burst.pauseMsecs);
+            m_pty.writeToDevice(burst.bytes);
+        }
+    }
+}
+
+SimulatedKitRegister::Reply SimulatedKitRegister::replyTo(const Request& request)
+{
+    QMutexLocker locker(&m_mutex);
+    m_requests.append(request);
+    QQueue<Reply>& scripted = m_script[request.command];
+    return scripted.isEmpty() ? answerAsRegister(request) : scripted.dequeue();
+}
+
+// Called with the lock held.
+SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request& request)
+{
+    State& s = m_state;
+    const bool inReceipt = s.currentDocument == receiptDocument;
+    auto documentRegistered = [&s]() {
+        ++s.documentNumber;
+        return Reply::answer(0, littleEndian(quint64(s.sessionNumber), 2) + littleEndian(quint64(s.documentNumber), 4)
+                                    + littleEndian(s.fiscalSign, 4));
+    };
+
+    switch (request.command) {
+    case GetStatus: {
+        QByteArray data = s.factoryNumber.leftJustified(12, '\0', true);
+        const QDate date = s.clock.date();
+        const QTime time = s.clock.time();
+        data += byte(date.year() - 2000) + byte(date.month()) + byte(date.day()) + byte(time.hour())
+                + byte(time.minute());
+        data += byte(s.fatalErrors ? 1 : 0) + byte(s.printerStatus) + byte(s.fiscalStoragePresent ? 1 : 0)
+                + byte(s.fiscalMode ? 3 : 1);
+        return Reply::answer(0, data);
+    }
+    case RomVersion:
+        return Reply::answer(0, s.romVersion + '\0');
+    case GetModel:
+        return Reply::answer(0, s.modelName + '\0');
+    case FiscalStorageStatus:
+        return Reply::answer(0, byte(3) + byte(s.currentDocument) + byte(0) + byte(s.sessionOpen ? 1 : 0));
+    case ConfigVersion:
+        return Reply::answer(0, s.configVersion + '\0');
+    case DocumentCancel:
+        s.currentDocument = 0;
+        return Reply::answer(0, QByteArray());
+    case SessionInfo:
+        return Reply::answer(0, byte(s.sessionOpen ? 1 : 0) + littleEndian(quint64(s.sessionNumber), 2)
+                                    + littleEndian(quint64(s.documentNumber), 2));
+    case BeginOpenSession:
+        return s.sessionOpen ? Reply::error(WrongState) : Reply::answer(0, QByteArray());
+    case OpenSession:
+        s.sessionOpen = true;
+        ++s.sessionNumber;
+        return documentRegistered();
+    case BeginCheck:
+        if (!s.sessionOpen || s.currentDocument != 0)
+            return Reply::error(WrongState);
+        s.currentDocument = receiptDocument;
+        return Reply::answer(0, QByteArray());
+    case CloseCheck:
+        if (!inReceipt)
+            return Reply::error(CheckIsClosed);
+        s.currentDocument = 0;
+        return documentRegistered();
+    case BeginCloseSession:
+        return s.sessionOpen ? Reply::answer(0, QByteArray()) : Reply::error(WrongState);
+    case CloseSession:
+        s.sessionOpen = false;
+        return documentRegistered();
+    case CheckPosition:
+    case AgentData:
+    case PaymentData:
+        return inReceipt ? Reply::answer(0, QByteArray()) : Reply::error(CheckIsClosed);
+    case UnsentDocuments:
+        return Reply::answer(0, littleEndian(quint64(s.unsentDocuments), 2));
+    case Cut:
+        return Reply::answer(0, byte(s.cutStatus));
+    case AddToBuffer:
+        // TLV 39999: tag, length, two attribute bytes, the text.
+        m_bufferedLines.append(request.data.mid(6));
+        return Reply::answer(0, QByteArray());
+    case PrintBuffer:
+    case PrinterSettings:
+    case SessionReport:
+        return Reply::answer(0, QByteArray());
+    case TotalSumm:
+        return Reply::answer(0, littleEndian(s.cashHundredths, 5) + littleEndian(0, 5));
+    default:
+        return Reply::error(UnknownCommand);
+    }
+}

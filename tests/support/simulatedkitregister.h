@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QMutex>
+#include <QQueue>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+class PtyPair;
+
+// A Terminal-FA register on the master side of a pty pair, built from the
+// protocol as the register speaks it (its own frame and CRC code, so that it
+// checks the driver rather than repeats it). It reads KIT request frames,
+// checks their CRC and answers each one: by the next scripted reply of that
+// command when there is one, else as a register in the state below would.
+// Frames with a bad CRC are counted and not answered.
+class SimulatedKitRegister
+{
+public:
+    struct Request
+    {
+        quint8 command = 0;
+        QByteArray data;
+    };
+
+    struct Burst
+    {
+        int pauseMsecs = 0;
+        QByteArray bytes;
+    };
+
+    // Bytes written back for one request; no bursts is silence.
+    struct Reply
+    {
+        QList<Burst> bursts;
+
+        static Reply silence();
+        static Reply bytes(const QByteArray& bytes);
+        static Reply answer(quint8 status, const QByteArray& data);
+        // Status 1 with the register's error code.
+        static Reply error(int code);
+        // The bytes in two bursts, split at splitAt, the second after pauseMsecs.
+        static Reply inTwoBursts(const QByteArray& bytes, int splitAt, int pauseMsecs);
+    };
+
+    // What the register reports; its commands change it as a register's do.
+    struct State
+    {
+        QByteArray modelName = "TERMINAL-FA";
+        QByteArray romVersion = "665";
+        QByteArray configVersion = "1.2.0";
+        QByteArray factoryNumber = "0009876543";
+        QDateTime clock = QDateTime(QDate(2024, 3, 15), QTime(10, 42));
+        bool fatalErrors = false;
+        bool fiscalStoragePresent = true;
+        bool fiscalMode = true;
+        int printerStatus = 0;
+        int cutStatus = 0;
+        bool sessionOpen = true;
+        int sessionNumber = 7;
+        int documentNumber = 41;
+        quint32 fiscalSign = 3141592653u;
+        // 0 none, 4 receipt (the fiscal storage's document types).
+        int currentDocument = 0;
+        quint64 cashHundredths = 0;
+        int unsentDocuments = 0;
+    };
+
+    explicit SimulatedKitRegister(PtyPair& pty);
+    ~SimulatedKitRegister();
+
+    State state() const;
+    void changeState(const std::function<void(State&)>& change);
+    // The next request of that command gets this reply; later ones the next.
+    void script(quint8 command, const Reply& reply);
+
+    QList<Request> requests() const;
+    QList<quint8> commands() const;
+    // The requests of that command, in order.
+    QList<QByteArray> dataOf(quint8 command) const;
+    // Every line taken into the print buffer, without its attribute bytes.
+    QList<QByteArray> bufferedLines() const;
+    int badFrames() const;
+    // Forgets the requests and lines so far.
+    void clearLog();
+    // Waits until that many requests came (or msecs passed).
+    bool waitForRequests(int count, int msecs) const;
+
+    // A frame as the register writes it: B6 29, length, status, data, CRC.
+    static QByteArray frame(quint8 status, const QByteArray& data);
+    // CRC-16/CCITT-FALSE, computed bit by bit, low byte first.
+    static QByteArray crc(const QByteArray& bytes);
+    // The tagged values of request data by tag, those inside an item (tag
+    // 1059) included.
+    static QHash<quint16, QByteArray> tagged(const QByteArray& data);
+    // A number written least significant byte first.
+    static quint64 number(const QByteArray& littleEndian);
+
+private:
+    void run();
+    void takeFrames(QByteArray& pending);
+    Reply replyTo(const Request& request);
+    Reply answerAsRegister(const Request& request);
+
+    PtyPair& m_pty;
+    mutable QMutex m_mutex;
+    State m_state;
+    QHash<quint8, QQueue<Reply>> m_script;
+    QList<Request> m_requests;
+    QList<QByteArray> m_bufferedLines;
+    int m_badFrames = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+Q_DECLARE_METATYPE(SimulatedKitRegister::Reply)
