@@ -37,6 +37,11 @@ public:
 
     // Registers the serial ports the platform lists and the ActiveX port.
     void initialize();
+    // Registers a serial port the platform does not list (a pseudo-terminal,
+    // a device link): known by name, opened by systemLocation. False, and
+    // nothing registered, for a name already registered or one that cannot
+    // name a port.
+    bool registerSerialPort(const QString& name, const QString& systemLocation);
     // Drops stored settings of ports that are not registered or refuse them.
     void updateSettings();
 
