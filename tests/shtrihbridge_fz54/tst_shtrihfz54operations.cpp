@@ -13,10 +13,7 @@ const QString prefix = QStringLiteral("ShtrihBridge: ШТРИХ-М-01Ф - ");
 
 QStringList prefixed(const QStringList& messages)
 {
-    QStringList lines;
-    for (const QString& message : messages)
-        lines << prefix + message;
-    return lines;
+    return TestSupport::prefixed(prefix, messages);
 }
 
 const QStringList noTaxes = {"Tax1 = 0", "Tax2 = 0", "Tax3 = 0", "Tax4 = 0"};

@@ -14,6 +14,7 @@ const ShtrihBridgeBase::DriverProfile fz54Driver = {
     /*successClearsError*/ true,
     /*readsByCall*/ false,
     /*choosesPaper*/ true,
+    /*logsSessionFoundOpen*/ false,
 };
 
 } // namespace
@@ -73,33 +74,16 @@ void ShtrihBridgeFZ54::writeCheckTotal(double amount)
     setDriverProperty("StringForPrinting", QStringLiteral(""));
 }
 
-bool ShtrihBridgeFZ54::openSession()
+bool ShtrihBridgeFZ54::startSession()
 {
-    logInfo(QStringLiteral("Opening session"));
-    if (!waitPrinterReady() || !callDriverMethod("GetECRStatus()")) {
-        logError(QStringLiteral("Fail open session"));
-        return false;
-    }
-    if (readProperty("IsFMSessionOpen").toBool())
-        return true;
-
-    bool opened;
-    if (!m_onlineReceiptSupported) {
-        opened = callDriverMethod("OpenSession()");
-        logInfo(QStringLiteral("OpenSession()"));
-    } else {
-        opened = callDriverMethod("FNBeginOpenSession()");
-        logInfo(QStringLiteral("FNBeginOpenSession()"));
-        if (opened)
-            opened = callDriverMethod("FNOpenSession()");
-        logInfo(QStringLiteral("FNOpenSession()"));
-    }
-    if (!opened) {
-        logError(QStringLiteral("Fail open session"));
-        return false;
-    }
-    logInfo(QStringLiteral("Session opened"));
-    return true;
+    if (!m_onlineReceiptSupported)
+        return ShtrihBridgeBase::startSession();
+    bool opened = callDriverMethod("FNBeginOpenSession()");
+    logInfo(QStringLiteral("FNBeginOpenSession()"));
+    if (opened)
+        opened = callDriverMethod("FNOpenSession()");
+    logInfo(QStringLiteral("FNOpenSession()"));
+    return opened;
 }
 
 bool ShtrihBridgeFZ54::setCustomerEmailOrPhone(QString emailOrPhone)

@@ -38,7 +38,6 @@ public slots:
     bool enable() override;
     // A probe of the COM-driver port, or the serial speeds of the base.
     bool scanOnCurrentPort() override;
-    bool openSession() override;
     // Both reports add the fiscal storage's calculation-state report.
     bool xReport() override;
     bool zReport() override;
@@ -54,6 +53,8 @@ public slots:
     bool prepareDeviceBeforeSearch() override;
 
 protected:
+    // With a fiscal storage, the storage's two steps.
+    bool startSession() override;
     void writeItem(const QString& itemName, double price, int quantity) override;
     void writeCheckTotal(double amount) override;
 

@@ -15,7 +15,8 @@ constexpr int defaultProtocolType = 0;
 const QString serialComputerName = QStringLiteral("localhost");
 const QString storedConnectionName = QStringLiteral("Default KKM connection to COM");
 
-const QString createLDSignature = QStringLiteral("bool ShtrihBridgeFZ54::createLD(int, int, int, int, int, QString, int)");
+const QString createLDSignature =
+    QStringLiteral("bool ShtrihBridgeFZ54::createLD(int, int, int, int, int, QString, int)");
 const QString setActiveLDSignature = QStringLiteral("bool ShtrihBridgeFZ54::setActiveLD(int)");
 
 } // namespace

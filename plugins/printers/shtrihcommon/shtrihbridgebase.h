@@ -34,6 +34,8 @@ public:
         bool readsByCall;
         // Printing picks the receipt ribbon, the slip and the feed after a cut.
         bool choosesPaper;
+        // A session found open is logged as opened.
+        bool logsSessionFoundOpen;
     };
 
     static const QString driverProgId;
@@ -56,6 +58,8 @@ public slots:
     bool printString(QString string) override;
     bool feed() override;
     bool cut() override;
+    // Opens the session unless the register has it open.
+    bool openSession() override;
     bool openCheck(bool forSale) override;
     // Prices are decimal texts with a point; they reach the register in cents.
     bool registration(QString itemName, QString price, int quantity) override;
@@ -71,6 +75,13 @@ public slots:
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
 
 protected:
+    // "ECRMode" values the bridges act on.
+    enum EcrMode {
+        SessionOver24HoursMode = 3,
+        SessionClosedMode = 4,
+        DocumentOpenMode = 8
+    };
+
     explicit ShtrihBridgeBase(const DriverProfile& profile);
 
     // Calls one method and records its outcome in the printer error and the
@@ -103,6 +114,9 @@ protected:
     // A decimal amount text (a point as separator) rounded to cents.
     static bool toAmount(const QString& text, double* amount);
 
+    // The methods that open a session on this register; the base calls
+    // "OpenSession()".
+    virtual bool startSession();
     // What an item line (sale or return) and a check's close write before
     // their method: each register writes its own set.
     virtual void writeItem(const QString& itemName, double price, int quantity) = 0;

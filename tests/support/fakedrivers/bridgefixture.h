@@ -56,4 +56,13 @@ private:
     QList<int> m_waits;
 };
 
+// Each message as a bridge's log line with that prefix.
+inline QStringList prefixed(const QString& prefix, const QStringList& messages)
+{
+    QStringList lines;
+    for (const QString& message : messages)
+        lines << prefix + message;
+    return lines;
+}
+
 } // namespace TestSupport

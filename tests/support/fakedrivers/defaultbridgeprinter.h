@@ -1,5 +1,7 @@
 #pragma once
 
+#include "bridgefixture.h"
+
 #include <support/builtplugins.h>
 
 #include <common/printablepaymentreceipt.h>
@@ -11,7 +13,6 @@
 #include <portcore/standardmanagerportsettings.h>
 
 #include <QDir>
-#include <QScopedPointer>
 #include <QSettings>
 #include <QSharedPointer>
 #include <QStringList>
@@ -20,36 +21,26 @@ namespace TestSupport {
 
 // A fiscal bridge plug-in of bin/plugins loaded by the process-wide devices
 // manager as the program loads it, from device settings naming the plug-in
-// and a port, and made the default printer. A serial port is registered
-// with the ports manager by name first, as a device on a port the platform
-// does not list. The settings live in an INI file under folder.
+// and a port, and made the default printer; the register behind it is a
+// fake driver of FakeDriver's kind. A serial port is registered with the
+// ports manager by name first, as a device on a port the platform does not
+// list, at the given speed, 8N1 without flow control.
+//
+// The plug-in's one object keeps the driver it bound: make one of these
+// for a whole test run, never one per test.
+template <class FakeDriver>
 class DefaultBridgePrinter
 {
 public:
-    explicit DefaultBridgePrinter(const QString& folder)
-        : m_folder(folder)
-        , m_settings(QDir(folder).filePath(QStringLiteral("devices.ini")), QSettings::IniFormat)
+    DefaultBridgePrinter(const QString& plugin, const QString& portName, int baudRate = 115200)
+        : m_settings(fixture.filePath(QStringLiteral("devices.ini")), QSettings::IniFormat)
         , m_devices(&m_settings)
         , m_ports(&m_settings)
-    {
-    }
-
-    ~DefaultBridgePrinter()
-    {
-        DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
-        DeviceCore::DevicesManager::instance()->setManagerSettings(nullptr);
-        PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
-    }
-
-    // Loads the device; null when it did not start. A serial port gets the
-    // given speed, 8N1 without flow control.
-    QSharedPointer<DeviceCore::FiscalPrinterDevice> load(const QString& plugin, const QString& portName,
-                                                         int baudRate = 115200)
     {
         loadBuiltPlugin(plugin);
         PortSystem::PortsManager* ports = PortSystem::PortsManager::instance();
         if (!ports->port(portName)) {
-            ports->registerSerialPort(portName, QDir(m_folder).filePath(portName));
+            ports->registerSerialPort(portName, fixture.filePath(portName));
             m_ports.savePortSettings({{"BaudRate", QString::number(baudRate)}, {"DataBits", "8"}, {"Parity", "0"},
                                       {"StopBits", "1"}, {"Flow", "0"}},
                                      portName);
@@ -62,23 +53,37 @@ public:
                                      DeviceCore::DevicesManager::deviceNameToId(plugin));
         QStringList failed;
         devices->loadDevices(failed);
-        if (!failed.isEmpty())
-            return QSharedPointer<DeviceCore::FiscalPrinterDevice>();
         for (const QSharedPointer<DeviceCore::PrinterDevice>& printer : devices->avaiblePrinters()) {
-            const auto fiscal = printer.dynamicCast<DeviceCore::FiscalPrinterDevice>();
-            if (fiscal && fiscal->port()->name() == portName) {
-                devices->setDefaultPrinter(fiscal);
-                return fiscal;
+            const auto loaded = printer.dynamicCast<DeviceCore::FiscalPrinterDevice>();
+            if (failed.isEmpty() && loaded && loaded->port()->name() == portName) {
+                devices->setDefaultPrinter(loaded);
+                m_fiscal = loaded;
             }
         }
-        return QSharedPointer<DeviceCore::FiscalPrinterDevice>();
+        driver.clearJournal();
+        fixture.clear();
     }
 
+    ~DefaultBridgePrinter()
+    {
+        if (m_fiscal)
+            m_fiscal->disable();
+        DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
+        DeviceCore::DevicesManager::instance()->setManagerSettings(nullptr);
+        PortSystem::PortsManager::instance()->setManagerSettings(nullptr);
+    }
+
+    // The loaded device; null when it did not start.
+    QSharedPointer<DeviceCore::FiscalPrinterDevice> fiscal() const { return m_fiscal; }
+
+    BridgeFixture fixture;
+    FakeDriver driver;
+
 private:
-    const QString m_folder;
     QSettings m_settings;
     DeviceCore::StandardManagerDeviceSettings m_devices;
     PortSystem::StandardManagerPortSettings m_ports;
+    QSharedPointer<DeviceCore::FiscalPrinterDevice> m_fiscal;
 };
 
 // A fiscal receipt of 19.99 for "City water" meant for the default printer.

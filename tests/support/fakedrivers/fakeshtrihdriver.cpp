@@ -73,7 +73,8 @@ void FakeShtrihDriver::perform(const QString& method, const QVariantList&)
     } else if (method == QLatin1String("PrintReportWithCleaning") || method == QLatin1String("FNCloseSession")) {
         set({{"IsFMSessionOpen", false}, {"ECRMode", sessionClosedMode}});
     } else if (method == QLatin1String("GetCashReg")) {
-        set(QStringLiteral("ContentsOfCashRegister"), cashRegisters.value(value(QStringLiteral("RegisterNumber")).toInt()));
+        const int registerNumber = value(QStringLiteral("RegisterNumber")).toInt();
+        set(QStringLiteral("ContentsOfCashRegister"), cashRegisters.value(registerNumber));
     } else if (method == QLatin1String("GetCountLD")) {
         set(QStringLiteral("LDCount"), m_logicalDevices.size());
     } else if (method == QLatin1String("GetActiveLD")) {
