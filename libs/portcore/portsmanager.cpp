@@ -61,6 +61,20 @@ void PortsManager::initialize()
     m_logger->info(QStringLiteral("PortsManager: Stop load ports"));
 }
 
+bool PortsManager::registerSerialPort(const QString& name, const QString& systemLocation)
+{
+    if (m_ports.contains(name)) {
+        m_logger->error(QStringLiteral("PortsManager: Fail register port %1.Port already registred").arg(name));
+        return false;
+    }
+    const QSharedPointer<AbstractPort> port = PortsFactory::createSerialPort(name, systemLocation);
+    if (!port) {
+        m_logger->error(QStringLiteral("PortsManager: Fail register port %1.Incorrect port name").arg(name));
+        return false;
+    }
+    return registerPort(port);
+}
+
 void PortsManager::updateSettings()
 {
     m_logger->info(QStringLiteral("PortsManager: Start update port settings"));

@@ -37,13 +37,16 @@ public:
 
     // Registers the serial ports the platform lists and the ActiveX port.
     void initialize();
+    // Registers a serial port the platform does not list (a pseudo-terminal,
+    // a device link): known by name, opened by systemLocation. False, and
+    // nothing registered, for a name already registered or one that cannot
+    // name a port.
+    bool registerSerialPort(const QString& name, const QString& systemLocation);
+    // Registers a port made by the caller under its name, in place of one of
+    // that name. Refused for a null port and a name that cannot name a port.
+    bool registerPort(const QSharedPointer<AbstractPort>& port);
     // Drops stored settings of ports that are not registered or refuse them.
     void updateSettings();
-
-    // Registers a port the platform does not list (a device on a
-    // pseudo-terminal, say) under its name, in place of one of that name.
-    // Refused for a null port and a name that is empty or holds a slash.
-    bool registerPort(const QSharedPointer<AbstractPort>& port);
 
     QSharedPointer<AbstractPort> port(const QString& name) const;
     QStringList ports() const;

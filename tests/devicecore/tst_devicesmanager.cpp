@@ -6,6 +6,9 @@
 #include <logging/memoryappender.h>
 #include <plugincore/pluginsmanager.h>
 #include <portcore/abstractport.h>
+#include <portcore/portsmanager.h>
+#include <portcore/qserialportwrapper.h>
+#include <portcore/standardmanagerportsettings.h>
 
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -71,6 +74,7 @@ private slots:
     void deviceIds_data();
     void deviceIds();
     void loadsDeviceFromSettings();
+    void loadsDeviceOnRegisteredSerialPort();
     void malformedSettingsAreRemoved_data();
     void malformedSettingsAreRemoved();
     void deviceThatDoesNotStartKeepsSettings_data();
@@ -195,6 +199,34 @@ void DevicesManagerTest::loadsDeviceFromSettings()
     QCOMPARE(info.last(), QStringLiteral("DevicesManager: Stop load devices"));
     // The device's own messages reach the log through the connection made by signature.
     QCOMPARE(logged(Log4Qt::Level::WARN_INT), QStringList{"FakePrinter: enabled on ActiveXPort"});
+}
+
+void DevicesManagerTest::loadsDeviceOnRegisteredSerialPort()
+{
+    // A port the platform does not list, registered by name and location.
+    PortSystem::PortsManager* ports = PortSystem::PortsManager::instance();
+    const QString location = m_dir->filePath(QStringLiteral("register-line"));
+    QVERIFY(ports->registerSerialPort(QStringLiteral("COM3"), location));
+    PortSystem::StandardManagerPortSettings portStore(m_settings.data());
+    QVERIFY(portStore.savePortSettings({{"BaudRate", "115200"}, {"DataBits", "8"}, {"Parity", "0"},
+                                        {"StopBits", "1"}, {"Flow", "0"}},
+                                       QStringLiteral("COM3")));
+    ports->setManagerSettings(&portStore);
+    storeDevice(QStringLiteral("FakeFiscal"), {{"port", "COM3"}, {"plugin", "fakefiscal"}});
+
+    QStringList failed;
+    m_manager->loadDevices(failed);
+    ports->setManagerSettings(nullptr);
+
+    QVERIFY(failed.isEmpty());
+    const QSharedPointer<AbstractDevice> device = m_manager->device(QStringLiteral("RmFrZUZpc2NhbA"));
+    QVERIFY(device);
+    QVERIFY(device->isEnable());
+    auto* serial = dynamic_cast<PortSystem::QSerialPortWrapper*>(device->port().data());
+    QVERIFY(serial);
+    QCOMPARE(serial->name(), QStringLiteral("COM3"));
+    QCOMPARE(serial->systemLocation(), location);
+    QCOMPARE(serial->baudRate(), PortSystem::Baud115200);
 }
 
 void DevicesManagerTest::malformedSettingsAreRemoved_data()

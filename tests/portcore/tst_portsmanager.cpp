@@ -71,6 +71,9 @@ private slots:
     void portNamesNeverNest();
     void unknownPortIsNull();
     void registerPort();
+    void registerPortByNameAndLocation();
+    void registerPortRefusals_data();
+    void registerPortRefusals();
     void avaiblePortsSortsAndSkipsOpenPorts();
     void loadPortSettings();
     void savePortSettings();
@@ -175,6 +178,53 @@ void PortsManagerTest::registerPort()
     QVERIFY(!manager.registerPort(QSharedPointer<AbstractPort>(new QSerialPortWrapper(QStringLiteral("dev/ttyX")))));
     QVERIFY(!manager.registerPort(QSharedPointer<AbstractPort>(new QSerialPortWrapper(QString()))));
     QVERIFY(manager.port(QStringLiteral("dev/ttyX")).isNull());
+void PortsManagerTest::registerPortByNameAndLocation()
+{
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    StandardManagerPortSettings store(m_settings.data());
+    QVERIFY(store.savePortSettings(storedSerial, QStringLiteral("COM3")));
+    PortsManager manager;
+    manager.setManagerSettings(&store);
+    m_log->clear();
+
+    QVERIFY(manager.registerSerialPort(QStringLiteral("COM3"), pty.slavePath()));
+
+    QCOMPARE(logged(Log4Qt::Level::INFO_INT), QStringList{"PortsManager: Registred port COM3"});
+    QVERIFY(manager.ports().contains(QStringLiteral("COM3")));
+    QVERIFY(manager.avaiblePorts().contains(QStringLiteral("COM3")));
+    // Its stored settings load as any listed port's do, and it opens by its location.
+    QVERIFY(manager.loadPortSettings(QStringLiteral("COM3")));
+    const QSharedPointer<AbstractPort> port = manager.port(QStringLiteral("COM3"));
+    QCOMPARE(dynamic_cast<AbstractSerialPort*>(port.data())->baudRate(), Baud19200);
+    QVERIFY(port->open());
+    pty.writeToDevice("ping");
+    QCOMPARE(port->readCommand(1000), QByteArray("ping"));
+    QVERIFY(port->sendCommand("pong"));
+    QCOMPARE(pty.readFromDevice(4, 1000), QByteArray("pong"));
+    port->close();
+}
+
+void PortsManagerTest::registerPortRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("taken") << "ActiveXPort" << "PortsManager: Fail register port ActiveXPort.Port already registred";
+    QTest::newRow("empty") << "" << "PortsManager: Fail register port .Incorrect port name";
+    QTest::newRow("nesting") << "dev/ttyS0" << "PortsManager: Fail register port dev/ttyS0.Incorrect port name";
+}
+
+void PortsManagerTest::registerPortRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, error);
+    PortsManager manager;
+    const QStringList before = manager.ports();
+    m_log->clear();
+    QVERIFY(!manager.registerSerialPort(name, QStringLiteral("/dev/null")));
+    QCOMPARE(logged(Log4Qt::Level::ERROR_INT), QStringList{error});
+    QCOMPARE(manager.ports().size(), before.size());
+    QVERIFY(manager.port(QStringLiteral("ActiveXPort")));
 }
 
 void PortsManagerTest::avaiblePortsSortsAndSkipsOpenPorts()

@@ -1,0 +1,7 @@
+#include "automationdriver.h"
+
+namespace Com {
+
+AutomationDriver::~AutomationDriver() = default;
+
+} // namespace Com

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "atolbridge.h"
+
+#include <support/fakedrivers/bridgefixture.h>
+#include <support/fakedrivers/fakeatoldriver.h>
+
+#include <portcore/abstractserialport.h>
+#include <portcore/activexport.h>
+#include <portcore/portsfactory.h>
+
+#include <QScopedPointer>
+#include <QSettings>
+#include <QSharedPointer>
+
+// A bridge whose own helpers tests may call.
+class ProbedAtol : public AtolBridge
+{
+public:
+    using AtolBridge::callDriverMethod;
+    using AtolBridge::setDriverProperty;
+    using AtolBridge::setMode;
+};
+
+// A fresh ATOL bridge on the fake driver, with the device log kept. The
+// bridge is made on first use, so that "devices.conf" can be written first.
+// Make one per test.
+struct AtolBench {
+    TestSupport::BridgeFixture fixture;
+    TestSupport::FakeAtolDriver driver;
+
+    ProbedAtol& bridge()
+    {
+        if (!m_bridge)
+            m_bridge.reset(new ProbedAtol);
+        return *m_bridge;
+    }
+
+    // The extra models of "devices.conf", one key each.
+    void writeDevicesConf(const QStringList& values)
+    {
+        QSettings file(fixture.filePath(QStringLiteral("devices.conf")), QSettings::IniFormat);
+        file.beginGroup(QStringLiteral("AtolBridge"));
+        for (int i = 0; i < values.size(); ++i)
+            file.setValue(QStringLiteral("model%1").arg(i), values.at(i));
+        file.endGroup();
+    }
+
+    static QSharedPointer<PortSystem::AbstractPort> comDriverPort()
+    {
+        return QSharedPointer<PortSystem::AbstractPort>(new PortSystem::ActiveXPort);
+    }
+
+    static QSharedPointer<PortSystem::AbstractPort> serialPort(const QString& name, int baudRate)
+    {
+        const QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(name);
+        auto* serial = dynamic_cast<PortSystem::AbstractSerialPort*>(port.data());
+        if (baudRate != -1)
+            serial->setBaudRate(PortSystem::BaudRate(baudRate));
+        return port;
+    }
+
+    // Enables the bridge with the driver's settings, then empties the
+    // journal and the log.
+    bool connect()
+    {
+        bridge().setPort(comDriverPort());
+        const bool enabled = bridge().enable();
+        driver.clearJournal();
+        fixture.clear();
+        return enabled;
+    }
+
+    // Everything the bridge did to the driver but reading the result code.
+    QStringList record() const
+    {
+        QStringList texts = driver.trace();
+        texts.removeAll(QStringLiteral("read ResultCode"));
+        return texts;
+    }
+
+private:
+    QScopedPointer<ProbedAtol> m_bridge;
+};
