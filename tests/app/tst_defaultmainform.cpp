@@ -177,6 +177,10 @@ void TestDefaultMainForm::makeWindow()
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    // Without transfers the window moves on to the providers a moment after
+    // it opens: let it settle, so no test sees it move under its feet.
+    if (!m_application->identificationEnable() && !m_application->cardTransferEnable())
+        QTRY_COMPARE_WITH_TIMEOUT(stackedWidget()->currentIndex(), 1, 5000);
 }
 
 void TestDefaultMainForm::loadIdentificationCheck()
@@ -211,8 +215,7 @@ QStackedWidget* TestDefaultMainForm::pages() const
 void TestDefaultMainForm::opensOnProvidersPageWithoutTransfers()
 {
     makeWindow();
-    QCOMPARE(stackedWidget()->currentIndex(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(stackedWidget()->currentIndex(), 1, 5000);
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
 }
 
 void TestDefaultMainForm::staysOnMainPageWithTransfers()

@@ -178,6 +178,8 @@ void PortsManagerTest::registerPort()
     QVERIFY(!manager.registerPort(QSharedPointer<AbstractPort>(new QSerialPortWrapper(QStringLiteral("dev/ttyX")))));
     QVERIFY(!manager.registerPort(QSharedPointer<AbstractPort>(new QSerialPortWrapper(QString()))));
     QVERIFY(manager.port(QStringLiteral("dev/ttyX")).isNull());
+}
+
 void PortsManagerTest::registerPortByNameAndLocation()
 {
     PtyPair pty;
