@@ -56,6 +56,7 @@ void TestSchemeRoots::addRoots()
     root("cardtransferplugin", "CardTransferPlugin", "BankTransferScheme", "cardtransfer");
     root("enspplugin", "EnspPlugin", "EnspScheme", "ensp");
     root("mtsplugin", "MtsPlugin", "DefaultPaymentScheme", "mts");
+    root("electrocityplugin", "ElectrocityPlugin", "ElectrocityScheme", "electrocity");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()
