@@ -52,6 +52,8 @@ private slots:
 
     void checkingForm();
     void wholeRoad();
+    void arrears_data();
+    void arrears();
     void amountEditor();
     void customerContact_data();
     void customerContact();
@@ -234,6 +236,44 @@ void TestElectrocityScheme::wholeRoad()
     // The same object serves the next payment.
     QVERIFY(m_finished->wait(outcomeWaitMs));
     QVERIFY(m_scheme->start());
+}
+
+void TestElectrocityScheme::arrears_data()
+{
+    QTest::addColumn<AttributeList>("answer");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("no attributes: no row") << AttributeList() << QString();
+    QTest::newRow("two separators, three lines")
+        << AttributeList{Attribute("Debt", "R 10.00||R 5.00;R 2.50")} << "<b>R 10.00<br>R 5.00<br>R 2.50</b>";
+    QTest::newRow("only the first value bold")
+        << AttributeList{Attribute("Name", "T. Nkosi"), Attribute("Debt", "R 10.00;due"), Attribute("Note", "x")}
+        << "<b>T. Nkosi</b><br>R 10.00<br>due<br>x";
+    QTest::newRow("markup shows as sent")
+        << AttributeList{Attribute("Name", "<i>A&B</i>||\"C\"")} << "<b>&lt;i&gt;A&amp;B&lt;/i&gt;<br>&quot;C&quot;</b>";
+}
+
+void TestElectrocityScheme::arrears()
+{
+    QFETCH(AttributeList, answer);
+    QFETCH(QString, shown);
+    m_scheme->setProvider(plainProvider());
+    QVERIFY(m_scheme->start());
+    // The check's answer straight from the state checker, without its polls.
+    m_scheme->onCheckingComplete(answer);
+    PaymentWidget* pay = m_host->current<PaymentWidget>();
+    QVERIFY(pay);
+    QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
+
+    const QList<LabelFieldView*> rows = pay->paymentFieldListView()->findChildren<LabelFieldView*>();
+    if (shown.isEmpty()) {
+        QVERIFY(rows.isEmpty());
+        return;
+    }
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first()->caption(), QStringLiteral("Arrears"));
+    QCOMPARE(rows.first()->textLabel()->textFormat(), Qt::RichText);
+    QCOMPARE(rows.first()->text(), shown);
 }
 
 void TestElectrocityScheme::amountEditor()
