@@ -103,6 +103,10 @@ protected:
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
     // The payment's fields as receipt lines, "caption: value" each.
     QString fieldLines() const;
+    // The receipt template at path, read as UTF-8; empty, and the reason
+    // logged under the caller's signature, when there is no such file (or no
+    // path) or it cannot be read.
+    QString readReceiptTemplate(const char* signature, const QString& path) const;
 
     int m_userCurrencyId = -1;
     Provider m_provider;

@@ -3,6 +3,7 @@
 
 #include "defaultpaymentscheme.h"
 
+#include <amounteditor/amounteditor.h>
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
 #include <common/instanceholder.h>
@@ -131,28 +132,8 @@ void DefaultPaymentScheme::paymentWidgetCreated()
 
 void DefaultPaymentScheme::updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay)
 {
-    if (!commissionView)
-        return;
-    const double minimum = minAmount();
-    const double maximum = maxAmount();
-    commissionView->setAmountRange(minimum, maximum);
-    commissionView->setToPayRange(lowerCalculator->toPayFor(minimum), lowerCalculator->toPayFor(maximum));
-
-    double value = amount;
-    if (minimum > amount)
-        value = minimum;
-    else if (amount > maximum)
-        value = maximum;
-    const double toPay = lowerCalculator->toPayFor(value);
-
-    if (writeAmount)
-        commissionView->setAmount(value);
-    if (writeToPay)
-        commissionView->setToPay(toPay);
-    if (needShowProviderAmount()) {
-        commissionView->setProviderAmountText(convertDealerToProviderAmountStr(value, false));
-        commissionView->setProviderToPayText(convertDealerToProviderAmountStr(toPay, false));
-    }
+    if (commissionView)
+        AmountEditor::update(*this, *commissionView, *lowerCalculator, amount, writeAmount, writeToPay);
 }
 
 void DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged(double amount)

@@ -1,0 +1,19 @@
+#pragma once
+
+class AbstractCommissionCalculator;
+class AbstractCommissionCalculatorView;
+class AbstractPaymentProcess;
+
+// A payment form's amount editor kept within the process's limits: the
+// amount (commission included) between minAmount() and maxAmount(), the
+// to-pay value what the lower calculator leaves of it, all in dealer units.
+namespace AmountEditor {
+
+// Sets the editor's ranges from the limits, puts amount, clamped to them,
+// and its to-pay value in (only the sides asked for), and, where the
+// provider pays in a currency of its own, both values in that currency
+// under the editors.
+void update(AbstractPaymentProcess& process, AbstractCommissionCalculatorView& view,
+            const AbstractCommissionCalculator& lower, double amount, bool writeAmount, bool writeToPay);
+
+} // namespace AmountEditor

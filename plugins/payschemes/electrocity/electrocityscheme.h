@@ -1,0 +1,104 @@
+#pragma once
+
+#include <operationflow/abstractpaymentprocess.h>
+
+#include <QPointer>
+#include <QString>
+
+class CommissionCalculatorView;
+class DialogWidget;
+class LowerCommissionCalculator;
+class PaymentFieldListView;
+class PaymentWidget;
+class UpperCommissionCalculator;
+
+// The sale of prepaid electricity and water tokens. The operator enters the
+// customer's account, the gateway checks it online and answers with the
+// customer's arrears; the operator then enters the amount, the payment is
+// stored and followed online until the gateway has made the vend, and only
+// then is the receipt with the tokens printed. Every payment is checked
+// first and waits for its final state; payments are neither repeated nor
+// duplicated. One object serves every payment of the plug-in.
+class ElectrocityScheme : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    ElectrocityScheme();
+    ~ElectrocityScheme() override;
+
+    // Shows the checking form; false while a payment runs.
+    bool start() override;
+    // Ends any running check or pay poll; true.
+    bool stop() override;
+    // Not supported: false, nothing done.
+    bool repeatPayment(const Payment& payment) override;
+    bool duplicatePayment(const Payment& payment) override;
+
+    // The provider's minimum with its commission on top, and its maximum
+    // without: the editor's range, in dealer units.
+    double minAmount() const override;
+    double maxAmount() const override;
+
+    // The receipt of the stored payment from the template of its utility,
+    // filled from the vend's attributes; empty without a template.
+    QString getReceiptText() override;
+    // "../templates/en/electrocity_<type>_check_payment.tmp" for the receipt
+    // type of the last receipt; empty, and an error logged, when it cannot
+    // be read.
+    QString loadReceiptTempate() override;
+
+    // A short text of one token object: its digits in groups, then every
+    // other top-level key as "name: value". Nothing in the program calls it.
+    static QString parseToken(const QString& json);
+    // A fixed sample of a vend's attributes, for trying templates.
+    static AttributeList testReceiptAttributes();
+    // The leaves of a JSON attribute as dotted paths under prefix, in path
+    // order (see AttributeJson).
+    static AttributeList parseJSON(const QString& json, const QString& prefix);
+    // The top-level keys of a JSON object with their texts.
+    static AttributeList parseJSON(const QString& json);
+
+public slots:
+    void onCheckingFieldChanged(const QString& name, const QString& value);
+    void onClose();
+    void onCheckingClick();
+    void onPayClick();
+    void onCheckingComplete(AttributeList paymentAttributes) override;
+    void onCheckingError(QString errorMessage) override;
+    void onCheckingTimeout() override;
+    void onPayingComplete(AttributeList paymentAttributes) override;
+    void onPayingError(QString errorMessage) override;
+    void onPayingTimeout() override;
+    void onCommissionCalculatorViewAmountChanged(double amount);
+    void onCommissionCalculatorViewToPayChanged(double toPay);
+
+protected:
+    void showCheckingForm();
+    // The pay form; arrears is rich text (the gateway's values escaped).
+    void showPayForm(const QString& arrears);
+    void showWaitForm();
+    void showErrorForm(const QString& text);
+    void updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay);
+
+    QPointer<PaymentWidget> checkingForm;
+    QPointer<PaymentWidget> payForm;
+    QPointer<DialogWidget> errorForm;
+    QPointer<DialogWidget> waitForm;
+    QPointer<PaymentFieldListView> checkingFieldsView;
+    QPointer<PaymentFieldListView> payFieldsView;
+    LowerCommissionCalculator* lowerCalculator = nullptr;
+    UpperCommissionCalculator* upperCalculator = nullptr;
+    QPointer<CommissionCalculatorView> commissionView;
+    QString receiptType;
+
+private:
+    // Provider name, icon and commission hint on a form.
+    void setProviderHeader(PaymentWidget* form) const;
+    // Enables "Pay" while the contact is acceptable and there is something
+    // to pay.
+    void updatePayButton();
+
+    // The receipt of this payment has been emitted: it ends with success.
+    bool m_finishing = false;
+};

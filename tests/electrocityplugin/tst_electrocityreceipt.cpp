@@ -1,0 +1,278 @@
+#include <schemefixture/schemefixture.h>
+#include <schemefixture/vendanswers.h>
+
+#include <electrocity/electrocityscheme.h>
+
+#include <common/abstractdb.h>
+#include <common/printablepaymentreceipt.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+const int answerWaitMs = 10000;
+
+AttributeList withUtility(AttributeList attributes, const QString& utility)
+{
+    for (Attribute& attribute : attributes) {
+        if (attribute.name == QLatin1String("Utility"))
+            attribute.value = utility;
+    }
+    return attributes;
+}
+
+} // namespace
+
+// The receipt of a stored paid vend, as the scheme prints it and a copy
+// prints it again: the template of the utility filled in one pass from the
+// vend, the payment, the operator and the dealer.
+class TestElectrocityReceipt : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void receiptOfStoredVend();
+    void insertedTextIsNotFilledAgain();
+    void templateOfTheUtility_data();
+    void templateOfTheUtility();
+    void noTemplateNoReceipt_data();
+    void noTemplateNoReceipt();
+    void paymentNotFound();
+    void shippedTemplates_data();
+    void shippedTemplates();
+
+private:
+    bool writeTemplate(const QString& type, const QString& text) const;
+    QString templateFile(const QString& type) const;
+    // Stores a payment of 100 with commission 5 and waits until the gateway
+    // stand-in has answered it with the vend; 0 when it did not.
+    qlonglong storePaid(const AttributeList& vend);
+    // The receipt a copy of the stored payment prints; empty when none.
+    QString copyText(qlonglong ptId);
+
+    QScopedPointer<SchemeFixture> m_fixture;
+    QScopedPointer<ElectrocityScheme> m_scheme;
+};
+
+void TestElectrocityReceipt::init()
+{
+    m_fixture.reset(new SchemeFixture);
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    m_scheme.reset(new ElectrocityScheme);
+    m_scheme->setUserId(operatorId);
+    m_scheme->setUserCurrencyId(643);
+    m_scheme->setProvider(plainProvider());
+}
+
+void TestElectrocityReceipt::cleanup()
+{
+    m_scheme.reset();
+    m_fixture.reset();
+}
+
+QString TestElectrocityReceipt::templateFile(const QString& type) const
+{
+    return QDir(m_fixture->home()).filePath(QStringLiteral("templates/en/electrocity_%1_check_payment.tmp").arg(type));
+}
+
+bool TestElectrocityReceipt::writeTemplate(const QString& type, const QString& text) const
+{
+    const QString path = templateFile(type);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+qlonglong TestElectrocityReceipt::storePaid(const AttributeList& vend)
+{
+    m_fixture->gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), vend};
+    Payment payment;
+    payment.userId = operatorId;
+    payment.provider = plainProvider();
+    payment.amount = 100;
+    payment.commission = 5;
+    payment.stateId = PaymentStateCode::PsPrepared;
+    const qlonglong ptId = m_fixture->db()->addPayment(payment);
+    const bool paid = QTest::qWaitFor([&] {
+        return m_fixture->db()->getPaymentState(ptId, operatorId) == PaymentStateCode::PsComplete;
+    }, answerWaitMs);
+    return paid ? ptId : 0;
+}
+
+QString TestElectrocityReceipt::copyText(qlonglong ptId)
+{
+    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
+    m_scheme->copyRecipe(m_fixture->db()->getPaymentById(ptId, operatorId), false);
+    return printed.isEmpty() ? QString() : printed.first().first().value<PrintablePaymentReceipt>().text;
+}
+
+void TestElectrocityReceipt::receiptOfStoredVend()
+{
+    TestSupport::FakeSettings* settings = m_fixture->settings();
+    settings->values.insert(SettingKey::DealerName, QStringLiteral("Sunrise Payments"));
+    settings->values.insert(SettingKey::DealerInn, QStringLiteral("7701234567"));
+    settings->values.insert(SettingKey::OfficeAddress, QStringLiteral("1 Office St"));
+    settings->values.insert(SettingKey::PointAddress, QStringLiteral("5 Point Ave"));
+    settings->values.insert(SettingKey::SupportPhone, QStringLiteral("+27 11 555 0100"));
+    QVERIFY(writeTemplate(QStringLiteral("eskom"),
+                          QStringLiteral("%%person%%|%%INN%%|%%officeAddress%%|%%address%%|%%supportPhone%%\n"
+                                         "%%providerName%% No. %%transactionID%% point %%pointID%% cashier %%userID%%\n"
+                                         "%%amount%%|%%commission%%|%%toPay%%\n"
+                                         "%%at.Utility%% meter %%at.Meter.MeterNum%%\n"
+                                         "%%at.Token1.Token%%\n"
+                                         "%%at.Token1.Units%% %%at.Token1.Tariff%%\n"
+                                         "%%at.Token1.AmtExcl%% %%at.Token1.TotalAmount%%\n"
+                                         "%%at.Token1.TariffBlocksStr%%\n"
+                                         "%%at.Token2.Token%%\n"
+                                         "%%at.Debts1.Reason%% %%at.Debts1.Amount%%\n"
+                                         "%%at.Notes%%%%payAttributes%%\n"
+                                         "%%dateTime%%\n")));
+    const qlonglong ptId = storePaid(vendAnswer(1));
+    QVERIFY(ptId > 0);
+
+    const QString date = m_fixture->db()->paymentPostDate(ptId, operatorId).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    QVERIFY(!date.isEmpty());
+    QCOMPARE(copyText(ptId), QStringLiteral("Sunrise Payments|7701234567|1 Office St|5 Point Ave|+27 11 555 0100\n"
+                                            "City water No. %1 point 31 cashier 5\n"
+                                            "100.00 RUB|5.00 RUB|95.00 RUB\n"
+                                            "Eskom meter 04123456789\n"
+                                            "1234 5678 9012\n     3456 7890\n"
+                                            "13.3 Homelight\nBlock\n"
+                                            "17.50 22.50\n"
+                                            "Block 2\nR1.77/kWh R8.00\nBlock 1\nR1.48/kWh R12.00\n"
+                                            "%%at.Token2.Token%%\n"
+                                            "Arrears R 5.00\n"
+                                            "Keep this receipt\nThank you\n"
+                                            "%2\n")
+                                 .arg(ptId)
+                                 .arg(date));
+}
+
+void TestElectrocityReceipt::insertedTextIsNotFilledAgain()
+{
+    QVERIFY(writeTemplate(QStringLiteral("eskom"), QStringLiteral("%%at.CustMsg%%|%%at.Utility%%|%%amount%%")));
+    const qlonglong ptId = storePaid(AttributeList{Attribute("Utility", "Eskom %%person%%"),
+                                                   Attribute("CustMsg", "%%amount%% and %%at.Utility%%")});
+    QVERIFY(ptId > 0);
+    QCOMPARE(copyText(ptId), QStringLiteral("%%amount%% and %%at.Utility%%|Eskom %%person%%|100.00 RUB"));
+}
+
+void TestElectrocityReceipt::templateOfTheUtility_data()
+{
+    QTest::addColumn<QString>("utility");
+    QTest::addColumn<QString>("type");
+
+    QTest::newRow("eskom") << "Eskom" << "eskom";
+    QTest::newRow("ekurhuleni") << "Ekurhuleni Metro Water" << "ekurhuleni";
+    QTest::newRow("water") << "Rand Water" << "water";
+}
+
+void TestElectrocityReceipt::templateOfTheUtility()
+{
+    QFETCH(QString, utility);
+    QFETCH(QString, type);
+    for (const char* each : {"eskom", "ekurhuleni", "water"})
+        QVERIFY(writeTemplate(QLatin1String(each), QLatin1String(each) + QStringLiteral(" %%at.Meter.MeterNum%%")));
+    const qlonglong ptId = storePaid(vendAnswer(1, utility));
+    QVERIFY(ptId > 0);
+    QCOMPARE(copyText(ptId), type + QStringLiteral(" 04123456789"));
+}
+
+void TestElectrocityReceipt::noTemplateNoReceipt_data()
+{
+    QTest::addColumn<bool>("emptyFile");
+    QTest::addColumn<QStringList>("logged");
+
+    const QString empty = QStringLiteral("[virtual QString ElectrocityScheme::getReceiptText()]\n"
+                                         "Check template for provider 'p100' is empty");
+    QTest::newRow("missing") << false
+                             << QStringList{"[virtual QString ElectrocityScheme::loadReceiptTempate()]\n"
+                                            "Not found check template for provider 'p100'",
+                                            empty};
+    QTest::newRow("empty") << true << QStringList{empty};
+}
+
+void TestElectrocityReceipt::noTemplateNoReceipt()
+{
+    QFETCH(bool, emptyFile);
+    QFETCH(QStringList, logged);
+    QVERIFY(writeTemplate(QStringLiteral("water"), QStringLiteral("water")));
+    if (emptyFile)
+        QVERIFY(writeTemplate(QStringLiteral("eskom"), QString()));
+    const qlonglong ptId = storePaid(vendAnswer(1));
+    QVERIFY(ptId > 0);
+
+    QSignalSpy finished(m_scheme.data(), &OperationFlow::processFinished);
+    QCOMPARE(copyText(ptId), QString());
+    for (const QString& line : qAsConst(logged))
+        QVERIFY2(m_fixture->log().contains(line), qPrintable(line));
+    // The copy still finishes.
+    QVERIFY(finished.wait(answerWaitMs));
+
+    // Before any receipt there is no type to look for.
+    ElectrocityScheme fresh;
+    QCOMPARE(fresh.loadReceiptTempate(), QString());
+    QVERIFY(m_fixture->log().contains(QStringLiteral("[virtual QString ElectrocityScheme::loadReceiptTempate()]\n"
+                                                     "Receipt type is empty")));
+}
+
+void TestElectrocityReceipt::paymentNotFound()
+{
+    QVERIFY(writeTemplate(QStringLiteral("eskom"),
+                          QStringLiteral("%%at.Meter.MeterNum%%|%%at.Token1.AmtExcl%%|%%at.Token1.TariffBlocksStr%%|"
+                                         "%%dateTime%%|%%amount%%|%%transactionID%%")));
+    Payment missing;
+    missing.ptId = 99;
+    missing.userId = operatorId;
+    missing.amount = 100;
+    missing.commission = 5;
+    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
+    m_scheme->copyRecipe(missing, false);
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
+             QStringLiteral("%%at.Meter.MeterNum%%|0.00|||100.00 RUB|99"));
+}
+
+void TestElectrocityReceipt::shippedTemplates_data()
+{
+    QTest::addColumn<QString>("utility");
+    QTest::addColumn<QString>("heading");
+
+    QTest::newRow("eskom") << "Eskom" << "ESKOM PREPAID ELECTRICITY";
+    QTest::newRow("ekurhuleni") << "City of Ekurhuleni" << "CITY OF EKURHULENI PREPAID";
+    QTest::newRow("water") << "Rand Water" << "PREPAID WATER";
+}
+
+void TestElectrocityReceipt::shippedTemplates()
+{
+    QFETCH(QString, utility);
+    QFETCH(QString, heading);
+    const QDir shipped(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("templates/en")));
+    for (const char* type : {"eskom", "ekurhuleni", "water"}) {
+        const QString name = QStringLiteral("electrocity_%1_check_payment.tmp").arg(QLatin1String(type));
+        QVERIFY2(shipped.exists(name), qPrintable(shipped.filePath(name)));
+        QDir().mkpath(QFileInfo(templateFile(QLatin1String(type))).absolutePath());
+        QVERIFY(QFile::copy(shipped.filePath(name), templateFile(QLatin1String(type))));
+    }
+    const qlonglong ptId = storePaid(withUtility(ElectrocityScheme::testReceiptAttributes(), utility));
+    QVERIFY(ptId > 0);
+
+    const QString text = copyText(ptId);
+    QVERIFY2(!text.contains(QStringLiteral("%%")), qPrintable(text));
+    QVERIFY(text.contains(heading));
+    QVERIFY(text.contains(QStringLiteral("5647 3829 1048\n     5736 2910")));
+    QVERIFY(text.contains(QStringLiteral("Meter: 04123456789")));
+    QVERIFY(text.contains(QStringLiteral("SMS: 5647 3829 1048 5736 2910 112.4kWh R180.00 Eskom")));
+}
+
+QTEST_MAIN(TestElectrocityReceipt)
+
+#include "tst_electrocityreceipt.moc"
