@@ -27,6 +27,9 @@ void paintButton(QPushButton* button, const QColor& background, const QColor& te
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, background);
     palette.setColor(QPalette::ButtonText, text);
+    // A button that cannot be pressed now must not look as if it could.
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(214, 218, 222));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 134, 140));
     button->setPalette(palette);
 }
 
