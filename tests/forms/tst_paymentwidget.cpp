@@ -235,6 +235,11 @@ void TestPaymentWidget::payButtonsActOnAmountsAsShown()
     QVERIFY(!calculator->hasAcceptableInput());
     QVERIFY(!form.isButtonEnable() && !pay->isEnabled());
     QVERIFY(!form.isSecondButtonEnable());
+    // ... and looks as if it cannot be pressed.
+    QVERIFY(pay->palette().color(QPalette::Disabled, QPalette::Button)
+            != pay->palette().color(QPalette::Active, QPalette::Button));
+    QVERIFY(pay->palette().color(QPalette::Disabled, QPalette::ButtonText)
+            != pay->palette().color(QPalette::Active, QPalette::ButtonText));
     const auto* row = qobject_cast<DoubleSpinBoxFieldsView*>(amount->parentWidget());
     QCOMPARE(row->message(), QStringLiteral("Enter an amount from 1.00 to 5000.00"));
 
