@@ -2,6 +2,7 @@
 // managers, the single-instance guard and crash handling, then the start-up
 // object and the event loop.
 
+#include "signin/loginwidget.h"
 #include "startup/singleinstanceguard.h"
 #include "startup/starter.h"
 #include "startup/terminationsignals.h"
@@ -21,8 +22,14 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 int main(int argc, char* argv[])
 {
+    // Logs, receipts, documents, exports and backups hold customers' data:
+    // whatever the program creates is its user's alone.
+    ::umask(S_IRWXG | S_IRWXO);
+
     QApplication application(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
@@ -33,6 +40,8 @@ int main(int argc, char* argv[])
     // Relative paths ("plugins", "../templates/", "../language/") mean the
     // program's folder, wherever it was started from.
     const QString programFolder = QCoreApplication::applicationDirPath();
+    // Files the operator picks (the key) are looked for where the program was started.
+    LoginWidget::setStartFolder(QDir::currentPath());
     QDir::setCurrent(programFolder);
     QCoreApplication::addLibraryPath(programFolder);
     QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));

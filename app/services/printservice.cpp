@@ -83,8 +83,13 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     const QSharedPointer<PrinterDevice> printer = DevicesManager::instance()->defaultPrinter();
     if (!printer) {
         // A point may work without a receipt printer by its settings.
-        if (printWithoutReceiptPrinter != 0)
+        if (printWithoutReceiptPrinter != 0) {
             printOnSystemPrinter(receipt.text, receipt.isDocument);
+            return;
+        }
+        log(Log4Qt::Level::ERROR_INT,
+            QStringLiteral("Receipt of payment %1 not printed: no receipt printer").arg(receipt.paymentId));
+        reportNotPrinted(tr("no receipt printer is set up"));
         return;
     }
 

@@ -20,7 +20,8 @@ class FiscalPrinterDevice;
 // receipts while no default printer is set when the settings allow it, go to
 // the system printer: as an HTML document opened in the system's viewer, or
 // as plain text. Printing never throws and the payment always stands; a
-// receipt that could not be printed is logged and reported by signal.
+// receipt that could not be printed (a device receipt without any receipt
+// printer among them) is logged and reported by signal.
 // Every call reads the devices manager and the settings afresh.
 class PrintService : public QObject
 {

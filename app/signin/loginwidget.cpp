@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int BrowseEntry = 0;
 constexpr int BrowsedKeyEntry = 1;
+
+QString s_startFolder;
 
 } // namespace
 
@@ -182,7 +185,7 @@ void LoginWidget::onPathToKeyFieldActivated(int index)
     if (index != BrowseEntry)
         return;
     CustomComboBox* keys = m_keyPathView->comboBox();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select private key file"), QString(),
+    const QString path = QFileDialog::getOpenFileName(this, tr("Select private key file"), keyDialogFolder(),
                                                       tr("Private key (*private.key *private.pem)"), nullptr,
                                                       QFileDialog::ReadOnly);
     if (path.isEmpty()) {
@@ -201,6 +204,19 @@ void LoginWidget::onPathToKeyFieldActivated(int index)
         m_browsedKeyInserted = true;
     }
     keys->setCurrentIndex(BrowsedKeyEntry);
+}
+
+void LoginWidget::setStartFolder(const QString& folder)
+{
+    s_startFolder = folder;
+}
+
+QString LoginWidget::keyDialogFolder() const
+{
+    const CustomComboBox* keys = m_keyPathView->comboBox();
+    if (keys->count() > BrowsedKeyEntry)
+        return QFileInfo(keys->itemText(BrowsedKeyEntry)).absolutePath();
+    return s_startFolder;
 }
 
 void LoginWidget::changeEvent(QEvent* event)

@@ -51,6 +51,13 @@ public:
     // onlyFocus false, an enabled main button is pressed.
     void selectNext(bool onlyFocus) override;
 
+    // Where the key dialog opens while no key is listed: the folder the
+    // program was started from (the program itself runs in its own folder).
+    static void setStartFolder(const QString& folder);
+    // The folder the key dialog opens in: that of the first key listed,
+    // else the start folder.
+    QString keyDialogFolder() const;
+
 signals:
     void registerButtonClicked();
     void singInButtonClicked();

@@ -118,7 +118,7 @@ QString Starter::unsafePluginFile(const QString& folder)
 
 QString Starter::startFailure() const
 {
-    return m_startFailure;
+    return m_startFailure ? tr(m_startFailure).arg(m_startFailureSubject) : QString();
 }
 
 OperationFlowManager* Starter::processManager() const
@@ -163,6 +163,17 @@ bool Starter::start()
     defaultLog.info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
                                                       QLatin1String(CheckVersionProcess::CurrentVersion)));
 
+    if (settingsObject->fileState() != IniSetting::Usable) {
+        // On defaults the point would run without gateway and printer and
+        // could overwrite the file: it stays as it is for support to look at.
+        const QString file = QDir::toNativeSeparators(IniSetting::fileName());
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Settings file %1 cannot be used: start-up stopped").arg(file));
+        failStart(QT_TR_NOOP("The settings file %1 is damaged or cannot be read. It was left as it is."), file);
+        setLanguage(setting(SettingKey::InterfaceLanguage));
+        setSkin(setting(SettingKey::Skin));
+        return true;
+    }
+
     removeForUpdateDatabases();
     updateDatabases();
     loadCorePlugins();
@@ -200,6 +211,8 @@ void Starter::updateDatabases()
 {
     const QString writable = Utillity::getWritablePath();
     LoggerSetup::setupDatabaseUpdaterLogger(writable);
+    const QString paymentsDatabase = QDir(writable + QStringLiteral("databases")).absoluteFilePath(QStringLiteral("base.dat"));
+    const bool paymentsDatabaseMissing = !QFileInfo::exists(paymentsDatabase);
     DatabaseTools::DatabaseUpdater updater;
     databaseUpdaterLog()->info(tr("Start initialize databases"));
     const bool updated = updater.initialize(QDir(writable + QStringLiteral("databases")).absolutePath(),
@@ -209,6 +222,16 @@ void Starter::updateDatabases()
         databaseUpdaterLog()->info(tr("Success initialize databases"));
     else
         databaseUpdaterLog()->error(tr("Error initialize databases: %1").arg(updater.lastTextError()));
+
+    const QStringList damaged = updater.damagedFiles();
+    if (!damaged.isEmpty()) {
+        const QString file = QDir::toNativeSeparators(damaged.first());
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 cannot be opened or is damaged: start-up stopped")
+                                          .arg(file));
+        failStart(QT_TR_NOOP("The database file %1 cannot be opened or is damaged. It was left as it is."), file);
+    } else if (paymentsDatabaseMissing) {
+        m_lostPaymentsDatabase = QDir::toNativeSeparators(paymentsDatabase);
+    }
 }
 
 void Starter::loadCorePlugins()
@@ -219,7 +242,7 @@ void Starter::loadCorePlugins()
     if (!unsafe.isEmpty()) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 may be written by other users: no plug-in is loaded")
                                           .arg(unsafe));
-        failStart(tr("The program files in %1 may be changed by other users").arg(unsafe));
+        failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), unsafe);
         return;
     }
 
@@ -241,19 +264,32 @@ void Starter::checkCorePlugins()
             continue;
         const QString name = QLatin1String(corePluginNames[i]);
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Core plug-in \"%1\" is not loaded").arg(name));
-        failStart(tr("The program component \"%1\" could not be loaded").arg(name));
+        failStart(QT_TR_NOOP("The program component \"%1\" could not be loaded"), name);
     }
 }
 
 void Starter::initCoreObjects()
 {
+    // A program that cannot serve opens no database: a damaged one stays untouched.
+    if (m_startFailure)
+        return;
     const QSharedPointer<AbstractDb> db = database();
     const QString folder = Utillity::getWritablePath() + QStringLiteral("databases");
     if (!db || !db->connectDB(folder)) {
-        const QString message = tr("DataBase in '%1' not found").arg(folder);
-        defaultLog.error(Q_FUNC_INFO, message);
-        failStart(message);
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("DataBase in '%1' not found").arg(folder));
+        failStart(QT_TR_NOOP("DataBase in '%1' not found"), folder);
         return;
+    }
+    if (!m_lostPaymentsDatabase.isEmpty()) {
+        // A new payments database beside known operators means history and
+        // cash box were lost: the operator hears of it (once, the file now exists).
+        QStringList logins;
+        QStringList keyPaths;
+        if (db->getRegistredUsers(logins, keyPaths) && !logins.isEmpty())
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("Payments database %1 was missing and was created empty")
+                                              .arg(m_lostPaymentsDatabase));
+        else
+            m_lostPaymentsDatabase.clear();
     }
 
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning httpclient"));
@@ -393,10 +429,12 @@ void Starter::showPopupWindow(DialogWidget* window, int* resultCode, bool isModa
     PopupWindowManager::execPopup(window, isModal, resultCode);
 }
 
-void Starter::failStart(const QString& reason)
+void Starter::failStart(const char* reason, const QString& subject)
 {
-    if (m_startFailure.isEmpty())
-        m_startFailure = reason;
+    if (m_startFailure)
+        return;
+    m_startFailure = reason;
+    m_startFailureSubject = subject;
 }
 
 QSharedPointer<AbstractDb> Starter::database() const

@@ -73,9 +73,10 @@ public:
     // directly in it) that other users may write; empty when there is none.
     static QString unsafePluginFile(const QString& folder);
 
-    // Why the program cannot serve an operator (databases that do not open,
-    // a core plug-in missing); empty when start() brought everything up.
-    // showLoginForm() then shows it in the blocking window instead of signing in.
+    // Why the program cannot serve an operator (a damaged settings or
+    // database file, databases that do not open, a core plug-in missing);
+    // empty when start() brought everything up. showLoginForm() then shows it
+    // in the blocking window instead of signing in.
     QString startFailure() const;
 
     OperationFlowManager* processManager() const;
@@ -164,8 +165,9 @@ private:
     // Cuts every connection of the process to this object.
     void releaseProcess(QObject* process);
     void bindUser(const UserInfo* info, bool fullMode);
-    // Records the first reason the program cannot serve.
-    void failStart(const QString& reason);
+    // Records the first reason the program cannot serve: a text to
+    // translate (QT_TR_NOOP) with its %1, translated when it is shown.
+    void failStart(const char* reason, const QString& subject);
 
     QSharedPointer<AbstractDb> database() const;
     QSharedPointer<AbstractHandler> handler() const;
@@ -193,5 +195,9 @@ private:
     QTimer m_mainTimer;
     QTimer m_balanceTimer;
     QString m_pluginFolder;
-    QString m_startFailure;
+    const char* m_startFailure = nullptr;
+    QString m_startFailureSubject;
+    // The payments database that was missing while operators were known:
+    // shown to the operator before the first sign-in of this run.
+    QString m_lostPaymentsDatabase;
 };

@@ -17,6 +17,9 @@
 #include <common/abstracthttpclient.h>
 
 #include <QCoreApplication>
+#include <QTimer>
+
+#include <utility>
 
 template <class Process>
 QSharedPointer<Process> Starter::startChainStep(const QString& name)
@@ -57,9 +60,17 @@ void Starter::bindUser(const UserInfo* info, bool fullMode)
 
 void Starter::showLoginForm()
 {
-    if (!m_startFailure.isEmpty()) {
-        showBlockingWindow(m_startFailure);
+    if (m_startFailure) {
+        showBlockingWindow(startFailure());
         return;
+    }
+    if (!m_lostPaymentsDatabase.isEmpty()) {
+        // Over the sign-in form, once the program runs its event loop.
+        const QString notice = tr("The payments database %1 was missing and has been created empty: the payment "
+                                  "history and the cash box start empty. If it was lost, call support before "
+                                  "taking payments.")
+                                   .arg(std::exchange(m_lostPaymentsDatabase, QString()));
+        QTimer::singleShot(0, this, [this, notice] { showErrorInfoWindow(notice); });
     }
     bindUser(nullptr, false);
 

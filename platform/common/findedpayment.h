@@ -15,9 +15,15 @@
 class COMMON_EXPORT FindedPayment
 {
 public:
+    // Failed attempts after which the handler sends a payment no more, until
+    // the operator sends it again (the state refresh starts the count anew).
+    static constexpr int MaxFailedAttempts = 50;
+
     // The field that identifies the payment: the first entered field with a
     // value (an empty field when there is none).
     FieldShortInfo getMainField() const;
+    // The handler no longer sends it: its failed attempts reached the limit.
+    bool isSendingStopped() const { return failedAttempts >= MaxFailedAttempts; }
 
     qint64 ptId = 0;
     qint64 serverPtId = 0;
@@ -37,6 +43,7 @@ public:
     QDateTime stateUpdate;
     bool onlyCheck = false;
     bool fatalError = false;
+    int failedAttempts = 0;        // the counter behind fatalError
     PaymentStateCode::CodeId stateId = PaymentStateCode::PsUndefined;
     PaymentResultCode::CodeId payResultCode = PaymentResultCode::Undefined;
     QString errorMsg;

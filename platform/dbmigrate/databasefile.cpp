@@ -44,7 +44,13 @@ bool DatabaseFile::open(QString &error)
 {
     const QFileInfo info(m_path);
     m_hadContent = info.exists() && info.size() > 0;
+    m_damaged = false;
 
+    if ((info.exists() || info.isSymLink()) && !info.isFile()) {
+        m_damaged = true;
+        error = QStringLiteral("'%1' is not a database file").arg(m_path);
+        return false;
+    }
     // SQLite would create a missing file with the process umask; create it
     // first so that it never exists with rights for others. SQLite gives the
     // -wal and -shm files the rights of the database file.
@@ -56,19 +62,9 @@ bool DatabaseFile::open(QString &error)
         }
         file.close();
     }
-    if (!info.isDir())
-        restrictFilesToOwner(m_path);
-
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        db.setDatabaseName(m_path);
-        if (!db.open()) {
-            error = QStringLiteral("cannot open database file '%1': %2").arg(m_path, db.lastError().text());
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_connectionName);
-            return false;
-        }
-    }
+    if (!connect(error))
+        return false;
+    restrictFilesToOwner(m_path);
 
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next()) {
@@ -81,6 +77,40 @@ bool DatabaseFile::open(QString &error)
         return false;
     }
     return true;
+}
+
+bool DatabaseFile::connect(QString &error)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        db.setDatabaseName(m_path);
+        if (db.open() && (!m_hadContent || passesQuickCheck(error)))
+            return true;
+        if (error.isEmpty())
+            error = QStringLiteral("cannot open database file '%1': %2").arg(m_path, db.lastError().text());
+        // What SQLite cannot open or check is not the program's to repair.
+        m_damaged = m_hadContent;
+        db.close();
+        db = QSqlDatabase();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    return false;
+}
+
+bool DatabaseFile::passesQuickCheck(QString &error)
+{
+    QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
+    if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+        error = QStringLiteral("database file '%1' cannot be read: %2").arg(m_path, query.lastError().text());
+        return false;
+    }
+    QStringList problems;
+    while (query.next())
+        problems << query.value(0).toString();
+    if (problems == QStringList{QStringLiteral("ok")})
+        return true;
+    error = QStringLiteral("database file '%1' is damaged: %2").arg(m_path, problems.join(QStringLiteral("; ")));
+    return false;
 }
 
 void DatabaseFile::close()

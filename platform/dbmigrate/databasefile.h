@@ -20,6 +20,9 @@ public:
     QString path() const { return m_path; }
     // Whether the file was there (and not empty) before open() ran.
     bool hadContent() const { return m_hadContent; }
+    // Whether open() found a file there that is no database or fails the
+    // integrity check; such a file is left exactly as it was.
+    bool isDamaged() const { return m_damaged; }
 
     bool open(QString &error);
     void close();
@@ -40,10 +43,15 @@ public:
 
 private:
     bool exec(const QString &statement, QString &error);
+    // Opens the connection; for a file that was there, only once it passed
+    // SQLite's quick check.
+    bool connect(QString &error);
+    bool passesQuickCheck(QString &error);
 
     const QString m_path;
     const QString m_connectionName;
     bool m_hadContent = false;
+    bool m_damaged = false;
 };
 
 } // namespace DatabaseTools

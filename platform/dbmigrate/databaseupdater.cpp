@@ -26,6 +26,11 @@ QString DatabaseUpdater::lastTextError() const
     return m_lastError;
 }
 
+QStringList DatabaseUpdater::damagedFiles() const
+{
+    return m_damagedFiles;
+}
+
 void DatabaseUpdater::fail(const QString &error)
 {
     updaterLog()->error(error);
@@ -38,6 +43,7 @@ bool DatabaseUpdater::initialize(const QString &databasesDir, const QString &des
                                  const QString &backupDir)
 {
     m_lastError.clear();
+    m_damagedFiles.clear();
     updaterLog()->info(QStringLiteral("Update databases in '%1' from '%2'").arg(databasesDir, descriptionDir));
 
     if (!QDir().mkpath(databasesDir)) {
@@ -75,6 +81,8 @@ bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, con
     DatabaseFile file(QDir(databasesDir).filePath(name + QStringLiteral(".dat")));
     QString error;
     if (!file.open(error)) {
+        if (file.isDamaged())
+            m_damagedFiles << file.path();
         fail(error);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <dbmigrate/dbmigrate_global.h>
 
 #include <QString>
+#include <QStringList>
 
 namespace DatabaseTools {
 
@@ -24,6 +25,10 @@ public:
     bool initialize(const QString &databasesDir, const QString &descriptionDir, const QString &backupDir);
     // What went wrong in the last initialize(), empty after a success.
     QString lastTextError() const;
+    // The database files of the last initialize() that are there but cannot
+    // be opened or fail SQLite's quick check. They are left exactly as they
+    // were: nothing may be written to them before support has looked.
+    QStringList damagedFiles() const;
 
 private:
     bool updateDatabase(const DatabaseDescription &description, const QString &databasesDir,
@@ -31,6 +36,7 @@ private:
     void fail(const QString &error);
 
     QString m_lastError;
+    QStringList m_damagedFiles;
 };
 
 } // namespace DatabaseTools

@@ -6,3 +6,5 @@ AbstractCommissionCalculatorView::AbstractCommissionCalculatorView(QWidget* pare
 }
 
 AbstractCommissionCalculatorView::~AbstractCommissionCalculatorView() = default;
+
+bool AbstractCommissionCalculatorView::hasAcceptableInput() const { return true; }

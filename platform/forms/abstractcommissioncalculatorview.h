@@ -7,7 +7,8 @@
 // The amount and to-pay editor of a payment form, all values in the dealer
 // currency. The amount is what the customer pays, commission included; the
 // to-pay value is what goes to the provider. Setters never emit the change
-// signals: they report the operator's edits only.
+// signals amountChanged and toPayChanged: they report the operator's edits
+// only.
 class FORMS_EXPORT AbstractCommissionCalculatorView : public QWidget
 {
     Q_OBJECT
@@ -33,8 +34,13 @@ public:
     // The two values in the provider's currency, as texts under the editors.
     virtual void setProviderAmountText(const QString& text) = 0;
     virtual void setProviderToPayText(const QString& text) = 0;
+    // Whether every editor holds an amount it can take as shown; the pay
+    // buttons of a PaymentWidget act only while it does. True by default.
+    virtual bool hasAcceptableInput() const;
 
 signals:
     void amountChanged(double amount);
     void toPayChanged(double toPay);
+    // The text of an editor changed, so hasAcceptableInput() may have.
+    void inputChanged();
 };

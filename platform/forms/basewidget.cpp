@@ -4,7 +4,9 @@
 #include "helprequestevent.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,7 +27,66 @@ void paintButton(QPushButton* button, const QColor& background, const QColor& te
     QPalette palette = button->palette();
     palette.setColor(QPalette::Button, background);
     palette.setColor(QPalette::ButtonText, text);
+    // A button that cannot be pressed now must not look as if it could.
+    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(214, 218, 222));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 134, 140));
     button->setPalette(palette);
+}
+
+void collectFocusable(QLayout* layout, QList<QWidget*>& widgets);
+
+// A widget that takes the focus is one stop (its inner widgets are its own
+// business); other widgets are walked through their layout.
+void collectFocusable(QWidget* widget, QList<QWidget*>& widgets)
+{
+    if (auto* area = qobject_cast<QScrollArea*>(widget)) {
+        if (area->widget())
+            collectFocusable(area->widget(), widgets);
+        return;
+    }
+    if (widget->focusPolicy() & Qt::TabFocus) {
+        widgets.append(widget);
+        return;
+    }
+    if (widget->layout())
+        collectFocusable(widget->layout(), widgets);
+}
+
+void collectFocusable(QLayout* layout, QList<QWidget*>& widgets)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            collectFocusable(widget, widgets);
+        else if (QLayout* inner = item->layout())
+            collectFocusable(inner, widgets);
+    }
+}
+
+bool isEditor(const QWidget* widget)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return !edit->isReadOnly();
+    if (auto* spinBox = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spinBox->isReadOnly();
+    return qobject_cast<const QComboBox*>(widget) != nullptr;
+}
+
+bool isEmptyEditor(const QWidget* widget)
+{
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        if (edit->inputMask().isEmpty())
+            return edit->text().isEmpty();
+        // A masked editor's text holds the mask's literals even when nothing was typed.
+        QLineEdit untouched;
+        untouched.setInputMask(edit->inputMask());
+        return edit->text() == untouched.text();
+    }
+    if (auto* spinBox = qobject_cast<const QAbstractSpinBox*>(widget))
+        return spinBox->text().isEmpty();
+    if (auto* comboBox = qobject_cast<const QComboBox*>(widget))
+        return comboBox->currentIndex() < 0;
+    return false;
 }
 
 } // namespace
@@ -244,17 +306,40 @@ void BaseWidget::cancelWaitTimeout() { m_waitTimer->stop(); }
 
 void BaseWidget::selectNext(bool onlyFocus)
 {
-    const auto edits = m_lockedArea->findChildren<QLineEdit*>();
-    for (QLineEdit* edit : edits) {
-        if (!edit->isVisibleTo(this) || !edit->isEnabled() || edit->isReadOnly())
+    for (QWidget* widget : focusOrder()) {
+        if (!isEditor(widget) || !widget->isEnabled() || !widget->isVisibleTo(this))
             continue;
-        if (edit->text().isEmpty() && !edit->hasFocus()) {
-            edit->setFocus(Qt::OtherFocusReason);
+        if (isEmptyEditor(widget) && !widget->hasFocus()) {
+            widget->setFocus(Qt::OtherFocusReason);
             return;
         }
     }
     if (!onlyFocus && buttonIsVisible() && isButtonEnable())
         emit buttonClicked();
+}
+
+QList<QWidget*> BaseWidget::focusOrder() const
+{
+    QList<QWidget*> widgets;
+    collectFocusable(layout(), widgets);
+    return widgets;
+}
+
+void BaseWidget::focusFirstInput()
+{
+    QWidget* first = nullptr;
+    for (QWidget* widget : focusOrder()) {
+        if (!isEditor(widget) || !widget->isEnabled() || !widget->isVisibleTo(this))
+            continue;
+        if (isEmptyEditor(widget)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!first)
+            first = widget;
+    }
+    if (first)
+        first->setFocus(Qt::OtherFocusReason);
 }
 
 bool BaseWidget::event(QEvent* event)
@@ -291,6 +376,21 @@ void BaseWidget::keyPressEvent(QKeyEvent* event)
     }
 }
 
+void BaseWidget::showEvent(QShowEvent* event)
+{
+    // Widgets are created in any order; Tab follows the order shown.
+    const QList<QWidget*> widgets = focusOrder();
+    for (int i = 1; i < widgets.size(); ++i)
+        QWidget::setTabOrder(widgets.at(i - 1), widgets.at(i));
+    QFrame::showEvent(event);
+}
+
+void BaseWidget::focusInEvent(QFocusEvent* event)
+{
+    QFrame::focusInEvent(event);
+    focusFirstInput();
+}
+
 void BaseWidget::closeEvent(QCloseEvent* event)
 {
     if (!m_closeEnabled) {
@@ -322,7 +422,13 @@ void BaseWidget::updateButtonStates()
         b->button->setEnabled(isEnabledNow(*b));
 }
 
+bool BaseWidget::acceptsInput() const
+{
+    return true;
+}
+
 bool BaseWidget::isEnabledNow(const Button& button) const
 {
-    return button.enabled && !m_wait;
+    const bool actsOnInput = &button == &m_main || &button == &m_second;
+    return button.enabled && !m_wait && (!actsOnInput || acceptsInput());
 }

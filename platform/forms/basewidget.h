@@ -85,10 +85,19 @@ public:
     static void setWaitSecondLength(int milliseconds);
     static int waitSecondLength();
 
-    // Moves the focus to the next empty editor of the content; when there is
-    // none and onlyFocus is false, presses the main button if it can be pressed.
-    // Enter and Return call it with false (on a focused button they press it).
+    // Moves the focus to the next empty editor of the form, in the order
+    // shown; when there is none and onlyFocus is false, presses the main
+    // button if it can be pressed. Enter and Return call it with false (on a
+    // focused button they press it).
     virtual void selectNext(bool onlyFocus);
+
+    // The widgets Tab walks, in the order the form shows them: rows from top
+    // to bottom, each from left to right, the buttons last.
+    QList<QWidget*> focusOrder() const;
+    // Gives the focus to the first empty editor, else to the first editor.
+    // A form that is given the focus itself (a view stack does so when it
+    // shows one) passes it on this way.
+    void focusFirstInput();
 
 signals:
     void buttonClicked();
@@ -102,6 +111,14 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+
+    // Whether what the form holds can be acted on as shown; the main and
+    // second buttons are enabled only while it can. Subclasses call
+    // updateButtonStates() when the answer may have changed.
+    virtual bool acceptsInput() const;
+    void updateButtonStates();
 
     // The start of the header (title, icons) and the extra header widgets.
     QHBoxLayout* headerStartLayout() const;
@@ -123,7 +140,6 @@ private:
 
     QPushButton* createButton(const QString& objectName, const QString& text);
     void cancelWaitTimeout();
-    void updateButtonStates();
     bool isEnabledNow(const Button& button) const;
 
     Button m_main;

@@ -42,6 +42,8 @@ CommissionCalculatorView::CommissionCalculatorView(bool showCommission, QWidget*
                 updateCommission();
                 emit toPayChanged(value);
             });
+    connect(m_amountView, &DoubleSpinBoxFieldsView::inputChanged, this, &AbstractCommissionCalculatorView::inputChanged);
+    connect(m_toPayView, &DoubleSpinBoxFieldsView::inputChanged, this, &AbstractCommissionCalculatorView::inputChanged);
     updateCommission();
 }
 
@@ -51,7 +53,9 @@ void CommissionCalculatorView::setAmount(double amount)
 {
     const QSignalBlocker blocker(amountSpinBox());
     amountSpinBox()->setValue(amount);
+    m_amountView->updateMessage();
     updateCommission();
+    emit inputChanged();
 }
 
 double CommissionCalculatorView::amount() const { return amountSpinBox()->value(); }
@@ -60,14 +64,18 @@ void CommissionCalculatorView::setAmountRange(double minimum, double maximum)
 {
     const QSignalBlocker blocker(amountSpinBox());
     amountSpinBox()->setRange(minimum, maximum);
+    m_amountView->updateMessage();
     updateCommission();
+    emit inputChanged();
 }
 
 void CommissionCalculatorView::setToPay(double toPay)
 {
     const QSignalBlocker blocker(toPaySpinBox());
     toPaySpinBox()->setValue(toPay);
+    m_toPayView->updateMessage();
     updateCommission();
+    emit inputChanged();
 }
 
 double CommissionCalculatorView::toPay() const { return toPaySpinBox()->value(); }
@@ -76,7 +84,9 @@ void CommissionCalculatorView::setToPayRange(double minimum, double maximum)
 {
     const QSignalBlocker blocker(toPaySpinBox());
     toPaySpinBox()->setRange(minimum, maximum);
+    m_toPayView->updateMessage();
     updateCommission();
+    emit inputChanged();
 }
 
 double CommissionCalculatorView::totalAmount() const { return amount(); }
@@ -97,6 +107,11 @@ void CommissionCalculatorView::setProviderAmountText(const QString& text)
 void CommissionCalculatorView::setProviderToPayText(const QString& text)
 {
     m_toPayView->setDescription(text, QString());
+}
+
+bool CommissionCalculatorView::hasAcceptableInput() const
+{
+    return m_amountView->hasAcceptableInput() && m_toPayView->hasAcceptableInput();
 }
 
 QDoubleSpinBox* CommissionCalculatorView::amountSpinBox() const { return m_amountView->doubleSpinBox(); }

@@ -8,6 +8,9 @@ class QLabel;
 
 // Two money editors side by side: the amount with commission and the to-pay
 // value; with showCommission a line below shows the commission between them.
+// What the operator types stays as typed: an amount out of an editor's range
+// is shown with the range as the reason and is not taken (the change signals
+// report acceptable amounts only).
 class FORMS_EXPORT CommissionCalculatorView : public AbstractCommissionCalculatorView
 {
     Q_OBJECT
@@ -27,6 +30,8 @@ public:
     void finishSetup() override;
     void setProviderAmountText(const QString& text) override;
     void setProviderToPayText(const QString& text) override;
+    // Both editors hold an amount within their range.
+    bool hasAcceptableInput() const override;
 
     QDoubleSpinBox* amountSpinBox() const;
     QDoubleSpinBox* toPaySpinBox() const;

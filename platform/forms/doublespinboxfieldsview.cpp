@@ -1,11 +1,14 @@
 #include "doublespinboxfieldsview.h"
 
-#include <QDoubleSpinBox>
+#include "amountspinbox.h"
+
+#include <QLabel>
 
 DoubleSpinBoxFieldsView::DoubleSpinBoxFieldsView(QWidget* parent)
     : FieldView(parent)
-    , m_spinBox(new QDoubleSpinBox(this))
 {
+    auto* spinBox = new AmountSpinBox(this);
+    m_spinBox = spinBox;
     m_spinBox->setDecimals(2);
     m_spinBox->setRange(0, 1e9);
     m_spinBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
@@ -16,8 +19,26 @@ DoubleSpinBoxFieldsView::DoubleSpinBoxFieldsView(QWidget* parent)
     font.setPointSizeF(font.pointSizeF() * 1.3);
     m_spinBox->setFont(font);
     setInputWidget(m_spinBox);
+    connect(spinBox, &AmountSpinBox::inputChanged, this, [this] {
+        updateMessage();
+        emit inputChanged();
+    });
 }
 
 DoubleSpinBoxFieldsView::~DoubleSpinBoxFieldsView() = default;
 
 QDoubleSpinBox* DoubleSpinBoxFieldsView::doubleSpinBox() const { return m_spinBox; }
+
+bool DoubleSpinBoxFieldsView::hasAcceptableInput() const { return m_spinBox->hasAcceptableInput(); }
+
+void DoubleSpinBoxFieldsView::updateMessage()
+{
+    const QString reason = hasAcceptableInput()
+        ? QString()
+        : tr("Enter an amount from %1 to %2")
+              .arg(m_spinBox->textFromValue(m_spinBox->minimum()), m_spinBox->textFromValue(m_spinBox->maximum()));
+    messageLabel()->setText(reason);
+    messageLabel()->setVisible(!reason.isEmpty());
+}
+
+QString DoubleSpinBoxFieldsView::message() const { return messageLabel()->text(); }

@@ -4,7 +4,9 @@
 
 class QDoubleSpinBox;
 
-// A captioned money editor: two decimals, not below 0.
+// A captioned money editor: two decimals, not below 0. Text out of the
+// editor's range is kept as typed and the range shows under it as the reason
+// it cannot be taken.
 class FORMS_EXPORT DoubleSpinBoxFieldsView : public FieldView
 {
     Q_OBJECT
@@ -14,6 +16,15 @@ public:
     ~DoubleSpinBoxFieldsView() override;
 
     QDoubleSpinBox* doubleSpinBox() const;
+    // Whether the text is an amount within the range.
+    bool hasAcceptableInput() const;
+    // Shows or clears the reason after the range or the text changed.
+    void updateMessage();
+    QString message() const;
+
+signals:
+    // The text changed (typed or set), acceptable or not.
+    void inputChanged();
 
 private:
     QDoubleSpinBox* m_spinBox = nullptr;

@@ -98,10 +98,14 @@ void PaymentWidget::setCommissionCalculatorView(AbstractCommissionCalculatorView
     }
     m_calculatorView = view;
     m_calculatorSlot->setVisible(view != nullptr);
-    if (!view)
+    if (!view) {
+        updateButtonStates();
         return;
+    }
     m_calculatorSlot->layout()->addWidget(view);
     view->show();
+    connect(view, &AbstractCommissionCalculatorView::inputChanged, this, &PaymentWidget::updateButtonStates);
+    updateButtonStates();
 }
 
 AbstractCommissionCalculatorView* PaymentWidget::commissionCalculatorView() const
@@ -113,4 +117,9 @@ void PaymentWidget::setContentWidget(QWidget* widget, bool scrollable)
 {
     BaseWidget::setContentWidget(widget, scrollable);
     m_fieldListView = qobject_cast<PaymentFieldListView*>(widget);
+}
+
+bool PaymentWidget::acceptsInput() const
+{
+    return !m_calculatorView || m_calculatorView->hasAcceptableInput();
 }

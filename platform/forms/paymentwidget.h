@@ -11,7 +11,9 @@ class QLabel;
 
 // The payment form: a header with the provider's icon, name and commission
 // hint, the field list (or any other content), the amount editor and the
-// buttons. The form takes over the views handed to it.
+// buttons. The form takes over the views handed to it. What is paid is what
+// the operator sees: the main and second buttons act only while the amount
+// editor holds acceptable input, whatever the scheme enables.
 class FORMS_EXPORT PaymentWidget : public BaseWidget
 {
     Q_OBJECT
@@ -34,6 +36,9 @@ public:
 
     // Content goes between the header and the amount editor.
     void setContentWidget(QWidget* widget, bool scrollable) override;
+
+protected:
+    bool acceptsInput() const override;
 
 private:
     QLabel* m_icon = nullptr;

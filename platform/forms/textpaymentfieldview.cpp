@@ -1,6 +1,8 @@
 #include "textpaymentfieldview.h"
 
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 
 namespace {
@@ -24,11 +26,57 @@ QList<bool> inputPositions(const QString& mask)
     return positions;
 }
 
+// A line edit whose cursor never lands past what is still to be typed into
+// its mask: Qt would drop every digit typed there.
+class MaskedLineEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        // A click places the cursor itself (mousePressEvent follows).
+        if (event->reason() != Qt::MouseFocusReason && !hasSelectedText())
+            moveCursorToFirstOpen(false);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QLineEdit::mousePressEvent(event);
+        // A click into the typed part stays there, to correct a character.
+        if (!hasSelectedText())
+            moveCursorToFirstOpen(true);
+    }
+
+private:
+    // Puts the cursor on the first position still to fill; with onlyBack,
+    // only when the cursor stands after it.
+    void moveCursorToFirstOpen(bool onlyBack)
+    {
+        const QString mask = inputMask();
+        const int separator = mask.lastIndexOf(QLatin1Char(';'));
+        if (separator <= 0)
+            return;
+        const QChar blank = mask.at(separator + 1 < mask.size() ? separator + 1 : separator);
+        const QList<bool> positions = inputPositions(mask.left(separator));
+        const QString shown = displayText();
+        for (int i = 0; i < shown.size() && i < positions.size(); ++i) {
+            if (positions.at(i) && shown.at(i) == blank) {
+                if (!onlyBack || cursorPosition() > i)
+                    setCursorPosition(i);
+                return;
+            }
+        }
+    }
+};
+
 } // namespace
 
 TextPaymentFieldView::TextPaymentFieldView(QWidget* parent)
     : AbstractPaymentFieldView(parent)
-    , m_lineEdit(new QLineEdit(this))
+    , m_lineEdit(new MaskedLineEdit(this))
 {
     m_lineEdit->setMinimumHeight(40);
     setInputWidget(m_lineEdit);

@@ -39,9 +39,15 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     m_account = makeLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
     m_amount = makeLabel(QStringLiteral("statusAmount"), Utillity::toAmountText(payment.dealerToPay), this);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_state = makeLabel(QStringLiteral("statusState"), PaymentStateView::text(payment.stateId), this);
+    // The handler gave up on a payment on its way: the operator has to send it again.
+    const bool stopped =
+        payment.isSendingStopped() && PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress;
+    m_state = makeLabel(QStringLiteral("statusState"),
+                        stopped ? tr("Not sent: %1 failed attempts").arg(FindedPayment::MaxFailedAttempts)
+                                : PaymentStateView::text(payment.stateId),
+                        this);
     m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_state->setProperty("stateGroup", PaymentStateView::groupKey(payment.stateId));
+    m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : PaymentStateView::groupKey(payment.stateId));
     if (!payment.errorMsg.isEmpty())
         m_state->setToolTip(payment.errorMsg);
 

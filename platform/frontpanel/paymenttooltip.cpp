@@ -5,6 +5,10 @@
 #include "frontpanelstyle.h"
 #include "paymentstateview.h"
 
+#include <common/field.h>
+#include <common/fieldlist.h>
+#include <common/provider.h>
+
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -45,20 +49,37 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     }
 
     const QString provider = frontPanelProviderName(payment);
+    const PaymentStateView::Group group = PaymentStateView::group(payment.stateId);
     addRow(tr("Provider"), provider);
     addRow(tr("Date"), payment.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     addRow(tr("State"), PaymentStateView::text(payment.stateId));
-    if (!payment.errorMsg.isEmpty() && PaymentStateView::group(payment.stateId) == PaymentStateView::Failed)
+    if (!payment.errorMsg.isEmpty() && group == PaymentStateView::Failed)
         addRow(tr("Reason"), payment.errorMsg);
+    // A payment on its way tells why it is still on its way.
+    if (group == PaymentStateView::InProgress) {
+        if (!payment.errorMsg.isEmpty())
+            addRow(tr("Last attempt"), payment.errorMsg);
+        if (payment.isSendingStopped())
+            addRow(tr("Sending"), tr("Stopped after %1 failed attempts. \"Refresh state\" sends the payment again.")
+                                      .arg(FindedPayment::MaxFailedAttempts));
+    }
+    // Stored fields carry no caption: the catalogue has it.
+    AbstractDb *db = frontPanelDatabase();
+    const FieldList catalogueFields = db ? db->getProvider(payment.providerId, -1).fields : FieldList();
     for (const FieldShortInfo &field : qAsConst(payment.fields)) {
-        if (!field.value.isEmpty())
-            addRow(field.caption.isEmpty() ? field.name : field.caption, field.value);
+        if (field.value.isEmpty())
+            continue;
+        Field described;
+        QString caption = field.caption;
+        if (caption.isEmpty() && catalogueFields.getFieldByName(field.name, described))
+            caption = described.caption;
+        addRow(caption.isEmpty() ? field.name : caption, field.value);
     }
     for (const Attribute &attribute : qAsConst(payment.attributes)) {
         if (attribute.needShow() && !attribute.value.isEmpty())
             addRow(attribute.displayName(), attribute.value);
     }
-    const int currency = frontPanelCurrency(frontPanelDatabase());
+    const int currency = frontPanelCurrency(db);
     addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
     addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     if (payment.serverPtId > 0)
@@ -66,7 +87,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     if (payment.parentPtId > 0)
         addRow(tr("Repeat of payment"), QString::number(payment.parentPtId));
 
-    switch (PaymentStateView::group(payment.stateId)) {
+    switch (group) {
     case PaymentStateView::InProgress:
         addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
         break;

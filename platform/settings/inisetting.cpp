@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QSettings>
+#include <QTextCodec>
 
 namespace {
 
@@ -25,15 +26,27 @@ Log4Qt::Logger *logger()
 
 IniSetting::IniSetting(QObject *parent)
     : AbstractSetting(parent)
+    , m_fileState(inspectFile(fileName()))
 {
-    prepareFile();
+    if (m_fileState == Usable)
+        prepareFile();
     m_settings = new QSettings(fileName(), QSettings::IniFormat);
     m_settings->setIniCodec("UTF-8");
+    if (m_fileState == Usable && m_settings->status() != QSettings::NoError)
+        m_fileState = NotSettings;
+    if (m_fileState != Usable)
+        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Settings file %1 cannot be used (%2)")
+                                                            .arg(fileName(), QString::fromLatin1(QMetaEnum::fromType<FileState>().valueToKey(m_fileState)))));
 }
 
 IniSetting::~IniSetting()
 {
     delete m_settings;
+}
+
+IniSetting::FileState IniSetting::fileState() const
+{
+    return m_fileState;
 }
 
 QString IniSetting::fileName()
@@ -82,6 +95,8 @@ QString IniSetting::getValue(SettingKey::Id id) const
     const QString key = SettingKey::name(id);
     if (key.isEmpty())
         return QString();
+    if (m_fileState != Usable)
+        return defaultValue(id);
     const QVariant value = m_settings->value(key, defaultValue(id));
     // A hand-written value with unquoted commas reads as a list: keep it whole.
     if (value.type() == QVariant::StringList)
@@ -94,6 +109,10 @@ bool IniSetting::storeValue(SettingKey::Id id, const QString &value)
     const QString key = SettingKey::name(id);
     if (key.isEmpty())
         return false;
+    if (m_fileState != Usable) {
+        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Setting %1 not stored: %2 cannot be used").arg(key, fileName())));
+        return false;
+    }
     const QString previous = getValue(id);
     m_settings->setValue(key, value);
     m_settings->sync();
@@ -121,6 +140,28 @@ PortSystem::AbstractManagerPortSettings *IniSetting::getPortSettings()
     if (!m_portSettings)
         m_portSettings = new PortSystem::StandardManagerPortSettings(m_settings, this);
     return m_portSettings;
+}
+
+IniSetting::FileState IniSetting::inspectFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return Usable;
+    if (!info.isFile())
+        return NotAFile;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Unreadable;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Unreadable;
+    // Settings are UTF-8 text: anything else is a damaged file, not settings
+    // that happen to be empty.
+    QTextCodec::ConverterState state;
+    QTextCodec::codecForName("UTF-8")->toUnicode(content.constData(), content.size(), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0 || content.contains('\0'))
+        return NotSettings;
+    return Usable;
 }
 
 void IniSetting::prepareFile()

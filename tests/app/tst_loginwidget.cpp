@@ -45,6 +45,7 @@ QStringList entries(const LoginWidget& form)
 struct DialogRun {
     QString title;
     QStringList filters;
+    QString folder;
     bool readOnly = false;
     bool seen = false;
 };
@@ -59,6 +60,7 @@ void answerFileDialog(const QString& path, DialogRun* run)
         run->title = dialog.windowTitle();
         run->filters = dialog.nameFilters();
         run->readOnly = dialog.testOption(QFileDialog::ReadOnly);
+        run->folder = dialog.directory().absolutePath();
     });
 }
 
@@ -84,6 +86,7 @@ private slots:
     void keyPathList();
     void fileDialog();
     void fileDialogCancelled();
+    void fileDialogOpensWhereKeysAre();
     void focusAdvance();
     void enterPressesMainButton();
     void modeButtonsSignal();
@@ -325,6 +328,35 @@ void TestLoginWidget::fileDialogCancelled()
     QCOMPARE(keyList(form)->currentIndex(), -1);
     QCOMPARE(entries(form).size(), 2);
     QVERIFY(!form.isButtonEnable());
+}
+
+void TestLoginWidget::fileDialogOpensWhereKeysAre()
+{
+    QTemporaryDir started;
+    QTemporaryDir keys;
+    QVERIFY(started.isValid() && keys.isValid());
+    const QString known = keys.filePath(QStringLiteral("anna_private.pem"));
+    QVERIFY(touch(known));
+    LoginWidget::setStartFolder(started.path());
+
+    // No key known yet: the folder the program was started from.
+    LoginWidget fresh;
+    DialogRun run;
+    answerFileDialog(QString(), &run);
+    keyList(fresh)->setCurrentIndex(0);
+    emit keyList(fresh)->activated(0);
+    QVERIFY(run.seen);
+    QCOMPARE(run.folder, QDir(started.path()).absolutePath());
+
+    // Otherwise the folder of the key listed first.
+    LoginWidget signIn;
+    signIn.addKeyPaths({known});
+    answerFileDialog(QString(), &run);
+    keyList(signIn)->setCurrentIndex(0);
+    emit keyList(signIn)->activated(0);
+    QVERIFY(run.seen);
+    QCOMPARE(run.folder, QDir(keys.path()).absolutePath());
+    LoginWidget::setStartFolder(QString());
 }
 
 void TestLoginWidget::focusAdvance()

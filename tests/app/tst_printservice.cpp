@@ -416,15 +416,18 @@ void TestPrintService::deviceReceiptWithoutDefaultPrinter()
     PrintService service;
     QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
 
-    service.printReceipt(saleReceipt(0));
+    service.printReceipt(saleReceipt(808));
 
-    // There is no system printer either: the receipt that was to go there is reported.
-    QCOMPARE(reports.count(), toSystemPrinter ? 1 : 0);
+    // There is no system printer either: the receipt that was to go there is
+    // reported; one that had nowhere to go is reported as well, with its number.
+    QCOMPARE(reports.count(), 1);
     if (toSystemPrinter) {
         QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("no system printer")));
         QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("systemPrinter not found")}));
     } else {
-        QVERIFY(m_log->lines().isEmpty());
+        QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("no receipt printer is set up")));
+        QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+                 logged(QStringList{QStringLiteral("Receipt of payment 808 not printed: no receipt printer")}));
     }
 }
 

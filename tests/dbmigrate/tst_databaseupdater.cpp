@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -91,6 +92,8 @@ private slots:
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
     void newerFileIsLeftAlone();
+    void damagedFileIsLeftAsItWas_data();
+    void damagedFileIsLeftAsItWas();
     void brokenDescriptions_data();
     void brokenDescriptions();
     void noDescriptions();
@@ -433,6 +436,70 @@ void TestDatabaseUpdater::newerFileIsLeftAlone()
              qPrintable(updater.lastTextError()));
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT * FROM item")), QStringLiteral("1|tea|green"));
+}
+
+void TestDatabaseUpdater::damagedFileIsLeftAsItWas_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("random bytes") << "random";
+    QTest::newRow("a folder in its place") << "folder";
+    QTest::newRow("a broken page") << "page";
+}
+
+void TestDatabaseUpdater::damagedFileIsLeftAsItWas()
+{
+    QFETCH(QString, damage);
+    const QString descriptions = m_descriptions->path();
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1, shopV2}));
+    writeFile(descriptions + QStringLiteral("/till.xml"),
+              shopDescription({shopV1}).replace(QLatin1String("\"shop\""), QLatin1String("\"till\"")));
+    QVERIFY(QDir().mkpath(databases()));
+    const QString shop = file(QStringLiteral("shop"));
+
+    if (damage == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(shop));
+    } else if (damage == QLatin1String("random")) {
+        QByteArray bytes(8192, '\0');
+        QRandomGenerator generator(22);
+        for (char &byte : bytes)
+            byte = char(generator.bounded(256));
+        QFile random(shop);
+        QVERIFY(random.open(QIODevice::WriteOnly));
+        random.write(bytes);
+    } else {
+        // A file of version 1 whose table's first page is overwritten.
+        QVERIFY(SqliteCli::exec(shop, QStringLiteral("PRAGMA page_size=4096; CREATE TABLE item (id INTEGER, name TEXT);"
+                                                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n "
+                                                     "WHERE i < 400) INSERT INTO item SELECT i, printf('%0100d', i) "
+                                                     "FROM n; PRAGMA user_version = 1;")));
+        QFile broken(shop);
+        QVERIFY(broken.open(QIODevice::ReadWrite));
+        QVERIFY(broken.seek(4096));
+        broken.write(QByteArray(64, '\x7f'));
+    }
+    QByteArray before;
+    if (QFileInfo(shop).isFile()) {
+        QFile file(shop);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        before = file.readAll();
+    }
+    const int modeBefore = modeOf(shop);
+
+    DatabaseUpdater updater;
+    QVERIFY(!updater.initialize(databases(), descriptions, backups()));
+    QCOMPARE(updater.damagedFiles(), QStringList{shop});
+    QVERIFY2(updater.lastTextError().contains(shop), qPrintable(updater.lastTextError()));
+
+    // Not changed, not copied, not given other rights; the healthy file is made.
+    QCOMPARE(modeOf(shop), modeBefore);
+    if (!before.isEmpty()) {
+        QFile file(shop);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == before);
+    }
+    QVERIFY(!QFileInfo::exists(shop + QStringLiteral("-wal")));
+    QVERIFY(!QDir(backups()).exists() || QDir(backups()).isEmpty());
+    QCOMPARE(SqliteCli::value(file(QStringLiteral("till")), QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
 }
 
 void TestDatabaseUpdater::brokenDescriptions_data()

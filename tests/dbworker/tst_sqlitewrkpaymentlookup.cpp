@@ -102,7 +102,7 @@ void TestSqliteWrkPaymentLookup::findByIdReadsEveryColumn()
     stored.serviceFields.append(serviceField("phone", "+79160000000", "phone", "Phone"));
     QCOMPARE(store(stored), 1LL);
     QVERIFY(PaymentWorker::run("UPDATE payTransaction SET attributes='<parameters><parameter name=\"a\">1</parameter>"
-                               "</parameters>', errorMsg='Checked', fatalError=1, serverPtId=900, "
+                               "</parameters>', errorMsg='Checked', fatalError=50, serverPtId=900, "
                                "payResultCode='TemporaryError', stateId='PsChecked'"));
     const QString postDate = m_db->value("base", "SELECT postDate FROM payTransaction");
 
@@ -125,6 +125,8 @@ void TestSqliteWrkPaymentLookup::findByIdReadsEveryColumn()
     QCOMPARE(found.stateUpdate, found.postDate);
     QCOMPARE(found.onlyCheck, true);
     QCOMPARE(found.fatalError, true);
+    QCOMPARE(found.failedAttempts, 50);
+    QVERIFY(found.isSendingStopped());
     QCOMPARE(found.stateId, PaymentStateCode::PsChecked);
     QCOMPARE(found.errorMsg, QString("Checked"));
     QCOMPARE(found.serverPtId, 900LL);

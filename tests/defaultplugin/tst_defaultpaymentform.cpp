@@ -6,14 +6,18 @@
 #include <common/printablepaymentreceipt.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
+#include <forms/doublespinboxfieldsview.h>
 #include <forms/fieldview.h>
 #include <forms/imagepaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
+#include <forms/transparentwidget.h>
 
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -65,8 +69,16 @@ private slots:
     void imageInputFailureKeepsTheValue();
     void imageRemoval_data();
     void imageRemoval();
+    void whatIsPaidIsWhatIsShown_data();
+    void whatIsPaidIsWhatIsShown();
+    void keyboardWalksTheFormInItsOrder();
+    void clickIntoAMaskedFieldTakesTheDigits_data();
+    void clickIntoAMaskedFieldTakesTheDigits();
 
 private:
+    // The form on a view stack in an active window, as the main window shows it.
+    PaymentWidget* showOnStack(const Provider& provider);
+
     PaymentWidget* start(const Provider& provider);
     PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
 
@@ -75,6 +87,7 @@ private:
     QScopedPointer<ProcessHost> m_host;
     QSharedPointer<FakeImageInput> m_imageInput;
     QScopedPointer<QSignalSpy> m_printed;
+    QScopedPointer<TransparentWidget> m_stack;
 };
 
 void TestDefaultPaymentForm::init()
@@ -94,6 +107,7 @@ void TestDefaultPaymentForm::init()
 
 void TestDefaultPaymentForm::cleanup()
 {
+    m_stack.reset();
     m_printed.reset();
     m_scheme.reset();
     m_host.reset();
@@ -105,6 +119,20 @@ PaymentWidget* TestDefaultPaymentForm::start(const Provider& provider)
 {
     m_scheme->setProvider(provider);
     return m_scheme->start() ? form() : nullptr;
+}
+
+PaymentWidget* TestDefaultPaymentForm::showOnStack(const Provider& provider)
+{
+    m_stack.reset(new TransparentWidget);
+    m_stack->resize(1000, 900);
+    m_stack->show();
+    QApplication::setActiveWindow(m_stack.data());
+    if (!QTest::qWaitForWindowActive(m_stack.data()))
+        return nullptr;
+    PaymentWidget* shown = start(provider);
+    if (shown)
+        m_stack->addToStack(shown);
+    return shown;
 }
 
 void TestDefaultPaymentForm::limitsCarryTheCommission()
@@ -407,6 +435,166 @@ void TestDefaultPaymentForm::imageRemoval()
     if (!made.isEmpty())
         QCOMPARE(!QFile::exists(made), deleted);
     QVERIFY(QFile::exists(home.filePath(QStringLiteral("documents/old.png"))));
+}
+
+void TestDefaultPaymentForm::whatIsPaidIsWhatIsShown_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("enabled");
+    // The stored payment, "toPay|commission", empty when none is stored.
+    QTest::addColumn<QString>("stored");
+
+    // Limits 15.00 to 510.00 with the commission (10 to 500 to pay), all
+    // within the operator's balance.
+    QTest::newRow("below the minimum") << "amount" << "0.5" << false << QString();
+    QTest::newRow("above the maximum") << "amount" << "20000" << false << QString();
+    QTest::newRow("nothing typed") << "amount" << QString() << false << QString();
+    QTest::newRow("the minimum") << "amount" << "15" << true << "10.00|5.00";
+    QTest::newRow("within the limits") << "amount" << "100" << true << "95.00|5.00";
+    QTest::newRow("cents") << "amount" << "100.55" << true << "95.55|5.00";
+    QTest::newRow("the maximum") << "amount" << "510" << true << "500.00|10.00";
+    QTest::newRow("to pay below the minimum") << "toPay" << "5" << false << QString();
+    QTest::newRow("to pay above the maximum") << "toPay" << "1500" << false << QString();
+    QTest::newRow("to pay within the limits") << "toPay" << "400" << true << "400.00|8.00";
+}
+
+void TestDefaultPaymentForm::whatIsPaidIsWhatIsShown()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, typed);
+    QFETCH(bool, enabled);
+    QFETCH(QString, stored);
+
+    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    Provider provider = plainProvider();
+    provider.maxAmount = 500;
+    PaymentWidget* shown = showOnStack(provider);
+    QVERIFY(shown);
+    enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
+    CommissionCalculatorView* view = amountEditor(shown);
+    QDoubleSpinBox* typedInto = editor == QLatin1String("amount") ? view->amountSpinBox() : view->toPaySpinBox();
+    typedInto->setFocus();
+    typedInto->selectAll();
+    QTest::keyClick(typedInto, Qt::Key_Backspace);
+    QTest::keyClicks(typedInto, typed);
+
+    // Every digit stays, and the pay buttons follow what the editors show.
+    QCOMPARE(typedInto->text(), typed);
+    QCOMPARE(shown->isButtonEnable(), enabled);
+    QCOMPARE(shown->isSecondButtonEnable(), enabled);
+    auto* pay = shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+    QCOMPARE(pay->isEnabled(), enabled);
+    const auto* row = qobject_cast<DoubleSpinBoxFieldsView*>(typedInto->parentWidget());
+    QVERIFY(row);
+    QCOMPARE(row->message().isEmpty(), enabled);
+    if (!enabled) {
+        const QString limits = editor == QLatin1String("amount") ? QStringLiteral("from 15.00 to 510.00")
+                                                                 : QStringLiteral("from 10.00 to 500.00");
+        QVERIFY2(row->message().contains(limits), qPrintable(row->message()));
+    }
+
+    // Leaving the editor, Enter and a click on "Pay" keep a text that cannot
+    // be taken as typed; one that can shows as the amount taken.
+    QTest::keyClick(typedInto, Qt::Key_Enter);
+    QTest::keyClick(typedInto, Qt::Key_Tab);
+    QCOMPARE(typedInto->text(), enabled ? QString::number(typed.toDouble(), 'f', 2) : typed);
+    QTest::mouseClick(pay, Qt::LeftButton);
+
+    const QStringList payments = m_fixture->payments();
+    if (stored.isEmpty()) {
+        QVERIFY2(payments.isEmpty(), qPrintable(payments.join(QLatin1Char('\n'))));
+        QVERIFY(m_printed->isEmpty());
+        QCOMPARE(typedInto->text(), typed);
+        return;
+    }
+    QCOMPARE(payments.size(), 1);
+    QCOMPARE(payments.first().section(QLatin1Char('|'), 3, 4), stored);
+    const double toPay = stored.section(QLatin1Char('|'), 0, 0).toDouble();
+    const double commission = stored.section(QLatin1Char('|'), 1, 1).toDouble();
+    QCOMPARE(view->amount(), toPay + commission);
+    QCOMPARE(view->toPay(), toPay);
+    QTRY_COMPARE(m_printed->count(), 1);
+    QCOMPARE(m_printed->first().first().value<PrintablePaymentReceipt>().amount,
+             QString::number(toPay + commission, 'f', 2));
+}
+
+void TestDefaultPaymentForm::keyboardWalksTheFormInItsOrder()
+{
+    Provider provider = plainProvider();
+    provider.fields = FieldList();
+    Field account;
+    account.name = QStringLiteral("account");
+    account.caption = QStringLiteral("Account");
+    account.defaultValue = QStringLiteral("4321");
+    provider.fields.addField(account);
+    Field phone;
+    phone.name = QStringLiteral("phone");
+    phone.caption = QStringLiteral("Phone number");
+    phone.format = QStringLiteral("(000) 000-00-00;0;_");
+    provider.fields.addField(phone);
+    Field note;
+    note.name = QStringLiteral("note");
+    note.caption = QStringLiteral("Note");
+    provider.fields.addField(note);
+
+    PaymentWidget* shown = showOnStack(provider);
+    QVERIFY(shown);
+    PaymentFieldListView* fields = shown->paymentFieldListView();
+    auto editorOf = [fields](const QString& name) {
+        return fields->getPaymentFieldViewByName(name)->findChild<QLineEdit*>();
+    };
+    auto holds = [](QWidget* widget) {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == widget || widget->isAncestorOf(focused));
+    };
+
+    // The first empty field has the focus: what is typed goes into it.
+    QTRY_VERIFY(holds(editorOf(QStringLiteral("phone"))));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9161234567"));
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("phone"))->value(), QStringLiteral("9161234567"));
+
+    const QList<QWidget*> order = {editorOf(QStringLiteral("note")), amountEditor(shown)->amountSpinBox(),
+                                   amountEditor(shown)->toPaySpinBox(),
+                                   shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain"))};
+    for (QWidget* next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY2(holds(next), qPrintable(next->objectName()));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QVERIFY(holds(amountEditor(shown)->toPaySpinBox()));
+}
+
+void TestDefaultPaymentForm::clickIntoAMaskedFieldTakesTheDigits_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("after the mask") << "end";
+    QTest::newRow("in the middle") << "middle";
+    QTest::newRow("on the first character") << "start";
+}
+
+void TestDefaultPaymentForm::clickIntoAMaskedFieldTakesTheDigits()
+{
+    QFETCH(QString, where);
+    Provider provider = plainProvider();
+    provider.fields = FieldList();
+    Field phone;
+    phone.name = QStringLiteral("phone");
+    phone.caption = QStringLiteral("Phone number");
+    phone.format = QStringLiteral("(000) 000-00-00;0;_");
+    provider.fields.addField(phone);
+    PaymentWidget* shown = showOnStack(provider);
+    QVERIFY(shown);
+    auto* edit = shown->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("phone"))->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    amountEditor(shown)->amountSpinBox()->setFocus();
+
+    const int x = where == QLatin1String("end") ? edit->width() - 4 : where == QLatin1String("middle") ? edit->width() / 2 : 2;
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, edit->height() / 2));
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::keyClicks(edit, QStringLiteral("9161234567"));
+    QCOMPARE(shown->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("phone"))->value(),
+             QStringLiteral("9161234567"));
 }
 
 QTEST_MAIN(TestDefaultPaymentForm)

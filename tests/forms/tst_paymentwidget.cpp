@@ -1,4 +1,5 @@
 #include <forms/commissioncalculatorview.h>
+#include <forms/doublespinboxfieldsview.h>
 #include <forms/lowercommissioncalculator.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
@@ -7,6 +8,7 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -66,6 +68,7 @@ private slots:
     void providerTextsAndCommission();
     void formTakesItsViews();
     void busyFormLocksFieldsAndAmount();
+    void payButtonsActOnAmountsAsShown();
 };
 
 void TestPaymentWidget::settersDoNotEmit()
@@ -204,6 +207,67 @@ void TestPaymentWidget::busyFormLocksFieldsAndAmount()
     form.setWaitState(false, 0);
     QVERIFY(list->isEnabled());
     QVERIFY(calculator->isEnabled());
+}
+
+void TestPaymentWidget::payButtonsActOnAmountsAsShown()
+{
+    PaymentWidget form;
+    auto* calculator = new CommissionCalculatorView(true);
+    form.setCommissionCalculatorView(calculator);
+    calculator->setAmountRange(1, 5000);
+    calculator->setToPayRange(1, 5000);
+    calculator->setAmount(100);
+    calculator->setToPay(99);
+    form.setButtonEnable(true);
+    form.setSecondButtonEnable(true);
+    form.setSecondButtonVisible(true);
+    form.show();
+    auto* pay = form.findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+    QVERIFY(form.isButtonEnable() && pay->isEnabled());
+    QSignalSpy amounts(calculator, SIGNAL(amountChanged(double)));
+    QDoubleSpinBox* amount = calculator->amountSpinBox();
+
+    // Below the minimum: kept as typed, the pay buttons wait, the limits say why.
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("0.5"));
+    QCOMPARE(amount->text(), QStringLiteral("0.5"));
+    QVERIFY(!calculator->hasAcceptableInput());
+    QVERIFY(!form.isButtonEnable() && !pay->isEnabled());
+    QVERIFY(!form.isSecondButtonEnable());
+    // ... and looks as if it cannot be pressed.
+    QVERIFY(pay->palette().color(QPalette::Disabled, QPalette::Button)
+            != pay->palette().color(QPalette::Active, QPalette::Button));
+    QVERIFY(pay->palette().color(QPalette::Disabled, QPalette::ButtonText)
+            != pay->palette().color(QPalette::Active, QPalette::ButtonText));
+    const auto* row = qobject_cast<DoubleSpinBoxFieldsView*>(amount->parentWidget());
+    QCOMPARE(row->message(), QStringLiteral("Enter an amount from 1.00 to 5000.00"));
+
+    // Neither leaving the editor nor a covered form puts it on a limit.
+    QTest::keyClick(amount, Qt::Key_Enter);
+    calculator->toPaySpinBox()->setFocus();
+    form.hide();
+    form.show();
+    QCOMPARE(amount->text(), QStringLiteral("0.5"));
+    QCOMPARE(calculator->amount(), 100.0);
+    QVERIFY(!form.isButtonEnable());
+
+    // Above the maximum: no digit is dropped.
+    amount->setFocus();
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("20000"));
+    QCOMPARE(amount->text(), QStringLiteral("20000"));
+    QVERIFY(!form.isButtonEnable());
+
+    // Within the limits the editor takes it and the form may pay again.
+    amount->selectAll();
+    QTest::keyClicks(amount, QStringLiteral("250"));
+    QCOMPARE(calculator->amount(), 250.0);
+    QCOMPARE(amounts.last().at(0).toDouble(), 250.0);
+    QVERIFY(form.isButtonEnable() && pay->isEnabled() && form.isSecondButtonEnable());
+    QVERIFY(row->message().isEmpty());
+    form.setButtonEnable(false);
+    QVERIFY(!form.isButtonEnable());
 }
 
 QTEST_MAIN(TestPaymentWidget)

@@ -47,6 +47,8 @@ private slots:
     void gearAsksForSettings();
     void emptyListReadsAsLoadingThenAsEmpty();
     void refreshReplacesTheRows();
+    void paymentNoLongerSentSaysSo_data();
+    void paymentNoLongerSentSaysSo();
 
 private:
     QTemporaryDir m_home;
@@ -173,6 +175,38 @@ void TestPaymentStatusesWidget::refreshReplacesTheRows()
     QCOMPARE(widget.rows().first()->stateText(), QStringLiteral("Paid"));
     auto *summary = widget.findChild<QLabel *>(QStringLiteral("statusesSummary"));
     QVERIFY(summary->text().contains(QStringLiteral("1 paid for 1.00")));
+}
+
+void TestPaymentStatusesWidget::paymentNoLongerSentSaysSo_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("failedAttempts");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("still tried") << int(PaymentStateCode::PsPrepared) << 49 << "Checking" << "progress";
+    QTest::newRow("checks given up") << int(PaymentStateCode::PsPrepared) << 50 << "Not sent: 50 failed attempts"
+                                     << "failed";
+    QTest::newRow("payment given up") << int(PaymentStateCode::PsChecked) << 57 << "Not sent: 50 failed attempts"
+                                      << "failed";
+    QTest::newRow("failed for good") << int(PaymentStateCode::PsPayError) << 50 << "Payment failed" << "failed";
+}
+
+void TestPaymentStatusesWidget::paymentNoLongerSentSaysSo()
+{
+    QFETCH(int, state);
+    QFETCH(int, failedAttempts);
+    QFETCH(QString, text);
+    QFETCH(QString, group);
+
+    FindedPayment entry = payment(12, PaymentStateCode::CodeId(state), QStringLiteral("79161234567"), 100);
+    entry.failedAttempts = failedAttempts;
+    entry.fatalError = true;
+    entry.errorMsg = QStringLiteral("Network error\n(Connection refused)");
+    PaymentStatusRow row(entry);
+    QCOMPARE(row.stateText(), text);
+    QCOMPARE(row.findChild<QLabel *>(QStringLiteral("statusState"))->property("stateGroup").toString(), group);
+    QCOMPARE(row.findChild<QLabel *>(QStringLiteral("statusState"))->toolTip(), entry.errorMsg);
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

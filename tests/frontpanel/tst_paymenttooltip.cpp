@@ -59,6 +59,9 @@ private slots:
     void actionNamesThePaymentAndLocksTheOthers_data();
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
+    void fieldsReadWithTheirCatalogueCaptions();
+    void paymentOnItsWayTellsWhy_data();
+    void paymentOnItsWayTellsWhy();
     void missingPaymentOffersNothing();
     void closeButtonClosesTheDetails();
     void encashmentDetailsPrint();
@@ -167,6 +170,78 @@ void TestPaymentTooltip::detailsShowWhatWasHandedOver()
                                 QStringLiteral("Account is blocked"), QStringLiteral("R-77")})
         QVERIFY2(texts.contains(text), qPrintable(text));
     QVERIFY(!texts.contains(QStringLiteral("hidden-value")));
+}
+
+void TestPaymentTooltip::fieldsReadWithTheirCatalogueCaptions()
+{
+    // A stored field carries no caption; the catalogue names it.
+    Provider provider;
+    provider.providerId = QStringLiteral("mts");
+    Field phone;
+    phone.name = QStringLiteral("account");
+    phone.caption = QStringLiteral("Phone number");
+    provider.fields.addField(phone);
+    m_db->providers.insert(provider.providerId, provider);
+    FindedPayment entry = payment(PaymentStateCode::PsComplete);
+    entry.fields.first().caption.clear();
+    FieldShortInfo gone;
+    gone.name = QStringLiteral("region");
+    gone.value = QStringLiteral("77");
+    entry.fields << gone;
+
+    PaymentTooltip details(nullptr);
+    details.setPayment(entry);
+    QStringList captions;
+    for (const QLabel *label : details.findChildren<QLabel *>(QStringLiteral("detailCaption")))
+        captions << label->text();
+    QVERIFY2(captions.contains(QStringLiteral("Phone number")), qPrintable(captions.join(QLatin1Char('|'))));
+    QVERIFY(!captions.contains(QStringLiteral("account")));
+    // A field the catalogue no longer knows keeps its name.
+    QVERIFY(captions.contains(QStringLiteral("region")));
+}
+
+void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<int>("failedAttempts");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("notShown");
+
+    const QString network = QStringLiteral("Network error\n(Connection refused)");
+    const QString stopped = QStringLiteral("Stopped after 50 failed attempts. \"Refresh state\" sends the payment again.");
+    QTest::newRow("waiting, gateway not reached") << int(PaymentStateCode::PsPrepared) << 3 << network
+                                                  << QStringList{"Last attempt", network} << QStringList{stopped};
+    QTest::newRow("waiting, no attempt failed") << int(PaymentStateCode::PsStatus) << 0 << QString()
+                                                << QStringList{} << QStringList{"Last attempt", stopped};
+    QTest::newRow("given up") << int(PaymentStateCode::PsChecked) << 50 << network
+                              << QStringList{"Last attempt", network, "Sending", stopped} << QStringList{};
+    QTest::newRow("final") << int(PaymentStateCode::PsComplete) << 50 << network << QStringList{}
+                           << QStringList{"Last attempt", network, stopped};
+}
+
+void TestPaymentTooltip::paymentOnItsWayTellsWhy()
+{
+    QFETCH(int, state);
+    QFETCH(int, failedAttempts);
+    QFETCH(QString, error);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, notShown);
+
+    FindedPayment entry = payment(PaymentStateCode::CodeId(state));
+    entry.failedAttempts = failedAttempts;
+    entry.fatalError = failedAttempts > 0;
+    entry.errorMsg = error;
+    PaymentTooltip details(nullptr);
+    details.setPayment(entry);
+    const QStringList texts = labelTexts(&details);
+    for (const QString &text : shown)
+        QVERIFY2(texts.contains(text), qPrintable(text));
+    for (const QString &text : notShown)
+        QVERIFY2(!texts.contains(text), qPrintable(text));
+    // The action that sends it again stays beside what is said.
+    if (shown.contains(QStringLiteral("Sending")))
+        QCOMPARE(details.availableActions(), QStringList{QStringLiteral("refreshStateButton")});
 }
 
 void TestPaymentTooltip::missingPaymentOffersNothing()

@@ -4,7 +4,9 @@
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
 
+#include <QDir>
 #include <QMetaEnum>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +45,8 @@ private slots:
     void secretsAreNotLogged();
     void unknownId();
     void deviceStoresBelongToTheSettings();
+    void damagedFileIsReportedAndKept_data();
+    void damagedFileIsReportedAndKept();
 
 private:
     QScopedPointer<QTemporaryDir> home;
@@ -212,6 +216,68 @@ void TestIniSetting::deviceStoresBelongToTheSettings()
     QVERIFY(settings.getPortSettings());
     QCOMPARE(settings.getDeviceSettings(), settings.getDeviceSettings());
     QCOMPARE(settings.getPortSettings(), settings.getPortSettings());
+}
+
+void TestIniSetting::damagedFileIsReportedAndKept_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<int>("state");
+
+    QByteArray random(4096, '\0');
+    QRandomGenerator generator(22);
+    for (char &byte : random)
+        byte = char(generator.bounded(256));
+    QTest::newRow("random bytes") << random << false << int(IniSetting::NotSettings);
+    QTest::newRow("a folder in its place") << QByteArray() << true << int(IniSetting::NotAFile);
+    QTest::newRow("settings cut by a zero byte") << QByteArray("[General]\nGatewayUrl=http://gate\0\0\0", 35) << false
+                                                 << int(IniSetting::NotSettings);
+    QTest::newRow("not UTF-8") << QByteArray("[General]\nOfficeAddress=\xc4\xf3\xf8\xe0\xed\xe1\xe5\n") << false
+                               << int(IniSetting::NotSettings);
+    QTest::newRow("empty file") << QByteArray() << false << int(IniSetting::Usable);
+    QTest::newRow("settings") << QByteArray("[General]\nGatewayUrl=http://gate\n") << false << int(IniSetting::Usable);
+}
+
+void TestIniSetting::damagedFileIsReportedAndKept()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folder);
+    QFETCH(int, state);
+
+    const QString path = IniSetting::fileName();
+    if (folder) {
+        QVERIFY(QDir().mkpath(path));
+        QFile inside(path + QStringLiteral("/kept"));
+        QVERIFY(inside.open(QIODevice::WriteOnly));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), qint64(content.size()));
+    }
+    const QFileDevice::Permissions before = QFile::permissions(path);
+
+    {
+        IniSetting settings;
+        QCOMPARE(int(settings.fileState()), state);
+        if (state == IniSetting::Usable) {
+            QVERIFY(settings.storeValue(SettingKey::SupportPhone, QStringLiteral("123")));
+            return;
+        }
+        // Nothing of the file is taken, and nothing goes into it.
+        QCOMPARE(settings.getValue(SettingKey::GatewayUrl), IniSetting::defaultValue(SettingKey::GatewayUrl));
+        QCOMPARE(settings.getValue(SettingKey::MainTimerInterval), QStringLiteral("5000"));
+        QVERIFY(!settings.storeValue(SettingKey::SupportPhone, QStringLiteral("123")));
+    }
+
+    QCOMPARE(QFile::permissions(path), before);
+    if (folder) {
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{QStringLiteral("kept")});
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), content);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestIniSetting)

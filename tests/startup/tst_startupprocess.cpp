@@ -1,6 +1,11 @@
+#include <support/sqlitecli.h>
+
+#include <QDirIterator>
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 // The program as a user starts it: bin/tellary as a process of its own, with
 // a writable folder of the test. The process is asked to end with SIGTERM,
@@ -13,12 +18,20 @@ private slots:
     void initTestCase();
     void singleInstanceSurvivesAKill();
     void startsFromAnyFolderIntoItsWritableFolder();
+    void whatItCreatesIsOwnerOnly();
+    void damagedFileStopsTheStart_data();
+    void damagedFileStopsTheStart();
+    void lostPaymentsDatabaseIsToldOnce();
 
 private:
     void startProgram(QProcess& process, const QString& home, const QString& folder = QString());
     static QString dayLog(const QString& home);
     static QString read(const QString& path);
     static void terminate(QProcess& process);
+    // Starts the program on the folder, waits until it logged the line (once
+    // more than the day's log held) and ends it.
+    void runUntilLogged(const QString& home, const QString& line);
+    static QByteArray contentOf(const QString& path);
 
     QString m_program;
 };
@@ -120,6 +133,128 @@ void TestStartupProcess::startsFromAnyFolderIntoItsWritableFolder()
     QVERIFY(!log.contains(QStringLiteral("Core plug-in \"httpclient\"")));
     QVERIFY(!log.contains(QStringLiteral("DataBase in")));
     QVERIFY(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+void TestStartupProcess::runUntilLogged(const QString& home, const QString& line)
+{
+    const int before = read(dayLog(home)).count(line);
+    QProcess program;
+    startProgram(program, home);
+    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home)).count(line) > before, 20000);
+    terminate(program);
+}
+
+QByteArray TestStartupProcess::contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestStartupProcess::whatItCreatesIsOwnerOnly()
+{
+    // A folder nobody made yet, as on a point's first start without the demo run.
+    QTemporaryDir parent;
+    const QString home = parent.filePath(QStringLiteral("point"));
+    runUntilLogged(home, QStringLiteral("Device system initialization"));
+
+    QStringList checked;
+    QDirIterator entries(home, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    QStringList paths{home};
+    while (entries.hasNext())
+        paths << entries.next();
+    for (const QString& path : qAsConst(paths)) {
+        struct stat info;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+        if (S_ISLNK(info.st_mode))
+            continue;
+        QVERIFY2((info.st_mode & 077) == 0, qPrintable(QStringLiteral("%1: %2").arg(path).arg(info.st_mode & 0777, 0, 8)));
+        checked << QDir(home).relativeFilePath(path);
+    }
+    // What holds customers' data was among them.
+    for (const QString& expected : {QStringLiteral("."), QStringLiteral("logs"), QStringLiteral("logs/debug"),
+                                    QStringLiteral("logs/databaseupdater.log"), QStringLiteral("databases"),
+                                    QStringLiteral("databases/base.dat"), QStringLiteral("documents"),
+                                    QStringLiteral("settings.ini")})
+        QVERIFY2(checked.contains(expected), qPrintable(expected));
+    QVERIFY(checked.contains(QDir(home).relativeFilePath(dayLog(home))));
+}
+
+void TestStartupProcess::damagedFileStopsTheStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("logged");
+
+    const QString settings = QStringLiteral("Settings file %1 cannot be used: start-up stopped");
+    const QString database = QStringLiteral("Database file %1 cannot be opened or is damaged: start-up stopped");
+    QTest::newRow("settings of random bytes") << "settings.ini" << "random" << settings;
+    QTest::newRow("a folder for the settings") << "settings.ini" << "folder" << settings;
+    QTest::newRow("payments of random bytes") << "databases/base.dat" << "random" << database;
+    QTest::newRow("a folder for the operators") << "databases/users.dat" << "folder" << database;
+    QTest::newRow("commands failing the quick check") << "databases/command.dat" << "page" << database;
+}
+
+void TestStartupProcess::damagedFileStopsTheStart()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, damage);
+    QFETCH(QString, logged);
+
+    QTemporaryDir folder;
+    const QString home = folder.path();
+    const QString path = folder.filePath(file);
+    if (damage == QLatin1String("page")) {
+        // A healthy start first, then one page of the file overwritten.
+        runUntilLogged(home, QStringLiteral("Device system initialization"));
+        QVERIFY(QFile::remove(dayLog(home)));
+        QFile broken(path);
+        QVERIFY(broken.open(QIODevice::ReadWrite));
+        QVERIFY(broken.seek(broken.size() > 4096 ? 4096 : 0));
+        broken.write(QByteArray(64, '\x7f'));
+    } else if (damage == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QByteArray bytes(4096, '\0');
+        QRandomGenerator generator(22);
+        for (char& byte : bytes)
+            byte = char(generator.bounded(256));
+        QFile random(path);
+        QVERIFY(random.open(QIODevice::WriteOnly));
+        random.write(bytes);
+    }
+    const QByteArray before = contentOf(path);
+
+    runUntilLogged(home, logged.arg(path));
+
+    // The file is as it was, and the program went no further than saying so.
+    QCOMPARE(contentOf(path), before);
+    QCOMPARE(QFileInfo(path).isDir(), damage == QLatin1String("folder"));
+    const QString log = read(dayLog(home));
+    QVERIFY(!log.contains(QStringLiteral("tuning handler")));
+    if (file == QLatin1String("settings.ini"))
+        QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("databases"))));
+}
+
+void TestStartupProcess::lostPaymentsDatabaseIsToldOnce()
+{
+    QTemporaryDir folder;
+    const QString home = folder.path();
+    const QString told = QStringLiteral("Payments database %1 was missing and was created empty")
+                             .arg(folder.filePath(QStringLiteral("databases/base.dat")));
+    runUntilLogged(home, QStringLiteral("Device system initialization"));
+    QCOMPARE(read(dayLog(home)).count(told), 0);
+
+    // An operator signed in here once; then the payments went missing.
+    QVERIFY(TestSupport::SqliteCli::exec(folder.filePath(QStringLiteral("databases/users.dat")),
+                                         QStringLiteral("INSERT INTO users (userId, login) VALUES (5, 'anna')")));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(folder.filePath(QStringLiteral("databases/base.dat") + suffix));
+
+    runUntilLogged(home, told);
+    runUntilLogged(home, QStringLiteral("tuning handler end"));
+    QCOMPARE(read(dayLog(home)).count(told), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)

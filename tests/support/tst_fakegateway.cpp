@@ -270,7 +270,7 @@ AuthInfo TestFakeGateway::auth(const QSharedPointer<RsaKey> &key, const QString 
     info.pointId = 77;
     info.userId = 5;
     info.login = login;
-    info.password = QStringLiteral("secret");
+    info.password = FakeGateway::passwordDigest(QStringLiteral("secret"));
     info.machineKey = QStringLiteral("machine-1");
     info.timeZone = QStringLiteral("Europe/Moscow");
     info.key = key;
@@ -376,6 +376,7 @@ void TestFakeGateway::refusesWhatItCannotTrust_data()
     QTest::newRow("unsigned") << "noKey" << int(RequestResultCode::WrongSignature);
     QTest::newRow("unknown login") << "login" << int(RequestResultCode::AuthorizationError);
     QTest::newRow("wrong password") << "password" << int(RequestResultCode::AuthorizationError);
+    QTest::newRow("password not as its digest") << "plainPassword" << int(RequestResultCode::AuthorizationError);
     QTest::newRow("not a request") << "garbage" << int(RequestResultCode::WrongRequest);
 }
 
@@ -392,7 +393,9 @@ void TestFakeGateway::refusesWhatItCannotTrust()
     else if (tampering == QLatin1String("login"))
         info.login = QStringLiteral("mallory");
     else if (tampering == QLatin1String("password"))
-        info.password = QStringLiteral("guess");
+        info.password = FakeGateway::passwordDigest(QStringLiteral("guess"));
+    else if (tampering == QLatin1String("plainPassword"))
+        info.password = QStringLiteral("secret");
     QString body = request(info, makeCommand(QStringLiteral("cashin")));
     if (tampering == QLatin1String("amount"))
         body.replace(QLatin1String("amount=\"100.00\""), QLatin1String("amount=\"900.00\""));
@@ -782,9 +785,16 @@ void TestFakeGateway::serverProgramPrintsItsUrl()
     const QString keyFile = folder.filePath(QStringLiteral("anna.pem"));
     QVERIFY(m_key1024->savePublicKey(RsaKey::Pem, keyFile));
 
+    // Boris is learnt from the key folder, with the password he registers with.
+    const QString keyFolder = folder.filePath(QStringLiteral("keys"));
+    QVERIFY(QDir().mkpath(keyFolder));
+    QVERIFY(m_key4096->savePublicKey(RsaKey::Pem, keyFolder + QStringLiteral("/boris.pem")));
+
     QProcess server;
     server.setProgram(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("tests/bin/fakegateway-server")));
     server.setArguments({ QStringLiteral("--key"), QStringLiteral("anna=") + keyFile,
+                          QStringLiteral("--keys"), keyFolder, QStringLiteral("--password"),
+                          QStringLiteral("boris=demo-pass"),
                           QStringLiteral("--url-file"), folder.filePath(QStringLiteral("url.txt")) });
     server.start();
     QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
@@ -801,6 +811,16 @@ void TestFakeGateway::serverProgramPrintsItsUrl()
     Response response;
     QVERIFY(parse<BalanceResult>(post(QUrl(url), request(info, new BalanceCommand)), CommandType::Balance, response));
     QCOMPARE(response.requestResult.code, RequestResultCode::Success);
+
+    AuthInfo boris = auth(m_key4096, QStringLiteral("boris"));
+    boris.password = FakeGateway::passwordDigest(QStringLiteral("demo-pass"));
+    Response known;
+    QVERIFY(parse<BalanceResult>(post(QUrl(url), request(boris, new BalanceCommand)), CommandType::Balance, known));
+    QCOMPARE(known.requestResult.code, RequestResultCode::Success);
+    boris.password = FakeGateway::passwordDigest(QStringLiteral("demo-pas"));
+    Response refused;
+    parse<BalanceResult>(post(QUrl(url), request(boris, new BalanceCommand)), CommandType::Balance, refused);
+    QCOMPARE(refused.requestResult.code, RequestResultCode::AuthorizationError);
 
     server.terminate();
     QVERIFY(server.waitForFinished(10000));

@@ -63,7 +63,8 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     payment.postDate = readDateTime(query.value(6));
     payment.stateUpdate = readDateTime(query.value(7));
     payment.onlyCheck = query.value(8).toInt() != 0;
-    payment.fatalError = query.value(9).toInt() != 0;
+    payment.failedAttempts = query.value(9).toInt();
+    payment.fatalError = payment.failedAttempts != 0;
     payment.stateId = EnumKeys::fromKey<PaymentStateCode::CodeId>(query.value(10).toString());
     payment.errorMsg = query.value(11).toString();
     payment.userId = query.value(12).toInt();

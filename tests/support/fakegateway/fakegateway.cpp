@@ -92,6 +92,16 @@ void FakeGateway::requireOneTimeCode(const QString &login, bool required)
     m_desk.requireOneTimeCode(login, required);
 }
 
+void FakeGateway::setOperatorPassword(const QString &login, const QString &password)
+{
+    m_desk.setPassword(login, password);
+}
+
+QString FakeGateway::passwordDigest(const QString &password)
+{
+    return GatewayDesk::passwordDigest(password);
+}
+
 void FakeGateway::setOneTimeCode(const QString &code)
 {
     m_desk.setOneTimeCode(code);

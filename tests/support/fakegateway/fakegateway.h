@@ -60,6 +60,11 @@ public:
     void setKeyFolder(const QString &folder);
     FakeOperator operatorAccount(const QString &login) const;
     void requireOneTimeCode(const QString &login, bool required = true);
+    // Requests of that login must carry this password's digest; applies
+    // also to an operator learnt from the key folder later.
+    void setOperatorPassword(const QString &login, const QString &password);
+    // The digest the program sends for a password.
+    static QString passwordDigest(const QString &password);
     void setOneTimeCode(const QString &code);
     QList<QPair<QString, QString>> issuedCodes() const;
 

@@ -41,6 +41,12 @@ bool configure(const QCommandLineParser &parser, TestSupport::FakeGateway &gatew
         if (!gateway.addOperatorKey(pair.left(equals), key))
             return fail(QStringLiteral("no RSA key in %1").arg(pair.mid(equals + 1)));
     }
+    for (const QString &pair : parser.values(QStringLiteral("password"))) {
+        const int equals = pair.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            return fail(QStringLiteral("--password wants LOGIN=PASSWORD"));
+        gateway.setOperatorPassword(pair.left(equals), pair.mid(equals + 1));
+    }
     if (parser.isSet(QStringLiteral("catalogue"))) {
         QByteArray catalogue;
         QString error;
@@ -81,6 +87,10 @@ int main(int argc, char *argv[])
           QStringLiteral("folder") },
         { QStringLiteral("key"), QStringLiteral("An operator's key file (repeatable)."),
           QStringLiteral("login=file") },
+        { QStringLiteral("password"),
+          QStringLiteral("An operator's password: requests of that login are refused unless they carry its "
+                         "digest (repeatable; without it any password is accepted)."),
+          QStringLiteral("login=password") },
         { QStringLiteral("catalogue"),
           QStringLiteral("Catalogue file: a root element holding \"provlist\" and optionally \"comissions\" "
                          "and \"rates\"; \"{base}\" stands for the server address."),

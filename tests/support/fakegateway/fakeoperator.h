@@ -9,7 +9,10 @@ namespace TestSupport {
 struct FakeOperator
 {
     QString login;
-    QString password;   // empty: any password is accepted
+    // The operator's password as the gateway keeps it; requests carry its
+    // digest (FakeGateway::passwordDigest), as the program sends it. Empty:
+    // any password is accepted.
+    QString password;
     int pointId = 0;    // 0: any point
     int userId = 0;     // 0: the gateway gives one
     QString dealerName = QStringLiteral("Demo dealer");

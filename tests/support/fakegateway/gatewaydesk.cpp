@@ -5,6 +5,7 @@
 
 #include <gatewire/rsakey.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -53,6 +54,8 @@ bool GatewayDesk::addOperator(const FakeOperator &account, const QByteArray &key
     Entry entry;
     entry.account = account;
     entry.account.codeRequired = account.codeRequired || m_codeRequired.contains(account.login);
+    if (entry.account.password.isEmpty())
+        entry.account.password = m_passwords.value(account.login);
     if (entry.account.userId == 0)
         entry.account.userId = m_nextUserId++;
     entry.key = key;
@@ -73,6 +76,20 @@ void GatewayDesk::requireOneTimeCode(const QString &login, bool required)
         m_codeRequired.remove(login);
     if (Entry *entry = lookup(login))
         entry->account.codeRequired = required;
+}
+
+void GatewayDesk::setPassword(const QString &login, const QString &password)
+{
+    m_passwords.insert(login, password);
+    auto found = m_operators.find(login);
+    if (found != m_operators.end())
+        found->account.password = password;
+}
+
+QString GatewayDesk::passwordDigest(const QString &password)
+{
+    const QByteArray digest = QCryptographicHash::hash(RsaKey::toWin1251(password), QCryptographicHash::Sha1);
+    return QString::fromLatin1(digest.toBase64());
 }
 
 GatewayDesk::Entry *GatewayDesk::lookup(const QString &login)
@@ -129,7 +146,7 @@ QByteArray GatewayDesk::handle(const QByteArray &body, const QString &baseUrl, c
     if (!record->signatureValid)
         return reply(request.guid, RequestResultCode::WrongSignature, true, QStringLiteral("Wrong signature"));
     const FakeOperator &account = entry->account;
-    if ((!account.password.isEmpty() && account.password != request.password)
+    if ((!account.password.isEmpty() && passwordDigest(account.password) != request.password)
         || (account.pointId != 0 && account.pointId != request.pointId))
         return reply(request.guid, RequestResultCode::AuthorizationError, true,
                      QStringLiteral("Wrong login, password or point"));

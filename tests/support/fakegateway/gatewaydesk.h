@@ -53,6 +53,11 @@ public:
     FakeOperator account(const QString &login) const;
     // Also for a login not known yet: it applies once the operator is added.
     void requireOneTimeCode(const QString &login, bool required);
+    // The password of that login, also of one learnt from the key folder later.
+    void setPassword(const QString &login, const QString &password);
+    // What a request carries for a password: SHA-1 of its Windows-1251
+    // bytes, Base64.
+    static QString passwordDigest(const QString &password);
     // The code sent to every operator who asks; empty (at first): a random
     // six-digit code each time.
     void setOneTimeCode(const QString &code) { m_fixedCode = code; }
@@ -86,6 +91,7 @@ private:
     QHash<QString, Entry> m_operators;
     QString m_keyFolder;
     QSet<QString> m_codeRequired;
+    QHash<QString, QString> m_passwords;
     QString m_fixedCode;
     QList<QPair<QString, QString>> m_issuedCodes;
     QHash<QString, QString> m_dataReplies;

@@ -1,0 +1,175 @@
+#include "dialogdriver.h"
+
+#include "startup/starter.h"
+
+#include <support/fakehandler/fakehandler.h>
+#include <support/sqlitecli.h>
+
+#include <common/abstractdb.h>
+#include <common/instanceholder.h>
+#include <plugincore/pluginsmanager.h>
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+// What the operator is shown when the files of the writable folder are
+// damaged or lost: the start-up object in this process on a folder of the
+// test, with the program's database and HTTP plug-ins and a stand-in handler.
+class TestStarterDamagedFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void damagedFileBlocksTheStart_data();
+    void damagedFileBlocksTheStart();
+    void lostPaymentsDatabaseIsShown();
+
+private:
+    // A started Starter on the folder (TELLARY_HOME).
+    Starter* startOn(const QString& home);
+    // Ends the started Starter as its blocking window does.
+    void quitStarter();
+    static QByteArray randomBytes();
+
+    QTemporaryDir m_plugins;
+    TestSupport::FakeHandler* m_handler = nullptr;
+    Starter* m_starter = nullptr;
+};
+
+void TestStarterDamagedFiles::initTestCase()
+{
+    QVERIFY(m_plugins.isValid());
+    const QString built = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins/");
+    for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so")})
+        QVERIFY2(QFile::link(built + library, m_plugins.filePath(library)), qPrintable(built + library));
+
+    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
+    plugins->setSearchDeep(1);
+    plugins->setPluginPath(m_plugins.path());
+    plugins->loadPlugins();
+    auto db = plugins->plugin(QStringLiteral("database")).dynamicCast<AbstractDb>();
+    QVERIFY(db);
+    m_handler = new TestSupport::FakeHandler(db.data());
+    InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(m_handler));
+}
+
+void TestStarterDamagedFiles::cleanup()
+{
+    DialogDriver::cancelAll();
+    delete m_starter;
+    m_starter = nullptr;
+    m_handler->setStopped(false);
+}
+
+Starter* TestStarterDamagedFiles::startOn(const QString& home)
+{
+    qputenv("TELLARY_HOME", home.toUtf8());
+    delete m_starter;
+    m_starter = new Starter(qApp);
+    m_starter->setPluginFolder(m_plugins.path());
+    return m_starter->start() ? m_starter : nullptr;
+}
+
+void TestStarterDamagedFiles::quitStarter()
+{
+    QMetaObject::invokeMethod(m_starter, "quit", Qt::QueuedConnection);
+    QCoreApplication::exec();
+    delete m_starter;
+    m_starter = nullptr;
+}
+
+QByteArray TestStarterDamagedFiles::randomBytes()
+{
+    QByteArray bytes(4096, '\0');
+    QRandomGenerator generator(22);
+    for (char& byte : bytes)
+        byte = char(generator.bounded(256));
+    return bytes;
+}
+
+void TestStarterDamagedFiles::damagedFileBlocksTheStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("folder");
+    QTest::addColumn<QString>("told");
+
+    const QString settings = QStringLiteral("The settings file %1 is damaged or cannot be read. It was left as it is.");
+    const QString database = QStringLiteral("The database file %1 cannot be opened or is damaged. It was left as it is.");
+    QTest::newRow("settings of random bytes") << "settings.ini" << false << settings;
+    QTest::newRow("a folder for the settings") << "settings.ini" << true << settings;
+    QTest::newRow("payments of random bytes") << "databases/base.dat" << false << database;
+    QTest::newRow("a folder for the operators") << "databases/users.dat" << true << database;
+}
+
+void TestStarterDamagedFiles::damagedFileBlocksTheStart()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, folder);
+    QFETCH(QString, told);
+
+    QTemporaryDir home;
+    const QString path = home.filePath(file);
+    if (folder) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(randomBytes());
+    }
+
+    QVERIFY(startOn(home.path()));
+    QCOMPARE(m_starter->startFailure(), told.arg(path));
+
+    // The blocking window names the file; its button ends the program.
+    QString text;
+    QString button;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        text = dialog->text();
+        button = dialog->buttonText();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    fallback.start(10000);
+    m_starter->showLoginForm();
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(text, told.arg(path) + QStringLiteral("\nContact with manager for details"));
+    QCOMPARE(button, QStringLiteral("Quit program"));
+    QVERIFY(m_handler->isStopped());
+}
+
+void TestStarterDamagedFiles::lostPaymentsDatabaseIsShown()
+{
+    QTemporaryDir home;
+    QVERIFY(startOn(home.path()));
+    QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+    quitStarter();
+
+    // An operator signed in here once; then the payments went missing.
+    const QString payments = home.filePath(QStringLiteral("databases/base.dat"));
+    QVERIFY(TestSupport::SqliteCli::exec(home.filePath(QStringLiteral("databases/users.dat")),
+                                         QStringLiteral("INSERT INTO users (userId, login) VALUES (5, 'anna')")));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+        QFile::remove(payments + suffix);
+
+    QVERIFY(startOn(home.path()));
+    QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+    QString text;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        text = dialog->text();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    m_starter->showLoginForm();
+    QTRY_VERIFY(!text.isEmpty());
+    QVERIFY2(text.startsWith(QStringLiteral("The payments database %1 was missing and has been created empty").arg(payments)),
+             qPrintable(text));
+    QVERIFY(QFileInfo(payments).isFile());
+    QVERIFY(!m_handler->isStopped());
+}
+
+QTEST_MAIN(TestStarterDamagedFiles)
+#include "tst_starterdamagedfiles.moc"
