@@ -3,7 +3,6 @@
 #include <common/disposablecoderesultcode.h>
 #include <common/paymentresultcode.h>
 #include <common/requestresultcode.h>
-#include <common/settingkey.h>
 #include <common/userinfo.h>
 
 #include <QObject>
@@ -15,10 +14,6 @@
 #include <functional>
 #include <memory>
 
-class AbstractDb;
-class AbstractHandler;
-class AbstractHttpClient;
-class AbstractSetting;
 class ArchLogs;
 class AuthorizationProcess;
 class CheckVersionProcess;
@@ -166,12 +161,6 @@ private:
     void bindUser(const UserInfo* info, bool fullMode);
     // Records the first reason the program cannot serve.
     void failStart(const QString& reason);
-
-    QSharedPointer<AbstractDb> database() const;
-    QSharedPointer<AbstractHandler> handler() const;
-    QSharedPointer<AbstractHttpClient> httpClient() const;
-    QSharedPointer<AbstractSetting> settings() const;
-    QString setting(SettingKey::Id id) const;
 
     QTranslator* m_translator = nullptr;
     ArchLogs* m_archLogs = nullptr;

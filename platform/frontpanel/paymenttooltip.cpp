@@ -58,7 +58,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         if (attribute.needShow() && !attribute.value.isEmpty())
             addRow(attribute.displayName(), attribute.value);
     }
-    const int currency = frontPanelCurrency(frontPanelDatabase());
+    const int currency = frontPanelCurrency(Registry::database());
     addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
     addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     if (payment.serverPtId > 0)
@@ -94,7 +94,7 @@ void PaymentTooltip::setEncashment(qlonglong encashmentId)
     m_paymentId = 0;
     m_userId = 0;
     prepare(tr("Encashment No. %1").arg(encashmentId));
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const Encashment encashment = db ? db->getEncashmentInfo(int(encashmentId), true) : Encashment();
     if (encashment.ecId <= 0) {
         showMessage(tr("The encashment was not found"));
@@ -115,7 +115,7 @@ void PaymentTooltip::setCashRefill(qlonglong cashRefillId)
     m_paymentId = 0;
     m_userId = 0;
     prepare(tr("Cash-in No. %1").arg(cashRefillId));
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const CashRefillInfo cashIn = db ? db->getCashRefillInfo(int(cashRefillId)) : CashRefillInfo();
     if (cashIn.id <= 0) {
         showMessage(tr("The cash-in was not found"));

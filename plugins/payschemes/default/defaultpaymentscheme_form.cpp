@@ -5,7 +5,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/imagepaymentfieldview.h>
@@ -23,12 +23,6 @@
 namespace {
 
 const int paymentFormHelpId = 90;
-
-template<typename T>
-T* registryObject(const QString& key)
-{
-    return qobject_cast<T*>(InstanceHolder::instance()->get(key).data());
-}
 
 } // namespace
 
@@ -58,7 +52,7 @@ void DefaultPaymentScheme::createPaymentWidget()
 
     // What the gateway answered to the check, above the provider's fields.
     if (m_payment.ptId > 0) {
-        if (AbstractDb* db = registryObject<AbstractDb>(QStringLiteral("database"))) {
+        if (const QSharedPointer<AbstractDb> db = Registry::database()) {
             const AttributeList attributes = db->getAttributesById(m_payment.ptId, m_payment.userId);
             for (const Attribute& attribute : attributes) {
                 if (!attribute.needShow())
@@ -97,7 +91,7 @@ void DefaultPaymentScheme::createPaymentWidget()
     paymentForm->setHelpId(paymentFormHelpId);
 
     precheckAvailable = false;
-    AbstractSetting* settings = registryObject<AbstractSetting>(QStringLiteral("settings"));
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
     if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
         precheckAvailable = true;
         paymentForm->setSecondButtonVisible(true);
