@@ -247,11 +247,12 @@ void ProvidersWidget::updateGeometryOfPages()
     m_columns = columns;
     m_rows = rows;
     m_page = qBound(0, first / pageSize(), pageCount() - 1);
-    makeTiles();
+    // The places of the page moved.
+    dropTiles();
     showPage();
 }
 
-void ProvidersWidget::makeTiles()
+void ProvidersWidget::dropTiles()
 {
     // A tile may be in the middle of its own click when the page changes.
     for (ProviderTile *tile : qAsConst(m_tiles)) {
@@ -261,21 +262,24 @@ void ProvidersWidget::makeTiles()
     }
     m_tiles.clear();
     m_tilesShown = 0;
-    for (int place = 0; place < pageSize(); ++place) {
-        auto *tile = new ProviderTile(Provider(), tileSize, logoSize, m_grid);
-        tile->hide();
-        connect(tile, &ProviderTile::providerChosen, this, &ProvidersWidget::providerClicked);
-        m_gridLayout->addWidget(tile, place / m_columns, place % m_columns);
-        m_tiles << tile;
-    }
+}
+
+void ProvidersWidget::addTile()
+{
+    const int place = m_tiles.size();
+    auto *tile = new ProviderTile(Provider(), tileSize, logoSize, m_grid);
+    tile->hide();
+    connect(tile, &ProviderTile::providerChosen, this, &ProvidersWidget::providerClicked);
+    m_gridLayout->addWidget(tile, place / m_columns, place % m_columns);
+    m_tiles << tile;
 }
 
 void ProvidersWidget::showPage()
 {
-    if (m_tiles.size() != pageSize())
-        makeTiles();
     const int first = m_page * pageSize();
     const int count = qBound(0, m_shown.size() - first, pageSize());
+    while (m_tiles.size() < count)
+        addTile();
     for (int place = 0; place < m_tiles.size(); ++place) {
         ProviderTile *tile = m_tiles.at(place);
         if (place < count) {

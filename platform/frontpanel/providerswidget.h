@@ -19,7 +19,7 @@ class ProviderTile;
 // The providers of the chosen group as pages of tiles with their logos. A
 // name filter narrows the list and stays in force when the list is replaced.
 // Keys: Page Up and Page Down turn pages, 1 to 9 pick a tile of the page.
-// The tiles of a page are made once for the page size and given other
+// The tiles of a page are made once for each place and given other
 // providers as the filter or the page changes: a keystroke in the search
 // costs the filter and one page.
 class FRONTPANEL_EXPORT ProvidersWidget : public QFrame
@@ -68,8 +68,10 @@ protected:
 private:
     void applyFilter();
     void updateGeometryOfPages();
-    // One tile for each place of the page, in reading order.
-    void makeTiles();
+    // Tiles are made as places of the page are first needed, in reading
+    // order, and dropped when the places move.
+    void dropTiles();
+    void addTile();
     void showPage();
     void chooseTile(int index);
     QPixmap logo(const Provider &provider);
@@ -93,6 +95,7 @@ private:
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QLabel *m_pageLabel = nullptr;
+    // The tiles of the places made so far, in reading order.
     QList<ProviderTile *> m_tiles;
     // The tiles of the current page: the first ones of m_tiles.
     int m_tilesShown = 0;
