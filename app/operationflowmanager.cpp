@@ -1,29 +1,18 @@
 #include "operationflowmanager.h"
 
 #include "createprocessexception.h"
+#include "defaultlog.h"
 #include "iviewmanager.h"
 #include "stopprocessexception.h"
 
 #include <common/abstractdb.h>
 #include <common/instanceholder.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
 #include <operationflow/operationflow.h>
 #include <plugincore/pluginsmanager.h>
-
-#include <QDebug>
 
 namespace {
 
 const Qt::Alignment processViewAlignment = Qt::AlignCenter;
-
-// The program's messages go to "DefaultLogger" and once more to the debug output.
-void logToDefault(Log4Qt::Level level, const char* signature, const QString& text)
-{
-    const QString message = Log4Qt::logMessage(signature, text);
-    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->log(level, message);
-    qDebug().noquote() << message;
-}
 
 } // namespace
 
@@ -72,7 +61,7 @@ void OperationFlowManager::releaseCurrentProcess()
 
 QSharedPointer<OperationFlow> OperationFlowManager::createAndInitProcess(const QString& name)
 {
-    logToDefault(Log4Qt::Level::INFO_INT, Q_FUNC_INFO, name);
+    defaultLog.info(Q_FUNC_INFO, name);
 
     InstanceHolder* registry = InstanceHolder::instance();
     // A plug-in that cannot be made stays null under its name: it is not
@@ -119,8 +108,7 @@ void OperationFlowManager::onProcessCreateSubProcess(QString processName)
         parentProcess->setSubProcess(createAndInitProcess(processName));
     } catch (const DefaultException& e) {
         // The parent is not called back and stays where it is.
-        logToDefault(Log4Qt::Level::WARN_INT, Q_FUNC_INFO,
-                     QStringLiteral("%1: %2").arg(processName, e.message()));
+        defaultLog.warn(Q_FUNC_INFO, QStringLiteral("%1: %2").arg(processName, e.message()));
     }
 }
 

@@ -345,6 +345,6 @@ int main(int argc, char *argv[])
                 Payments, signMs, Payments, roundTripMs, baselineMs, Payments * 1000.0 / baselineMs);
     if (sink == 0)
         std::fprintf(stderr, "the baseline produced nothing\n");
-    std::printf("ratio: %.2f (goal <= 3)\n", handlerMs / baselineMs);
+    std::printf("ratio: %.2f (goal <= 1.5)\n", handlerMs / baselineMs);
     return 0;
 }

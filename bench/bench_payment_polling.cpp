@@ -136,6 +136,6 @@ int main(int argc, char *argv[])
     const double ratio = median(full) / median(bare);
     std::printf("poll of %d due payments alone: %.0f us\n", DuePayments, median(bare));
     std::printf("poll of %d due payments among %d final ones: %.0f us\n", DuePayments, FinalPayments, median(full));
-    std::printf("ratio: %.2f (goal <= 2)\n", ratio);
+    std::printf("ratio: %.2f (goal <= 1.5)\n", ratio);
     return 0;
 }

@@ -4,7 +4,7 @@
 #include "providerrepository.h"
 
 #include <common/abstractdb.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 
 namespace {
 
@@ -78,7 +78,7 @@ void BaseApplication::onUpdateBalanceTimerTimeout()
 
 void BaseApplication::updateBalance()
 {
-    const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
         return;
     db->getBalance(m_balanceInfo.balance, m_balanceInfo.overdraft);

@@ -1,13 +1,11 @@
 #include "archlogs.h"
 
+#include "defaultlog.h"
 #include "ziper.h"
 
 #include <common/utillity.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,14 +14,6 @@
 namespace {
 
 constexpr qint64 PackThreshold = 3000;
-
-// The program's messages go to "DefaultLogger" and once more to the debug output.
-void logInfo(const char* signature, const QString& text)
-{
-    const QString message = Log4Qt::logMessage(signature, text);
-    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->info(message);
-    qDebug().noquote() << message;
-}
 
 bool isDotEntry(const QFileInfo& entry)
 {
@@ -114,11 +104,11 @@ void ArchLogs::removeOldDocs()
             continue;
         if (entry.isFile() || entry.isSymLink()) {
             if (creationDate(entry) <= oneMonth) {
-                logInfo(Q_FUNC_INFO, QStringLiteral("remove old document ") + entry.fileName());
+                defaultLog.info(Q_FUNC_INFO, QStringLiteral("remove old document ") + entry.fileName());
                 QFile::remove(entry.absoluteFilePath());
             }
         } else if (entry.isDir() && creationDate(entry) <= twoMonths) {
-            logInfo(Q_FUNC_INFO, QStringLiteral("remove old folder ") + entry.fileName());
+            defaultLog.info(Q_FUNC_INFO, QStringLiteral("remove old folder ") + entry.fileName());
             removeTree(entry);
         }
     }
@@ -133,9 +123,9 @@ void ArchLogs::packFile(const QString& path)
     Ziper ziper(nullptr);
     if (ziper.zipFiles({path}, archive)) {
         QFile::remove(path);
-        logInfo(Q_FUNC_INFO, archive + QStringLiteral(" compressed"));
+        defaultLog.info(Q_FUNC_INFO, archive + QStringLiteral(" compressed"));
     } else {
-        logInfo(Q_FUNC_INFO, archive + QStringLiteral(" compression failed"));
+        defaultLog.info(Q_FUNC_INFO, archive + QStringLiteral(" compression failed"));
     }
 }
 

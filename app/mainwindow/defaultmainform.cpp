@@ -210,7 +210,6 @@ void DefaultMainForm::updateToolButtonFont()
 
 void DefaultMainForm::selectProviderGroup(int groupId)
 {
-    m_providersWidget->clear();
     m_providersWidget->addProviderList(groupId == -1 ? m_application->providerList()
                                                      : m_application->providerList(groupId));
 }

@@ -3,7 +3,7 @@
 #include "editionmainformui.h"
 
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <frontpanel/balancewidget.h>
 #include <frontpanel/paymentstatuseswidget.h>
@@ -81,8 +81,7 @@ void EditionMainForm::updateProvidersWidget()
 void EditionMainForm::loadLogo()
 {
     QString path = m_edition.builtInLogo;
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
     if (settings) {
         // An empty setting names the folder itself: the built-in picture then.
         const QString file = Utillity::getWritablePath() + settings->getValue(m_edition.logoSetting);

@@ -3,34 +3,21 @@
 #include "mainformbase.h"
 
 #include "baseapplication.h"
+#include "defaultlog.h"
 #include "paymentrepository.h"
 #include "paymentservice.h"
 #include "printservice.h"
 
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <forms/dialogwidget.h>
 #include <frontpanel/cashboxoperations.h>
 #include <frontpanel/copycheckconfirm.h>
 #include <frontpanel/paymenttooltip.h>
 #include <frontpanel/settingswidget.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
 
-#include <QDebug>
 #include <QLabel>
 #include <QPixmap>
-
-namespace {
-
-void logError(const QByteArray& signature, const QString& text)
-{
-    const QString message = Log4Qt::logMessage(signature.constData(), text);
-    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->error(message);
-    qDebug().noquote() << message;
-}
-
-} // namespace
 
 void MainFormBase::startPayment(Provider provider)
 {
@@ -146,8 +133,7 @@ void MainFormBase::updateProviderList()
     const QPointer<DialogWidget> confirmation(dialog);
     connect(dialog, &BaseWidget::buttonClicked, this, [this, confirmation] {
         // The next start fetches the list again as well.
-        const QSharedPointer<AbstractSetting> settings =
-            InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+        const QSharedPointer<AbstractSetting> settings = Registry::settings();
         if (settings)
             settings->storeValue(SettingKey::UpdateProvidersAtStart, QString::number(1));
         startProviderListUpdate();
@@ -174,7 +160,8 @@ void MainFormBase::showLogoutWidget()
 
 void MainFormBase::showErrorMessage(QString errorText)
 {
-    logError(QByteArray("void ") + translationContext() + "::showErrorMessage(const QString&)", errorText);
+    const QByteArray signature = QByteArray("void ") + translationContext() + "::showErrorMessage(const QString&)";
+    defaultLog.error(signature.constData(), errorText);
     DialogWidget* dialog = createDialog(translate("Error"), errorText);
     dialog->setButtonText(translate("Close"));
     connect(dialog, &BaseWidget::buttonClicked, this, &MainFormBase::closeViews);

@@ -1,17 +1,15 @@
 #include "paymentservice.h"
 
 #include "createprocessexception.h"
+#include "defaultlog.h"
 #include "operationflowmanager.h"
 #include "paymentserviceexception.h"
 #include "printservice.h"
 #include "providerrepository.h"
 
 #include <common/abstractdb.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
 #include <operationflow/abstractpaymentprocess.h>
 
-#include <QDebug>
 
 namespace {
 
@@ -196,13 +194,10 @@ bool PaymentService::getOwnPayment(qlonglong paymentId, qint32 userId, Payment& 
     // The history may offer another operator's payment: it stays untouched.
     const qint32 signedIn = m_db ? m_db->getActiveUserId() : -1;
     if (userId != signedIn || signedIn <= 0) {
-        const QString message = Log4Qt::logMessage(
-            Q_FUNC_INFO, QStringLiteral("Payment %1 of operator %2 refused to operator %3")
-                             .arg(paymentId)
-                             .arg(userId)
-                             .arg(signedIn));
-        Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->warn(message);
-        qDebug().noquote() << message;
+        defaultLog.warn(Q_FUNC_INFO, QStringLiteral("Payment %1 of operator %2 refused to operator %3")
+                                         .arg(paymentId)
+                                         .arg(userId)
+                                         .arg(signedIn));
         return false;
     }
     return getPayment(paymentId, signedIn, payment) && payment.userId == signedIn;

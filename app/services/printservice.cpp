@@ -4,18 +4,16 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <devicecore/devicesmanager.h>
 #include <devicecore/fiscalprinterdevice.h>
 #include <devicecore/printerdevice.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
+#include <logging/signedlog.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
@@ -36,12 +34,7 @@ const char printSignature[] = "void PrintService::printReceipt(const PrintablePa
 // Documents of one second get a counter after the first; this many are tried.
 const int maxDocumentNames = 1000;
 
-void log(Log4Qt::Level level, const QString& text)
-{
-    const QString message = Log4Qt::logMessage(printSignature, text);
-    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->log(level, message);
-    qDebug().noquote() << message;
-}
+const Log4Qt::SignedLog printLog{QStringLiteral("DeviceCore")};
 
 // Amounts reach the register rounded to cents; a text that is no number
 // goes as it is.
@@ -50,13 +43,6 @@ QString registerAmount(const QString& amount)
     bool isNumber = false;
     const double value = amount.trimmed().toDouble(&isNumber);
     return isNumber ? Utillity::toAmountText(value) : amount;
-}
-
-int settingNumber(SettingKey::Id id)
-{
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
-    return settings ? settings->getValue(id).trimmed().toInt() : 0;
 }
 
 } // namespace
@@ -74,7 +60,7 @@ PrintService::PrintService(QSharedPointer<DocumentViewer> viewer, QObject* paren
 
 void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
 {
-    const int printWithoutReceiptPrinter = settingNumber(SettingKey::PrintWithoutReceiptPrinter);
+    const int printWithoutReceiptPrinter = Registry::setting(SettingKey::PrintWithoutReceiptPrinter).trimmed().toInt();
     if (!receipt.toDevice) {
         printOnSystemPrinter(receipt.text, receipt.isDocument);
         return;
@@ -96,12 +82,12 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     // Paper running low still prints; only paper out stops the receipt.
     const PrinterDevice::PrinterStates state = printer->queryPrinterState();
     if (state.testFlag(PrinterDevice::PaperEndState)) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter paper end"));
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter paper end"));
         reportNotPrinted(tr("the printer is out of paper"));
         return;
     }
     if (state.testFlag(PrinterDevice::PaperLessState))
-        log(Log4Qt::Level::WARN_INT, QStringLiteral("fiscalPrinter paper less"));
+        printLog.warn(printSignature, QStringLiteral("fiscalPrinter paper less"));
 
     const QSharedPointer<FiscalPrinterDevice> fiscalPrinter = printer.dynamicCast<FiscalPrinterDevice>();
     if (receipt.isFiscal && fiscalPrinter) {
@@ -110,7 +96,7 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     }
 
     if (!printer->printString(receipt.text)) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("printer->print error"));
+        printLog.error(printSignature, QStringLiteral("printer->print error"));
         reportNotPrinted(tr("printer error"));
         return;
     }
@@ -131,7 +117,7 @@ void PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
 {
     QPrinter* printer = DevicesManager::instance()->getSystemPrinter();
     if (!printer) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("systemPrinter not found"));
+        printLog.error(printSignature, QStringLiteral("systemPrinter not found"));
         reportNotPrinted(tr("no system printer"));
         return;
     }
@@ -150,10 +136,10 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         reportNotPrinted(tr("the fiscal register could not open a check"));
         return;
     }
-    log(Log4Qt::Level::INFO_INT, QStringLiteral("fiscalPrinter->open check"));
+    printLog.info(printSignature, QStringLiteral("fiscalPrinter->open check"));
     fiscalPrinter->setTextWrap(PrinterDevice::WordTextWrap);
     if (!fiscalPrinter->printString(receipt.text)) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->print error"));
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->print error"));
         reportNotPrinted(tr("printer error"));
         return;
     }
@@ -161,24 +147,24 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
     if (!receipt.isSale) {
         // The register closes the return check itself.
         if (!fiscalPrinter->returnAmount(receipt.providerName, amount, 1)) {
-            log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->returnAmount error"));
+            printLog.error(printSignature, QStringLiteral("fiscalPrinter->returnAmount error"));
             reportNotPrinted(tr("the fiscal register could not register the return"));
             return;
         }
-        log(Log4Qt::Level::INFO_INT, QStringLiteral("Return successfully completed for provider: %1, with amount: %2")
-                                         .arg(receipt.providerName, amount));
+        printLog.info(printSignature, QStringLiteral("Return successfully completed for provider: %1, with amount: %2")
+                                          .arg(receipt.providerName, amount));
         return;
     }
 
     if (!fiscalPrinter->registration(receipt.providerName, amount, 1)) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->registration error"));
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->registration error"));
         reportNotPrinted(tr("the fiscal register could not register the sale"));
         return;
     }
     if (!fiscalPrinter->setCustomerEmailOrPhone(receipt.customerPhoneOrEmail))
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error"));
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error"));
     if (!fiscalPrinter->payment(amount)) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->payment error"));
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->payment error"));
         reportNotPrinted(tr("the fiscal register could not register the sale"));
         return;
     }
@@ -186,20 +172,19 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
     int sessionNumber = 0;
     int documentNumber = 0;
     if (!fiscalPrinter->getCheckInfo(sessionNumber, documentNumber)) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->getCheckInfo error"));
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
     } else if (receipt.paymentId > 0) {
-        const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
-        if (db)
+        if (const QSharedPointer<AbstractDb> db = Registry::database())
             db->addFiscalPayment(receipt.paymentId, receipt.userId, sessionNumber, documentNumber);
     }
 
     if (!fiscalPrinter->closeCheck()) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("fiscalPrinter->closeCheck error"));
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->closeCheck error"));
         reportNotPrinted(tr("the fiscal register could not close the check"));
         return;
     }
-    log(Log4Qt::Level::INFO_INT, QStringLiteral("Selling successfully completed for provider: %1, with amount: %2")
-                                     .arg(receipt.providerName, amount));
+    printLog.info(printSignature, QStringLiteral("Selling successfully completed for provider: %1, with amount: %2")
+                                      .arg(receipt.providerName, amount));
 }
 
 void PrintService::writeDocument(const QString& text)
@@ -218,7 +203,7 @@ void PrintService::writeDocument(const QString& text)
             break;
     }
     if (!file.isOpen() || file.write(text.toUtf8()) < 0 || !file.flush()) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("document not written: %1").arg(file.fileName()));
+        printLog.error(printSignature, QStringLiteral("document not written: %1").arg(file.fileName()));
         file.close();
         reportNotPrinted(tr("the document could not be written"));
         return;
@@ -226,7 +211,7 @@ void PrintService::writeDocument(const QString& text)
     file.close();
 
     if (!m_viewer || !m_viewer->openDocument(QUrl::fromLocalFile(file.fileName()))) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("document not opened: %1").arg(file.fileName()));
+        printLog.error(printSignature, QStringLiteral("document not opened: %1").arg(file.fileName()));
         emit receiptNotPrinted(tr("The document %1 was written but could not be opened.")
                                    .arg(QDir::toNativeSeparators(file.fileName())));
     }
@@ -236,7 +221,7 @@ void PrintService::printText(QPrinter* printer, const QString& text)
 {
     QPainter painter;
     if (!painter.begin(printer)) {
-        log(Log4Qt::Level::ERROR_INT, QStringLiteral("systemPrinter cannot print"));
+        printLog.error(printSignature, QStringLiteral("systemPrinter cannot print"));
         reportNotPrinted(tr("the system printer cannot print"));
         return;
     }

@@ -1,17 +1,15 @@
 #include "authorizationprocess.h"
 
+#include "defaultlog.h"
 #include "loginwidget.h"
 
 #include <common/abstractdb.h>
 #include <common/command.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <gatewire/rsakey.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
 
 #include <QCryptographicHash>
-#include <QDebug>
 #include <QFile>
 #include <QIcon>
 #include <QPushButton>
@@ -25,14 +23,6 @@ constexpr int InitWaitSeconds = 300;
 constexpr int LoginHelpId = 60;
 constexpr int SettingsButtonSize = 35;
 constexpr int DefaultCurrency = 643;
-
-// The program's messages go to "DefaultLogger" and once more to the debug output.
-void logError(const char* signature, const QString& text)
-{
-    const QString message = Log4Qt::logMessage(signature, text);
-    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->error(message);
-    qDebug().noquote() << message;
-}
 
 } // namespace
 
@@ -60,7 +50,7 @@ bool AuthorizationProcess::start()
 
     QStringList logins;
     QStringList keyPaths;
-    if (AbstractDb* db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->getRegistredUsers(logins, keyPaths);
     if (logins.isEmpty())
         m_loginWidget->setRegisterMode();
@@ -142,7 +132,7 @@ void AuthorizationProcess::onModeClick()
 
 void AuthorizationProcess::onSingInButtonClicked()
 {
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!m_active || !db)
         return;
 
@@ -164,7 +154,7 @@ void AuthorizationProcess::onSingInButtonClicked()
 
 void AuthorizationProcess::onRegisterButtonClicked()
 {
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!m_active || !db)
         return;
 
@@ -213,7 +203,7 @@ void AuthorizationProcess::onSettingsClick()
 void AuthorizationProcess::checkCommandResponse(QString commandId, Response* response)
 {
     Q_UNUSED(response)
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (m_currentCommandId.isEmpty() || commandId != m_currentCommandId || !db)
         return;
 
@@ -261,7 +251,7 @@ void AuthorizationProcess::addSettingsButton()
 
 void AuthorizationProcess::startOperatorInit(const UserInfo& user)
 {
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     m_loginWidget->setWaitState(true, InitWaitSeconds);
     db->setActiveUser(user.userId);
     emit activeUserChanged(user);
@@ -271,21 +261,21 @@ void AuthorizationProcess::startOperatorInit(const UserInfo& user)
     db->addCommand(command);
     m_currentCommandId = command.id;
 
-    QObject* gateway = handler();
+    const QSharedPointer<QObject> gateway = Registry::handlerObject();
     if (!gateway
-        || !connect(gateway, SIGNAL(getResponse(QString,Response*)), this,
+        || !connect(gateway.data(), SIGNAL(getResponse(QString,Response*)), this,
                     SLOT(checkCommandResponse(QString,Response*)))) {
         // The form's time-out still ends the wait.
-        logError(Q_FUNC_INFO, QStringLiteral("No gateway handler to confirm the operator"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("No gateway handler to confirm the operator"));
     }
 }
 
 void AuthorizationProcess::cancelOperatorInit()
 {
-    if (QObject* gateway = handler())
-        QObject::disconnect(gateway, nullptr, this, nullptr);
+    if (const QSharedPointer<QObject> gateway = Registry::handlerObject())
+        QObject::disconnect(gateway.data(), nullptr, this, nullptr);
 
-    if (AbstractDb* db = database()) {
+    if (const QSharedPointer<AbstractDb> db = Registry::database()) {
         db->deleteUser(0);
         if (!m_currentCommandId.isEmpty()) {
             const CommandState::StateId state = db->getCommandStateById(m_currentCommandId);
@@ -306,17 +296,4 @@ void AuthorizationProcess::refuseAttempt(const QString& message, const QString& 
     m_loginWidget->setPassword(QString());
     m_loginWidget->setButtonEnable(false);
     emit authError(message, title);
-}
-
-AbstractDb* AuthorizationProcess::database() const
-{
-    auto* db = qobject_cast<AbstractDb*>(InstanceHolder::instance()->get(QStringLiteral("database")).data());
-    if (!db)
-        logError(Q_FUNC_INFO, QStringLiteral("No database in the registry"));
-    return db;
-}
-
-QObject* AuthorizationProcess::handler() const
-{
-    return InstanceHolder::instance()->get(QStringLiteral("handler")).data();
 }

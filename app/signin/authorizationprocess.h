@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QString>
 
-class AbstractDb;
 class LoginWidget;
 
 // The first step of the start-up chain: the operator signs in with an
@@ -71,9 +70,6 @@ private:
     void cancelOperatorInit();
     // Password cleared, main button disabled, the message sent.
     void refuseAttempt(const QString& message, const QString& title);
-
-    AbstractDb* database() const;
-    QObject* handler() const;
 
     QPointer<LoginWidget> m_loginWidget;
     QString m_currentCommandId;

@@ -47,7 +47,7 @@ DisposableCodeWindow::DisposableCodeWindow(QWidget* parent)
     view->addPaymentFieldList(fields);
     setContentWidget(view, false);
 
-    connect(view, SIGNAL(paymentFieldChanged(QString,QString)), this, SLOT(onCodeChanged(QString,QString)));
+    connect(view, &PaymentFieldListView::paymentFieldChanged, this, &DisposableCodeWindow::onCodeChanged);
 
     // The locked look of the resend button.
     setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(100,100,100);}"));

@@ -3,7 +3,7 @@
 #include "defaultlog.h"
 
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <devicecore/devicesmanager.h>
 #include <devicecore/printerdevice.h>
 #include <forms/dialogwidget.h>
@@ -90,7 +90,7 @@ void InitializationProcess::initDevices()
     if (!printers.isEmpty())
         devices->setDefaultPrinter(printers.first());
 
-    const auto settings = InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
     devices->setSystemPrinter(settings ? settings->getValue(SettingKey::SystemPrinter) : QString());
     devices->setScannerDriver(settings ? settings->getValue(SettingKey::ScannerDriver) : QString());
 

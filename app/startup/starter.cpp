@@ -18,6 +18,7 @@
 #include <common/abstractsetting.h>
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <dbmigrate/databaseupdater.h>
 #include <devicecore/devicesmanager.h>
@@ -169,8 +170,8 @@ bool Starter::start()
         const QString file = QDir::toNativeSeparators(IniSetting::fileName());
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Settings file %1 cannot be used: start-up stopped").arg(file));
         failStart(QT_TR_NOOP("The settings file %1 is damaged or cannot be read. It was left as it is."), file);
-        setLanguage(setting(SettingKey::InterfaceLanguage));
-        setSkin(setting(SettingKey::Skin));
+        setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
+        setSkin(Registry::setting(SettingKey::Skin));
         return true;
     }
 
@@ -186,8 +187,8 @@ bool Starter::start()
 
     if (!connect(settingsObject.data(), SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString))))
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
-    setLanguage(setting(SettingKey::InterfaceLanguage));
-    setSkin(setting(SettingKey::Skin));
+    setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
+    setSkin(Registry::setting(SettingKey::Skin));
 
     connectHandler();
     startArchiving();
@@ -258,7 +259,8 @@ void Starter::loadCorePlugins()
 
 void Starter::checkCorePlugins()
 {
-    const bool present[] = {!database().isNull(), !handler().isNull(), !httpClient().isNull()};
+    const bool present[] = {!Registry::database().isNull(), !Registry::handler().isNull(),
+                            !Registry::httpClient().isNull()};
     for (int i = 0; i < 3; ++i) {
         if (present[i])
             continue;
@@ -273,7 +275,7 @@ void Starter::initCoreObjects()
     // A program that cannot serve opens no database: a damaged one stays untouched.
     if (m_startFailure)
         return;
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const QString folder = Utillity::getWritablePath() + QStringLiteral("databases");
     if (!db || !db->connectDB(folder)) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("DataBase in '%1' not found").arg(folder));
@@ -293,15 +295,15 @@ void Starter::initCoreObjects()
     }
 
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning httpclient"));
-    const int interval = mainTimerInterval(setting(SettingKey::MainTimerInterval));
-    if (const auto http = httpClient()) {
-        http->setProxy(setting(SettingKey::ProxyEnabled).toInt() != 0, setting(SettingKey::ProxyHost),
-                       setting(SettingKey::ProxyPort).toInt(), setting(SettingKey::ProxyUser),
-                       setting(SettingKey::ProxyPassword));
+    const int interval = mainTimerInterval(Registry::setting(SettingKey::MainTimerInterval));
+    if (const auto http = Registry::httpClient()) {
+        http->setProxy(Registry::setting(SettingKey::ProxyEnabled).toInt() != 0,
+                       Registry::setting(SettingKey::ProxyHost), Registry::setting(SettingKey::ProxyPort).toInt(),
+                       Registry::setting(SettingKey::ProxyUser), Registry::setting(SettingKey::ProxyPassword));
     }
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning httpclient end"));
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning handler"));
-    const QSharedPointer<AbstractHandler> gate = handler();
+    const QSharedPointer<AbstractHandler> gate = Registry::handler();
     if (gate) {
         gate->initHandler();
         gate->bindUser(nullptr, false);
@@ -312,8 +314,9 @@ void Starter::initCoreObjects()
     m_mainTimer.stop();
     m_balanceTimer.stop();
     if (gate) {
-        connect(&m_mainTimer, SIGNAL(timeout()), gate.data(), SLOT(timerMainFunc()), Qt::QueuedConnection);
-        connect(&m_balanceTimer, SIGNAL(timeout()), gate.data(), SLOT(timerBalanceFunc()), Qt::QueuedConnection);
+        connect(&m_mainTimer, &QTimer::timeout, gate.data(), &AbstractHandler::timerMainFunc, Qt::QueuedConnection);
+        connect(&m_balanceTimer, &QTimer::timeout, gate.data(), &AbstractHandler::timerBalanceFunc,
+                Qt::QueuedConnection);
     }
     m_mainTimer.start(interval);
 }
@@ -321,18 +324,19 @@ void Starter::initCoreObjects()
 void Starter::initDeviceCore()
 {
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("Device system initialization"));
-    const QSharedPointer<AbstractSetting> config = settings();
+    const QSharedPointer<AbstractSetting> config = Registry::settings();
     DeviceCore::DevicesManager* devices = DeviceCore::DevicesManager::instance();
     PortSystem::PortsManager::instance()->setManagerSettings(config->getPortSettings());
     devices->setManagerSettings(config->getDeviceSettings());
-    if (setting(SettingKey::UseFiscalAccessPassword).toInt() != 0)
-        devices->setFiscalRegistratorAccessPassword(setting(SettingKey::FiscalAccessPassword));
-    connect(devices, SIGNAL(showWindow(DialogWidget*,int*)), this, SLOT(showPopupWindow(DialogWidget*,int*)));
+    if (Registry::setting(SettingKey::UseFiscalAccessPassword).toInt() != 0)
+        devices->setFiscalRegistratorAccessPassword(Registry::setting(SettingKey::FiscalAccessPassword));
+    if (!connect(devices, SIGNAL(showWindow(DialogWidget*,int*)), this, SLOT(showPopupWindow(DialogWidget*,int*))))
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The devices' windows cannot be shown"));
 }
 
 void Starter::createProcesses()
 {
-    m_processManager = QSharedPointer<OperationFlowManager>::create(database().data(), nullptr);
+    m_processManager = QSharedPointer<OperationFlowManager>::create(Registry::database().data(), nullptr);
     InstanceHolder* registry = InstanceHolder::instance();
     registry->put(QStringLiteral("Authorization"), QSharedPointer<AuthorizationProcess>::create());
     registry->put(QStringLiteral("UpdateProvider"), QSharedPointer<UpdateProviderProcess>::create());
@@ -342,7 +346,7 @@ void Starter::createProcesses()
 
 void Starter::connectHandler()
 {
-    const QSharedPointer<AbstractHandler> gate = handler();
+    const QSharedPointer<AbstractHandler> gate = Registry::handler();
     if (!gate)
         return;
     const bool connected =
@@ -435,30 +439,4 @@ void Starter::failStart(const char* reason, const QString& subject)
         return;
     m_startFailure = reason;
     m_startFailureSubject = subject;
-}
-
-QSharedPointer<AbstractDb> Starter::database() const
-{
-    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
-}
-
-QSharedPointer<AbstractHandler> Starter::handler() const
-{
-    return InstanceHolder::instance()->getAs<AbstractHandler>(QStringLiteral("handler"));
-}
-
-QSharedPointer<AbstractHttpClient> Starter::httpClient() const
-{
-    return InstanceHolder::instance()->getAs<AbstractHttpClient>(QStringLiteral("httpclient"));
-}
-
-QSharedPointer<AbstractSetting> Starter::settings() const
-{
-    return InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
-}
-
-QString Starter::setting(SettingKey::Id id) const
-{
-    const QSharedPointer<AbstractSetting> config = settings();
-    return config ? config->getValue(id) : QString();
 }

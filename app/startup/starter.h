@@ -3,7 +3,6 @@
 #include <common/disposablecoderesultcode.h>
 #include <common/paymentresultcode.h>
 #include <common/requestresultcode.h>
-#include <common/settingkey.h>
 #include <common/userinfo.h>
 
 #include <QObject>
@@ -15,10 +14,6 @@
 #include <functional>
 #include <memory>
 
-class AbstractDb;
-class AbstractHandler;
-class AbstractHttpClient;
-class AbstractSetting;
 class ArchLogs;
 class AuthorizationProcess;
 class CheckVersionProcess;
@@ -168,12 +163,6 @@ private:
     // Records the first reason the program cannot serve: a text to
     // translate (QT_TR_NOOP) with its %1, translated when it is shown.
     void failStart(const char* reason, const QString& subject);
-
-    QSharedPointer<AbstractDb> database() const;
-    QSharedPointer<AbstractHandler> handler() const;
-    QSharedPointer<AbstractHttpClient> httpClient() const;
-    QSharedPointer<AbstractSetting> settings() const;
-    QString setting(SettingKey::Id id) const;
 
     QTranslator* m_translator = nullptr;
     ArchLogs* m_archLogs = nullptr;

@@ -15,6 +15,7 @@
 #include <common/abstractdb.h>
 #include <common/abstracthandler.h>
 #include <common/abstracthttpclient.h>
+#include <common/registry.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -51,9 +52,9 @@ void Starter::bindUser(const UserInfo* info, bool fullMode)
     // The new copy is bound before the old one goes: the handler never holds
     // a pointer to a deleted copy.
     std::unique_ptr<UserInfo> copy(info ? new UserInfo(*info) : nullptr);
-    if (const auto http = httpClient())
+    if (const auto http = Registry::httpClient())
         http->clearQueueReply();
-    if (const auto gate = handler())
+    if (const auto gate = Registry::handler())
         gate->bindUser(copy.get(), fullMode);
     m_activeUser = std::move(copy);
 }
@@ -133,7 +134,7 @@ void Starter::onCheckVersionProcessFinished(bool isSuccess)
     const QSharedPointer<CheckVersionProcess> finished = m_checkVersionProcess;
     if (!isSuccess) {
         quit();
-    } else if (setting(SettingKey::UpdateProvidersAtStart).toInt() <= 0) {
+    } else if (Registry::setting(SettingKey::UpdateProvidersAtStart).toInt() <= 0) {
         onUpdateProviderProcessFinished(true);
     } else {
         const auto process = startChainStep<UpdateProviderProcess>(QStringLiteral("UpdateProvider"));
@@ -176,7 +177,7 @@ void Starter::onInitializationProcessFinished(bool isSuccess)
     if (isSuccess) {
         m_balanceTimer.start(BalanceInterval);
         UserInfo user;
-        const QSharedPointer<AbstractDb> db = database();
+        const QSharedPointer<AbstractDb> db = Registry::database();
         if (db && db->getActiveUserInfo(user)) {
             setActiveUser(user);
         } else {
@@ -228,9 +229,9 @@ void Starter::stopUpdateProviders(bool isSuccess)
 
 void Starter::quit()
 {
-    if (const auto gate = handler())
+    if (const auto gate = Registry::handler())
         gate->setStopped(true);
-    if (const auto db = database())
+    if (const auto db = Registry::database())
         db->disconnectDB();
     stopArchiving();
     QCoreApplication::quit();

@@ -18,6 +18,7 @@
 #include "velmontmainform.h"
 
 #include <common/abstractdb.h>
+#include <common/registry.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -60,7 +61,7 @@ void Starter::runAll()
                                      .arg(m_activeUser->userName, QString::number(m_activeUser->userId),
                                           m_activeUser->login));
 
-    AbstractDb* db = database().data();
+    AbstractDb* db = Registry::database().data();
     QSharedPointer<ProviderRepository> providerRepository(new ProviderRepository(db));
     QSharedPointer<PaymentRepository> paymentRepository(new PaymentRepository(db));
     QSharedPointer<PrintService> printService(new PrintService);
@@ -71,8 +72,8 @@ void Starter::runAll()
             Qt::DirectConnection);
 
     const Edition edition = EditionChoice::choose(m_activeUser->dealerName,
-                                                  setting(SettingKey::VelmontDealerMarker),
-                                                  setting(SettingKey::DravikDealerMarker));
+                                                  Registry::setting(SettingKey::VelmontDealerMarker),
+                                                  Registry::setting(SettingKey::DravikDealerMarker));
     MainFormBase* window = createMainWindow(edition, m_activeUser.get(), providerRepository, paymentRepository,
                                             printService, paymentService, m_processManager);
     m_mainWindow = window;

@@ -10,6 +10,7 @@
 
 #include <common/abstracthandler.h>
 #include <common/abstractsetting.h>
+#include <common/registry.h>
 #include <forms/dialogwidget.h>
 #include <frontpanel/settingswidget.h>
 
@@ -78,7 +79,7 @@ void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
     }
     int result = DialogWidget::CloseResult;
     PopupWindowManager::execPopup(new DisposableCodeWindow, true, &result);
-    const QSharedPointer<AbstractHandler> gate = handler();
+    const QSharedPointer<AbstractHandler> gate = Registry::handler();
     switch (result) {
     case DialogWidget::MainButtonResult:
         if (gate)
@@ -132,7 +133,7 @@ void Starter::showUpdateProviderWindow(QString message)
     window->setLeftButtonVisible(true);
     int result = DialogWidget::CloseResult;
     PopupWindowManager::execPopup(window, true, &result);
-    if (const QSharedPointer<AbstractSetting> config = settings())
+    if (const QSharedPointer<AbstractSetting> config = Registry::settings())
         config->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
     if (result == DialogWidget::MainButtonResult)
         QTimer::singleShot(QuitDelay, this, &Starter::startUpdateProviders);

@@ -4,7 +4,8 @@
 
 #include <common/abstracthttpclient.h>
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
+#include <common/utillity.h>
 #include <forms/dialogwidget.h>
 
 #include <QDomDocument>
@@ -19,10 +20,13 @@ namespace {
 constexpr int FormWidth = 800;
 constexpr int UpdateHelpId = 240;
 
-// An anchor whose target and text are both the address, escaped.
+// An anchor whose target and text are both the address, escaped; only web
+// addresses open, any other link stays text.
 QString anchor(const QString& address)
 {
     const QString escaped = address.toHtmlEscaped();
+    if (!Utillity::isWebAddress(QUrl(address)))
+        return escaped;
     return QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped);
 }
 
@@ -95,18 +99,21 @@ void CheckVersionProcess::loadVersionsFile()
     command.whom = QStringLiteral("downloadUrl");
     m_commandId = command.id;
 
-    AbstractSetting* setting = settings();
+    const QSharedPointer<AbstractSetting> setting = Registry::settings();
     const QString address =
         (setting ? setting->getValue(SettingKey::UpdateUrl) : QString()) + QStringLiteral("versions.xml");
 
-    AbstractHttpClient* http = httpClient();
+    const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     if (!http) {
         // Nothing will answer: the form's time-out ends the check.
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("No HTTP client"));
         return;
     }
-    connect(http, SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
-            SLOT(parseReply(Command&,QString,qlonglong,QString)));
+    if (!connect(http.data(), SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
+                 SLOT(parseReply(Command&,QString,qlonglong,QString)))) {
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Cannot listen to the HTTP client"));
+        return;
+    }
     http->SendGetQuery(command, address);
     http->sendQueued();
 }
@@ -145,7 +152,7 @@ void CheckVersionProcess::parseReply(Command& aCommand, QString aReply, qlonglon
 void CheckVersionProcess::compareWithCurrentVersion()
 {
     defaultLog.info(Q_FUNC_INFO);
-    AbstractSetting* setting = settings();
+    const QSharedPointer<AbstractSetting> setting = Registry::settings();
     const bool offerOptional = setting && setting->getValue(SettingKey::OfferOptionalUpdates).toInt() != 0;
     bool requiredSeen = false;
     const QString current = QLatin1String(CurrentVersion);
@@ -173,7 +180,7 @@ void CheckVersionProcess::compareWithCurrentVersion()
 
 void CheckVersionProcess::takeUpdateUrl(const QString& url)
 {
-    AbstractSetting* setting = settings();
+    const QSharedPointer<AbstractSetting> setting = Registry::settings();
     if (!setting)
         return;
     const QString current = setting->getValue(SettingKey::UpdateUrl);
@@ -182,11 +189,9 @@ void CheckVersionProcess::takeUpdateUrl(const QString& url)
 
     const QUrl next(url);
     const QUrl now(current);
-    const QString scheme = next.scheme().toLower();
-    const bool web = scheme == QLatin1String("https") || scheme == QLatin1String("http");
-    const bool sameHost = !next.host().isEmpty() && next.host().compare(now.host(), Qt::CaseInsensitive) == 0;
-    const bool secure = scheme == QLatin1String("https") && !next.host().isEmpty();
-    if (next.isValid() && web && (secure || sameHost)) {
+    const bool secure = next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    const bool sameHost = next.host().compare(now.host(), Qt::CaseInsensitive) == 0;
+    if (Utillity::isWebAddress(next) && (secure || sameHost)) {
         setting->storeValue(SettingKey::UpdateUrl, url);
         defaultLog.info(Q_FUNC_INFO, QStringLiteral("Update address changed from %1 to %2").arg(current, url));
     } else {
@@ -211,7 +216,7 @@ void CheckVersionProcess::showAvailableVersion(ClientVersionInfo version, bool n
                 Qt::UniqueConnection);
     }
 
-    AbstractSetting* setting = settings();
+    const QSharedPointer<AbstractSetting> setting = Registry::settings();
     const QString changeLog =
         (setting ? setting->getValue(SettingKey::UpdateUrl) : QString()) + QStringLiteral("changelog.txt");
     QString linksText;
@@ -272,16 +277,6 @@ void CheckVersionProcess::finishProcess()
 void CheckVersionProcess::disconnectHttpClient()
 {
     m_commandId.clear();
-    if (AbstractHttpClient* http = httpClient())
-        disconnect(http, nullptr, this, nullptr);
-}
-
-AbstractSetting* CheckVersionProcess::settings() const
-{
-    return InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings")).data();
-}
-
-AbstractHttpClient* CheckVersionProcess::httpClient() const
-{
-    return InstanceHolder::instance()->getAs<AbstractHttpClient>(QStringLiteral("httpclient")).data();
+    if (const QSharedPointer<AbstractHttpClient> http = Registry::httpClient())
+        disconnect(http.data(), nullptr, this, nullptr);
 }

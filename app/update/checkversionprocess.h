@@ -9,8 +9,6 @@
 #include <QPointer>
 #include <QString>
 
-class AbstractHttpClient;
-class AbstractSetting;
 class DialogWidget;
 
 // The second step of the start-up chain: fetches "versions.xml" from the
@@ -64,9 +62,6 @@ private:
     // Stores an entry's update address when it is acceptable.
     void takeUpdateUrl(const QString& url);
     void disconnectHttpClient();
-
-    AbstractSetting* settings() const;
-    AbstractHttpClient* httpClient() const;
 
     QPointer<DialogWidget> m_form;
     QList<ClientVersionInfo> m_versionList;

@@ -6,7 +6,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstracthttpclient.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 
 #include <QCryptographicHash>
@@ -18,13 +18,6 @@ namespace {
 
 const char DefaultServiceAddress[] = "http://logos.tellary.net";
 const QLatin1String PngSuffix(".png");
-
-bool isWebAddress(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
 
 } // namespace
 
@@ -69,13 +62,13 @@ void LogoDownloader::startLoading()
         return;
     }
 
-    AbstractHttpClient* http = httpClient();
+    const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     if (!http) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("No HTTP client"));
         finishLoading();
         return;
     }
-    if (!connect(http, SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
+    if (!connect(http.data(), SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
                  SLOT(parseAnswer(Command&,QString,qlonglong,QString)), Qt::UniqueConnection)) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Cannot listen to the HTTP client"));
     }
@@ -106,7 +99,7 @@ void LogoDownloader::readLogos()
 {
     m_logos.clear();
     m_idsByKey.clear();
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const LogoList logos = db ? db->getProviderLogos(-1) : LogoList();
     for (const Logo& logo : logos) {
         // The id names a file in the logos folder.
@@ -199,7 +192,7 @@ void LogoDownloader::downloadArchives(QStringList& ids)
         }
     }
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("Starting downloading logos archive"));
-    if (AbstractHttpClient* http = httpClient())
+    if (const QSharedPointer<AbstractHttpClient> http = Registry::httpClient())
         http->sendQueued();
 }
 
@@ -210,7 +203,7 @@ void LogoDownloader::downloadFiles(QStringList& ids)
                                          [&id](const Logo& logo) { return logo.itemId == id; });
         if (record == m_logos.cend())
             continue;
-        if (!isWebAddress(QUrl(record->url))) {
+        if (!Utillity::isWebAddress(QUrl(record->url))) {
             defaultLog.warn(Q_FUNC_INFO, QStringLiteral("Refused logo address '%1' of item %2").arg(record->url, id));
             continue;
         }
@@ -222,13 +215,13 @@ void LogoDownloader::downloadFiles(QStringList& ids)
         finishLoading();
         return;
     }
-    if (AbstractHttpClient* http = httpClient())
+    if (const QSharedPointer<AbstractHttpClient> http = Registry::httpClient())
         http->sendQueued();
 }
 
 void LogoDownloader::queueRequest(const QString& url, const QString& target, bool archive)
 {
-    AbstractHttpClient* http = httpClient();
+    const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     if (!http)
         return;
     Command command = Utillity::comUpdLogos(objectName());
@@ -304,8 +297,8 @@ void LogoDownloader::saveFile(QString& path, QByteArray& data, bool archive)
 void LogoDownloader::finishLoading()
 {
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("Finish loading"));
-    if (AbstractHttpClient* http = httpClient())
-        disconnect(http, nullptr, this, nullptr);
+    if (const QSharedPointer<AbstractHttpClient> http = Registry::httpClient())
+        disconnect(http.data(), nullptr, this, nullptr);
     m_requests.clear();
     emit downloadComplete();
 }
@@ -318,14 +311,4 @@ QString LogoDownloader::fileHash(const QString& path) const
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(&file);
     return QString::fromLatin1(hash.result().toHex());
-}
-
-AbstractDb* LogoDownloader::database() const
-{
-    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database")).data();
-}
-
-AbstractHttpClient* LogoDownloader::httpClient() const
-{
-    return InstanceHolder::instance()->getAs<AbstractHttpClient>(QStringLiteral("httpclient")).data();
 }

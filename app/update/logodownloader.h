@@ -11,9 +11,6 @@
 #include <QStringList>
 #include <QUrl>
 
-class AbstractDb;
-class AbstractHttpClient;
-
 // Keeps the logos folder in step with the logo records of the catalogue:
 // deletes files no record accounts for, copies a picture that several
 // providers share, fetches missing provider logos as zip archives from the
@@ -64,9 +61,6 @@ private:
     void queueRequest(const QString& url, const QString& target, bool archive);
     QString archiveTarget() const;
     QString fileHash(const QString& path) const;
-
-    AbstractDb* database() const;
-    AbstractHttpClient* httpClient() const;
 
     QString m_logoDir;
     int m_pendingReplies = 0;

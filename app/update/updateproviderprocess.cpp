@@ -5,7 +5,7 @@
 #include "defaultlog.h"
 
 #include <common/abstractdb.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/dialogwidget.h>
 
@@ -73,10 +73,10 @@ bool UpdateProviderProcess::start()
     rates.runOrder = 4;
     m_commands = {providers, commissions, rates};
 
-    if (QObject* source = handler()) {
-        connect(source, SIGNAL(getResponse(QString,Response*)), this,
-                SLOT(checkCommandResponse(QString,Response*)), Qt::UniqueConnection);
-    } else {
+    const QSharedPointer<QObject> source = Registry::handlerObject();
+    if (!source
+        || !connect(source.data(), SIGNAL(getResponse(QString,Response*)), this,
+                    SLOT(checkCommandResponse(QString,Response*)), Qt::UniqueConnection)) {
         // Nothing will answer: the wait time-out ends the run.
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("No handler"));
     }
@@ -93,8 +93,9 @@ bool UpdateProviderProcess::stop()
     m_active = false;
     m_commands.clear();
     m_currentCommandId.clear();
-    if (QObject* source = handler())
-        disconnect(source, SIGNAL(getResponse(QString,Response*)), this, SLOT(checkCommandResponse(QString,Response*)));
+    if (const QSharedPointer<QObject> source = Registry::handlerObject())
+        disconnect(source.data(), SIGNAL(getResponse(QString,Response*)), this,
+                   SLOT(checkCommandResponse(QString,Response*)));
     abandonLogoDownloader();
     if (m_dialogWidget)
         m_dialogWidget->setWaitState(false, 0);
@@ -108,7 +109,7 @@ bool UpdateProviderProcess::sendNextCommand()
         return false;
     }
     Command command = m_commands.takeFirst();
-    if (AbstractDb* db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->addCommand(command);
     m_currentCommandId = command.id;
     return true;
@@ -120,7 +121,7 @@ void UpdateProviderProcess::checkCommandResponse(QString commandId, Response* re
     if (!m_active || m_currentCommandId.isEmpty() || commandId != m_currentCommandId)
         return;
 
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const CommandState::StateId state = db ? db->getCommandStateById(commandId) : CommandState::NotFound;
     if (state != CommandState::Done) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Command %1 ended in state %2")
@@ -141,7 +142,7 @@ void UpdateProviderProcess::startLogoDownloader()
 
     m_logoDownloader = new LogoDownloader(nullptr);
     UserInfo user;
-    if (AbstractDb* db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->getActiveUserInfo(user);
     m_logoDownloader->setup(user.pointId, Utillity::getWritablePath() + QStringLiteral("logos"), LogoType,
                             LogoLimit);
@@ -185,14 +186,4 @@ void UpdateProviderProcess::abandonLogoDownloader()
     disconnect(m_logoDownloader.data(), nullptr, this, nullptr);
     m_logoDownloader->deleteLater();
     m_logoDownloader = nullptr;
-}
-
-AbstractDb* UpdateProviderProcess::database() const
-{
-    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database")).data();
-}
-
-QObject* UpdateProviderProcess::handler() const
-{
-    return InstanceHolder::instance()->get(QStringLiteral("handler")).data();
 }

@@ -9,7 +9,6 @@
 #include <QString>
 #include <QUrl>
 
-class AbstractDb;
 class DialogWidget;
 class LogoDownloader;
 
@@ -58,9 +57,6 @@ private:
     // Queues the next command; false when none was left.
     bool sendNextCommand();
     void abandonLogoDownloader();
-
-    AbstractDb* database() const;
-    QObject* handler() const;
 
     QPointer<DialogWidget> m_dialogWidget;
     QPointer<LogoDownloader> m_logoDownloader;

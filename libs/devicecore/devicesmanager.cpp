@@ -186,8 +186,7 @@ bool DevicesManager::startDevice(const QString& id, const QString& name, QHash<Q
     }
 
     device->setPort(port);
-    connect(device.data(), SIGNAL(logMessage(QString)), this, SLOT(onLogMessage(QString)),
-            Qt::UniqueConnection);
+    connect(device.data(), &AbstractDevice::logMessage, this, &DevicesManager::onLogMessage, Qt::UniqueConnection);
     if (auto* fiscal = qobject_cast<FiscalPrinterDevice*>(device.data()))
         fiscal->setAccessPassword(m_accessPassword);
 
@@ -243,8 +242,7 @@ bool DevicesManager::registerDevice(QSharedPointer<AbstractDevice> device, bool 
 
     m_logger->info(QStringLiteral("DevicesManager: Registred device %1").arg(name));
     m_devices.insert(id, device);
-    connect(device.data(), SIGNAL(logMessage(QString)), this, SLOT(onLogMessage(QString)),
-            Qt::UniqueConnection);
+    connect(device.data(), &AbstractDevice::logMessage, this, &DevicesManager::onLogMessage, Qt::UniqueConnection);
     if (!device->isEnable())
         device->enable();
     return true;
@@ -342,10 +340,14 @@ void DevicesManager::setScannerDriver(QString name)
         return;
 
     m_logger->info(QStringLiteral("DevicesManager: Scanner driver set to %1").arg(name));
-    connect(m_scanner.data(), SIGNAL(scanComplete(bool)), this, SIGNAL(scanComplete(bool)));
-    connect(m_scanner.data(), SIGNAL(logMessage(QString)), this, SLOT(onLogMessage(QString)));
-    connect(m_scanner.data(), SIGNAL(readyToStop()), this, SLOT(onScannerReadyToStop()));
-    connect(m_scanner.data(), SIGNAL(showWindow(DialogWidget*,int*)), this, SIGNAL(showWindow(DialogWidget*,int*)));
+    const bool connected =
+        connect(m_scanner.data(), SIGNAL(scanComplete(bool)), this, SIGNAL(scanComplete(bool)))
+        && connect(m_scanner.data(), SIGNAL(logMessage(QString)), this, SLOT(onLogMessage(QString)))
+        && connect(m_scanner.data(), SIGNAL(readyToStop()), this, SLOT(onScannerReadyToStop()))
+        && connect(m_scanner.data(), SIGNAL(showWindow(DialogWidget*,int*)), this,
+                   SIGNAL(showWindow(DialogWidget*,int*)));
+    if (!connected)
+        m_logger->error(QStringLiteral("DevicesManager: Scanner driver %1 is not followed").arg(name));
 }
 
 bool DevicesManager::haveScanner()

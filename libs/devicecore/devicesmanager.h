@@ -3,6 +3,7 @@
 #include <devicecore/devicecore_global.h>
 
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QObject>
 #include <QSharedPointer>
@@ -68,9 +69,12 @@ public:
     static QString deviceNameToId(const QString& name);
     static QString deviceIdToName(const QString& id);
 
+    // In ascending order, so that the first printer, which the start-up
+    // makes the default one, is the same at every start.
     QStringList deviceIds() const;
     // Null for an unknown id.
     QSharedPointer<AbstractDevice> device(const QString& id) const;
+    // The printers in the order of their device ids.
     QList<QSharedPointer<PrinterDevice>> avaiblePrinters() const;
 
     void enableAll();
@@ -101,7 +105,7 @@ private:
     Log4Qt::Logger* m_logger;
     NullManagerDeviceSettings* m_nullSettings;
     AbstractManagerDeviceSettings* m_settings;
-    QHash<QString, QSharedPointer<AbstractDevice>> m_devices;
+    QMap<QString, QSharedPointer<AbstractDevice>> m_devices;
     QSharedPointer<PrinterDevice> m_defaultPrinter;
     QPrinter* m_systemPrinter;
     QString m_systemPrinterName;

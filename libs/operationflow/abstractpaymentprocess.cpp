@@ -5,8 +5,8 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
 #include <common/paymentresultcode.h>
+#include <common/registry.h>
 #include <common/settingkey.h>
 #include <common/userinfo.h>
 #include <common/utillity.h>
@@ -21,23 +21,6 @@
 namespace {
 
 const int copyFinishDelayMs = 100;
-
-template<typename T>
-T* registryObject(const char* key)
-{
-    return qobject_cast<T*>(InstanceHolder::instance()->get(QLatin1String(key)).data());
-}
-
-AbstractDb* database()
-{
-    return registryObject<AbstractDb>("database");
-}
-
-QString settingValue(SettingKey::Id key)
-{
-    AbstractSetting* settings = registryObject<AbstractSetting>("settings");
-    return settings ? settings->getValue(key) : QString();
-}
 
 } // namespace
 
@@ -89,7 +72,7 @@ QString AbstractPaymentProcess::getReceiptText()
 
 QString AbstractPaymentProcess::loadReceiptTempate()
 {
-    const QString folder = QStringLiteral("../templates/") + settingValue(SettingKey::InterfaceLanguage)
+    const QString folder = QStringLiteral("../templates/") + Registry::setting(SettingKey::InterfaceLanguage)
                            + QLatin1Char('/');
 
     // The ids come from the gateway's catalogue: only safe ones become
@@ -229,7 +212,7 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
 {
     qreal balance = 0;
     qreal overdraft = 0;
-    if (AbstractDb* db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->getBalance(balance, overdraft);
 
     // In cents: 0.7 + 0.1 covers 0.8.
@@ -237,8 +220,8 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
         return true;
 
     const QString text = PaymentResultCode::getCodeDescription(PaymentResultCode::NotEnoughMoney);
-    if (QObject* handler = InstanceHolder::instance()->get(QStringLiteral("handler")).data()) {
-        const bool raised = QMetaObject::invokeMethod(handler, "paymentResultError", Qt::DirectConnection,
+    if (const QSharedPointer<QObject> handler = Registry::handlerObject()) {
+        const bool raised = QMetaObject::invokeMethod(handler.data(), "paymentResultError", Qt::DirectConnection,
                                                       Q_ARG(PaymentResultCode::CodeId, PaymentResultCode::NotEnoughMoney),
                                                       Q_ARG(QString, text));
         if (!raised)
@@ -257,7 +240,7 @@ bool AbstractPaymentProcess::addCheckPayment()
     m_payment.userId = m_userId;
     m_unsentCheckPtId = 0;
 
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     m_payment.ptId = db ? db->addPayment(m_payment) : -1;
     if (m_payment.ptId > 0)
         return true;
@@ -269,7 +252,7 @@ bool AbstractPaymentProcess::sendCheckedPayment()
 {
     if (m_payment.ptId <= 0 || m_payment.userId <= 0 || !m_payment.onlyCheck)
         return false;
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (db && db->resetOnlyCheck(m_payment.ptId, m_payment.userId)) {
         m_unsentCheckPtId = 0;
         return true;
@@ -283,7 +266,7 @@ void AbstractPaymentProcess::cancelCheckedPayment()
 {
     if (m_payment.ptId <= 0 || m_payment.userId <= 0 || !m_payment.onlyCheck)
         return;
-    if (AbstractDb* db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->changePaymentState(m_payment.ptId, PaymentStateCode::PsDeleted, PaymentResultCode::Success,
                                QStringLiteral("Payment rejected by operator after check"), -1);
 }
@@ -333,7 +316,7 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
         return text;
     };
 
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     UserInfo user;
     if (db)
         db->getUserInfo(qint32(m_payment.userId), user);
@@ -363,12 +346,12 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
     receipt.replaceOrRemoveTag(QStringLiteral("%%pointName%%"), user.pointName);
     receipt.replaceOrRemoveTag(QStringLiteral("%%userID%%"), QString::number(user.userId));
     receipt.replaceOrRemoveTag(QStringLiteral("%%userName%%"), user.userName);
-    receipt.replaceOrRemoveTag(QStringLiteral("%%dealerName%%"), settingValue(SettingKey::DealerName));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%INN%%"), settingValue(SettingKey::DealerInn));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%officeAddress%%"), settingValue(SettingKey::OfficeAddress));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%supportEMail%%"), settingValue(SettingKey::SupportEmail));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%supportPhone%%"), settingValue(SettingKey::SupportPhone));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%pointAddress%%"), settingValue(SettingKey::PointAddress));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%dealerName%%"), Registry::setting(SettingKey::DealerName));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%INN%%"), Registry::setting(SettingKey::DealerInn));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%officeAddress%%"), Registry::setting(SettingKey::OfficeAddress));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%supportEMail%%"), Registry::setting(SettingKey::SupportEmail));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%supportPhone%%"), Registry::setting(SettingKey::SupportPhone));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%pointAddress%%"), Registry::setting(SettingKey::PointAddress));
     return receipt;
 }
 
@@ -428,12 +411,11 @@ void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStat
     auto* checker = new PaymentStateChecker;
     checker->setPaymentId(m_payment.ptId);
     checker->setUserId(m_payment.userId);
-    connect(checker, SIGNAL(checkingComplete(qlonglong,AttributeList)),
-            this, SLOT(onCheckerComplete(qlonglong,AttributeList)));
-    connect(checker, SIGNAL(checkingError(qlonglong,QString)), this, SLOT(onCheckerError(qlonglong,QString)));
-    connect(checker, SIGNAL(checkingTimeout(qlonglong)), this, SLOT(onCheckerTimeout(qlonglong)));
-    connect(checker, SIGNAL(finished()), checker, SLOT(deleteLater()));
-    connect(this, SIGNAL(abortChecking()), checker, SLOT(stop()));
+    connect(checker, &PaymentStateChecker::checkingComplete, this, &AbstractPaymentProcess::onCheckerComplete);
+    connect(checker, &PaymentStateChecker::checkingError, this, &AbstractPaymentProcess::onCheckerError);
+    connect(checker, &PaymentStateChecker::checkingTimeout, this, &AbstractPaymentProcess::onCheckerTimeout);
+    connect(checker, &PaymentStateChecker::finished, checker, &QObject::deleteLater);
+    connect(this, &AbstractPaymentProcess::abortChecking, checker, &PaymentStateChecker::stop);
     checker->setCompleteStates(completeStates);
     checker->setErrorStates(errorStates);
     checker->start(seconds);

@@ -175,6 +175,9 @@ bool QSerialPortWrapper::open()
 {
     if (!isValidSettings())
         return false;
+    // The old device lets go of the line now: its deletion waits for an event
+    // loop, which a search thread may never run.
+    close();
     releaseDevice();
 
     qCDebug(lcSerial) << "open thread id:" << QThread::currentThreadId();

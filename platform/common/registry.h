@@ -5,6 +5,7 @@
 #include <common/abstracthttpclient.h>
 #include <common/abstractsetting.h>
 #include <common/instanceholder.h>
+#include <common/settingkey.h>
 
 #include <QSharedPointer>
 #include <QString>
@@ -30,6 +31,13 @@ inline QSharedPointer<AbstractSetting> settings()
     return object<AbstractSetting>(QStringLiteral("settings"));
 }
 
+// The setting's value; empty while no settings object is registered.
+inline QString setting(SettingKey::Id id)
+{
+    const QSharedPointer<AbstractSetting> values = settings();
+    return values ? values->getValue(id) : QString();
+}
+
 inline QSharedPointer<AbstractHttpClient> httpClient()
 {
     return object<AbstractHttpClient>(QStringLiteral("httpclient"));
@@ -38,6 +46,13 @@ inline QSharedPointer<AbstractHttpClient> httpClient()
 inline QSharedPointer<AbstractHandler> handler()
 {
     return object<AbstractHandler>(QStringLiteral("handler"));
+}
+
+// The handler as a plain object, for reaching its signals by their signature
+// texts: whatever object is registered under "handler" and has them.
+inline QSharedPointer<QObject> handlerObject()
+{
+    return object<QObject>(QStringLiteral("handler"));
 }
 
 } // namespace Registry

@@ -137,6 +137,13 @@ bool Utillity::isSafeFileId(const QString &id)
     return id != QLatin1String(".") && id != QLatin1String("..") && safe.match(id).hasMatch();
 }
 
+bool Utillity::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
 bool Utillity::convertImagesToPDF(const QStringList &images, const QString &pdfPath)
 {
     QList<QImage> pages;
@@ -238,8 +245,13 @@ QString Utillity::maskSecrets(const QString &text)
     static const QRegularExpression secrets(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption);
+    // A PIN voucher's data comes back as the payment parameter "voucher".
+    static const QRegularExpression vouchers(
+        QStringLiteral("(<parameter\\s[^>]*name\\s*=\\s*([\"'])voucher\\2[^>]*>)(.*?)(</parameter\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     QString masked = text;
     masked.replace(secrets, QStringLiteral("\\1*****\\4"));
+    masked.replace(vouchers, QStringLiteral("\\1*****\\4"));
     return masked;
 }
 

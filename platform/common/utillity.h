@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 // Service functions shared by the whole program.
 class COMMON_EXPORT Utillity
@@ -33,6 +34,9 @@ public:
     // Whether an id from the catalogue or the gateway may name a file:
     // [A-Za-z0-9_.-]+, and not "." or "..".
     static bool isSafeFileId(const QString &id);
+    // Whether an address from a server may be opened or fetched: an http or
+    // https URL with a host.
+    static bool isWebAddress(const QUrl &url);
     // One PDF page per readable image, in list order; false when none was written.
     static bool convertImagesToPDF(const QStringList &images, const QString &pdfPath);
 
@@ -67,8 +71,9 @@ public:
     static QString monthToWords(int month);
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
-    // A copy of a gateway request text fit for a log: the values of its
-    // password and one-time code elements replaced by "*****".
+    // A copy of a gateway request or reply text fit for a log: the values of
+    // its password and one-time code elements and of the payment parameter
+    // "voucher" (any letter case) replaced by "*****".
     static QString maskSecrets(const QString &text);
     // Hides card numbers in a card transfer's fields, service fields and attributes.
     static void maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas);

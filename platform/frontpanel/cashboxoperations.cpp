@@ -144,7 +144,7 @@ CashBoxOperations::~CashBoxOperations() = default;
 
 void CashBoxOperations::refresh()
 {
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     m_currencyId = frontPanelCurrency(db);
     const Encashment period = db ? db->getEncashmentInfoForCurrentState(true) : Encashment();
     const double inBox = db ? db->getAmountInCashBox() : 0;
@@ -199,7 +199,7 @@ void CashBoxOperations::registerCashIn()
     showMessage(tr("Cash-in No. %1 stored").arg(id), false);
     refresh();
     emit balanceChanged();
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (db)
         emit needPrint(CashDocuments::cashInSlip(db->getCashRefillInfo(id), m_currencyId));
 }
@@ -227,14 +227,14 @@ void CashBoxOperations::registerEncashment()
     showMessage(tr("Encashment No. %1 stored").arg(id), false);
     refresh();
     emit balanceChanged();
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (db)
         emit needPrint(CashDocuments::encashmentReport(db->getEncashmentInfo(id, true), m_currencyId));
 }
 
 void CashBoxOperations::printPeriodReport()
 {
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db) {
         emit showError(tr("The database is not available"));
         return;

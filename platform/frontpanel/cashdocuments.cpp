@@ -3,7 +3,7 @@
 #include "reportsummary.h"
 
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ QString dateText(const QDateTime &date)
 QStringList header()
 {
     QStringList lines;
-    const auto settings = InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
     if (!settings)
         return lines;
     for (SettingKey::Id id : {SettingKey::DealerName, SettingKey::PointAddress}) {

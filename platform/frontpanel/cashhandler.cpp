@@ -3,15 +3,11 @@
 #include "database_p.h"
 
 #include <common/utillity.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
+#include <logging/signedlog.h>
 
 namespace {
 
-Log4Qt::Logger *logger()
-{
-    return Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"));
-}
+const Log4Qt::SignedLog cashLog{QStringLiteral("DefaultLogger")};
 
 } // namespace
 
@@ -43,20 +39,20 @@ int CashHandler::lastEncashmentId() const
 
 double CashHandler::amountInCashBox() const
 {
-    AbstractDb *db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     return db ? db->getAmountInCashBox() : 0;
 }
 
 int CashHandler::currencyId() const
 {
-    AbstractDb *db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     return db ? db->getActiveUserCurrencyId() : -1;
 }
 
 int CashHandler::registerCashIn(double amount, const QString &inspector)
 {
     m_lastError.clear();
-    AbstractDb *db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db) {
         fail(tr("The database is not available"));
         return 0;
@@ -76,9 +72,8 @@ int CashHandler::registerCashIn(double amount, const QString &inspector)
         return 0;
     }
     m_lastCashInId = id;
-    logger()->info(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Cash-in %1 of %2 stored")
-                                                       .arg(id)
-                                                       .arg(Utillity::toAmountText(rounded))));
+    cashLog.info(Q_FUNC_INFO,
+                 QStringLiteral("Cash-in %1 of %2 stored").arg(id).arg(Utillity::toAmountText(rounded)));
     emit cashChanged();
     return id;
 }
@@ -86,7 +81,7 @@ int CashHandler::registerCashIn(double amount, const QString &inspector)
 int CashHandler::registerEncashment(const QString &inspector)
 {
     m_lastError.clear();
-    AbstractDb *db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db) {
         fail(tr("The database is not available"));
         return 0;
@@ -101,7 +96,7 @@ int CashHandler::registerEncashment(const QString &inspector)
         return 0;
     }
     m_lastEncashmentId = id;
-    logger()->info(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Encashment %1 stored").arg(id)));
+    cashLog.info(Q_FUNC_INFO, QStringLiteral("Encashment %1 stored").arg(id));
     emit cashChanged();
     return id;
 }
@@ -113,27 +108,22 @@ QString CashHandler::lastError() const
 
 void CashHandler::readLastIds()
 {
-    AbstractDb *db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db) {
-        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("No database to read the cash box from")));
+        cashLog.error(Q_FUNC_INFO, QStringLiteral("No database to read the cash box from"));
         emit initComplete(false);
         return;
     }
     m_lastCashInId = db->getMaxCashInId();
     m_lastEncashmentId = db->getMaxEncashmentId();
-    logger()->info(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Last cash-in %1, last encashment %2")
-                                                       .arg(m_lastCashInId)
-                                                       .arg(m_lastEncashmentId)));
+    cashLog.info(Q_FUNC_INFO, QStringLiteral("Last cash-in %1, last encashment %2")
+                                  .arg(m_lastCashInId)
+                                  .arg(m_lastEncashmentId));
     emit initComplete(true);
-}
-
-AbstractDb *CashHandler::database() const
-{
-    return frontPanelDatabase();
 }
 
 void CashHandler::fail(const QString &error)
 {
     m_lastError = error;
-    logger()->warn(Log4Qt::logMessage(Q_FUNC_INFO, error));
+    cashLog.warn(Q_FUNC_INFO, error);
 }

@@ -49,7 +49,6 @@ private:
     Q_DISABLE_COPY(CashHandler)
 
     void readLastIds();
-    AbstractDb *database() const;
     void fail(const QString &error);
 
     int m_lastCashInId = 0;

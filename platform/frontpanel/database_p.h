@@ -2,17 +2,13 @@
 
 #include <common/abstractdb.h>
 #include <common/findedpayment.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 
-// The registry's database, asked for at each use so that the widgets follow
-// whatever object the registry holds; null when there is none.
-inline AbstractDb *frontPanelDatabase()
-{
-    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database")).data();
-}
+// The widgets ask the registry for the database at each use, so that they
+// follow whatever object it holds.
 
 // The active operator's currency, -1 when unknown.
-inline int frontPanelCurrency(AbstractDb *db)
+inline int frontPanelCurrency(const QSharedPointer<AbstractDb> &db)
 {
     return db ? db->getActiveUserCurrencyId() : -1;
 }
@@ -23,7 +19,7 @@ inline QString frontPanelProviderName(const FindedPayment &payment)
 {
     if (!payment.providerTitle.isEmpty())
         return payment.providerTitle;
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const QString name = db ? db->getProvider(payment.providerId, -1).name : QString();
     return name.isEmpty() ? payment.providerId : name;
 }

@@ -64,7 +64,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
                                       .arg(FindedPayment::MaxFailedAttempts));
     }
     // Stored fields carry no caption: the catalogue has it.
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const FieldList catalogueFields = db ? db->getProvider(payment.providerId, -1).fields : FieldList();
     for (const FieldShortInfo &field : qAsConst(payment.fields)) {
         if (field.value.isEmpty())
@@ -115,7 +115,7 @@ void PaymentTooltip::setEncashment(qlonglong encashmentId)
     m_paymentId = 0;
     m_userId = 0;
     prepare(tr("Encashment No. %1").arg(encashmentId));
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const Encashment encashment = db ? db->getEncashmentInfo(int(encashmentId), true) : Encashment();
     if (encashment.ecId <= 0) {
         showMessage(tr("The encashment was not found"));
@@ -136,7 +136,7 @@ void PaymentTooltip::setCashRefill(qlonglong cashRefillId)
     m_paymentId = 0;
     m_userId = 0;
     prepare(tr("Cash-in No. %1").arg(cashRefillId));
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const CashRefillInfo cashIn = db ? db->getCashRefillInfo(int(cashRefillId)) : CashRefillInfo();
     if (cashIn.id <= 0) {
         showMessage(tr("The cash-in was not found"));

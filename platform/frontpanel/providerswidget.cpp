@@ -17,6 +17,34 @@ const QSize tileSize(150, 132);
 const int logoSize = 64;
 const int tileSpacing = 12;
 const int navigationHeight = 40;
+// Stands between a provider's name and id in its search text: no filter holds it.
+const QChar searchTextSeparator(QChar::Null);
+
+// What the filter looks in: the name and the id, case-folded once.
+QString searchText(const Provider &provider)
+{
+    return provider.name.toCaseFolded() + searchTextSeparator + provider.providerId.toCaseFolded();
+}
+
+// Whether the folded text holds the folded filter: the first character is
+// looked for with the quick character search, the rest compared where it is.
+bool containsFolded(QStringView text, QStringView filter)
+{
+    if (filter.isEmpty())
+        return true;
+    const qsizetype last = text.size() - filter.size();
+    if (last < 0)
+        return false;
+    const QStringView candidates = text.left(last + 1);
+    for (qsizetype from = 0; from <= last; ++from) {
+        from = candidates.indexOf(filter.front(), from);
+        if (from < 0)
+            return false;
+        if (text.mid(from, filter.size()) == filter)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 ProvidersWidget::ProvidersWidget(QWidget *parent)
@@ -93,6 +121,12 @@ void ProvidersWidget::clear()
 void ProvidersWidget::addProviderList(QList<Provider> providers)
 {
     m_providers = providers;
+    m_searchTexts.clear();
+    m_searchTexts.reserve(m_providers.size());
+    for (const Provider &provider : qAsConst(m_providers))
+        m_searchTexts << searchText(provider);
+    // Logos may have been downloaded since the last list.
+    m_logos.clear();
     m_page = 0;
     applyFilter();
 }
@@ -115,7 +149,11 @@ QString ProvidersWidget::filterText() const
 
 ProviderList ProvidersWidget::shownProviders() const
 {
-    return m_shown;
+    ProviderList shown;
+    shown.reserve(m_shown.size());
+    for (const int index : m_shown)
+        shown << m_providers.at(index);
+    return shown;
 }
 
 int ProvidersWidget::pageCount() const
@@ -144,7 +182,7 @@ void ProvidersWidget::setCurrentPage(int page)
 
 QList<ProviderTile *> ProvidersWidget::tiles() const
 {
-    return m_tiles;
+    return m_tiles.mid(0, m_tilesShown);
 }
 
 bool ProvidersWidget::shortcutsEnabled() const
@@ -186,15 +224,13 @@ void ProvidersWidget::wheelEvent(QWheelEvent *event)
 
 void ProvidersWidget::applyFilter()
 {
-    if (m_filter.isEmpty()) {
-        m_shown = m_providers;
-    } else {
-        m_shown.clear();
-        for (const Provider &provider : qAsConst(m_providers)) {
-            if (provider.name.contains(m_filter, Qt::CaseInsensitive)
-                || provider.providerId.contains(m_filter, Qt::CaseInsensitive))
-                m_shown << provider;
-        }
+    // Folded texts compared as they are: letter case ignored.
+    const QString filter = m_filter.toCaseFolded();
+    m_shown.clear();
+    m_shown.reserve(m_providers.size());
+    for (int index = 0; index < m_providers.size(); ++index) {
+        if (containsFolded(m_searchTexts.at(index), filter))
+            m_shown << index;
     }
     m_page = qBound(0, m_page, pageCount() - 1);
     showPage();
@@ -211,28 +247,50 @@ void ProvidersWidget::updateGeometryOfPages()
     m_columns = columns;
     m_rows = rows;
     m_page = qBound(0, first / pageSize(), pageCount() - 1);
+    // The places of the page moved.
+    dropTiles();
     showPage();
 }
 
-void ProvidersWidget::showPage()
+void ProvidersWidget::dropTiles()
 {
-    // A tile may be in the middle of its own click when the list changes.
+    // A tile may be in the middle of its own click when the page changes.
     for (ProviderTile *tile : qAsConst(m_tiles)) {
         m_gridLayout->removeWidget(tile);
         tile->hide();
         tile->deleteLater();
     }
     m_tiles.clear();
+    m_tilesShown = 0;
+}
 
+void ProvidersWidget::addTile()
+{
+    const int place = m_tiles.size();
+    auto *tile = new ProviderTile(Provider(), tileSize, logoSize, m_grid);
+    tile->hide();
+    connect(tile, &ProviderTile::providerChosen, this, &ProvidersWidget::providerClicked);
+    m_gridLayout->addWidget(tile, place / m_columns, place % m_columns);
+    m_tiles << tile;
+}
+
+void ProvidersWidget::showPage()
+{
     const int first = m_page * pageSize();
-    const int last = qMin(m_shown.size(), first + pageSize());
-    for (int index = first; index < last; ++index) {
-        auto *tile = new ProviderTile(m_shown.at(index), tileSize, logoSize, m_grid);
-        connect(tile, &ProviderTile::providerChosen, this, &ProvidersWidget::providerClicked);
-        const int onPage = index - first;
-        m_gridLayout->addWidget(tile, onPage / m_columns, onPage % m_columns);
-        m_tiles << tile;
+    const int count = qBound(0, m_shown.size() - first, pageSize());
+    while (m_tiles.size() < count)
+        addTile();
+    for (int place = 0; place < m_tiles.size(); ++place) {
+        ProviderTile *tile = m_tiles.at(place);
+        if (place < count) {
+            const Provider &provider = m_providers.at(m_shown.at(first + place));
+            tile->setProvider(provider, logo(provider));
+            tile->show();
+        } else {
+            tile->hide();
+        }
     }
+    m_tilesShown = count;
 
     const bool empty = m_shown.isEmpty();
     m_grid->setVisible(!empty);
@@ -250,6 +308,16 @@ void ProvidersWidget::showPage()
 
 void ProvidersWidget::chooseTile(int index)
 {
-    if (index >= 0 && index < m_tiles.size())
-        emit providerClicked(m_tiles.at(index)->provider());
+    if (index >= 0 && index < m_tilesShown) {
+        const Provider chosen = m_tiles.at(index)->provider();
+        emit providerClicked(chosen);
+    }
+}
+
+QPixmap ProvidersWidget::logo(const Provider &provider)
+{
+    auto found = m_logos.find(provider.providerId);
+    if (found == m_logos.end())
+        found = m_logos.insert(provider.providerId, FrontPanelStyle::providerLogo(provider, logoSize));
+    return found.value();
 }

@@ -5,7 +5,10 @@
 #include <common/provider.h>
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
+#include <QPixmap>
+#include <QVector>
 
 class QGridLayout;
 class QLabel;
@@ -16,6 +19,9 @@ class ProviderTile;
 // The providers of the chosen group as pages of tiles with their logos. A
 // name filter narrows the list and stays in force when the list is replaced.
 // Keys: Page Up and Page Down turn pages, 1 to 9 pick a tile of the page.
+// The tiles of a page are made once for each place and given other
+// providers as the filter or the page changes: a keystroke in the search
+// costs the filter and one page.
 class FRONTPANEL_EXPORT ProvidersWidget : public QFrame
 {
     Q_OBJECT
@@ -62,11 +68,22 @@ protected:
 private:
     void applyFilter();
     void updateGeometryOfPages();
+    // Tiles are made as places of the page are first needed, in reading
+    // order, and dropped when the places move.
+    void dropTiles();
+    void addTile();
     void showPage();
     void chooseTile(int index);
+    QPixmap logo(const Provider &provider);
 
     QList<Provider> m_providers;
-    QList<Provider> m_shown;
+    // Name and id of each provider of m_providers, case-folded once for the
+    // filter.
+    QVector<QString> m_searchTexts;
+    // Positions in m_providers of the providers that pass the filter.
+    QVector<int> m_shown;
+    // Logos of the current list by provider id, made once each.
+    QHash<QString, QPixmap> m_logos;
     QString m_filter;
     int m_page = 0;
     int m_columns = 4;
@@ -78,7 +95,10 @@ private:
     QToolButton *m_previous = nullptr;
     QToolButton *m_next = nullptr;
     QLabel *m_pageLabel = nullptr;
+    // The tiles of the places made so far, in reading order.
     QList<ProviderTile *> m_tiles;
+    // The tiles of the current page: the first ones of m_tiles.
+    int m_tilesShown = 0;
     QList<QShortcut *> m_shortcuts;
     bool m_shortcutsEnabled = true;
 };

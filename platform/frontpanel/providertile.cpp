@@ -3,40 +3,42 @@
 #include "frontpanelstyle.h"
 
 #include <QLabel>
-#include <QVBoxLayout>
 
 ProviderTile::ProviderTile(const Provider &provider, const QSize &size, int logoSize, QWidget *parent)
     : QPushButton(parent)
-    , m_provider(provider)
 {
     setObjectName(QStringLiteral("providerTile"));
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(provider.getCaption());
 
-    auto *logo = new QLabel(this);
-    logo->setObjectName(QStringLiteral("providerLogo"));
-    logo->setAlignment(Qt::AlignCenter);
-    logo->setPixmap(FrontPanelStyle::providerLogo(provider, logoSize));
-    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_logo = new QLabel(this);
+    m_logo->setObjectName(QStringLiteral("providerLogo"));
+    m_logo->setAlignment(Qt::AlignCenter);
+    m_logo->setFixedSize(logoSize, logoSize);
+    m_logo->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto *name = new QLabel(this);
-    name->setObjectName(QStringLiteral("providerName"));
-    name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    name->setWordWrap(true);
-    name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    const QFontMetrics metrics(name->font());
-    // At most two lines of the name; the rest is in the tool tip.
-    name->setText(metrics.elidedText(provider.getCaption(), Qt::ElideRight, (size.width() - 16) * 2 - 20));
+    m_name = new QLabel(this);
+    m_name->setObjectName(QStringLiteral("providerName"));
+    m_name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_name->setWordWrap(true);
+    m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 10, 8, 6);
-    layout->setSpacing(6);
-    layout->addWidget(logo, 0, Qt::AlignHCenter);
-    layout->addWidget(name, 1);
+    // Fixed places rather than a layout: a new name then costs no layout pass.
+    const QMargins margins(8, 10, 8, 6);
+    const int spacing = 6;
+    m_logo->move((size.width() - logoSize) / 2, margins.top());
+    const int nameTop = margins.top() + logoSize + spacing;
+    m_name->setGeometry(margins.left(), nameTop, size.width() - margins.left() - margins.right(),
+                        size.height() - nameTop - margins.bottom());
 
-    connect(this, &QPushButton::clicked, this, [this] { emit providerChosen(m_provider); });
+    setProvider(provider, FrontPanelStyle::providerLogo(provider, logoSize));
+
+    // A copy: a receiver may give the tile another provider meanwhile.
+    connect(this, &QPushButton::clicked, this, [this] {
+        const Provider chosen = m_provider;
+        emit providerChosen(chosen);
+    });
 }
 
 ProviderTile::~ProviderTile() = default;
@@ -44,4 +46,15 @@ ProviderTile::~ProviderTile() = default;
 const Provider &ProviderTile::provider() const
 {
     return m_provider;
+}
+
+void ProviderTile::setProvider(const Provider &provider, const QPixmap &logo)
+{
+    m_provider = provider;
+    const QString caption = provider.getCaption();
+    setToolTip(caption);
+    m_logo->setPixmap(logo);
+    const QFontMetrics metrics(m_name->font());
+    // At most two lines of the name; the rest is in the tool tip.
+    m_name->setText(metrics.elidedText(caption, Qt::ElideRight, (width() - 16) * 2 - 20));
 }

@@ -6,8 +6,11 @@
 
 #include <QPushButton>
 
+class QLabel;
+
 // One provider as a tile: its logo above its name. Emits providerChosen
-// with the provider when clicked.
+// with the provider when clicked. A tile can be given another provider, so
+// that a list of tiles follows a filter without being made anew.
 class FRONTPANEL_EXPORT ProviderTile : public QPushButton
 {
     Q_OBJECT
@@ -17,10 +20,14 @@ public:
     ~ProviderTile() override;
 
     const Provider &provider() const;
+    // Shows another provider with its logo.
+    void setProvider(const Provider &provider, const QPixmap &logo);
 
 signals:
     void providerChosen(const Provider &provider);
 
 private:
     Provider m_provider;
+    QLabel *m_logo = nullptr;
+    QLabel *m_name = nullptr;
 };

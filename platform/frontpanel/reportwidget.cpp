@@ -198,7 +198,7 @@ void ReportWidget::loadPayments()
 {
     m_payments.clear();
     m_operations.clear();
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const int currency = frontPanelCurrency(db);
     if (db) {
         QList<PaymentStateCode::CodeId> states = PaymentStateView::reportStates();
@@ -253,7 +253,7 @@ void ReportWidget::loadCash()
 {
     m_payments.clear();
     m_operations.clear();
-    AbstractDb *db = frontPanelDatabase();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const int currency = frontPanelCurrency(db);
     if (db)
         m_operations = db->getCashOperations(QDateTime(m_from->date(), QTime(0, 0)),

@@ -3,7 +3,7 @@
 #include "frontpanelstyle.h"
 
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,7 +49,7 @@ SettingsWidget::SettingsWidget(bool fullSettings, QWidget *parent)
     connect(this, &BaseWidget::secondButtonClicked, this, &SettingsWidget::closeSettings);
     connect(this, &BaseWidget::closeButtonClicked, this, &SettingsWidget::closeSettings);
 
-    m_settings = InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    m_settings = Registry::settings();
     if (!m_settings) {
         showMessage(tr("The settings are not available"));
         setButtonEnable(false);

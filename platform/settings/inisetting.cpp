@@ -2,8 +2,7 @@
 
 #include <common/utillity.h>
 #include <devicecore/standardmanagerdevicesettings.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
+#include <logging/signedlog.h>
 #include <portcore/standardmanagerportsettings.h>
 
 #include <QDir>
@@ -17,10 +16,7 @@ namespace {
 
 const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
-Log4Qt::Logger *logger()
-{
-    return Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"));
-}
+const Log4Qt::SignedLog settingsLog{QStringLiteral("DefaultLogger")};
 
 } // namespace
 
@@ -118,11 +114,11 @@ bool IniSetting::storeValue(SettingKey::Id id, const QString &value)
     m_settings->sync();
     QFile::setPermissions(fileName(), ownerOnly);
     if (m_settings->status() != QSettings::NoError) {
-        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Can't write setting %1 to %2").arg(key, fileName())));
+        settingsLog.error(Q_FUNC_INFO, QStringLiteral("Can't write setting %1 to %2").arg(key, fileName()));
         return false;
     }
     const QString shown = SettingKey::isSecret(id) ? QStringLiteral("******") : value;
-    logger()->info(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Setting %1 = '%2'").arg(key, shown)));
+    settingsLog.info(Q_FUNC_INFO, QStringLiteral("Setting %1 = '%2'").arg(key, shown));
     if (id == SettingKey::InterfaceLanguage && value != previous)
         emit changeLanguage(value);
     return true;
@@ -179,7 +175,7 @@ void IniSetting::prepareFile()
     // edited by hand; it is owner-only before anything is written into it.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Can't create settings file %1").arg(path)));
+        settingsLog.error(Q_FUNC_INFO, QStringLiteral("Can't create settings file %1").arg(path));
         return;
     }
     file.setPermissions(ownerOnly);

@@ -56,6 +56,8 @@ private slots:
     void updateAddress();
     void newestUpdateAddressWinsAndFeedsTheChangeLog();
     void offerTextsAreEscapedInOnePass();
+    void onlyWebLinksOpen_data();
+    void onlyWebLinksOpen();
     void timeoutShowsErrorAndDropsLateReply();
     void closeButtonFailsAtAnyMoment();
 
@@ -378,6 +380,34 @@ void TestCheckVersionProcess::offerTextsAreEscapedInOnePass()
     QVERIFY(label->openExternalLinks());
     QVERIFY(label->textInteractionFlags() & Qt::LinksAccessibleByKeyboard);
     QCOMPARE(m_process->form()->helpId(), 240);
+}
+
+void TestCheckVersionProcess::onlyWebLinksOpen_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("https") << "https://dl.example/setup.exe" << true;
+    QTest::newRow("http, capitals") << "HTTP://dl.example/setup.exe" << true;
+    QTest::newRow("local file") << "file:///C:/Windows/system32/cmd.exe" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("other protocol") << "ftp://dl.example/setup.exe" << false;
+    QTest::newRow("no host") << "https:///setup.exe" << false;
+    QTest::newRow("relative") << "setup.exe" << false;
+}
+
+void TestCheckVersionProcess::onlyWebLinksOpen()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opens);
+    startWith(file({entry("4.0.0", QStringLiteral("<required>1</required><url>%1</url>").arg(link))}));
+
+    const QString text = formText();
+    const QString anchor = QStringLiteral("<a href=\"%1\">%1</a><br>").arg(link);
+    QCOMPARE(text.contains(anchor), opens);
+    QVERIFY2(text.contains(QStringLiteral("new version 4.0.0<br>") + (opens ? anchor : link + QStringLiteral("<br>"))),
+             qPrintable(text));
+    // The change log's web address opens in every case.
+    QCOMPARE(text.count(QLatin1String("<a ")), opens ? 2 : 1);
 }
 
 void TestCheckVersionProcess::timeoutShowsErrorAndDropsLateReply()

@@ -13,6 +13,8 @@
 #include <common/instanceholder.h>
 #include <dbmigrate/databaseupdater.h>
 #include <forms/dialogwidget.h>
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -51,6 +53,7 @@ private slots:
     void secondStartWhileActiveIsRefused();
     void timeoutEndsTheRunAndLateAnswersAreIgnored();
     void closeButtonEndsTheRun();
+    void handlerWithoutTheSignalIsReported();
     void stopBeforeTheLogoStageSkipsIt();
     void stopDuringTheLogoStageIgnoresItsEnd();
     void queueOfTheDatabasePlugin();
@@ -241,6 +244,22 @@ void TestUpdateProviderProcess::closeButtonEndsTheRun()
     QCOMPARE(m_finished->first().first().toBool(), false);
     emit m_process->dialogWidget()->closeButtonClicked();
     QCOMPARE(m_finished->count(), 1);
+}
+
+void TestUpdateProviderProcess::handlerWithoutTheSignalIsReported()
+{
+    // The answer's signal is reached by its signature text: an object
+    // without it is reported, and the wait ends the run.
+    QSharedPointer<Log4Qt::MemoryAppender> log(new Log4Qt::MemoryAppender);
+    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(log);
+    InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(new QObject));
+    m_process->setTimeoutSeconds(2);
+    QVERIFY(m_process->start());
+    QTRY_COMPARE(m_finished->count(), 1);
+    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->removeAppender(log);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QVERIFY(log->messages(Log4Qt::Level::ERROR_INT)
+                .contains(QStringLiteral("[virtual bool UpdateProviderProcess::start()]\nNo handler")));
 }
 
 void TestUpdateProviderProcess::stopBeforeTheLogoStageSkipsIt()

@@ -3,6 +3,7 @@
 #include <common/abstractsetting.h>
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
+#include <common/registry.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -13,10 +14,12 @@ class FakeSetting : public AbstractSetting
 {
     Q_OBJECT
 public:
-    QString getValue(SettingKey::Id) const override { return QString(); }
+    QString getValue(SettingKey::Id id) const override { return values.value(id); }
     bool storeValue(SettingKey::Id, const QString &) override { return true; }
     DeviceCore::AbstractManagerDeviceSettings *getDeviceSettings() override { return nullptr; }
     PortSystem::AbstractManagerPortSettings *getPortSettings() override { return nullptr; }
+
+    QHash<SettingKey::Id, QString> values;
 };
 
 class FakeHandler : public AbstractHandler
@@ -83,6 +86,7 @@ class TestCommonInterfaces : public QObject
 private slots:
     void initTestCase();
     void registry();
+    void registryByType();
     void signalSignatures_data();
     void signalSignatures();
     void connectByText();
@@ -124,6 +128,42 @@ void TestCommonInterfaces::registry()
     holder->put("settings", replacement);
     QCOMPARE(holder->get("settings"), replacement);
     QVERIFY(watched.isNull());
+}
+
+void TestCommonInterfaces::registryByType()
+{
+    InstanceHolder *holder = InstanceHolder::instance();
+    for (const char *name : {"database", "settings", "httpclient", "handler"})
+        holder->put(QLatin1String(name), QSharedPointer<QObject>());
+    QVERIFY(Registry::settings().isNull());
+    QVERIFY(Registry::setting(SettingKey::GatewayUrl).isNull());
+
+    QSharedPointer<FakeSetting> settings(new FakeSetting);
+    settings->values.insert(SettingKey::GatewayUrl, QStringLiteral("https://gate.example/"));
+    QSharedPointer<FakeHandler> handler(new FakeHandler);
+    QSharedPointer<FakeHttpClient> http(new FakeHttpClient);
+    holder->put("settings", settings);
+    holder->put("handler", handler);
+    holder->put("httpclient", http);
+    // Under the wrong name, an object is not what that name stands for.
+    holder->put("database", http);
+
+    QCOMPARE(Registry::settings(), settings.staticCast<AbstractSetting>());
+    QCOMPARE(Registry::setting(SettingKey::GatewayUrl), QStringLiteral("https://gate.example/"));
+    QCOMPARE(Registry::handler(), handler.staticCast<AbstractHandler>());
+    QCOMPARE(Registry::httpClient(), http.staticCast<AbstractHttpClient>());
+    QVERIFY(Registry::database().isNull());
+    QCOMPARE(Registry::object<QObject>(QStringLiteral("handler")), handler.staticCast<QObject>());
+    QVERIFY(Registry::object<AbstractSetting>(QStringLiteral("handler")).isNull());
+    QVERIFY(Registry::object<QObject>(QStringLiteral("absent")).isNull());
+    // Signals connected by their texts reach any object with them.
+    QSharedPointer<Listener> standIn(new Listener);
+    holder->put("handler", standIn);
+    QVERIFY(Registry::handler().isNull());
+    QCOMPARE(Registry::handlerObject(), standIn.staticCast<QObject>());
+
+    for (const char *name : {"database", "settings", "httpclient", "handler"})
+        holder->put(QLatin1String(name), QSharedPointer<QObject>());
 }
 
 void TestCommonInterfaces::signalSignatures_data()

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #include <cstdlib>
@@ -28,6 +29,10 @@ private slots:
     void cardMaskForPayment();
     void safeFileIds_data();
     void safeFileIds();
+    void webAddresses_data();
+    void webAddresses();
+    void voucherMaskedInLogCopies_data();
+    void voucherMaskedInLogCopies();
     void providerIcon();
     void base64FromFile();
     void workstation();
@@ -250,6 +255,56 @@ void TestUtillity::safeFileIds()
     QFETCH(QString, id);
     QFETCH(bool, safe);
     QCOMPARE(Utillity::isSafeFileId(id), safe);
+}
+
+void TestUtillity::webAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("web");
+    QTest::newRow("https") << "https://dl.example/setup.exe" << true;
+    QTest::newRow("http in capitals") << "HTTP://DL.EXAMPLE/" << true;
+    QTest::newRow("file") << "file:///etc/passwd" << false;
+    QTest::newRow("script") << "javascript:alert(1)" << false;
+    QTest::newRow("ftp") << "ftp://dl.example/setup.exe" << false;
+    QTest::newRow("no host") << "https:///setup.exe" << false;
+    QTest::newRow("relative") << "setup.exe" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestUtillity::webAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, web);
+    QCOMPARE(Utillity::isWebAddress(QUrl(address)), web);
+}
+
+void TestUtillity::voucherMaskedInLogCopies_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+    const QString pin = QStringLiteral("{&quot;pin&quot;:&quot;8472 9163&quot;}");
+    QTest::newRow("lower case") << QStringLiteral("<parameter name=\"voucher\">%1</parameter>").arg(pin)
+                                << QStringLiteral("<parameter name=\"voucher\">*****</parameter>");
+    QTest::newRow("any letter case, single quotes")
+        << QStringLiteral("<Parameter name='VOUCHER'>%1</Parameter>").arg(pin)
+        << QStringLiteral("<Parameter name='VOUCHER'>*****</Parameter>");
+    QTest::newRow("beside other parameters")
+        << QStringLiteral("<parameters><parameter name=\"expire\">2030</parameter>"
+                          "<parameter name=\"Voucher\">%1\n%1</parameter><parameter name=\"face\">100</parameter>"
+                          "</parameters>")
+               .arg(pin)
+        << QStringLiteral("<parameters><parameter name=\"expire\">2030</parameter>"
+                          "<parameter name=\"Voucher\">*****</parameter><parameter name=\"face\">100</parameter>"
+                          "</parameters>");
+    QTest::newRow("another parameter") << QStringLiteral("<parameter name=\"vouchers\">5</parameter>")
+                                       << QStringLiteral("<parameter name=\"vouchers\">5</parameter>");
+}
+
+void TestUtillity::voucherMaskedInLogCopies()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(Utillity::maskSecrets(text), masked);
 }
 
 void TestUtillity::providerIcon()

@@ -252,6 +252,11 @@ void TestDatabaseUpdater::indexesServeThePolling_data()
                                             << "SELECT coalesce(MAX(ptId),0) FROM payTransaction WHERE userId=5"
                                             << "payTransaction_user_pt";
     QTest::newRow("operator by hash") << "users" << "SELECT userId FROM users WHERE hash='ab'" << "users_hash";
+    QTest::newRow("payment by number, any operator")
+        << "base"
+        << "SELECT p.ptId, p.userId, repay.parentPtId FROM payTransaction p LEFT JOIN repay on "
+           "(p.ptId = repay.ptId and p.userId = repay.userId) WHERE p.ptId=42"
+        << "payTransaction_pt";
 }
 
 void TestDatabaseUpdater::indexesServeThePolling()

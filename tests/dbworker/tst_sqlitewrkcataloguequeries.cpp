@@ -4,6 +4,8 @@
 
 #include <dbworker/sqlitewrk.h>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace CatalogueSamples;
@@ -34,6 +36,52 @@ QStringList logoTexts(const LogoList &logos)
     return texts;
 }
 
+// Every value of a provider, for comparing two reads of it whole.
+QString providerText(const Provider &provider)
+{
+    QStringList lines;
+    lines << QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                 .arg(provider.providerId, provider.name)
+                 .arg(provider.currencyId)
+                 .arg(provider.active)
+                 .arg(provider.minAmount, 0, 'g', 17)
+                 .arg(provider.maxAmount, 0, 'g', 17)
+                 .arg(provider.priority);
+    lines << groupTexts(provider.groups).join(QLatin1Char(';'));
+    lines << provider.paySchemas.join(QLatin1Char(','));
+    for (const ProviderTag &tag : provider.tags)
+        lines << QStringLiteral("tag %1:%2").arg(tag.paySchema, tag.flag);
+    const Rate &rate = provider.rate;
+    lines << QStringLiteral("rate %1 %2 %3 %4 %5 %6")
+                 .arg(rate.providerId)
+                 .arg(rate.currForSend)
+                 .arg(rate.provCurr)
+                 .arg(rate.dealerCurr)
+                 .arg(rate.provRate, 0, 'g', 17)
+                 .arg(rate.dealerRate, 0, 'g', 17);
+    const Commission &commission = provider.commission;
+    lines << QStringLiteral("commission %1 %2 %3 %4")
+                 .arg(commission.providerId)
+                 .arg(commission.min, 0, 'g', 17)
+                 .arg(commission.percent, 0, 'g', 17)
+                 .arg(commission.fix, 0, 'g', 17);
+    for (const Field &field : provider.fields) {
+        QStringList variants;
+        for (const Attribute &variant : field.variants)
+            variants << variant.name + QLatin1Char('=') + variant.value;
+        lines << QStringLiteral("field %1|%2|%3|%4|%5|%6|%7|%8|%9")
+                     .arg(field.name, field.caption, field.type, field.format, field.regexp, field.defaultValue,
+                          field.value)
+                     .arg(QStringLiteral("%1 %2 %3 %4")
+                              .arg(field.required)
+                              .arg(field.minLength)
+                              .arg(field.maxLength)
+                              .arg(field.tabOrder))
+                     .arg(variants.join(QLatin1Char(',')));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class TestSqliteWrkCatalogueQueries : public QObject
@@ -58,6 +106,8 @@ private slots:
     void groupsWithAndWithoutParents();
     void groupsOfTheOperatorsProviders();
     void providerListInIdOrder();
+    void providerListIsWhatGetProviderGives_data();
+    void providerListIsWhatGetProviderGives();
     void providerLogosComeBeforeGroupLogos();
     void failedReadsAreLogged_data();
     void failedReadsAreLogged();
@@ -353,6 +403,95 @@ void TestSqliteWrkCatalogueQueries::providerListInIdOrder()
     QVERIFY(!list.at(2).active);
     QCOMPARE(list.at(2).fields.size(), 2);
     QVERIFY(m_wrk->getProviderList(2).isEmpty());
+}
+
+void TestSqliteWrkCatalogueQueries::providerListIsWhatGetProviderGives_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<bool>("cachedFirst");
+    QTest::newRow("active operator") << 1 << false;
+    QTest::newRow("active operator, some providers cached") << 1 << true;
+    QTest::newRow("other operator") << 2 << false;
+    QTest::newRow("operator not in the users database") << 9 << false;
+}
+
+void TestSqliteWrkCatalogueQueries::providerListIsWhatGetProviderGives()
+{
+    QFETCH(int, userId);
+    QFETCH(bool, cachedFirst);
+    // The sample reply and a generated catalogue around it, with the odd
+    // rows a catalogue can hold: a link without a provider, a provider
+    // linked twice, an active one without commission, an inactive one, a
+    // group under two parents, variants in other letter cases and of no
+    // field, schemes out of order.
+    ProviderListResult reply = parsedProviderList();
+    ProviderList providers = reply.providers;
+    CommissionList commissions = {commission("MTS", 1.5, 10, 2), commission("water", 0, 0, 5)};
+    RateList rates = {rate("MTS", 643, 840, 92.5)};
+    for (int i = 0; i < 60; ++i) {
+        const QString id = QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0'));
+        Provider generated = provider(id, 1 + i % 4, 10 + i % 3);
+        if (i % 5 == 0)
+            generated.groups.append(group(20 + i % 2, QString()));
+        if (i % 7 == 0)
+            generated.paySchemas = QStringList{QStringLiteral("pin")};
+        if (i % 11 == 0)
+            generated.tags.clear();
+        providers.append(generated);
+        if (i % 13 != 1)
+            commissions.append(commission(id, i % 4, i % 3, 0.5 * (i % 2)));
+        if (i % 3 == 0)
+            rates.append(rate(id, 643, i % 2 ? 840 : 643, 1.0 + i / 100.0));
+    }
+    QVERIFY(m_wrk->updateProvider(providers, -1));
+    GroupList groups = reply.groups;
+    groups << group(11, QStringLiteral("Eleven"), {10, 20}) << group(12, QStringLiteral("Twelve"), {11})
+           << group(21, QStringLiteral("Twenty-one"));
+    QVERIFY(m_wrk->updateGroup(groups));
+    QVERIFY(m_wrk->updateCommission(commissions, -1));
+    QVERIFY(m_wrk->updateRates(rates, -1));
+    ProviderList forSecond = {reply.providers.at(1), providers.at(5), providers.at(6)};
+    QVERIFY(m_wrk->updateProvider(forSecond, 2));
+    QVERIFY(m_db->exec("static",
+                       "INSERT INTO prvUser (userId, providerId, active, priority) VALUES (1, 'ghost', 1, 0); "
+                       "INSERT INTO prvUser (userId, providerId, active, priority) VALUES (1, 'p004', 0, 3); "
+                       "UPDATE prvUser SET active=0, priority=2 WHERE providerId='p007'; "
+                       "UPDATE prvUser SET priority=4 WHERE providerId='p008'; "
+                       "INSERT INTO payFieldVariant (pfId, providerId, [key], [value]) VALUES "
+                       "('F0', 'p002', 'x', 'upper'), ('nofield', 'p002', 'y', 'lost'); "
+                       "INSERT INTO providerPaySchemas (providerId, paySchema, tabOrder) VALUES "
+                       "('p003', 'first', -1), ('p003', 'tie', 1); "
+                       "INSERT INTO rates (providerId, provCurr, provRate, dealerCurr, dealerRate, userId, "
+                       "currForSend) VALUES ('p000', 1, 2, 3, 4, 1, 5); "
+                       "INSERT INTO prvUser (userId, providerId, active, priority) VALUES (9, 'MTS', 1, 0), "
+                       "(9, 'water', 1, 0)"));
+    if (cachedFirst) {
+        m_wrk->getProvider("MTS", -1);
+        m_wrk->getProvider("p010", -1);
+    }
+
+    m_db->clearLog();
+    const ProviderList list = m_wrk->getProviderList(userId);
+    const QStringList listLog = m_db->messages(Log4Qt::Level::ERROR_INT) + m_db->messages(Log4Qt::Level::INFO_INT);
+    QStringList ids;
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("static"), false));
+    QVERIFY(query.exec(
+        QStringLiteral("SELECT providerId FROM prvUser WHERE userId=%1 ORDER BY providerId").arg(userId)));
+    while (query.next())
+        ids << query.value(0).toString();
+    QVERIFY(!ids.isEmpty());
+    QCOMPARE(list.size(), ids.size());
+
+    // One by one, for an operator who is not the active one: nothing cached.
+    QVERIFY(m_wrk->setActiveUser(userId == 1 ? 2 : 1));
+    m_db->clearLog();
+    for (int i = 0; i < ids.size(); ++i)
+        QCOMPARE(providerText(list.at(i)), providerText(m_wrk->getProvider(ids.at(i), userId)));
+    // What getProvider notes of odd providers is noted all the same.
+    const QStringList singleLog = m_db->messages(Log4Qt::Level::ERROR_INT) + m_db->messages(Log4Qt::Level::INFO_INT);
+    QVERIFY(!singleLog.isEmpty());
+    for (const QString &line : singleLog)
+        QVERIFY2(listLog.contains(line), qPrintable(line));
 }
 
 void TestSqliteWrkCatalogueQueries::providerLogosComeBeforeGroupLogos()

@@ -85,6 +85,8 @@ private slots:
     void registerDevice();
     void saveDevice();
     void defaultPrinter();
+    void printersComeInTheOrderOfTheirIds_data();
+    void printersComeInTheOrderOfTheirIds();
     void enableAndDisableAll();
     void systemPrinterWithoutPrinters();
     void systemPrinterOfTheSystem();
@@ -409,6 +411,43 @@ void DevicesManagerTest::defaultPrinter()
     QCOMPARE(logged(Log4Qt::Level::INFO_INT),
              (QStringList{"DevicesManager: default printer change to First",
                           "DevicesManager: default printer change to Second"}));
+}
+
+void DevicesManagerTest::printersComeInTheOrderOfTheirIds_data()
+{
+    // The start-up makes the first printer the default one: it must not
+    // depend on the order the devices were met in.
+    QTest::addColumn<QStringList>("registered");
+    QTest::addColumn<QStringList>("printers");
+    const QStringList byId{"Atol", "Kitchen", "Receipts"};  // QXRvbA, S2l0Y2hlbg, UmVjZWlwdHM
+    QTest::newRow("in order") << byId << byId;
+    QTest::newRow("reversed") << QStringList{"Receipts", "Kitchen", "Atol"} << byId;
+    QTest::newRow("mixed") << QStringList{"Kitchen", "Receipts", "Atol"} << byId;
+    QStringList many;
+    for (int i = 24; i > 0; --i)
+        many << QStringLiteral("Printer %1").arg(i);
+    QStringList manyById = many;
+    std::sort(manyById.begin(), manyById.end(), [](const QString& a, const QString& b) {
+        return DevicesManager::deviceNameToId(a) < DevicesManager::deviceNameToId(b);
+    });
+    QTest::newRow("two dozen") << many << manyById;
+}
+
+void DevicesManagerTest::printersComeInTheOrderOfTheirIds()
+{
+    QFETCH(QStringList, registered);
+    QFETCH(QStringList, printers);
+    for (const QString& name : qAsConst(registered))
+        QVERIFY(m_manager->registerDevice(QSharedPointer<LocalPrinter>::create(name)));
+
+    QStringList names;
+    for (const QSharedPointer<PrinterDevice>& printer : m_manager->avaiblePrinters())
+        names << printer->deviceName();
+    QCOMPARE(names, printers);
+    QStringList ids;
+    for (const QString& name : qAsConst(printers))
+        ids << DevicesManager::deviceNameToId(name);
+    QCOMPARE(m_manager->deviceIds(), ids);
 }
 
 void DevicesManagerTest::enableAndDisableAll()

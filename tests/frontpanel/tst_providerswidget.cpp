@@ -8,6 +8,7 @@
 #include <common/commonmetatypes.h>
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QShortcut>
 #include <QTemporaryDir>
@@ -46,7 +47,7 @@ ProviderList catalogue()
     return {provider(QStringLiteral("mts"), QStringLiteral("MTS")),
             provider(QStringLiteral("beeline"), QStringLiteral("Beeline")),
             provider(QStringLiteral("mtsbank"), QStringLiteral("MTS Bank")),
-            provider(QStringLiteral("rostelecom"), QStringLiteral("Rostelecom"))};
+            provider(QStringLiteral("rostelecom"), QStringLiteral("Rostelecom СВЯЗЬ"))};
 }
 
 // The size that holds exactly columns x rows tiles and the page bar.
@@ -69,6 +70,7 @@ private slots:
     void filterCountsTheMatches();
     void filterStaysWhenTheListIsReplaced();
     void pagesFollowTheWidgetSize();
+    void keystrokeRedrawsThePageOnce();
     void tileClickNamesItsProvider();
     void searchFocusSwitchesTheKeysOff();
     void digitKeyPicksATileOfThePage();
@@ -114,6 +116,10 @@ void TestProvidersWidget::filterCountsTheMatches_data()
     QTest::newRow("blanks around") << "  bee " << QStringList{"beeline"};
     QTest::newRow("nothing matches") << "zzz" << QStringList{};
     QTest::newRow("empty shows all") << "" << QStringList{"mts", "beeline", "mtsbank", "rostelecom"};
+    QTest::newRow("Cyrillic, letter case ignored") << QStringLiteral("связь") << QStringList{"rostelecom"};
+    QTest::newRow("by id") << "BEELI" << QStringList{"beeline"};
+    QTest::newRow("not across name and id") << "bankmtsbank" << QStringList{};
+    QTest::newRow("longer than any name") << "rostelecom rostelecom" << QStringList{};
 }
 
 void TestProvidersWidget::filterCountsTheMatches()
@@ -173,6 +179,42 @@ void TestProvidersWidget::pagesFollowTheWidgetSize()
     widget.setFilterByName(QStringLiteral("Provider 2"));
     QCOMPARE(widget.currentPage(), 0);
     QCOMPARE(widget.shownProviders().size(), 11);
+}
+
+void TestProvidersWidget::keystrokeRedrawsThePageOnce()
+{
+    // Counts the paints of every tile.
+    struct PaintCounter : QObject {
+        QHash<QObject *, int> paints;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<ProviderTile *>(watched))
+                ++paints[watched];
+            return false;
+        }
+    } counter;
+
+    ProvidersWidget widget;
+    widget.resize(gridSize(4, 3));
+    widget.addProviderList(numbered(300));
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QList<ProviderTile *> before = widget.tiles();
+    QCOMPARE(before.size(), 12);
+    qApp->installEventFilter(&counter);
+
+    // "Provider 1" matches 1, 10-19 and 100-199: a page of other providers.
+    widget.setFilterByName(QStringLiteral("Provider 1"));
+    QTRY_COMPARE(counter.paints.size(), 12);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qApp->removeEventFilter(&counter);
+
+    // The page's tiles stay; each shows its new provider and is drawn once.
+    QCOMPARE(widget.tiles(), before);
+    QCOMPARE(widget.tiles().at(1)->provider().providerId, QStringLiteral("p10"));
+    for (ProviderTile *tile : widget.tiles())
+        QCOMPARE(counter.paints.value(tile), 1);
 }
 
 void TestProvidersWidget::tileClickNamesItsProvider()

@@ -15,6 +15,9 @@
 #include <common/utillity.h>
 #include <gatewire/paymentstatus.h>
 
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
+
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -112,6 +115,8 @@ private slots:
     void answerForAnotherPaymentWritesNothing();
     void answerWithoutPaymentPutsItBack();
     void batchAnswerLeavingOnePaymentOut();
+    void voucherNeverReachesALog_data();
+    void voucherNeverReachesALog();
 
     void failedRequestFollowsTheExclusionRules_data();
     void failedRequestFollowsTheExclusionRules();
@@ -424,6 +429,57 @@ void TestPaymentCycle::answerWritesGatewayIdAndAttributes()
     QCOMPARE(attributes.first().value, QStringLiteral("1234-5678"));
 }
 
+void TestPaymentCycle::voucherNeverReachesALog_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("voucher") << QStringLiteral("voucher");
+    QTest::newRow("Voucher") << QStringLiteral("Voucher");
+    QTest::newRow("VOUCHER") << QStringLiteral("VOUCHER");
+}
+
+void TestPaymentCycle::voucherNeverReachesALog()
+{
+    QFETCH(QString, name);
+    const QString pin = QStringLiteral("8472-9163-5510");
+    const QString voucher = QStringLiteral("{\"pin\": \"%1\", \"face\": \"100\"}").arg(pin);
+    // Every log of the program, and the debug output they are copied to.
+    QList<QSharedPointer<Log4Qt::MemoryAppender>> logs;
+    for (const char *logger : {"GateLogger", "SqlLogger", "DefaultLogger", "DeviceCore"}) {
+        logs << QSharedPointer<Log4Qt::MemoryAppender>::create();
+        Log4Qt::Logger::logger(QLatin1String(logger))->addAppender(logs.last());
+    }
+    static QStringList debugOutput;
+    debugOutput.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &text) { debugOutput << text; });
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    f.gateway.setPaymentParameters(QStringLiteral("101"), {qMakePair(name, voucher)});
+    const qlonglong ptId = f.storePayment(11);
+    const bool answered = f.tick();
+    qInstallMessageHandler(previous);
+    QStringList written = debugOutput;
+    for (const char *logger : {"GateLogger", "SqlLogger", "DefaultLogger", "DeviceCore"}) {
+        written += logs.first()->lines();
+        Log4Qt::Logger::logger(QLatin1String(logger))->removeAppender(logs.takeFirst());
+    }
+    QVERIFY(answered);
+
+    // The voucher came, was logged masked and was stored for the receipt.
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+    const AttributeList attributes = f.db->getAttributesById(ptId, 11);
+    QCOMPARE(attributes.size(), 1);
+    QCOMPARE(attributes.first().value, voucher);
+    QVERIFY(!debugOutput.isEmpty());
+    QVERIFY(f.gateMessages(Log4Qt::Level::INFO_INT)
+                .join(QString())
+                .contains(QStringLiteral("<parameter name=\"%1\">*****</parameter>").arg(name)));
+    for (const QString &line : qAsConst(written))
+        QVERIFY2(!line.contains(pin), qPrintable(line));
+}
+
 void TestPaymentCycle::answerForAnotherPaymentWritesNothing()
 {
     HandlerFixture f;
@@ -468,8 +524,8 @@ void TestPaymentCycle::answerWithoutPaymentPutsItBack()
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("payResultCode")), QStringLiteral("RequestFailed"));
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("errorMsg")), QStringLiteral("Nothing to say"));
     QVERIFY(f.gateMessages(Log4Qt::Level::ERROR_INT)
-                .contains(QStringLiteral("[void PelmoraHandler::parsePaymentAnswer(Command&, Response*)]\nError assign "
-                                         "object PaymentStatus")));
+                .contains(QStringLiteral("[void PelmoraHandler::parsePaymentAnswer(Command&, const Response&)]\n"
+                                         "Error assign object PaymentStatus")));
 }
 
 void TestPaymentCycle::batchAnswerLeavingOnePaymentOut()

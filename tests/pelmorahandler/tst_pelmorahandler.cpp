@@ -128,6 +128,8 @@ private slots:
     void refusedQueuedCommand();
     void schemeAnswersAreHandedToTheirSender_data();
     void schemeAnswersAreHandedToTheirSender();
+    void handedAnswerIsDeletedOnce_data();
+    void handedAnswerIsDeletedOnce();
 
     void oneTimeCodeForAQueuedCommand();
 };
@@ -606,6 +608,59 @@ void TestPelmoraHandler::schemeAnswersAreHandedToTheirSender()
     QCOMPARE(owner.dataClass, dataClass);
     // Deleted once, by its owner.
     QVERIFY(bystander.received.first().second.isNull());
+}
+
+void TestPelmoraHandler::handedAnswerIsDeletedOnce_data()
+{
+    // Which of two receivers sent the command and claims the answer; -1: a
+    // receiver that has gone, so nobody does. (A receiver after the claimant
+    // must not touch the answer: its id tells it is not its own.)
+    QTest::addColumn<int>("claimant");
+    QTest::newRow("nobody claims it") << -1;
+    QTest::newRow("the last receiver claims it") << 1;
+}
+
+void TestPelmoraHandler::handedAnswerIsDeletedOnce()
+{
+    QFETCH(int, claimant);
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
+    f.handler->bindUser(&anna, true);
+    f.gateway.setDataReply(QStringLiteral("vouchers"),
+                           QStringLiteral("<vouchers><voucher face=\"100\" airtime=\"100\"/></vouchers>"));
+    Command command = Utillity::comGetVouchers(QStringLiteral("scheme"), QStringLiteral("101"));
+
+    ResponseReceiver receivers[2];
+    if (claimant >= 0)
+        receivers[claimant].ownId = command.id;
+    int deleted = 0;
+    int aliveForBoth = 0;
+    // Before the receivers: counts the deletions, wherever they happen.
+    connect(f.handler, &AbstractHandler::getResponse, f.handler, [&deleted](QString, Response *response) {
+        if (response)
+            QObject::connect(response, &QObject::destroyed, [&deleted] { ++deleted; });
+    });
+    for (ResponseReceiver &receiver : receivers) {
+        QVERIFY(connect(f.handler, SIGNAL(getResponse(QString,Response*)), &receiver,
+                        SLOT(onResponse(QString,Response*))));
+    }
+    // After them: the answer lives until every receiver had its turn.
+    connect(f.handler, &AbstractHandler::getResponse, f.handler, [&](QString, Response *response) {
+        if (claimant < 0 && response && response->result)
+            ++aliveForBoth;
+    });
+
+    f.handler->doCommand(command);
+    QVERIFY(f.flush(1));
+    for (const ResponseReceiver &receiver : receivers) {
+        QCOMPARE(receiver.received.size(), 1);
+        QVERIFY(receiver.received.first().second.isNull());
+    }
+    QCOMPARE(deleted, 1);
+    QCOMPARE(aliveForBoth, claimant < 0 ? 1 : 0);
+    if (claimant >= 0)
+        QCOMPARE(receivers[claimant].dataClass, QString::fromLatin1(typeid(GetVouchersResult).name()));
 }
 
 void TestPelmoraHandler::oneTimeCodeForAQueuedCommand()

@@ -114,17 +114,21 @@ void SerialPortTest::openAppliesLineSettings_data()
     QTest::addColumn<bool>("twoStopBits");
     QTest::addColumn<bool>("hardwareFlow");
     QTest::addColumn<bool>("softwareFlow");
+    // Opened first at 9600 8N1 and opened again, still open, with these.
+    QTest::addColumn<bool>("reopened");
 
-    QTest::newRow("19200 8N1") << 19200 << 8 << 0 << 1 << 0 << int(B19200) << 0 << false << false << false;
-    QTest::newRow("unlisted rate gives 19200") << 14400 << 8 << 0 << 1 << 0 << int(B19200) << 0 << false << false << false;
-    QTest::newRow("unset rate gives 1200") << -1 << 8 << 0 << 1 << 0 << int(B1200) << 0 << false << false << false;
-    QTest::newRow("115200 7E2") << 115200 << 7 << 2 << 2 << 0 << int(B115200) << int(PARENB) << true << false << false;
-    QTest::newRow("38400 6 odd") << 38400 << 6 << 1 << 1 << 0 << int(B38400) << int(PARENB | PARODD) << false << false << false;
-    QTest::newRow("4800 mark") << 4800 << 8 << 3 << 1 << 0 << int(B4800) << int(PARENB | PARODD | CMSPAR) << false << false << false;
-    QTest::newRow("2400 space") << 2400 << 8 << 4 << 1 << 0 << int(B2400) << int(PARENB | CMSPAR) << false << false << false;
-    QTest::newRow("57600 hardware flow") << 57600 << 8 << 0 << 1 << 1 << int(B57600) << 0 << false << true << false;
-    QTest::newRow("9600 software flow") << 9600 << 8 << 0 << 1 << 2 << int(B9600) << 0 << false << false << true;
-    }
+    QTest::newRow("19200 8N1") << 19200 << 8 << 0 << 1 << 0 << int(B19200) << 0 << false << false << false << false;
+    QTest::newRow("unlisted rate gives 19200") << 14400 << 8 << 0 << 1 << 0 << int(B19200) << 0 << false << false << false << false;
+    QTest::newRow("unset rate gives 1200") << -1 << 8 << 0 << 1 << 0 << int(B1200) << 0 << false << false << false << false;
+    QTest::newRow("115200 7E2") << 115200 << 7 << 2 << 2 << 0 << int(B115200) << int(PARENB) << true << false << false << false;
+    QTest::newRow("38400 6 odd") << 38400 << 6 << 1 << 1 << 0 << int(B38400) << int(PARENB | PARODD) << false << false << false << false;
+    QTest::newRow("4800 mark") << 4800 << 8 << 3 << 1 << 0 << int(B4800) << int(PARENB | PARODD | CMSPAR) << false << false << false << false;
+    QTest::newRow("2400 space") << 2400 << 8 << 4 << 1 << 0 << int(B2400) << int(PARENB | CMSPAR) << false << false << false << false;
+    QTest::newRow("57600 hardware flow") << 57600 << 8 << 0 << 1 << 1 << int(B57600) << 0 << false << true << false << false;
+    QTest::newRow("9600 software flow") << 9600 << 8 << 0 << 1 << 2 << int(B9600) << 0 << false << false << true << false;
+    QTest::newRow("reopened at 115200 7E2 hardware flow")
+        << 115200 << 7 << 2 << 2 << 1 << int(B115200) << int(PARENB) << true << true << false << true;
+}
 
 void SerialPortTest::openAppliesLineSettings()
 {
@@ -138,10 +142,19 @@ void SerialPortTest::openAppliesLineSettings()
     QFETCH(bool, twoStopBits);
     QFETCH(bool, hardwareFlow);
     QFETCH(bool, softwareFlow);
+    QFETCH(bool, reopened);
 
     PtyPair pty;
     QVERIFY(pty.isValid());
     QSerialPortWrapper port(QStringLiteral("ttyTEST"), pty.slavePath());
+    if (reopened) {
+        port.setBaudRate(Baud9600);
+        port.setDataBits(Data8);
+        port.setParity(NoParity);
+        port.setStopBits(OneStop);
+        port.setFlowControl(NoFlowControl);
+        QVERIFY(port.open());
+    }
     port.setBaudRate(BaudRate(baudRate));
     port.setDataBits(DataBits(dataBits));
     port.setParity(Parity(parity));

@@ -1,7 +1,9 @@
 // The provider catalogue as operators and payments read it. The operations
 // reach one another through the database interface, so that each piece of
 // a provider comes from the operation that owns it.
+#include "cataloguerows.h"
 #include "cataloguesql.h"
+#include "providerlistreader.h"
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
@@ -21,25 +23,6 @@ QVariantList boundValues(const QStringList &values, bool lowerCase)
     for (const QString &value : values)
         result.append(CatalogueSql::text(lowerCase ? value.toLower() : value));
     return result;
-}
-
-// Appends the group of the row (id, name, parent) or, for an id already
-// listed, only its parent; parent 0 stands for none.
-void mergeGroupRow(GroupList &groups, int groupId, const QString &name, int parent)
-{
-    for (Group &group : groups) {
-        if (group.groupId != groupId)
-            continue;
-        if (parent != 0 && !group.parents.contains(parent))
-            group.parents.append(parent);
-        return;
-    }
-    Group group;
-    group.groupId = groupId;
-    group.name = name;
-    if (parent != 0)
-        group.parents.append(parent);
-    groups.append(group);
 }
 
 // A logo of the row (itemId, url, hash).
@@ -99,13 +82,7 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
             sqlLog.error(Q_FUNC_INFO, QStringLiteral("Provider '%1' not found").arg(providerId));
             return provider;
         }
-        provider.providerId = query.value(0).toString();
-        provider.name = query.value(1).toString();
-        provider.currencyId = query.value(2).toInt();
-        provider.minAmount = query.value(3).toDouble();
-        provider.maxAmount = query.value(4).toDouble();
-        provider.active = query.value(5).toInt() != 0;
-        provider.priority = query.value(6).toInt();
+        provider = CatalogueRows::provider(query);
     }
 
     provider.paySchemas = getProviderPaymentSchemas(providerId);
@@ -130,18 +107,7 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
         while (query.next()) {
             if (query.value(1).toString().compare(provider.providerId, Qt::CaseInsensitive) != 0)
                 continue;
-            Field field;
-            field.name = query.value(0).toString();
-            field.caption = query.value(2).toString();
-            field.required = query.value(3).toBool();
-            field.tabOrder = query.value(4).toInt();
-            field.defaultValue = query.value(5).toString();
-            field.regexp = query.value(6).toString();
-            field.type = query.value(7).toString();
-            field.minLength = query.value(8).toInt();
-            field.maxLength = query.value(9).toInt();
-            field.format = query.value(10).toString();
-            provider.appendField(field);
+            provider.appendField(CatalogueRows::field(query));
         }
     }
 
@@ -159,13 +125,7 @@ Provider SQLiteWrk::getProvider(const QString &providerId, qint32 userId)
         while (query.next()) {
             if (query.value(1).toString().compare(provider.providerId, Qt::CaseInsensitive) != 0)
                 continue;
-            const QString fieldName = query.value(0).toString();
-            for (Field &field : provider.fields) {
-                if (field.name.compare(fieldName, Qt::CaseInsensitive) == 0) {
-                    field.variants.append(Attribute(query.value(2).toString(), query.value(3).toString()));
-                    break;
-                }
-            }
+            CatalogueRows::addVariant(provider, query);
         }
     }
 
@@ -193,11 +153,28 @@ ProviderList SQLiteWrk::getProviderList(qint32 userId)
             ids.append(query.value(0).toString());
     }
 
+    // The whole catalogue in a few statements; what the reader leaves out
+    // (or all, when it fails) is read provider by provider.
+    ProviderListReader reader(QSqlDatabase::database(m_staticConnection, false),
+                              QSqlDatabase::database(m_usersConnection, false));
+    reader.read(userId);
+    const bool forActiveUser = userId == m_activeUserId;
     // Inactive providers too: the callers filter.
     ProviderList providers;
     providers.reserve(ids.size());
-    for (const QString &id : ids)
-        providers.append(getProvider(id, userId));
+    for (const QString &id : ids) {
+        const auto cached = forActiveUser ? m_providerCache.constFind(id) : m_providerCache.constEnd();
+        const Provider *read = reader.provider(id);
+        if (cached != m_providerCache.constEnd()) {
+            providers.append(cached.value());
+        } else if (read) {
+            providers.append(*read);
+            if (forActiveUser)
+                m_providerCache.insert(id, *read);
+        } else {
+            providers.append(getProvider(id, userId));
+        }
+    }
     return providers;
 }
 
@@ -220,11 +197,7 @@ Commission SQLiteWrk::getCommissionById(QString providerId, qint32 userId)
                     QStringLiteral("Not found commission for provider '%1': %2").arg(providerId, statement));
         return commission;
     }
-    commission.providerId = query.value(0).toString();
-    commission.min = query.value(1).toDouble();
-    commission.percent = query.value(2).toDouble();
-    commission.fix = query.value(3).toDouble();
-    return commission;
+    return CatalogueRows::commission(query);
 }
 
 Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
@@ -234,11 +207,6 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
 
     Rate rate;
     rate.providerId = providerId;
-    rate.currForSend = 0;
-    rate.provCurr = 1;
-    rate.dealerCurr = 1;
-    rate.provRate = 1.0;
-    rate.dealerRate = 1.0;
 
     {
         QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
@@ -249,14 +217,8 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
                                           .arg(providerId, driverError(query), statement));
             return rate;
         }
-        if (query.next()) {
-            rate.provCurr = query.value(0).toInt();
-            rate.provRate = query.value(1).toDouble();
-            rate.dealerCurr = query.value(2).toInt();
-            rate.dealerRate = query.value(3).toDouble();
-            rate.currForSend = query.value(4).toInt();
-            return rate;
-        }
+        if (query.next())
+            return CatalogueRows::rate(providerId, query);
     }
 
     // No rate: the provider is paid in the operator's own currency.
@@ -266,11 +228,7 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find curren cyId for user: error in query %1").arg(statement));
         return rate;
     }
-    const int currencyId = user.next() ? user.value(0).toInt() : 0;
-    rate.provCurr = currencyId;
-    rate.dealerCurr = currencyId;
-    rate.currForSend = currencyId;
-    return rate;
+    return CatalogueRows::rateInCurrency(providerId, user.next() ? user.value(0).toInt() : 0);
 }
 
 QStringList SQLiteWrk::getProviderPaymentSchemas(const QString &providerId)
@@ -319,12 +277,8 @@ ProviderTagList SQLiteWrk::getProviderTags(const QString &providerId)
                                       .arg(providerId, statement, driverError(query)));
         return tags;
     }
-    while (query.next()) {
-        ProviderTag tag;
-        tag.paySchema = query.value(0).toString();
-        tag.flag = query.value(1).toString();
-        tags.append(tag);
-    }
+    while (query.next())
+        tags.append(CatalogueRows::tag(query));
     return tags;
 }
 
@@ -417,7 +371,7 @@ GroupList SQLiteWrk::getGroupsById(QList<int> groupIds)
         QSqlDatabase::database(m_staticConnection, false),
         QStringLiteral("SELECT groupId, name FROM providerGroup WHERE groupId IN (%1)"), ids, failure, {},
         [&groups](const QSqlQuery &query) {
-            mergeGroupRow(groups, query.value(0).toInt(), query.value(1).toString(), 0);
+            CatalogueRows::mergeGroup(groups, query.value(0).toInt(), query.value(1).toString(), 0);
         });
     if (!read) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get groups '%1': error in query '%2': %3")
@@ -443,7 +397,7 @@ GroupList SQLiteWrk::getGroupsForProvider(QString providerId)
         return groups;
     }
     while (query.next())
-        mergeGroupRow(groups, query.value(0).toInt(), query.value(1).toString(), query.value(2).toInt());
+        CatalogueRows::mergeGroup(groups, query);
     return groups;
 }
 

@@ -3,8 +3,7 @@
 #include "gatelog.h"
 #include "requestlogtext.h"
 
-#include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 
 #include <QCoreApplication>
@@ -316,12 +315,8 @@ void HttpClient::sslErrors(QNetworkReply *reply, QList<QSslError> errors)
 
 int HttpClient::transferTimeoutMs() const
 {
-    double seconds = 0;
     bool ok = false;
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
-    if (settings)
-        seconds = settings->getValue(SettingKey::HttpTransferTimeout).toDouble(&ok);
+    double seconds = Registry::setting(SettingKey::HttpTransferTimeout).toDouble(&ok);
     if (!ok || !(seconds > 0))
         seconds = defaultTransferTimeoutSeconds;
     return qRound(qMin(seconds, longestTransferTimeoutSeconds) * 1000);

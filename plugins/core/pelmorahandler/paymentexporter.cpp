@@ -1,13 +1,10 @@
 #include "paymentexporter.h"
 
 #include <common/abstractdb.h>
-#include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <gatewire/paymentstatus.h>
-#include <logging/logger.h>
-#include <logging/logmessage.h>
+#include <logging/signedlog.h>
 
-#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -16,12 +13,7 @@
 
 namespace {
 
-void logError(const char *signature, const QString &text)
-{
-    const QString message = Log4Qt::logMessage(signature, text);
-    Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->error(message);
-    qDebug().noquote() << message;
-}
+const Log4Qt::SignedLog exportLog{QStringLiteral("DefaultLogger")};
 
 QString amount(double value)
 {
@@ -32,13 +24,11 @@ QString amount(double value)
 
 PaymentExporter::PaymentExporter()
 {
-    if (const QSharedPointer<AbstractSetting> settings =
-            InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings")))
-        exportDir = settings->getValue(SettingKey::PaymentExportDir);
+    exportDir = Registry::setting(SettingKey::PaymentExportDir);
 
     QFile file(templatePath());
     if (!file.exists()) {
-        logError(Q_FUNC_INFO, QStringLiteral("not found predprocessing template %1").arg(templatePath()));
+        exportLog.error(Q_FUNC_INFO, QStringLiteral("not found predprocessing template %1").arg(templatePath()));
         return;
     }
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -63,14 +53,14 @@ void PaymentExporter::exportPayments(QList<PaymentStatus> statuses, qint32 userI
 {
     if (!isValid())
         return;
-    const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
         return;
     const FindedPaymentList payments = db->getNotRegisteredPayments(&statuses, userId);
     for (const FindedPayment &payment : payments) {
         QFile file(exportDir + QLatin1Char('/') + fileName(payment));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            logError(Q_FUNC_INFO, QStringLiteral("could not create file %1").arg(file.fileName()));
+            exportLog.error(Q_FUNC_INFO, QStringLiteral("could not create file %1").arg(file.fileName()));
             continue;
         }
         QTextStream stream(&file);
@@ -93,8 +83,7 @@ QString PaymentExporter::fill(const FindedPayment &payment) const
     QString provider = payment.providerTitle;
     if (provider.isEmpty()) {
         Provider known;
-        if (const QSharedPointer<AbstractDb> db =
-                InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database")))
+        if (const QSharedPointer<AbstractDb> db = Registry::database())
             known = db->getProvider(payment.providerId, -1);
         provider = known.providerId.isEmpty() ? payment.providerId : known.getCaption();
     }

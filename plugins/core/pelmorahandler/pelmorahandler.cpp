@@ -8,8 +8,7 @@
 #include "paymentexporter.h"
 #include "requestresultproxy.h"
 
-#include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <gatewire/balancecommand.h>
 #include <gatewire/commissioncommand.h>
@@ -94,13 +93,13 @@ void PelmoraHandler::resetOldCommands()
 {
     if (!fullMode)
         return;
-    if (const QSharedPointer<AbstractDb> db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->setOldCommandToError();
 }
 
 void PelmoraHandler::checkCommand()
 {
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
         return;
     Command query;
@@ -145,7 +144,7 @@ bool PelmoraHandler::sendRequest(Command &command)
 
 void PelmoraHandler::post(Command &command, Request &request)
 {
-    proxy->SendPostQuery(command, setting(SettingKey::GatewayUrl), request.getXML());
+    proxy->SendPostQuery(command, Registry::setting(SettingKey::GatewayUrl), request.getXML());
 }
 
 void PelmoraHandler::setRequestCommand(Command &command, Request &request)
@@ -229,21 +228,6 @@ void PelmoraHandler::requestDisposableCode()
     sendRequest(command);
 }
 
-QSharedPointer<AbstractDb> PelmoraHandler::database() const
-{
-    const QSharedPointer<AbstractDb> db = InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
-    if (!db)
-        gateLog.error(Q_FUNC_INFO, QStringLiteral("No database"));
-    return db;
-}
-
-QString PelmoraHandler::setting(SettingKey::Id id) const
-{
-    const QSharedPointer<AbstractSetting> settings =
-        InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
-    return settings ? settings->getValue(id) : QString();
-}
-
 qint32 PelmoraHandler::boundUserId() const
 {
     return user ? user->userId : 0;
@@ -254,6 +238,6 @@ void PelmoraHandler::writeCommandState(const Command &command, CommandState::Sta
 {
     if (command.id.isEmpty())
         return;
-    if (const QSharedPointer<AbstractDb> db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->changeCommandState(command.id, state, code, report);
 }

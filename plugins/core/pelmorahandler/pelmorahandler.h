@@ -5,12 +5,13 @@
 #include <common/command.h>
 #include <common/commandstate.h>
 #include <common/paymentstatecode.h>
-#include <common/settingkey.h>
 #include <gatewire/authinfo.h>
 
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
+
+#include <memory>
 
 class AbstractCommand;
 class PaymentExporter;
@@ -82,25 +83,32 @@ private:
     // The payment cycle.
     void checkPayment();
 
-    // Answers to commands that are not payments.
-    void parseProviderListAnswer(Command &command, Response *response);
-    void parseComissionAnswer(Command &command, Response *response);
-    void parseMaxIdAnswer(Command &command, Response *response);
-    void parseInitAnswer(Command &command, Response *response);
-    void parseRatesAnswer(Command &command, Response *response);
-    void parseBalanceAnswer(Command &command, Response *response);
-    void parseFindMoneyTransferAnswer(Command &command, Response *response);
-    void parseMoneyTransferCodeRemindAnswer(Command &command, Response *response);
-    void parseIdentification(Command &command, Response *response);
-    void parseFindPerson(Command &command, Response *response);
-    void parseGetVouchers(Command &command, Response *response);
-    void parseDisposableCodeAnswer(Command &command, Response *response);
-    // Hands the response to the process that sent the command.
-    void handOver(Command &command, Response *response);
+    // Answers to commands that are not payments. The answers stored in the
+    // database share storeAnswer: the data object of type Result is applied
+    // by apply, and the command's state tells whether that succeeded.
+    template <class Result, class Apply>
+    void storeAnswer(Command &command, const Response &response, const char *signature, const QString &castError,
+                     Apply apply);
+    void parseProviderListAnswer(Command &command, const Response &response);
+    void parseComissionAnswer(Command &command, const Response &response);
+    void parseMaxIdAnswer(Command &command, const Response &response);
+    void parseInitAnswer(Command &command, const Response &response);
+    void parseRatesAnswer(Command &command, const Response &response);
+    void parseBalanceAnswer(Command &command, const Response &response);
+    void parseDisposableCodeAnswer(const Response &response);
+    // The answers a process waits for are handed over to it.
+    void parseFindMoneyTransferAnswer(Command &command, std::unique_ptr<Response> response);
+    void parseMoneyTransferCodeRemindAnswer(Command &command, std::unique_ptr<Response> response);
+    void parseIdentification(Command &command, std::unique_ptr<Response> response);
+    void parseFindPerson(Command &command, std::unique_ptr<Response> response);
+    void parseGetVouchers(Command &command, std::unique_ptr<Response> response);
+    // Hands the response to the listeners of getResponse; the one that sent
+    // the command claims it by deleting it, else it is deleted here.
+    void handOver(Command &command, std::unique_ptr<Response> response);
 
     // Answers to payment and batch requests.
-    void parsePaymentAnswer(Command &command, Response *response);
-    void parseBatchAnswer(Command &command, Response *response);
+    void parsePaymentAnswer(Command &command, const Response &response);
+    void parseBatchAnswer(Command &command, const Response &response);
     void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
 
@@ -112,8 +120,6 @@ private:
     void putBack(const QList<Payment> &payments, const QString &message);
     void exclude(qint32 userId);
 
-    QSharedPointer<AbstractDb> database() const;
-    QString setting(SettingKey::Id id) const;
     // The bound operator's id; 0 when none is bound.
     qint32 boundUserId() const;
     void writeCommandState(const Command &command, CommandState::StateId state,

@@ -6,6 +6,7 @@
 #include "gatelog.h"
 #include "requestresultproxy.h"
 
+#include <common/registry.h>
 #include <gatewire/balanceresult.h>
 #include <gatewire/commissionsresult.h>
 #include <gatewire/disposablecoderesult.h>
@@ -15,177 +16,153 @@
 #include <gatewire/ratesresult.h>
 #include <gatewire/response.h>
 
-#include <QMetaMethod>
+#include <QPointer>
 
 namespace {
 
-CommandState::StateId doneOrError(bool success)
+QString assignError()
 {
-    return success ? CommandState::Done : CommandState::Error;
+    return QStringLiteral("Error assign object");
 }
 
 } // namespace
 
-void PelmoraHandler::parseProviderListAnswer(Command &command, Response *response)
+template <class Result, class Apply>
+void PelmoraHandler::storeAnswer(Command &command, const Response &response, const char *signature,
+                                 const QString &castError, Apply apply)
+{
+    auto *result = dynamic_cast<Result *>(response.result);
+    bool success = false;
+    if (!result)
+        gateLog.error(signature, castError);
+    else if (const QSharedPointer<AbstractDb> db = Registry::database())
+        success = apply(*db, *result);
+    writeCommandState(command, success ? CommandState::Done : CommandState::Error, response.requestResult.code,
+                      response.requestResult.description);
+}
+
+void PelmoraHandler::parseProviderListAnswer(Command &command, const Response &response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("Provider List coming. Start parse."));
-    auto *result = dynamic_cast<ProviderListResult *>(response->result);
-    bool success = false;
-    if (!result) {
-        gateLog.error(Q_FUNC_INFO,
-                      QStringLiteral("Response.CommandResult isn't ProviderListResult. Unable to cast object."));
-    } else if (const QSharedPointer<AbstractDb> db = database()) {
-        // All three run, whatever the others did.
-        const bool providers = db->updateProvider(result->providers, -1);
-        const bool groups = db->updateGroup(result->groups);
-        const bool logos = db->updateLogos(result->logos);
-        success = providers && groups && logos;
-    }
-    writeCommandState(command, doneOrError(success), response->requestResult.code,
-                      response->requestResult.description);
+    storeAnswer<ProviderListResult>(
+        command, response, Q_FUNC_INFO,
+        QStringLiteral("Response.CommandResult isn't ProviderListResult. Unable to cast object."),
+        [](AbstractDb &db, ProviderListResult &result) {
+            // All three run, whatever the others did.
+            const bool providers = db.updateProvider(result.providers, -1);
+            const bool groups = db.updateGroup(result.groups);
+            const bool logos = db.updateLogos(result.logos);
+            return providers && groups && logos;
+        });
     emit getResponse(command.id, nullptr);
-    delete response;
 }
 
-void PelmoraHandler::parseComissionAnswer(Command &command, Response *response)
+void PelmoraHandler::parseComissionAnswer(Command &command, const Response &response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("Commissions coming"));
-    auto *result = dynamic_cast<CommissionsResult *>(response->result);
-    bool success = false;
-    if (!result) {
-        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
-    } else if (const QSharedPointer<AbstractDb> db = database()) {
-        success = db->updateCommission(result->commissions, -1);
-        if (success)
-            db->disableNoCommissionProviders();
-    }
-    writeCommandState(command, doneOrError(success), response->requestResult.code,
-                      response->requestResult.description);
+    storeAnswer<CommissionsResult>(command, response, Q_FUNC_INFO, assignError(),
+                                   [](AbstractDb &db, CommissionsResult &result) {
+                                       const bool stored = db.updateCommission(result.commissions, -1);
+                                       if (stored)
+                                           db.disableNoCommissionProviders();
+                                       return stored;
+                                   });
     emit getResponse(command.id, nullptr);
-    delete response;
 }
 
-void PelmoraHandler::parseMaxIdAnswer(Command &command, Response *response)
+void PelmoraHandler::parseMaxIdAnswer(Command &command, const Response &response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("MaxId coming"));
-    auto *result = dynamic_cast<MaxIdResult *>(response->result);
-    bool success = false;
-    if (!result) {
-        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
-    } else if (const QSharedPointer<AbstractDb> db = database()) {
-        success = db->updateMaxId(result->maxId, -1);
-    }
-    writeCommandState(command, doneOrError(success), response->requestResult.code,
-                      response->requestResult.description);
+    storeAnswer<MaxIdResult>(command, response, Q_FUNC_INFO, assignError(),
+                             [](AbstractDb &db, MaxIdResult &result) { return db.updateMaxId(result.maxId, -1); });
     emit getResponse(command.id, nullptr);
-    delete response;
 }
 
-void PelmoraHandler::parseInitAnswer(Command &command, Response *response)
+void PelmoraHandler::parseInitAnswer(Command &command, const Response &response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("Init comming"));
-    auto *result = dynamic_cast<InitResult *>(response->result);
-    bool success = false;
-    if (!result) {
-        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
-    } else if (const QSharedPointer<AbstractDb> db = database()) {
-        success = db->updateOperator(result->dealerName, result->pointName, result->userName,
-                                     result->balance.currencyId, result->balance.over, result->balance.balance,
-                                     result->userId)
-                  && db->updateMaxId(result->maxId, -1);
-    }
-    writeCommandState(command, doneOrError(success), response->requestResult.code,
-                      response->requestResult.description);
+    storeAnswer<InitResult>(command, response, Q_FUNC_INFO, assignError(),
+                            [](AbstractDb &db, InitResult &result) {
+                                return db.updateOperator(result.dealerName, result.pointName, result.userName,
+                                                         result.balance.currencyId, result.balance.over,
+                                                         result.balance.balance, result.userId)
+                                       && db.updateMaxId(result.maxId, -1);
+                            });
     emit getResponse(command.id, nullptr);
-    delete response;
 }
 
-void PelmoraHandler::parseRatesAnswer(Command &command, Response *response)
+void PelmoraHandler::parseRatesAnswer(Command &command, const Response &response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("Rates coming"));
-    auto *result = dynamic_cast<RatesResult *>(response->result);
-    bool success = false;
-    if (!result) {
-        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
-    } else if (const QSharedPointer<AbstractDb> db = database()) {
-        success = db->updateRates(result->rates, -1);
-        if (success)
-            db->disableNoRateProviders(setting(SettingKey::DisableNoRateProviders).toInt() > 0);
-    }
-    writeCommandState(command, doneOrError(success), response->requestResult.code,
-                      response->requestResult.description);
+    storeAnswer<RatesResult>(command, response, Q_FUNC_INFO, assignError(),
+                             [](AbstractDb &db, RatesResult &result) {
+                                 const bool stored = db.updateRates(result.rates, -1);
+                                 if (stored)
+                                     db.disableNoRateProviders(
+                                         Registry::setting(SettingKey::DisableNoRateProviders).toInt() > 0);
+                                 return stored;
+                             });
     emit getResponse(command.id, nullptr);
-    delete response;
 }
 
-void PelmoraHandler::parseBalanceAnswer(Command &command, Response *response)
+void PelmoraHandler::parseBalanceAnswer(Command &command, const Response &response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("Balance coming"));
-    auto *result = dynamic_cast<BalanceResult *>(response->result);
-    bool success = false;
-    if (!result) {
-        gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object"));
-    } else if (const QSharedPointer<AbstractDb> db = database()) {
-        success = db->updateBalance(result->currencyId, result->over, result->balance, -1);
-    }
-    writeCommandState(command, doneOrError(success), response->requestResult.code,
-                      response->requestResult.description);
-    delete response;
+    storeAnswer<BalanceResult>(command, response, Q_FUNC_INFO, assignError(),
+                               [](AbstractDb &db, BalanceResult &result) {
+                                   return db.updateBalance(result.currencyId, result.over, result.balance, -1);
+                               });
 }
 
-void PelmoraHandler::parseFindMoneyTransferAnswer(Command &command, Response *response)
+void PelmoraHandler::parseFindMoneyTransferAnswer(Command &command, std::unique_ptr<Response> response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("FindMoneyTransfer coming"));
-    writeCommandState(command, doneOrError(response->result != nullptr), response->requestResult.code,
-                      response->requestResult.description);
-    handOver(command, response);
+    writeCommandState(command, response->result ? CommandState::Done : CommandState::Error,
+                      response->requestResult.code, response->requestResult.description);
+    handOver(command, std::move(response));
 }
 
-void PelmoraHandler::parseMoneyTransferCodeRemindAnswer(Command &command, Response *response)
+void PelmoraHandler::parseMoneyTransferCodeRemindAnswer(Command &command, std::unique_ptr<Response> response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("MoneyTransferCodeRemind coming"));
     writeCommandState(command, CommandState::Done, response->requestResult.code, QString());
-    handOver(command, response);
+    handOver(command, std::move(response));
 }
 
-void PelmoraHandler::parseIdentification(Command &command, Response *response)
+void PelmoraHandler::parseIdentification(Command &command, std::unique_ptr<Response> response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("Identification coming"));
-    handOver(command, response);
+    handOver(command, std::move(response));
 }
 
-void PelmoraHandler::parseFindPerson(Command &command, Response *response)
+void PelmoraHandler::parseFindPerson(Command &command, std::unique_ptr<Response> response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("FindPerson coming"));
-    handOver(command, response);
+    handOver(command, std::move(response));
 }
 
-void PelmoraHandler::parseGetVouchers(Command &command, Response *response)
+void PelmoraHandler::parseGetVouchers(Command &command, std::unique_ptr<Response> response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("GetVouchers command"));
-    handOver(command, response);
+    handOver(command, std::move(response));
 }
 
-void PelmoraHandler::handOver(Command &command, Response *response)
+void PelmoraHandler::handOver(Command &command, std::unique_ptr<Response> response)
 {
-    // The receiver that sent the command deletes the response. With no
-    // receiver at all nobody could, and it goes here.
-    if (!isSignalConnected(QMetaMethod::fromSignal(&AbstractHandler::getResponse))) {
-        delete response;
-        return;
-    }
-    emit getResponse(command.id, response);
+    // The listener that sent the command claims the response by deleting
+    // it; one nobody claimed goes here, after every listener had its turn.
+    const QPointer<Response> handed(response.release());
+    emit getResponse(command.id, handed.data());
+    delete handed.data();
 }
 
-void PelmoraHandler::parseDisposableCodeAnswer(Command &command, Response *response)
+void PelmoraHandler::parseDisposableCodeAnswer(const Response &response)
 {
-    Q_UNUSED(command)
-    if (auto *result = dynamic_cast<DisposableCodeResult *>(response->result)) {
+    if (const auto *result = dynamic_cast<const DisposableCodeResult *>(response.result)) {
         if (proxy)
             proxy->setCodeAwaited();
         emit askDisposableCode(result->code);
     } else {
         emit askDisposableCode(DisposableCodeResultCode::RequestError);
     }
-    delete response;
 }

@@ -4,6 +4,7 @@
 
 #include "gatelog.h"
 
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <gatewire/batchcommand.h>
 #include <gatewire/cashincommand.h>
@@ -58,7 +59,7 @@ struct OperatorRequest
 
 void PelmoraHandler::checkPayment()
 {
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db || !proxy)
         return;
     QList<Payment> payments;

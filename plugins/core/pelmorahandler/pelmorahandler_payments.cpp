@@ -6,6 +6,7 @@
 #include "gatelog.h"
 #include "paymentexporter.h"
 
+#include <common/registry.h>
 #include <gatewire/batchresult.h>
 #include <gatewire/paymentstatus.h>
 #include <gatewire/response.h>
@@ -37,7 +38,7 @@ PaymentStateCode::CodeId PelmoraHandler::stateFromStatus(const PaymentStatus &st
 
 void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId)
 {
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
         return;
     status.state.code = stateFromStatus(status, type);
@@ -49,21 +50,21 @@ void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::Typ
         emit paymentResultError(status.result.code, status.getStateDescr());
 }
 
-void PelmoraHandler::parsePaymentAnswer(Command &command, Response *response)
+void PelmoraHandler::parsePaymentAnswer(Command &command, const Response &response)
 {
     gateLog.info(Q_FUNC_INFO, QStringLiteral("Parsing payment answer"));
-    auto *status = dynamic_cast<PaymentStatus *>(response->result);
+    const auto *status = dynamic_cast<const PaymentStatus *>(response.result);
     const Payment *payment = command.attachment.payment();
     if (!payment) {
         gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object Payment"));
         if (!status)
             gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
-    } else if (const QSharedPointer<AbstractDb> db = database()) {
+    } else if (const QSharedPointer<AbstractDb> db = Registry::database()) {
         if (db->getPaymentState(payment->ptId, payment->userId) != PaymentStateCode::PsDeleted) {
             if (!status) {
                 gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
                 db->changePaymentState(payment->ptId, payment->stateId, PaymentResultCode::RequestFailed,
-                                       response->requestResult.description, payment->userId);
+                                       response.requestResult.description, payment->userId);
             } else if (status->ptId == payment->ptId) {
                 exportPayments({*status}, payment->userId);
                 processPaymentStatus(*status, command.type, payment->userId);
@@ -71,25 +72,22 @@ void PelmoraHandler::parsePaymentAnswer(Command &command, Response *response)
         }
     }
     command.attachment.reset();
-    delete response;
 }
 
-void PelmoraHandler::parseBatchAnswer(Command &command, Response *response)
+void PelmoraHandler::parseBatchAnswer(Command &command, const Response &response)
 {
     const QList<Payment> *payments = command.attachment.payments();
     const qint32 userId = payments && !payments->isEmpty() ? payments->first().userId : -1;
-    auto *batch = dynamic_cast<BatchResult *>(response->result);
+    const auto *batch = dynamic_cast<const BatchResult *>(response.result);
     if (!payments) {
         if (!batch)
             gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object BatchResult"));
         gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object QList<Payment>"));
-        delete response;
         return;
     }
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db) {
         command.attachment.reset();
-        delete response;
         return;
     }
 
@@ -135,10 +133,9 @@ void PelmoraHandler::parseBatchAnswer(Command &command, Response *response)
         unanswered.append(qMakePair(payment.ptId, payment.stateId));
     }
     if (!unanswered.isEmpty())
-        db->changePaymentStates(unanswered, PaymentResultCode::RequestFailed, response->requestResult.description,
+        db->changePaymentStates(unanswered, PaymentResultCode::RequestFailed, response.requestResult.description,
                                 userId);
     command.attachment.reset();
-    delete response;
 }
 
 void PelmoraHandler::exportPayments(const QList<PaymentStatus> &statuses, qint32 userId)

@@ -6,9 +6,12 @@
 #include "gatelog.h"
 #include "requestresultproxy.h"
 
+#include <common/registry.h>
 #include <gatewire/response.h>
 
 #include <QMap>
+
+#include <memory>
 
 namespace {
 
@@ -35,9 +38,10 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         return;
     }
 
-    auto *response = new Response;
+    // Freed after the error handling, or when the answer step is done,
+    // unless a step hands it over.
+    auto response = std::make_unique<Response>();
     if (!response->init(aCommand.type, aReply)) {
-        delete response;
         onRequestError(RequestResultCode::NetworkError, false, tr("Error parsing server response."), aCommand);
         return;
     }
@@ -47,7 +51,6 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         const QString text = response->requestResult.description.isEmpty()
                                  ? RequestResultCode::getCodeDescription(code)
                                  : response->requestResult.description;
-        delete response;
         onRequestError(code, fatal, text, aCommand);
         return;
     }
@@ -57,50 +60,49 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
     case CommandType::Pay:
     case CommandType::Status:
     case CommandType::Check:
-        parsePaymentAnswer(aCommand, response);
+        parsePaymentAnswer(aCommand, *response);
         break;
     case CommandType::Batch:
-        parseBatchAnswer(aCommand, response);
+        parseBatchAnswer(aCommand, *response);
         break;
     case CommandType::Balance:
-        parseBalanceAnswer(aCommand, response);
+        parseBalanceAnswer(aCommand, *response);
         break;
     case CommandType::ProviderList:
-        parseProviderListAnswer(aCommand, response);
+        parseProviderListAnswer(aCommand, *response);
         break;
     case CommandType::Commissions:
-        parseComissionAnswer(aCommand, response);
+        parseComissionAnswer(aCommand, *response);
         break;
     case CommandType::MaxId:
-        parseMaxIdAnswer(aCommand, response);
+        parseMaxIdAnswer(aCommand, *response);
         break;
     case CommandType::Init:
-        parseInitAnswer(aCommand, response);
+        parseInitAnswer(aCommand, *response);
         break;
     case CommandType::Rates:
-        parseRatesAnswer(aCommand, response);
+        parseRatesAnswer(aCommand, *response);
         break;
     case CommandType::FindMoneyTransfer:
-        parseFindMoneyTransferAnswer(aCommand, response);
+        parseFindMoneyTransferAnswer(aCommand, std::move(response));
         break;
     case CommandType::MoneyTransferCodeRemind:
-        parseMoneyTransferCodeRemindAnswer(aCommand, response);
+        parseMoneyTransferCodeRemindAnswer(aCommand, std::move(response));
         break;
     case CommandType::Identification:
-        parseIdentification(aCommand, response);
+        parseIdentification(aCommand, std::move(response));
         break;
     case CommandType::FindPerson:
-        parseFindPerson(aCommand, response);
+        parseFindPerson(aCommand, std::move(response));
         break;
     case CommandType::Vouchers:
-        parseGetVouchers(aCommand, response);
+        parseGetVouchers(aCommand, std::move(response));
         break;
     case CommandType::DisposableCode:
-        parseDisposableCodeAnswer(aCommand, response);
+        parseDisposableCodeAnswer(*response);
         break;
     default:
         // Response::init accepts no other type.
-        delete response;
         break;
     }
 
@@ -199,7 +201,7 @@ void PelmoraHandler::requireDisposableCode(Command &command)
 
 void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &message)
 {
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
         return;
     // By operator, each payment to the state the cycle read it in; one the
@@ -217,6 +219,6 @@ void PelmoraHandler::exclude(qint32 userId)
 {
     if (userId == 0)
         return;
-    if (const QSharedPointer<AbstractDb> db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->addCachedId(userId);
 }

@@ -2,17 +2,11 @@
 
 #include "gatelog.h"
 
-#include <common/abstracthttpclient.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 
 #include <QRegularExpression>
 
 namespace {
-
-QSharedPointer<AbstractHttpClient> httpClient()
-{
-    return InstanceHolder::instance()->getAs<AbstractHttpClient>(QStringLiteral("httpclient"));
-}
 
 // Where the code element goes: right behind the header's signature element
 // (end tag or self-closed) and the line break that follows it; -1 when the
@@ -40,7 +34,7 @@ int codePosition(const QString &body)
 RequestResultProxy::RequestResultProxy(QObject *parent)
     : QObject(parent)
 {
-    const QSharedPointer<AbstractHttpClient> client = httpClient();
+    const QSharedPointer<AbstractHttpClient> client = Registry::httpClient();
     if (client) {
         connect(client.data(), &AbstractHttpClient::queryReplyRecived, this,
                 [this](Command &command, QString reply, qlonglong requestId, QString error) {
@@ -86,7 +80,7 @@ void RequestResultProxy::SendPostQuery(Command &aCommand, QString url, QString b
     if (aCommand.type == CommandType::DisposableCode) {
         if (m_codeState == CodeRequested)
             trackExchangeRequest(aCommand, CodeRequested);
-        if (const QSharedPointer<AbstractHttpClient> client = httpClient())
+        if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
             client->SendPostQuery(aCommand, url, body);
         return;
     }
@@ -103,7 +97,7 @@ void RequestResultProxy::SendPostQuery(Command &aCommand, QString url, QString b
         return;
     }
     m_pendingRequests.append(record);
-    if (const QSharedPointer<AbstractHttpClient> client = httpClient())
+    if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
         client->SendPostQuery(aCommand, url, body);
 }
 
@@ -122,7 +116,7 @@ void RequestResultProxy::SendGetQuery(Command &aCommand, QString url)
         }
         m_pendingRequests.append(record);
     }
-    if (const QSharedPointer<AbstractHttpClient> client = httpClient())
+    if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
         client->SendGetQuery(aCommand, url);
 }
 
@@ -222,7 +216,7 @@ void RequestResultProxy::verifyDisposableCode(QString code)
     QString body = taken.body;
     body.insert(at, QStringLiteral("\n<disposablecode>") + code.toHtmlEscaped() + QStringLiteral("</disposablecode>"));
     trackExchangeRequest(taken.command, CodeSent);
-    if (const QSharedPointer<AbstractHttpClient> client = httpClient())
+    if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
         client->SendPostQuery(taken.command, taken.url, body);
 }
 

@@ -6,7 +6,7 @@
 #include <amounteditor/amounteditor.h>
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/imagepaymentfieldview.h>
@@ -24,12 +24,6 @@
 namespace {
 
 const int paymentFormHelpId = 90;
-
-template<typename T>
-T* registryObject(const QString& key)
-{
-    return qobject_cast<T*>(InstanceHolder::instance()->get(key).data());
-}
 
 } // namespace
 
@@ -59,7 +53,7 @@ void DefaultPaymentScheme::createPaymentWidget()
 
     // What the gateway answered to the check, above the provider's fields.
     if (m_payment.ptId > 0) {
-        if (AbstractDb* db = registryObject<AbstractDb>(QStringLiteral("database"))) {
+        if (const QSharedPointer<AbstractDb> db = Registry::database()) {
             const AttributeList attributes = db->getAttributesById(m_payment.ptId, m_payment.userId);
             for (const Attribute& attribute : attributes) {
                 if (!attribute.needShow())
@@ -98,7 +92,7 @@ void DefaultPaymentScheme::createPaymentWidget()
     paymentForm->setHelpId(paymentFormHelpId);
 
     precheckAvailable = false;
-    AbstractSetting* settings = registryObject<AbstractSetting>(QStringLiteral("settings"));
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
     if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
         precheckAvailable = true;
         paymentForm->setSecondButtonVisible(true);

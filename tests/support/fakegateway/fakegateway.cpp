@@ -144,6 +144,11 @@ void FakeGateway::setStatusQueriesBeforeCompletion(int count)
     m_desk.ledger().setStatusQueriesBeforeCompletion(count);
 }
 
+void FakeGateway::setPaymentParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters)
+{
+    m_desk.ledger().setParameters(provider, parameters);
+}
+
 void FakeGateway::refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal,
                                      const QString &description)
 {

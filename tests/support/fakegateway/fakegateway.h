@@ -79,6 +79,9 @@ public:
     void setStatusQueriesBeforeCompletion(int count);
     void refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal = true,
                             const QString &description = QStringLiteral("Payment refused"));
+    // Payments of the provider registered from now on are answered with
+    // these payment parameters (name and value).
+    void setPaymentParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters);
 
     // Scripts for the next requests.
     // Answered with this HTTP status and a small HTML body.

@@ -25,6 +25,7 @@ struct FakePayment
     QString receiptDate;
     QString receiptNumber;
     QList<QPair<QString, QString>> fields;  // name and value, as sent
+    QList<QPair<QString, QString>> parameters;  // name and value, answered with every state
     QString registeredBy;       // "check" or "cashin"
     PaymentStateCode::CodeId state = PaymentStateCode::PsUndefined;
     PaymentStateType::TypeId stateType = PaymentStateType::Undefined;

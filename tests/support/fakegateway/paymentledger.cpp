@@ -127,6 +127,7 @@ PaymentLedger::Answer PaymentLedger::registerPayment(int pointId, const QString 
     for (QDomElement field = payment.firstChildElement(QStringLiteral("field")); !field.isNull();
          field = field.nextSiblingElement(QStringLiteral("field")))
         record.fields.append(qMakePair(field.attribute(QStringLiteral("name")), field.text()));
+    record.parameters = m_parameters.value(provider);
     record.registeredBy = checkOnly ? QStringLiteral("check") : QStringLiteral("cashin");
     record.postDate = QDateTime::currentDateTime();
     record.requests = 1;

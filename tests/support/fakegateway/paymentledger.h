@@ -3,6 +3,7 @@
 #include "fakepayment.h"
 
 #include <QDomElement>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -45,6 +46,12 @@ public:
     // The next check, cash-in or pay requests get this payment result and
     // change nothing.
     void refuseNext(int count, PaymentResultCode::CodeId code, bool fatal, const QString &description);
+    // Payments of the provider registered from now on carry these payment
+    // parameters (a PIN voucher's data, say) in every answer.
+    void setParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters)
+    {
+        m_parameters.insert(provider, parameters);
+    }
     // Decides whether a provider id is in the catalogue; unknown providers
     // are refused.
     void setProviderCheck(std::function<bool(const QString &)> isKnown) { m_isKnownProvider = std::move(isKnown); }
@@ -67,6 +74,7 @@ private:
     QList<Refusal> m_refusals;
     qlonglong m_nextServerId = 7000001;
     int m_statusQueries = 0;
+    QHash<QString, QList<QPair<QString, QString>>> m_parameters;
     std::function<bool(const QString &)> m_isKnownProvider;
 };
 

@@ -68,7 +68,8 @@ Provider provider(const QString& id, const QString& name, const QString& flag)
 } // namespace
 
 GatewayStandIn::GatewayStandIn(AbstractDb* database)
-    : m_database(database)
+    : FakeHandler(database)
+    , m_database(database)
 {
     connect(&m_timer, &QTimer::timeout, this, &GatewayStandIn::answer);
     m_timer.start(answerIntervalMs);

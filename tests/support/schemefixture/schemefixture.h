@@ -1,6 +1,7 @@
 #pragma once
 
 #include <dbworker/dbfixture.h>
+#include <support/fakehandler/fakehandler.h>
 #include <support/fakesettings.h>
 
 #include <common/attribute.h>
@@ -35,7 +36,7 @@ const int operatorId = 5;
 // Stands for the gateway handler in the registry: it raises the balance
 // error and, like the gateway, answers the payments it finds in the
 // database: checks of check-only payments and payments of real ones.
-class GatewayStandIn : public QObject
+class GatewayStandIn : public TestSupport::FakeHandler
 {
     Q_OBJECT
 
@@ -51,9 +52,6 @@ public:
 
     Answer checkAnswer;
     Answer payAnswer;
-
-signals:
-    void paymentResultError(PaymentResultCode::CodeId code, QString message);
 
 private:
     void answer();
