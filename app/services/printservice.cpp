@@ -73,8 +73,8 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
             printOnSystemPrinter(receipt.text, receipt.isDocument);
             return;
         }
-        log(Log4Qt::Level::ERROR_INT,
-            QStringLiteral("Receipt of payment %1 not printed: no receipt printer").arg(receipt.paymentId));
+        printLog.error(printSignature,
+                       QStringLiteral("Receipt of payment %1 not printed: no receipt printer").arg(receipt.paymentId));
         reportNotPrinted(tr("no receipt printer is set up"));
         return;
     }

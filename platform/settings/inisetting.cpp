@@ -31,8 +31,8 @@ IniSetting::IniSetting(QObject *parent)
     if (m_fileState == Usable && m_settings->status() != QSettings::NoError)
         m_fileState = NotSettings;
     if (m_fileState != Usable)
-        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Settings file %1 cannot be used (%2)")
-                                                            .arg(fileName(), QString::fromLatin1(QMetaEnum::fromType<FileState>().valueToKey(m_fileState)))));
+        settingsLog.error(Q_FUNC_INFO, QStringLiteral("Settings file %1 cannot be used (%2)")
+                                           .arg(fileName(), QString::fromLatin1(QMetaEnum::fromType<FileState>().valueToKey(m_fileState))));
 }
 
 IniSetting::~IniSetting()
@@ -106,7 +106,7 @@ bool IniSetting::storeValue(SettingKey::Id id, const QString &value)
     if (key.isEmpty())
         return false;
     if (m_fileState != Usable) {
-        logger()->error(Log4Qt::logMessage(Q_FUNC_INFO, QStringLiteral("Setting %1 not stored: %2 cannot be used").arg(key, fileName())));
+        settingsLog.error(Q_FUNC_INFO, QStringLiteral("Setting %1 not stored: %2 cannot be used").arg(key, fileName()));
         return false;
     }
     const QString previous = getValue(id);
