@@ -238,8 +238,14 @@ QString Utillity::maskSecrets(const QString &text)
     static const QRegularExpression secrets(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption);
+    // The money transfer pay-out sends the recipient's SMS code as the
+    // payment's field "code".
+    static const QRegularExpression payOutCode(
+        QStringLiteral("(<field\\s+name=\"code\"\\s*>)(.*?)(</field\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption);
     QString masked = text;
     masked.replace(secrets, QStringLiteral("\\1*****\\4"));
+    masked.replace(payOutCode, QStringLiteral("\\1*****\\3"));
     return masked;
 }
 

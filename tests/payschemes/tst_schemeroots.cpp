@@ -58,6 +58,8 @@ void TestSchemeRoots::addRoots()
     root("mtsplugin", "MtsPlugin", "DefaultPaymentScheme", "mts");
     root("itourplugin", "ItourPlugin", "ItourScheme", "itur");
     root("gisgmpplugin", "GisgmpPlugin", "GisgmpScheme", "gisgmp");
+    root("granttransferplugin", "GrantTransferPlugin", "GrantMoneyTransfer", "grantmoneytransfer");
+    root("createtransferplugin", "CreateTransferPlugin", "CreateMoneyTransfer", "createmoneytransfer");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()

@@ -20,7 +20,7 @@ namespace TestSupport {
 // the next command queued for the handler, marks it sent and answers it at
 // once: it applies the answer to the database, writes the command's final
 // state and only then emits getResponse(id, nullptr), as the handler does
-// for the start-up commands. An error answer also raises requestResultError
+// for the start-up commands, or with the Response of the answer's reply. An error answer also raises requestResultError
 // before getResponse.
 //
 // Init answers apply the operator data (updateOperator, then updateMaxId)
@@ -53,6 +53,10 @@ public:
         // Applied to the database for a Done answer; false turns it into an
         // error. Replaces the built-in init handling when set.
         std::function<bool(AbstractDb *, const Command &)> apply;
+        // The gateway's reply document ("<response>...</response>"): when
+        // set, getResponse carries the Response parsed from it, which the
+        // listener whose command it is deletes.
+        QString reply;
     };
 
     explicit FakeHandler(AbstractDb *database, QObject *parent = nullptr);
