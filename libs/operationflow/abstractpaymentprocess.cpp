@@ -117,21 +117,23 @@ QString AbstractPaymentProcess::loadReceiptTempate()
             break;
         }
     }
-    if (path.isEmpty()) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
+    return readReceiptTemplateFile(Q_FUNC_INFO, path);
+}
+
+QString AbstractPaymentProcess::readReceiptTemplateFile(const char* signature, const QString& path) const
+{
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        flowLog.error(signature, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
         return QString();
     }
-
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Can't open check template file: %1").arg(path));
+        flowLog.error(signature, QStringLiteral("Can't open check template file: %1").arg(path));
         return QString();
     }
     QTextStream stream(&file);
     stream.setCodec("UTF-8");
-    const QString text = stream.readAll();
-    file.close();
-    return text;
+    return stream.readAll();
 }
 
 void AbstractPaymentProcess::onCheckingComplete(AttributeList paymentAttributes)

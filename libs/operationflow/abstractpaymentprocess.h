@@ -103,6 +103,9 @@ protected:
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
     // The payment's fields as receipt lines, "caption: value" each.
     QString fieldLines() const;
+    // The template file at path, read as UTF-8; empty when it does not exist
+    // or cannot be read, which is logged under the caller's signature.
+    QString readReceiptTemplateFile(const char* signature, const QString& path) const;
 
     int m_userCurrencyId = -1;
     Provider m_provider;

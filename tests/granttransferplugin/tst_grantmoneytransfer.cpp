@@ -130,6 +130,7 @@ private slots:
     void checkPaymentNotStored();
     void cashThatCannotLeaveTheBox();
     void notRepeatable();
+    void orderTemplateMissing();
 
 private:
     DialogWidget* form() const { return m_run->host.current<DialogWidget>(); }
@@ -603,6 +604,17 @@ void TestGrantMoneyTransfer::notRepeatable()
     m_run->scheme->createPaymentReceipt(true);
     QCOMPARE(m_run->printed.count(), 0);
     QVERIFY(m_run->host.shown.isEmpty());
+}
+
+void TestGrantMoneyTransfer::orderTemplateMissing()
+{
+    QVERIFY(!m_run->scheme->loadReceiptTempate().isEmpty());
+    QVERIFY(QFile::remove(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/rko_template.html"))));
+    QVERIFY(m_run->scheme->loadReceiptTempate().isEmpty());
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[virtual QString GrantMoneyTransfer::loadReceiptTempate()]\n"
+                                                         "Not found check template for provider 'mt_grant'")));
+    m_run->scheme->createPaymentReceipt(false);
+    QCOMPARE(m_run->printed.count(), 0);
 }
 
 QTEST_MAIN(TestGrantMoneyTransfer)

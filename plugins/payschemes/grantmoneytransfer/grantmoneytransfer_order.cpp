@@ -7,9 +7,6 @@
 #include <common/settingkey.h>
 #include <operationflow/flowlog.h>
 
-#include <QFile>
-#include <QTextStream>
-
 namespace {
 
 // The order is Russian whatever the interface language.
@@ -68,18 +65,5 @@ QString GrantMoneyTransfer::getReceiptText()
 QString GrantMoneyTransfer::loadReceiptTempate()
 {
     flowLog.info(Q_FUNC_INFO);
-    const QString path = QLatin1String(orderTemplatePath);
-    QFile file(path);
-    if (!file.exists()) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
-        return QString();
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Can't open check template file: %1").arg(path));
-        return QString();
-    }
-    // The template is delivered in UTF-8.
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    return stream.readAll();
+    return readReceiptTemplateFile(Q_FUNC_INFO, QLatin1String(orderTemplatePath));
 }

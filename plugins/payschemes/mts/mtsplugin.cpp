@@ -1,9 +1,6 @@
 #include "mtsplugin.h"
 
-#include <operationflow/flowlog.h>
-
 #include <QFile>
-#include <QTextStream>
 
 namespace {
 
@@ -21,19 +18,7 @@ QString MtsPlugin::loadReceiptTempate()
     QString path = templatePath.arg(QStringLiteral("mts_"));
     if (!QFile::exists(path))
         path = templatePath.arg(QString());
-    if (!QFile::exists(path)) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Not found check template for provider '%1'").arg(m_provider.providerId));
-        return QString();
-    }
-
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Can't open check template file: %1").arg(path));
-        return QString();
-    }
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    return stream.readAll();
+    return readReceiptTemplateFile(Q_FUNC_INFO, path);
 }
 
 QString MtsPlugin::attributesToString(AttributeList attributes)
