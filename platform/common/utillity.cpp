@@ -249,9 +249,15 @@ QString Utillity::maskSecrets(const QString &text)
     static const QRegularExpression vouchers(
         QStringLiteral("(<parameter\\s[^>]*name\\s*=\\s*([\"'])voucher\\2[^>]*>)(.*?)(</parameter\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    // The money transfer pay-out sends the recipient's SMS code as the
+    // payment's field "code".
+    static const QRegularExpression payOutCode(
+        QStringLiteral("(<field\\s+name=\"code\"\\s*>)(.*?)(</field\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption);
     QString masked = text;
     masked.replace(secrets, QStringLiteral("\\1*****\\4"));
     masked.replace(vouchers, QStringLiteral("\\1*****\\4"));
+    masked.replace(payOutCode, QStringLiteral("\\1*****\\3"));
     return masked;
 }
 

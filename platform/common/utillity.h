@@ -72,8 +72,9 @@ public:
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
     // A copy of a gateway request or reply text fit for a log: the values of
-    // its password and one-time code elements and of the payment parameter
-    // "voucher" (any letter case) replaced by "*****".
+    // its password and one-time code elements, of the payment parameter
+    // "voucher" (any letter case) and of a payment field "code" (the SMS code
+    // of a money transfer pay-out) replaced by "*****".
     static QString maskSecrets(const QString &text);
     // Hides card numbers in a card transfer's fields, service fields and attributes.
     static void maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas);

@@ -40,6 +40,7 @@ private slots:
     void noCommandGivesNothing();
     void setCommandReplacesAndOwns();
     void logCopyMasksSecrets();
+    void logCopyMasksPayOutCode();
     void signingSurvivesManyKeys();
 
 private:
@@ -343,6 +344,32 @@ void TestRequest::logCopyMasksSecrets()
     // A code request and an empty password carry nothing to hide.
     const QString plain = "<header>\n  <password/>\n</header>\n<disposablecode/>";
     QCOMPARE(Request::maskSecrets(plain), plain);
+}
+
+// The pay-out's check carries the recipient's SMS code as the field "code":
+// the log copy hides it and keeps the transfer number readable.
+void TestRequest::logCopyMasksPayOutCode()
+{
+    auto* check = new CheckCommand;
+    check->payment.id = 7;
+    check->payment.provider = "grant";
+    for (const char* name : { "number", "code", "codeword" }) {
+        Field field;
+        field.name = name;
+        field.value = name == QByteArray("number") ? "771240001" : "482913";
+        check->payment.fields.addField(field);
+    }
+    Request request{ AuthInfo(user(path("k1024.pem"))) };
+    request.setCommand(check);
+    const QString body = request.getXML();
+    QVERIFY(body.contains("<field name=\"code\">482913</field>"));
+
+    const QString masked = Request::maskSecrets(body);
+    QVERIFY(masked.contains("<field name=\"code\">*****</field>"));
+    QVERIFY(masked.contains("<field name=\"number\">771240001</field>"));
+    QVERIFY(masked.contains("<field name=\"codeword\">482913</field>"));
+    QCOMPARE(masked.count("482913"), 1);
+    QVERIFY(!masked.contains(Password));
 }
 
 // Every request cycle loads a key and drops it again; the crypto library

@@ -59,6 +59,8 @@ void TestSchemeRoots::addRoots()
     root("itourplugin", "ItourPlugin", "ItourScheme", "itur");
     root("gisgmpplugin", "GisgmpPlugin", "GisgmpScheme", "gisgmp");
     root("electrocityplugin", "ElectrocityPlugin", "ElectrocityScheme", "electrocity");
+    root("granttransferplugin", "GrantTransferPlugin", "GrantMoneyTransfer", "grantmoneytransfer");
+    root("createtransferplugin", "CreateTransferPlugin", "CreateMoneyTransfer", "createmoneytransfer");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()

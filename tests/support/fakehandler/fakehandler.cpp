@@ -1,5 +1,7 @@
 #include "fakehandler.h"
 
+#include <gatewire/response.h>
+
 namespace TestSupport {
 
 FakeHandler::FakeHandler(AbstractDb *database, QObject *parent)
@@ -126,7 +128,12 @@ void FakeHandler::answer(const Command &command)
     m_database->changeCommandState(command.id, reply.state, reply.resultCode, reply.report);
     if (reply.state == CommandState::Error)
         emit requestResultError(reply.resultCode, reply.report);
-    emit getResponse(command.id, nullptr);
+    Response *response = nullptr;
+    if (!reply.reply.isEmpty()) {
+        response = new Response;
+        response->init(command.type, reply.reply);
+    }
+    emit getResponse(command.id, response);
 }
 
 bool FakeHandler::applyInit()

@@ -19,9 +19,10 @@ namespace TestSupport {
 // Stands for the gateway handler (registry name "handler"). Each cycle takes
 // the next command queued for the handler, marks it sent and answers it at
 // once: it applies the answer to the database, writes the command's final
-// state and only then emits getResponse(id, nullptr), as the handler does
-// for the start-up commands. An error answer also raises requestResultError
-// before getResponse.
+// state and only then emits getResponse: with a null Response, as the
+// handler does for the start-up commands, or with the Response parsed from
+// the answer's reply. An error answer also raises requestResultError before
+// getResponse.
 //
 // Init answers apply the operator data (updateOperator, then updateMaxId)
 // and complete only when both writes succeed. Other types complete without
@@ -53,6 +54,10 @@ public:
         // Applied to the database for a Done answer; false turns it into an
         // error. Replaces the built-in init handling when set.
         std::function<bool(AbstractDb *, const Command &)> apply;
+        // The gateway's reply document ("<response>...</response>"): when
+        // set, getResponse carries the Response parsed from it, which the
+        // listener whose command it is deletes.
+        QString reply;
     };
 
     explicit FakeHandler(AbstractDb *database, QObject *parent = nullptr);

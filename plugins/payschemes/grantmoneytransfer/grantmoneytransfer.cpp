@@ -1,0 +1,458 @@
+#include "grantmoneytransfer.h"
+
+#include <schemeparts/schemeforms.h>
+
+#include <common/abstractdb.h>
+#include <common/registry.h>
+#include <common/utillity.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+#include <gatewire/findmoneytransferresult.h>
+#include <gatewire/moneytransfercoderemindresult.h>
+#include <gatewire/response.h>
+#include <operationflow/flowlog.h>
+
+#include <QLabel>
+#include <QMap>
+#include <QPixmap>
+#include <QScopedPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+const int helpId = 140;
+const int replyWaitSeconds = 120;
+const int checkWaitSeconds = 60;
+// Polls of the check's state, one a second, before the time-out.
+const int checkSeconds = 120;
+const int finishDelayMs = 1000;
+// Rejected checks after which the operator may not enter the code again.
+const int allowedRejections = 4;
+
+const char identificationProcess[] = "checkidentification";
+
+Field inputField(const QString& name, const QString& caption, const QString& type, int minLength, int maxLength)
+{
+    Field field;
+    field.name = name;
+    field.caption = caption;
+    field.type = type;
+    field.minLength = minLength;
+    field.maxLength = maxLength;
+    field.required = true;
+    return field;
+}
+
+DialogWidget* createTransferForm(const QString& title, const QString& buttonText)
+{
+    auto* form = new DialogWidget;
+    form->setTitle(title);
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setCloseButtonVisible(true);
+    form->setButtonText(buttonText);
+    return form;
+}
+
+} // namespace
+
+GrantMoneyTransfer::GrantMoneyTransfer()
+    : AbstractPaymentProcess(nullptr)
+{
+}
+
+GrantMoneyTransfer::~GrantMoneyTransfer() = default;
+
+bool GrantMoneyTransfer::start()
+{
+    flowLog.info(Q_FUNC_INFO);
+    m_payment.clear();
+    m_outputData = QVariant();
+    transfers.clear();
+    currentCommand = Command();
+    checkErrorCount = 0;
+    showTransferInput();
+    return true;
+}
+
+bool GrantMoneyTransfer::stop()
+{
+    flowLog.info(Q_FUNC_INFO);
+    emit abortChecking();
+    stopListening();
+    return true;
+}
+
+void GrantMoneyTransfer::startSubProcess()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (!m_subProcess)
+        return;
+    m_subProcess->setInputData(m_outputData);
+    m_subProcess->start();
+}
+
+void GrantMoneyTransfer::finishSubProcess(bool isSuccess)
+{
+    flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("true") : QStringLiteral("false"));
+    if (!isSuccess) {
+        onClose();
+        return;
+    }
+    m_outputData = m_subProcess->getOutputData();
+    showEnterCode();
+    sendSmsCode();
+}
+
+bool GrantMoneyTransfer::repeatPayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
+bool GrantMoneyTransfer::duplicatePayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
+bool GrantMoneyTransfer::copyRecipe(const Payment& payment, bool fiscal)
+{
+    Q_UNUSED(payment)
+    Q_UNUSED(fiscal)
+    return false;
+}
+
+double GrantMoneyTransfer::minAmount() const
+{
+    return 0.0;
+}
+
+double GrantMoneyTransfer::maxAmount() const
+{
+    return 0.0;
+}
+
+void GrantMoneyTransfer::showTransferInput()
+{
+    flowLog.info(Q_FUNC_INFO);
+    transferFieldsView = new PaymentFieldListView;
+    transferFieldsView->addPaymentField(inputField(QStringLiteral("number"), tr("Transfer number"),
+                                                   QStringLiteral("number"), 9, 20));
+    transferFieldsView->addPaymentField(inputField(QStringLiteral("phone"), tr("Phone number"),
+                                                   QStringLiteral("number"), 11, 11));
+    transferFieldsView->addPaymentField(inputField(QStringLiteral("fname"), tr("First name"),
+                                                   QStringLiteral("text"), 1, 255));
+    transferFieldsView->addPaymentField(inputField(QStringLiteral("lname"), tr("Last name"),
+                                                   QStringLiteral("text"), 1, 255));
+    connect(transferFieldsView, &PaymentFieldListView::paymentFieldChanged, this, &GrantMoneyTransfer::onFieldChanged);
+
+    transferInputForm = createTransferForm(tr("Transfer cashout"), tr("Next"));
+    transferInputForm->setContentWidget(transferFieldsView, true);
+    transferInputForm->setHelpId(helpId);
+    connect(transferInputForm, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
+    connect(transferInputForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onTranserInputComplete);
+    connect(transferInputForm, &BaseWidget::waitTimeout, this, &GrantMoneyTransfer::onWaitTimeout);
+    transferInputForm->setButtonEnable(transferFieldsView->isValid());
+    showWidget(transferInputForm);
+}
+
+void GrantMoneyTransfer::onFieldChanged(QString name, QString value)
+{
+    flowLog.info(Q_FUNC_INFO);
+    setValueForName(name, value, m_outputData);
+    if (transferInputForm && transferFieldsView)
+        transferInputForm->setButtonEnable(transferFieldsView->isValid());
+}
+
+void GrantMoneyTransfer::onTranserInputComplete()
+{
+    flowLog.info(Q_FUNC_INFO);
+    // A busy or invalid form does not search again (a second click, Enter).
+    if (!transferInputForm || !transferInputForm->isButtonEnable())
+        return;
+    const QString number = getValueForName(QStringLiteral("number"), m_outputData);
+    if (number.isEmpty())
+        return;
+    transferInputForm->setWaitState(true, replyWaitSeconds);
+    if (!queueCommand(Utillity::comFindMoneyTransferQuestion(objectName(), number)))
+        showFatalError(tr("Transfer search error"));
+}
+
+bool GrantMoneyTransfer::queueCommand(const Command& command)
+{
+    const QSharedPointer<AbstractHandler> handler = Registry::handler();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!handler || !db) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("No gateway handler or database to queue a command"));
+        return false;
+    }
+    if (!connect(handler.data(), SIGNAL(getResponse(QString,Response*)), this,
+                 SLOT(checkCommandResponse(QString,Response*)), Qt::UniqueConnection)) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("The gateway handler's replies cannot be received"));
+        return false;
+    }
+    currentCommand = command;
+    if (db->addCommand(currentCommand))
+        return true;
+    flowLog.error(Q_FUNC_INFO, QStringLiteral("Command of type %1 was not queued").arg(int(command.type)));
+    currentCommand.id.clear();
+    stopListening();
+    return false;
+}
+
+void GrantMoneyTransfer::stopListening()
+{
+    if (const QSharedPointer<AbstractHandler> handler = Registry::handler())
+        disconnect(handler.data(), nullptr, this, nullptr);
+}
+
+void GrantMoneyTransfer::checkCommandResponse(QString commandId, Response* response)
+{
+    // Every listener hears every reply: another's stays untouched.
+    if (currentCommand.id.isEmpty() || commandId != currentCommand.id)
+        return;
+    flowLog.info(Q_FUNC_INFO, commandId);
+    stopListening();
+    currentCommand.id.clear();
+    const QScopedPointer<Response> reply(response);
+
+    switch (currentCommand.type) {
+    case CommandType::FindMoneyTransfer:
+        onFindReply(reply.data());
+        break;
+    case CommandType::MoneyTransferCodeRemind:
+        onCodeRemindReply(reply.data());
+        break;
+    default:
+        break;
+    }
+}
+
+void GrantMoneyTransfer::onFindReply(Response* response)
+{
+    const auto* result = response ? dynamic_cast<const FindMoneyTransferResult*>(response->result) : nullptr;
+    if (!result) {
+        showFatalError(tr("Transfer search error"));
+        return;
+    }
+    transfers.parseMoneyTransferList(result->xml);
+    if (transfers.isEmpty()) {
+        showFatalError(tr("Transfer not found"));
+        return;
+    }
+
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db) {
+        showFatalError(tr("Transfer search error"));
+        return;
+    }
+    for (MoneyTransferInfo& transfer : transfers) {
+        for (MoneyTransferAttribute& attribute : transfer.recipient.attributes)
+            attribute.value = db->getFieldVariantValue(m_provider.providerId, attribute.value);
+    }
+
+    const MoneyTransferInfo& transfer = transfers.first();
+    if (Utillity::toCents(transfer.amount) > Utillity::toCents(db->getAmountInCashBox())) {
+        showFatalError(tr("Insufficient funds to grant a transfer"));
+        return;
+    }
+    if (transfer.recipient.fname.compare(getValueForName(QStringLiteral("fname"), m_outputData), Qt::CaseInsensitive)
+            != 0
+        || transfer.recipient.lname.compare(getValueForName(QStringLiteral("lname"), m_outputData),
+                                            Qt::CaseInsensitive)
+               != 0) {
+        showFatalError(tr("Recipient information not correct"));
+        return;
+    }
+    flowLog.info(Q_FUNC_INFO, QStringLiteral("add process"));
+    addProcess(QLatin1String(identificationProcess));
+}
+
+void GrantMoneyTransfer::onCodeRemindReply(Response* response)
+{
+    if (!response || !dynamic_cast<const MoneyTransferCodeRemindResult*>(response->result)) {
+        showFatalError(tr("Get code error"));
+        return;
+    }
+    flowLog.info(Q_FUNC_INFO, QStringLiteral("code remind success"));
+    if (codeForm) {
+        codeForm->setWaitState(false, 0);
+        codeForm->setButtonEnable(false);
+    }
+}
+
+void GrantMoneyTransfer::showEnterCode()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (checkErrorCount > allowedRejections) {
+        onClose();
+        return;
+    }
+    Field code = inputField(QStringLiteral("code"), tr("Enter SMS code"), QStringLiteral("number"), 6, 6);
+    code.format = QStringLiteral("000000;0;*");
+    codeFieldsView = new PaymentFieldListView;
+    codeFieldsView->addPaymentField(code);
+    connect(codeFieldsView, &PaymentFieldListView::paymentFieldChanged, this, &GrantMoneyTransfer::onCodeChanged);
+
+    auto* label = new QLabel(tr("Transfer in the amount of %1 is ready for cashout")
+                                 .arg(Utillity::currencyToString(userCurrencyId(), firstTransfer().amount, true,
+                                                                 false)));
+    label->setObjectName(QStringLiteral("grantTransferLabel"));
+    label->setTextFormat(Qt::PlainText);
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(label);
+    layout->addWidget(codeFieldsView);
+
+    codeForm = createTransferForm(tr("Transfer cashout"), tr("Cashout"));
+    codeForm->setContentWidget(content, true);
+    connect(codeForm, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
+    connect(codeForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onEnterCodeComplete);
+    connect(codeForm, &BaseWidget::waitTimeout, this, &GrantMoneyTransfer::onWaitTimeout);
+    codeForm->setButtonEnable(false);
+    showWidget(codeForm);
+}
+
+void GrantMoneyTransfer::sendSmsCode()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (codeForm)
+        codeForm->setWaitState(true, replyWaitSeconds);
+    if (!queueCommand(Utillity::comMoneyTransferCodeRemindQuestion(objectName(), firstTransfer().id)))
+        showFatalError(tr("Get code error"));
+}
+
+void GrantMoneyTransfer::onCodeChanged(QString name, QString value)
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (!codeForm || !codeFieldsView)
+        return;
+    const bool valid = codeFieldsView->isValid();
+    if (valid)
+        setValueForName(name, value, m_outputData);
+    codeForm->setButtonEnable(valid);
+}
+
+void GrantMoneyTransfer::onEnterCodeComplete()
+{
+    flowLog.info(Q_FUNC_INFO);
+    // A busy form, or a code not accepted, stores nothing (a second click, Enter).
+    if (!codeForm || !codeForm->isButtonEnable() || transfers.isEmpty())
+        return;
+    const MoneyTransferInfo& transfer = transfers.first();
+
+    FieldShortInfo amount;
+    amount.name = QStringLiteral("amount");
+    amount.value = QString::number(transfer.amount, 'f', 2);
+    amount.type = QStringLiteral("text");
+    amount.caption = tr("Transfer amount");
+    m_payment.serviceFields = FieldShortInfoList{amount};
+    m_payment.amount = 0;
+    m_provider.setFieldValue(QStringLiteral("number"), transfer.id);
+    m_provider.setFieldValue(QStringLiteral("code"), getValueForName(QStringLiteral("code"), m_outputData));
+
+    codeForm->setWaitState(true, checkWaitSeconds);
+    if (!addCheckPayment()) {
+        showFatalError(tr("Payment was not stored"));
+        return;
+    }
+    startChecking(checkSeconds);
+}
+
+void GrantMoneyTransfer::onCheckingComplete(AttributeList paymentAttributes)
+{
+    Q_UNUSED(paymentAttributes)
+    flowLog.info(Q_FUNC_INFO);
+    doneForm = new DialogWidget;
+    doneForm->setTitle(tr("Transfer cashout"));
+    doneForm->setLeftButtonVisible(false);
+    doneForm->setRightButtonVisible(false);
+    doneForm->setCloseButtonVisible(false);
+    doneForm->setButtonText(tr("Print"));
+    doneForm->setIcon(QPixmap(QStringLiteral(":/done.png")));
+    doneForm->setText(tr("Print receipt"));
+    connect(doneForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onDoneComplete);
+    showWidget(doneForm);
+}
+
+void GrantMoneyTransfer::onCheckingError(QString errorMsg)
+{
+    flowLog.info(Q_FUNC_INFO, errorMsg);
+    ++checkErrorCount;
+    showErrorForm(errorMsg);
+    connect(errorForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::showEnterCode);
+}
+
+void GrantMoneyTransfer::onCheckingTimeout()
+{
+    flowLog.info(Q_FUNC_INFO);
+    showFatalError(tr("Operation timeout error"));
+}
+
+void GrantMoneyTransfer::onWaitTimeout()
+{
+    flowLog.info(Q_FUNC_INFO);
+    // A form already replaced has nothing left to wait for.
+    if (sender() && sender() != currentWidget())
+        return;
+    showFatalError(tr("Operation timeout error"));
+}
+
+void GrantMoneyTransfer::onDoneComplete()
+{
+    flowLog.info(Q_FUNC_INFO);
+    // One press pays out once.
+    if (!doneForm || !doneForm->isButtonEnable())
+        return;
+    doneForm->setWaitState(true, 0);
+    // The cash must leave the box before the order says it did.
+    if (!sendCheckedPayment()) {
+        showFatalError(tr("The cash-out was not registered in the cash box"));
+        return;
+    }
+    createPaymentReceipt(false);
+    delayedFinish(finishDelayMs);
+}
+
+void GrantMoneyTransfer::onClose()
+{
+    flowLog.info(Q_FUNC_INFO);
+    stop();
+    emit processFinished(false);
+}
+
+void GrantMoneyTransfer::showFatalError(const QString& text)
+{
+    // The run has failed: a check still running must not bring the done
+    // form back over the error.
+    emit abortChecking();
+    showErrorForm(text);
+    connect(errorForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onClose);
+}
+
+void GrantMoneyTransfer::showErrorForm(const QString& text)
+{
+    flowLog.info(Q_FUNC_INFO, text);
+    errorForm = SchemeForms::createErrorForm(tr("Error"), text, tr("Close"));
+    showWidget(errorForm);
+}
+
+MoneyTransferInfo GrantMoneyTransfer::firstTransfer() const
+{
+    return transfers.isEmpty() ? MoneyTransferInfo() : transfers.first();
+}
+
+QString GrantMoneyTransfer::getValueForName(const QString& name, const QVariant& data)
+{
+    return data.toMap().value(name).toString();
+}
+
+void GrantMoneyTransfer::setValueForName(const QString& name, const QString& value, QVariant& data)
+{
+    QVariantMap map = data.toMap();
+    map.insert(name, value);
+    data = map;
+}

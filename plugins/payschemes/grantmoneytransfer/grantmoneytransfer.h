@@ -1,0 +1,103 @@
+#pragma once
+
+#include "moneytransferinfo.h"
+
+#include <operationflow/abstractpaymentprocess.h>
+
+#include <common/command.h>
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class DialogWidget;
+class PaymentFieldListView;
+class Response;
+
+// Pays out in cash a money transfer that the gateway holds for a recipient.
+// The operator enters the transfer number, the recipient's phone and names;
+// the gateway finds the transfer, which must be covered by the cash box and
+// name the same recipient; "checkidentification" identifies the client; the
+// gateway sends the recipient an SMS code, which the operator enters; a
+// check-only payment carrying the transfer id and the code is checked by the
+// gateway; "Print" turns it into a real payment, which takes the transfer
+// amount out of the cash box, and hands over the cash-out order. One object
+// serves every pay-out of its plug-in; each start() begins anew.
+class GrantMoneyTransfer : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    GrantMoneyTransfer();
+    ~GrantMoneyTransfer() override;
+
+    // Shows the transfer input form; always true.
+    bool start() override;
+    // Ends a running check and stops listening to the gateway; always true.
+    bool stop() override;
+    void startSubProcess() override;
+    void finishSubProcess(bool isSuccess) override;
+    // Neither is supported: false, nothing done.
+    bool repeatPayment(const Payment& payment) override;
+    bool duplicatePayment(const Payment& payment) override;
+    bool copyRecipe(const Payment& payment, bool fiscal) override;
+    // The transfer's amount is not entered: 0 both.
+    double minAmount() const override;
+    double maxAmount() const override;
+    // With false, hands over the cash-out order of the transfer as a
+    // document for the system printer; with true, nothing.
+    void createPaymentReceipt(bool fiscal) override;
+    // The cash-out order filled; empty without a template or a transfer.
+    QString getReceiptText() override;
+    // The cash-out order template "../templates/ru/rko_template.html";
+    // empty when it cannot be read.
+    QString loadReceiptTempate() override;
+
+public slots:
+    void onFieldChanged(QString name, QString value);
+    // Never logs the value: it is the one-time code.
+    void onCodeChanged(QString name, QString value);
+    void onClose();
+    void onTranserInputComplete();
+    void onDoneComplete();
+    void onEnterCodeComplete();
+    void onWaitTimeout();
+    void onCheckingComplete(AttributeList paymentAttributes) override;
+    void onCheckingError(QString errorMsg) override;
+    void onCheckingTimeout() override;
+    // A gateway reply; only the one to this process's queued command is
+    // handled (and its Response deleted), once.
+    void checkCommandResponse(QString commandId, Response* response);
+    // A new code form; after the fifth rejected check the process closes.
+    void showEnterCode();
+
+private:
+    void showTransferInput();
+    void sendSmsCode();
+    // Queues the command and waits for its reply; false when it could not
+    // be queued.
+    bool queueCommand(const Command& command);
+    void stopListening();
+    void onFindReply(Response* response);
+    void onCodeRemindReply(Response* response);
+    // The first transfer found; an empty one when none was.
+    MoneyTransferInfo firstTransfer() const;
+    // Shows an error form whose button closes the process.
+    void showFatalError(const QString& text);
+    void showErrorForm(const QString& text);
+
+    static QString getValueForName(const QString& name, const QVariant& data);
+    static void setValueForName(const QString& name, const QString& value, QVariant& data);
+
+    // The forms belong to the view manager once shown: these only follow them.
+    QPointer<DialogWidget> transferInputForm;
+    QPointer<PaymentFieldListView> transferFieldsView;
+    QPointer<DialogWidget> errorForm;
+    QPointer<DialogWidget> doneForm;
+    QPointer<DialogWidget> codeForm;
+    QPointer<PaymentFieldListView> codeFieldsView;
+    // The last command queued; its id is cleared once its reply is handled.
+    Command currentCommand;
+    MoneyTransferList transfers;
+    int checkErrorCount = 0;
+};

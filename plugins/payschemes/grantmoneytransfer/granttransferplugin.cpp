@@ -1,0 +1,11 @@
+#include "granttransferplugin.h"
+
+QString GrantTransferPlugin::pluginName() const
+{
+    return QStringLiteral("grantmoneytransfer");
+}
+
+int GrantTransferPlugin::typeCode() const
+{
+    return 20;
+}

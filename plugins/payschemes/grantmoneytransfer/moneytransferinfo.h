@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDomNode>
+#include <QList>
+#include <QString>
+
+// The money transfers of the gateway's find reply, as the pay-out reads
+// them: plain values, copied freely. Numbers are read with a decimal point
+// whatever the locale; a text that is no number reads as 0.
+
+// One fact about the recipient, such as the type or number of an identity
+// document.
+class MoneyTransferAttribute
+{
+public:
+    // Fills the attribute from an "attribute" element; anything else (a
+    // null node, another element) leaves it unchanged.
+    void parseTransferAttribute(const QDomNode& node);
+
+    QString type;
+    QString value;
+    QString title;
+};
+
+typedef QList<MoneyTransferAttribute> MoneyTransferAttributeList;
+
+class MoneyTransferRecipient
+{
+public:
+    // Fills the recipient from a "recipient" element: its names and birthday,
+    // and a new list of the "attribute" elements below it at any depth.
+    // Anything else leaves it unchanged.
+    void parseRecipient(const QDomNode& node);
+
+    QString fname;
+    QString mname;
+    QString lname;
+    QString birthday;
+    MoneyTransferAttributeList attributes;
+};
+
+// A copy of the recipient's first attribute of that type (letter case
+// ignored); an empty attribute when there is none.
+MoneyTransferAttribute findAttributeByType(const MoneyTransferRecipient& recipient, QString type);
+
+class MoneyTransferInfo
+{
+public:
+    // What the gateway says of the transfer.
+    enum Status { Blocked = 0, Created = 1, Error = 2, Processing = 3, Other = 4 };
+
+    // Fills the transfer from a "moneyTransfer" element: its id and state,
+    // then its direct "amount" and "recipient" children in order (the last
+    // of a kind wins). Anything else leaves it unchanged.
+    void parseMoneyTransfer(const QDomNode& node);
+
+    QString id;
+    int status = Other;
+    int currency = 643;
+    double fee = 0;
+    double amount = 0;
+    MoneyTransferRecipient recipient;
+};
+
+class MoneyTransferList : public QList<MoneyTransferInfo>
+{
+public:
+    // Replaces the list by the transfers of a "moneyTransfers" document, in
+    // document order; a text that is no such document leaves it empty.
+    void parseMoneyTransferList(const QString& xml);
+};

@@ -1,0 +1,622 @@
+#include "xmllint.h"
+
+#include <schemefixture/fakeidentificationcheck.h>
+#include <schemefixture/schemefixture.h>
+#include <support/fakehandler/fakehandler.h>
+
+#include <grantmoneytransfer/grantmoneytransfer.h>
+
+#include <common/abstractdb.h>
+#include <common/instanceholder.h>
+#include <common/printablepaymentreceipt.h>
+#include <common/utillity.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+#include <gatewire/response.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+using TestSupport::FakeHandler;
+
+namespace {
+
+// Polls of the check and the finish take real seconds.
+const int outcomeWaitMs = 15000;
+
+const QString transferNumber = QStringLiteral("771240001");
+const QString smsCode = QStringLiteral("482913");
+
+const QString successResult = QStringLiteral("<result code=\"Success\" fatal=\"false\"/>");
+
+// A find reply with one transfer of that amount to that recipient, whose
+// document type is the catalogue's key "21".
+QString findReply(const QString& amount = QStringLiteral("1500.05"), const QString& fname = QStringLiteral("Ivan"),
+                  const QString& lname = QStringLiteral("Petrov"))
+{
+    return QStringLiteral("<response>%1<moneyTransfers>"
+                          "<moneyTransfer id=\"%2\" code=\"created\"><amount currency=\"643\">%3</amount>"
+                          "<recipient Fname=\"%4\" Mname=\"Sergeevich\" Lname=\"%5\" Birthday=\"1980-02-01\">"
+                          "<attribute type=\"DocumentType\" value=\"21\" title=\"Document\"/>"
+                          "<attribute type=\"DocumentNumber\" value=\"4510 123456\" title=\"Number\"/>"
+                          "</recipient></moneyTransfer>"
+                          "<moneyTransfer id=\"second\" code=\"created\"><amount>1.00</amount>"
+                          "<recipient Fname=\"Anna\" Lname=\"Sidorova\"><attribute type=\"DocumentType\" value=\"21\"/>"
+                          "</recipient></moneyTransfer></moneyTransfers></response>")
+        .arg(successResult, transferNumber, amount, fname.toHtmlEscaped(), lname.toHtmlEscaped());
+}
+
+QString codeReply()
+{
+    return QStringLiteral("<response>%1<moneyTransferCodeRemind/></response>").arg(successResult);
+}
+
+QString emptyReply()
+{
+    return QStringLiteral("<response>%1</response>").arg(successResult);
+}
+
+// The pay-out provider as the catalogue has it: the two fields the gateway
+// reads and the display texts of document types.
+Provider grantProvider()
+{
+    Provider provider;
+    provider.providerId = QStringLiteral("mt_grant");
+    provider.name = QStringLiteral("Transfer pay-out");
+    provider.active = true;
+    provider.paySchemas = QStringList{QStringLiteral("grantmoneytransfer")};
+    for (const char* name : {"number", "code"}) {
+        Field field;
+        field.name = QLatin1String(name);
+        field.caption = QLatin1String(name);
+        field.type = QStringLiteral("text");
+        provider.fields.addField(field);
+    }
+    Field document;
+    document.name = QStringLiteral("doctype");
+    document.type = QStringLiteral("list");
+    document.variants << Attribute(QStringLiteral("21"), QStringLiteral("Passport <RF>"));
+    provider.fields.addField(document);
+    return provider;
+}
+
+PaymentFieldListView* fieldList(DialogWidget* form)
+{
+    return form ? form->findChild<PaymentFieldListView*>() : nullptr;
+}
+
+void enter(DialogWidget* form, const QString& name, const QString& value)
+{
+    fieldList(form)->getPaymentFieldViewByName(name)->setValue(value);
+}
+
+PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
+{
+    return spy.at(index).first().value<PrintablePaymentReceipt>();
+}
+
+} // namespace
+
+// The pay-out against the real database worker: the find and code replies
+// through a stand-in handler, the check answered by the gateway stand-in, the
+// client identified by a stand-in "checkidentification".
+class TestGrantMoneyTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void payOutPrintsTheOrder();
+    void inputFormAcceptsOnlyCompleteEntries_data();
+    void inputFormAcceptsOnlyCompleteEntries();
+    void findReplyIsChecked_data();
+    void findReplyIsChecked();
+    void foreignAndRepeatedRepliesAreLeftAlone();
+    void failedIdentificationClosesAtOnce();
+    void codeReminderFailure_data();
+    void codeReminderFailure();
+    void codeMustBeComplete();
+    void rejectedChecksReturnToTheCode();
+    void timeOuts_data();
+    void timeOuts();
+    void checkPaymentNotStored();
+    void cashThatCannotLeaveTheBox();
+    void notRepeatable();
+    void orderTemplateMissing();
+
+private:
+    DialogWidget* form() const { return m_run->host.current<DialogWidget>(); }
+    // Starts and fills the input form as the operator would; returns it.
+    DialogWidget* startWith(const QString& fname = QStringLiteral("Ivan"), const QString& lname = QStringLiteral("Petrov"));
+    // Answers the queued command of that type with the reply.
+    void answer(CommandType::TypeId type, const QString& reply);
+    // From the start to the code form, its reminder answered.
+    DialogWidget* codeForm();
+    // Enters the code and presses "Cashout" on the code form.
+    void cashOut(DialogWidget* code);
+
+    QScopedPointer<SchemeRun<GrantMoneyTransfer>> m_run;
+    QSharedPointer<FakeHandler> m_handler;
+    QSharedPointer<FakeIdentificationCheck> m_identification;
+};
+
+void TestGrantMoneyTransfer::init()
+{
+    m_run.reset(new SchemeRun<GrantMoneyTransfer>);
+    SchemeFixture& fixture = m_run->fixture;
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+
+    // The replies come from this handler; the gateway stand-in still
+    // answers the stored payments.
+    m_handler.reset(new FakeHandler(fixture.db()));
+    InstanceHolder::instance()->put(QStringLiteral("handler"), m_handler);
+    m_identification.reset(new FakeIdentificationCheck);
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), m_identification);
+
+    ProviderList catalogue{grantProvider()};
+    QVERIFY(fixture.db()->updateProvider(catalogue, operatorId));
+    QVERIFY(fixture.db()->registerCashIn(1500.05, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    QVERIFY(QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/rko_template.html"),
+                        QDir(fixture.home()).filePath(QStringLiteral("templates/ru/rko_template.html"))));
+    fixture.settings()->values.insert(SettingKey::DealerName, QStringLiteral("Romashka & Co"));
+    fixture.settings()->values.insert(SettingKey::DirectorName, QStringLiteral("Sidorov"));
+
+    m_run->scheme->setProvider(grantProvider());
+}
+
+void TestGrantMoneyTransfer::cleanup()
+{
+    BaseWidget::setWaitSecondLength(1000);
+    m_handler.reset();
+    m_identification.reset();
+    m_run.reset();
+}
+
+DialogWidget* TestGrantMoneyTransfer::startWith(const QString& fname, const QString& lname)
+{
+    if (!m_run->scheme->start())
+        return nullptr;
+    DialogWidget* input = form();
+    enter(input, QStringLiteral("number"), transferNumber);
+    enter(input, QStringLiteral("phone"), QStringLiteral("79161234567"));
+    enter(input, QStringLiteral("fname"), fname);
+    enter(input, QStringLiteral("lname"), lname);
+    return input;
+}
+
+void TestGrantMoneyTransfer::answer(CommandType::TypeId type, const QString& reply)
+{
+    FakeHandler::Answer answer;
+    answer.reply = reply;
+    m_handler->setAnswer(type, answer);
+    QVERIFY(m_handler->runOnce());
+    QCOMPARE(m_handler->takenCommands().last().type, type);
+}
+
+DialogWidget* TestGrantMoneyTransfer::codeForm()
+{
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    if (!QTest::qWaitFor([&] { return form() != input; }, outcomeWaitMs))
+        return nullptr;
+    answer(CommandType::MoneyTransferCodeRemind, codeReply());
+    return form();
+}
+
+void TestGrantMoneyTransfer::cashOut(DialogWidget* code)
+{
+    enter(code, QStringLiteral("code"), smsCode);
+    emit code->buttonClicked();
+}
+
+void TestGrantMoneyTransfer::payOutPrintsTheOrder()
+{
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+
+    // The input form, then the search by the number entered.
+    DialogWidget* input = startWith(QStringLiteral("IVAN"), QStringLiteral("petrov"));
+    QCOMPARE(input->title(), QStringLiteral("Transfer cashout"));
+    QCOMPARE(input->buttonText(), QStringLiteral("Next"));
+    QCOMPARE(input->helpId(), 140);
+    QVERIFY(input->isButtonEnable());
+    emit input->buttonClicked();
+    emit input->buttonClicked();
+    QVERIFY(input->isWaitState() && input->isWaitTimeoutPending());
+    QCOMPARE(m_handler->takenCommands().size(), 0);
+    answer(CommandType::FindMoneyTransfer, findReply());
+    const Command find = m_handler->takenCommands().first();
+    QVERIFY(!m_handler->runOnce());
+    QCOMPARE(find.params, Utillity::comFindMoneyTransferQuestion(QString(), transferNumber).params);
+
+    // Names match in any letter case: the client is identified with what
+    // the operator entered.
+    QTRY_COMPARE_WITH_TIMEOUT(m_identification->inputs.size(), 1, outcomeWaitMs);
+    QCOMPARE(m_identification->inputs.first(),
+             (QVariantMap{{"number", transferNumber}, {"phone", "79161234567"}, {"fname", "IVAN"}, {"lname", "petrov"}}));
+    QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+
+    // The code form names the first transfer; its reminder carries its id.
+    DialogWidget* code = form();
+    QCOMPARE(code->title(), QStringLiteral("Transfer cashout"));
+    QCOMPARE(code->buttonText(), QStringLiteral("Cashout"));
+    QVERIFY(code->isWaitState());
+    QCOMPARE(code->findChild<QLabel*>(QStringLiteral("grantTransferLabel"))->text(),
+             QStringLiteral("Transfer in the amount of %1 is ready for cashout")
+                 .arg(Utillity::currencyToString(643, 1500.05, true, false)));
+    answer(CommandType::MoneyTransferCodeRemind, codeReply());
+    QCOMPARE(m_handler->takenCommands().last().params,
+             Utillity::comMoneyTransferCodeRemindQuestion(QString(), transferNumber).params);
+    QVERIFY(!code->isWaitState());
+    QVERIFY(!code->isButtonEnable());
+
+    // The code stores a check-only payment that carries the number and the
+    // code; the cash leaves only at "Print".
+    cashOut(code);
+    emit code->buttonClicked();
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|0.00|0.00|")});
+    QCOMPARE(fixture.storedFields(1), (QStringList{"number=" + transferNumber, "code=" + smsCode, "doctype="}));
+    const FindedPayment stored = fixture.db()->findPaymentById(1, operatorId);
+    QCOMPARE(stored.serviceFields.size(), 1);
+    QCOMPARE(stored.serviceFields.first().name, QStringLiteral("amount"));
+    QCOMPARE(stored.serviceFields.first().value, QStringLiteral("1500.05"));
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+
+    DialogWidget* done = form();
+    QCOMPARE(done->buttonText(), QStringLiteral("Print"));
+    QCOMPARE(done->text(), QStringLiteral("Print receipt"));
+    QVERIFY(!done->closeButtonIsVisible());
+    emit done->buttonClicked();
+    emit done->buttonClicked();
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|0.00|0.00|")});
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+
+    // The order, once, as a document.
+    QCOMPARE(m_run->printed.count(), 1);
+    const PrintablePaymentReceipt order = receiptAt(m_run->printed, 0);
+    QVERIFY(order.isDocument && !order.isFiscal && !order.toDevice && order.isSale);
+    QCOMPARE(order.paymentId, qint64(0));
+    QCOMPARE(order.userId, 0);
+    QVERIFY(order.amount.isEmpty());
+    QCOMPARE(order.providerName, QStringLiteral("Transfer pay-out"));
+    QString problems;
+    QVERIFY2(XmlLint::acceptsHtml(order.text, &problems), qPrintable(problems));
+    const QString date = stored.postDate.date().toString(QStringLiteral("dd.MM.yyyy"));
+    for (const QString& part : {QStringLiteral("Romashka &amp; Co"), QStringLiteral("Petrov Ivan Sergeevich"),
+                                QStringLiteral("Passport &lt;RF&gt; 4510 123456"), QStringLiteral("1500.05"),
+                                QStringLiteral("Payout money transfer № ") + transferNumber, date})
+        QVERIFY2(order.text.contains(part), qPrintable(part));
+    QVERIFY(!order.text.contains(QStringLiteral("%%")));
+
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+
+    // The one-time code is in no log line.
+    const QStringList log = fixture.log();
+    QVERIFY(!log.filter(smsCode).size());
+    for (const char* line : {"[virtual bool GrantMoneyTransfer::start()]", "add process", "code remind success",
+                             "[void GrantMoneyTransfer::onEnterCodeComplete()]"})
+        QVERIFY2(!log.filter(QLatin1String(line)).isEmpty(), line);
+}
+
+void TestGrantMoneyTransfer::inputFormAcceptsOnlyCompleteEntries_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("number of 9") << "number" << "123456789" << true;
+    QTest::newRow("number of 20") << "number" << "12345678901234567890" << true;
+    QTest::newRow("number of 8") << "number" << "12345678" << false;
+    QTest::newRow("phone of 10") << "phone" << "9161234567" << false;
+    QTest::newRow("no first name") << "fname" << "" << false;
+    QTest::newRow("no last name") << "lname" << "" << false;
+}
+
+void TestGrantMoneyTransfer::inputFormAcceptsOnlyCompleteEntries()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(bool, valid);
+
+    DialogWidget* input = startWith();
+    QVERIFY(input->isButtonEnable());
+    const QStringList captions{"Transfer number", "Phone number", "First name", "Last name"};
+    QStringList shown;
+    for (AbstractPaymentFieldView* view : fieldList(input)->fieldViews())
+        shown << view->paymentField().caption;
+    QCOMPARE(shown, captions);
+
+    enter(input, field, value);
+    QCOMPARE(input->isButtonEnable(), valid);
+    emit input->buttonClicked();
+    QCOMPARE(input->isWaitState(), valid);
+    QCOMPARE(m_handler->runOnce(), valid);
+}
+
+void TestGrantMoneyTransfer::findReplyIsChecked_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("lname");
+    // Empty when the transfer passes and the client is identified.
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("amount equal to the cash box") << findReply("1500.05") << "Petrov" << QString();
+    QTest::newRow("one cent more") << findReply("1500.06") << "Petrov"
+                                   << "Insufficient funds to grant a transfer";
+    QTest::newRow("last name in capitals") << findReply() << "PETROV" << QString();
+    QTest::newRow("trailing space") << findReply() << "Petrov " << "Recipient information not correct";
+    QTest::newRow("other first name") << findReply("10", "Ivana") << "Petrov" << "Recipient information not correct";
+    QTest::newRow("no reply") << QString() << "Petrov" << "Transfer search error";
+    QTest::newRow("reply without result") << emptyReply() << "Petrov" << "Transfer search error";
+    QTest::newRow("no transfer")
+        << QStringLiteral("<response>%1<moneyTransfers/></response>").arg(successResult) << "Petrov"
+        << "Transfer not found";
+}
+
+void TestGrantMoneyTransfer::findReplyIsChecked()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, lname);
+    QFETCH(QString, error);
+
+    DialogWidget* input = startWith(QStringLiteral("Ivan"), lname);
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, reply);
+    if (error.isEmpty()) {
+        QCOMPARE(m_run->host.subProcesses, QStringList{QStringLiteral("checkidentification")});
+        QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+        QCOMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+        QVERIFY(m_handler->runOnce());
+        return;
+    }
+
+    DialogWidget* shown = form();
+    QCOMPARE(shown->title(), QStringLiteral("Error"));
+    QCOMPARE(shown->text(), error);
+    QCOMPARE(shown->buttonText(), QStringLiteral("Close"));
+    QVERIFY(m_run->host.subProcesses.isEmpty());
+    QVERIFY(m_run->finished.isEmpty());
+    emit shown->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->fixture.payments().isEmpty());
+}
+
+void TestGrantMoneyTransfer::foreignAndRepeatedRepliesAreLeftAlone()
+{
+    // The gateway has not answered yet: the command is in flight.
+    FakeHandler::Answer inFlight;
+    inFlight.state = CommandState::Sent;
+    m_handler->setAnswer(CommandType::FindMoneyTransfer, inFlight);
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    QVERIFY(m_handler->runOnce());
+    const QString id = m_handler->takenCommands().first().id;
+    QVERIFY(!id.isEmpty());
+
+    const auto reply = [](const QString& text) {
+        auto* response = new Response;
+        response->init(CommandType::FindMoneyTransfer, text);
+        return QPointer<Response>(response);
+    };
+    QPointer<Response> foreign = reply(findReply());
+    emit m_handler->getResponse(QStringLiteral("another-command"), foreign.data());
+    QVERIFY(foreign);
+    QCOMPARE(form(), input);
+    QVERIFY(input->isWaitState());
+
+    QPointer<Response> own = reply(findReply("1500.06"));
+    emit m_handler->getResponse(id, own.data());
+    QVERIFY(!own);
+    QCOMPARE(form()->text(), QStringLiteral("Insufficient funds to grant a transfer"));
+
+    QPointer<Response> repeated = reply(findReply());
+    emit m_handler->getResponse(id, repeated.data());
+    QVERIFY(repeated);
+    QCOMPARE(form()->text(), QStringLiteral("Insufficient funds to grant a transfer"));
+    QVERIFY(m_run->host.subProcesses.isEmpty());
+    delete foreign.data();
+    delete repeated.data();
+}
+
+void TestGrantMoneyTransfer::failedIdentificationClosesAtOnce()
+{
+    m_identification->succeed = false;
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(form(), input);
+    QCOMPARE(m_run->host.shown.size(), 1);
+    QVERIFY(!m_handler->runOnce());
+}
+
+void TestGrantMoneyTransfer::codeReminderFailure_data()
+{
+    QTest::addColumn<QString>("reply");
+
+    QTest::newRow("no reply") << QString();
+    QTest::newRow("reply without result") << emptyReply();
+}
+
+void TestGrantMoneyTransfer::codeReminderFailure()
+{
+    QFETCH(QString, reply);
+
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+    answer(CommandType::MoneyTransferCodeRemind, reply);
+    QCOMPARE(form()->text(), QStringLiteral("Get code error"));
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestGrantMoneyTransfer::codeMustBeComplete()
+{
+    DialogWidget* code = codeForm();
+    QVERIFY(code);
+    AbstractPaymentFieldView* field = fieldList(code)->getPaymentFieldViewByName(QStringLiteral("code"));
+    QCOMPARE(field->paymentField().caption, QStringLiteral("Enter SMS code"));
+    QCOMPARE(field->paymentField().format, QStringLiteral("000000;0;*"));
+
+    field->setValue(QStringLiteral("48291"));
+    QVERIFY(!code->isButtonEnable());
+    QVERIFY(!m_run->scheme->getOutputData().toMap().contains(QStringLiteral("code")));
+    emit code->buttonClicked();
+    QVERIFY(m_run->fixture.payments().isEmpty());
+
+    field->setValue(smsCode);
+    QVERIFY(code->isButtonEnable());
+    QCOMPARE(m_run->scheme->getOutputData().toMap().value(QStringLiteral("code")).toString(), smsCode);
+    // The identification's answer is the working data from now on.
+    QCOMPARE(m_run->scheme->getOutputData().toMap().value(QStringLiteral("PersonId")).toString(),
+             QStringLiteral("P-1001"));
+}
+
+void TestGrantMoneyTransfer::rejectedChecksReturnToTheCode()
+{
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsCheckError, QStringLiteral("Wrong code <1>"), {}};
+    DialogWidget* code = codeForm();
+    QVERIFY(code);
+    cashOut(code);
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    fixture.gateway()->checkAnswer = {};
+
+    // The gateway's text, shown as it is; each rejection leads to a new code
+    // form, four times, and a new check-only payment for each code.
+    for (int rejection = 1; rejection <= 5; ++rejection) {
+        DialogWidget* error = form();
+        QCOMPARE(error->title(), QStringLiteral("Error"));
+        QCOMPARE(error->text(), QStringLiteral("Wrong code <1>"));
+        QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
+        emit error->buttonClicked();
+        if (rejection == 5)
+            break;
+        DialogWidget* again = form();
+        QVERIFY(again != error && again != code);
+        QCOMPARE(again->buttonText(), QStringLiteral("Cashout"));
+        QVERIFY(!again->isButtonEnable());
+        cashOut(again);
+        QCOMPARE(fixture.payments().size(), rejection + 1);
+        m_run->scheme->onCheckingError(QStringLiteral("Wrong code <1>"));
+    }
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(fixture.payments().first(), QStringLiteral("1|1|PsCheckError|0.00|0.00|"));
+    QCOMPARE(fixture.payments().size(), 5);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
+void TestGrantMoneyTransfer::timeOuts_data()
+{
+    QTest::addColumn<bool>("checkTimeout");
+
+    QTest::newRow("no find reply") << false;
+    QTest::newRow("no check answer") << true;
+}
+
+void TestGrantMoneyTransfer::timeOuts()
+{
+    QFETCH(bool, checkTimeout);
+
+    if (checkTimeout) {
+        DialogWidget* code = codeForm();
+        QVERIFY(code);
+        cashOut(code);
+        m_run->scheme->onCheckingTimeout();
+    } else {
+        BaseWidget::setWaitSecondLength(2);
+        DialogWidget* input = startWith();
+        emit input->buttonClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+    }
+    QCOMPARE(form()->text(), QStringLiteral("Operation timeout error"));
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestGrantMoneyTransfer::checkPaymentNotStored()
+{
+    DialogWidget* code = codeForm();
+    QVERIFY(code);
+    QVERIFY(m_run->fixture.refuseNewPayments());
+    cashOut(code);
+    QCOMPARE(form()->text(), QStringLiteral("Payment was not stored"));
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    // No late "Payment was not stored" from the checker either.
+    QTest::qWait(50);
+    QCOMPARE(m_run->host.shown.size(), 3);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
+void TestGrantMoneyTransfer::cashThatCannotLeaveTheBox()
+{
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    DialogWidget* code = codeForm();
+    QVERIFY(code);
+    cashOut(code);
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    DialogWidget* done = form();
+    QCOMPARE(done->buttonText(), QStringLiteral("Print"));
+
+    // The box was emptied meanwhile.
+    QVERIFY(fixture.db()->registerEncashment(QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    emit done->buttonClicked();
+    QVERIFY(form() != done);
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("The cash-out was not registered in the cash box"));
+    QCOMPARE(m_run->printed.count(), 0);
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|1|PsChecked|0.00|0.00|")});
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestGrantMoneyTransfer::notRepeatable()
+{
+    Payment stored;
+    stored.ptId = 3;
+    stored.userId = operatorId;
+    QVERIFY(!m_run->scheme->repeatPayment(stored));
+    QVERIFY(!m_run->scheme->duplicatePayment(stored));
+    QVERIFY(!m_run->scheme->copyRecipe(stored, false));
+    m_run->scheme->createPaymentReceipt(true);
+    QCOMPARE(m_run->printed.count(), 0);
+    QVERIFY(m_run->host.shown.isEmpty());
+}
+
+void TestGrantMoneyTransfer::orderTemplateMissing()
+{
+    QVERIFY(!m_run->scheme->loadReceiptTempate().isEmpty());
+    QVERIFY(QFile::remove(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/rko_template.html"))));
+    QVERIFY(m_run->scheme->loadReceiptTempate().isEmpty());
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[virtual QString GrantMoneyTransfer::loadReceiptTempate()]\n"
+                                                         "Not found check template for provider 'mt_grant'")));
+    m_run->scheme->createPaymentReceipt(false);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
+QTEST_MAIN(TestGrantMoneyTransfer)
+
+#include "tst_grantmoneytransfer.moc"
