@@ -339,13 +339,6 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
     const double amount = convertGateToDealerAmount(m_payment.amount);
     const double commission = convertGateToDealerAmount(m_payment.commission);
     const double toPay = amount - commission;
-    const bool showProviderAmount = needShowProviderAmount();
-    const auto amountText = [this, showProviderAmount](double value) {
-        QString text = Utillity::currencyToString(m_userCurrencyId, value, false, true);
-        if (showProviderAmount)
-            text += QStringLiteral(" (%1)").arg(convertDealerToProviderAmountStr(value, true));
-        return text;
-    };
 
     AbstractDb* db = database();
     UserInfo user;
@@ -368,21 +361,17 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
     receipt.replaceOrRemoveTag(QStringLiteral("%%providerName%%"),
                                m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name);
     receipt.replaceOrRemoveTag(QStringLiteral("%%fieldList%%"), fields);
-    receipt.replaceOrRemoveTag(QStringLiteral("%%amount%%"), amountText(amount));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%commission%%"), amountText(commission));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%toPay%%"), amountText(toPay));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%amount%%"), receiptAmountText(amount));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%commission%%"), receiptAmountText(commission));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%toPay%%"), receiptAmountText(toPay));
     receipt.replaceOrRemoveTag(QStringLiteral("%%transactionID%%"), QString::number(transactionId));
     receipt.replaceOrRemoveTag(QStringLiteral("%%dateTime%%"), date.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
     receipt.replaceOrRemoveTag(QStringLiteral("%%pointID%%"), QString::number(user.pointId));
     receipt.replaceOrRemoveTag(QStringLiteral("%%pointName%%"), user.pointName);
     receipt.replaceOrRemoveTag(QStringLiteral("%%userID%%"), QString::number(user.userId));
     receipt.replaceOrRemoveTag(QStringLiteral("%%userName%%"), user.userName);
-    receipt.replaceOrRemoveTag(QStringLiteral("%%dealerName%%"), settingValue(SettingKey::DealerName));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%INN%%"), settingValue(SettingKey::DealerInn));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%officeAddress%%"), settingValue(SettingKey::OfficeAddress));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%supportEMail%%"), settingValue(SettingKey::SupportEmail));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%supportPhone%%"), settingValue(SettingKey::SupportPhone));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%pointAddress%%"), settingValue(SettingKey::PointAddress));
+    for (const auto& setting : settingPlaceholders())
+        receipt.replaceOrRemoveTag(setting.first, setting.second);
     return receipt;
 }
 
@@ -463,4 +452,22 @@ QString AbstractPaymentProcess::fieldLines() const
         lines += QStringLiteral("%1: %2\n").arg(field.caption, value);
     }
     return lines;
+}
+
+QString AbstractPaymentProcess::receiptAmountText(double amount)
+{
+    QString text = Utillity::currencyToString(m_userCurrencyId, amount, false, true);
+    if (needShowProviderAmount())
+        text += QStringLiteral(" (%1)").arg(convertDealerToProviderAmountStr(amount, true));
+    return text;
+}
+
+QList<QPair<QString, QString>> AbstractPaymentProcess::settingPlaceholders()
+{
+    return {{QStringLiteral("%%dealerName%%"), settingValue(SettingKey::DealerName)},
+            {QStringLiteral("%%INN%%"), settingValue(SettingKey::DealerInn)},
+            {QStringLiteral("%%officeAddress%%"), settingValue(SettingKey::OfficeAddress)},
+            {QStringLiteral("%%supportEMail%%"), settingValue(SettingKey::SupportEmail)},
+            {QStringLiteral("%%supportPhone%%"), settingValue(SettingKey::SupportPhone)},
+            {QStringLiteral("%%pointAddress%%"), settingValue(SettingKey::PointAddress)}};
 }

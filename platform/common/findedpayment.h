@@ -18,6 +18,9 @@ public:
     // The field that identifies the payment: the first entered field with a
     // value (an empty field when there is none).
     FieldShortInfo getMainField() const;
+    // Whether its cash may be handed back: the payment failed after it was
+    // sent as a real payment (state 6, or 3 when it was not check-only).
+    bool isRefundable() const;
 
     qint64 ptId = 0;
     qint64 serverPtId = 0;

@@ -56,6 +56,8 @@ void TestSchemeRoots::addRoots()
     root("cardtransferplugin", "CardTransferPlugin", "BankTransferScheme", "cardtransfer");
     root("enspplugin", "EnspPlugin", "EnspScheme", "ensp");
     root("mtsplugin", "MtsPlugin", "DefaultPaymentScheme", "mts");
+    root("pinplugin", "PinPlugin", "PinScheme", "pin");
+    root("refundplugin", "RefundPlugin", "RefundScheme", "refund");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()
