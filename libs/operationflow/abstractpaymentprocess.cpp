@@ -5,8 +5,8 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
 #include <common/paymentresultcode.h>
+#include <common/registry.h>
 #include <common/settingkey.h>
 #include <common/userinfo.h>
 #include <common/utillity.h>
@@ -22,20 +22,9 @@ namespace {
 
 const int copyFinishDelayMs = 100;
 
-template<typename T>
-T* registryObject(const char* key)
-{
-    return qobject_cast<T*>(InstanceHolder::instance()->get(QLatin1String(key)).data());
-}
-
-AbstractDb* database()
-{
-    return registryObject<AbstractDb>("database");
-}
-
 QString settingValue(SettingKey::Id key)
 {
-    AbstractSetting* settings = registryObject<AbstractSetting>("settings");
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
     return settings ? settings->getValue(key) : QString();
 }
 
@@ -243,7 +232,7 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
 {
     qreal balance = 0;
     qreal overdraft = 0;
-    if (AbstractDb* db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->getBalance(balance, overdraft);
 
     // In cents: 0.7 + 0.1 covers 0.8.
@@ -251,8 +240,9 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
         return true;
 
     const QString text = PaymentResultCode::getCodeDescription(PaymentResultCode::NotEnoughMoney);
-    if (QObject* handler = InstanceHolder::instance()->get(QStringLiteral("handler")).data()) {
-        const bool raised = QMetaObject::invokeMethod(handler, "paymentResultError", Qt::DirectConnection,
+    // The signal by name: any object registered as the handler may carry it.
+    if (const QSharedPointer<QObject> handler = Registry::object<QObject>(QStringLiteral("handler"))) {
+        const bool raised = QMetaObject::invokeMethod(handler.data(), "paymentResultError", Qt::DirectConnection,
                                                       Q_ARG(PaymentResultCode::CodeId, PaymentResultCode::NotEnoughMoney),
                                                       Q_ARG(QString, text));
         if (!raised)
@@ -271,7 +261,7 @@ bool AbstractPaymentProcess::addCheckPayment()
     m_payment.userId = m_userId;
     m_unsentCheckPtId = 0;
 
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     m_payment.ptId = db ? db->addPayment(m_payment) : -1;
     if (m_payment.ptId > 0)
         return true;
@@ -283,7 +273,7 @@ bool AbstractPaymentProcess::sendCheckedPayment()
 {
     if (m_payment.ptId <= 0 || m_payment.userId <= 0 || !m_payment.onlyCheck)
         return false;
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     if (db && db->resetOnlyCheck(m_payment.ptId, m_payment.userId)) {
         m_unsentCheckPtId = 0;
         return true;
@@ -297,7 +287,7 @@ void AbstractPaymentProcess::cancelCheckedPayment()
 {
     if (m_payment.ptId <= 0 || m_payment.userId <= 0 || !m_payment.onlyCheck)
         return;
-    if (AbstractDb* db = database())
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
         db->changePaymentState(m_payment.ptId, PaymentStateCode::PsDeleted, PaymentResultCode::Success,
                                QStringLiteral("Payment rejected by operator after check"), -1);
 }
@@ -340,7 +330,7 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
     const double commission = convertGateToDealerAmount(m_payment.commission);
     const double toPay = amount - commission;
 
-    AbstractDb* db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     UserInfo user;
     if (db)
         db->getUserInfo(qint32(m_payment.userId), user);

@@ -3,7 +3,7 @@
 #include "flowlog.h"
 
 #include <common/abstractdb.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 
 #include <QMetaEnum>
 #include <QTimer>
@@ -74,7 +74,7 @@ void PaymentStateChecker::onTimerTick()
         stop();
         return;
     }
-    auto* database = qobject_cast<AbstractDb*>(InstanceHolder::instance()->get(QStringLiteral("database")).data());
+    const QSharedPointer<AbstractDb> database = Registry::database();
     if (!database) {
         stop();
         return;

@@ -238,8 +238,13 @@ QString Utillity::maskSecrets(const QString &text)
     static const QRegularExpression secrets(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption);
+    // A voucher the gateway returns with a payment carries its PIN.
+    static const QRegularExpression vouchers(
+        QStringLiteral("(<parameter\\b[^>]*\\sname\\s*=\\s*[\"']voucher[\"'][^>]*(?<!/)>)(.*?)(</parameter\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     QString masked = text;
     masked.replace(secrets, QStringLiteral("\\1*****\\4"));
+    masked.replace(vouchers, QStringLiteral("\\1*****\\3"));
     return masked;
 }
 

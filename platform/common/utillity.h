@@ -67,8 +67,9 @@ public:
     static QString monthToWords(int month);
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
-    // A copy of a gateway request text fit for a log: the values of its
-    // password and one-time code elements replaced by "*****".
+    // A copy of a gateway request or reply text fit for a log: the values of
+    // its password and one-time code elements, and of the voucher parameters
+    // of its payments, replaced by "*****".
     static QString maskSecrets(const QString &text);
     // Hides card numbers in a card transfer's fields, service fields and attributes.
     static void maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas);

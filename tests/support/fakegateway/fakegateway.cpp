@@ -134,6 +134,11 @@ void FakeGateway::setStatusQueriesBeforeCompletion(int count)
     m_desk.ledger().setStatusQueriesBeforeCompletion(count);
 }
 
+void FakeGateway::setPaymentParameters(const QList<QPair<QString, QString>> &parameters)
+{
+    m_desk.ledger().setPaymentParameters(parameters);
+}
+
 void FakeGateway::refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal,
                                      const QString &description)
 {

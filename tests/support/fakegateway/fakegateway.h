@@ -72,6 +72,9 @@ public:
     // The payment of that point, operator and number; false when none.
     bool findPayment(int pointId, const QString &login, qlonglong id, FakePayment *payment = nullptr) const;
     void setStatusQueriesBeforeCompletion(int count);
+    // Parameters (name and value) returned with every payment paid from now
+    // on, as a voucher comes with a voucher sale.
+    void setPaymentParameters(const QList<QPair<QString, QString>> &parameters);
     void refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal = true,
                             const QString &description = QStringLiteral("Payment refused"));
 

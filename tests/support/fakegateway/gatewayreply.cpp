@@ -60,6 +60,13 @@ QString payment(const PaymentLedger::Answer &answer)
                     .arg(QString::number(record.serverPtId), record.postDate.toString(Qt::ISODate),
                          PaymentStateCode::toKey(record.state), PaymentStateType::toKey(record.stateType),
                          QDateTime::currentDateTime().toString(Qt::ISODate), stateDescription(record.state));
+        if (record.state == PaymentStateCode::PsComplete && !record.parameters.isEmpty()) {
+            text += QStringLiteral(" <parameters>\n");
+            for (const auto &parameter : record.parameters)
+                text += QStringLiteral("  <parameter name=\"%1\">%2</parameter>\n")
+                            .arg(escaped(parameter.first), escaped(parameter.second));
+            text += QStringLiteral(" </parameters>\n");
+        }
     }
     return text + QStringLiteral("</payment>");
 }

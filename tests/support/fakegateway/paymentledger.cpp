@@ -154,6 +154,7 @@ bool PaymentLedger::takeRefusal(Answer &answer)
 void PaymentLedger::startPaying(FakePayment &payment, Answer &answer)
 {
     answer.charged = payment.userAmount.toDouble();
+    payment.parameters = m_parameters;
     payment.statusQueriesLeft = m_statusQueries;
     if (m_statusQueries > 0)
         setState(payment, PaymentStateCode::PsStatus, PaymentStateType::Accepted);

@@ -42,6 +42,8 @@ public:
     // Payments stay "in progress" for that many status queries after cash-in
     // or pay; 0 (at first) completes them at once.
     void setStatusQueriesBeforeCompletion(int count) { m_statusQueries = qMax(0, count); }
+    // Given to every payment paid from now on.
+    void setPaymentParameters(const QList<QPair<QString, QString>> &parameters) { m_parameters = parameters; }
     // The next check, cash-in or pay requests get this payment result and
     // change nothing.
     void refuseNext(int count, PaymentResultCode::CodeId code, bool fatal, const QString &description);
@@ -67,6 +69,7 @@ private:
     QList<Refusal> m_refusals;
     qlonglong m_nextServerId = 7000001;
     int m_statusQueries = 0;
+    QList<QPair<QString, QString>> m_parameters;
     std::function<bool(const QString &)> m_isKnownProvider;
 };
 
