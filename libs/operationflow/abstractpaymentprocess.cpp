@@ -308,13 +308,6 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
     const double amount = convertGateToDealerAmount(m_payment.amount);
     const double commission = convertGateToDealerAmount(m_payment.commission);
     const double toPay = amount - commission;
-    const bool showProviderAmount = needShowProviderAmount();
-    const auto amountText = [this, showProviderAmount](double value) {
-        QString text = Utillity::currencyToString(m_userCurrencyId, value, false, true);
-        if (showProviderAmount)
-            text += QStringLiteral(" (%1)").arg(convertDealerToProviderAmountStr(value, true));
-        return text;
-    };
 
     const QSharedPointer<AbstractDb> db = Registry::database();
     UserInfo user;
@@ -337,21 +330,17 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
     receipt.replaceOrRemoveTag(QStringLiteral("%%providerName%%"),
                                m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name);
     receipt.replaceOrRemoveTag(QStringLiteral("%%fieldList%%"), fields);
-    receipt.replaceOrRemoveTag(QStringLiteral("%%amount%%"), amountText(amount));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%commission%%"), amountText(commission));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%toPay%%"), amountText(toPay));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%amount%%"), receiptAmountText(amount));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%commission%%"), receiptAmountText(commission));
+    receipt.replaceOrRemoveTag(QStringLiteral("%%toPay%%"), receiptAmountText(toPay));
     receipt.replaceOrRemoveTag(QStringLiteral("%%transactionID%%"), QString::number(transactionId));
     receipt.replaceOrRemoveTag(QStringLiteral("%%dateTime%%"), date.toString(QStringLiteral("dd.MM.yyyy hh:mm")));
     receipt.replaceOrRemoveTag(QStringLiteral("%%pointID%%"), QString::number(user.pointId));
     receipt.replaceOrRemoveTag(QStringLiteral("%%pointName%%"), user.pointName);
     receipt.replaceOrRemoveTag(QStringLiteral("%%userID%%"), QString::number(user.userId));
     receipt.replaceOrRemoveTag(QStringLiteral("%%userName%%"), user.userName);
-    receipt.replaceOrRemoveTag(QStringLiteral("%%dealerName%%"), Registry::setting(SettingKey::DealerName));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%INN%%"), Registry::setting(SettingKey::DealerInn));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%officeAddress%%"), Registry::setting(SettingKey::OfficeAddress));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%supportEMail%%"), Registry::setting(SettingKey::SupportEmail));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%supportPhone%%"), Registry::setting(SettingKey::SupportPhone));
-    receipt.replaceOrRemoveTag(QStringLiteral("%%pointAddress%%"), Registry::setting(SettingKey::PointAddress));
+    for (const auto& setting : settingPlaceholders())
+        receipt.replaceOrRemoveTag(setting.first, setting.second);
     return receipt;
 }
 
@@ -447,4 +436,22 @@ QString AbstractPaymentProcess::fieldLines() const
         lines += QStringLiteral("%1: %2\n").arg(field.caption, value);
     }
     return lines;
+}
+
+QString AbstractPaymentProcess::receiptAmountText(double amount)
+{
+    QString text = Utillity::currencyToString(m_userCurrencyId, amount, false, true);
+    if (needShowProviderAmount())
+        text += QStringLiteral(" (%1)").arg(convertDealerToProviderAmountStr(amount, true));
+    return text;
+}
+
+QList<QPair<QString, QString>> AbstractPaymentProcess::settingPlaceholders()
+{
+    return {{QStringLiteral("%%dealerName%%"), Registry::setting(SettingKey::DealerName)},
+            {QStringLiteral("%%INN%%"), Registry::setting(SettingKey::DealerInn)},
+            {QStringLiteral("%%officeAddress%%"), Registry::setting(SettingKey::OfficeAddress)},
+            {QStringLiteral("%%supportEMail%%"), Registry::setting(SettingKey::SupportEmail)},
+            {QStringLiteral("%%supportPhone%%"), Registry::setting(SettingKey::SupportPhone)},
+            {QStringLiteral("%%pointAddress%%"), Registry::setting(SettingKey::PointAddress)}};
 }

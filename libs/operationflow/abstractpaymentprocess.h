@@ -9,6 +9,8 @@
 #include <common/printablepaymentreceipt.h>
 #include <common/provider.h>
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 // Base of every payment scheme: the provider picked and the payment being
@@ -107,6 +109,12 @@ protected:
     // logged under the caller's signature, when there is no such file (or no
     // path) or it cannot be read.
     QString readReceiptTemplate(const char* signature, const QString& path) const;
+    // An amount in dealer units as a receipt shows it: with the currency
+    // code, and the provider's amount in parentheses when that differs.
+    QString receiptAmountText(double amount);
+    // The placeholders of the dealer's and the point's settings with their
+    // values, in receipt order.
+    static QList<QPair<QString, QString>> settingPlaceholders();
 
     int m_userCurrencyId = -1;
     Provider m_provider;

@@ -8,3 +8,8 @@ FieldShortInfo FindedPayment::getMainField() const
     }
     return FieldShortInfo();
 }
+
+bool FindedPayment::isRefundable() const
+{
+    return stateId == PaymentStateCode::PsPayError || (stateId == PaymentStateCode::PsCheckError && !onlyCheck);
+}

@@ -24,6 +24,9 @@ public:
     FieldShortInfo getMainField() const;
     // The handler no longer sends it: its failed attempts reached the limit.
     bool isSendingStopped() const { return failedAttempts >= MaxFailedAttempts; }
+    // Whether its cash may be handed back: the payment failed after it was
+    // sent as a real payment (state 6, or 3 when it was not check-only).
+    bool isRefundable() const;
 
     qint64 ptId = 0;
     qint64 serverPtId = 0;

@@ -27,6 +27,8 @@ private slots:
     void cardMask_data();
     void cardMask();
     void cardMaskForPayment();
+    void voucherMask_data();
+    void voucherMask();
     void safeFileIds_data();
     void safeFileIds();
     void webAddresses_data();
@@ -232,6 +234,35 @@ void TestUtillity::cardMaskForPayment()
     QCOMPARE(payment.fields.at(1).value, QString("79001234567"));
     QCOMPARE(payment.serviceFields.at(0).value, QString("427638******5678"));
     QCOMPARE(payment.attributes.at(0).value, QString("427638******5678"));
+}
+
+void TestUtillity::voucherMask_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("masked");
+    const QString pin = "{\"PIN\":\"7314-0052\",\"expire\":\"2027-01-31\"}";
+    QTest::newRow("voucher") << "<parameters><parameter name=\"voucher\">" + pin + "</parameter></parameters>"
+                             << "<parameters><parameter name=\"voucher\">*****</parameter></parameters>";
+    QTest::newRow("name in capitals, more attributes")
+        << "<parameter type=\"json\" name='VOUCHER'>\n" + pin + "\n</parameter >"
+        << "<parameter type=\"json\" name='VOUCHER'>*****</parameter >";
+    QTest::newRow("two vouchers, one other parameter")
+        << "<parameter name=\"voucher\">" + pin + "</parameter><parameter name=\"account\">916</parameter>"
+               "<parameter name=\"voucher\">" + pin + "</parameter>"
+        << "<parameter name=\"voucher\">*****</parameter><parameter name=\"account\">916</parameter>"
+           "<parameter name=\"voucher\">*****</parameter>";
+    QTest::newRow("empty voucher leaves the next parameter")
+        << "<parameter name=\"voucher\"/><parameter name=\"account\">916</parameter>"
+        << "<parameter name=\"voucher\"/><parameter name=\"account\">916</parameter>";
+    QTest::newRow("other names") << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>"
+                                 << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>";
+}
+
+void TestUtillity::voucherMask()
+{
+    QFETCH(QString, reply);
+    QFETCH(QString, masked);
+    QCOMPARE(Utillity::maskSecrets(reply), masked);
 }
 
 void TestUtillity::safeFileIds_data()

@@ -56,6 +56,8 @@ private slots:
     void refundTakesThePaymentsCash();
     void refundIsRefused_data();
     void refundIsRefused();
+    void refundOnlyOfAFailedPayment_data();
+    void refundOnlyOfAFailedPayment();
 
     void cashInSyncRecord();
     void encashmentSyncRecord();
@@ -511,6 +513,55 @@ void TestSqliteWrkCash::refundIsRefused()
     QVERIFY(!m_wrk->registerPaymentCash(payment));
     QCOMPARE(movements().size(), movementsBefore);
     QCOMPARE(state(1, 3), before);
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QVERIFY2(!errors.isEmpty() && errors.last().endsWith("]\n" + message), qPrintable(errors.join("\n---\n")));
+}
+
+void TestSqliteWrkCash::refundOnlyOfAFailedPayment_data()
+{
+    QTest::addColumn<PaymentStateCode::CodeId>("stateId");
+    QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<bool>("refunded");
+
+    QTest::newRow("payment refused") << PaymentStateCode::PsPayError << false << true;
+    QTest::newRow("payment failed its check") << PaymentStateCode::PsCheckError << false << true;
+    QTest::newRow("check failed") << PaymentStateCode::PsCheckError << true << false;
+    QTest::newRow("paid") << PaymentStateCode::PsComplete << false << false;
+    QTest::newRow("waiting") << PaymentStateCode::PsPrepared << false << false;
+    QTest::newRow("other failure") << PaymentStateCode::PsError << false << false;
+    QTest::newRow("refunded") << PaymentStateCode::PsReturned << false << false;
+}
+
+void TestSqliteWrkCash::refundOnlyOfAFailedPayment()
+{
+    QFETCH(PaymentStateCode::CodeId, stateId);
+    QFETCH(bool, onlyCheck);
+    QFETCH(bool, refunded);
+
+    QCOMPARE(m_wrk->registerCashIn(100, "Ivanov", 0, 3), 1);
+    const qlonglong ptId = m_wrk->pay("prv", 40, 3, 0, {}, 0, 0, onlyCheck);
+    QVERIFY(ptId > 0);
+    QVERIFY(m_wrk->changePaymentState(ptId, stateId, PaymentResultCode::WrongAccount, "Wrong", 3));
+    const QString before = state(ptId, 3);
+    const int movementsBefore = movements().size();
+
+    Payment payment;
+    payment.ptId = ptId;
+    payment.userId = 3;
+    payment.amount = 40;
+    payment.comment = "Refund time";
+    m_db->clearLog();
+    QCOMPARE(m_wrk->registerPaymentCash(payment), refunded);
+    if (refunded) {
+        QCOMPARE(movements().size(), movementsBefore + 1);
+        QCOMPARE(state(ptId, 3), QStringLiteral("PsReturned|WrongAccount|Wrong|Refund time"));
+        return;
+    }
+    QCOMPARE(movements().size(), movementsBefore);
+    QCOMPARE(state(ptId, 3), before);
+    const QString message = QStringLiteral("Payment %1 of user 3 is not refundable in state %2")
+                                .arg(ptId)
+                                .arg(PaymentStateCode::toKey(stateId));
     const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
     QVERIFY2(!errors.isEmpty() && errors.last().endsWith("]\n" + message), qPrintable(errors.join("\n---\n")));
 }

@@ -61,6 +61,8 @@ void TestSchemeRoots::addRoots()
     root("electrocityplugin", "ElectrocityPlugin", "ElectrocityScheme", "electrocity");
     root("granttransferplugin", "GrantTransferPlugin", "GrantMoneyTransfer", "grantmoneytransfer");
     root("createtransferplugin", "CreateTransferPlugin", "CreateMoneyTransfer", "createmoneytransfer");
+    root("pinplugin", "PinPlugin", "PinScheme", "pin");
+    root("refundplugin", "RefundPlugin", "RefundScheme", "refund");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()

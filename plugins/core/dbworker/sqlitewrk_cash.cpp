@@ -148,9 +148,13 @@ bool SQLiteWrk::registerPaymentCash(const Payment &payment)
         db.rollback();
         return false;
     }
-    if (stored.stateId == PaymentStateCode::PsReturned) {
-        sqlLog.error(Q_FUNC_INFO,
-                     QStringLiteral("Payment %1 of user %2 is already refunded").arg(payment.ptId).arg(userId));
+    // Read in the transaction: a payment refunded meanwhile, or one whose
+    // state moved on, keeps its cash.
+    if (!stored.isRefundable()) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 is not refundable in state %3")
+                                      .arg(payment.ptId)
+                                      .arg(userId)
+                                      .arg(PaymentStateCode::toKey(stored.stateId)));
         db.rollback();
         return false;
     }

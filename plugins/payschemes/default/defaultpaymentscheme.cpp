@@ -9,9 +9,7 @@
 #include <forms/paymentwidget.h>
 #include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
-
-#include <QLabel>
-#include <QPixmap>
+#include <schemeforms/schemeforms.h>
 
 namespace {
 
@@ -19,19 +17,10 @@ namespace {
 const int stateCheckSeconds = 120;
 const int finishDelayMs = 1000;
 
-// A message form of the flow: icon, title and a plain text (texts may come
-// from the gateway), "Close" as the main button, no side buttons.
+// A message form of the flow, "Close" as its main button.
 DialogWidget* createMessageForm(const QString& title, const QString& text)
 {
-    auto* form = new DialogWidget;
-    form->setTitle(title);
-    form->getTextLabel()->setTextFormat(Qt::PlainText);
-    form->setText(text);
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->setButtonText(DefaultPaymentScheme::tr("Close"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    return form;
+    return SchemeForms::createMessageForm(title, text, DefaultPaymentScheme::tr("Close"));
 }
 
 } // namespace

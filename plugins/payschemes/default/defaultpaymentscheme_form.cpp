@@ -12,10 +12,11 @@
 #include <forms/imagepaymentfieldview.h>
 #include <forms/labelfieldview.h>
 #include <forms/lowercommissioncalculator.h>
-#include <forms/paymentsfieldlistviewwithcustomerphone.h>
+#include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
 #include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
+#include <schemeforms/schemeforms.h>
 
 #include <QLabel>
 #include <QPixmap>
@@ -40,16 +41,8 @@ void DefaultPaymentScheme::createPaymentWidget()
     connect(commissionView, &AbstractCommissionCalculatorView::toPayChanged,
             this, &DefaultPaymentScheme::onCommissionCalculatorViewToPayChanged);
 
-    if (m_needEnterCustomerPhone) {
-        auto* withPhone = new PaymentsFieldListViewWithCustomerPhone;
-        // A rebuilt form shows the contact entered before.
-        withPhone->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
-        connect(withPhone, &PaymentsFieldListViewWithCustomerPhone::phoneOrEmailChanged,
-                this, &AbstractPaymentProcess::setCustomerPhoneOrEmail);
-        fieldListView = withPhone;
-    } else {
-        fieldListView = new PaymentFieldListView;
-    }
+    // A rebuilt form shows the contact entered before.
+    fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone, m_customerPhoneOrEmail);
 
     // What the gateway answered to the check, above the provider's fields.
     if (m_payment.ptId > 0) {

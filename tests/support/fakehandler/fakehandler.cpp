@@ -1,6 +1,9 @@
 #include "fakehandler.h"
 
+#include <gatewire/getvouchersresult.h>
 #include <gatewire/response.h>
+
+#include <QUuid>
 
 namespace TestSupport {
 
@@ -11,7 +14,11 @@ FakeHandler::FakeHandler(AbstractDb *database, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &FakeHandler::timerMainFunc);
 }
 
-FakeHandler::~FakeHandler() = default;
+FakeHandler::~FakeHandler()
+{
+    for (const QPointer<Response> &response : qAsConst(m_responses))
+        delete response.data();
+}
 
 void FakeHandler::setOperatorData(const OperatorData &data)
 {
@@ -69,7 +76,43 @@ void FakeHandler::bindUser(const UserInfo *user, bool fullMode)
 void FakeHandler::doCommand(Command &command)
 {
     m_taken << command;
-    answer(command);
+    const auto replies = m_directReplies.constFind(int(command.type));
+    if (replies == m_directReplies.cend()) {
+        answer(command);
+        return;
+    }
+    for (const DirectReply &scripted : *replies)
+        reply(command, scripted);
+}
+
+void FakeHandler::setDirectReplies(CommandType::TypeId type, const QList<DirectReply> &replies)
+{
+    m_directReplies.insert(int(type), replies);
+}
+
+void FakeHandler::reply(const Command &command, const DirectReply &reply)
+{
+    const QString id = reply.foreignId ? QUuid::createUuid().toString(QUuid::WithoutBraces) : command.id;
+    Response *response = reply.response ? reply.response() : nullptr;
+    if (response)
+        m_responses << QPointer<Response>(response);
+    emit getResponse(id, response);
+}
+
+Response *FakeHandler::makeResponse(RequestResultCode::CodeId code, AbstractResponseResult *result)
+{
+    auto *response = new Response;
+    response->requestResult.code = code;
+    response->requestResult.fatal = code != RequestResultCode::Success;
+    response->result = result;
+    return response;
+}
+
+Response *FakeHandler::vouchersResponse(const AttributeList &vouchers)
+{
+    auto *result = new GetVouchersResult;
+    result->vouchers = vouchers;
+    return makeResponse(RequestResultCode::Success, result);
 }
 
 bool FakeHandler::sendRequest(Command &command)

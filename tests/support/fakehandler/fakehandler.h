@@ -14,6 +14,8 @@
 
 #include <functional>
 
+class AbstractResponseResult;
+
 namespace TestSupport {
 
 // Stands for the gateway handler (registry name "handler"). Each cycle takes
@@ -27,6 +29,11 @@ namespace TestSupport {
 // Init answers apply the operator data (updateOperator, then updateMaxId)
 // and complete only when both writes succeed. Other types complete without
 // touching the database unless an answer says otherwise.
+//
+// A command handed over directly (doCommand) of a type with direct replies
+// gets those instead: Response objects under its id or a foreign one, as the
+// handler hands a scheme the gateway's answer. The listener whose id matches
+// deletes its Response; the handler deletes those left at its end.
 class FakeHandler : public AbstractHandler
 {
     Q_OBJECT
@@ -60,6 +67,14 @@ public:
         QString reply;
     };
 
+    // One answer emitted with getResponse for a command handed over directly.
+    struct DirectReply {
+        // Under a fresh id that no command carries, rather than the command's.
+        bool foreignId = false;
+        // Makes the Response; none, or a null one, reports a failed command.
+        std::function<Response *()> response;
+    };
+
     explicit FakeHandler(AbstractDb *database, QObject *parent = nullptr);
     ~FakeHandler() override;
 
@@ -69,7 +84,22 @@ public:
     // operator bound, as the handler); 0 stops.
     void runEvery(int intervalMs);
 
-    // Every command taken from the queue, in order.
+    // The replies, in order, that a command of that type handed to doCommand
+    // gets before doCommand returns; an empty list leaves it unanswered until
+    // reply() is called.
+    void setDirectReplies(CommandType::TypeId type, const QList<DirectReply> &replies);
+    // Emits one reply to a command, as an answer that comes late does.
+    void reply(const Command &command, const DirectReply &reply);
+    // Every Response emitted, in order; null once its listener deleted it.
+    QList<QPointer<Response>> emittedResponses() const { return m_responses; }
+
+    // A reply with that request result and data object (owned by it).
+    static Response *makeResponse(RequestResultCode::CodeId code, AbstractResponseResult *result = nullptr);
+    // A successful vouchers reply: per voucher its face value as the name and
+    // its airtime as the value.
+    static Response *vouchersResponse(const AttributeList &vouchers);
+
+    // Every command taken from the queue or handed over, in order.
     QList<Command> takenCommands() const { return m_taken; }
     const UserInfo *boundUser() const { return m_user; }
     bool isFullMode() const { return m_fullMode; }
@@ -104,6 +134,8 @@ private:
     QPointer<AbstractDb> m_database;
     OperatorData m_operator;
     QHash<int, Answer> m_answers;
+    QHash<int, QList<DirectReply>> m_directReplies;
+    QList<QPointer<Response>> m_responses;
     QList<Command> m_taken;
     QTimer m_timer;
     const UserInfo *m_user = nullptr;

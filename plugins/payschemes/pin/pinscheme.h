@@ -1,0 +1,96 @@
+#pragma once
+
+#include <operationflow/abstractpaymentprocess.h>
+
+#include <common/abstracthandler.h>
+#include <common/command.h>
+
+#include <QPointer>
+#include <QString>
+
+class CommissionCalculatorView;
+class DialogWidget;
+class LowerCommissionCalculator;
+class PaymentFieldListView;
+class PaymentWidget;
+class UpperCommissionCalculator;
+
+// The sale of a PIN voucher: the vouchers the provider has now are asked of
+// the gateway through the handler, the operator picks a face value, its
+// price (face value plus commission) is stored as the payment, and once the
+// gateway has completed it the receipt carries the voucher's details. One
+// object serves every sale, one after the other.
+class PinScheme : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    explicit PinScheme(QObject* parent = nullptr);
+    ~PinScheme() override;
+
+    // Shows the wait form and asks the handler for the vouchers; always true.
+    bool start() override;
+    // Stops following the payment and forgets the vouchers question; always
+    // true.
+    bool stop() override;
+
+    // A voucher is sold once: neither is supported.
+    bool repeatPayment(const Payment& payment) override;
+    bool duplicatePayment(const Payment& payment) override;
+
+    // Both the chosen voucher's price, in dealer units.
+    double minAmount() const override;
+    double maxAmount() const override;
+
+    // The receipt with a block per voucher the gateway returned; null when
+    // there is no template.
+    QString getReceiptText() override;
+
+    // The members of a JSON object read as UTF-8, in key order: the key as
+    // name, a string value as value (other values give an empty text).
+    // Empty for anything but an object with members.
+    static AttributeList parseJSON(const QString& text);
+
+public slots:
+    void onClose();
+    void onPayClick();
+    void onPayingComplete(AttributeList paymentAttributes) override;
+    void onPayingError(QString errorMsg) override;
+    void onPayingTimeout() override;
+    void onGetVouchersTimeout();
+    void onCommissionCalculatorViewAmountChanged(double amount);
+    void onCommissionCalculatorViewToPayChanged(double toPay);
+    // The handler's getResponse: only the answer to this scheme's own
+    // vouchers command is taken, once, and its Response deleted.
+    void checkCommandResponse(QString commandId, Response* response);
+    void onPayFieldChanged(QString name, QString value);
+
+private:
+    void showGetVouchersForm();
+    void showPayForm(const AttributeList& vouchers);
+    void showWaitForm();
+    void showErrorForm(const QString& text);
+    // The price of the face value and the amount editor brought back to it;
+    // only the sides asked for are written.
+    void setVoucherPrice(const QString& faceValue);
+    void showVoucherPrice(bool writeAmount, bool writeToPay);
+    void updatePayButton();
+    // Ends the wait for the vouchers answer: no connection to the handler, no
+    // id to match, no time-out of the wait form.
+    void stopWaitingForVouchers();
+
+    QPointer<PaymentWidget> paymentForm;
+    QPointer<DialogWidget> errorForm;
+    QPointer<DialogWidget> waitForm;
+    QPointer<PaymentFieldListView> fieldListView;
+    Command vouchersCommand;
+    double voucherPrice = 0;
+    LowerCommissionCalculator* lowerCalculator = nullptr;
+    UpperCommissionCalculator* upperCalculator = nullptr;
+    QPointer<CommissionCalculatorView> commissionView;
+
+    // The handler the vouchers question went to, while its answer is awaited.
+    QPointer<QObject> m_handler;
+    // The sale's receipt is out: nothing may end it otherwise now.
+    bool m_finishing = false;
+};

@@ -1,0 +1,290 @@
+#include "refundscheme.h"
+
+#include <common/registry.h>
+#include <common/userinfo.h>
+#include <common/utillity.h>
+#include <forms/dialogwidget.h>
+#include <operationflow/flowlog.h>
+#include <operationflow/receipttemplate.h>
+#include <schemeforms/schemeforms.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+const int refundQuestionHelpId = 350;
+const int finishDelayMs = 1000;
+
+const QString refundTemplateDir = QStringLiteral("../templates/ru");
+const QString refundTemplateName = QStringLiteral("refund_payment.tmp");
+
+// A form of the refund, its close button shown.
+DialogWidget* createRefundForm(const QString& title, const QString& text, const QString& buttonText)
+{
+    DialogWidget* form = SchemeForms::createMessageForm(title, text, buttonText);
+    form->setCloseButtonVisible(true);
+    return form;
+}
+
+} // namespace
+
+RefundScheme::RefundScheme(QObject* parent)
+    : AbstractPaymentProcess(parent)
+{
+}
+
+RefundScheme::~RefundScheme() = default;
+
+bool RefundScheme::start()
+{
+    flowLog.info(Q_FUNC_INFO);
+    return true;
+}
+
+bool RefundScheme::stop()
+{
+    m_active = false;
+    return true;
+}
+
+bool RefundScheme::repeatPayment(const Payment& payment)
+{
+    flowLog.info(Q_FUNC_INFO);
+    FindedPayment stored;
+    if (!readOwnPayment(payment, stored) || !stored.isRefundable()) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of operator %2 cannot be refunded")
+                                       .arg(payment.ptId)
+                                       .arg(payment.userId));
+        return false;
+    }
+    m_payment = payment;
+    m_payment.stateId = stored.stateId;
+    m_payment.onlyCheck = stored.onlyCheck;
+    m_finishing = false;
+    m_active = true;
+
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    // In cents: a box that holds exactly the amount pays it.
+    if (Utillity::toCents(refundAmount()) > Utillity::toCents(db->getAmountInCashBox())) {
+        showRefundErrorForm(tr("Not enough money for payment refund"));
+        return true;
+    }
+    qint32 sessionNumber = 0;
+    qint32 documentNumber = 0;
+    db->getFiscalPayment(m_payment.ptId, m_payment.userId, sessionNumber, documentNumber);
+    if (documentNumber != 0)
+        showRefundTodayForm();
+    else
+        showRefundErrorForm(tr("Payment is not registered on KKM"));
+    return true;
+}
+
+bool RefundScheme::duplicatePayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
+bool RefundScheme::copyRecipe(const Payment& payment, bool fiscal)
+{
+    Q_UNUSED(fiscal)
+    FindedPayment stored;
+    if (!readOwnPayment(payment, stored) || stored.stateId != PaymentStateCode::PsReturned)
+        return false;
+    m_payment = payment;
+    m_finishing = false;
+    m_active = true;
+    showRefundPrintForm();
+    return true;
+}
+
+double RefundScheme::minAmount() const
+{
+    return 0;
+}
+
+double RefundScheme::maxAmount() const
+{
+    return 0;
+}
+
+QString RefundScheme::loadReceiptTempate()
+{
+    QFile file(templateDir + QLatin1Char('/') + templateName);
+    if (!file.exists()) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Not found %1 template").arg(templateName));
+        return QString();
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Can't open %1 template file").arg(templateName));
+        return QString();
+    }
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    return stream.readAll();
+}
+
+void RefundScheme::onClose()
+{
+    flowLog.info(Q_FUNC_INFO);
+    // A refund made, or documents sent, finish with success already.
+    if (!m_active || m_finishing)
+        return;
+    stop();
+    emit processFinished(false);
+}
+
+void RefundScheme::onRefundAccept()
+{
+    // One press, one cash-out: the form is busy from the press on.
+    if (!m_active || m_finishing)
+        return;
+    m_finishing = true;
+    if (currentForm)
+        currentForm->setWaitState(true, 0);
+
+    m_payment.comment = tr("Refund time") + QLatin1Char(' ')
+                        + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db || !db->registerPaymentCash(m_payment)) {
+        // No cash went out: the operator must not hand any over.
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("refund apply error"));
+        m_finishing = false;
+        showRefundErrorForm(tr("Refund was not registered"));
+        return;
+    }
+
+    Utillity::createDir(refundFolder());
+    templateDir = refundTemplateDir;
+    templateName = refundTemplateName;
+    const QString text = fillRefundTemplate(loadReceiptTempate());
+    if (!text.isEmpty()) {
+        PrintablePaymentReceipt receipt;
+        receipt.providerName = providerName();
+        receipt.amount = Utillity::toAmountText(refundAmount());
+        receipt.text = text;
+        receipt.isFiscal = true;
+        receipt.toDevice = true;
+        receipt.isDocument = false;
+        receipt.isSale = false;
+        emit printReceipt(receipt);
+    }
+    finishAfter(finishDelayMs);
+}
+
+void RefundScheme::onRefundPrint()
+{
+    if (!m_active || m_finishing)
+        return;
+    m_finishing = true;
+    templateDir = refundFolder();
+    const QFileInfoList files =
+        QDir(templateDir).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        templateName = file.fileName();
+        const QString text = loadReceiptTempate();
+        if (text.isEmpty())
+            continue;
+        PrintablePaymentReceipt document;
+        document.text = text;
+        document.isFiscal = false;
+        document.toDevice = false;
+        document.isDocument = true;
+        document.isSale = true;
+        emit printReceipt(document);
+    }
+    finishAfter(finishDelayMs);
+}
+
+void RefundScheme::showRefundTodayForm()
+{
+    flowLog.info(Q_FUNC_INFO);
+    createQuestion(tr("Payment refund"), tr("Do you want to refund money?"), &RefundScheme::onRefundAccept);
+    currentForm->setHelpId(refundQuestionHelpId);
+    showWidget(currentForm);
+}
+
+void RefundScheme::showRefundPrintForm()
+{
+    flowLog.info(Q_FUNC_INFO);
+    createQuestion(tr("Payment refunded"), tr("Do you want to print documents for refund?"),
+                   &RefundScheme::onRefundPrint);
+    showWidget(currentForm);
+}
+
+void RefundScheme::showRefundErrorForm(const QString& text)
+{
+    flowLog.info(Q_FUNC_INFO);
+    currentForm = createRefundForm(tr("Payment refund"), text, tr("Close"));
+    connect(currentForm, &BaseWidget::buttonClicked, this, &RefundScheme::onClose);
+    connect(currentForm, &BaseWidget::closeButtonClicked, this, &RefundScheme::onClose);
+    showWidget(currentForm);
+}
+
+void RefundScheme::createQuestion(const QString& title, const QString& text, void (RefundScheme::*onYes)())
+{
+    currentForm = createRefundForm(title, text, tr("Yes"));
+    currentForm->setLeftButtonText(tr("No"));
+    currentForm->setLeftButtonVisible(true);
+    connect(currentForm, &BaseWidget::buttonClicked, this, onYes);
+    connect(currentForm, &BaseWidget::leftButtonClicked, this, &RefundScheme::onClose);
+    connect(currentForm, &BaseWidget::closeButtonClicked, this, &RefundScheme::onClose);
+}
+
+bool RefundScheme::readOwnPayment(const Payment& payment, FindedPayment& stored)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db || m_userId <= 0 || payment.userId != m_userId)
+        return false;
+    stored = db->findPaymentById(payment.ptId, payment.userId);
+    return stored.ptId > 0 && stored.userId == payment.userId;
+}
+
+double RefundScheme::refundAmount() const
+{
+    return Utillity::roundOur(m_payment.provider.rate.convertGateToDealer(m_payment.amount), 2);
+}
+
+QString RefundScheme::refundFolder() const
+{
+    return Utillity::getWritablePath() + QStringLiteral("documents/refund_%1").arg(m_payment.ptId);
+}
+
+QString RefundScheme::providerName() const
+{
+    const Provider& provider = m_payment.provider;
+    return provider.name.isEmpty() ? provider.providerId : provider.name;
+}
+
+QString RefundScheme::fillRefundTemplate(const QString& text)
+{
+    if (text.isEmpty())
+        return QString();
+    UserInfo user;
+    if (const QSharedPointer<AbstractDb> db = Registry::database())
+        db->getUserInfo(m_payment.userId, user);
+    QList<QPair<QString, QString>> values{
+        {QStringLiteral("%%pointID%%"), QString::number(user.pointId)},
+        {QStringLiteral("%%pointName%%"), user.pointName},
+        {QStringLiteral("%%userID%%"), QString::number(user.userId)},
+        {QStringLiteral("%%userName%%"), user.userName},
+    };
+    values << settingPlaceholders()
+           << qMakePair(QStringLiteral("%%amount%%"), Utillity::toAmountText(refundAmount()))
+           << qMakePair(QStringLiteral("%%transactionID%%"), QString::number(m_payment.ptId))
+           << qMakePair(QStringLiteral("%%providerName%%"), providerName());
+    ReceiptTemplate filled(text);
+    for (const auto& value : values)
+        filled.replaceAll(value.first, value.second, Qt::CaseInsensitive);
+    return filled.text();
+}
+
+void RefundScheme::finishAfter(int ms)
+{
+    if (currentForm)
+        currentForm->setWaitState(true, 0);
+    delayedFinish(ms);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <operationflow/abstractpaymentprocess.h>
+
+#include <common/findedpayment.h>
+
+#include <QPointer>
+#include <QString>
+
+class DialogWidget;
+
+// Hands back in cash the amount of a stored payment that failed at the
+// gateway: it checks the payment, the cash box and the fiscal record, asks
+// the operator, registers the cash-out (the payment becomes refunded) and
+// has a fiscal return printed. For a refunded payment it offers the
+// documents kept in its refund folder instead. The payment service reaches
+// it for a payment of the signed-in operator from the history; one object
+// serves every refund.
+class RefundScheme : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    explicit RefundScheme(QObject* parent = nullptr);
+    ~RefundScheme() override;
+
+    // Only logs: a refund begins with repeatPayment(); always true.
+    bool start() override;
+    // Always true.
+    bool stop() override;
+
+    // The refund of the payment: the question, or the reason it cannot be
+    // made. False, with no form, for a payment the operator cannot refund:
+    // another operator's, or one that did not fail after it was sent.
+    bool repeatPayment(const Payment& payment) override;
+    // Not supported: false.
+    bool duplicatePayment(const Payment& payment) override;
+    // The print question for the documents of a refunded payment; false
+    // for any other.
+    bool copyRecipe(const Payment& payment, bool fiscal) override;
+
+    // Nothing is paid in: 0.
+    double minAmount() const override;
+    double maxAmount() const override;
+
+    // The text of the file templateName in the folder templateDir; empty
+    // when it cannot be read.
+    QString loadReceiptTempate() override;
+
+public slots:
+    void onClose();
+    void onRefundAccept();
+    void onRefundPrint();
+
+private:
+    void showRefundTodayForm();
+    void showRefundPrintForm();
+    void showRefundErrorForm(const QString& text);
+    // A question as the current form, not shown yet: "Yes" goes to onYes,
+    // "No" and the close button end the process.
+    void createQuestion(const QString& title, const QString& text, void (RefundScheme::*onYes)());
+    // The payment of the signed-in operator as the database holds it now;
+    // false when it is not there or not that operator's.
+    bool readOwnPayment(const Payment& payment, FindedPayment& stored);
+    // The cash the payment brought, in dealer units, rounded to cents as the
+    // cash-out takes it: the rate of the payment's own provider.
+    double refundAmount() const;
+    QString refundFolder() const;
+    QString providerName() const;
+    QString fillRefundTemplate(const QString& text);
+    // The current form turns busy until the finish.
+    void finishAfter(int ms);
+
+    QPointer<DialogWidget> currentForm;
+    QString templateName;
+    QString templateDir;
+    // Set when the refund or the documents are out: the forms only wait for
+    // the finish.
+    bool m_finishing = false;
+};

@@ -1,0 +1,454 @@
+#include <schemefixture/schemefixture.h>
+
+#include <refund/refundscheme.h>
+
+#include <common/abstractdb.h>
+#include <common/printablepaymentreceipt.h>
+#include <common/utillity.h>
+#include <forms/dialogwidget.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+// The finish takes a real second: a generous limit for the wait.
+const int outcomeWaitMs = 15000;
+
+const QString question = QStringLiteral("Do you want to refund money?");
+const QString notEnough = QStringLiteral("Not enough money for payment refund");
+const QString notOnRegister = QStringLiteral("Payment is not registered on KKM");
+
+// Every placeholder of the refund template, some in other letter case, one
+// twice.
+const QString refundTemplate = QStringLiteral(
+    "%%POINTID%%|%%pointName%%|%%userid%%|%%userName%%|%%DEALERNAME%%|%%inn%%|%%officeAddress%%|"
+    "%%supportEMail%%|%%SUPPORTPHONE%%|%%pointAddress%%|%%Amount%%|%%transactionID%%|%%providerName%%|%%amount%%");
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
+{
+    return spy.at(index).first().value<PrintablePaymentReceipt>();
+}
+
+} // namespace
+
+// The refund against the real database worker: which payments can be
+// refunded, the cash box and the fiscal record, the cash-out with its fiscal
+// return, and the documents of a refunded payment.
+class TestRefundScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void entry_data();
+    void entry();
+    void refundTakesTheCashOut_data();
+    void refundTakesTheCashOut();
+    void shippedTemplateIsFilled();
+    void refusedCashOutShowsAnError_data();
+    void refusedCashOutShowsAnError();
+    void printsTheRefundDocuments();
+    void noDocumentsStillFinishes();
+    void closingAnyFormEndsAtOnce_data();
+    void closingAnyFormEndsAtOnce();
+    void onlyRefundsAndDocumentsAreOffered();
+
+private:
+    // A failed payment as the payment history hands it over: stored, in the
+    // given state, registered with the fiscal register as document
+    // `document` (none below 0); its provider's rate is `rate`.
+    Payment storeFailed(double amount, PaymentStateCode::CodeId state, bool onlyCheck = false, int document = 12,
+                        double rate = 1.0);
+    DialogWidget* form() const { return m_host->current<DialogWidget>(); }
+    // The refund question answered "Yes" for a stored payment.
+    bool refund(const Payment& payment);
+
+    QScopedPointer<SchemeFixture> m_fixture;
+    QScopedPointer<RefundScheme> m_scheme;
+    QScopedPointer<ProcessHost> m_host;
+    QScopedPointer<QSignalSpy> m_printed;
+    QScopedPointer<QSignalSpy> m_finished;
+};
+
+void TestRefundScheme::init()
+{
+    m_fixture.reset(new SchemeFixture);
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    TestSupport::FakeSettings* settings = m_fixture->settings();
+    settings->values.insert(SettingKey::DealerName, QStringLiteral("Dealer"));
+    settings->values.insert(SettingKey::DealerInn, QStringLiteral("7701234567"));
+    settings->values.insert(SettingKey::OfficeAddress, QStringLiteral("Office"));
+    settings->values.insert(SettingKey::PointAddress, QStringLiteral("Point"));
+    settings->values.insert(SettingKey::SupportEmail, QStringLiteral("help@example.com"));
+    settings->values.insert(SettingKey::SupportPhone, QStringLiteral("8-800"));
+    QVERIFY(writeFile(QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp")),
+                      refundTemplate.toUtf8()));
+
+    // As the payment service hands it over: a provider whose only scheme is
+    // the refund, the operator's currency.
+    m_scheme.reset(new RefundScheme);
+    m_scheme->setUserId(operatorId);
+    m_scheme->setUserCurrencyId(643);
+    Provider refundProvider;
+    refundProvider.paySchemas = QStringList{QStringLiteral("refund")};
+    m_scheme->setProvider(refundProvider);
+    m_host.reset(new ProcessHost);
+    m_host->attach(m_scheme.data());
+    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
+    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
+}
+
+void TestRefundScheme::cleanup()
+{
+    m_finished.reset();
+    m_printed.reset();
+    m_host.reset();
+    m_scheme.reset();
+    m_fixture.reset();
+}
+
+Payment TestRefundScheme::storeFailed(double amount, PaymentStateCode::CodeId state, bool onlyCheck, int document,
+                                      double rate)
+{
+    Payment payment;
+    payment.userId = operatorId;
+    payment.provider = plainProvider();
+    payment.amount = amount;
+    payment.commission = 5;
+    payment.stateId = PaymentStateCode::PsPrepared;
+    payment.onlyCheck = onlyCheck;
+    AbstractDb* db = m_fixture->db();
+    payment.ptId = db->addPayment(payment);
+    if (payment.ptId <= 0
+        || !db->changePaymentState(payment.ptId, state, PaymentResultCode::RequestFailed, QStringLiteral("Wrong"),
+                                   operatorId))
+        return Payment();
+    if (document >= 0 && !db->addFiscalPayment(payment.ptId, operatorId, 3, document))
+        return Payment();
+    payment.stateId = state;
+    payment.provider.rate.dealerRate = rate;
+    return payment;
+}
+
+bool TestRefundScheme::refund(const Payment& payment)
+{
+    if (!m_scheme->repeatPayment(payment) || !form() || form()->text() != question)
+        return false;
+    emit form()->buttonClicked();
+    return true;
+}
+
+void TestRefundScheme::entry_data()
+{
+    QTest::addColumn<PaymentStateCode::CodeId>("state");
+    QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<int>("document");
+    // Cash put into the box beside the payment's own.
+    QTest::addColumn<double>("cashIn");
+    // The form shown; empty: repeatPayment() refuses without one.
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("payment refused") << PaymentStateCode::PsPayError << false << 12 << 0.0 << question;
+    QTest::newRow("payment failed its check") << PaymentStateCode::PsCheckError << false << 12 << 0.0 << question;
+    QTest::newRow("check failed") << PaymentStateCode::PsCheckError << true << 12 << 0.0 << QString();
+    QTest::newRow("paid") << PaymentStateCode::PsComplete << false << 12 << 0.0 << QString();
+    QTest::newRow("refunded") << PaymentStateCode::PsReturned << false << 12 << 0.0 << QString();
+    QTest::newRow("waiting") << PaymentStateCode::PsPrepared << false << 12 << 0.0 << QString();
+    QTest::newRow("not on the register") << PaymentStateCode::PsPayError << false << -1 << 0.0 << notOnRegister;
+    QTest::newRow("register document 0") << PaymentStateCode::PsPayError << false << 0 << 0.0 << notOnRegister;
+}
+
+void TestRefundScheme::entry()
+{
+    QFETCH(PaymentStateCode::CodeId, state);
+    QFETCH(bool, onlyCheck);
+    QFETCH(int, document);
+    QFETCH(double, cashIn);
+    QFETCH(QString, shown);
+    const Payment payment = storeFailed(100, state, onlyCheck, document);
+    QVERIFY(payment.ptId > 0);
+    if (cashIn > 0)
+        QVERIFY(m_fixture->db()->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    const QStringList before = m_fixture->payments();
+
+    QCOMPARE(m_scheme->repeatPayment(payment), !shown.isEmpty());
+    QCOMPARE(m_fixture->payments(), before);
+    if (shown.isEmpty()) {
+        QVERIFY(m_host->shown.isEmpty());
+        return;
+    }
+    DialogWidget* shownForm = form();
+    QVERIFY(shownForm);
+    QCOMPARE(shownForm->title(), QStringLiteral("Payment refund"));
+    QCOMPARE(shownForm->text(), shown);
+    QVERIFY(shownForm->closeButtonIsVisible());
+    QVERIFY(!shownForm->rightButtonIsVisible());
+    if (shown == question) {
+        QCOMPARE(shownForm->buttonText(), QStringLiteral("Yes"));
+        QVERIFY(shownForm->leftButtonIsVisible());
+        QCOMPARE(shownForm->leftButtonText(), QStringLiteral("No"));
+        QCOMPARE(shownForm->helpId(), 350);
+    } else {
+        QCOMPARE(shownForm->buttonText(), QStringLiteral("Close"));
+        QVERIFY(!shownForm->leftButtonIsVisible());
+    }
+}
+
+void TestRefundScheme::refundTakesTheCashOut_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("rate");
+    // Cash put into the box beside the payment's own, in dealer units.
+    QTest::addColumn<double>("cashIn");
+    QTest::addColumn<QString>("refunded");
+
+    QTest::newRow("the whole box") << 1500.0 << 1.0 << 0.0 << QStringLiteral("1500.00");
+    QTest::newRow("large amount") << 1234567.5 << 1.0 << 0.0 << QStringLiteral("1234567.50");
+    // The payment's provider's rate, to the cent: 10.01 * 1.5 = 15.015.
+    QTest::newRow("provider's rate, box exactly enough") << 10.01 << 1.5 << 5.01 << QStringLiteral("15.02");
+    QTest::newRow("provider's rate, a cent short") << 10.01 << 1.5 << 5.0 << QString();
+}
+
+void TestRefundScheme::refundTakesTheCashOut()
+{
+    QFETCH(double, amount);
+    QFETCH(double, rate);
+    QFETCH(double, cashIn);
+    QFETCH(QString, refunded);
+    const Payment payment = storeFailed(amount, PaymentStateCode::PsPayError, false, 12, rate);
+    QVERIFY(payment.ptId > 0);
+    if (cashIn > 0)
+        QVERIFY(m_fixture->db()->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    const double box = m_fixture->db()->getAmountInCashBox();
+
+    QVERIFY(m_scheme->repeatPayment(payment));
+    if (refunded.isEmpty()) {
+        QCOMPARE(form()->text(), notEnough);
+        return;
+    }
+    QCOMPARE(form()->text(), question);
+    const QString before = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    emit form()->buttonClicked();
+    // Pressed again while it finishes: one cash-out.
+    emit form()->buttonClicked();
+    const QString after = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+
+    const QStringList row = m_fixture->payments().value(0).split(QLatin1Char('|'));
+    QCOMPARE(row.value(2), QStringLiteral("PsReturned"));
+    const QString comment = row.value(5);
+    QVERIFY2(comment == QStringLiteral("Refund time ") + before || comment == QStringLiteral("Refund time ") + after,
+             qPrintable(comment));
+    QCOMPARE(Utillity::toCents(m_fixture->db()->getAmountInCashBox()),
+             Utillity::toCents(box) - Utillity::toCents(refunded.toDouble()));
+    QVERIFY(QFileInfo(QDir(m_fixture->documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId))).isDir());
+    QVERIFY(form()->isWaitState());
+
+    QCOMPARE(m_printed->size(), 1);
+    const PrintablePaymentReceipt receipt = receiptAt(*m_printed, 0);
+    QVERIFY(receipt.isFiscal);
+    QVERIFY(receipt.toDevice);
+    QVERIFY(!receipt.isDocument);
+    QVERIFY(!receipt.isSale);
+    QCOMPARE(receipt.paymentId, qint64(0));
+    QCOMPARE(receipt.userId, 0);
+    QCOMPARE(receipt.providerName, QStringLiteral("City water"));
+    QCOMPARE(receipt.amount, refunded);
+    QCOMPARE(receipt.text, QStringLiteral("31|Kiosk 31|5|Anna|Dealer|7701234567|Office|help@example.com|8-800|Point|")
+                               + refunded + QStringLiteral("|%1|City water|").arg(payment.ptId) + refunded);
+
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->size(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), true);
+}
+
+void TestRefundScheme::shippedTemplateIsFilled()
+{
+    QFile shipped(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("templates/ru/refund_payment.tmp")));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QByteArray text = shipped.readAll();
+    QCOMPARE(text.count("%%"), 26);
+    QVERIFY(writeFile(QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp")), text));
+    Payment payment = storeFailed(1500, PaymentStateCode::PsPayError);
+    QVERIFY(payment.ptId > 0);
+    // A provider without a name is known by its id.
+    payment.provider.name.clear();
+
+    QVERIFY(refund(payment));
+    QCOMPARE(m_printed->size(), 1);
+    const PrintablePaymentReceipt receipt = receiptAt(*m_printed, 0);
+    QCOMPARE(receipt.providerName, QStringLiteral("p100"));
+    for (const QString& value : {QStringLiteral("Dealer"), QStringLiteral("7701234567"), QStringLiteral("Kiosk 31"),
+                                 QStringLiteral("Anna"), QStringLiteral("1500.00"), QStringLiteral("p100"),
+                                 QStringLiteral("8-800"), QStringLiteral("help@example.com")})
+        QVERIFY2(receipt.text.contains(value), qPrintable(value));
+    QVERIFY2(!receipt.text.contains(QStringLiteral("%%")), qPrintable(receipt.text));
+    QVERIFY(receipt.text.contains(QStringLiteral("ВОЗВРАТ")));
+}
+
+void TestRefundScheme::refusedCashOutShowsAnError_data()
+{
+    QTest::addColumn<bool>("boxEmptied");
+
+    QTest::newRow("box emptied meanwhile") << true;
+    QTest::newRow("payment completed meanwhile") << false;
+}
+
+void TestRefundScheme::refusedCashOutShowsAnError()
+{
+    QFETCH(bool, boxEmptied);
+    const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
+    QVERIFY(payment.ptId > 0);
+    QVERIFY(m_scheme->repeatPayment(payment));
+    QCOMPARE(form()->text(), question);
+    // What the question was asked on no longer holds when "Yes" is pressed.
+    if (boxEmptied)
+        QVERIFY(m_fixture->db()->registerEncashment(QStringLiteral("Sidorov"), 0, operatorId) > 0);
+    else
+        QVERIFY(m_fixture->db()->changePaymentState(payment.ptId, PaymentStateCode::PsComplete,
+                                                    PaymentResultCode::Success, QString(), operatorId));
+    const QStringList before = m_fixture->payments();
+    const double box = m_fixture->db()->getAmountInCashBox();
+    emit form()->buttonClicked();
+
+    QCOMPARE(m_fixture->payments(), before);
+    QCOMPARE(m_fixture->db()->getAmountInCashBox(), box);
+    QVERIFY(!QFileInfo::exists(QDir(m_fixture->documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId))));
+    QVERIFY(m_fixture->log().contains(QStringLiteral("[void RefundScheme::onRefundAccept()]\nrefund apply error")));
+    DialogWidget* error = form();
+    QCOMPARE(error->text(), QStringLiteral("Refund was not registered"));
+    QCOMPARE(m_finished->size(), 0);
+    emit error->buttonClicked();
+    QCOMPARE(m_finished->size(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QCOMPARE(m_printed->size(), 0);
+}
+
+void TestRefundScheme::printsTheRefundDocuments()
+{
+    const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
+    QVERIFY(payment.ptId > 0);
+    QVERIFY(refund(payment));
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    const QDir folder(QDir(m_fixture->documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId)));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("b.html")), QByteArrayLiteral("second")));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("A.html")), QByteArrayLiteral("first")));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("empty.html")), QByteArray()));
+    QVERIFY(writeFile(folder.filePath(QStringLiteral("inner/c.html")), QByteArrayLiteral("inner")));
+    m_printed->clear();
+    m_finished->clear();
+
+    Payment refunded = payment;
+    refunded.stateId = PaymentStateCode::PsReturned;
+    QVERIFY(m_scheme->copyRecipe(refunded, false));
+    DialogWidget* print = form();
+    QCOMPARE(print->title(), QStringLiteral("Payment refunded"));
+    QCOMPARE(print->text(), QStringLiteral("Do you want to print documents for refund?"));
+    QCOMPARE(print->buttonText(), QStringLiteral("Yes"));
+    QCOMPARE(print->leftButtonText(), QStringLiteral("No"));
+    emit print->buttonClicked();
+
+    QCOMPARE(m_printed->size(), 2);
+    QCOMPARE(receiptAt(*m_printed, 0).text, QStringLiteral("first"));
+    QCOMPARE(receiptAt(*m_printed, 1).text, QStringLiteral("second"));
+    const PrintablePaymentReceipt document = receiptAt(*m_printed, 0);
+    QVERIFY(document.isDocument);
+    QVERIFY(!document.isFiscal);
+    QVERIFY(!document.toDevice);
+    QVERIFY(document.isSale);
+    QVERIFY(document.providerName.isEmpty());
+    QVERIFY(document.amount.isEmpty());
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->first().first().toBool(), true);
+}
+
+void TestRefundScheme::noDocumentsStillFinishes()
+{
+    Payment payment = storeFailed(100, PaymentStateCode::PsReturned);
+    QVERIFY(payment.ptId > 0);
+    QVERIFY(m_scheme->copyRecipe(payment, true));
+    emit form()->buttonClicked();
+    QCOMPARE(m_printed->size(), 0);
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->first().first().toBool(), true);
+}
+
+void TestRefundScheme::closingAnyFormEndsAtOnce_data()
+{
+    QTest::addColumn<PaymentStateCode::CodeId>("state");
+    QTest::addColumn<int>("document");
+    QTest::addColumn<bool>("leftButton");
+
+    QTest::newRow("question, No") << PaymentStateCode::PsPayError << 12 << true;
+    QTest::newRow("question, close button") << PaymentStateCode::PsPayError << 12 << false;
+    QTest::newRow("error, close button") << PaymentStateCode::PsPayError << 0 << false;
+    QTest::newRow("print question, No") << PaymentStateCode::PsReturned << 12 << true;
+    QTest::newRow("print question, close button") << PaymentStateCode::PsReturned << 12 << false;
+}
+
+void TestRefundScheme::closingAnyFormEndsAtOnce()
+{
+    QFETCH(PaymentStateCode::CodeId, state);
+    QFETCH(int, document);
+    QFETCH(bool, leftButton);
+    const Payment payment = storeFailed(100, state, false, document);
+    QVERIFY(payment.ptId > 0);
+    const QStringList before = m_fixture->payments();
+    QVERIFY(state == PaymentStateCode::PsReturned ? m_scheme->copyRecipe(payment, false)
+                                                  : m_scheme->repeatPayment(payment));
+    DialogWidget* shown = form();
+    QVERIFY(shown);
+    if (leftButton)
+        emit shown->leftButtonClicked();
+    else
+        emit shown->closeButtonClicked();
+    emit shown->closeButtonClicked();
+
+    QCOMPARE(m_finished->size(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QCOMPARE(m_fixture->payments(), before);
+    QCOMPARE(m_printed->size(), 0);
+}
+
+void TestRefundScheme::onlyRefundsAndDocumentsAreOffered()
+{
+    const Payment failed = storeFailed(100, PaymentStateCode::PsPayError);
+    QVERIFY(failed.ptId > 0);
+    // The print road is for refunded payments only.
+    QVERIFY(!m_scheme->copyRecipe(failed, false));
+    QVERIFY(!m_scheme->duplicatePayment(failed));
+    // Another operator's payment of the same number is not this operator's.
+    Payment another = failed;
+    another.userId = operatorId + 1;
+    QVERIFY(!m_scheme->repeatPayment(another));
+    another.stateId = PaymentStateCode::PsReturned;
+    QVERIFY(!m_scheme->copyRecipe(another, false));
+    // The history's copy may be stale: the state is read from the database.
+    Payment stale = failed;
+    QVERIFY(m_fixture->db()->changePaymentState(failed.ptId, PaymentStateCode::PsComplete,
+                                                PaymentResultCode::Success, QString(), operatorId));
+    QVERIFY(!m_scheme->repeatPayment(stale));
+    QVERIFY(m_host->shown.isEmpty());
+    QCOMPARE(m_scheme->minAmount(), 0.0);
+    QCOMPARE(m_scheme->maxAmount(), 0.0);
+    QVERIFY(m_scheme->start());
+    QVERIFY(m_scheme->stop());
+    QVERIFY(m_host->shown.isEmpty());
+}
+
+QTEST_MAIN(TestRefundScheme)
+
+#include "tst_refundscheme.moc"
