@@ -247,7 +247,7 @@ QString Utillity::maskSecrets(const QString &text)
         QRegularExpression::DotMatchesEverythingOption);
     // A PIN voucher's data comes back as the payment parameter "voucher".
     static const QRegularExpression vouchers(
-        QStringLiteral("(<parameter\\s[^>]*name\\s*=\\s*([\"'])voucher\\2[^>]*>)(.*?)(</parameter\\s*>)"),
+        QStringLiteral("(<parameter\\b[^>]*\\sname\\s*=\\s*[\"']voucher[\"'][^>]*(?<!/)>)(.*?)(</parameter\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
     // The money transfer pay-out sends the recipient's SMS code as the
     // payment's field "code".
@@ -256,7 +256,7 @@ QString Utillity::maskSecrets(const QString &text)
         QRegularExpression::DotMatchesEverythingOption);
     QString masked = text;
     masked.replace(secrets, QStringLiteral("\\1*****\\4"));
-    masked.replace(vouchers, QStringLiteral("\\1*****\\4"));
+    masked.replace(vouchers, QStringLiteral("\\1*****\\3"));
     masked.replace(payOutCode, QStringLiteral("\\1*****\\3"));
     return masked;
 }

@@ -32,8 +32,6 @@ struct FakePayment
     QDateTime postDate;
     int statusQueriesLeft = 0;  // status queries still answered "in progress"
     int requests = 0;           // check, cash-in, pay and status requests that named it
-    // Name and value of what the gateway returns with the paid payment.
-    QList<QPair<QString, QString>> parameters;
 };
 
 } // namespace TestSupport
