@@ -7,6 +7,7 @@
 #include <forms/paymentfieldlistview.h>
 
 #include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 using namespace IdentificationReplies;
@@ -39,6 +40,16 @@ QString valueOf(DialogWidget* form, const QString& name)
 void enter(DialogWidget* form, const QString& name, const QString& value)
 {
     fieldList(form)->getPaymentFieldViewByName(name)->setValue(value);
+}
+
+// The running wait of a form: its one active single-shot timer.
+QTimer* waitTimer(DialogWidget* form)
+{
+    for (QTimer* timer : form->findChildren<QTimer*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (timer->isActive() && timer->isSingleShot())
+            return timer;
+    }
+    return nullptr;
 }
 
 void fillPerson(DialogWidget* form)
@@ -100,6 +111,8 @@ void TestIdentificationScheme::fieldListAskedOnceAndKept()
     QCOMPARE(wait->text(), QStringLiteral("Wait for identification process"));
     QVERIFY(wait->isWaitState());
     QVERIFY(wait->isWaitTimeoutPending());
+    QVERIFY(waitTimer(wait));
+    QCOMPARE(waitTimer(wait)->interval(), 60 * BaseWidget::waitSecondLength());
     const QList<Command> asked = m_run->handler->takenCommands();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked.first().type, CommandType::Identification);
