@@ -1,11 +1,14 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/fakehandler/fakehandler.h>
+#include <support/identificationreplies.h>
 
 #include <common/instanceholder.h>
 #include <common/printablepaymentreceipt.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
 #include <operationflow/abstractpaymentprocess.h>
@@ -22,6 +25,24 @@ namespace {
 // Polls and the finish take real seconds: generous limits for the waits.
 const int outcomeWaitMs = 15000;
 
+// A provider that takes the identified client into five fields of its own.
+Provider identifiedClientProvider()
+{
+    Provider provider = checkProvider();
+    for (const char* name : {"fname", "lname", "mname", "phone", "PersonId"})
+        provider = withField(provider, QLatin1String(name), QStringLiteral("text"));
+    return provider;
+}
+
+void enterInto(DialogWidget* form, const QString& name, const QString& value)
+{
+    auto* fields = qobject_cast<PaymentFieldListView*>(form->contentWidget());
+    QVERIFY(fields);
+    AbstractPaymentFieldView* view = fields->getPaymentFieldViewByName(name);
+    QVERIFY2(view, qPrintable(name));
+    view->setValue(value);
+}
+
 } // namespace
 
 // The bank and the card transfer plug-ins as the program loads them: the
@@ -33,6 +54,13 @@ class TestTransferPlugins : public QObject
 private slots:
     void checkedTransferRoad_data();
     void checkedTransferRoad();
+    void clientIdentifiedByTheGateway();
+
+private:
+    // From the identified client's form to the receipt: the account and 100
+    // checked, then paid.
+    void checkAndPay(SchemeFixture& fixture, ProcessHost& host, AbstractPaymentProcess* scheme,
+                     const QString& personId);
 };
 
 void TestTransferPlugins::checkedTransferRoad_data()
@@ -54,24 +82,78 @@ void TestTransferPlugins::checkedTransferRoad()
     QVERIFY(scheme);
     ProcessHost host;
     host.attach(scheme);
-    QSignalSpy printed(scheme, &AbstractPaymentProcess::printReceipt);
-    QSignalSpy finished(scheme, &OperationFlow::processFinished);
-    Provider provider = checkProvider();
-    for (const char* name : {"fname", "lname", "mname", "phone", "PersonId"})
-        provider = withField(provider, QLatin1String(name), QStringLiteral("text"));
     scheme->setUserId(operatorId);
     scheme->setUserCurrencyId(643);
-    scheme->setProvider(provider);
+    scheme->setProvider(identifiedClientProvider());
 
     QVERIFY(scheme->start());
     QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), outcomeWaitMs);
+    checkAndPay(fixture, host, scheme, QStringLiteral("P-1001"));
+}
+
+void TestTransferPlugins::clientIdentifiedByTheGateway()
+{
+    // The identity check and the identification as the program loads them;
+    // the gateway's identification answers come through the handler.
+    SchemeFixture fixture;
+    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
+    fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    QSharedPointer<FakeHandler> handler(new FakeHandler(nullptr));
+    IdentificationReplies::keepIdentificationsWaiting(handler.data());
+    InstanceHolder* registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("handler"), handler);
+    for (const char* name : {"checkidentification", "identification"}) {
+        const QSharedPointer<QObject> process = loadBuiltPlugin(QLatin1String(name));
+        QVERIFY2(process, name);
+        registry->put(QLatin1String(name), process);
+    }
+    auto* scheme = qobject_cast<AbstractPaymentProcess*>(loadBuiltPlugin(QStringLiteral("banktransfer")).data());
+    QVERIFY(scheme);
+    ProcessHost host;
+    host.attach(scheme);
+    scheme->setUserId(operatorId);
+    scheme->setUserCurrencyId(643);
+    scheme->setProvider(identifiedClientProvider());
+
+    QVERIFY(scheme->start());
+    QCOMPARE(host.subProcesses, (QStringList{QStringLiteral("checkidentification"), QStringLiteral("identification")}));
+    FieldList asked;
+    asked << IdentificationReplies::field(QStringLiteral("lname"), QStringLiteral("Last name"))
+          << IdentificationReplies::field(QStringLiteral("fname"), QStringLiteral("First name"))
+          << IdentificationReplies::field(QStringLiteral("mname"), QStringLiteral("Middle name"))
+          << IdentificationReplies::field(QStringLiteral("phone"), QStringLiteral("Phone"));
+    IdentificationReplies::answer(handler.data(), IdentificationReplies::reply(asked));
+    DialogWidget* input = host.current<DialogWidget>();
+    QVERIFY(input);
+    QCOMPARE(input->title(), QStringLiteral("Identification"));
+    enterInto(input, QStringLiteral("lname"), QStringLiteral("Petrov"));
+    enterInto(input, QStringLiteral("fname"), QStringLiteral("Ivan"));
+    enterInto(input, QStringLiteral("mname"), QStringLiteral("Sergeevich"));
+    enterInto(input, QStringLiteral("phone"), QStringLiteral("9161234567"));
+    QVERIFY(press(input, "pushButtonMain"));
+    QCOMPARE(handler->takenCommands().size(), 2);
+    IdentificationReplies::answer(handler.data(), IdentificationReplies::reply(FieldList(), QStringLiteral("P-2002")));
+    QCOMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Thank you"));
+    QVERIFY(press(host.current<DialogWidget>(), "pushButtonMain"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), outcomeWaitMs);
+    checkAndPay(fixture, host, scheme, QStringLiteral("P-2002"));
+    registry->put(QStringLiteral("identification"), QSharedPointer<QObject>());
+}
+
+void TestTransferPlugins::checkAndPay(SchemeFixture& fixture, ProcessHost& host, AbstractPaymentProcess* scheme,
+                                      const QString& personId)
+{
+    QSignalSpy printed(scheme, &AbstractPaymentProcess::printReceipt);
+    QSignalSpy finished(scheme, &OperationFlow::processFinished);
     PaymentWidget* checking = host.current<PaymentWidget>();
+    const int shownBefore = host.shown.size();
     QVERIFY(checking->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("lname"))->isReadOnly());
     enter(checking, QStringLiteral("account"), QStringLiteral("5550"));
     amountEditor(checking)->amountSpinBox()->setValue(100);
     QCOMPARE(checking->buttonText(), QStringLiteral("Check"));
     emit checking->buttonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(host.shown.size(), 2, outcomeWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(host.shown.size(), shownBefore + 1, outcomeWaitMs);
 
     PaymentWidget* checked = host.current<PaymentWidget>();
     QVERIFY(checked);
@@ -83,7 +165,8 @@ void TestTransferPlugins::checkedTransferRoad()
     QCOMPARE(printed.count(), 1);
     QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
              QStringLiteral("Mobile top-up\nAccount: 5550\nfname: Ivan\nlname: Petrov\nmname: Sergeevich\n"
-                            "phone: 9161234567\nPersonId: P-1001\n\nAmount: 100.00 RUB\n"));
+                            "phone: 9161234567\nPersonId: %1\n\nAmount: 100.00 RUB\n")
+                 .arg(personId));
 }
 
 QTEST_MAIN(TestTransferPlugins)

@@ -1,4 +1,7 @@
 #include <schemefixture/schemefixture.h>
+#include <support/builtplugins.h>
+#include <support/filedialoganswer.h>
+#include <support/pdfpages.h>
 
 #include <default/defaultpaymentscheme.h>
 
@@ -7,6 +10,7 @@
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/doublespinboxfieldsview.h>
+#include <forms/dialogwidget.h>
 #include <forms/fieldview.h>
 #include <forms/imagepaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
@@ -31,6 +35,14 @@ ImagePaymentFieldView* imageField(PaymentWidget* form)
 {
     return qobject_cast<ImagePaymentFieldView*>(
         form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("passport")));
+}
+
+bool writeImage(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image.save(path);
 }
 
 bool touch(const QString& path)
@@ -80,6 +92,8 @@ private:
     PaymentWidget* showOnStack(const Provider& provider);
 
     PaymentWidget* start(const Provider& provider);
+    // The image input the program loads from bin/plugins, in place of the stand-in.
+    void useRealImageInput();
     PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
 
     QScopedPointer<SchemeFixture> m_fixture;
@@ -133,6 +147,13 @@ PaymentWidget* TestDefaultPaymentForm::showOnStack(const Provider& provider)
     if (shown)
         m_stack->addToStack(shown);
     return shown;
+}
+
+void TestDefaultPaymentForm::useRealImageInput()
+{
+    const QSharedPointer<QObject> imageInput = TestSupport::loadBuiltPlugin(QStringLiteral("input_image"));
+    QVERIFY(imageInput);
+    InstanceHolder::instance()->put(QStringLiteral("input_image"), imageInput);
 }
 
 void TestDefaultPaymentForm::limitsCarryTheCommission()
@@ -357,36 +378,52 @@ void TestDefaultPaymentForm::precheckNeedsTheBalance()
 
 void TestDefaultPaymentForm::imageFromTheImageInput()
 {
+    useRealImageInput();
+    const QDir home(m_fixture->home());
+    const QString picked = home.filePath(QStringLiteral("picked/passport.png"));
+    const QString earlier = home.filePath(QStringLiteral("documents/earlier.png"));
+    QVERIFY(writeImage(picked));
+    QVERIFY(touch(earlier));
     PaymentWidget* shown = start(withField(plainProvider(), QStringLiteral("passport"), QStringLiteral("Image")));
     ImagePaymentFieldView* image = imageField(shown);
     QVERIFY(image);
 
     emit image->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
     QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("input_image")});
-    QCOMPARE(m_imageInput->inputs.size(), 1);
-    QVariantMap expected;
-    expected.insert(QStringLiteral("fieldName"), QStringLiteral("passport"));
-    expected.insert(QStringLiteral("imageCaption"), QStringLiteral("Passport scan"));
-    QCOMPARE(m_imageInput->inputs.first(), expected);
+    auto* edit = m_host->top<DialogWidget>();
+    QVERIFY(edit);
+    QCOMPARE(edit->title(), QStringLiteral("Passport scan"));
+    answerNextFileDialog(picked);
+    QVERIFY(press(edit, "pushButtonMain"));
+    QVERIFY(press(m_host->top<DialogWidget>(), "pushButtonMain"));
 
-    const QString made = QDir(m_fixture->documents()).filePath(QStringLiteral("scan_1.png"));
-    QTRY_COMPARE_WITH_TIMEOUT(image->value(), made, imageWaitMs);
+    // A PDF of the documents folder in the field, the payment form on top again.
+    const QString made = image->value();
+    QCOMPARE(QFileInfo(made).absolutePath(), QDir(m_fixture->documents()).absolutePath());
+    QCOMPARE(QFileInfo(made).suffix(), QStringLiteral("pdf"));
+    QCOMPARE(pdfPageCount(made), 1);
+    QVERIFY(m_host->pushed.isEmpty());
     QCOMPARE(form(), shown);
     QVERIFY(m_fixture->log().contains(
         QStringLiteral("[virtual void DefaultPaymentScheme::finishSubProcess(bool)]\nsuccess")));
 
-    // Removing it deletes the file this payment made.
+    // Removing it deletes that file only.
     emit image->removeImageField(QStringLiteral("passport"), made);
     QVERIFY(image->value().isEmpty());
     QVERIFY(!QFile::exists(made));
+    QVERIFY(QFile::exists(picked));
+    QVERIFY(QFile::exists(earlier));
 }
 
 void TestDefaultPaymentForm::imageInputFailureKeepsTheValue()
 {
+    useRealImageInput();
     const QString earlier = QDir(m_fixture->documents()).filePath(QStringLiteral("earlier.png"));
     PaymentWidget* shown = start(withField(plainProvider(), QStringLiteral("passport"), QStringLiteral("image"), earlier));
-    m_imageInput->succeed = false;
     emit imageField(shown)->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
+    // The operator closes the image input.
+    QVERIFY(press(m_host->top<DialogWidget>(), "pushButtonClose"));
+    QVERIFY(m_host->pushed.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(m_fixture->log().contains(
         QStringLiteral("[virtual void DefaultPaymentScheme::finishSubProcess(bool)]\nfailed")), imageWaitMs);
     QCOMPARE(imageField(shown)->value(), earlier);

@@ -110,10 +110,13 @@ private:
 void DevicesManagerTest::initTestCase()
 {
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    plugins->setPluginPath(QStringLiteral(DEVICECORE_TEST_PLUGINS));
     plugins->setSearchDeep(1);
-    plugins->loadPlugins();
+    for (const char* folder : {DEVICECORE_TEST_PLUGINS, FAKESCANNER_PLUGINS}) {
+        plugins->setPluginPath(QLatin1String(folder));
+        plugins->loadPlugins();
+    }
     QCOMPARE(plugins->findWithType(QStringLiteral("printer")).size(), 2);
+    QCOMPARE(plugins->findWithType(QStringLiteral("scanner")), QStringList{QStringLiteral("fakescanner")});
 }
 
 void DevicesManagerTest::init()

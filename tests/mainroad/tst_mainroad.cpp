@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QToolButton>
 #include <QtTest>
 
 using TestSupport::FakeGateway;
@@ -282,6 +283,13 @@ void TestMainRoad::signInBringsTheProviderList()
     QCOMPARE(m_starter->activeUser()->pointId, pointNumber);
     QCOMPARE(DeviceCore::DevicesManager::instance()->defaultPrinter(),
              m_fiscal.staticCast<DeviceCore::PrinterDevice>());
+
+    // The identification is installed: the window opens on the service
+    // buttons, the identification among them; Ctrl+2 goes to the providers.
+    auto* identification = window->findChild<QToolButton*>(QStringLiteral("toolButtonIdentification"));
+    QVERIFY(identification);
+    QVERIFY(identification->isEnabled());
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
 
     // The gateway's provider list, as tiles of the main window.
     auto* providers = window->findChild<ProvidersWidget*>();

@@ -1,6 +1,6 @@
 #include <support/builtplugins.h>
 
-#include <operationflow/abstractpaymentprocess.h>
+#include <operationflow/operationflow.h>
 #include <plugincore/iplugin.h>
 #include <plugincore/pluginsmanager.h>
 
@@ -63,6 +63,9 @@ void TestSchemeRoots::addRoots()
     root("createtransferplugin", "CreateTransferPlugin", "CreateMoneyTransfer", "createmoneytransfer");
     root("pinplugin", "PinPlugin", "PinScheme", "pin");
     root("refundplugin", "RefundPlugin", "RefundScheme", "refund");
+    root("identificationplugin", "IdentificationPlugin", "IdentificationScheme", "identification");
+    root("inputimageplugin", "InputImageProcess", "InputImageProcess", "input_image");
+    root("identitycheckplugin", "IdentityCheckPlugin", "IdentityCheckProcess", "checkidentification");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()
@@ -102,7 +105,7 @@ void TestSchemeRoots::oneRootObject()
 
     QCOMPARE(QByteArray(root->metaObject()->className()), rootClass);
     QVERIFY(root->inherits(schemeClass.constData()));
-    QVERIFY(qobject_cast<AbstractPaymentProcess*>(root.data()));
+    QVERIFY(qobject_cast<OperationFlow*>(root.data()));
     QVERIFY(!root->parent());
 
     auto* plugin = qobject_cast<IPlugin*>(root.data());

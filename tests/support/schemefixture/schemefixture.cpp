@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QTest>
 
@@ -109,20 +110,43 @@ void GatewayStandIn::apply(qlonglong ptId, qint32 userId, const Answer& answer)
 
 ProcessHost::~ProcessHost()
 {
+    for (const QPointer<QWidget>& widget : qAsConst(pushed))
+        delete widget.data();
     for (const QPointer<QWidget>& widget : qAsConst(shown))
         delete widget.data();
 }
 
 void ProcessHost::attach(OperationFlow* process)
 {
-    connect(process, &OperationFlow::showProcessWidget, this, &ProcessHost::onShowProcessWidget);
-    connect(process, &OperationFlow::createSubProcess, this, &ProcessHost::onCreateSubProcess);
+    connect(process, &OperationFlow::showProcessWidget, this, &ProcessHost::onShowProcessWidget,
+            Qt::UniqueConnection);
+    connect(process, &OperationFlow::createSubProcess, this, &ProcessHost::onCreateSubProcess,
+            Qt::UniqueConnection);
+    connect(process, &OperationFlow::pushProcessWidget, this, &ProcessHost::onPushProcessWidget,
+            Qt::UniqueConnection);
+    connect(process, &OperationFlow::popProcessWidget, this, &ProcessHost::onPopProcessWidget,
+            Qt::UniqueConnection);
 }
 
 void ProcessHost::onShowProcessWidget()
 {
     if (auto* process = qobject_cast<OperationFlow*>(sender()))
         shown << QPointer<QWidget>(process->currentWidget());
+}
+
+void ProcessHost::onPushProcessWidget(QWidget* widget)
+{
+    if (widget)
+        pushed << QPointer<QWidget>(widget);
+}
+
+void ProcessHost::onPopProcessWidget(QWidget* widget)
+{
+    const int index = pushed.indexOf(QPointer<QWidget>(widget));
+    if (index < 0)
+        return;
+    pushed.removeAt(index);
+    widget->deleteLater();
 }
 
 void ProcessHost::onCreateSubProcess(QString name)
@@ -133,6 +157,7 @@ void ProcessHost::onCreateSubProcess(QString name)
     if (!parent || !sub)
         return;
     sub->setUserId(parent->userId());
+    attach(sub.data());
     parent->setSubProcess(sub);
 }
 
@@ -330,6 +355,15 @@ void addPrecheckSettingRows()
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("negative") << QStringLiteral("-1") << false;
     QTest::newRow("not a number") << QStringLiteral("yes") << false;
+}
+
+bool press(QWidget* form, const char* button)
+{
+    auto* pushButton = form ? form->findChild<QPushButton*>(QLatin1String(button)) : nullptr;
+    if (!pushButton || !pushButton->isVisibleTo(form) || !pushButton->isEnabled())
+        return false;
+    pushButton->click();
+    return true;
 }
 
 CommissionCalculatorView* amountEditor(PaymentWidget* form)

@@ -62,7 +62,10 @@ private:
 };
 
 // Stands for the process manager: keeps every widget a process shows and
-// hands over the sub-process of a name from the registry.
+// hands over the sub-process of a name from the registry, whose widgets it
+// takes like those of the process. Widgets laid over the shown ones stay in
+// the stack until they are taken away, and are then deleted, as the view
+// manager does.
 class ProcessHost : public QObject
 {
     Q_OBJECT
@@ -77,12 +80,22 @@ public:
     {
         return shown.isEmpty() ? nullptr : qobject_cast<T*>(shown.last().data());
     }
+    // The top of the laid-over widgets, cast to T; null when it is not one.
+    template<class T>
+    T* top() const
+    {
+        return pushed.isEmpty() ? nullptr : qobject_cast<T*>(pushed.last().data());
+    }
 
     QList<QPointer<QWidget>> shown;
+    // Widgets laid over the shown ones, bottom first.
+    QList<QPointer<QWidget>> pushed;
     QStringList subProcesses;
 
 private:
     void onShowProcessWidget();
+    void onPushProcessWidget(QWidget* widget);
+    void onPopProcessWidget(QWidget* widget);
     void onCreateSubProcess(QString name);
 };
 
@@ -199,6 +212,11 @@ AttributeList readAttributeFile(const QString& path);
 // Data rows of setting 14's values: "setting" (QString) and whether it
 // offers "Print precheck", "offered" (bool).
 void addPrecheckSettingRows();
+
+// Presses a form's button as the operator does: "pushButtonMain",
+// "pushButtonSecond", "pushButtonLeft", "pushButtonRight" or
+// "pushButtonClose"; false when the form does not offer it now.
+bool press(QWidget* form, const char* button);
 
 // The payment form's amount editor, and a value typed into one of its fields.
 CommissionCalculatorView* amountEditor(PaymentWidget* form);

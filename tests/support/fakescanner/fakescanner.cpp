@@ -1,6 +1,7 @@
 #include "fakescanner.h"
 
-#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QVariant>
 
@@ -32,8 +33,11 @@ bool FakeScanner::prepareScan()
 
 void FakeScanner::startScan()
 {
-    QFile file(m_targetPath);
-    const bool written = file.open(QIODevice::WriteOnly) && file.write("page") == 4;
+    // A small page: white with a black band, as a real scan is an image.
+    QImage page(80, 60, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).fillRect(0, 20, 80, 20, Qt::black);
+    const bool written = flag("scanResult") && page.save(m_targetPath, "PNG");
     QTimer::singleShot(0, this, [this, written] {
         emit scanComplete(written);
         emit readyToStop();

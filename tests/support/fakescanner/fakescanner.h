@@ -4,9 +4,10 @@
 #include <plugincore/iplugin.h>
 
 // A scanner driver plug-in for tests, steered through dynamic properties:
-// "scanners" (names offered, one when unset), "selectResult", "prepareResult";
-// it counts "openCount" and "closeCount". A started scan writes the target
-// file, then reports scanComplete(true) and readyToStop().
+// "scanners" (names offered, one when unset), "selectResult", "prepareResult",
+// "scanResult"; it counts "openCount" and "closeCount". A started scan writes
+// the target file as a PNG page (nothing when "scanResult" is false), then
+// reports scanComplete with whether it did, and readyToStop().
 class FakeScanner : public DeviceCore::AbstractScanner, public PluginsSystem::IPlugin
 {
     Q_OBJECT

@@ -1,6 +1,6 @@
 #include "createdimagefiles.h"
 
-#include <common/utillity.h>
+#include "imagefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ bool CreatedImageFiles::removeFile(const QString& path)
     const QString canonical = file.canonicalFilePath();
     if (!m_files.contains(canonical))
         return false;
-    const QString documents = QDir(Utillity::getWritablePath() + QStringLiteral("documents")).canonicalPath();
+    const QString documents = QDir(ImageFiles::documentsFolder()).canonicalPath();
     if (documents.isEmpty() || QFileInfo(canonical).absolutePath() != documents)
         return false;
     if (!QFile::remove(canonical))

@@ -3,15 +3,15 @@
 #include <QSet>
 #include <QString>
 
-// The image files a scheme received from the image input during one
-// payment. A field's value may come from a stored payment or the catalogue,
-// so only these files, and only while they lie directly in the writable
-// folder's "documents", may be deleted on the operator's request.
+// The image files a process made, or received from the image input, during
+// one run. A path may also come from input data, a stored payment or the
+// catalogue, so only these files, and only while they lie directly in the
+// writable folder's "documents", may be deleted.
 class CreatedImageFiles
 {
 public:
     void clear();
-    // Notes a file the image input made; a missing file is not noted.
+    // Notes a file made in this run; a missing file is not noted.
     void remember(const QString& path);
     // Deletes the file when it is one of the noted files, lies directly in
     // the documents folder and is no symbolic link; true when deleted.

@@ -1,0 +1,181 @@
+#include <schemefixture/schemefixture.h>
+#include <support/fakehandler/fakehandler.h>
+#include <support/identificationreplies.h>
+
+#include <identification/identificationscheme.h>
+#include <identitycheck/identitycheckprocess.h>
+
+#include <common/instanceholder.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+
+#include <QtTest>
+
+using namespace IdentificationReplies;
+using SchemeTest::press;
+
+namespace {
+
+// What the gateway asks for: no photo, so no image steps.
+FieldList personFields()
+{
+    FieldList fields;
+    fields << field(QStringLiteral("lname"), QStringLiteral("Last name"))
+           << field(QStringLiteral("fname"), QStringLiteral("First name"))
+           << field(QStringLiteral("mname"), QStringLiteral("Middle name"), QStringLiteral("text"), false)
+           << field(QStringLiteral("phone"), QStringLiteral("Phone"));
+    return fields;
+}
+
+// What the money transfer pay-out hands in.
+QVariantMap payoutInput()
+{
+    QVariantMap input;
+    input.insert(QStringLiteral("number"), QStringLiteral("7700123"));
+    input.insert(QStringLiteral("phone"), QStringLiteral("9161234567"));
+    input.insert(QStringLiteral("fname"), QStringLiteral("Ivan"));
+    input.insert(QStringLiteral("lname"), QStringLiteral("Petrov"));
+    return input;
+}
+
+} // namespace
+
+// The identity check the money transfer flows start by name: the real
+// identification runs under it with its input, and only a person id from
+// the gateway makes it succeed.
+class TestIdentityCheckProcess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void identifiedClient();
+    void notIdentified_data();
+    void notIdentified();
+    void withoutIdentificationFails();
+
+private:
+    DialogWidget* form() const { return m_host->current<DialogWidget>(); }
+
+    QScopedPointer<SchemeTest::SchemeFixture> m_fixture;
+    QSharedPointer<TestSupport::FakeHandler> m_handler;
+    QScopedPointer<SchemeTest::ProcessHost> m_host;
+    QSharedPointer<IdentificationScheme> m_identification;
+    QScopedPointer<IdentityCheckProcess> m_check;
+    QScopedPointer<QSignalSpy> m_finished;
+};
+
+void TestIdentityCheckProcess::init()
+{
+    m_fixture.reset(new SchemeTest::SchemeFixture);
+    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    m_handler.reset(new TestSupport::FakeHandler(nullptr));
+    keepIdentificationsWaiting(m_handler.data());
+    m_identification.reset(new IdentificationScheme);
+    InstanceHolder* registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("handler"), m_handler);
+    registry->put(QStringLiteral("identification"), m_identification);
+    m_check.reset(new IdentityCheckProcess);
+    m_check->setUserId(SchemeTest::operatorId);
+    m_host.reset(new SchemeTest::ProcessHost);
+    m_host->attach(m_check.data());
+    m_finished.reset(new QSignalSpy(m_check.data(), &OperationFlow::processFinished));
+}
+
+void TestIdentityCheckProcess::cleanup()
+{
+    m_finished.reset();
+    m_check.reset();
+    m_host.reset();
+    InstanceHolder::instance()->put(QStringLiteral("identification"), QSharedPointer<QObject>());
+    m_identification.reset();
+    m_fixture.reset();
+    m_handler.reset();
+}
+
+void TestIdentityCheckProcess::identifiedClient()
+{
+    m_check->setInputData(payoutInput());
+    QVERIFY(m_check->start());
+    QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("identification")});
+    QCOMPARE(m_identification->userId(), SchemeTest::operatorId);
+    answer(m_handler.data(), reply(personFields()));
+
+    // The identification's form, with what the caller knows filled in.
+    DialogWidget* input = form();
+    QCOMPARE(input->title(), QStringLiteral("Identification"));
+    auto* fields = qobject_cast<PaymentFieldListView*>(input->contentWidget());
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("lname"))->value(), QStringLiteral("Petrov"));
+    fields->getPaymentFieldViewByName(QStringLiteral("mname"))->setValue(QStringLiteral("Sergeevich"));
+    QVERIFY(press(input, "pushButtonMain"));
+    QCOMPARE(m_handler->takenCommands().size(), 2);
+    QVERIFY(m_finished->isEmpty());
+
+    answer(m_handler.data(), reply(FieldList(), QStringLiteral("P-1001")));
+    QVERIFY(press(form(), "pushButtonMain"));
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVariantMap expected = payoutInput();
+    expected.insert(QStringLiteral("mname"), QStringLiteral("Sergeevich"));
+    expected.insert(QStringLiteral("PersonId"), QStringLiteral("P-1001"));
+    QCOMPARE(m_check->getOutputData().toMap(), expected);
+}
+
+void TestIdentityCheckProcess::notIdentified_data()
+{
+    QTest::addColumn<QString>("road");
+
+    QTest::newRow("closed at the input form") << "closed";
+    QTest::newRow("gateway error") << "gateway error";
+    QTest::newRow("missing fields, then closed") << "missing fields";
+}
+
+void TestIdentityCheckProcess::notIdentified()
+{
+    QFETCH(QString, road);
+
+    m_check->setInputData(payoutInput());
+    QVERIFY(m_check->start());
+    answer(m_handler.data(), reply(personFields()));
+    if (road == QLatin1String("closed")) {
+        QVERIFY(press(form(), "pushButtonClose"));
+    } else {
+        QVERIFY(press(form(), "pushButtonMain"));
+        if (road == QLatin1String("gateway error")) {
+            answer(m_handler.data(), nullptr);
+            QVERIFY(press(form(), "pushButtonMain"));
+        } else {
+            answer(m_handler.data(), reply(FieldList() << field(QStringLiteral("doc"), QStringLiteral("Passport"))));
+            QVERIFY(press(form(), "pushButtonMain"));
+            QVERIFY(press(form(), "pushButtonClose"));
+        }
+    }
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QCOMPARE(m_check->getOutputData().toMap(), payoutInput());
+
+    // The next check starts a new identification.
+    m_finished->clear();
+    QVERIFY(m_check->start());
+    QCOMPARE(form()->title(), QStringLiteral("Identification"));
+    QCOMPARE(m_host->subProcesses.size(), 2);
+}
+
+void TestIdentityCheckProcess::withoutIdentificationFails()
+{
+    InstanceHolder::instance()->put(QStringLiteral("identification"), QSharedPointer<QObject>());
+    m_check->setInputData(payoutInput());
+    QVERIFY(m_check->start());
+    // The caller hears of it after its own start has returned.
+    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_finished->wait());
+    QCOMPARE(m_finished->first().first().toBool(), false);
+    QCOMPARE(m_check->getOutputData().toMap(), payoutInput());
+}
+
+QTEST_MAIN(TestIdentityCheckProcess)
+
+#include "tst_identitycheckprocess.moc"
