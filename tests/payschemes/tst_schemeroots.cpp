@@ -1,6 +1,6 @@
 #include <support/builtplugins.h>
 
-#include <operationflow/abstractpaymentprocess.h>
+#include <operationflow/operationflow.h>
 #include <plugincore/iplugin.h>
 #include <plugincore/pluginsmanager.h>
 
@@ -58,6 +58,7 @@ void TestSchemeRoots::addRoots()
     root("mtsplugin", "MtsPlugin", "DefaultPaymentScheme", "mts");
     root("itourplugin", "ItourPlugin", "ItourScheme", "itur");
     root("gisgmpplugin", "GisgmpPlugin", "GisgmpScheme", "gisgmp");
+    root("checkidentificationplugin", "SchemeCheckOrdalis", "CheckOrdalis", "checkordalis");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()
@@ -97,7 +98,7 @@ void TestSchemeRoots::oneRootObject()
 
     QCOMPARE(QByteArray(root->metaObject()->className()), rootClass);
     QVERIFY(root->inherits(schemeClass.constData()));
-    QVERIFY(qobject_cast<AbstractPaymentProcess*>(root.data()));
+    QVERIFY(qobject_cast<OperationFlow*>(root.data()));
     QVERIFY(!root->parent());
 
     auto* plugin = qobject_cast<IPlugin*>(root.data());
