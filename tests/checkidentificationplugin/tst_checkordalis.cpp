@@ -89,6 +89,7 @@ private slots:
     void secretsStayOutOfFormsAndLogs_data();
     void secretsStayOutOfFormsAndLogs();
     void lateRepliesChangeNothing();
+    void waitTimeOutLeavesTheCheckRunning();
 
 private:
     // Starts a run with that input and presses "Check".
@@ -122,6 +123,7 @@ void TestCheckOrdalis::init()
 
 void TestCheckOrdalis::cleanup()
 {
+    BaseWidget::setWaitSecondLength(1000);
     m_finished.reset();
     m_scheme.reset();
     m_host.reset();
@@ -202,6 +204,19 @@ void TestCheckOrdalis::startTakesTheInput()
                                     "Enter passport serial and number"}));
     QCOMPARE(form->isButtonEnable(), checkable);
     QCOMPARE(m_run->service.requestLines().size(), 0);
+
+    // The editors' rules: type, format, pattern, required, shortest and longest.
+    QStringList rules;
+    for (AbstractPaymentFieldView* view : fieldsOf(form)->fieldViews()) {
+        const Field field = view->paymentField();
+        rules << QStringList{field.name, field.type, field.format, field.regexp, field.required ? "required" : "optional",
+                             QString::number(field.minLength), QString::number(field.maxLength)}
+                     .join(QLatin1Char('|'));
+    }
+    QCOMPARE(rules, (QStringList{"LastName|text|||required|1|255", "FirstName|text|||required|1|255",
+                                 "MiddleName|text|||optional|1|255",
+                                 R"(BirthDate|date|00.00.0000;1;.|^[0-9]{2}.((0[1-9])|(1[012])).\d{4}$|optional|1|128)",
+                                 QStringLiteral("Passport|text|99 99 № 999 999;0;*||required|10|15")}));
 }
 
 void TestCheckOrdalis::checkFollowsTheFields_data()
@@ -512,6 +527,26 @@ void TestCheckOrdalis::lateRepliesChangeNothing()
     QVERIFY(m_run->service.releaseHeld());
     QVERIFY(waitForReplies(6));
     QCOMPARE(m_host->shown.size(), forms);
+}
+
+void TestCheckOrdalis::waitTimeOutLeavesTheCheckRunning()
+{
+    BaseWidget::setWaitSecondLength(1);
+    m_run->service.setAnswer(FakeCheckService::passport, FakeCheckService::held(FakeCheckService::json(validPassport)));
+    m_run->service.setAnswer(FakeCheckService::bankruptcy, FakeCheckService::held(FakeCheckService::json(noBankrupt)));
+    check(ivanov());
+    DialogWidget* form = shown();
+    QSignalSpy timedOut(form, &BaseWidget::waitTimeout);
+    QVERIFY(timedOut.wait(replyWaitMs));
+
+    // The answers that come after the wait still give the result.
+    QCOMPARE(shown(), form);
+    QCOMPARE(m_finished->size(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->service.requestLines().size(), 2, replyWaitMs);
+    QVERIFY(m_run->service.releaseHeld());
+    QVERIFY(m_run->service.releaseHeld());
+    QVERIFY(waitForReplies(2));
+    QCOMPARE(shown()->title(), QStringLiteral("Checking result"));
 }
 
 QTEST_MAIN(TestCheckOrdalis)

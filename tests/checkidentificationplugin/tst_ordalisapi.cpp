@@ -402,6 +402,13 @@ void TestOrdalisApi::noQueryInTextsOrLogs()
         QVERIFY2(m_bankruptcies.first().errorMessage.startsWith(messageStart),
                  qPrintable(m_bankruptcies.first().errorMessage));
     }
+    // Transport errors are logged, each once; a page is not.
+    for (const QString& message : {m_passports.first().errorMessage, m_bankruptcies.first().errorMessage}) {
+        if (!message.isEmpty()) {
+            QCOMPARE(m_run->fixture.log().filter(QStringLiteral("]\n") + message).size(),
+                     message.startsWith(QStringLiteral("Error: ")) ? 1 : 0);
+        }
+    }
 }
 
 QTEST_MAIN(TestOrdalisApi)

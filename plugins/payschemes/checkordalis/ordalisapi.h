@@ -64,6 +64,7 @@ private:
     QString url;
     QString key;
     bool m_bound = false;
-    // The address of the request in flight of each check, by its command id.
+    // The request in flight of each kind of check: its command's id and its
+    // address.
     QHash<CommandType::TypeId, QPair<QString, QUrl>> m_pending;
 };
