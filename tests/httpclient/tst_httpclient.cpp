@@ -91,6 +91,8 @@ private slots:
     void requestLogShortensLongFieldsAndMasksSecrets_data();
     void requestLogShortensLongFieldsAndMasksSecrets();
     void untrustedCertificateFailsTheRequest();
+    void addressesAreLoggedWithoutTheirQuery_data();
+    void addressesAreLoggedWithoutTheirQuery();
 
 private:
     void makeClient();
@@ -560,5 +562,59 @@ void TestHttpClient::untrustedCertificateFailsTheRequest()
     QCOMPARE(logged(QStringLiteral("[void HttpClient::sslErrors(QNetworkReply*, QList<QSslError>)]")).size(), 1);
 }
 
+void TestHttpClient::addressesAreLoggedWithoutTheirQuery_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<CommandType::TypeId>("type");
+    QTest::newRow("answered") << "answered" << CommandType::VersionFile;
+    QTest::newRow("HTTP 404") << "404" << CommandType::VersionFile;
+    QTest::newRow("reply after the queue was cleared") << "cleared" << CommandType::VersionFile;
+    QTest::newRow("check service reply") << "answered" << CommandType::OrdalisCheckPassport;
+}
+
+void TestHttpClient::addressesAreLoggedWithoutTheirQuery()
+{
+    QFETCH(QString, outcome);
+    QFETCH(CommandType::TypeId, type);
+    const QString key = QStringLiteral("S3cr3tK3y");
+    const QString passport = QStringLiteral("4510123456");
+    // The reply names the client too, as the check service's replies do.
+    m_gateway->serveFile(QStringLiteral("/check.json"), "[{\"passportNumber\":\"4510123456\"}]",
+                         "application/json; charset=utf-8");
+    const QString address = m_gateway->fileUrl(QStringLiteral("/check.json")).toString();
+    if (outcome == QLatin1String("404"))
+        m_gateway->failNextRequests(1, 404);
+    else if (outcome == QLatin1String("cleared"))
+        m_gateway->delayNextRequests(1, 300);
+
+    QSignalSpy arrived(m_gateway.data(), &FakeGateway::requestReceived);
+    Command check = command(type);
+    m_client->SendGetQuery(check, address + QStringLiteral("?key=%1&passportNumber=%2").arg(key, passport));
+    m_client->sendQueued();
+    if (outcome == QLatin1String("cleared")) {
+        QVERIFY(arrived.wait(30000));
+        m_client->clearQueueReply();
+        QTRY_VERIFY_WITH_TIMEOUT(!logged(QStringLiteral("[void HttpClient::httpRequestFinished(QNetworkReply*)]")).isEmpty(),
+                                 30000);
+        QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+                 QStringList{message("void HttpClient::httpRequestFinished(QNetworkReply*)",
+                                     QStringLiteral("Not found command for reply ") + address)});
+    } else {
+        QVERIFY(waitForReplies(1));
+        if (outcome == QLatin1String("404")) {
+            QCOMPARE(m_replies.first().error,
+                     QStringLiteral("Error transferring %1 - server replied: Not Found[HTTP status code 404]").arg(address));
+        }
+    }
+    QVERIFY(m_log->lines().join(QLatin1Char('\n')).contains(QStringLiteral(" HttpReqId: 1 %1\n").arg(address)));
+    const QString texts = m_log->lines().join(QLatin1Char('\n')) + m_events.join(QLatin1Char('\n'));
+    QVERIFY2(!texts.contains(key), qPrintable(texts));
+    // Only the check service's replies are kept out whole: they carry a client's data.
+    QCOMPARE(texts.contains(passport), type != CommandType::OrdalisCheckPassport && outcome == QLatin1String("answered"));
+    QCOMPARE(m_gateway->httpRequests().first().target,
+             QStringLiteral("/check.json?key=%1&passportNumber=%2").arg(key, passport).toLatin1());
+}
+
 QTEST_MAIN(TestHttpClient)
+
 #include "tst_httpclient.moc"

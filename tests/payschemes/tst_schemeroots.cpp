@@ -66,6 +66,7 @@ void TestSchemeRoots::addRoots()
     root("identificationplugin", "IdentificationPlugin", "IdentificationScheme", "identification");
     root("inputimageplugin", "InputImageProcess", "InputImageProcess", "input_image");
     root("identitycheckplugin", "IdentityCheckPlugin", "IdentityCheckProcess", "checkidentification");
+    root("checkidentificationplugin", "SchemeCheckOrdalis", "CheckOrdalis", "checkordalis");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()

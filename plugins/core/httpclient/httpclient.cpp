@@ -3,6 +3,7 @@
 #include "gatelog.h"
 #include "requestlogtext.h"
 
+#include <common/loggedaddress.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 
@@ -34,6 +35,12 @@ bool isTextContent(const QString &contentType)
     return contentType.contains(QLatin1String("text"), Qt::CaseInsensitive)
         || contentType.contains(QLatin1String("xml"), Qt::CaseInsensitive)
         || contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
+}
+
+// Replies of the outside check service carry a client's personal data.
+bool carriesPersonalData(CommandType::TypeId type)
+{
+    return type == CommandType::OrdalisCheckPassport || type == CommandType::OrdalisCheckFizBankrot;
 }
 
 } // namespace
@@ -226,7 +233,7 @@ void HttpClient::sending(ReqStruct *request)
     gateLog.info(Q_FUNC_INFO, QStringLiteral("******** SEND QUERY *********\n Command type: %1\n HttpReqId: %2 %3\n"
                                              "***************************\n%4***************************\n")
                                   .arg(CommandType::toKey(request->command.type),
-                                       QString::number(request->requestId), request->url,
+                                       QString::number(request->requestId), LoggedAddress::of(networkRequest.url()),
                                        RequestLogText::shortened(request->body)));
     const int headerBytes = headerNameBytes(networkRequest.rawHeaderList());
     mutex.unlock();
@@ -253,7 +260,7 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         queueCount = requestList.count() + 1;
     }
     if (!request) {
-        gateLog.error(Q_FUNC_INFO, QStringLiteral("Not found command for reply ") + reply->url().toString());
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("Not found command for reply ") + LoggedAddress::of(reply->url()));
         return;
     }
 
@@ -279,12 +286,14 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         request->state = ReqStruct::Answered;
         log += QStringLiteral("ReqId=%1 Command %2 reply size=%3 finished\nbody:\n %4\n********************************")
                    .arg(QString::number(requestId), request->command.id, QString::number(body.size()),
-                        text ? Utillity::maskSecrets(replyText) : QStringLiteral("<binary reply>"));
+                        carriesPersonalData(request->command.type) ? QStringLiteral("<personal data, not logged>")
+                        : text ? Utillity::maskSecrets(replyText) : QStringLiteral("<binary reply>"));
         gateLog.info(Q_FUNC_INFO, log);
         emit recievedData(body.size());
     } else {
         request->state = ReqStruct::Failed;
-        errorText = reply->errorString();
+        // Qt's texts name the whole address; its query may hold keys and a client's data.
+        errorText = LoggedAddress::scrub(reply->errorString(), reply->url());
         if (errorText.isEmpty())
             errorText = QStringLiteral("Unknown error");
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -56,6 +56,7 @@ quint16 FakeHttpServer::port() const
 void FakeHttpServer::close()
 {
     m_server.close();
+    m_hanging.clear();
     const QList<QTcpSocket *> sockets = m_connections.keys();
     m_connections.clear();
     for (QTcpSocket *socket : sockets) {
@@ -63,6 +64,18 @@ void FakeHttpServer::close()
         socket->abort();
         socket->deleteLater();
     }
+}
+
+bool FakeHttpServer::answerHanging(const HttpReply &reply)
+{
+    while (!m_hanging.isEmpty()) {
+        const QPair<QPointer<QTcpSocket>, bool> hanging = m_hanging.takeFirst();
+        if (hanging.first && m_connections.contains(hanging.first.data())) {
+            write(hanging.first.data(), reply, hanging.second);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FakeHttpServer::onNewConnection()
@@ -150,6 +163,7 @@ void FakeHttpServer::deliver(QTcpSocket *socket, const HttpReply &reply, bool ke
 {
     switch (reply.delivery) {
     case HttpReply::Hang:
+        m_hanging.append(qMakePair(QPointer<QTcpSocket>(socket), keepAlive));
         return;
     case HttpReply::Drop:
         m_connections.remove(socket);

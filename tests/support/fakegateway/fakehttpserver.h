@@ -3,12 +3,14 @@
 #include "httpexchange.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPair>
+#include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <functional>
-
-class QTcpSocket;
 
 namespace TestSupport {
 
@@ -32,6 +34,9 @@ public:
     quint16 port() const;
     // Stops listening and closes every connection, hanging ones included.
     void close();
+    // Answers the oldest request left hanging whose connection is still
+    // open, as a late reply; false when there is none.
+    bool answerHanging(const HttpReply &reply);
 
 private:
     struct Connection
@@ -48,6 +53,8 @@ private:
     Handler m_handler;
     QTcpServer m_server;
     QHash<QTcpSocket *, Connection> m_connections;
+    // Requests left hanging, oldest first, with whether to keep their connection alive.
+    QList<QPair<QPointer<QTcpSocket>, bool>> m_hanging;
 };
 
 } // namespace TestSupport
