@@ -58,6 +58,7 @@ void TestSchemeRoots::addRoots()
     root("mtsplugin", "MtsPlugin", "DefaultPaymentScheme", "mts");
     root("itourplugin", "ItourPlugin", "ItourScheme", "itur");
     root("gisgmpplugin", "GisgmpPlugin", "GisgmpScheme", "gisgmp");
+    root("dravikplugin", "DravikScheme", "DravikScheme", "dravik");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()
