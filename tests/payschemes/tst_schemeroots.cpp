@@ -59,6 +59,7 @@ void TestSchemeRoots::addRoots()
     root("itourplugin", "ItourPlugin", "ItourScheme", "itur");
     root("gisgmpplugin", "GisgmpPlugin", "GisgmpScheme", "gisgmp");
     root("dravikplugin", "DravikScheme", "DravikScheme", "dravik");
+    root("velmontplugin", "VelmontScheme", "VelmontScheme", "velmont");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()
