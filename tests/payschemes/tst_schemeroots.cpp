@@ -60,6 +60,7 @@ void TestSchemeRoots::addRoots()
     root("gisgmpplugin", "GisgmpPlugin", "GisgmpScheme", "gisgmp");
     root("dravikplugin", "DravikScheme", "DravikScheme", "dravik");
     root("velmontplugin", "VelmontScheme", "VelmontScheme", "velmont");
+    root("checkvelmontplugin", "CheckVelmont", "CheckVelmont", "velmont_check");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()
