@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -101,6 +102,7 @@ private slots:
     void failedStoreEndsRun_data();
     void failedStoreEndsRun();
     void notEnoughMoneyStoresNothing();
+    void payNeedsAcceptableAmounts();
     void receiptPlaceholders();
     void imageFields();
     void prefilledFieldsAndDuplicate();
@@ -491,6 +493,33 @@ void TestDravikScheme::notEnoughMoneyStoresNothing()
     raiseBalance();
     emit page->buttonClicked();
     QCOMPARE(m_run->fixture.payments().size(), 4);
+}
+
+void TestDravikScheme::payNeedsAcceptableAmounts()
+{
+    DialogWidget* page = confirmation(250, 100);
+    QVERIFY(page);
+    // Back on the amount page the operator types what the editor would
+    // still correct; the confirmation left behind pays nothing meanwhile.
+    emit page->leftButtonClicked();
+    auto* amounts = dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>());
+    QVERIFY(amounts);
+    auto* typed = amounts->dealAmountSpinBox()->findChild<QLineEdit*>();
+    QVERIFY(typed);
+    typed->setText(QStringLiteral("7"));
+    QVERIFY(!amounts->isButtonEnable());
+    emit page->buttonClicked();
+    emit page->rightButtonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QVERIFY(m_receipts->fiscalTexts().isEmpty());
+
+    typed->setText(QStringLiteral("70"));
+    QVERIFY(amounts->isButtonEnable());
+    emit amounts->buttonClicked();
+    DialogWidget* again = current<DialogWidget>();
+    QCOMPARE(tableRows(again), QStringList{QStringLiteral("1|70|0")});
+    emit again->buttonClicked();
+    QCOMPARE(m_receipts->registeredAmounts(), QStringList{QStringLiteral("70.00")});
 }
 
 void TestDravikScheme::receiptPlaceholders()
