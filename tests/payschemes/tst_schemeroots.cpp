@@ -67,6 +67,9 @@ void TestSchemeRoots::addRoots()
     root("inputimageplugin", "InputImageProcess", "InputImageProcess", "input_image");
     root("identitycheckplugin", "IdentityCheckPlugin", "IdentityCheckProcess", "checkidentification");
     root("checkidentificationplugin", "SchemeCheckOrdalis", "CheckOrdalis", "checkordalis");
+    root("dravikplugin", "DravikScheme", "DravikScheme", "dravik");
+    root("velmontplugin", "VelmontScheme", "VelmontScheme", "velmont");
+    root("checkvelmontplugin", "CheckVelmont", "CheckVelmont", "velmont_check");
 }
 
 void TestSchemeRoots::metadataWithoutLoading()

@@ -1,0 +1,398 @@
+#include "dealscheme.h"
+
+#include "multipaymentstable.h"
+#include "splitpaymentwidget.h"
+
+#include <common/abstractdb.h>
+#include <common/registry.h>
+#include <common/utillity.h>
+#include <forms/dialogwidget.h>
+#include <forms/imagepaymentfieldview.h>
+#include <forms/lowercommissioncalculator.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+#include <forms/uppercommissioncalculator.h>
+#include <operationflow/flowlog.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace {
+
+// A deal never has more payments than this before the last takes the rest.
+const int paymentsBeforeRest = 100;
+
+} // namespace
+
+DealScheme::DealScheme()
+    : AbstractPaymentProcess(nullptr)
+    , lowerCalculator(new LowerCommissionCalculator)
+    , upperCalculator(new UpperCommissionCalculator)
+{
+}
+
+DealScheme::~DealScheme()
+{
+    delete lowerCalculator;
+    delete upperCalculator;
+}
+
+bool DealScheme::start()
+{
+    flowLog.info(Q_FUNC_INFO);
+    const Commission& commission = m_provider.commission;
+    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    dealAmount = 0;
+    maxPaymentAmount = 0;
+    payments.clear();
+    m_payment.clear();
+    m_createdImageFiles.clear();
+    m_testPaymentRunning = false;
+    m_payPressed = false;
+    m_finishing = false;
+
+    // A parent process may hand the fields over filled.
+    if (!m_inputData.isNull()) {
+        const QVariantMap values = m_inputData.toMap();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_provider.fields.setFieldValue(it.key(), it.value().toString());
+    }
+    showFieldsForm();
+    return true;
+}
+
+bool DealScheme::stop()
+{
+    flowLog.info(Q_FUNC_INFO);
+    emit abortChecking();
+    m_inputData = QVariant();
+    return true;
+}
+
+void DealScheme::startSubProcess()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (!m_subProcess)
+        return;
+    m_subProcess->setInputData(subProcessInput);
+    if (!m_subProcess->start())
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Sub-process did not start"));
+}
+
+void DealScheme::finishSubProcess(bool isSuccess)
+{
+    flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
+    if (!isSuccess || !m_subProcess)
+        return;
+    const QVariantMap output = m_subProcess->getOutputData().toMap();
+    if (output.isEmpty() || output.value(QStringLiteral("type")).toString() != QLatin1String("input_image"))
+        return;
+    const QString path = output.value(QStringLiteral("imageFile")).toString();
+    m_createdImageFiles.remember(path);
+    setImageFieldValue(output.value(QStringLiteral("fieldName")).toString(), path);
+}
+
+bool DealScheme::repeatPayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
+bool DealScheme::duplicatePayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    const bool started = start();
+    if (!started) {
+        stop();
+        emit processFinished(false);
+    }
+    return started;
+}
+
+double DealScheme::minAmount() const
+{
+    const double minimum = getProviderMinAmount();
+    return minimum + upperCalculator->commissionFor(minimum);
+}
+
+double DealScheme::maxAmount() const
+{
+    return getProviderMaxAmount();
+}
+
+double DealScheme::minToPay() const
+{
+    return lowerCalculator->toPayFor(minAmount());
+}
+
+QList<Payment> DealScheme::splitPaymentsByLimit(double total, double limit) const
+{
+    flowLog.info(Q_FUNC_INFO, QStringLiteral("%1 split by %2").arg(QString::number(total), QString::number(limit)));
+    const double minimum = minToPay();
+    QList<Payment> result;
+    while (total > 0) {
+        double piece = limit > total ? total : limit;
+        if (result.size() < paymentsBeforeRest) {
+            total -= piece;
+            if (minimum > total && total > 0) {
+                // The rest would be too small to pay: the piece gives it
+                // what it lacks, or takes it in.
+                const double deficit = minimum - total;
+                const double shortened = piece - deficit;
+                if (shortened >= minimum) {
+                    piece = shortened;
+                    total = minimum;
+                } else {
+                    piece += total;
+                    total = 0;
+                }
+            }
+        } else {
+            piece = total;
+            total = 0;
+        }
+
+        const double commission = upperCalculator->commissionFor(piece);
+        Payment payment;
+        payment.userId = m_userId;
+        payment.provider = m_provider;
+        payment.amount = convertDealerToGateAmount(piece + commission);
+        payment.commission = convertDealerToGateAmount(commission);
+        payment.stateId = PaymentStateCode::PsPrepared;
+        payment.onlyCheck = false;
+        result << payment;
+    }
+    return result;
+}
+
+void DealScheme::updatePayments()
+{
+    payments = splitPaymentsByLimit(dealAmount, maxPaymentAmount);
+    if (enterSumForm)
+        enterSumForm->setPayments(payments);
+}
+
+void DealScheme::onTotalAmountChanged(double amount)
+{
+    if (amount < 0)
+        return;
+    dealAmount = amount;
+    updatePayments();
+}
+
+void DealScheme::onSplitAmountChanged(double amount)
+{
+    if (amount < 0)
+        return;
+    maxPaymentAmount = amount;
+    updatePayments();
+}
+
+bool DealScheme::amountsAcceptable() const
+{
+    return !enterSumForm || enterSumForm->hasAcceptableAmounts();
+}
+
+QString DealScheme::getReceiptText()
+{
+    const QString templateText = loadReceiptTempate();
+    if (templateText.isEmpty())
+        return QString();
+    ReceiptTemplate receipt = fillReceiptTemplate(templateText);
+
+    const double amount = convertGateToDealerAmount(m_payment.amount);
+    const double commission = convertGateToDealerAmount(m_payment.commission);
+
+    QDateTime time = QDateTime::currentDateTime();
+    QString code;
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (db && m_payment.ptId > 0) {
+        const FindedPayment stored = db->findPaymentById(m_payment.ptId, m_payment.userId);
+        if (stored.ptId > 0) {
+            time = stored.postDate;
+            code = attributesToString(stored.attributes);
+        }
+    }
+
+    const FieldList& fields = m_provider.fields;
+    QList<QPair<QString, QString>> values{
+        {QStringLiteral("%%amountNum%%"), QString::number(amount, 'f', 2)},
+        {QStringLiteral("%%commissionNum%%"), QString::number(commission, 'f', 2)},
+        {QStringLiteral("%%toPayNum%%"), QString::number(amount - commission, 'f', 2)},
+        {QStringLiteral("%%date%%"), time.toString(QStringLiteral("dd MMMM yyyy"))},
+        {QStringLiteral("%%time%%"), time.toString(QStringLiteral("hh:mm:ss"))},
+        {QStringLiteral("%%account%%"), Utillity::getMaskedCardNumber(fields.fieldValue(QStringLiteral("account")))},
+        {QStringLiteral("%%code%%"), code},
+        {QStringLiteral("%%agreement%%"), fields.fieldValue(QStringLiteral("agreement"))}};
+    if (fillsAgreementDate())
+        values.append({QStringLiteral("%%agreement_date%%"), fields.fieldValue(QStringLiteral("agreement_date"))});
+    for (const auto& value : qAsConst(values))
+        receipt.replaceAll(value.first, value.second, Qt::CaseInsensitive);
+    return receipt.text();
+}
+
+void DealScheme::onMakeTestPayment()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (m_testPaymentRunning || m_payPressed || !checkDataForm || !checkDataForm->isRightButtonEnable()
+        || !amountsAcceptable())
+        return;
+    const double amount = minAmount();
+    if (!checkEnoughMoney(amount))
+        return;
+    // The deal must hold at least two payments of the minimum.
+    if (2 * lowerCalculator->toPayFor(amount) > dealAmount)
+        return;
+
+    m_testPaymentRunning = true;
+    checkDataForm->setWaitState(true, 0);
+    m_payment.clear();
+    m_payment.amount = convertDealerToGateAmount(amount);
+    m_payment.commission = convertDealerToGateAmount(lowerCalculator->commissionFor(amount));
+    m_payment.userId = m_userId;
+    m_payment.provider = m_provider;
+    m_payment.stateId = PaymentStateCode::PsPrepared;
+    m_payment.onlyCheck = false;
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
+    if (m_payment.ptId <= 0) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Test payment for provider %1 was not stored").arg(m_provider.providerId));
+        showErrorForm(text("Payment was not stored"), &DealScheme::onClose);
+        return;
+    }
+    createPaymentReceipt(true);
+    showWaitForm();
+    startPaying(180);
+}
+
+void DealScheme::onPayingComplete(AttributeList paymentAttributes)
+{
+    Q_UNUSED(paymentAttributes)
+    flowLog.info(Q_FUNC_INFO);
+    testPaymentComplete();
+}
+
+void DealScheme::onPayingTimeout()
+{
+    flowLog.info(Q_FUNC_INFO);
+    testPaymentComplete();
+}
+
+void DealScheme::onAbortTestPayment()
+{
+    flowLog.info(Q_FUNC_INFO);
+    emit abortChecking();
+    testPaymentComplete();
+}
+
+void DealScheme::onPayingError(QString errorMessage)
+{
+    flowLog.info(Q_FUNC_INFO, errorMessage);
+    if (!m_testPaymentRunning)
+        return;
+    m_testPaymentRunning = false;
+    showErrorForm(errorMessage, &DealScheme::showCheckDataForm);
+}
+
+void DealScheme::testPaymentComplete()
+{
+    // Only the first outcome of a test payment counts.
+    if (!m_testPaymentRunning)
+        return;
+    m_testPaymentRunning = false;
+    dealAmount -= minToPay();
+    updatePayments();
+    showCheckDataForm();
+}
+
+void DealScheme::onCheckDataComplete()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (m_payPressed || m_testPaymentRunning || !checkDataForm || !checkDataForm->isButtonEnable()
+        || !amountsAcceptable() || payments.isEmpty())
+        return;
+    double total = 0;
+    for (const Payment& payment : qAsConst(payments))
+        total += payment.amount;
+    // The payments carry gateway amounts; the balance is the dealer's.
+    if (!checkEnoughMoney(convertGateToDealerAmount(total)))
+        return;
+
+    m_payPressed = true;
+    checkDataForm->setWaitState(true, 0);
+    if (!storePayments()) {
+        showErrorForm(text("Payment was not stored"), &DealScheme::onClose);
+        return;
+    }
+    m_finishing = true;
+    delayedFinish(1000);
+}
+
+bool DealScheme::storePayments()
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    for (Payment payment : qAsConst(payments)) {
+        payment.onlyCheck = false;
+        payment.ptId = db ? db->addPayment(payment) : -1;
+        if (payment.ptId <= 0) {
+            flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment of %1 for provider %2 was not stored")
+                                           .arg(payment.amount)
+                                           .arg(m_provider.providerId));
+            return false;
+        }
+        m_payment = payment;
+        createPaymentReceipt(true);
+    }
+    return true;
+}
+
+void DealScheme::onPrintPrecheck()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (m_payPressed || m_testPaymentRunning)
+        return;
+    for (const Payment& payment : qAsConst(payments)) {
+        m_payment = payment;
+        createPaymentReceipt(false);
+    }
+}
+
+void DealScheme::onClose()
+{
+    flowLog.info(Q_FUNC_INFO);
+    // The deal is stored: the run is ending with success already.
+    if (m_finishing)
+        return;
+    stop();
+    emit processFinished(false);
+}
+
+void DealScheme::onNeedEditImageField(const QString& fieldName, const QString& fieldCaption)
+{
+    QVariantMap input;
+    input.insert(QStringLiteral("fieldName"), fieldName);
+    input.insert(QStringLiteral("imageCaption"), fieldCaption);
+    input.insert(QStringLiteral("type"), QStringLiteral("input_image"));
+    subProcessInput = input;
+    addProcess(QStringLiteral("input_image"));
+}
+
+void DealScheme::onNeedRemoveImageField(const QString& fieldName, const QString& filePath)
+{
+    m_createdImageFiles.removeFile(filePath);
+    setImageFieldValue(fieldName, QString());
+}
+
+void DealScheme::setImageFieldValue(const QString& fieldName, const QString& path)
+{
+    if (!fieldListView)
+        return;
+    if (auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(fieldName)))
+        imageView->setImageFieldValue(path);
+}
+
+QString DealScheme::text(const char* source) const
+{
+    return QCoreApplication::translate(metaObject()->className(), source);
+}

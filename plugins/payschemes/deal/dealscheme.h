@@ -1,0 +1,135 @@
+#pragma once
+
+#include <default/createdimagefiles.h>
+
+#include <operationflow/abstractpaymentprocess.h>
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class DialogWidget;
+class LowerCommissionCalculator;
+class MultiPaymentsTable;
+class PaymentFieldListView;
+class PaymentWidget;
+class SplitPaymentWidget;
+class UpperCommissionCalculator;
+
+// A deal of the firm editions: the provider's fields, the deal amount and
+// the largest amount of one payment, a confirmation page with the deal split
+// into payments, an optional test payment of the minimum, and at last every
+// payment of the deal stored at once with a fiscal receipt each. Amounts on
+// the pages are to-pay values in dealer units; the payments carry gateway
+// amounts. One object serves every deal of its plug-in; start() resets it.
+//
+// The editions differ in the fields page and its checks, in what "Proceed"
+// on it does and in one receipt placeholder: the protected virtuals. Texts
+// are translated in the context of the edition's own class.
+class DealScheme : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    DealScheme();
+    ~DealScheme() override;
+
+    // Takes prefilled fields from the input data (a map of field names to
+    // values) and shows the fields page; always true.
+    bool start() override;
+    // Stops a running state poll, forgets the input data; always true.
+    bool stop() override;
+    // Hands the image request to the image input and starts it.
+    void startSubProcess() override;
+    // Puts the image file the image input made into its field.
+    void finishSubProcess(bool isSuccess) override;
+
+    // Not supported: false.
+    bool repeatPayment(const Payment& payment) override;
+    // A new deal; the stored payment is not used.
+    bool duplicatePayment(const Payment& payment) override;
+    // The provider's minimum with the commission on top, and its maximum,
+    // in dealer units.
+    double minAmount() const override;
+    double maxAmount() const override;
+    // The template with the standard placeholders and the deal's own.
+    QString getReceiptText() override;
+
+    // The payments of a deal of total to-pay units, none with a to-pay part
+    // above limit, each at least the to-pay minimum where that can be, at
+    // most 101.
+    QList<Payment> splitPaymentsByLimit(double total, double limit) const;
+
+public slots:
+    void onFieldsChanged(QString name, QString value);
+    void onCheckDataComplete();
+    void onPrintPrecheck();
+    void onMakeTestPayment();
+    void onAbortTestPayment();
+    void onClose();
+    // "Proceed" on the fields page: the amount page.
+    virtual void onFieldsComplete();
+    void onTotalAmountChanged(double amount);
+    void onSplitAmountChanged(double amount);
+    void showCheckDataForm();
+    void showEnterSum();
+    void showFieldsForm();
+    void onPayingComplete(AttributeList paymentAttributes) override;
+    void onPayingError(QString errorMessage) override;
+    void onPayingTimeout() override;
+    void testPaymentComplete();
+    void onNeedEditImageField(const QString& fieldName, const QString& fieldCaption);
+    void onNeedRemoveImageField(const QString& fieldName, const QString& filePath);
+
+protected:
+    // The editor list of the fields page.
+    virtual PaymentFieldListView* createFieldListView();
+    // The commission line of the fields and amount pages.
+    virtual QString commissionText() const;
+    // Whether the fields page may go on; marks what is wrong.
+    virtual bool checkFields();
+    // Whether the receipt fills "%%agreement_date%%".
+    virtual bool fillsAgreementDate() const;
+    virtual SplitPaymentWidget* createSplitPaymentWidget() const;
+    virtual MultiPaymentsTable* createPaymentsTable() const;
+
+    // The source text translated in the context of the edition's class.
+    QString text(const char* source) const;
+    // The error page; "Close" leads to next.
+    void showErrorForm(const QString& message, void (DealScheme::*next)());
+    // The to-pay part of minAmount(): the least one payment of the deal.
+    double minToPay() const;
+
+    QPointer<PaymentWidget> fieldsForm;
+    QPointer<SplitPaymentWidget> enterSumForm;
+    QPointer<DialogWidget> errorForm;
+    QPointer<DialogWidget> checkDataForm;
+    QPointer<DialogWidget> waitForm;
+    QPointer<PaymentFieldListView> fieldListView;
+    LowerCommissionCalculator* lowerCalculator;
+    UpperCommissionCalculator* upperCalculator;
+    double dealAmount = 0;
+    double maxPaymentAmount = 0;
+    QList<Payment> payments;
+    QVariant subProcessInput;
+
+private:
+    void updatePayments();
+    void updateEnterSumButton();
+    // The amount editors, while the amount page is there, hold what they show.
+    bool amountsAcceptable() const;
+    void showWaitForm();
+    void setImageFieldValue(const QString& fieldName, const QString& path);
+    // Stores the deal's payments with a fiscal receipt each; false at the
+    // first that could not be stored (those before it stand).
+    bool storePayments();
+
+    CreatedImageFiles m_createdImageFiles;
+    // A test payment runs: its outcome is awaited.
+    bool m_testPaymentRunning = false;
+    // "Pay" was pressed: the deal is never stored twice.
+    bool m_payPressed = false;
+    // The deal is stored and the run ends with success.
+    bool m_finishing = false;
+};

@@ -1,0 +1,245 @@
+// The pages of a deal: fields, amount, confirmation, test payment wait, error.
+#include "dealscheme.h"
+
+#include "multipaymentstable.h"
+#include "splitpaymentwidget.h"
+
+#include <schemeparts/schemeforms.h>
+
+#include <common/abstractsetting.h>
+#include <common/registry.h>
+#include <common/settingkey.h>
+#include <common/utillity.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/dialogwidget.h>
+#include <forms/imagepaymentfieldview.h>
+#include <forms/labelfieldview.h>
+#include <forms/lowercommissioncalculator.h>
+#include <forms/paymentsfieldlistviewwithcustomerphone.h>
+#include <forms/paymentwidget.h>
+#include <forms/smartlayout.h>
+#include <operationflow/flowlog.h>
+
+#include <QDoubleSpinBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace {
+
+const int fieldsFormHelpId = 90;
+
+} // namespace
+
+PaymentFieldListView* DealScheme::createFieldListView()
+{
+    return new PaymentFieldListView;
+}
+
+QString DealScheme::commissionText() const
+{
+    return m_provider.getAmountText(m_userCurrencyId);
+}
+
+bool DealScheme::checkFields()
+{
+    return fieldListView && fieldListView->isValid();
+}
+
+bool DealScheme::fillsAgreementDate() const
+{
+    return true;
+}
+
+SplitPaymentWidget* DealScheme::createSplitPaymentWidget() const
+{
+    return new SplitPaymentWidget;
+}
+
+MultiPaymentsTable* DealScheme::createPaymentsTable() const
+{
+    return new MultiPaymentsTable;
+}
+
+void DealScheme::showFieldsForm()
+{
+    flowLog.info(Q_FUNC_INFO);
+    fieldListView = createFieldListView();
+    if (auto* withPhone = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(fieldListView.data()))
+        withPhone->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
+    fieldListView->addPaymentFieldList(m_provider.fields);
+    connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &DealScheme::onFieldsChanged);
+
+    fieldsForm = SchemeForms::createPaymentForm(*this, text("Proceed"), true);
+    fieldsForm->setCommissionText(commissionText());
+    fieldsForm->setHelpId(fieldsFormHelpId);
+    fieldsForm->setPaymentFieldListView(fieldListView);
+    connect(fieldsForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);
+    connect(fieldsForm, &BaseWidget::buttonClicked, this, &DealScheme::onFieldsComplete);
+    fieldsForm->setButtonEnable(checkFields());
+
+    for (const Field& field : qAsConst(m_provider.fields)) {
+        if (field.type.toLower() != QLatin1String("image"))
+            continue;
+        auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(field.name));
+        if (!imageView)
+            continue;
+        connect(imageView, &ImagePaymentFieldView::editImageField, this, &DealScheme::onNeedEditImageField);
+        connect(imageView, &ImagePaymentFieldView::removeImageField, this, &DealScheme::onNeedRemoveImageField);
+    }
+    showWidget(fieldsForm);
+}
+
+void DealScheme::onFieldsChanged(QString name, QString value)
+{
+    m_provider.setFieldValue(name, value);
+    if (fieldsForm)
+        fieldsForm->setButtonEnable(checkFields());
+}
+
+void DealScheme::onFieldsComplete()
+{
+    if (!fieldsForm || !fieldsForm->isButtonEnable())
+        return;
+    showEnterSum();
+}
+
+void DealScheme::showEnterSum()
+{
+    flowLog.info(Q_FUNC_INFO);
+    enterSumForm = createSplitPaymentWidget();
+    enterSumForm->setLeftButtonVisible(true);
+    enterSumForm->setLeftButtonText(text("Back"));
+    enterSumForm->setRightButtonVisible(false);
+    enterSumForm->setCloseButtonVisible(true);
+    enterSumForm->setButtonText(text("Proceed"));
+    enterSumForm->setCommissionText(commissionText());
+    enterSumForm->setProviderName(text("Enter amount"), false);
+    connect(enterSumForm, &BaseWidget::leftButtonClicked, this, &DealScheme::showFieldsForm);
+    connect(enterSumForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);
+    connect(enterSumForm, &BaseWidget::buttonClicked, this, &DealScheme::showCheckDataForm);
+    showWidget(enterSumForm);
+
+    const double low = lowerCalculator->toPayFor(minAmount());
+    const double high = lowerCalculator->toPayFor(maxAmount());
+    QDoubleSpinBox* deal = enterSumForm->dealAmountSpinBox();
+    QDoubleSpinBox* largest = enterSumForm->maxPaymentAmountSpinBox();
+    deal->setRange(low, high);
+    largest->setRange(low, high);
+    if (dealAmount == 0)
+        dealAmount = low;
+    if (maxPaymentAmount == 0)
+        maxPaymentAmount = high;
+    deal->setValue(dealAmount);
+    largest->setValue(maxPaymentAmount);
+    // What is split is what the editors show, also where the range moved
+    // a kept value.
+    dealAmount = deal->value();
+    maxPaymentAmount = largest->value();
+    connect(deal, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &DealScheme::onTotalAmountChanged);
+    connect(largest, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, &DealScheme::onSplitAmountChanged);
+    // Text the editors would still correct keeps "Proceed" off.
+    for (QDoubleSpinBox* box : {deal, largest}) {
+        if (auto* edit = box->findChild<QLineEdit*>())
+            connect(edit, &QLineEdit::textChanged, this, &DealScheme::updateEnterSumButton);
+    }
+    updatePayments();
+    updateEnterSumButton();
+}
+
+void DealScheme::updateEnterSumButton()
+{
+    if (enterSumForm)
+        enterSumForm->setButtonEnable(enterSumForm->hasAcceptableAmounts() && !payments.isEmpty());
+}
+
+void DealScheme::showCheckDataForm()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (m_payPressed || m_testPaymentRunning || !amountsAcceptable())
+        return;
+
+    checkDataForm = new DialogWidget;
+    checkDataForm->setTitle(text("Check input data"));
+    checkDataForm->setLeftButtonVisible(true);
+    checkDataForm->setLeftButtonText(text("Back"));
+    checkDataForm->setRightButtonVisible(true);
+    checkDataForm->setRightButtonText(text("\u0420ayment %1 rub").arg(QString::number(minToPay(), 'g')));
+    checkDataForm->setCloseButtonVisible(true);
+    checkDataForm->setButtonText(text("Pay"));
+    checkDataForm->setButtonEnable(!payments.isEmpty());
+
+    auto* view = new PaymentFieldListView;
+    view->setObjectName(QStringLiteral("PaymentTooltip"));
+    auto* layout = new SmartLayout(2);
+    layout->setMargin(10);
+    view->setExternalLayout(layout);
+    const auto addReadOnly = [view](Field field) {
+        field.required = false;
+        AbstractPaymentFieldView* editor = PaymentFieldListView::createFieldViewFromField(field);
+        editor->setPaymentField(field);
+        editor->setReadOnly(true);
+        view->addFieldView(editor);
+    };
+    for (const Field& field : qAsConst(m_provider.fields)) {
+        QString error;
+        if (field.check(error))
+            addReadOnly(field);
+    }
+    if (m_needEnterCustomerPhone) {
+        Field phone = PaymentsFieldListViewWithCustomerPhone::getPhoneFieldDescription();
+        phone.value = m_customerPhoneOrEmail;
+        addReadOnly(phone);
+    }
+    auto* separator = new QFrame;
+    separator->setFrameShape(QFrame::HLine);
+    layout->addFullRowWidget(separator);
+    MultiPaymentsTable* table = createPaymentsTable();
+    table->setPayments(payments);
+    layout->addFullRowWidget(table);
+    auto* dealRow = new QWidget;
+    auto* dealLayout = new QVBoxLayout(dealRow);
+    dealLayout->setContentsMargins(0, 0, 0, 0);
+    dealLayout->addWidget(SchemeForms::createLabelRow(
+        text("Deal amount"), Utillity::currencyToString(m_userCurrencyId, dealAmount, false, false)));
+    dealLayout->addStretch();
+    layout->addFullRowWidget(dealRow);
+    layout->addStretch();
+    checkDataForm->setContentWidget(view, false);
+
+    connect(checkDataForm, &BaseWidget::leftButtonClicked, this, &DealScheme::showEnterSum);
+    connect(checkDataForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);
+    connect(checkDataForm, &BaseWidget::buttonClicked, this, &DealScheme::onCheckDataComplete);
+    connect(checkDataForm, &BaseWidget::rightButtonClicked, this, &DealScheme::onMakeTestPayment);
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
+    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
+        checkDataForm->setSecondButtonVisible(true);
+        checkDataForm->setSecondButtonText(text("Print precheck"));
+        connect(checkDataForm, &BaseWidget::secondButtonClicked, this, &DealScheme::onPrintPrecheck);
+    }
+    showWidget(checkDataForm);
+}
+
+void DealScheme::showWaitForm()
+{
+    waitForm = new DialogWidget;
+    waitForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    waitForm->setTitle(text("Processing of payment..."));
+    waitForm->setText(text("Payment in process. Please, wait"));
+    waitForm->setLeftButtonVisible(false);
+    waitForm->setRightButtonVisible(false);
+    waitForm->setCloseButtonVisible(true);
+    waitForm->setButtonText(text("Close"));
+    connect(waitForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onAbortTestPayment);
+    waitForm->setWaitState(true, 0);
+    showWidget(waitForm);
+}
+
+void DealScheme::showErrorForm(const QString& message, void (DealScheme::*next)())
+{
+    flowLog.info(Q_FUNC_INFO, message);
+    errorForm = SchemeForms::createErrorForm(text("Error"), message, text("Close"));
+    connect(errorForm, &BaseWidget::buttonClicked, this, next);
+    showWidget(errorForm);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <common/payment.h>
+
+#include <QList>
+#include <QWidget>
+
+class QLabel;
+class QTableWidget;
+
+// The payments of a split deal: number, to-pay part and commission of each,
+// and a total row when there are two or more. Amounts are shown as the
+// payments carry them, in the general number format.
+class MultiPaymentsTable : public QWidget
+{
+public:
+    explicit MultiPaymentsTable(QWidget* parent = nullptr);
+    ~MultiPaymentsTable() override;
+
+    void setPayments(const QList<Payment>& payments);
+    QTableWidget* table() const;
+
+private:
+    QLabel* m_caption = nullptr;
+    QTableWidget* m_table = nullptr;
+};

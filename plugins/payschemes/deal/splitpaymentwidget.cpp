@@ -1,0 +1,76 @@
+#include "splitpaymentwidget.h"
+
+#include "multipaymentstable.h"
+
+#include <forms/doublespinboxfieldsview.h>
+
+#include <QDoubleSpinBox>
+#include <QVBoxLayout>
+
+SplitPaymentWidget::SplitPaymentWidget(QWidget* parent)
+    : SplitPaymentWidget(new MultiPaymentsTable, parent)
+{
+}
+
+SplitPaymentWidget::SplitPaymentWidget(MultiPaymentsTable* table, QWidget* parent)
+    : PaymentWidget(parent)
+    , contentWidget(new QWidget)
+    , paymentsTable(table)
+    , dealAmountView(new DoubleSpinBoxFieldsView)
+    , maxPaymentAmountView(new DoubleSpinBoxFieldsView)
+{
+    dealAmountView->setCaption(QObject::tr("Deal amount"));
+    maxPaymentAmountView->setCaption(QObject::tr("Max payment amount"));
+
+    auto* layout = new QVBoxLayout(contentWidget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+    layout->addWidget(dealAmountView);
+    layout->addWidget(maxPaymentAmountView);
+    layout->addWidget(paymentsTable);
+    setContentWidget(contentWidget, false);
+}
+
+SplitPaymentWidget::~SplitPaymentWidget() = default;
+
+QDoubleSpinBox* SplitPaymentWidget::dealAmountSpinBox() const
+{
+    return dealAmountView->doubleSpinBox();
+}
+
+QDoubleSpinBox* SplitPaymentWidget::maxPaymentAmountSpinBox() const
+{
+    return maxPaymentAmountView->doubleSpinBox();
+}
+
+bool SplitPaymentWidget::hasAcceptableAmounts() const
+{
+    return dealAmountSpinBox()->hasAcceptableInput() && maxPaymentAmountSpinBox()->hasAcceptableInput();
+}
+
+void SplitPaymentWidget::setPayments(const QList<Payment>& payments)
+{
+    m_payments = payments;
+    paymentsTable->setPayments(payments);
+}
+
+QList<Payment> SplitPaymentWidget::payments() const
+{
+    return m_payments;
+}
+
+void SplitPaymentWidget::selectNext(bool first)
+{
+    QDoubleSpinBox* deal = dealAmountSpinBox();
+    QDoubleSpinBox* largest = maxPaymentAmountSpinBox();
+    if (first || (!deal->hasFocus() && !largest->hasFocus())) {
+        deal->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (deal->hasFocus()) {
+        largest->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (buttonIsVisible() && isButtonEnable())
+        emit buttonClicked();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <common/payment.h>
+
+#include <forms/paymentwidget.h>
+
+#include <QList>
+
+class DoubleSpinBoxFieldsView;
+class MultiPaymentsTable;
+class QDoubleSpinBox;
+
+// The amount page of a deal: the deal amount, the largest amount of one
+// payment and the table of the payments the deal splits into.
+class SplitPaymentWidget : public PaymentWidget
+{
+public:
+    explicit SplitPaymentWidget(QWidget* parent = nullptr);
+    ~SplitPaymentWidget() override;
+
+    QDoubleSpinBox* dealAmountSpinBox() const;
+    QDoubleSpinBox* maxPaymentAmountSpinBox() const;
+    // Both amounts hold a value the editors accept as it is shown.
+    bool hasAcceptableAmounts() const;
+
+    void setPayments(const QList<Payment>& payments);
+    QList<Payment> payments() const;
+
+    // From the deal amount to the largest amount, then the main button.
+    void selectNext(bool first) override;
+
+protected:
+    // For editions that name the table their own way.
+    SplitPaymentWidget(MultiPaymentsTable* table, QWidget* parent);
+
+private:
+    QWidget* contentWidget = nullptr;
+    MultiPaymentsTable* paymentsTable = nullptr;
+    QList<Payment> m_payments;
+    DoubleSpinBoxFieldsView* dealAmountView = nullptr;
+    DoubleSpinBoxFieldsView* maxPaymentAmountView = nullptr;
+};

@@ -1,0 +1,241 @@
+#include "checkvelmont.h"
+
+#include <deal/accountcheck.h>
+#include <schemeparts/schemeforms.h>
+
+#include <common/abstractdb.h>
+#include <common/registry.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+#include <operationflow/flowlog.h>
+
+#include <QTimer>
+
+namespace {
+
+const QString affiliationAttribute = QStringLiteral("affiliation.provider");
+// Polls of the check's state, one a second, before the time-out.
+const int checkSeconds = 120;
+
+// Flows started only by the processes that own them, and this process
+// itself: a provider's scheme named like one of them is not started.
+bool isRefusedScheme(const QString& scheme)
+{
+    static const QStringList refused = {QStringLiteral("refund"), QStringLiteral("input_image"),
+                                        QStringLiteral("identification"), QStringLiteral("checkidentification"),
+                                        QStringLiteral("checkordalis"), QStringLiteral("velmont_check")};
+    return refused.contains(scheme);
+}
+
+} // namespace
+
+CheckVelmont::CheckVelmont()
+    : AbstractPaymentProcess(nullptr)
+{
+}
+
+CheckVelmont::~CheckVelmont() = default;
+
+QString CheckVelmont::pluginName() const
+{
+    return QStringLiteral("velmont_check");
+}
+
+int CheckVelmont::typeCode() const
+{
+    return 20;
+}
+
+bool CheckVelmont::start()
+{
+    flowLog.info(Q_FUNC_INFO);
+    identificationStage = true;
+    m_subProcessStarted = false;
+    addProcess(QStringLiteral("checkordalis"));
+    if (!m_subProcessStarted) {
+        // Nothing would ever be shown: the run ends instead of hanging.
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("The identity check could not be started"));
+        QTimer::singleShot(0, this, [this] { emit processFinished(false); });
+    }
+    return true;
+}
+
+bool CheckVelmont::stop()
+{
+    flowLog.info(Q_FUNC_INFO);
+    emit abortChecking();
+    return true;
+}
+
+QVariantMap CheckVelmont::fieldValues() const
+{
+    QVariantMap values;
+    for (const Field& field : m_provider.fields)
+        values.insert(field.name, field.value);
+    return values;
+}
+
+void CheckVelmont::startSubProcess()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (!m_subProcess)
+        return;
+    m_subProcessStarted = true;
+    m_subProcess->setInputData(fieldValues());
+    if (auto* payment = qobject_cast<AbstractPaymentProcess*>(m_subProcess.data())) {
+        payment->setUserCurrencyId(m_userCurrencyId);
+        payment->setProvider(affiliatedProvider);
+        payment->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
+        connect(payment, &AbstractPaymentProcess::printReceipt, this, &AbstractPaymentProcess::printReceipt);
+    }
+    m_subProcess->start();
+}
+
+void CheckVelmont::finishSubProcess(bool isSuccess)
+{
+    flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
+    stop();
+    if (!isSuccess) {
+        emit processFinished(false);
+        return;
+    }
+    if (!identificationStage) {
+        emit processFinished(true);
+        return;
+    }
+    identificationStage = false;
+    const QVariantMap answers = m_subProcess ? m_subProcess->getOutputData().toMap() : QVariantMap();
+    for (const Field& field : qAsConst(m_provider.fields)) {
+        if (answers.contains(field.name))
+            m_provider.fields.setFieldValue(field.name, answers.value(field.name).toString());
+    }
+    showAccountForm();
+}
+
+bool CheckVelmont::repeatPayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
+bool CheckVelmont::duplicatePayment(const Payment& payment)
+{
+    return repeatPayment(payment);
+}
+
+double CheckVelmont::minAmount() const
+{
+    return 0.0;
+}
+
+double CheckVelmont::maxAmount() const
+{
+    return minAmount();
+}
+
+void CheckVelmont::showAccountForm()
+{
+    flowLog.info(Q_FUNC_INFO);
+    fieldListView = SchemeForms::createPayFieldList(this, m_needEnterCustomerPhone);
+    fieldListView->addPaymentFieldList(m_provider.fields);
+    connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &CheckVelmont::onAccountChanged);
+
+    accountForm = SchemeForms::createPaymentForm(*this, tr("Proceed"), true);
+    accountForm->setCommissionText(QString());
+    accountForm->setPaymentFieldListView(fieldListView);
+    connect(accountForm, &BaseWidget::closeButtonClicked, this, &CheckVelmont::onClose);
+    connect(accountForm, &BaseWidget::buttonClicked, this, &CheckVelmont::onAccountComplete);
+    accountForm->setButtonEnable(checkFields());
+    showWidget(accountForm);
+}
+
+bool CheckVelmont::checkFields()
+{
+    return AccountCheck::checkFields(fieldListView, tr("Not valid account"));
+}
+
+void CheckVelmont::onAccountChanged(QString name, QString value)
+{
+    m_provider.fields.setFieldValue(name, value);
+    if (accountForm)
+        accountForm->setButtonEnable(checkFields());
+}
+
+void CheckVelmont::onAccountComplete()
+{
+    flowLog.info(Q_FUNC_INFO);
+    // A busy or invalid form does not check (a second click, Enter).
+    if (!accountForm || !accountForm->isButtonEnable())
+        return;
+    m_payment.clear();
+    m_payment.amount = convertDealerToGateAmount(getProviderMinAmount());
+    accountForm->setWaitState(true, 0);
+    if (!addCheckPayment()) {
+        showErrorForm(tr("Payment was not stored"), true);
+        return;
+    }
+    startChecking(checkSeconds);
+}
+
+void CheckVelmont::onCheckingComplete(AttributeList paymentAttributes)
+{
+    flowLog.info(Q_FUNC_INFO);
+    for (const Attribute& attribute : qAsConst(paymentAttributes)) {
+        if (attribute.name.compare(affiliationAttribute, Qt::CaseInsensitive) != 0)
+            continue;
+        const QSharedPointer<AbstractDb> db = Registry::database();
+        affiliatedProvider = db ? db->getProvider(attribute.value, m_userId) : Provider();
+        if (startPayment())
+            return;
+        break;
+    }
+    showErrorForm(tr("Provider not found"), false);
+}
+
+bool CheckVelmont::startPayment()
+{
+    if (affiliatedProvider.providerId.isEmpty() || affiliatedProvider.paySchemas.isEmpty())
+        return false;
+    const QString scheme = affiliatedProvider.paySchemas.first().toLower();
+    if (isRefusedScheme(scheme)) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Provider %1 names the scheme '%2', which is not a payment")
+                                       .arg(affiliatedProvider.providerId, scheme));
+        return false;
+    }
+    m_subProcessStarted = false;
+    addProcess(scheme);
+    if (!m_subProcessStarted)
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("No payment scheme '%1'").arg(scheme));
+    return m_subProcessStarted;
+}
+
+void CheckVelmont::onCheckingError(QString errorMessage)
+{
+    flowLog.info(Q_FUNC_INFO, errorMessage);
+    showErrorForm(tr("Account check error"), false);
+}
+
+void CheckVelmont::onCheckingTimeout()
+{
+    flowLog.info(Q_FUNC_INFO);
+    showErrorForm(tr("Response waiting timeout"), false);
+}
+
+void CheckVelmont::showErrorForm(const QString& message, bool closeProcess)
+{
+    flowLog.info(Q_FUNC_INFO, message);
+    errorForm = SchemeForms::createErrorForm(tr("Error"), message, tr("Close"));
+    if (closeProcess)
+        connect(errorForm, &BaseWidget::buttonClicked, this, &CheckVelmont::onClose);
+    else
+        connect(errorForm, &BaseWidget::buttonClicked, this, &CheckVelmont::showAccountForm);
+    showWidget(errorForm);
+}
+
+void CheckVelmont::onClose()
+{
+    flowLog.info(Q_FUNC_INFO);
+    stop();
+    emit processFinished(false);
+}

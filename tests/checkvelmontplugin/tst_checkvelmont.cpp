@@ -1,0 +1,316 @@
+#include <app/servicesetup.h>
+#include <schemefixture/fakeidentificationcheck.h>
+#include <schemefixture/schemefixture.h>
+#include <support/printedreceipts.h>
+
+#include <checkvelmont.h>
+
+#include <common/instanceholder.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+
+#include <QDate>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+const int outcomeWaitMs = 15000;
+
+// Stands for the payment scheme the check names: it keeps what it was
+// handed, prints one receipt on every start and ends when told.
+class PaymentStandIn : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    bool start() override
+    {
+        inputs << m_inputData.toMap();
+        handed << QStringLiteral("%1|%2|%3").arg(m_provider.providerId).arg(m_userCurrencyId).arg(m_customerPhoneOrEmail);
+        PrintablePaymentReceipt receipt;
+        receipt.providerName = m_provider.name;
+        receipt.amount = QStringLiteral("100.00");
+        receipt.text = QStringLiteral("Paid to ") + m_provider.providerId;
+        receipt.isFiscal = true;
+        receipt.toDevice = true;
+        receipt.isSale = true;
+        emit printReceipt(receipt);
+        return true;
+    }
+    bool stop() override { return true; }
+    bool repeatPayment(const Payment&) override { return false; }
+    bool duplicatePayment(const Payment&) override { return false; }
+    double minAmount() const override { return 0; }
+    double maxAmount() const override { return 0; }
+
+    void finish(bool success) { emit processFinished(success); }
+
+    QList<QVariantMap> inputs;
+    QStringList handed;
+};
+
+Provider checkedProvider()
+{
+    Provider provider = plainProvider();
+    provider = withField(provider, QStringLiteral("fname"), QStringLiteral("text"));
+    provider = withField(provider, QStringLiteral("birthDate"), QStringLiteral("text"));
+    return provider;
+}
+
+} // namespace
+
+// The composite check against the real database worker and the stand-in
+// gateway: the identity check, the account form, the online check, the
+// provider the reply names and its payment scheme, and every way out.
+class TestCheckVelmont : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void checkThenPay();
+    void paymentResultEndsRun_data();
+    void paymentResultEndsRun();
+    void providerNotFound_data();
+    void providerNotFound();
+    void checkFailures_data();
+    void checkFailures();
+    void identityCheckFails();
+    void noIdentityCheck();
+
+private:
+    // Starts a run and returns the account form once the identity check
+    // has answered.
+    PaymentWidget* accountForm();
+    // Enters a valid account, proceeds and waits for the check's outcome.
+    void proceed(PaymentWidget* form);
+    template<class T>
+    T* current() const { return m_run->host.current<T>(); }
+
+    QScopedPointer<SchemeRun<CheckVelmont>> m_run;
+    QScopedPointer<PrintedReceipts> m_receipts;
+    QSharedPointer<FakeIdentificationCheck> m_identity;
+    QSharedPointer<PaymentStandIn> m_payment;
+};
+
+void TestCheckVelmont::init()
+{
+    m_run.reset(new SchemeRun<CheckVelmont>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    m_receipts.reset(new PrintedReceipts(m_run->scheme.data()));
+    QVERIFY(m_receipts->connected);
+    m_identity.reset(new FakeIdentificationCheck);
+    m_identity->client.insert(QStringLiteral("birthDate"), QDate(1980, 5, 17));
+    m_payment.reset(new PaymentStandIn);
+    InstanceHolder* registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("checkordalis"), m_identity);
+    registry->put(QStringLiteral("velmont"), m_payment);
+
+    using ServiceSetup::provider;
+    QVERIFY(ServiceSetup::storeCatalogue(
+        m_run->fixture.db(),
+        {provider(QStringLiteral("p500"), {QStringLiteral("Velmont")}), provider(QStringLiteral("p600"), {}),
+         provider(QStringLiteral("p700"), {QStringLiteral("nosuch")}),
+         provider(QStringLiteral("p800"), {QStringLiteral("checkordalis")}),
+         provider(QStringLiteral("p900"), {QStringLiteral("velmont_check")})}));
+    m_run->scheme->setProvider(checkedProvider());
+}
+
+void TestCheckVelmont::cleanup()
+{
+    m_receipts.reset();
+    m_run.reset();
+    InstanceHolder* registry = InstanceHolder::instance();
+    for (const char* name : {"checkordalis", "velmont"})
+        registry->put(QLatin1String(name), QSharedPointer<QObject>());
+    m_identity.reset();
+    m_payment.reset();
+}
+
+PaymentWidget* TestCheckVelmont::accountForm()
+{
+    const int shownBefore = m_run->host.shown.size();
+    if (!m_run->scheme->start())
+        return nullptr;
+    const auto shown = [&] { return m_run->host.shown.size() > shownBefore && current<PaymentWidget>(); };
+    if (!QTest::qWaitFor(shown, outcomeWaitMs))
+        return nullptr;
+    return current<PaymentWidget>();
+}
+
+void TestCheckVelmont::proceed(PaymentWidget* form)
+{
+    enter(form, QStringLiteral("account"), QStringLiteral("18"));
+    QVERIFY(form->isButtonEnable());
+    const int paymentsBefore = m_payment->inputs.size();
+    emit form->buttonClicked();
+    QVERIFY(form->isWaitState());
+    QTRY_VERIFY_WITH_TIMEOUT(current<QWidget>() != form || m_payment->inputs.size() > paymentsBefore, outcomeWaitMs);
+}
+
+void TestCheckVelmont::checkThenPay()
+{
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                             {Attribute(QStringLiteral("AFFILIATION.Provider"), QStringLiteral("p500"))}};
+    m_run->scheme->setCustomerPhoneOrEmail(QStringLiteral("9161234567"));
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    QCOMPARE(m_run->host.subProcesses, QStringList{QStringLiteral("checkordalis")});
+    QCOMPARE(m_identity->inputs.size(), 1);
+    QCOMPARE(m_identity->inputs.first(), (QVariantMap{{QStringLiteral("account"), QString()},
+                                                      {QStringLiteral("fname"), QString()},
+                                                      {QStringLiteral("birthDate"), QString()}}));
+    // The identity check's answers fill the fields of those names.
+    PaymentFieldListView* fields = form->paymentFieldListView();
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(), QStringLiteral("1980-05-17"));
+    QCOMPARE(form->commissionText(), QString());
+    QCOMPARE(form->buttonText(), QStringLiteral("Proceed"));
+
+    // The account checksum holds "Proceed" back.
+    enter(form, QStringLiteral("account"), QStringLiteral("81"));
+    QVERIFY(!form->isButtonEnable());
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("account"))->message(), QStringLiteral("Not valid account"));
+
+    proceed(form);
+    QCOMPARE(m_run->host.subProcesses, (QStringList{QStringLiteral("checkordalis"), QStringLiteral("velmont")}));
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QVERIFY(m_run->fixture.payments().first().startsWith(QStringLiteral("1|1|")));
+    QVERIFY(m_run->fixture.payments().first().contains(QStringLiteral("|10.00|0.00|")));
+
+    // The payment gets the fields as they stand now, the provider the reply
+    // named, the currency and the customer's contact; its receipt reaches
+    // the register through this process.
+    QCOMPARE(m_payment->inputs.size(), 1);
+    QCOMPARE(m_payment->inputs.first().value(QStringLiteral("account")).toString(), QStringLiteral("18"));
+    QCOMPARE(m_payment->inputs.first().value(QStringLiteral("fname")).toString(), QStringLiteral("Ivan"));
+    QCOMPARE(m_payment->handed, QStringList{QStringLiteral("p500|643|9161234567")});
+    QCOMPARE(m_receipts->fiscalTexts(), QStringList{QStringLiteral("Paid to p500")});
+    QCOMPARE(m_run->finished.count(), 0);
+
+    m_payment->finish(true);
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+
+    // A later run relays its receipts once, over a fresh connection.
+    m_identity->inputs.clear();
+    PaymentWidget* again = accountForm();
+    QVERIFY(again && again != form);
+    proceed(again);
+    QCOMPARE(m_receipts->fiscalTexts().size(), 2);
+}
+
+void TestCheckVelmont::paymentResultEndsRun_data()
+{
+    QTest::addColumn<bool>("success");
+    QTest::newRow("paid") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TestCheckVelmont::paymentResultEndsRun()
+{
+    QFETCH(bool, success);
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                             {Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p500"))}};
+    proceed(accountForm());
+    QCOMPARE(m_payment->inputs.size(), 1);
+    m_payment->finish(success);
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), success);
+    // The payment's own finish is not relayed twice.
+    m_payment->finish(success);
+    QCOMPARE(m_run->finished.count(), 1);
+}
+
+void TestCheckVelmont::providerNotFound_data()
+{
+    QTest::addColumn<AttributeList>("attributes");
+
+    QTest::newRow("no provider named") << AttributeList{Attribute(QStringLiteral("provider"), QStringLiteral("p500"))};
+    QTest::newRow("unknown provider") << AttributeList{Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p999"))};
+    QTest::newRow("no scheme") << AttributeList{Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p600"))};
+    QTest::newRow("no such plug-in") << AttributeList{Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p700"))};
+    QTest::newRow("a service flow") << AttributeList{Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p800"))};
+    QTest::newRow("this process") << AttributeList{Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p900"))};
+}
+
+void TestCheckVelmont::providerNotFound()
+{
+    QFETCH(AttributeList, attributes);
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), attributes};
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    proceed(form);
+    DialogWidget* errorPage = current<DialogWidget>();
+    QVERIFY(errorPage);
+    QCOMPARE(errorPage->text(), QStringLiteral("Provider not found"));
+    QCOMPARE(m_identity->inputs.size(), 1);
+    QVERIFY(m_payment->inputs.isEmpty());
+
+    // Back to the account form as entered; the identity check is not asked again.
+    emit errorPage->buttonClicked();
+    PaymentWidget* again = current<PaymentWidget>();
+    QVERIFY(again && again != form);
+    QCOMPARE(again->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->value(),
+             QStringLiteral("18"));
+    QVERIFY(again->isButtonEnable());
+    QCOMPARE(m_identity->inputs.size(), 1);
+    QCOMPARE(m_run->finished.count(), 0);
+}
+
+void TestCheckVelmont::checkFailures_data()
+{
+    QTest::addColumn<bool>("timeout");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("refused") << false << QStringLiteral("Account check error");
+    QTest::newRow("time-out") << true << QStringLiteral("Response waiting timeout");
+}
+
+void TestCheckVelmont::checkFailures()
+{
+    QFETCH(bool, timeout);
+    QFETCH(QString, shown);
+    if (!timeout)
+        m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsCheckError, QStringLiteral("Bad account"), {}};
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    enter(form, QStringLiteral("account"), QStringLiteral("18"));
+    emit form->buttonClicked();
+    if (timeout)
+        m_run->scheme->onCheckingTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(current<DialogWidget>(), outcomeWaitMs);
+    // The gateway's own text is not shown.
+    QCOMPARE(current<DialogWidget>()->text(), shown);
+    emit current<DialogWidget>()->buttonClicked();
+    QVERIFY(current<PaymentWidget>());
+    QCOMPARE(m_run->finished.count(), 0);
+}
+
+void TestCheckVelmont::identityCheckFails()
+{
+    m_identity->succeed = false;
+    QVERIFY(m_run->scheme->start());
+    QTRY_COMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->host.shown.isEmpty());
+}
+
+void TestCheckVelmont::noIdentityCheck()
+{
+    InstanceHolder::instance()->put(QStringLiteral("checkordalis"), QSharedPointer<QObject>());
+    QVERIFY(m_run->scheme->start());
+    QTRY_COMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->host.shown.isEmpty());
+}
+
+QTEST_MAIN(TestCheckVelmont)
+
+#include "tst_checkvelmont.moc"

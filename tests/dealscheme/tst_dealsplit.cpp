@@ -1,0 +1,356 @@
+#include <schemefixture/schemefixture.h>
+
+#include <deal/accountcheck.h>
+#include <deal/dealscheme.h>
+#include <deal/multipaymentstable.h>
+#include <deal/splitpaymentwidget.h>
+
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/paymentfieldlistview.h>
+
+#include <QDoubleSpinBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+using Pieces = QVector<double>;
+
+Pieces repeated(int times, double piece)
+{
+    return Pieces(times, piece);
+}
+
+// A provider whose to-pay minimum is 60 when there is no commission.
+Provider dealProvider(double percent = 0, double minimum = 0)
+{
+    Provider provider = plainProvider();
+    provider.minAmount = 60;
+    provider.maxAmount = 20000;
+    provider.commission.percent = percent;
+    provider.commission.min = minimum;
+    provider.commission.fix = 0;
+    return provider;
+}
+
+Payment payment(double toPay, double commission)
+{
+    Payment result;
+    result.amount = toPay + commission;
+    result.commission = commission;
+    return result;
+}
+
+QStringList rowTexts(QTableWidget* table, int row)
+{
+    QStringList texts;
+    for (int column = 0; column < table->columnCount(); ++column)
+        texts << (table->item(row, column) ? table->item(row, column)->text() : QString());
+    return texts;
+}
+
+} // namespace
+
+// The split of a deal into payments, the amount page that drives it, the
+// payments table and the account checksum.
+class TestDealSplit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void splitByLimit_data();
+    void splitByLimit();
+    void splitWithCommissionAndRate_data();
+    void splitWithCommissionAndRate();
+    void tableTexts_data();
+    void tableTexts();
+    void amountPageRangesAndStart();
+    void amountPageDrivesSplit();
+    void amountPageSelectNext();
+    void accountChecksum_data();
+    void accountChecksum();
+    void accountFieldMarked();
+
+private:
+    SplitPaymentWidget* amountPage(const Provider& provider);
+
+    QScopedPointer<ProcessHost> m_host;
+    QScopedPointer<DealScheme> m_scheme;
+};
+
+void TestDealSplit::init()
+{
+    m_host.reset(new ProcessHost);
+    m_scheme.reset(new DealScheme);
+    m_scheme->setUserId(operatorId);
+    m_scheme->setUserCurrencyId(643);
+    m_host->attach(m_scheme.data());
+}
+
+void TestDealSplit::cleanup()
+{
+    m_scheme.reset();
+    m_host.reset();
+}
+
+void TestDealSplit::splitByLimit_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<Pieces>("pieces");
+
+    QTest::newRow("250 by 100") << 250.0 << 100.0 << Pieces{100, 90, 60};
+    QTest::newRow("140 by 100") << 140.0 << 100.0 << Pieces{80, 60};
+    QTest::newRow("110 by 100: the rest joins") << 110.0 << 100.0 << Pieces{110};
+    QTest::newRow("100 by 100") << 100.0 << 100.0 << Pieces{100};
+    QTest::newRow("75 by 100") << 75.0 << 100.0 << Pieces{75};
+    QTest::newRow("rest equal to the minimum") << 160.0 << 100.0 << Pieces{100, 60};
+    QTest::newRow("shortened to the minimum") << 180.0 << 120.0 << Pieces{120, 60};
+    QTest::newRow("0") << 0.0 << 100.0 << Pieces{};
+    QTest::newRow("10070: a 101st takes the rest") << 10070.0 << 100.0 << repeated(100, 100) + Pieces{70};
+    QTest::newRow("10500: a 101st above the limit") << 10500.0 << 100.0 << repeated(100, 100) + Pieces{500};
+    QTest::newRow("10005: the rest joins the 100th") << 10005.0 << 100.0 << repeated(99, 100) + Pieces{105};
+}
+
+void TestDealSplit::splitByLimit()
+{
+    QFETCH(double, total);
+    QFETCH(double, limit);
+    QFETCH(Pieces, pieces);
+    m_scheme->setProvider(dealProvider());
+    QVERIFY(m_scheme->start());
+
+    const QList<Payment> payments = m_scheme->splitPaymentsByLimit(total, limit);
+    Pieces toPay;
+    for (const Payment& payment : payments) {
+        toPay << payment.amount - payment.commission;
+        QCOMPARE(payment.commission, 0.0);
+        QCOMPARE(payment.userId, operatorId);
+        QCOMPARE(payment.provider.providerId, QStringLiteral("p100"));
+        QCOMPARE(payment.ptId, 0);
+        QCOMPARE(payment.stateId, PaymentStateCode::PsPrepared);
+        QVERIFY(!payment.onlyCheck);
+    }
+    QCOMPARE(toPay, pieces);
+}
+
+void TestDealSplit::splitWithCommissionAndRate_data()
+{
+    QTest::addColumn<double>("dealerRate");
+    QTest::addColumn<Pieces>("amounts");
+    QTest::addColumn<Pieces>("commissions");
+
+    // 640 by 300 with 2 % but at least 5 on top of each piece. Rate 1: the
+    // to-pay minimum is 60, the pieces 300, 280 and 60. Rate 2: the
+    // provider's 60 are 120 dealer units, the pieces 300, 220 and 120, and
+    // the payments carry half of each in the gateway currency.
+    QTest::newRow("rate 1") << 1.0 << Pieces{306, 285.6, 65} << Pieces{6, 5.6, 5};
+    QTest::newRow("rate 2") << 2.0 << Pieces{153, 112.5, 62.5} << Pieces{3, 2.5, 2.5};
+}
+
+void TestDealSplit::splitWithCommissionAndRate()
+{
+    QFETCH(double, dealerRate);
+    QFETCH(Pieces, amounts);
+    QFETCH(Pieces, commissions);
+    Provider provider = dealProvider(2, 5);
+    provider.rate.dealerRate = dealerRate;
+    m_scheme->setProvider(provider);
+    QVERIFY(m_scheme->start());
+
+    Pieces actualAmounts;
+    Pieces actualCommissions;
+    for (const Payment& payment : m_scheme->splitPaymentsByLimit(640, 300)) {
+        actualAmounts << payment.amount;
+        actualCommissions << payment.commission;
+    }
+    QCOMPARE(actualAmounts.size(), amounts.size());
+    for (int i = 0; i < amounts.size(); ++i) {
+        QCOMPARE(actualAmounts.at(i), amounts.at(i));
+        QCOMPARE(actualCommissions.at(i), commissions.at(i));
+    }
+}
+
+void TestDealSplit::tableTexts_data()
+{
+    QTest::addColumn<QList<Payment>>("payments");
+    QTest::addColumn<QList<QStringList>>("rows");
+
+    QTest::newRow("two with a total")
+        << QList<Payment>{payment(1234567.5, 0), payment(1500, 30)}
+        << QList<QStringList>{{"1", "1.23457e+06", "0"}, {"2", "1500", "30"}, {"Total", "1.23607e+06", "30"}};
+    QTest::newRow("one without a total")
+        << QList<Payment>{payment(99.5, 2.25)} << QList<QStringList>{{"1", "99.5", "2.25"}};
+    QTest::newRow("none") << QList<Payment>{} << QList<QStringList>{};
+}
+
+void TestDealSplit::tableTexts()
+{
+    QFETCH(QList<Payment>, payments);
+    QFETCH(QList<QStringList>, rows);
+    MultiPaymentsTable table;
+    // What was shown before goes.
+    table.setPayments({payment(1, 0), payment(2, 0), payment(3, 0)});
+    table.setPayments(payments);
+
+    QCOMPARE(table.objectName(), QStringLiteral("MultiPaymentsTable"));
+    QTableWidget* view = table.findChild<QTableWidget*>(QStringLiteral("tableView"));
+    QVERIFY(view);
+    QVERIFY(table.findChild<QLabel*>(QStringLiteral("tableCaption")));
+    QCOMPARE(view->horizontalHeaderItem(0)->text(), QStringLiteral("\u2116"));
+    QCOMPARE(view->horizontalHeaderItem(1)->text(), QStringLiteral("Amount (rub)"));
+    QCOMPARE(view->horizontalHeaderItem(2)->text(), QStringLiteral("Commission (rub)"));
+    QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(view->rowCount(), rows.size());
+    for (int row = 0; row < rows.size(); ++row)
+        QCOMPARE(rowTexts(view, row), rows.at(row));
+}
+
+SplitPaymentWidget* TestDealSplit::amountPage(const Provider& provider)
+{
+    m_scheme->setProvider(provider);
+    if (!m_scheme->start())
+        return nullptr;
+    m_scheme->showEnterSum();
+    return dynamic_cast<SplitPaymentWidget*>(m_host->current<PaymentWidget>());
+}
+
+void TestDealSplit::amountPageRangesAndStart()
+{
+    SplitPaymentWidget* page = amountPage(dealProvider(2, 5));
+    QVERIFY(page);
+    // The to-pay minimum is the provider's 60 (65 with commission taken
+    // off again); the maximum's to-pay part is 20000 less 2 %.
+    const double high = 20000 - 392.16;
+    QCOMPARE(page->dealAmountSpinBox()->minimum(), 60.0);
+    QCOMPARE(page->maxPaymentAmountSpinBox()->minimum(), 60.0);
+    QCOMPARE(page->dealAmountSpinBox()->maximum(), high);
+    QCOMPARE(page->maxPaymentAmountSpinBox()->maximum(), high);
+    QCOMPARE(page->dealAmountSpinBox()->value(), 60.0);
+    QCOMPARE(page->maxPaymentAmountSpinBox()->value(), high);
+    QCOMPARE(page->payments().size(), 1);
+    QCOMPARE(page->payments().first().amount, 65.0);
+    QCOMPARE(page->providerName(), QStringLiteral("Enter amount"));
+    QCOMPARE(page->buttonText(), QStringLiteral("Proceed"));
+    QCOMPARE(page->leftButtonText(), QStringLiteral("Back"));
+    QVERIFY(page->leftButtonIsVisible());
+    QVERIFY(!page->rightButtonIsVisible());
+    QVERIFY(page->isButtonEnable());
+}
+
+void TestDealSplit::amountPageDrivesSplit()
+{
+    SplitPaymentWidget* page = amountPage(dealProvider());
+    QVERIFY(page);
+    page->maxPaymentAmountSpinBox()->setValue(100);
+    page->dealAmountSpinBox()->setValue(250);
+    QTableWidget* view = page->findChild<QTableWidget*>(QStringLiteral("tableView"));
+    QCOMPARE(view->rowCount(), 4);
+    QCOMPARE(rowTexts(view, 3), (QStringList{"Total", "250", "0"}));
+    QCOMPARE(page->payments().size(), 3);
+
+    // Negative values never become amounts.
+    m_scheme->onTotalAmountChanged(-1);
+    m_scheme->onSplitAmountChanged(-1);
+    QCOMPARE(page->payments().size(), 3);
+
+    // Text the editor would correct is no amount: "Proceed" waits for it.
+    auto* typed = page->dealAmountSpinBox()->findChild<QLineEdit*>();
+    QVERIFY(typed);
+    typed->setText(QStringLiteral("5"));
+    QVERIFY(!page->isButtonEnable());
+    typed->setText(QStringLiteral("140"));
+    QVERIFY(page->isButtonEnable());
+    QCOMPARE(page->payments().size(), 2);
+
+    // Back on the page, the amounts are kept.
+    m_scheme->showEnterSum();
+    auto* again = dynamic_cast<SplitPaymentWidget*>(m_host->current<PaymentWidget>());
+    QVERIFY(again && again != page);
+    QCOMPARE(again->dealAmountSpinBox()->value(), 140.0);
+    QCOMPARE(again->maxPaymentAmountSpinBox()->value(), 100.0);
+}
+
+void TestDealSplit::amountPageSelectNext()
+{
+    SplitPaymentWidget* page = amountPage(dealProvider());
+    QVERIFY(page);
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    QSignalSpy pressed(page, &BaseWidget::buttonClicked);
+
+    page->selectNext(false);
+    QVERIFY(page->dealAmountSpinBox()->hasFocus());
+    page->selectNext(false);
+    QVERIFY(page->maxPaymentAmountSpinBox()->hasFocus());
+    page->selectNext(true);
+    QVERIFY(page->dealAmountSpinBox()->hasFocus());
+    page->selectNext(false);
+    QCOMPARE(pressed.count(), 0);
+    page->selectNext(false);
+    QCOMPARE(pressed.count(), 1);
+
+    // A main button that cannot be pressed is not.
+    page->setButtonEnable(false);
+    page->selectNext(false);
+    QCOMPARE(pressed.count(), 1);
+}
+
+void TestDealSplit::accountChecksum_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("valid");
+
+    QTest::newRow("18") << QStringLiteral("18") << true;
+    QTest::newRow("81") << QStringLiteral("81") << false;
+    QTest::newRow("059: doubling starts at the left") << QStringLiteral("059") << false;
+    QTest::newRow("0059") << QStringLiteral("0059") << true;
+    QTest::newRow("empty") << QString() << true;
+    QTest::newRow("a letter") << QStringLiteral("1a8") << false;
+    QTest::newRow("a space") << QStringLiteral("1 8") << false;
+    QTest::newRow("a sign") << QStringLiteral("-18") << false;
+    QTest::newRow("long valid") << QStringLiteral("4561261212345467") << true;
+}
+
+void TestDealSplit::accountChecksum()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, valid);
+    QCOMPARE(AccountCheck::isValidAccount(account), valid);
+}
+
+void TestDealSplit::accountFieldMarked()
+{
+    Provider provider = withField(plainProvider(), QStringLiteral("Account"), QStringLiteral("text"), QStringLiteral("81"));
+    provider.fields.setFieldValue(QStringLiteral("account"), QStringLiteral("81"));
+    PaymentFieldListView view;
+    view.addPaymentFieldList(provider.fields);
+    AbstractPaymentFieldView* account = view.getPaymentFieldViewByName(QStringLiteral("account"));
+    AbstractPaymentFieldView* other = view.getPaymentFieldViewByName(QStringLiteral("Account"));
+
+    QVERIFY(!AccountCheck::checkFields(&view, QStringLiteral("Not valid account")));
+    QVERIFY(account->isMarked());
+    QCOMPARE(account->message(), QStringLiteral("Not valid account"));
+    // Only the field named exactly "account" is held to the checksum.
+    QVERIFY(!other->isMarked());
+    QCOMPARE(other->message(), QString());
+
+    account->setValue(QStringLiteral("18"));
+    QVERIFY(AccountCheck::checkFields(&view, QStringLiteral("Not valid account")));
+    QVERIFY(!account->isMarked());
+    QCOMPARE(account->message(), QString());
+}
+
+QTEST_MAIN(TestDealSplit)
+
+#include "tst_dealsplit.moc"

@@ -1,0 +1,628 @@
+#include <schemefixture/schemefixture.h>
+#include <support/printedreceipts.h>
+
+#include <dravikscheme.h>
+
+#include <deal/splitpaymentwidget.h>
+
+#include <common/abstractdb.h>
+#include <common/instanceholder.h>
+#include <common/utillity.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/dialogwidget.h>
+#include <forms/imagepaymentfieldview.h>
+#include <forms/labelfieldview.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentsfieldlistviewwithcustomerphone.h>
+#include <forms/paymentwidget.h>
+
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace SchemeTest;
+
+namespace {
+
+// Polls and the finish take real seconds: generous limits for the waits.
+const int outcomeWaitMs = 15000;
+
+// No commission and a to-pay minimum of 60, up to 20000.
+Provider dealProvider()
+{
+    Provider provider = plainProvider();
+    provider.minAmount = 60;
+    provider.maxAmount = 20000;
+    provider.commission.percent = 0;
+    provider.commission.min = 0;
+    return provider;
+}
+
+QStringList tableRows(QWidget* form)
+{
+    QStringList rows;
+    auto* table = form->findChild<QTableWidget*>(QStringLiteral("tableView"));
+    for (int row = 0; table && row < table->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columnCount(); ++column)
+            cells << table->item(row, column)->text();
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QString dealAmountText(QWidget* form)
+{
+    for (LabelFieldView* row : form->findChildren<LabelFieldView*>()) {
+        if (row->caption() == QLatin1String("Deal amount"))
+            return row->text();
+    }
+    return QString();
+}
+
+bool writeFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("image") == 5 && file.commit();
+}
+
+} // namespace
+
+// The Dravik deal against the real database worker and the stand-in gateway:
+// the fields page with the account checksum and the online check, the
+// amount page, the confirmation with the test payment and the prechecks,
+// the deal stored at once with a fiscal receipt each, and the image fields.
+class TestDravikScheme : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void fieldsPage_data();
+    void fieldsPage();
+    void customerPhoneEditor();
+    void onlineCheck_data();
+    void onlineCheck();
+    void checkTimeout();
+    void confirmationPage_data();
+    void confirmationPage();
+    void testPayment_data();
+    void testPayment();
+    void testPaymentNeedsTwoMinimums_data();
+    void testPaymentNeedsTwoMinimums();
+    void payStoresDealOnce();
+    void failedStoreEndsRun_data();
+    void failedStoreEndsRun();
+    void notEnoughMoneyStoresNothing();
+    void payNeedsAcceptableAmounts();
+    void receiptPlaceholders();
+    void imageFields();
+    void prefilledFieldsAndDuplicate();
+
+private:
+    PaymentWidget* fieldsPage(const Provider& provider);
+    SplitPaymentWidget* amountPage(const Provider& provider, const QString& account = QStringLiteral("18"));
+    DialogWidget* confirmation(double deal, double limit, const Provider& provider = dealProvider());
+    template<class T>
+    T* current() const { return m_run->host.current<T>(); }
+    void raiseBalance() const { QVERIFY(m_run->fixture.db()->updateBalance(643, 0, 100000, operatorId)); }
+
+    QScopedPointer<SchemeRun<DravikScheme>> m_run;
+    QScopedPointer<PrintedReceipts> m_receipts;
+};
+
+void TestDravikScheme::init()
+{
+    BaseWidget::setWaitSecondLength(10);
+    m_run.reset(new SchemeRun<DravikScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    m_receipts.reset(new PrintedReceipts(m_run->scheme.data()));
+    QVERIFY(m_receipts->connected);
+}
+
+void TestDravikScheme::cleanup()
+{
+    m_receipts.reset();
+    m_run.reset();
+}
+
+PaymentWidget* TestDravikScheme::fieldsPage(const Provider& provider)
+{
+    m_run->scheme->setProvider(provider);
+    if (!m_run->scheme->start())
+        return nullptr;
+    return current<PaymentWidget>();
+}
+
+SplitPaymentWidget* TestDravikScheme::amountPage(const Provider& provider, const QString& account)
+{
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    PaymentWidget* fields = fieldsPage(provider);
+    if (!fields)
+        return nullptr;
+    enter(fields, QStringLiteral("account"), account);
+    emit fields->buttonClicked();
+    if (!QTest::qWaitFor([&] { return current<QWidget>() != fields; }, outcomeWaitMs))
+        return nullptr;
+    return dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>());
+}
+
+DialogWidget* TestDravikScheme::confirmation(double deal, double limit, const Provider& provider)
+{
+    SplitPaymentWidget* page = amountPage(provider);
+    if (!page)
+        return nullptr;
+    page->maxPaymentAmountSpinBox()->setValue(limit);
+    page->dealAmountSpinBox()->setValue(deal);
+    emit page->buttonClicked();
+    return current<DialogWidget>();
+}
+
+void TestDravikScheme::fieldsPage_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<bool>("proceed");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("18") << QStringLiteral("18") << true << QString();
+    QTest::newRow("0059") << QStringLiteral("0059") << true << QString();
+    QTest::newRow("81") << QStringLiteral("81") << false << QStringLiteral("Not valid account");
+    QTest::newRow("059") << QStringLiteral("059") << false << QStringLiteral("Not valid account");
+    // The field's own rule: the account is required.
+    QTest::newRow("empty") << QString() << false << QString();
+}
+
+void TestDravikScheme::fieldsPage()
+{
+    QFETCH(QString, account);
+    QFETCH(bool, proceed);
+    QFETCH(QString, message);
+    PaymentWidget* page = fieldsPage(dealProvider());
+    QVERIFY(page);
+    QCOMPARE(page->helpId(), 90);
+    QCOMPARE(page->buttonText(), QStringLiteral("Proceed"));
+    QCOMPARE(page->providerName(), QStringLiteral("City water"));
+    QCOMPARE(page->commissionText(), dealProvider().getAmountText(643));
+    QVERIFY(page->closeButtonIsVisible());
+    QVERIFY(!page->leftButtonIsVisible());
+    QVERIFY(!page->rightButtonIsVisible());
+    QVERIFY(!qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(page->paymentFieldListView()));
+
+    enter(page, QStringLiteral("account"), QStringLiteral("1"));
+    enter(page, QStringLiteral("account"), account);
+    QCOMPARE(page->isButtonEnable(), proceed);
+    AbstractPaymentFieldView* editor = page->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"));
+    if (!message.isEmpty()) {
+        QCOMPARE(editor->message(), message);
+        QVERIFY(editor->isMarked());
+    } else if (proceed) {
+        QCOMPARE(editor->message(), QString());
+    }
+    // Nothing is checked before "Proceed".
+    QVERIFY(m_run->fixture.payments().isEmpty());
+}
+
+void TestDravikScheme::customerPhoneEditor()
+{
+    m_run->scheme->setNeedEnterCustomerPhone(true);
+    PaymentWidget* page = fieldsPage(dealProvider());
+    auto* list = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(page->paymentFieldListView());
+    QVERIFY(list);
+    list->customerPhoneOrEmailView()->setValue(QStringLiteral("client@example.com"));
+
+    enter(page, QStringLiteral("account"), QStringLiteral("18"));
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    emit page->buttonClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>()), outcomeWaitMs);
+    emit current<PaymentWidget>()->buttonClicked();
+    DialogWidget* confirm = current<DialogWidget>();
+    QVERIFY(confirm);
+    // The confirmation shows the contact, and the receipt carries it.
+    bool shown = false;
+    for (AbstractPaymentFieldView* row : confirm->findChildren<AbstractPaymentFieldView*>())
+        shown = shown || row->value() == QLatin1String("client@example.com");
+    QVERIFY(shown);
+    emit confirm->buttonClicked();
+    QVERIFY(m_receipts->fiscal->calls.contains(QStringLiteral("setCustomerEmailOrPhone client@example.com")));
+}
+
+void TestDravikScheme::onlineCheck_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("checked") << int(PaymentStateCode::PsChecked) << QString() << QString();
+    QTest::newRow("refused with a text") << int(PaymentStateCode::PsCheckError) << QStringLiteral("Account closed")
+                                         << QStringLiteral("Account closed");
+    QTest::newRow("refused without a text") << int(PaymentStateCode::PsCheckError) << QString()
+                                            << QStringLiteral("Account check error");
+}
+
+void TestDravikScheme::onlineCheck()
+{
+    QFETCH(int, state);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::CodeId(state), error, {}};
+    PaymentWidget* page = fieldsPage(dealProvider());
+    enter(page, QStringLiteral("account"), QStringLiteral("18"));
+    emit page->buttonClicked();
+    QVERIFY(page->isWaitState());
+    // A second press while waiting checks nothing more.
+    emit page->buttonClicked();
+
+    QTRY_VERIFY_WITH_TIMEOUT(current<QWidget>() != page, outcomeWaitMs);
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QVERIFY(m_run->fixture.payments().first().startsWith(QStringLiteral("1|1|")));
+    QVERIFY(m_run->fixture.payments().first().contains(QStringLiteral("|60.00|0.00|")));
+    if (shown.isEmpty()) {
+        QVERIFY(dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>()));
+        return;
+    }
+    DialogWidget* errorPage = current<DialogWidget>();
+    QVERIFY(errorPage);
+    QCOMPARE(errorPage->title(), QStringLiteral("Error"));
+    QCOMPARE(errorPage->text(), shown);
+    QVERIFY(!errorPage->closeButtonIsVisible());
+    // "Close" leads back to the fields, as entered.
+    emit errorPage->buttonClicked();
+    PaymentWidget* again = current<PaymentWidget>();
+    QVERIFY(again && again != page);
+    QCOMPARE(again->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->value(),
+             QStringLiteral("18"));
+    QCOMPARE(m_run->finished.count(), 0);
+}
+
+void TestDravikScheme::checkTimeout()
+{
+    PaymentWidget* page = fieldsPage(dealProvider());
+    enter(page, QStringLiteral("account"), QStringLiteral("18"));
+    emit page->buttonClicked();
+    m_run->scheme->onCheckingTimeout();
+    DialogWidget* errorPage = current<DialogWidget>();
+    QVERIFY(errorPage);
+    QCOMPARE(errorPage->text(), QStringLiteral("Response waiting timeout"));
+    emit errorPage->buttonClicked();
+    QVERIFY(current<PaymentWidget>());
+}
+
+void TestDravikScheme::confirmationPage_data()
+{
+    addPrecheckSettingRows();
+}
+
+void TestDravikScheme::confirmationPage()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, offered);
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
+    DialogWidget* page = confirmation(250, 100);
+    QVERIFY(page);
+    QCOMPARE(page->title(), QStringLiteral("Check input data"));
+    QCOMPARE(page->buttonText(), QStringLiteral("Pay"));
+    QCOMPARE(page->leftButtonText(), QStringLiteral("Back"));
+    // The first letter is the Cyrillic Er.
+    QCOMPARE(page->rightButtonText(), QStringLiteral("\u0420ayment 60 rub"));
+    QVERIFY(page->rightButtonIsVisible());
+    QVERIFY(page->closeButtonIsVisible());
+    QCOMPARE(page->secondButtonIsVisible(), offered);
+    QCOMPARE(tableRows(page), (QStringList{"1|100|0", "2|90|0", "3|60|0", "Total|250|0"}));
+    QCOMPARE(dealAmountText(page), QStringLiteral("250.00"));
+    auto* fields = page->findChild<PaymentFieldListView*>(QStringLiteral("PaymentTooltip"));
+    QVERIFY(fields);
+    AbstractPaymentFieldView* account = fields->getPaymentFieldViewByName(QStringLiteral("account"));
+    QVERIFY(account && account->isReadOnly());
+    QCOMPARE(account->value(), QStringLiteral("18"));
+
+    if (offered) {
+        emit page->secondButtonClicked();
+        QCOMPARE(m_receipts->plainTexts().size(), 3);
+        QVERIFY(m_receipts->fiscalTexts().isEmpty());
+        // Only the check is stored.
+        QCOMPARE(m_run->fixture.payments().size(), 1);
+    }
+
+    // "Back" returns to the amounts as they were.
+    emit page->leftButtonClicked();
+    auto* amounts = dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>());
+    QVERIFY(amounts);
+    QCOMPARE(amounts->dealAmountSpinBox()->value(), 250.0);
+    QCOMPARE(amounts->maxPaymentAmountSpinBox()->value(), 100.0);
+}
+
+void TestDravikScheme::testPayment_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QStringList>("rowsAfter");
+
+    const QStringList reduced{"1|100|0", "2|90|0", "Total|190|0"};
+    const QStringList unchanged{"1|100|0", "2|90|0", "3|60|0", "Total|250|0"};
+    QTest::newRow("complete") << QStringLiteral("complete") << reduced;
+    QTest::newRow("time-out") << QStringLiteral("time-out") << reduced;
+    QTest::newRow("abort") << QStringLiteral("abort") << reduced;
+    QTest::newRow("error") << QStringLiteral("error") << unchanged;
+}
+
+void TestDravikScheme::testPayment()
+{
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, rowsAfter);
+    DialogWidget* page = confirmation(250, 100);
+    QVERIFY(page);
+    GatewayStandIn* gateway = m_run->fixture.gateway();
+    if (outcome == QLatin1String("complete"))
+        gateway->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    else if (outcome == QLatin1String("error"))
+        gateway->payAnswer = {PaymentStateCode::PsPayError, QStringLiteral("Limit exceeded"), {}};
+
+    emit page->rightButtonClicked();
+    // A second press while it runs pays nothing more.
+    emit page->rightButtonClicked();
+    emit page->buttonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), 2);
+    QVERIFY(m_run->fixture.payments().last().startsWith(QStringLiteral("2|0|")));
+    QVERIFY(m_run->fixture.payments().last().contains(QStringLiteral("|60.00|0.00|")));
+    QCOMPARE(m_receipts->registeredAmounts(), QStringList{QStringLiteral("60.00")});
+    DialogWidget* wait = current<DialogWidget>();
+    QVERIFY(wait && wait != page);
+    QCOMPARE(wait->title(), QStringLiteral("Processing of payment..."));
+    QVERIFY(wait->isWaitState());
+
+    if (outcome == QLatin1String("time-out"))
+        m_run->scheme->onPayingTimeout();
+    else if (outcome == QLatin1String("abort"))
+        emit wait->closeButtonClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(current<DialogWidget>() != wait, outcomeWaitMs);
+    if (outcome == QLatin1String("error")) {
+        DialogWidget* errorPage = current<DialogWidget>();
+        QCOMPARE(errorPage->text(), QStringLiteral("Limit exceeded"));
+        emit errorPage->buttonClicked();
+    }
+    DialogWidget* again = current<DialogWidget>();
+    QCOMPARE(again->title(), QStringLiteral("Check input data"));
+    QCOMPARE(tableRows(again), rowsAfter);
+    // A late outcome changes nothing more.
+    m_run->scheme->onPayingComplete({});
+    QCOMPARE(current<DialogWidget>(), again);
+    QCOMPARE(m_run->finished.count(), 0);
+}
+
+void TestDravikScheme::testPaymentNeedsTwoMinimums_data()
+{
+    QTest::addColumn<double>("deal");
+    QTest::addColumn<bool>("runs");
+
+    QTest::newRow("twice the minimum") << 120.0 << true;
+    QTest::newRow("just below") << 119.99 << false;
+}
+
+void TestDravikScheme::testPaymentNeedsTwoMinimums()
+{
+    QFETCH(double, deal);
+    QFETCH(bool, runs);
+    DialogWidget* page = confirmation(deal, 100);
+    QVERIFY(page);
+    emit page->rightButtonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), runs ? 2 : 1);
+    QCOMPARE(current<DialogWidget>() != page, runs);
+    if (runs) {
+        m_run->scheme->onPayingTimeout();
+        QCOMPARE(tableRows(current<DialogWidget>()), QStringList{QStringLiteral("1|60|0")});
+    }
+}
+
+void TestDravikScheme::payStoresDealOnce()
+{
+    DialogWidget* page = confirmation(250, 100);
+    QVERIFY(page);
+    emit page->buttonClicked();
+    QVERIFY(!page->isButtonEnable());
+    QVERIFY(!page->isRightButtonEnable());
+    emit page->buttonClicked();
+    emit page->rightButtonClicked();
+
+    const QStringList stored = m_run->fixture.payments();
+    QCOMPARE(stored.size(), 4);
+    QVERIFY(stored.at(1).startsWith(QStringLiteral("2|0|PsPrepared|100.00|0.00|")));
+    QVERIFY(stored.at(2).startsWith(QStringLiteral("3|0|PsPrepared|90.00|0.00|")));
+    QVERIFY(stored.at(3).startsWith(QStringLiteral("4|0|PsPrepared|60.00|0.00|")));
+    QCOMPARE(m_receipts->registeredAmounts(),
+             (QStringList{QStringLiteral("100.00"), QStringLiteral("90.00"), QStringLiteral("60.00")}));
+    QCOMPARE(m_receipts->fiscalTexts().size(), 3);
+    // Closing now does not undo the stored deal.
+    emit page->closeButtonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->finished.count(), 1, outcomeWaitMs);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+}
+
+void TestDravikScheme::failedStoreEndsRun_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("storable");
+    QTest::addColumn<int>("receipts");
+
+    QTest::newRow("first payment of the deal") << QStringLiteral("pay") << 1 << 0;
+    QTest::newRow("second payment of the deal") << QStringLiteral("pay") << 2 << 1;
+    QTest::newRow("test payment") << QStringLiteral("test") << 1 << 0;
+}
+
+void TestDravikScheme::failedStoreEndsRun()
+{
+    QFETCH(QString, button);
+    QFETCH(int, storable);
+    QFETCH(int, receipts);
+    DialogWidget* page = confirmation(250, 100);
+    QVERIFY(page);
+    // The check is stored already; the rows after it fail.
+    QVERIFY(m_run->fixture.refuseNewPayments(storable));
+    if (button == QLatin1String("pay"))
+        emit page->buttonClicked();
+    else
+        emit page->rightButtonClicked();
+
+    QCOMPARE(m_receipts->fiscalTexts().size(), receipts);
+    DialogWidget* errorPage = current<DialogWidget>();
+    QVERIFY(errorPage && errorPage != page);
+    QCOMPARE(errorPage->text(), QStringLiteral("Payment was not stored"));
+    emit errorPage->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestDravikScheme::notEnoughMoneyStoresNothing()
+{
+    QSignalSpy refused(m_run->fixture.gateway(), &GatewayStandIn::paymentResultError);
+    DialogWidget* page = confirmation(1000.01, 500);
+    QVERIFY(page);
+    emit page->buttonClicked();
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QCOMPARE(current<DialogWidget>(), page);
+    QVERIFY(page->isButtonEnable());
+
+    // With the money there, the same page pays.
+    raiseBalance();
+    emit page->buttonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), 4);
+}
+
+void TestDravikScheme::payNeedsAcceptableAmounts()
+{
+    DialogWidget* page = confirmation(250, 100);
+    QVERIFY(page);
+    // Back on the amount page the operator types what the editor would
+    // still correct; the confirmation left behind pays nothing meanwhile.
+    emit page->leftButtonClicked();
+    auto* amounts = dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>());
+    QVERIFY(amounts);
+    auto* typed = amounts->dealAmountSpinBox()->findChild<QLineEdit*>();
+    QVERIFY(typed);
+    typed->setText(QStringLiteral("7"));
+    QVERIFY(!amounts->isButtonEnable());
+    emit page->buttonClicked();
+    emit page->rightButtonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+    QVERIFY(m_receipts->fiscalTexts().isEmpty());
+
+    typed->setText(QStringLiteral("70"));
+    QVERIFY(amounts->isButtonEnable());
+    emit amounts->buttonClicked();
+    DialogWidget* again = current<DialogWidget>();
+    QCOMPARE(tableRows(again), QStringList{QStringLiteral("1|70|0")});
+    emit again->buttonClicked();
+    QCOMPARE(m_receipts->registeredAmounts(), QStringList{QStringLiteral("70.00")});
+}
+
+void TestDravikScheme::receiptPlaceholders()
+{
+    const QString templateText = QStringLiteral(
+        "amount=%%AMOUNTNUM%%\ncommission=%%commissionnum%%\ntoPay=%%toPayNum%%\ndate=%%date%%\n"
+        "time=%%Time%%\naccount=%%account%%\ncode=%%code%%\nagreement=%%agreement%%\n"
+        "agreementDate=%%Agreement_Date%%\n");
+    QSaveFile file(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/p100_check_payment.tmp")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(templateText.toUtf8());
+    QVERIFY(file.commit());
+    Provider provider = dealProvider();
+    provider.commission.percent = 2;
+    provider = withField(provider, QStringLiteral("agreement"), QStringLiteral("text"), QStringLiteral("A-77"));
+    provider = withField(provider, QStringLiteral("agreement_date"), QStringLiteral("text"), QStringLiteral("01.02.2026"));
+    m_run->fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(),
+                                           {Attribute(QStringLiteral("Receipt code"), QStringLiteral("K-9")),
+                                            Attribute(QStringLiteral("_hidden"), QStringLiteral("x"))}};
+
+    SplitPaymentWidget* amounts = amountPage(provider, QStringLiteral("4561261212345467"));
+    QVERIFY(amounts);
+    amounts->dealAmountSpinBox()->setValue(100);
+    emit amounts->buttonClicked();
+    emit current<DialogWidget>()->buttonClicked();
+
+    QCOMPARE(m_receipts->fiscalTexts().size(), 1);
+    const QStringList lines = m_receipts->fiscalTexts().first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.at(0), QStringLiteral("amount=102.00"));
+    QCOMPARE(lines.at(1), QStringLiteral("commission=2.00"));
+    QCOMPARE(lines.at(2), QStringLiteral("toPay=100.00"));
+    QCOMPARE(lines.at(3), QStringLiteral("date=") + QDate::currentDate().toString(QStringLiteral("dd MMMM yyyy")));
+    QVERIFY(lines.at(4).startsWith(QStringLiteral("time=")));
+    QCOMPARE(lines.at(5), QStringLiteral("account=") + Utillity::getMaskedCardNumber(QStringLiteral("4561261212345467")));
+    QVERIFY(lines.at(5) != QStringLiteral("account=4561261212345467"));
+    // Printed before the gateway answered: no code yet.
+    QCOMPARE(lines.at(6), QStringLiteral("code="));
+    QCOMPARE(lines.at(7), QStringLiteral("agreement=A-77"));
+    QCOMPARE(lines.at(8), QStringLiteral("agreementDate=01.02.2026"));
+
+    // A copy once the gateway has answered carries its printable values.
+    const qlonglong paid = 2;
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->fixture.payments().at(1).startsWith(QStringLiteral("2|0|PsComplete|")), outcomeWaitMs);
+    Payment copy;
+    copy.ptId = paid;
+    copy.userId = operatorId;
+    copy.amount = 102;
+    copy.commission = 2;
+    QVERIFY(m_run->scheme->copyRecipe(copy, false));
+    QVERIFY(m_receipts->plainTexts().last().contains(QStringLiteral("code=Receipt code: K-9\n\n")));
+}
+
+void TestDravikScheme::imageFields()
+{
+    QSharedPointer<FakeImageInput> imageInput(new FakeImageInput);
+    imageInput->folder = m_run->fixture.documents();
+    InstanceHolder::instance()->put(QStringLiteral("input_image"), imageInput);
+    const QString foreign = QDir(m_run->fixture.documents()).filePath(QStringLiteral("foreign.png"));
+    const QString nested = QDir(m_run->fixture.documents()).filePath(QStringLiteral("sub/nested.png"));
+    QVERIFY(writeFile(foreign));
+    QVERIFY(writeFile(nested));
+
+    PaymentWidget* page = fieldsPage(withField(dealProvider(), QStringLiteral("passport"), QStringLiteral("Image")));
+    auto* image = qobject_cast<ImagePaymentFieldView*>(
+        page->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("passport")));
+    QVERIFY(image);
+    emit image->editImageField(QStringLiteral("passport"), QStringLiteral("Passport"));
+    QCOMPARE(m_run->host.subProcesses, QStringList{QStringLiteral("input_image")});
+    QTRY_VERIFY(!image->value().isEmpty());
+    QCOMPARE(imageInput->inputs.first(), (QVariantMap{{QStringLiteral("fieldName"), QStringLiteral("passport")},
+                                                      {QStringLiteral("imageCaption"), QStringLiteral("Passport")},
+                                                      {QStringLiteral("type"), QStringLiteral("input_image")}}));
+    const QString made = image->value();
+    QVERIFY(QFile::exists(made));
+    QCOMPARE(m_run->scheme->provider().fields.fieldValue(QStringLiteral("passport")), made);
+
+    // Files the image input did not make in this run, or not directly in
+    // documents, stay; the field is cleared all the same.
+    for (const QString& kept : {foreign, nested}) {
+        image->setImageFieldValue(kept);
+        emit image->removeImageField(QStringLiteral("passport"), kept);
+        QVERIFY(QFile::exists(kept));
+        QCOMPARE(image->value(), QString());
+    }
+    emit image->removeImageField(QStringLiteral("passport"), made);
+    QVERIFY(!QFile::exists(made));
+    QCOMPARE(image->value(), QString());
+}
+
+void TestDravikScheme::prefilledFieldsAndDuplicate()
+{
+    m_run->scheme->setInputData(QVariantMap{{QStringLiteral("account"), 18}, {QStringLiteral("unknown"), 1}});
+    PaymentWidget* page = fieldsPage(dealProvider());
+    QCOMPARE(page->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->value(),
+             QStringLiteral("18"));
+    QVERIFY(page->isButtonEnable());
+
+    QVERIFY(!m_run->scheme->repeatPayment(Payment()));
+    QVERIFY(m_run->scheme->duplicatePayment(Payment()));
+    QVERIFY(current<PaymentWidget>() != page);
+    QCOMPARE(m_run->finished.count(), 0);
+}
+
+QTEST_MAIN(TestDravikScheme)
+
+#include "tst_dravikscheme.moc"
