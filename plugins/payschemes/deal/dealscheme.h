@@ -1,6 +1,6 @@
 #pragma once
 
-#include <default/createdimagefiles.h>
+#include <imagepages/createdimagefiles.h>
 
 #include <operationflow/abstractpaymentprocess.h>
 
