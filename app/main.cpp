@@ -2,6 +2,7 @@
 // managers, the single-instance guard and crash handling, then the start-up
 // object and the event loop.
 
+#include "startup/embeddedfonts.h"
 #include "startup/singleinstanceguard.h"
 #include "startup/starter.h"
 #include "startup/terminationsignals.h"
@@ -14,7 +15,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -37,8 +37,7 @@ int main(int argc, char* argv[])
     QCoreApplication::addLibraryPath(programFolder);
     QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
 
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/opensanslight.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DroidSansMono.ttf"));
+    registerEmbeddedFonts();
     QCoreApplication::setApplicationName(QStringLiteral("tellary.exe"));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("motif")))
         QApplication::setStyle(style);

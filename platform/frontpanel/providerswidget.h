@@ -58,11 +58,14 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void applyFilter();
     void updateGeometryOfPages();
     void showPage();
+    // The empty-list note and the page number in the current language.
+    void retranslate();
     void chooseTile(int index);
 
     QList<Provider> m_providers;

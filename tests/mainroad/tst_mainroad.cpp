@@ -7,6 +7,7 @@
 #include <app/recordingdevices.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
+#include <support/interfacetexts.h>
 #include <support/operatorkey.h>
 #include <support/printserver.h>
 
@@ -22,6 +23,7 @@
 #include <frontpanel/paymentstatusrow.h>
 #include <frontpanel/providerswidget.h>
 #include <frontpanel/providertile.h>
+#include <frontpanel/settingswidget.h>
 #include <settings/inisetting.h>
 
 #include <QComboBox>
@@ -29,6 +31,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 using TestSupport::FakeGateway;
@@ -42,6 +45,15 @@ const int pointNumber = 7;
 // Payments go through the real handler's timer, the gateway's answers and
 // the schemes' once-a-second polls: generous limits for the waits.
 const int roadWaitMs = 60000;
+
+// Words the road may show in Latin letters: the catalogue's and the
+// operator's own, the program's name and the dealer's edition.
+const QStringList latinData {QStringLiteral("Mobile"), QStringLiteral("One"), QStringLiteral("Final"),
+                             QStringLiteral("Power"), QStringLiteral("Everyday"), QStringLiteral("Phone"),
+                             QStringLiteral("number"), QStringLiteral("Account"), QStringLiteral("Brivane"),
+                             QStringLiteral("road"), QStringLiteral("mail")};
+const QString latinLetters = QStringLiteral("[A-Za-z]");
+const QString cyrillicLetters = QStringLiteral("[А-Яа-яЁё]");
 
 // Two providers of the default scheme in one group: one paid at once, one
 // whose receipt waits for the gateway's final state.
@@ -72,6 +84,15 @@ QString pdfText(const QString& path)
     if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
         return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+QWidget* shownHelpWindow()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("HelpViewerWindow") && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
 }
 
 QSharedPointer<AbstractDb> database()
@@ -118,6 +139,8 @@ private slots:
     void signInBringsTheProviderList();
     void waitingPaymentCompletesThenPrintsOnTheFiscalRegister();
     void paymentWithoutDevicePrintsOnTheSystemPrinter();
+    void helpOverThePaymentFormClosesBackToIt();
+    void settingsFormSwitchesTheLanguageAtOnce();
 
 private:
     DefaultMainForm* mainWindow() const;
@@ -260,6 +283,9 @@ void TestMainRoad::signInBringsTheProviderList()
     LoginWidget* form = process->loginWidget();
     QVERIFY(form && form->isVisible());
     QVERIFY(form->isRegisterMode());
+    // Setting 21 is "ru" by default: the road reads in Russian from here on.
+    const QStringList english = textsWithWordsOf(form, latinLetters, {});
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
 
     const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
     QVERIFY(fields.size() >= 3);
@@ -396,6 +422,74 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
     QTRY_COMPARE_WITH_TIMEOUT(historyRow(2)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete),
                               roadWaitMs);
     QCOMPARE(db->getAmountInCashBox(), cashBefore + 200.0);
+}
+
+void TestMainRoad::helpOverThePaymentFormClosesBackToIt()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    PaymentWidget* form = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 300);
+    QVERIFY(form);
+    QTRY_VERIFY(form->isButtonEnable());
+    QStringList english = textsWithWordsOf(mainWindow(), latinLetters, latinData);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && form->isAncestorOf(focused));
+    QLineEdit* account =
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+    auto* amounts = qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+    const QString accountText = account->text();
+    const double amount = amounts->amount();
+
+    // "?" opens the page of the payment form from the build's help collection.
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
+    QWidget* help = nullptr;
+    QTRY_VERIFY((help = shownHelpWindow()));
+    auto* page = help->findChild<QTextBrowser*>();
+    QVERIFY2(page->toPlainText().contains(QStringLiteral("Оплата услуг")), qPrintable(page->toPlainText()));
+    QVERIFY(form->isVisible());
+    QPointer<QWidget> helpWindow = help->window();
+    QTRY_COMPARE(QApplication::activeWindow(), helpWindow.data());
+
+    QTest::keyClick(page, Qt::Key_Escape);
+    QTRY_VERIFY(helpWindow.isNull() || !helpWindow->isVisible());
+    // The form as it was, the operator back where the focus was.
+    QVERIFY(form->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), mainWindow());
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(account->text(), accountText);
+    QCOMPARE(amounts->amount(), amount);
+    QVERIFY(form->isButtonEnable());
+
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow()->views().isEmpty(), roadWaitMs);
+}
+
+void TestMainRoad::settingsFormSwitchesTheLanguageAtOnce()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    auto chooseLanguage = [window](const QString& shown) {
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        auto* form = window->views().isEmpty() ? nullptr : qobject_cast<SettingsWidget*>(window->views().constLast());
+        QVERIFY(form);
+        auto* language = qobject_cast<QComboBox*>(form->editor(SettingKey::InterfaceLanguage));
+        QVERIFY(language);
+        language->setCurrentIndex(language->findText(shown));
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+        QTRY_VERIFY(window->views().isEmpty());
+    };
+
+    chooseLanguage(QStringLiteral("English"));
+    QVERIFY2(window->windowTitle().contains(QStringLiteral("client version")), qPrintable(window->windowTitle()));
+    // The label the window has in Russian in every language.
+    QStringList russian = textsWithWordsOf(window, cyrillicLetters, {QStringLiteral("Оплата")});
+    QVERIFY2(russian.isEmpty(), qPrintable(russian.join(QLatin1Char('\n'))));
+
+    chooseLanguage(QStringLiteral("Русский"));
+    QVERIFY2(window->windowTitle().contains(QStringLiteral("оператор")), qPrintable(window->windowTitle()));
+    const QStringList english = textsWithWordsOf(window, latinLetters, latinData);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMainRoad)
