@@ -102,6 +102,9 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The frame's own texts (tool tips, the busy note) follow the language;
+    // the button texts are the owner's.
+    void changeEvent(QEvent* event) override;
 
     // The start of the header (title, icons) and the extra header widgets.
     QHBoxLayout* headerStartLayout() const;
@@ -122,6 +125,7 @@ private:
     };
 
     QPushButton* createButton(const QString& objectName, const QString& text);
+    void retranslateFrame();
     void cancelWaitTimeout();
     void updateButtonStates();
     bool isEnabledNow(const Button& button) const;
@@ -140,6 +144,7 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_contentWrapper;
     QWidget* m_busyBar = nullptr;
+    QLabel* m_busyLabel = nullptr;
     QTimer* m_waitTimer = nullptr;
     int m_helpId = -1;
     bool m_closeEnabled = true;

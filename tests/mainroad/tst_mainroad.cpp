@@ -51,7 +51,9 @@ const int roadWaitMs = 60000;
 const QStringList latinData {QStringLiteral("Mobile"), QStringLiteral("One"), QStringLiteral("Final"),
                              QStringLiteral("Power"), QStringLiteral("Everyday"), QStringLiteral("Phone"),
                              QStringLiteral("number"), QStringLiteral("Account"), QStringLiteral("Brivane"),
-                             QStringLiteral("road"), QStringLiteral("mail")};
+                             QStringLiteral("road"), QStringLiteral("mail"),
+                             // the currency's code, as on receipts
+                             QStringLiteral("RUB")};
 const QString latinLetters = QStringLiteral("[A-Za-z]");
 const QString cyrillicLetters = QStringLiteral("[А-Яа-яЁё]");
 
@@ -283,9 +285,10 @@ void TestMainRoad::signInBringsTheProviderList()
     LoginWidget* form = process->loginWidget();
     QVERIFY(form && form->isVisible());
     QVERIFY(form->isRegisterMode());
-    // Setting 21 is "ru" by default: the road reads in Russian from here on.
-    const QStringList english = textsWithWordsOf(form, latinLetters, {});
-    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+    // Setting 21 is "ru" by default: the road reads in Russian from here on
+    // (forms made before the language was loaded follow once it is).
+    QTRY_VERIFY2(textsWithWordsOf(form, latinLetters, {}).isEmpty(),
+                 qPrintable(textsWithWordsOf(form, latinLetters, {}).join(QLatin1Char('\n'))));
 
     const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
     QVERIFY(fields.size() >= 3);
@@ -468,6 +471,9 @@ void TestMainRoad::helpOverThePaymentFormClosesBackToIt()
 void TestMainRoad::settingsFormSwitchesTheLanguageAtOnce()
 {
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    // The program's folder, as the program runs from it: printing on the
+    // system printer went to this test's own folder.
+    QVERIFY(QDir::setCurrent(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin")));
     DefaultMainForm* window = mainWindow();
     auto chooseLanguage = [window](const QString& shown) {
         QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("settingsButton")), Qt::LeftButton);
@@ -481,15 +487,20 @@ void TestMainRoad::settingsFormSwitchesTheLanguageAtOnce()
     };
 
     chooseLanguage(QStringLiteral("English"));
-    QVERIFY2(window->windowTitle().contains(QStringLiteral("client version")), qPrintable(window->windowTitle()));
-    // The label the window has in Russian in every language.
-    QStringList russian = textsWithWordsOf(window, cyrillicLetters, {QStringLiteral("Оплата")});
-    QVERIFY2(russian.isEmpty(), qPrintable(russian.join(QLatin1Char('\n'))));
+    QTRY_VERIFY2(window->windowTitle().contains(QStringLiteral("client version")), qPrintable(window->windowTitle()));
+    // The label the window has in Russian in every language, and what the
+    // gateway answered in Russian to the payments, kept with them.
+    const QStringList stored {QStringLiteral("Оплата"), QStringLiteral("Оплачен"), QStringLiteral("Платёж"),
+                              QStringLiteral("принят")};
+    QStringList russian;
+    QTRY_VERIFY2((russian = textsWithWordsOf(window, cyrillicLetters, stored)).isEmpty(),
+                 qPrintable(russian.join(QLatin1Char('\n'))));
 
     chooseLanguage(QStringLiteral("Русский"));
-    QVERIFY2(window->windowTitle().contains(QStringLiteral("оператор")), qPrintable(window->windowTitle()));
-    const QStringList english = textsWithWordsOf(window, latinLetters, latinData);
-    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+    QTRY_VERIFY2(window->windowTitle().contains(QStringLiteral("оператор")), qPrintable(window->windowTitle()));
+    QStringList english;
+    QTRY_VERIFY2((english = textsWithWordsOf(window, latinLetters, latinData)).isEmpty(),
+                 qPrintable(english.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMainRoad)
