@@ -1751,6 +1751,74 @@
         <source>For example: 79001234567</source>
         <translation>Например: 79001234567</translation>
     </message>
+    <message>
+        <source>RUB</source>
+        <translation>руб.</translation>
+    </message>
+    <message>
+        <source>RUR</source>
+        <translation>руб.</translation>
+    </message>
+    <message>
+        <source>USD</source>
+        <translation>долл.</translation>
+    </message>
+    <message>
+        <source>EUR</source>
+        <translation>евро</translation>
+    </message>
+    <message>
+        <source>TJS</source>
+        <translation>сомони</translation>
+    </message>
+    <message>
+        <source>UZS</source>
+        <translation>сум</translation>
+    </message>
+    <message>
+        <source>KZT</source>
+        <translation>тенге</translation>
+    </message>
+    <message>
+        <source>KGS</source>
+        <translation>сом</translation>
+    </message>
+    <message>
+        <source>BYN</source>
+        <translation>бел. руб.</translation>
+    </message>
+    <message>
+        <source>UAH</source>
+        <translation>грн</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <translation>драм</translation>
+    </message>
+    <message>
+        <source>AZN</source>
+        <translation>ман.</translation>
+    </message>
+    <message>
+        <source>GEL</source>
+        <translation>лари</translation>
+    </message>
+    <message>
+        <source>MDL</source>
+        <translation>лей</translation>
+    </message>
+    <message>
+        <source>CNY</source>
+        <translation>юань</translation>
+    </message>
+    <message>
+        <source>TRY</source>
+        <translation>лир</translation>
+    </message>
+    <message>
+        <source>GBP</source>
+        <translation>ф. ст.</translation>
+    </message>
 </context>
 <context>
     <name>Ziper</name>

@@ -46,6 +46,10 @@ HelpWindow::HelpWindow(QHelpEngineCore* engine, QWidget* parent)
     m_browser->setOpenLinks(false);
     connect(m_browser, &QTextBrowser::anchorClicked, this, &HelpWindow::followLink);
     setContentWidget(m_browser, false);
+    // "Close" is the only way on: no form steps to go back or forward to.
+    setLeftButtonVisible(false);
+    setRightButtonVisible(false);
+    setSecondButtonVisible(false);
     setCloseButtonVisible(true);
 
     connect(this, &BaseWidget::buttonClicked, this, &QWidget::close);

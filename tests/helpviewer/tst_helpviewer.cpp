@@ -167,6 +167,10 @@ void TestHelpViewer::windowClosesBackToTheForm()
     QCOMPARE(help->title(), QStringLiteral("Help"));
     QCOMPARE(help->buttonText(), QStringLiteral("Close"));
     QVERIFY(help->closeButtonIsVisible());
+    // Only the ways out are offered.
+    QVERIFY(!help->leftButtonIsVisible());
+    QVERIFY(!help->rightButtonIsVisible());
+    QVERIFY(!help->secondButtonIsVisible());
 
     if (wayOut == QLatin1String("Escape"))
         QTest::keyClick(window->findChild<QTextBrowser*>(), Qt::Key_Escape);

@@ -8,13 +8,25 @@
 
 namespace {
 
-// The help ids the program's forms set, read from the code: a number given
-// to setHelpId(), or a constant named like a help id ("LoginHelpId = 60").
-QList<int> helpIdsInTheCode()
+struct HelpIdsInTheCode
 {
-    static const QRegularExpression idPattern(
-        QStringLiteral(R"(setHelpId\(\s*(\d+)\s*\)|\b\w*[Hh]elp[Ii]d\w*\s*(?:=|\{)\s*(\d+)\b)"));
+    QList<int> ids;
+    // setHelpId() calls whose id the code does not tell as a number.
+    QStringList unknown;
+};
+
+// The help ids the program's forms set, read from the code: the argument of
+// setHelpId() as a number or as a constant of the same file
+// ("constexpr int LoginHelpId = 60;"), and any constant named like a help id.
+HelpIdsInTheCode scanTheCode()
+{
+    static const QRegularExpression callPattern(QStringLiteral(R"(\bsetHelpId\(\s*([^()]*?)\s*\))"));
+    static const QRegularExpression constantPattern(QStringLiteral(R"(\b\w*[Hh]elp[Ii]d\w*\s*(?:=|\{)\s*(\d+)\b)"));
+    static const QRegularExpression number(QStringLiteral(R"(^\d+$)"));
+    static const QRegularExpression identifier(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
+    static const QRegularExpression declaration(QStringLiteral(R"(^(?:int|const int&?)\s+\w+$)"));
     QSet<int> ids;
+    HelpIdsInTheCode found;
     for (const char* folder : {"app", "platform", "libs", "plugins"}) {
         QDirIterator files(QStringLiteral(TELLARY_SOURCE_DIR "/") + QLatin1String(folder),
                            {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files, QDirIterator::Subdirectories);
@@ -22,16 +34,40 @@ QList<int> helpIdsInTheCode()
             QFile file(files.next());
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            QRegularExpressionMatchIterator found = idPattern.globalMatch(QString::fromUtf8(file.readAll()));
-            while (found.hasNext()) {
-                const QRegularExpressionMatch match = found.next();
-                ids << (match.captured(1).isEmpty() ? match.captured(2) : match.captured(1)).toInt();
+            const QString code = QString::fromUtf8(file.readAll());
+            QRegularExpressionMatchIterator constants = constantPattern.globalMatch(code);
+            while (constants.hasNext())
+                ids << constants.next().captured(1).toInt();
+            QRegularExpressionMatchIterator calls = callPattern.globalMatch(code);
+            while (calls.hasNext()) {
+                const QString argument = calls.next().captured(1);
+                if (argument.contains(declaration))
+                    continue; // the function itself
+                if (argument.contains(number)) {
+                    ids << argument.toInt();
+                    continue;
+                }
+                const QRegularExpressionMatch value =
+                    argument.contains(identifier)
+                        ? QRegularExpression(QStringLiteral(R"(\b%1\s*(?:=|\{)\s*(\d+)\b)").arg(argument)).match(code)
+                        : QRegularExpressionMatch();
+                if (value.hasMatch())
+                    ids << value.captured(1).toInt();
+                else
+                    found.unknown << QDir(QStringLiteral(TELLARY_SOURCE_DIR)).relativeFilePath(file.fileName())
+                            + QStringLiteral(": setHelpId(") + argument + QLatin1Char(')');
             }
         }
     }
-    QList<int> sorted = ids.values();
-    std::sort(sorted.begin(), sorted.end());
-    return sorted;
+    found.ids = ids.values();
+    std::sort(found.ids.begin(), found.ids.end());
+    return found;
+}
+
+const HelpIdsInTheCode& helpIdsInTheCode()
+{
+    static const HelpIdsInTheCode found = scanTheCode();
+    return found;
 }
 
 QString collectionFile()
@@ -49,22 +85,31 @@ class TestHelpPages : public QObject
 
 private slots:
     void theFormsSetHelpIds();
+    void everyHelpIdIsReadableFromTheCode();
     void everyHelpIdHasItsPage_data();
     void everyHelpIdHasItsPage();
 };
 
 void TestHelpPages::theFormsSetHelpIds()
 {
-    const QList<int> ids = helpIdsInTheCode();
+    const QList<int> ids = helpIdsInTheCode().ids;
     // The sign-in form, the default payment form and the program update.
     for (int id : {60, 90, 240})
         QVERIFY2(ids.contains(id), qPrintable(QString::number(id)));
 }
 
+// An id handed over in a way this test cannot read would go without its
+// page unnoticed: give setHelpId() a number or a constant of the same file.
+void TestHelpPages::everyHelpIdIsReadableFromTheCode()
+{
+    const QStringList unknown = helpIdsInTheCode().unknown;
+    QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(QLatin1Char('\n'))));
+}
+
 void TestHelpPages::everyHelpIdHasItsPage_data()
 {
     QTest::addColumn<int>("helpId");
-    for (int id : helpIdsInTheCode())
+    for (int id : helpIdsInTheCode().ids)
         QTest::newRow(qPrintable(QString::number(id))) << id;
 }
 

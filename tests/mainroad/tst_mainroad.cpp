@@ -51,9 +51,7 @@ const int roadWaitMs = 60000;
 const QStringList latinData {QStringLiteral("Mobile"), QStringLiteral("One"), QStringLiteral("Final"),
                              QStringLiteral("Power"), QStringLiteral("Everyday"), QStringLiteral("Phone"),
                              QStringLiteral("number"), QStringLiteral("Account"), QStringLiteral("Brivane"),
-                             QStringLiteral("road"), QStringLiteral("mail"),
-                             // the currency's code, as on receipts
-                             QStringLiteral("RUB")};
+                             QStringLiteral("road"), QStringLiteral("mail")};
 const QString latinLetters = QStringLiteral("[A-Za-z]");
 const QString cyrillicLetters = QStringLiteral("[А-Яа-яЁё]");
 
