@@ -12,6 +12,7 @@
 #include "update/updateproviderprocess.h"
 
 #include <support/fakehandler/fakehandler.h>
+#include <support/helpwindows.h>
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
@@ -384,30 +385,22 @@ void TestStarter::otherCodeAnswersBlock()
 
 void TestStarter::helpRequests()
 {
-    auto helpWindowList = [] {
-        QList<QWidget*> windows;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (widget->objectName() == QLatin1String("HelpViewerWindow"))
-                windows << widget;
-        return windows;
-    };
-    auto helpWindows = [&] { return helpWindowList().size(); };
     QWidget form;
     HelpRequestEvent none(-1);
     QCoreApplication::sendEvent(&form, &none);
     QVERIFY(none.isAccepted());
-    QCOMPARE(helpWindows(), 0);
+    QCOMPARE(helpWindows().size(), 0);
 
     HelpRequestEvent signIn(60);
     QCoreApplication::sendEvent(&form, &signIn);
-    QCOMPARE(helpWindows(), 1);
-    QWidget* window = helpWindowList().first();
+    QCOMPARE(helpWindows().size(), 1);
+    QWidget* window = helpWindows().first();
     QVERIFY(window->findChild<QTextBrowser*>());
     QVERIFY(window->isVisible());
     // A second request reuses the window.
     HelpRequestEvent again(61);
     QCoreApplication::sendEvent(&form, &again);
-    QCOMPARE(helpWindows(), 1);
+    QCOMPARE(helpWindows().size(), 1);
 }
 
 void TestStarter::helpOverTheSignInFormClosesBackToIt_data()
@@ -435,15 +428,8 @@ void TestStarter::helpOverTheSignInFormClosesBackToIt()
 
     // "?" of the form: the help opens in a window of its own, over the form.
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
-    auto shownHelp = []() -> QWidget* {
-        for (QWidget* widget : QApplication::allWidgets()) {
-            if (widget->objectName() == QLatin1String("HelpViewerWindow") && widget->isVisible())
-                return widget;
-        }
-        return nullptr;
-    };
     QWidget* help = nullptr;
-    QTRY_VERIFY((help = shownHelp()));
+    QTRY_VERIFY((help = shownHelpWindow()));
     QPointer<QWidget> helpWindow = help->window();
     QTRY_COMPARE(QApplication::activeWindow(), helpWindow.data());
     QVERIFY(form->isVisible());

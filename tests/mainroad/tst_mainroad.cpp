@@ -7,6 +7,7 @@
 #include <app/recordingdevices.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
+#include <support/helpwindows.h>
 #include <support/interfacetexts.h>
 #include <support/operatorkey.h>
 #include <support/printserver.h>
@@ -86,13 +87,17 @@ QString pdfText(const QString& path)
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
 
-QWidget* shownHelpWindow()
+// The words of a printed text in Latin letters that are not the payment's own.
+QStringList englishWordsIn(const QString& printed)
 {
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (widget->objectName() == QLatin1String("HelpViewerWindow") && widget->isVisible())
-            return widget;
+    QStringList english;
+    QRegularExpressionMatchIterator words = QRegularExpression(latinLetters + QStringLiteral("{2,}")).globalMatch(printed);
+    while (words.hasNext()) {
+        const QString word = words.next().captured();
+        if (!latinData.contains(word) && word != login)
+            english << word;
     }
-    return nullptr;
+    return english;
 }
 
 QSharedPointer<AbstractDb> database()
@@ -359,6 +364,7 @@ void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
     QVERIFY(calls.at(1).startsWith(QStringLiteral("printString ")));
     QVERIFY2(calls.at(1).contains(QStringLiteral("Получатель: Final Power")), qPrintable(calls.at(1)));
     QVERIFY2(calls.at(1).contains(QStringLiteral("4455667788")), qPrintable(calls.at(1)));
+    QVERIFY2(englishWordsIn(calls.at(1).mid(calls.at(1).indexOf(QLatin1Char(' ')))).isEmpty(), qPrintable(calls.at(1)));
     QCOMPARE(calls.mid(2), (QStringList{QStringLiteral("registration Final Power 150.00 1"),
                                         QStringLiteral("setCustomerEmailOrPhone "),
                                         QStringLiteral("payment 150.00"), QStringLiteral("getCheckInfo"),
@@ -404,6 +410,7 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
     for (const QString& line : {QStringLiteral("Платёж № 2"), QStringLiteral("Получатель: Mobile One"),
                                 QStringLiteral("9161234567"), QStringLiteral("200.00")})
         QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed));
+    QVERIFY2(englishWordsIn(printed).isEmpty(), qPrintable(printed));
     QCOMPARE(m_fiscal->calls.size(), fiscalCalls);
 
     // The gateway registers it in the background and completes it.
