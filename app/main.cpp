@@ -3,6 +3,7 @@
 // object and the event loop.
 
 #include "signin/loginwidget.h"
+#include "startup/embeddedfonts.h"
 #include "startup/singleinstanceguard.h"
 #include "startup/starter.h"
 #include "startup/terminationsignals.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -46,8 +46,7 @@ int main(int argc, char* argv[])
     QCoreApplication::addLibraryPath(programFolder);
     QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
 
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/opensanslight.ttf"));
-    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/DroidSansMono.ttf"));
+    registerEmbeddedFonts();
     QCoreApplication::setApplicationName(QStringLiteral("tellary.exe"));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("motif")))
         QApplication::setStyle(style);

@@ -163,12 +163,12 @@ void DefaultMainForm::retranslate()
 {
     m_ui->retranslateUi(translationContext());
     m_paymentStatusesWidget->retranslate();
-    m_bankTransferButton->setText(translate("Bank Transfer"));
-    m_paymentsButton->setText(translate("Payment"));
-    m_sendMoneyButton->setText(translate("Send Money"));
-    m_receiveMoneyButton->setText(translate("Grant Money"));
-    m_moneyToCardButton->setText(translate("Card Transfer"));
-    m_identificationButton->setText(translate("Identification"));
+    m_bankTransferButton->setText(editionText(QT_TR_NOOP("Bank Transfer")));
+    m_paymentsButton->setText(editionText(QT_TR_NOOP("Payment")));
+    m_sendMoneyButton->setText(editionText(QT_TR_NOOP("Send Money")));
+    m_receiveMoneyButton->setText(editionText(QT_TR_NOOP("Grant Money")));
+    m_moneyToCardButton->setText(editionText(QT_TR_NOOP("Card Transfer")));
+    m_identificationButton->setText(editionText(QT_TR_NOOP("Identification")));
     updateBalanceWidget();
     m_balanceWidget->retranslate();
     updateGroupsWidget();
@@ -298,7 +298,7 @@ void DefaultMainForm::updateIdentificationButton()
 void DefaultMainForm::updateGroupsWidget()
 {
     m_groupsWidget->clear();
-    m_groupsWidget->addGroup(-1, translate("All"));
+    m_groupsWidget->addGroup(-1, editionText(QT_TR_NOOP("All")));
     for (const Group& group : m_application->groupList())
         m_groupsWidget->addGroup(group.groupId, group.name);
     m_groupsWidget->setActiveGroup(-1);

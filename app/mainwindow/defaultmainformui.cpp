@@ -1,6 +1,5 @@
 #include "defaultmainformui.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -108,11 +107,11 @@ void DefaultMainFormUi::setupUi(QWidget* form, const QString& formName)
 
 void DefaultMainFormUi::retranslateUi(const char* context)
 {
-    paymentReport->setToolTip(QCoreApplication::translate(context, "Payments history report"));
-    cashReport->setToolTip(QCoreApplication::translate(context, "Cash flow report"));
-    bBack->setToolTip(QCoreApplication::translate(context, "Return to main screen"));
-    labelPayment->setText(QCoreApplication::translate(context, "Оплата"));
-    refreshButton->setToolTip(QCoreApplication::translate(context, "Update providers information"));
+    paymentReport->setToolTip(editionText(context, QT_TRANSLATE_NOOP("MainFormBase", "Payments history report")));
+    cashReport->setToolTip(editionText(context, QT_TRANSLATE_NOOP("MainFormBase", "Cash flow report")));
+    bBack->setToolTip(editionText(context, QT_TRANSLATE_NOOP("DefaultMainForm", "Return to main screen")));
+    labelPayment->setText(editionText(context, QT_TRANSLATE_NOOP("DefaultMainForm", "Оплата")));
+    refreshButton->setToolTip(editionText(context, QT_TRANSLATE_NOOP("MainFormBase", "Update providers information")));
 }
 
 QHBoxLayout* DefaultMainFormUi::servicePlace(QWidget*& cell, int number, const QString& layoutName, int row,

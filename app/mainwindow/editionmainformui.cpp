@@ -1,6 +1,5 @@
 #include "editionmainformui.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,8 +40,8 @@ void EditionMainFormUi::setupUi(QWidget* form, const QString& formName)
 
 void EditionMainFormUi::retranslateUi(const char* context)
 {
-    paymentReport->setToolTip(QCoreApplication::translate(context, "Payments history report"));
-    cashReport->setToolTip(QCoreApplication::translate(context, "Cash flow report"));
-    refreshButton->setToolTip(QCoreApplication::translate(context, "Update providers information"));
+    paymentReport->setToolTip(editionText(context, QT_TRANSLATE_NOOP("MainFormBase", "Payments history report")));
+    cashReport->setToolTip(editionText(context, QT_TRANSLATE_NOOP("MainFormBase", "Cash flow report")));
+    refreshButton->setToolTip(editionText(context, QT_TRANSLATE_NOOP("MainFormBase", "Update providers information")));
     velmontLogo->setText(QString());
 }

@@ -124,12 +124,12 @@ void MainFormBase::showCashBoxOperations()
 
 void MainFormBase::updateProviderList()
 {
-    DialogWidget* dialog = createDialog(translate("Update providers"),
-                                        translate("Do you really want to update providers information?"));
+    DialogWidget* dialog = createDialog(editionText(QT_TR_NOOP("Update providers")),
+                                        editionText(QT_TR_NOOP("Do you really want to update providers information?")));
     dialog->setEnableClose(false);
     dialog->setSecondButtonVisible(true);
-    dialog->setButtonText(translate("Yes"));
-    dialog->setSecondButtonText(translate("No"));
+    dialog->setButtonText(editionText(QT_TR_NOOP("Yes")));
+    dialog->setSecondButtonText(editionText(QT_TR_NOOP("No")));
     const QPointer<DialogWidget> confirmation(dialog);
     connect(dialog, &BaseWidget::buttonClicked, this, [this, confirmation] {
         // The next start fetches the list again as well.
@@ -145,11 +145,12 @@ void MainFormBase::updateProviderList()
 
 void MainFormBase::showLogoutWidget()
 {
-    DialogWidget* dialog = createDialog(translate("Logout"), translate("Do you really want to quit?"));
+    DialogWidget* dialog =
+        createDialog(editionText(QT_TR_NOOP("Logout")), editionText(QT_TR_NOOP("Do you really want to quit?")));
     dialog->setEnableClose(false);
     dialog->setSecondButtonVisible(true);
-    dialog->setButtonText(translate("Yes"));
-    dialog->setSecondButtonText(translate("No"));
+    dialog->setButtonText(editionText(QT_TR_NOOP("Yes")));
+    dialog->setSecondButtonText(editionText(QT_TR_NOOP("No")));
     connect(dialog, &BaseWidget::buttonClicked, this, &MainFormBase::closeWindow);
     // "No" takes away the confirmation it belongs to, also when a later one
     // was laid over it.
@@ -162,8 +163,8 @@ void MainFormBase::showErrorMessage(QString errorText)
 {
     const QByteArray signature = QByteArray("void ") + translationContext() + "::showErrorMessage(const QString&)";
     defaultLog.error(signature.constData(), errorText);
-    DialogWidget* dialog = createDialog(translate("Error"), errorText);
-    dialog->setButtonText(translate("Close"));
+    DialogWidget* dialog = createDialog(editionText(QT_TR_NOOP("Error")), errorText);
+    dialog->setButtonText(editionText(QT_TR_NOOP("Close")));
     connect(dialog, &BaseWidget::buttonClicked, this, &MainFormBase::closeViews);
     showView(dialog, Qt::AlignCenter);
 }
@@ -186,10 +187,10 @@ void MainFormBase::showPrintNotice()
         return;
     }
     DialogWidget* notice =
-        createDialog(translate("Receipt not printed"), m_unprintedReceipts.join(QLatin1Char('\n')));
+        createDialog(editionText(QT_TR_NOOP("Receipt not printed")), m_unprintedReceipts.join(QLatin1Char('\n')));
     notice->setObjectName(QStringLiteral("printNotice"));
     notice->setEnableClose(false);
-    notice->setButtonText(translate("Close"));
+    notice->setButtonText(editionText(QT_TR_NOOP("Close")));
     m_printNotice = notice;
     const QPointer<DialogWidget> shown(notice);
     connect(notice, &BaseWidget::buttonClicked, this, [this, shown] {

@@ -15,7 +15,6 @@
 #include <frontpanel/reportwidget.h>
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
 #include <QGraphicsBlurEffect>
@@ -173,9 +172,9 @@ void MainFormBase::startRefreshTimer()
     m_refreshTimer.start();
 }
 
-QString MainFormBase::translate(const char* text) const
+QString MainFormBase::editionText(const char* text) const
 {
-    return QCoreApplication::translate(translationContext(), text);
+    return MainFormCommonUi::editionText(translationContext(), text);
 }
 
 const char* MainFormBase::translationContext() const
@@ -210,12 +209,13 @@ void MainFormBase::updateBalanceWidget()
     m_balanceWidget->setBalance(currency, available, cash);
 
     const UserInfo* user = m_baseApplication->activeUser();
-    const QString title = translate("\"Brivane\" client version %1 - Operator: %2 (%3)")
+    const QString title = editionText(QT_TR_NOOP("\"Brivane\" client version %1 - Operator: %2 (%3)"))
                               .arg(QString::fromLatin1(CheckVersionProcess::CurrentVersion),
                                    user ? user->userName : QString(), QString::number(user ? user->userId : 0));
-    const QString suffix = QStringLiteral("  / %1: %2 / %3: %4 /")
-                               .arg(translate("Available"), Utillity::currencyToString(currency, available, true, false),
-                                    translate("In cashbox"), Utillity::currencyToString(currency, cash, true, false));
+    const QString suffix =
+        QStringLiteral("  / %1: %2 / %3: %4 /")
+            .arg(editionText(QT_TR_NOOP("Available")), Utillity::currencyToString(currency, available, true, false),
+                 editionText(QT_TR_NOOP("In cashbox")), Utillity::currencyToString(currency, cash, true, false));
     setWindowTitle(title + suffix);
 }
 

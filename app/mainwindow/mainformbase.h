@@ -37,7 +37,8 @@ struct MainFormCommonUi;
 // The window is never closed directly: a close request asks whether to quit,
 // and "Yes" emits closeWindow().
 //
-// Texts are translated in the context of the edition's class name.
+// Texts are translated in the context of the edition's class name, falling
+// back to the context "MainFormBase" the editions share.
 class MainFormBase : public QWidget, public IViewManager
 {
     Q_OBJECT
@@ -78,8 +79,9 @@ protected:
     // The refresh timer's first period.
     void startRefreshTimer();
 
-    // Translation in the edition's context.
-    QString translate(const char* text) const;
+    // Translation in the edition's context, else in the shared one
+    // (MainFormCommonUi::editionText); mark the text with QT_TR_NOOP.
+    QString editionText(const char* text) const;
     const char* translationContext() const;
 
     // Runs a service call; a failure of the DefaultException family goes to

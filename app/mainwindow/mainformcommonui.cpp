@@ -1,11 +1,20 @@
 #include "mainformcommonui.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QWidget>
+
+QString MainFormCommonUi::editionText(const char* editionContext, const char* text)
+{
+    const QString edition = QCoreApplication::translate(editionContext, text);
+    if (edition != QString::fromUtf8(text))
+        return edition;
+    return QCoreApplication::translate("MainFormBase", text);
+}
 
 void MainFormCommonUi::setupFrame(QWidget* form, const QString& formName)
 {

@@ -16,6 +16,12 @@ class QWidget;
 // page. The widgets belong to the form they are built on.
 struct MainFormCommonUi
 {
+    // A text of an edition's window in the current language: the edition's
+    // own translation (context "DefaultMainForm", "VelmontMainForm", ...)
+    // when it has one, else the translation the windows share (context
+    // "MainFormBase"). Texts are marked for extraction in one of the two.
+    static QString editionText(const char* editionContext, const char* text);
+
     QHBoxLayout* horizontalLayoutMainForm = nullptr;
     QStackedWidget* pages = nullptr;
     QWidget* providers = nullptr;

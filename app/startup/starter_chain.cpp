@@ -36,7 +36,7 @@ QSharedPointer<Process> Starter::startChainStep(const QString& name)
         : QSharedPointer<Process>();
     if (!process) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 can not be started. %2").arg(name, error));
-        showBlockingWindow(error.isEmpty() ? tr("Payment process creation error") : error);
+        showBlockingWindow(error.isEmpty() ? Starter::tr("Payment process creation error") : error);
     }
     return process;
 }

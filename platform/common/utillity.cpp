@@ -29,12 +29,17 @@ struct Currency {
     const char *symbol;   // UTF-8; empty when the currency has none of its own
 };
 
+// The code is shown in the operator's language ("руб." for RUB).
 const Currency currencies[] = {
-    {643, "RUB", "₽"}, {810, "RUR", "₽"}, {840, "USD", "$"}, {978, "EUR", "€"},
-    {972, "TJS", ""},  {860, "UZS", ""},  {398, "KZT", "₸"}, {417, "KGS", ""},
-    {933, "BYN", ""},  {980, "UAH", "₴"}, {51, "AMD", "֏"},  {944, "AZN", "₼"},
-    {981, "GEL", "₾"}, {498, "MDL", ""},  {156, "CNY", "¥"}, {949, "TRY", "₺"},
-    {826, "GBP", "£"},
+    {643, QT_TRANSLATE_NOOP("Utillity", "RUB"), "₽"}, {810, QT_TRANSLATE_NOOP("Utillity", "RUR"), "₽"},
+    {840, QT_TRANSLATE_NOOP("Utillity", "USD"), "$"}, {978, QT_TRANSLATE_NOOP("Utillity", "EUR"), "€"},
+    {972, QT_TRANSLATE_NOOP("Utillity", "TJS"), ""}, {860, QT_TRANSLATE_NOOP("Utillity", "UZS"), ""},
+    {398, QT_TRANSLATE_NOOP("Utillity", "KZT"), "₸"}, {417, QT_TRANSLATE_NOOP("Utillity", "KGS"), ""},
+    {933, QT_TRANSLATE_NOOP("Utillity", "BYN"), ""}, {980, QT_TRANSLATE_NOOP("Utillity", "UAH"), "₴"},
+    {51, QT_TRANSLATE_NOOP("Utillity", "AMD"), "֏"}, {944, QT_TRANSLATE_NOOP("Utillity", "AZN"), "₼"},
+    {981, QT_TRANSLATE_NOOP("Utillity", "GEL"), "₾"}, {498, QT_TRANSLATE_NOOP("Utillity", "MDL"), ""},
+    {156, QT_TRANSLATE_NOOP("Utillity", "CNY"), "¥"}, {949, QT_TRANSLATE_NOOP("Utillity", "TRY"), "₺"},
+    {826, QT_TRANSLATE_NOOP("Utillity", "GBP"), "£"},
 };
 
 const Currency *findCurrency(int id)
@@ -226,7 +231,8 @@ QString Utillity::currencyToString(int currencyId, double amount, bool withSymbo
     if (withSymbol && currency && *currency->symbol)
         text += QLatin1Char(' ') + QString::fromUtf8(currency->symbol);
     if (withCode)
-        text += QLatin1Char(' ') + (currency ? QString::fromLatin1(currency->code) : QString::number(currencyId));
+        text += QLatin1Char(' ')
+            + (currency ? QCoreApplication::translate("Utillity", currency->code) : QString::number(currencyId));
     return text;
 }
 

@@ -117,14 +117,12 @@ BaseWidget::BaseWidget(QWidget* parent)
     m_helpButton->setFlat(true);
     m_helpButton->setFixedSize(32, 32);
     m_helpButton->setFocusPolicy(Qt::NoFocus);
-    m_helpButton->setToolTip(tr("Help"));
     m_helpButton->hide();
     m_closeButton = new QPushButton(QString(QChar(0x2715)), this);
     m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(32, 32);
     m_closeButton->setFocusPolicy(Qt::NoFocus);
-    m_closeButton->setToolTip(tr("Close"));
     header->addLayout(m_headerStart, 1);
     header->addLayout(m_headerExtra);
     header->addWidget(m_helpButton, 0, Qt::AlignTop);
@@ -152,12 +150,12 @@ BaseWidget::BaseWidget(QWidget* parent)
     m_busyBar->setObjectName(QStringLiteral("busyBar"));
     auto* busyLayout = new QHBoxLayout(m_busyBar);
     busyLayout->setContentsMargins(0, 0, 0, 0);
-    auto* busyLabel = new QLabel(tr("Please wait..."), m_busyBar);
+    m_busyLabel = new QLabel(m_busyBar);
     auto* busyProgress = new QProgressBar(m_busyBar);
     busyProgress->setRange(0, 0);
     busyProgress->setTextVisible(false);
     busyProgress->setMaximumHeight(8);
-    busyLayout->addWidget(busyLabel);
+    busyLayout->addWidget(m_busyLabel);
     busyLayout->addWidget(busyProgress, 1);
     m_busyBar->hide();
     root->addWidget(m_busyBar);
@@ -192,6 +190,7 @@ BaseWidget::BaseWidget(QWidget* parent)
     connect(m_closeButton, &QPushButton::clicked, this, &BaseWidget::closeButtonClicked);
     connect(m_helpButton, &QPushButton::clicked, this, &BaseWidget::requestHelp);
     connect(m_waitTimer, &QTimer::timeout, this, &BaseWidget::waitTimeout);
+    retranslateFrame();
 }
 
 BaseWidget::~BaseWidget() = default;
@@ -399,6 +398,20 @@ void BaseWidget::closeEvent(QCloseEvent* event)
     }
     cancelWaitTimeout();
     QFrame::closeEvent(event);
+}
+
+void BaseWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslateFrame();
+    QFrame::changeEvent(event);
+}
+
+void BaseWidget::retranslateFrame()
+{
+    m_helpButton->setToolTip(tr("Help"));
+    m_closeButton->setToolTip(tr("Close"));
+    m_busyLabel->setText(tr("Please wait..."));
 }
 
 QHBoxLayout* BaseWidget::headerStartLayout() const { return m_headerStart; }

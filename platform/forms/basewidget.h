@@ -119,6 +119,9 @@ protected:
     // updateButtonStates() when the answer may have changed.
     virtual bool acceptsInput() const;
     void updateButtonStates();
+    // The frame's own texts (tool tips, the busy note) follow the language;
+    // the button texts are the owner's.
+    void changeEvent(QEvent* event) override;
 
     // The start of the header (title, icons) and the extra header widgets.
     QHBoxLayout* headerStartLayout() const;
@@ -139,6 +142,7 @@ private:
     };
 
     QPushButton* createButton(const QString& objectName, const QString& text);
+    void retranslateFrame();
     void cancelWaitTimeout();
     bool isEnabledNow(const Button& button) const;
 
@@ -156,6 +160,7 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_contentWrapper;
     QWidget* m_busyBar = nullptr;
+    QLabel* m_busyLabel = nullptr;
     QTimer* m_waitTimer = nullptr;
     int m_helpId = -1;
     bool m_closeEnabled = true;

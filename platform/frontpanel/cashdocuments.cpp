@@ -6,15 +6,9 @@
 #include <common/registry.h>
 #include <common/utillity.h>
 
-#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CashDocuments", text);
-}
 
 QString amountText(int currencyId, double amount)
 {

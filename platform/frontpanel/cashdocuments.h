@@ -6,6 +6,7 @@
 #include <common/encashment.h>
 #include <common/printablepaymentreceipt.h>
 
+#include <QCoreApplication>
 #include <QString>
 
 // The prints of the cash box: the cash-in slip and the encashment report
@@ -13,6 +14,8 @@
 // 0). Plain text for the receipt printer, never fiscal.
 class FRONTPANEL_EXPORT CashDocuments
 {
+    Q_DECLARE_TR_FUNCTIONS(CashDocuments)
+
 public:
     static PrintablePaymentReceipt cashInSlip(const CashRefillInfo &cashIn, int currencyId);
     static PrintablePaymentReceipt encashmentReport(const Encashment &encashment, int currencyId);

@@ -3,6 +3,7 @@
 #include "frontpanelstyle.h"
 #include "providertile.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -21,9 +22,9 @@ FavoriteProvidersWidget::FavoriteProvidersWidget(QWidget *parent)
 {
     setObjectName(QStringLiteral("FavoriteProvidersWidget"));
 
-    m_title = new QLabel(tr("Frequently used"), this);
+    m_title = new QLabel(this);
     m_title->setObjectName(QStringLiteral("favoritesTitle"));
-    m_hint = new QLabel(tr("Providers you pay most often will appear here"), this);
+    m_hint = new QLabel(this);
     m_hint->setObjectName(QStringLiteral("favoritesHint"));
     m_hint->setAlignment(Qt::AlignCenter);
     m_row = new QWidget(this);
@@ -39,10 +40,24 @@ FavoriteProvidersWidget::FavoriteProvidersWidget(QWidget *parent)
     layout->addWidget(m_row, 0, Qt::AlignHCenter);
 
     FrontPanelStyle::apply(this);
+    retranslate();
     rebuild();
 }
 
 FavoriteProvidersWidget::~FavoriteProvidersWidget() = default;
+
+void FavoriteProvidersWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
+}
+
+void FavoriteProvidersWidget::retranslate()
+{
+    m_title->setText(tr("Frequently used"));
+    m_hint->setText(tr("Providers you pay most often will appear here"));
+}
 
 void FavoriteProvidersWidget::setProviders(QList<Provider> providers)
 {

@@ -32,8 +32,12 @@ public:
 signals:
     void providerSelected(const Provider &provider);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void rebuild();
+    void retranslate();
 
     QList<Provider> m_candidates;
     int m_capacity = 6;

@@ -100,7 +100,11 @@ void PaymentStatusesWidget::retranslate()
 {
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
-    updatePlaceholder();
+    // The rows name the payments' states in words of the language too.
+    if (!m_rows.isEmpty())
+        updatePaymentStatusWidgets(m_payments);
+    else
+        updatePlaceholder();
 }
 
 QList<PaymentStatusRow *> PaymentStatusesWidget::rows() const

@@ -3,6 +3,7 @@
 #include "frontpanelstyle.h"
 #include "providertile.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -295,15 +296,27 @@ void ProvidersWidget::showPage()
     const bool empty = m_shown.isEmpty();
     m_grid->setVisible(!empty);
     m_emptyLabel->setVisible(empty);
-    if (empty) {
+    const int pages = pageCount();
+    m_navigation->setVisible(pages > 1);
+    m_previous->setEnabled(m_page > 0);
+    m_next->setEnabled(m_page + 1 < pages);
+    retranslate();
+}
+
+void ProvidersWidget::retranslate()
+{
+    if (m_shown.isEmpty()) {
         m_emptyLabel->setText(m_filter.isEmpty() ? tr("No providers here")
                                                  : tr("Nothing found for \u201C%1\u201D").arg(m_filter));
     }
-    const int pages = pageCount();
-    m_navigation->setVisible(pages > 1);
-    m_pageLabel->setText(tr("%1 of %2").arg(m_page + 1).arg(pages));
-    m_previous->setEnabled(m_page > 0);
-    m_next->setEnabled(m_page + 1 < pages);
+    m_pageLabel->setText(tr("%1 of %2").arg(m_page + 1).arg(pageCount()));
+}
+
+void ProvidersWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        retranslate();
+    QFrame::changeEvent(event);
 }
 
 void ProvidersWidget::chooseTile(int index)

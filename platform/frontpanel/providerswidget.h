@@ -64,6 +64,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void applyFilter();
@@ -73,6 +74,8 @@ private:
     void dropTiles();
     void addTile();
     void showPage();
+    // The empty-list note and the page number in the current language.
+    void retranslate();
     void chooseTile(int index);
     QPixmap logo(const Provider &provider);
 

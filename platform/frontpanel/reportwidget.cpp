@@ -9,6 +9,7 @@
 
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -39,14 +40,14 @@ ReportWidget::ReportWidget(QWidget *parent)
     // Header: back, title, the two reports, the period.
     auto *header = new QWidget(this);
     header->setObjectName(QStringLiteral("reportHeader"));
-    auto *back = new QPushButton(tr("\u2039 Back"), header);
-    back->setObjectName(QStringLiteral("closeReportButton"));
-    back->setCursor(Qt::PointingHandCursor);
+    m_back = new QPushButton(header);
+    m_back->setObjectName(QStringLiteral("closeReportButton"));
+    m_back->setCursor(Qt::PointingHandCursor);
     m_title = new QLabel(header);
     m_title->setObjectName(QStringLiteral("reportTitle"));
-    m_paymentsTab = new QPushButton(tr("Payments"), header);
+    m_paymentsTab = new QPushButton(header);
     m_paymentsTab->setObjectName(QStringLiteral("paymentsTab"));
-    m_cashTab = new QPushButton(tr("Cash flow"), header);
+    m_cashTab = new QPushButton(header);
     m_cashTab->setObjectName(QStringLiteral("cashTab"));
     auto *tabs = new QButtonGroup(this);
     for (QPushButton *tab : {m_paymentsTab, m_cashTab}) {
@@ -63,24 +64,26 @@ ReportWidget::ReportWidget(QWidget *parent)
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
         edit->setDate(QDate::currentDate());
     }
-    auto *show = new QPushButton(tr("Show"), header);
-    show->setObjectName(QStringLiteral("showReportButton"));
-    show->setCursor(Qt::PointingHandCursor);
+    m_show = new QPushButton(header);
+    m_show->setObjectName(QStringLiteral("showReportButton"));
+    m_show->setCursor(Qt::PointingHandCursor);
+    m_fromLabel = new QLabel(header);
+    m_toLabel = new QLabel(header);
 
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(10, 8, 10, 8);
     headerLayout->setSpacing(10);
-    headerLayout->addWidget(back);
+    headerLayout->addWidget(m_back);
     headerLayout->addWidget(m_title);
     headerLayout->addSpacing(16);
     headerLayout->addWidget(m_paymentsTab);
     headerLayout->addWidget(m_cashTab);
     headerLayout->addStretch(1);
-    headerLayout->addWidget(new QLabel(tr("From"), header));
+    headerLayout->addWidget(m_fromLabel);
     headerLayout->addWidget(m_from);
-    headerLayout->addWidget(new QLabel(tr("to"), header));
+    headerLayout->addWidget(m_toLabel);
     headerLayout->addWidget(m_to);
-    headerLayout->addWidget(show);
+    headerLayout->addWidget(m_show);
 
     m_table = new QTableWidget(this);
     m_table->setObjectName(QStringLiteral("reportTable"));
@@ -112,8 +115,8 @@ ReportWidget::ReportWidget(QWidget *parent)
     layout->addWidget(header);
     layout->addLayout(body, 1);
 
-    connect(back, &QPushButton::clicked, this, &ReportWidget::closeReport);
-    connect(show, &QPushButton::clicked, this, &ReportWidget::reload);
+    connect(m_back, &QPushButton::clicked, this, &ReportWidget::closeReport);
+    connect(m_show, &QPushButton::clicked, this, &ReportWidget::reload);
     connect(m_paymentsTab, &QPushButton::clicked, this, [this] {
         setMode(PaymentsReport);
         reload();
@@ -125,7 +128,7 @@ ReportWidget::ReportWidget(QWidget *parent)
     connect(m_table, &QTableWidget::cellClicked, this, [this](int row, int) { onRowClicked(row); });
 
     FrontPanelStyle::apply(this);
-    setMode(PaymentsReport);
+    retranslate();
 }
 
 ReportWidget::~ReportWidget() = default;
@@ -184,6 +187,28 @@ void ReportWidget::reload()
         loadPayments();
     else
         loadCash();
+}
+
+void ReportWidget::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::LanguageChange) {
+        retranslate();
+        // The list and its totals are written in words of the language too.
+        if (isVisible())
+            reload();
+    }
+    QFrame::changeEvent(event);
+}
+
+void ReportWidget::retranslate()
+{
+    m_back->setText(tr("\u2039 Back"));
+    m_paymentsTab->setText(tr("Payments"));
+    m_cashTab->setText(tr("Cash flow"));
+    m_fromLabel->setText(tr("From"));
+    m_toLabel->setText(tr("to"));
+    m_show->setText(tr("Show"));
+    setMode(m_mode);
 }
 
 void ReportWidget::setMode(ReportMode mode)

@@ -52,7 +52,11 @@ signals:
     void showCashRefillInfo(qlonglong cashRefillId);
     void closeReport();
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    void retranslate();
     void setMode(ReportMode mode);
     void loadPayments();
     void loadCash();
@@ -60,6 +64,10 @@ private:
     void onRowClicked(int row);
 
     ReportMode m_mode = PaymentsReport;
+    QPushButton *m_back = nullptr;
+    QPushButton *m_show = nullptr;
+    QLabel *m_fromLabel = nullptr;
+    QLabel *m_toLabel = nullptr;
     QLabel *m_title = nullptr;
     QPushButton *m_paymentsTab = nullptr;
     QPushButton *m_cashTab = nullptr;

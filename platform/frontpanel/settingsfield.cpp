@@ -1,14 +1,8 @@
 #include "settingsfield.h"
 
-#include <QCoreApplication>
 #include <QPrinterInfo>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("SettingsWidget", text);
-}
 
 SettingsField field(SettingKey::Id id, SettingsField::Kind kind, SettingsField::Page page, bool inShortForm,
                     const QString &caption)

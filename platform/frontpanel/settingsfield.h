@@ -4,6 +4,7 @@
 
 #include <common/settingkey.h>
 
+#include <QCoreApplication>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -13,6 +14,8 @@
 // and whether the short form of the sign-in shows it too.
 class FRONTPANEL_EXPORT SettingsField
 {
+    Q_DECLARE_TR_FUNCTIONS(SettingsField)
+
 public:
     enum Kind {
         Text,      // free text

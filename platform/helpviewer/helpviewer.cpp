@@ -1,13 +1,20 @@
 #include "helpviewer.h"
 
-#include <QCoreApplication>
+#include "helpwindow.h"
+
 #include <QFileInfo>
-#include <QTextBrowser>
-#include <QUrl>
+#include <QHelpEngineCore>
+#include <QHelpLink>
 
 HelpViewer::HelpViewer(QString collectionFile)
-    : m_collectionFile(std::move(collectionFile))
+    : m_collectionFile(QFileInfo(collectionFile).absoluteFilePath())
 {
+    // The engine would create a missing collection file: open only one that is there.
+    if (!QFileInfo(m_collectionFile).isFile())
+        return;
+    m_engine = std::make_unique<QHelpEngineCore>(m_collectionFile);
+    if (!m_engine->setupData())
+        m_engine.reset();
 }
 
 HelpViewer::~HelpViewer() = default;
@@ -19,13 +26,8 @@ bool HelpViewer::haveWindow() const
 
 QWidget* HelpViewer::createWindow()
 {
-    auto* window = new QTextBrowser;
+    auto* window = new HelpWindow(m_engine.get());
     window->setObjectName(QStringLiteral("HelpViewerWindow"));
-    window->setWindowTitle(QCoreApplication::translate("HelpViewer", "Help"));
-    window->setMinimumSize(700, 500);
-    // Pages link to each other inside their folder; nothing is opened outside.
-    window->setOpenExternalLinks(false);
-    window->setSearchPaths({pagesFolder()});
     m_window = window;
     return window;
 }
@@ -34,22 +36,15 @@ void HelpViewer::openHelpPage(int helpId)
 {
     if (!m_window)
         return;
-    const QString file = pageFile(helpId);
-    if (QFileInfo(file).isFile()) {
-        m_window->setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-        return;
-    }
-    m_window->clear();
-    m_window->setPlainText(QCoreApplication::translate("HelpViewer", "There is no help for this page yet."));
+    m_window->showPage(pageUrl(helpId));
+    if (m_window->isVisible())
+        m_window->bringToFront();
 }
 
-QString HelpViewer::pagesFolder() const
+QUrl HelpViewer::pageUrl(int helpId) const
 {
-    const QFileInfo collection(m_collectionFile);
-    return collection.absolutePath() + QLatin1Char('/') + collection.completeBaseName();
-}
-
-QString HelpViewer::pageFile(int helpId) const
-{
-    return pagesFolder() + QLatin1Char('/') + QString::number(helpId) + QStringLiteral(".html");
+    if (!m_engine || helpId < 0)
+        return QUrl();
+    const QList<QHelpLink> pages = m_engine->documentsForIdentifier(QString::number(helpId));
+    return pages.isEmpty() ? QUrl() : pages.first().url;
 }

@@ -4,14 +4,20 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
-class QTextBrowser;
+#include <memory>
+
+class HelpWindow;
+class QHelpEngineCore;
 class QWidget;
 
-// Context help of one language. The collection file names it:
-// "../language/Help_ru.qhc" keeps its pages in the folder "Help_ru" beside
-// that file, one HTML page per help id ("60.html"). The help window shows one
-// page at a time; a page that is missing shows a short note instead.
+// Context help of one language from a Qt help collection
+// ("../language/Help_ru.qhc" with its .qch beside it). Each page of the
+// collection carries the help id it explains as its keyword id ("60" for the
+// sign-in form). The help window shows one page at a time; an id without a
+// page shows a short note instead. A collection file that is missing or
+// unreadable gives the note for every id and is never created.
 class HELPVIEWER_EXPORT HelpViewer
 {
 public:
@@ -26,14 +32,15 @@ public:
     // A new help window. It belongs to whoever shows it; the viewer only
     // follows it until it is deleted.
     QWidget* createWindow();
-    // Shows the page in the window; nothing without a window.
+    // Shows the page in the window and brings a shown window to the front;
+    // nothing without a window.
     void openHelpPage(int helpId);
 
-    // The folder of the pages and the file of one page.
-    QString pagesFolder() const;
-    QString pageFile(int helpId) const;
+    // The page of the help id in the collection; empty when there is none.
+    QUrl pageUrl(int helpId) const;
 
 private:
     QString m_collectionFile;
-    QPointer<QTextBrowser> m_window;
+    std::unique_ptr<QHelpEngineCore> m_engine;
+    QPointer<HelpWindow> m_window;
 };

@@ -12,6 +12,7 @@
 #include "update/updateproviderprocess.h"
 
 #include <support/fakehandler/fakehandler.h>
+#include <support/helpwindows.h>
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
@@ -22,6 +23,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -53,6 +55,8 @@ private slots:
     void oneTimeCodeResendAsksForANewCode();
     void otherCodeAnswersBlock();
     void helpRequests();
+    void helpOverTheSignInFormClosesBackToIt_data();
+    void helpOverTheSignInFormClosesBackToIt();
     void settingsFormDuringSignIn();
 
     void signInStepIsConnected();
@@ -381,30 +385,71 @@ void TestStarter::otherCodeAnswersBlock()
 
 void TestStarter::helpRequests()
 {
-    auto helpWindowList = [] {
-        QList<QWidget*> windows;
-        for (QWidget* widget : QApplication::allWidgets())
-            if (widget->objectName() == QLatin1String("HelpViewerWindow"))
-                windows << widget;
-        return windows;
-    };
-    auto helpWindows = [&] { return helpWindowList().size(); };
     QWidget form;
     HelpRequestEvent none(-1);
     QCoreApplication::sendEvent(&form, &none);
     QVERIFY(none.isAccepted());
-    QCOMPARE(helpWindows(), 0);
+    QCOMPARE(helpWindows().size(), 0);
 
     HelpRequestEvent signIn(60);
     QCoreApplication::sendEvent(&form, &signIn);
-    QCOMPARE(helpWindows(), 1);
-    auto* window = qobject_cast<QTextBrowser*>(helpWindowList().first());
-    QVERIFY(window);
+    QCOMPARE(helpWindows().size(), 1);
+    QWidget* window = helpWindows().first();
+    QVERIFY(window->findChild<QTextBrowser*>());
     QVERIFY(window->isVisible());
     // A second request reuses the window.
     HelpRequestEvent again(61);
     QCoreApplication::sendEvent(&form, &again);
-    QCOMPARE(helpWindows(), 1);
+    QCOMPARE(helpWindows().size(), 1);
+}
+
+void TestStarter::helpOverTheSignInFormClosesBackToIt_data()
+{
+    QTest::addColumn<QString>("wayOut");
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("close button") << "pushButtonClose";
+    QTest::newRow("main button") << "pushButtonMain";
+}
+
+void TestStarter::helpOverTheSignInFormClosesBackToIt()
+{
+    QFETCH(QString, wayOut);
+    m_starter->showLoginForm();
+    const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
+    QLineEdit* login = fields.at(1);
+    login->setFocus();
+    QTest::keyClicks(login, QStringLiteral("anna"));
+    const QString title = form->title();
+
+    // "?" of the form: the help opens in a window of its own, over the form.
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
+    QWidget* help = nullptr;
+    QTRY_VERIFY((help = shownHelpWindow()));
+    QPointer<QWidget> helpWindow = help->window();
+    QTRY_COMPARE(QApplication::activeWindow(), helpWindow.data());
+    QVERIFY(form->isVisible());
+
+    if (wayOut == QLatin1String("Escape"))
+        QTest::keyClick(help->findChild<QTextBrowser*>(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(help->findChild<QPushButton*>(wayOut), Qt::LeftButton);
+    QTRY_VERIFY(helpWindow.isNull() || !helpWindow->isVisible());
+
+    // The sign-in form as it was, the operator back in its field.
+    QVERIFY(form->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), form->window());
+    QCOMPARE(QApplication::focusWidget(), login);
+    QCOMPARE(form->login(), QStringLiteral("anna"));
+    QCOMPARE(form->title(), title);
+    // As the chain's end would: the sign-in step (one object for the whole
+    // run) keeps no connection to the start-up object for the next case.
+    m_starter->processManager()->stopCurrentProcess();
+    QObject::disconnect(process.data(), nullptr, m_starter, nullptr);
 }
 
 void TestStarter::settingsFormDuringSignIn()

@@ -7,6 +7,8 @@
 #include <app/recordingdevices.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
+#include <support/helpwindows.h>
+#include <support/interfacetexts.h>
 #include <support/operatorkey.h>
 #include <support/printserver.h>
 
@@ -22,6 +24,7 @@
 #include <frontpanel/paymentstatusrow.h>
 #include <frontpanel/providerswidget.h>
 #include <frontpanel/providertile.h>
+#include <frontpanel/settingswidget.h>
 #include <settings/inisetting.h>
 
 #include <QComboBox>
@@ -30,6 +33,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTextBrowser>
 #include <QtTest>
 
 using TestSupport::FakeGateway;
@@ -43,6 +47,15 @@ const int pointNumber = 7;
 // Payments go through the real handler's timer, the gateway's answers and
 // the schemes' once-a-second polls: generous limits for the waits.
 const int roadWaitMs = 60000;
+
+// Words the road may show in Latin letters: the catalogue's and the
+// operator's own, the program's name and the dealer's edition.
+const QStringList latinData {QStringLiteral("Mobile"), QStringLiteral("One"), QStringLiteral("Final"),
+                             QStringLiteral("Power"), QStringLiteral("Everyday"), QStringLiteral("Phone"),
+                             QStringLiteral("number"), QStringLiteral("Account"), QStringLiteral("Brivane"),
+                             QStringLiteral("road"), QStringLiteral("mail")};
+const QString latinLetters = QStringLiteral("[A-Za-z]");
+const QString cyrillicLetters = QStringLiteral("[А-Яа-яЁё]");
 
 // Two providers of the default scheme in one group: one paid at once, one
 // whose receipt waits for the gateway's final state.
@@ -73,6 +86,19 @@ QString pdfText(const QString& path)
     if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
         return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+// The words of a printed text in Latin letters that are not the payment's own.
+QStringList englishWordsIn(const QString& printed)
+{
+    QStringList english;
+    QRegularExpressionMatchIterator words = QRegularExpression(latinLetters + QStringLiteral("{2,}")).globalMatch(printed);
+    while (words.hasNext()) {
+        const QString word = words.next().captured();
+        if (!latinData.contains(word) && word != login)
+            english << word;
+    }
+    return english;
 }
 
 QSharedPointer<AbstractDb> database()
@@ -119,6 +145,8 @@ private slots:
     void signInBringsTheProviderList();
     void waitingPaymentCompletesThenPrintsOnTheFiscalRegister();
     void paymentWithoutDevicePrintsOnTheSystemPrinter();
+    void helpOverThePaymentFormClosesBackToIt();
+    void settingsFormSwitchesTheLanguageAtOnce();
 
 private:
     DefaultMainForm* mainWindow() const;
@@ -261,6 +289,10 @@ void TestMainRoad::signInBringsTheProviderList()
     LoginWidget* form = process->loginWidget();
     QVERIFY(form && form->isVisible());
     QVERIFY(form->isRegisterMode());
+    // Setting 21 is "ru" by default: the road reads in Russian from here on
+    // (forms made before the language was loaded follow once it is).
+    QTRY_VERIFY2(textsWithWordsOf(form, latinLetters, {}).isEmpty(),
+                 qPrintable(textsWithWordsOf(form, latinLetters, {}).join(QLatin1Char('\n'))));
 
     const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
     QVERIFY(fields.size() >= 3);
@@ -340,6 +372,7 @@ void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
     QVERIFY(calls.at(1).startsWith(QStringLiteral("printString ")));
     QVERIFY2(calls.at(1).contains(QStringLiteral("Получатель: Final Power")), qPrintable(calls.at(1)));
     QVERIFY2(calls.at(1).contains(QStringLiteral("4455667788")), qPrintable(calls.at(1)));
+    QVERIFY2(englishWordsIn(calls.at(1).mid(calls.at(1).indexOf(QLatin1Char(' ')))).isEmpty(), qPrintable(calls.at(1)));
     QCOMPARE(calls.mid(2), (QStringList{QStringLiteral("registration Final Power 150.00 1"),
                                         QStringLiteral("setCustomerEmailOrPhone "),
                                         QStringLiteral("payment 150.00"), QStringLiteral("getCheckInfo"),
@@ -385,6 +418,7 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
     for (const QString& line : {QStringLiteral("Платёж № 2"), QStringLiteral("Получатель: Mobile One"),
                                 QStringLiteral("9161234567"), QStringLiteral("200.00")})
         QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed));
+    QVERIFY2(englishWordsIn(printed).isEmpty(), qPrintable(printed));
     QCOMPARE(m_fiscal->calls.size(), fiscalCalls);
 
     // The gateway registers it in the background and completes it.
@@ -404,6 +438,82 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
     QTRY_COMPARE_WITH_TIMEOUT(historyRow(2)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete),
                               roadWaitMs);
     QCOMPARE(db->getAmountInCashBox(), cashBefore + 200.0);
+}
+
+void TestMainRoad::helpOverThePaymentFormClosesBackToIt()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    PaymentWidget* form = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 300);
+    QVERIFY(form);
+    QTRY_VERIFY(form->isButtonEnable());
+    QStringList english = textsWithWordsOf(mainWindow(), latinLetters, latinData);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
+
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused && form->isAncestorOf(focused));
+    QLineEdit* account =
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+    auto* amounts = qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+    const QString accountText = account->text();
+    const double amount = amounts->amount();
+
+    // "?" opens the page of the payment form from the build's help collection.
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
+    QWidget* help = nullptr;
+    QTRY_VERIFY((help = shownHelpWindow()));
+    auto* page = help->findChild<QTextBrowser*>();
+    QVERIFY2(page->toPlainText().contains(QStringLiteral("Оплата услуг")), qPrintable(page->toPlainText()));
+    QVERIFY(form->isVisible());
+    QPointer<QWidget> helpWindow = help->window();
+    QTRY_COMPARE(QApplication::activeWindow(), helpWindow.data());
+
+    QTest::keyClick(page, Qt::Key_Escape);
+    QTRY_VERIFY(helpWindow.isNull() || !helpWindow->isVisible());
+    // The form as it was, the operator back where the focus was.
+    QVERIFY(form->isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), mainWindow());
+    QCOMPARE(QApplication::focusWidget(), focused);
+    QCOMPARE(account->text(), accountText);
+    QCOMPARE(amounts->amount(), amount);
+    QVERIFY(form->isButtonEnable());
+
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonClose")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(mainWindow()->views().isEmpty(), roadWaitMs);
+}
+
+void TestMainRoad::settingsFormSwitchesTheLanguageAtOnce()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    // The program's folder, as the program runs from it: printing on the
+    // system printer went to this test's own folder.
+    QVERIFY(QDir::setCurrent(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin")));
+    DefaultMainForm* window = mainWindow();
+    auto chooseLanguage = [window](const QString& shown) {
+        QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("settingsButton")), Qt::LeftButton);
+        auto* form = window->views().isEmpty() ? nullptr : qobject_cast<SettingsWidget*>(window->views().constLast());
+        QVERIFY(form);
+        auto* language = qobject_cast<QComboBox*>(form->editor(SettingKey::InterfaceLanguage));
+        QVERIFY(language);
+        language->setCurrentIndex(language->findText(shown));
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+        QTRY_VERIFY(window->views().isEmpty());
+    };
+
+    chooseLanguage(QStringLiteral("English"));
+    QTRY_VERIFY2(window->windowTitle().contains(QStringLiteral("client version")), qPrintable(window->windowTitle()));
+    // The label the window has in Russian in every language, and what the
+    // gateway answered in Russian to the payments, kept with them.
+    const QStringList stored {QStringLiteral("Оплата"), QStringLiteral("Оплачен"), QStringLiteral("Платёж"),
+                              QStringLiteral("принят")};
+    QStringList russian;
+    QTRY_VERIFY2((russian = textsWithWordsOf(window, cyrillicLetters, stored)).isEmpty(),
+                 qPrintable(russian.join(QLatin1Char('\n'))));
+
+    chooseLanguage(QStringLiteral("Русский"));
+    QTRY_VERIFY2(window->windowTitle().contains(QStringLiteral("оператор")), qPrintable(window->windowTitle()));
+    QStringList english;
+    QTRY_VERIFY2((english = textsWithWordsOf(window, latinLetters, latinData)).isEmpty(),
+                 qPrintable(english.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestMainRoad)

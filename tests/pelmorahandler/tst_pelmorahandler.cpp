@@ -415,7 +415,7 @@ void TestPelmoraHandler::catalogueAndAccountAnswersUpdateTheDatabase()
 
     const QString users = f.file(QStringLiteral("users"));
     QCOMPARE(SqliteCli::value(users, QStringLiteral("SELECT dealerName FROM users WHERE userId=11")),
-             QStringLiteral("Demo dealer"));
+             QStringLiteral("Демо-дилер"));
     QCOMPARE(SqliteCli::value(users, QStringLiteral("SELECT balance FROM users WHERE userId=11")).toDouble(), 100000.0);
 }
 

@@ -15,8 +15,8 @@ struct FakeOperator
     QString password;
     int pointId = 0;    // 0: any point
     int userId = 0;     // 0: the gateway gives one
-    QString dealerName = QStringLiteral("Demo dealer");
-    QString pointName = QStringLiteral("Demo point");
+    QString dealerName = QStringLiteral("Демо-дилер");
+    QString pointName = QStringLiteral("Демо-пункт");
     QString userName;   // empty: the login
     QString phone = QStringLiteral("+79990000000");  // empty: no code can be sent
     QString email = QStringLiteral("operator@example.invalid");

@@ -11,12 +11,13 @@ QString amount(double value)
     return QString::number(value, 'f', 2);
 }
 
+// In the operator's language, as the program asks for it ("Accept-Language: ru").
 QString stateDescription(PaymentStateCode::CodeId state)
 {
     switch (state) {
-    case PaymentStateCode::PsChecked: return QStringLiteral("Checked");
-    case PaymentStateCode::PsComplete: return QStringLiteral("Paid");
-    case PaymentStateCode::PsStatus: return QStringLiteral("In progress");
+    case PaymentStateCode::PsChecked: return QStringLiteral("Проверен");
+    case PaymentStateCode::PsComplete: return QStringLiteral("Оплачен");
+    case PaymentStateCode::PsStatus: return QStringLiteral("В обработке");
     default: return QString();
     }
 }

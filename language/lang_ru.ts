@@ -1,0 +1,1837 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru" sourcelanguage="en">
+<context>
+    <name>AbstractPaymentProcess</name>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+</context>
+<context>
+    <name>AuthorizationProcess</name>
+    <message>
+        <source>Server is not responding</source>
+        <translation>Сервер не отвечает</translation>
+    </message>
+    <message>
+        <source>Sing in error</source>
+        <translation>Ошибка входа</translation>
+    </message>
+    <message>
+        <source>Private key not found in %1</source>
+        <translation>Закрытый ключ не найден: %1</translation>
+    </message>
+    <message>
+        <source>User not found or private key not valid. </source>
+        <translation>Пользователь не найден или закрытый ключ недействителен. </translation>
+    </message>
+    <message>
+        <source>This user already exists</source>
+        <translation>Такой пользователь уже зарегистрирован</translation>
+    </message>
+    <message>
+        <source>Error create a new user</source>
+        <translation>Не удалось зарегистрировать нового пользователя</translation>
+    </message>
+</context>
+<context>
+    <name>BalanceWidget</name>
+    <message>
+        <source>Available</source>
+        <translation>Доступно</translation>
+    </message>
+    <message>
+        <source>In cash box</source>
+        <translation>В кассе</translation>
+    </message>
+    <message>
+        <source>Open cash box operations</source>
+        <translation>Открыть кассовые операции</translation>
+    </message>
+    <message>
+        <source>Hide the amounts</source>
+        <translation>Скрыть суммы</translation>
+    </message>
+    <message>
+        <source>Show the amounts</source>
+        <translation>Показать суммы</translation>
+    </message>
+</context>
+<context>
+    <name>BaseWidget</name>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Please wait...</source>
+        <translation>Подождите...</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>ОК</translation>
+    </message>
+</context>
+<context>
+    <name>CashBoxOperations</name>
+    <message>
+        <source>Cash box</source>
+        <translation>Касса</translation>
+    </message>
+    <message>
+        <source>Cash-in</source>
+        <translation>Внесение</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Сумма</translation>
+    </message>
+    <message>
+        <source>Brought by (name)</source>
+        <translation>Кто внёс (ФИО)</translation>
+    </message>
+    <message>
+        <source>Register cash-in</source>
+        <translation>Провести внесение</translation>
+    </message>
+    <message>
+        <source>Encashment</source>
+        <translation>Инкассация</translation>
+    </message>
+    <message>
+        <source>Taken by (name)</source>
+        <translation>Кто забрал (ФИО)</translation>
+    </message>
+    <message>
+        <source>Confirm encashment</source>
+        <translation>Подтвердить инкассацию</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>Cash flow report</source>
+        <translation>Отчёт о движении наличных</translation>
+    </message>
+    <message>
+        <source>Print period report</source>
+        <translation>Напечатать отчёт за период</translation>
+    </message>
+    <message>
+        <source>In the cash box: %1</source>
+        <translation>В кассе: %1</translation>
+    </message>
+    <message>
+        <source>Open period since %1</source>
+        <translation>Открытый период с %1</translation>
+    </message>
+    <message>
+        <source>Open period</source>
+        <translation>Открытый период</translation>
+    </message>
+    <message>
+        <source> (after encashment No. %1)</source>
+        <translation> (после инкассации № %1)</translation>
+    </message>
+    <message>
+        <source>%1: %2 for %3</source>
+        <translation>%1: %2 на сумму %3</translation>
+    </message>
+    <message>
+        <source>No cash movements of yours in this period</source>
+        <translation>За этот период у вас нет движения наличных</translation>
+    </message>
+    <message>
+        <source>Commission: %1</source>
+        <translation>Комиссия: %1</translation>
+    </message>
+    <message>
+        <source>Other operators: %1</source>
+        <translation>Другие операторы: %1</translation>
+    </message>
+    <message>
+        <source>Take all the cash, %1, out of the box?</source>
+        <translation>Изъять из кассы все наличные, %1?</translation>
+    </message>
+    <message>
+        <source>Cash-in No. %1 stored</source>
+        <translation>Внесение № %1 сохранено</translation>
+    </message>
+    <message>
+        <source>Encashment No. %1 stored</source>
+        <translation>Инкассация № %1 сохранена</translation>
+    </message>
+    <message>
+        <source>The database is not available</source>
+        <translation>База данных недоступна</translation>
+    </message>
+</context>
+<context>
+    <name>CashDocuments</name>
+    <message>
+        <source>Cash-in</source>
+        <translation>Внесение</translation>
+    </message>
+    <message>
+        <source>Encashment</source>
+        <translation>Инкассация</translation>
+    </message>
+    <message>
+        <source>Cash box report</source>
+        <translation>Кассовый отчёт</translation>
+    </message>
+    <message>
+        <source>CASH-IN No. %1</source>
+        <translation>ВНЕСЕНИЕ № %1</translation>
+    </message>
+    <message>
+        <source>Brought by: %1</source>
+        <translation>Внёс: %1</translation>
+    </message>
+    <message>
+        <source>Operator: %1</source>
+        <translation>Оператор: %1</translation>
+    </message>
+    <message>
+        <source>Amount: %1</source>
+        <translation>Сумма: %1</translation>
+    </message>
+    <message>
+        <source>ENCASHMENT No. %1</source>
+        <translation>ИНКАССАЦИЯ № %1</translation>
+    </message>
+    <message>
+        <source>Taken by: %1</source>
+        <translation>Инкассатор: %1</translation>
+    </message>
+    <message>
+        <source>CASH BOX REPORT</source>
+        <translation>КАССОВЫЙ ОТЧЁТ</translation>
+    </message>
+    <message>
+        <source>Period from: %1</source>
+        <translation>Период с: %1</translation>
+    </message>
+    <message>
+        <source>Operator %1:</source>
+        <translation>Оператор %1:</translation>
+    </message>
+    <message>
+        <source>Commission: %1</source>
+        <translation>Комиссия: %1</translation>
+    </message>
+    <message>
+        <source>Other operators: %1</source>
+        <translation>Другие операторы: %1</translation>
+    </message>
+    <message>
+        <source>Payments No.: %1 - %2</source>
+        <translation>Платежи №: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Cash-ins No.: %1 - %2</source>
+        <translation>Внесения №: %1 - %2</translation>
+    </message>
+    <message>
+        <source>Amount taken: %1</source>
+        <translation>Изъято: %1</translation>
+    </message>
+    <message>
+        <source>In the cash box: %1</source>
+        <translation>В кассе: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CashHandler</name>
+    <message>
+        <source>The database is not available</source>
+        <translation>База данных недоступна</translation>
+    </message>
+    <message>
+        <source>The cash-in amount must be above zero</source>
+        <translation>Сумма внесения должна быть больше нуля</translation>
+    </message>
+    <message>
+        <source>Enter the name of the person who brings the cash</source>
+        <translation>Укажите ФИО того, кто вносит наличные</translation>
+    </message>
+    <message>
+        <source>The cash-in could not be stored</source>
+        <translation>Не удалось сохранить внесение</translation>
+    </message>
+    <message>
+        <source>Enter the name of the person who takes the cash</source>
+        <translation>Укажите ФИО того, кто забирает наличные</translation>
+    </message>
+    <message>
+        <source>The encashment could not be stored</source>
+        <translation>Не удалось сохранить инкассацию</translation>
+    </message>
+</context>
+<context>
+    <name>CheckVersionProcess</name>
+    <message>
+        <source>Program update</source>
+        <translation>Обновление программы</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Checking for new version</source>
+        <translation>Проверка наличия новой версии</translation>
+    </message>
+    <message>
+        <source>Download error</source>
+        <translation>Ошибка загрузки</translation>
+    </message>
+    <message>
+        <source>Invalid versions format</source>
+        <translation>Неверный формат списка версий</translation>
+    </message>
+    <message>
+        <source>To proceed working with program&lt;br&gt;you need to download new version %1&lt;br&gt;%2&lt;br&gt;change log %3</source>
+        <translation>Чтобы продолжить работу с программой,&lt;br&gt;загрузите новую версию %1&lt;br&gt;%2&lt;br&gt;список изменений %3</translation>
+    </message>
+    <message>
+        <source>New version %1 of program is available&lt;br&gt;%2&lt;br&gt;change log %3</source>
+        <translation>Доступна новая версия программы %1&lt;br&gt;%2&lt;br&gt;список изменений %3</translation>
+    </message>
+    <message>
+        <source>Proceed</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Operation timeout error</source>
+        <translation>Истекло время ожидания операции</translation>
+    </message>
+</context>
+<context>
+    <name>CommissionCalculatorView</name>
+    <message>
+        <source>Amount with commission</source>
+        <translation>Сумма с комиссией</translation>
+    </message>
+    <message>
+        <source>Amount to pay</source>
+        <translation>Сумма к зачислению</translation>
+    </message>
+    <message>
+        <source>Commission: %1</source>
+        <translation>Комиссия: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CopyCheckConfirm</name>
+    <message>
+        <source>Receipt copy</source>
+        <translation>Копия чека</translation>
+    </message>
+    <message>
+        <source>Fiscal receipt</source>
+        <translation>Фискальный чек</translation>
+    </message>
+    <message>
+        <source>Plain copy</source>
+        <translation>Простая копия</translation>
+    </message>
+    <message>
+        <source>Print the copy of the receipt of payment No. %1 as a fiscal receipt on the fiscal register, or as a plain copy?</source>
+        <translation>Напечатать копию чека платежа № %1 как фискальный чек на фискальном регистраторе или как простую копию?</translation>
+    </message>
+</context>
+<context>
+    <name>DefaultMainForm</name>
+    <message>
+        <source>Bank Transfer</source>
+        <translation>Банковский перевод</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Оплата</translation>
+    </message>
+    <message>
+        <source>Send Money</source>
+        <translation>Отправить перевод</translation>
+    </message>
+    <message>
+        <source>Grant Money</source>
+        <translation>Выплатить перевод</translation>
+    </message>
+    <message>
+        <source>Card Transfer</source>
+        <translation>Перевод на карту</translation>
+    </message>
+    <message>
+        <source>Identification</source>
+        <translation>Идентификация</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Все</translation>
+    </message>
+    <message>
+        <source>Return to main screen</source>
+        <translation>На главный экран</translation>
+    </message>
+    <message>
+        <source>Оплата</source>
+        <translation>Оплата</translation>
+    </message>
+</context>
+<context>
+    <name>DefaultPaymentScheme</name>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>repeat payment %1</source>
+        <translation>повтор платежа %1</translation>
+    </message>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Processing of payment...</source>
+        <translation>Проведение платежа...</translation>
+    </message>
+    <message>
+        <source>Payment in process. Please, wait</source>
+        <translation>Платёж проводится. Подождите, пожалуйста</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Print precheck</source>
+        <translation>Печать предчека</translation>
+    </message>
+    <message>
+        <source>Pay</source>
+        <translation>Оплатить</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Проверить</translation>
+    </message>
+    <message>
+        <source>Correct</source>
+        <translation>Исправить</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceCore::PrinterDevice</name>
+    <message>
+        <source>Connection with printer established</source>
+        <translation>Связь с принтером установлена</translation>
+    </message>
+    <message>
+        <source>No connection with printer</source>
+        <translation>Нет связи с принтером</translation>
+    </message>
+    <message>
+        <source>Printer cover is open</source>
+        <translation>Открыта крышка принтера</translation>
+    </message>
+    <message>
+        <source>Mechanical error</source>
+        <translation>Механическая ошибка</translation>
+    </message>
+    <message>
+        <source>Cutter error</source>
+        <translation>Ошибка отрезчика</translation>
+    </message>
+    <message>
+        <source>Printer overheat</source>
+        <translation>Перегрев принтера</translation>
+    </message>
+    <message>
+        <source>flash memory error</source>
+        <translation>ошибка флеш-памяти</translation>
+    </message>
+    <message>
+        <source>Firmware error</source>
+        <translation>Ошибка микропрограммы</translation>
+    </message>
+    <message>
+        <source>Memory error</source>
+        <translation>Ошибка памяти</translation>
+    </message>
+    <message>
+        <source>Power error</source>
+        <translation>Ошибка питания</translation>
+    </message>
+    <message>
+        <source>Check paper OK</source>
+        <translation>Чековая лента в норме</translation>
+    </message>
+    <message>
+        <source>Check paper ends</source>
+        <translation>Чековая лента заканчивается</translation>
+    </message>
+    <message>
+        <source>Check paper is over</source>
+        <translation>Чековая лента закончилась</translation>
+    </message>
+    <message>
+        <source>Check paper jam</source>
+        <translation>Замятие чековой ленты</translation>
+    </message>
+    <message>
+        <source>Session is opened</source>
+        <translation>Смена открыта</translation>
+    </message>
+    <message>
+        <source>Session closed</source>
+        <translation>Смена закрыта</translation>
+    </message>
+    <message>
+        <source>Check is opened</source>
+        <translation>Чек открыт</translation>
+    </message>
+    <message>
+        <source>Check closed</source>
+        <translation>Чек закрыт</translation>
+    </message>
+    <message>
+        <source>No error</source>
+        <translation>Ошибок нет</translation>
+    </message>
+    <message>
+        <source>Check is closed, operation impossible</source>
+        <translation>Чек закрыт, операция невозможна</translation>
+    </message>
+    <message>
+        <source>Check is opened, operation impossible</source>
+        <translation>Чек открыт, операция невозможна</translation>
+    </message>
+    <message>
+        <source>Paper end</source>
+        <translation>Закончилась бумага</translation>
+    </message>
+    <message>
+        <source>Session exceeds 24 hours</source>
+        <translation>Смена превысила 24 часа</translation>
+    </message>
+    <message>
+        <source>Session is opened, operation impossible</source>
+        <translation>Смена открыта, операция невозможна</translation>
+    </message>
+    <message>
+        <source>Session is closed, operation impossible</source>
+        <translation>Смена закрыта, операция невозможна</translation>
+    </message>
+    <message>
+        <source>Check isn&apos;t payed or payed not completely</source>
+        <translation>Чек не оплачен или оплачен не полностью</translation>
+    </message>
+    <message>
+        <source>Not supported in current cash register mode</source>
+        <translation>Не поддерживается в текущем режиме ККТ</translation>
+    </message>
+    <message>
+        <source>Unknown error</source>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>DisposableCodeResultCode</name>
+    <message>
+        <source>A one-time password has been sent</source>
+        <translation>Одноразовый пароль отправлен</translation>
+    </message>
+    <message>
+        <source>No phone number is registered for the one-time password</source>
+        <translation>Для одноразового пароля не зарегистрирован номер телефона</translation>
+    </message>
+    <message>
+        <source>Too many one-time password requests</source>
+        <translation>Слишком много запросов одноразового пароля</translation>
+    </message>
+    <message>
+        <source>The one-time password could not be requested</source>
+        <translation>Не удалось запросить одноразовый пароль</translation>
+    </message>
+    <message>
+        <source>Unknown one-time password error</source>
+        <translation>Неизвестная ошибка одноразового пароля</translation>
+    </message>
+</context>
+<context>
+    <name>DisposableCodeWindow</name>
+    <message>
+        <source>Ok</source>
+        <translation>ОК</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Send password again</source>
+        <translation>Отправить пароль ещё раз</translation>
+    </message>
+    <message>
+        <source>Enter the one-time password sent to your phone</source>
+        <translation>Введите одноразовый пароль, отправленный на ваш телефон</translation>
+    </message>
+</context>
+<context>
+    <name>FavoriteProvidersWidget</name>
+    <message>
+        <source>Frequently used</source>
+        <translation>Часто используемые</translation>
+    </message>
+    <message>
+        <source>Providers you pay most often will appear here</source>
+        <translation>Здесь появятся поставщики, которым вы платите чаще всего</translation>
+    </message>
+</context>
+<context>
+    <name>Field</name>
+    <message>
+        <source>Fill in the field &quot;%1&quot;</source>
+        <translation>Заполните поле «%1»</translation>
+    </message>
+    <message>
+        <source>The field &quot;%1&quot; needs at least %2 characters</source>
+        <translation>В поле «%1» нужно не меньше %2 знаков</translation>
+    </message>
+    <message>
+        <source>The field &quot;%1&quot; takes at most %2 characters</source>
+        <translation>В поле «%1» можно ввести не больше %2 знаков</translation>
+    </message>
+    <message>
+        <source>The field &quot;%1&quot; takes digits only</source>
+        <translation>В поле «%1» можно вводить только цифры</translation>
+    </message>
+    <message>
+        <source>Choose a value of the field &quot;%1&quot; from the list</source>
+        <translation>Выберите значение поля «%1» из списка</translation>
+    </message>
+    <message>
+        <source>The value of the field &quot;%1&quot; is not valid</source>
+        <translation>Значение поля «%1» введено неверно</translation>
+    </message>
+</context>
+<context>
+    <name>HelpWindow</name>
+    <message>
+        <source>There is no help for this page yet.</source>
+        <translation>Для этой страницы справки пока нет.</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Справка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>ImagePaymentFieldView</name>
+    <message>
+        <source>Select</source>
+        <translation>Выбрать</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Удалить</translation>
+    </message>
+    <message>
+        <source>No file</source>
+        <translation>Файл не выбран</translation>
+    </message>
+</context>
+<context>
+    <name>InitializationProcess</name>
+    <message>
+        <source>Initilization</source>
+        <translation>Инициализация</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Program initialization. Please wait</source>
+        <translation>Подготовка программы к работе. Подождите</translation>
+    </message>
+    <message>
+        <source>Device %1 not found
+ Open &quot;Settings&quot; &gt; &quot;Printer setup&quot; &gt; &quot;Receipt printer&quot; to setup receipt printer</source>
+        <translation>Устройство %1 не найдено
+ Чтобы настроить принтер чеков, откройте «Настройки» &gt; «Настройка принтера» &gt; «Принтер чеков»</translation>
+    </message>
+    <message>
+        <source>Proceed</source>
+        <translation>Продолжить</translation>
+    </message>
+</context>
+<context>
+    <name>ListPaymentFieldView</name>
+    <message>
+        <source>Select</source>
+        <translation>Выберите</translation>
+    </message>
+</context>
+<context>
+    <name>LoginWidget</name>
+    <message>
+        <source>Register new user</source>
+        <translation>Регистрация нового пользователя</translation>
+    </message>
+    <message>
+        <source>Sign in</source>
+        <translation>Вход в систему</translation>
+    </message>
+    <message>
+        <source>Register</source>
+        <translation>Регистрация</translation>
+    </message>
+    <message>
+        <source>Enter</source>
+        <translation>Войти</translation>
+    </message>
+    <message>
+        <source>Point number</source>
+        <translation>Номер пункта</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Логин</translation>
+    </message>
+    <message>
+        <source>Password</source>
+        <translation>Пароль</translation>
+    </message>
+    <message>
+        <source>Path to key</source>
+        <translation>Путь к ключу</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Выберите</translation>
+    </message>
+    <message>
+        <source>Open...</source>
+        <translation>Открыть...</translation>
+    </message>
+    <message>
+        <source>Select private key file</source>
+        <translation>Выберите файл закрытого ключа</translation>
+    </message>
+    <message>
+        <source>Private key (*private.key *private.pem)</source>
+        <translation>Закрытый ключ (*private.key *private.pem)</translation>
+    </message>
+</context>
+<context>
+    <name>MainFormBase</name>
+    <message>
+        <source>Payments history report</source>
+        <translation>Отчёт по истории платежей</translation>
+    </message>
+    <message>
+        <source>Cash flow report</source>
+        <translation>Отчёт о движении наличных</translation>
+    </message>
+    <message>
+        <source>Update providers information</source>
+        <translation>Обновить список поставщиков</translation>
+    </message>
+    <message>
+        <source>Update providers</source>
+        <translation>Обновление поставщиков</translation>
+    </message>
+    <message>
+        <source>Do you really want to update providers information?</source>
+        <translation>Обновить список поставщиков услуг?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+    <message>
+        <source>Logout</source>
+        <translation>Выход</translation>
+    </message>
+    <message>
+        <source>Do you really want to quit?</source>
+        <translation>Выйти из программы?</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Receipt not printed</source>
+        <translation>Чек не напечатан</translation>
+    </message>
+    <message>
+        <source>&quot;Brivane&quot; client version %1 - Operator: %2 (%3)</source>
+        <translation>Клиент «Brivane», версия %1 — оператор: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>Available</source>
+        <translation>Доступно</translation>
+    </message>
+    <message>
+        <source>In cashbox</source>
+        <translation>В кассе</translation>
+    </message>
+</context>
+<context>
+    <name>OperationFlowManager</name>
+    <message>
+        <source>Current payment process can not be stopped</source>
+        <translation>Текущий платёж нельзя прервать</translation>
+    </message>
+    <message>
+        <source>Payment process creation error</source>
+        <translation>Не удалось начать платёж</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentResultCode</name>
+    <message>
+        <source>Payment accepted</source>
+        <translation>Платёж принят</translation>
+    </message>
+    <message>
+        <source>Provider not found</source>
+        <translation>Поставщик не найден</translation>
+    </message>
+    <message>
+        <source>Wrong account or payment details</source>
+        <translation>Неверный номер счёта или реквизиты платежа</translation>
+    </message>
+    <message>
+        <source>The amount is outside the provider&apos;s limits</source>
+        <translation>Сумма вне пределов, допустимых поставщиком</translation>
+    </message>
+    <message>
+        <source>Not enough money on the balance</source>
+        <translation>Недостаточно средств на балансе</translation>
+    </message>
+    <message>
+        <source>Payments to this provider are disabled</source>
+        <translation>Платежи этому поставщику запрещены</translation>
+    </message>
+    <message>
+        <source>The commission does not match the gateway&apos;s</source>
+        <translation>Комиссия не совпадает с комиссией шлюза</translation>
+    </message>
+    <message>
+        <source>The payment is being processed</source>
+        <translation>Платёж проводится</translation>
+    </message>
+    <message>
+        <source>The payment waits for the provider&apos;s answer</source>
+        <translation>Платёж ожидает ответа поставщика</translation>
+    </message>
+    <message>
+        <source>Temporary error, the payment will be sent again</source>
+        <translation>Временная ошибка, платёж будет отправлен повторно</translation>
+    </message>
+    <message>
+        <source>The request for the payment failed</source>
+        <translation>Запрос по платежу не выполнен</translation>
+    </message>
+    <message>
+        <source>Unknown payment result</source>
+        <translation>Неизвестный результат платежа</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentService</name>
+    <message>
+        <source>Provider not active for current user</source>
+        <translation>Поставщик недоступен для текущего пользователя</translation>
+    </message>
+    <message>
+        <source>Error on start of payment process</source>
+        <translation>Ошибка при запуске платежа</translation>
+    </message>
+    <message>
+        <source>Payment with id %1 not found</source>
+        <translation>Платёж с номером %1 не найден</translation>
+    </message>
+    <message>
+        <source>Operation not supported for this payment</source>
+        <translation>Для этого платежа операция не поддерживается</translation>
+    </message>
+    <message>
+        <source>Payment process creation error</source>
+        <translation>Не удалось начать платёж</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentStateView</name>
+    <message>
+        <source>Paid</source>
+        <translation>Оплачен</translation>
+    </message>
+    <message>
+        <source>Checking</source>
+        <translation>Проверяется</translation>
+    </message>
+    <message>
+        <source>Paying</source>
+        <translation>Оплачивается</translation>
+    </message>
+    <message>
+        <source>Awaiting result</source>
+        <translation>Ожидает результата</translation>
+    </message>
+    <message>
+        <source>Check failed</source>
+        <translation>Проверка не пройдена</translation>
+    </message>
+    <message>
+        <source>Payment failed</source>
+        <translation>Оплата не прошла</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Cancelled</source>
+        <translation>Отменён</translation>
+    </message>
+    <message>
+        <source>Returned</source>
+        <translation>Возвращён</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentStatusesWidget</name>
+    <message>
+        <source>Today&apos;s payments</source>
+        <translation>Платежи за сегодня</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>No payments today yet</source>
+        <translation>Сегодня платежей ещё не было</translation>
+    </message>
+    <message>
+        <source>Loading payments...</source>
+        <translation>Загрузка платежей...</translation>
+    </message>
+    <message>
+        <source>In the list: %1 paid for %2</source>
+        <translation>В списке: %1 оплачено на сумму %2</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentTooltip</name>
+    <message>
+        <source>Payment No. %1</source>
+        <translation>Платёж № %1</translation>
+    </message>
+    <message>
+        <source>The payment was not found</source>
+        <translation>Платёж не найден</translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <translation>Поставщик</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Причина</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Сумма</translation>
+    </message>
+    <message>
+        <source>Commission</source>
+        <translation>Комиссия</translation>
+    </message>
+    <message>
+        <source>Gateway number</source>
+        <translation>Номер в шлюзе</translation>
+    </message>
+    <message>
+        <source>Repeat of payment</source>
+        <translation>Повтор платежа</translation>
+    </message>
+    <message>
+        <source>Refresh state</source>
+        <translation>Обновить состояние</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Повторить</translation>
+    </message>
+    <message>
+        <source>New payment with these details</source>
+        <translation>Новый платёж с этими реквизитами</translation>
+    </message>
+    <message>
+        <source>Receipt copy</source>
+        <translation>Копия чека</translation>
+    </message>
+    <message>
+        <source>Refund</source>
+        <translation>Возврат</translation>
+    </message>
+    <message>
+        <source>Refund documents</source>
+        <translation>Документы на возврат</translation>
+    </message>
+    <message>
+        <source>Encashment No. %1</source>
+        <translation>Инкассация № %1</translation>
+    </message>
+    <message>
+        <source>The encashment was not found</source>
+        <translation>Инкассация не найдена</translation>
+    </message>
+    <message>
+        <source>Cash-in No. %1</source>
+        <translation>Внесение № %1</translation>
+    </message>
+    <message>
+        <source>The cash-in was not found</source>
+        <translation>Внесение не найдено</translation>
+    </message>
+    <message>
+        <source>Brought by</source>
+        <translation>Внёс</translation>
+    </message>
+    <message>
+        <source>Operator</source>
+        <translation>Оператор</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentsFieldListViewWithCustomerPhone</name>
+    <message>
+        <source>Customer phone or e-mail for the electronic receipt</source>
+        <translation>Телефон или e-mail клиента для электронного чека</translation>
+    </message>
+</context>
+<context>
+    <name>PelmoraHandler</name>
+    <message>
+        <source>Network error</source>
+        <translation>Ошибка сети</translation>
+    </message>
+    <message>
+        <source>Error parsing server response.</source>
+        <translation>Не удалось разобрать ответ сервера.</translation>
+    </message>
+</context>
+<context>
+    <name>PrintService</name>
+    <message>
+        <source>the printer is out of paper</source>
+        <translation>в принтере закончилась бумага</translation>
+    </message>
+    <message>
+        <source>printer error</source>
+        <translation>ошибка принтера</translation>
+    </message>
+    <message>
+        <source>no system printer</source>
+        <translation>не выбран системный принтер</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not open a check</source>
+        <translation>фискальный регистратор не смог открыть чек</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not register the return</source>
+        <translation>фискальный регистратор не смог зарегистрировать возврат</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not register the sale</source>
+        <translation>фискальный регистратор не смог зарегистрировать продажу</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not close the check</source>
+        <translation>фискальный регистратор не смог закрыть чек</translation>
+    </message>
+    <message>
+        <source>the document could not be written</source>
+        <translation>не удалось записать документ</translation>
+    </message>
+    <message>
+        <source>The document %1 was written but could not be opened.</source>
+        <translation>Документ %1 записан, но открыть его не удалось.</translation>
+    </message>
+    <message>
+        <source>the system printer cannot print</source>
+        <translation>системный принтер не может печатать</translation>
+    </message>
+    <message>
+        <source>The receipt was not printed: %1.</source>
+        <translation>Чек не напечатан: %1.</translation>
+    </message>
+</context>
+<context>
+    <name>Provider</name>
+    <message>
+        <source>Amount from %1 to %2</source>
+        <translation>Сумма от %1 до %2</translation>
+    </message>
+    <message>
+        <source>Amount up to %1</source>
+        <translation>Сумма до %1</translation>
+    </message>
+    <message>
+        <source>Amount from %1</source>
+        <translation>Сумма от %1</translation>
+    </message>
+    <message>
+        <source>Any amount</source>
+        <translation>Любая сумма</translation>
+    </message>
+    <message>
+        <source>No commission</source>
+        <translation>Без комиссии</translation>
+    </message>
+    <message>
+        <source>Commission %1%</source>
+        <translation>Комиссия %1%</translation>
+    </message>
+    <message>
+        <source>, at least %1</source>
+        <translation>, не менее %1</translation>
+    </message>
+    <message>
+        <source> plus %1</source>
+        <translation> плюс %1</translation>
+    </message>
+</context>
+<context>
+    <name>ProvidersWidget</name>
+    <message>
+        <source>No providers here</source>
+        <translation>Здесь нет поставщиков</translation>
+    </message>
+    <message>
+        <source>Nothing found for “%1”</source>
+        <translation>По запросу «%1» ничего не найдено</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 из %2</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>ru</source>
+        <comment>it is selected language(for localization response gateway)</comment>
+        <translation>ru</translation>
+    </message>
+</context>
+<context>
+    <name>ReportSummary</name>
+    <message>
+        <source>Paid</source>
+        <translation>Оплачено</translation>
+    </message>
+    <message>
+        <source>In progress</source>
+        <translation>В обработке</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не проведено</translation>
+    </message>
+    <message>
+        <source>Returned</source>
+        <translation>Возвращено</translation>
+    </message>
+    <message>
+        <source>Payments taken</source>
+        <translation>Принято платежей</translation>
+    </message>
+    <message>
+        <source>Pay-outs and refunds</source>
+        <translation>Выплаты и возвраты</translation>
+    </message>
+    <message>
+        <source>Money transfers sent</source>
+        <translation>Отправлено переводов</translation>
+    </message>
+    <message>
+        <source>Money transfers paid out</source>
+        <translation>Выплачено переводов</translation>
+    </message>
+    <message>
+        <source>Cash-ins</source>
+        <translation>Внесения</translation>
+    </message>
+    <message>
+        <source>Encashments</source>
+        <translation>Инкассации</translation>
+    </message>
+    <message>
+        <source>Other movements</source>
+        <translation>Прочие движения</translation>
+    </message>
+    <message>
+        <source>Payment</source>
+        <translation>Платёж</translation>
+    </message>
+    <message>
+        <source>Pay-out or refund</source>
+        <translation>Выплата или возврат</translation>
+    </message>
+    <message>
+        <source>Money transfer sent</source>
+        <translation>Отправка перевода</translation>
+    </message>
+    <message>
+        <source>Money transfer paid out</source>
+        <translation>Выплата перевода</translation>
+    </message>
+    <message>
+        <source>Cash-in</source>
+        <translation>Внесение</translation>
+    </message>
+    <message>
+        <source>Encashment</source>
+        <translation>Инкассация</translation>
+    </message>
+    <message>
+        <source>Other movement</source>
+        <translation>Прочее движение</translation>
+    </message>
+</context>
+<context>
+    <name>ReportWidget</name>
+    <message>
+        <source>‹ Back</source>
+        <translation>‹ Назад</translation>
+    </message>
+    <message>
+        <source>Payments</source>
+        <translation>Платежи</translation>
+    </message>
+    <message>
+        <source>Cash flow</source>
+        <translation>Движение наличных</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Показать</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>С</translation>
+    </message>
+    <message>
+        <source>to</source>
+        <translation>по</translation>
+    </message>
+    <message>
+        <source>Payments history</source>
+        <translation>История платежей</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>№</translation>
+    </message>
+    <message>
+        <source>Provider</source>
+        <translation>Поставщик</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation>Счёт</translation>
+    </message>
+    <message>
+        <source>Amount</source>
+        <translation>Сумма</translation>
+    </message>
+    <message>
+        <source>Commission</source>
+        <translation>Комиссия</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>%1: %2 for %3</source>
+        <translation>%1: %2 на сумму %3</translation>
+    </message>
+    <message>
+        <source>    commission %1</source>
+        <translation>    комиссия %1</translation>
+    </message>
+    <message>
+        <source>Paid by provider:</source>
+        <translation>Оплачено по поставщикам:</translation>
+    </message>
+    <message>
+        <source>Operation</source>
+        <translation>Операция</translation>
+    </message>
+    <message>
+        <source>Cash after</source>
+        <translation>Остаток в кассе</translation>
+    </message>
+    <message>
+        <source>No cash movements in this period</source>
+        <translation>За этот период движения наличных нет</translation>
+    </message>
+    <message>
+        <source>In minus out: %1</source>
+        <translation>Приход минус расход: %1</translation>
+    </message>
+    <message>
+        <source>In the cash box now: %1</source>
+        <translation>Сейчас в кассе: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RequestResultCode</name>
+    <message>
+        <source>No error</source>
+        <translation>Ошибок нет</translation>
+    </message>
+    <message>
+        <source>The request signature is not valid</source>
+        <translation>Подпись запроса недействительна</translation>
+    </message>
+    <message>
+        <source>Wrong login or password</source>
+        <translation>Неверный логин или пароль</translation>
+    </message>
+    <message>
+        <source>Access denied for this operator or point</source>
+        <translation>Доступ запрещён для этого оператора или пункта</translation>
+    </message>
+    <message>
+        <source>The gateway could not read the request</source>
+        <translation>Шлюз не смог прочитать запрос</translation>
+    </message>
+    <message>
+        <source>This program version is no longer supported</source>
+        <translation>Эта версия программы больше не поддерживается</translation>
+    </message>
+    <message>
+        <source>Internal error of the gateway</source>
+        <translation>Внутренняя ошибка шлюза</translation>
+    </message>
+    <message>
+        <source>A one-time password is required</source>
+        <translation>Требуется одноразовый пароль</translation>
+    </message>
+    <message>
+        <source>The request did not reach the gateway or its answer could not be read</source>
+        <translation>Запрос не дошёл до шлюза, или его ответ не удалось прочитать</translation>
+    </message>
+    <message>
+        <source>Temporary error, try again later</source>
+        <translation>Временная ошибка, повторите попытку позже</translation>
+    </message>
+    <message>
+        <source>Unknown gateway error</source>
+        <translation>Неизвестная ошибка шлюза</translation>
+    </message>
+</context>
+<context>
+    <name>SeachWidget</name>
+    <message>
+        <source>Search</source>
+        <translation>Поиск</translation>
+    </message>
+    <message>
+        <source>Find a provider by name</source>
+        <translation>Найти поставщика по названию</translation>
+    </message>
+    <message>
+        <source>Provider name</source>
+        <translation>Название поставщика</translation>
+    </message>
+    <message>
+        <source>Close the search</source>
+        <translation>Закрыть поиск</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsField</name>
+    <message>
+        <source>Gateway address</source>
+        <translation>Адрес шлюза</translation>
+    </message>
+    <message>
+        <source>Answer waiting time, s</source>
+        <translation>Время ожидания ответа, с</translation>
+    </message>
+    <message>
+        <source>Use a proxy server</source>
+        <translation>Использовать прокси-сервер</translation>
+    </message>
+    <message>
+        <source>Proxy host</source>
+        <translation>Адрес прокси-сервера</translation>
+    </message>
+    <message>
+        <source>Proxy port</source>
+        <translation>Порт прокси-сервера</translation>
+    </message>
+    <message>
+        <source>Proxy user</source>
+        <translation>Пользователь прокси-сервера</translation>
+    </message>
+    <message>
+        <source>Proxy password</source>
+        <translation>Пароль прокси-сервера</translation>
+    </message>
+    <message>
+        <source>Update address</source>
+        <translation>Адрес обновлений</translation>
+    </message>
+    <message>
+        <source>Offer optional updates</source>
+        <translation>Предлагать необязательные обновления</translation>
+    </message>
+    <message>
+        <source>Exchange interval, ms</source>
+        <translation>Интервал обмена, мс</translation>
+    </message>
+    <message>
+        <source>Dealer</source>
+        <translation>Дилер</translation>
+    </message>
+    <message>
+        <source>Dealer INN</source>
+        <translation>ИНН дилера</translation>
+    </message>
+    <message>
+        <source>Dealer OKPO</source>
+        <translation>ОКПО дилера</translation>
+    </message>
+    <message>
+        <source>Office address</source>
+        <translation>Адрес офиса</translation>
+    </message>
+    <message>
+        <source>Point address</source>
+        <translation>Адрес пункта</translation>
+    </message>
+    <message>
+        <source>Support e-mail</source>
+        <translation>E-mail службы поддержки</translation>
+    </message>
+    <message>
+        <source>Support phone</source>
+        <translation>Телефон службы поддержки</translation>
+    </message>
+    <message>
+        <source>Director&apos;s position</source>
+        <translation>Должность руководителя</translation>
+    </message>
+    <message>
+        <source>Director</source>
+        <translation>Руководитель</translation>
+    </message>
+    <message>
+        <source>Accountant</source>
+        <translation>Бухгалтер</translation>
+    </message>
+    <message>
+        <source>System printer</source>
+        <translation>Системный принтер</translation>
+    </message>
+    <message>
+        <source>Print a pre-check</source>
+        <translation>Печатать предчек</translation>
+    </message>
+    <message>
+        <source>Print on the system printer without a receipt printer</source>
+        <translation>Печатать на системном принтере, если нет принтера чеков</translation>
+    </message>
+    <message>
+        <source>Use the fiscal access password</source>
+        <translation>Использовать пароль доступа к ККТ</translation>
+    </message>
+    <message>
+        <source>Fiscal access password</source>
+        <translation>Пароль доступа к ККТ</translation>
+    </message>
+    <message>
+        <source>Shtrih-M register password</source>
+        <translation>Пароль ККТ «Штрих-М»</translation>
+    </message>
+    <message>
+        <source>ATOL register password</source>
+        <translation>Пароль ККТ АТОЛ</translation>
+    </message>
+    <message>
+        <source>ATOL report password</source>
+        <translation>Пароль отчётов ККТ АТОЛ</translation>
+    </message>
+    <message>
+        <source>Scanner driver</source>
+        <translation>Драйвер сканера</translation>
+    </message>
+    <message>
+        <source>Update providers at the next start</source>
+        <translation>Обновить поставщиков при следующем запуске</translation>
+    </message>
+    <message>
+        <source>Hide providers without a currency rate</source>
+        <translation>Скрывать поставщиков без курса валюты</translation>
+    </message>
+    <message>
+        <source>Payment export folder</source>
+        <translation>Папка выгрузки платежей</translation>
+    </message>
+    <message>
+        <source>Agent phone</source>
+        <translation>Телефон агента</translation>
+    </message>
+    <message>
+        <source>Agent operation</source>
+        <translation>Операция агента</translation>
+    </message>
+    <message>
+        <source>Acceptor phone</source>
+        <translation>Телефон оператора по приёму платежей</translation>
+    </message>
+    <message>
+        <source>Transfer operator</source>
+        <translation>Оператор перевода</translation>
+    </message>
+    <message>
+        <source>Transfer operator INN</source>
+        <translation>ИНН оператора перевода</translation>
+    </message>
+    <message>
+        <source>Transfer operator address</source>
+        <translation>Адрес оператора перевода</translation>
+    </message>
+    <message>
+        <source>Transfer operator phone</source>
+        <translation>Телефон оператора перевода</translation>
+    </message>
+    <message>
+        <source>Supplier phone</source>
+        <translation>Телефон поставщика</translation>
+    </message>
+    <message>
+        <source>Check service address</source>
+        <translation>Адрес сервиса проверки</translation>
+    </message>
+    <message>
+        <source>Check service key</source>
+        <translation>Ключ сервиса проверки</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Язык</translation>
+    </message>
+    <message>
+        <source>Style sheet</source>
+        <translation>Оформление</translation>
+    </message>
+    <message>
+        <source>Velmont dealer marker</source>
+        <translation>Признак дилера Velmont</translation>
+    </message>
+    <message>
+        <source>Velmont logo file</source>
+        <translation>Файл логотипа Velmont</translation>
+    </message>
+    <message>
+        <source>Dravik dealer marker</source>
+        <translation>Признак дилера Dravik</translation>
+    </message>
+    <message>
+        <source>Dravik logo file</source>
+        <translation>Файл логотипа Dravik</translation>
+    </message>
+    <message>
+        <source>Connection</source>
+        <translation>Связь</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Пункт</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>Payments</source>
+        <translation>Платежи</translation>
+    </message>
+    <message>
+        <source>Transfers</source>
+        <translation>Переводы</translation>
+    </message>
+    <message>
+        <source>Services</source>
+        <translation>Сервисы</translation>
+    </message>
+    <message>
+        <source>Interface</source>
+        <translation>Интерфейс</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWidget</name>
+    <message>
+        <source>Settings</source>
+        <translation>Настройки</translation>
+    </message>
+    <message>
+        <source>Connection settings</source>
+        <translation>Настройки связи</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Отмена</translation>
+    </message>
+    <message>
+        <source>The settings are not available</source>
+        <translation>Настройки недоступны</translation>
+    </message>
+    <message>
+        <source>These settings could not be stored: %1</source>
+        <translation>Не удалось сохранить настройки: %1</translation>
+    </message>
+    <message>
+        <source>Stored value hidden; type a new one to replace it</source>
+        <translation>Сохранённое значение скрыто; чтобы заменить его, введите новое</translation>
+    </message>
+</context>
+<context>
+    <name>Starter</name>
+    <message>
+        <source>Start initialize databases</source>
+        <translation>Начата подготовка баз данных</translation>
+    </message>
+    <message>
+        <source>Success initialize databases</source>
+        <translation>Базы данных подготовлены</translation>
+    </message>
+    <message>
+        <source>Error initialize databases: %1</source>
+        <translation>Ошибка подготовки баз данных: %1</translation>
+    </message>
+    <message>
+        <source>The program files in %1 may be changed by other users</source>
+        <translation>Файлы программы в %1 могут изменять другие пользователи</translation>
+    </message>
+    <message>
+        <source>The program component &quot;%1&quot; could not be loaded</source>
+        <translation>Не удалось загрузить компонент программы «%1»</translation>
+    </message>
+    <message>
+        <source>DataBase in &apos;%1&apos; not found</source>
+        <translation>База данных в «%1» не найдена</translation>
+    </message>
+    <message>
+        <source>Payment process creation error</source>
+        <translation>Не удалось начать платёж</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Contact with manager for details</source>
+        <translation>За подробностями обратитесь к менеджеру</translation>
+    </message>
+    <message>
+        <source>Quit program</source>
+        <translation>Выйти из программы</translation>
+    </message>
+    <message>
+        <source>Need to update providers information. Update now?</source>
+        <translation>Нужно обновить список поставщиков. Обновить сейчас?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateProviderProcess</name>
+    <message>
+        <source>Updating a provider list</source>
+        <translation>Обновление списка поставщиков</translation>
+    </message>
+    <message>
+        <source>Please wait. Updating a provider list.</source>
+        <translation>Подождите. Обновляется список поставщиков.</translation>
+    </message>
+</context>
+<context>
+    <name>Utillity</name>
+    <message>
+        <source>Phone number with the country code, digits only</source>
+        <translation>Номер телефона с кодом страны, только цифры</translation>
+    </message>
+    <message>
+        <source>For example: 79001234567</source>
+        <translation>Например: 79001234567</translation>
+    </message>
+    <message>
+        <source>RUB</source>
+        <translation>руб.</translation>
+    </message>
+    <message>
+        <source>RUR</source>
+        <translation>руб.</translation>
+    </message>
+    <message>
+        <source>USD</source>
+        <translation>долл.</translation>
+    </message>
+    <message>
+        <source>EUR</source>
+        <translation>евро</translation>
+    </message>
+    <message>
+        <source>TJS</source>
+        <translation>сомони</translation>
+    </message>
+    <message>
+        <source>UZS</source>
+        <translation>сум</translation>
+    </message>
+    <message>
+        <source>KZT</source>
+        <translation>тенге</translation>
+    </message>
+    <message>
+        <source>KGS</source>
+        <translation>сом</translation>
+    </message>
+    <message>
+        <source>BYN</source>
+        <translation>бел. руб.</translation>
+    </message>
+    <message>
+        <source>UAH</source>
+        <translation>грн</translation>
+    </message>
+    <message>
+        <source>AMD</source>
+        <translation>драм</translation>
+    </message>
+    <message>
+        <source>AZN</source>
+        <translation>ман.</translation>
+    </message>
+    <message>
+        <source>GEL</source>
+        <translation>лари</translation>
+    </message>
+    <message>
+        <source>MDL</source>
+        <translation>лей</translation>
+    </message>
+    <message>
+        <source>CNY</source>
+        <translation>юань</translation>
+    </message>
+    <message>
+        <source>TRY</source>
+        <translation>лир</translation>
+    </message>
+    <message>
+        <source>GBP</source>
+        <translation>ф. ст.</translation>
+    </message>
+</context>
+<context>
+    <name>Ziper</name>
+    <message>
+        <source>Zip: add file &quot;%1&quot; to zip-arhive</source>
+        <translation>Zip: добавление файла «%1» в архив</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Program is already running</source>
+        <translation>Программа уже запущена</translation>
+    </message>
+</context>
+</TS>
