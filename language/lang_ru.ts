@@ -287,6 +287,120 @@
     </message>
 </context>
 <context>
+    <name>CheckOrdalis</name>
+    <message>
+        <source>Enter last name</source>
+        <translation>Введите фамилию</translation>
+    </message>
+    <message>
+        <source>Enter first name</source>
+        <translation>Введите имя</translation>
+    </message>
+    <message>
+        <source>Enter middle name</source>
+        <translation>Введите отчество</translation>
+    </message>
+    <message>
+        <source>Enter date of birth</source>
+        <translation>Введите дату рождения</translation>
+    </message>
+    <message>
+        <source>Enter passport serial and number</source>
+        <translation>Введите серию и номер паспорта</translation>
+    </message>
+    <message>
+        <source>Check client</source>
+        <translation>Проверка клиента</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Проверить</translation>
+    </message>
+    <message>
+        <source>&lt;b&gt;Checking result&lt;/b&gt;&lt;br&gt;&lt;br&gt;</source>
+        <translation>&lt;b&gt;Результат проверки&lt;/b&gt;&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Passport is &lt;b&gt;NOT&lt;/b&gt; valid&lt;br&gt;&lt;br&gt;</source>
+        <translation>Паспорт &lt;b&gt;НЕДЕЙСТВИТЕЛЕН&lt;/b&gt;&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Passport is valid&lt;br&gt;&lt;br&gt;</source>
+        <translation>Паспорт действителен&lt;br&gt;&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Customer is not found in the database of bankrupts</source>
+        <translation>Клиент не найден в базе банкротов</translation>
+    </message>
+    <message>
+        <source>List of bankrupts:&lt;br&gt;</source>
+        <translation>Список банкротов:&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>%1  %2  INN: %3  Snils: %4 Date: %5&lt;br&gt;</source>
+        <translation>%1  %2  ИНН: %3  СНИЛС: %4 Дата: %5&lt;br&gt;</translation>
+    </message>
+    <message>
+        <source>Checking result</source>
+        <translation>Результат проверки</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+</context>
+<context>
+    <name>CheckVelmont</name>
+    <message>
+        <source>Proceed</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Not valid account</source>
+        <translation>Неверный номер счёта</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Provider not found</source>
+        <translation>Поставщик не найден</translation>
+    </message>
+    <message>
+        <source>Account check error</source>
+        <translation>Ошибка проверки счёта</translation>
+    </message>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
     <name>CheckVersionProcess</name>
     <message>
         <source>Program update</source>
@@ -357,6 +471,57 @@
     <message>
         <source>Print the copy of the receipt of payment No. %1 as a fiscal receipt on the fiscal register, or as a plain copy?</source>
         <translation>Напечатать копию чека платежа № %1 как фискальный чек на фискальном регистраторе или как простую копию?</translation>
+    </message>
+</context>
+<context>
+    <name>CreateMoneyTransfer</name>
+    <message>
+        <source>Comment</source>
+        <translation>Комментарий</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>Money transfer</source>
+        <translation>Денежный перевод</translation>
+    </message>
+    <message>
+        <source>Accept</source>
+        <translation>Принять</translation>
+    </message>
+    <message>
+        <source>Enter transfer sum</source>
+        <translation>Введите сумму перевода</translation>
+    </message>
+    <message>
+        <source>Print precheck</source>
+        <translation>Печать предчека</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Готово</translation>
+    </message>
+    <message>
+        <source>Print receipt</source>
+        <translation>Напечатать чек</translation>
+    </message>
+    <message>
+        <source>Money transfer created</source>
+        <translation>Перевод создан</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -603,6 +768,83 @@
     </message>
 </context>
 <context>
+    <name>DoubleSpinBoxFieldsView</name>
+    <message>
+        <source>Enter an amount from %1 to %2</source>
+        <translation>Введите сумму от %1 до %2</translation>
+    </message>
+</context>
+<context>
+    <name>DravikScheme</name>
+    <message>
+        <source>Not valid account</source>
+        <translation>Неверный номер счёта</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Account check error</source>
+        <translation>Ошибка проверки счёта</translation>
+    </message>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+</context>
+<context>
+    <name>ElectrocityScheme</name>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Check</source>
+        <translation>Проверить</translation>
+    </message>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Pay</source>
+        <translation>Оплатить</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Processing of payment...</source>
+        <translation>Проведение платежа...</translation>
+    </message>
+    <message>
+        <source>Payment in process. Please, wait</source>
+        <translation>Платёж проводится. Подождите, пожалуйста</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>FaRegister</name>
+    <message>
+        <source>KKT state: error=&apos;%1&apos; factoryNumber=%2 date/time=&apos;%3&apos; fatalErrors=%4 FNPresent=%5 FNInFiscalMode=%6 printerStatus=&apos;%7&apos;</source>
+        <translation>Состояние ККТ: ошибка=&apos;%1&apos; заводской номер=%2 дата/время=&apos;%3&apos; фатальные ошибки=%4 ФН установлен=%5 ФН в фискальном режиме=%6 состояние принтера=&apos;%7&apos;</translation>
+    </message>
+    <message>
+        <source>Fiscal storage status: error=&apos;%1&apos; currentDocument=&apos;%2&apos; sessionIsOpen=%3</source>
+        <translation>Состояние ФН: ошибка=&apos;%1&apos; текущий документ=&apos;%2&apos; смена открыта=%3</translation>
+    </message>
+    <message>
+        <source>Error create KKT receipt</source>
+        <comment>ошибка формирования чека</comment>
+        <translation>Ошибка формирования чека</translation>
+    </message>
+</context>
+<context>
     <name>FavoriteProvidersWidget</name>
     <message>
         <source>Frequently used</source>
@@ -641,6 +883,178 @@
     </message>
 </context>
 <context>
+    <name>GisgmpScheme</name>
+    <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Empty attributes received</source>
+        <translation>Данные не получены</translation>
+    </message>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Pay</source>
+        <translation>Оплатить</translation>
+    </message>
+    <message>
+        <source>Print precheck</source>
+        <translation>Печать предчека</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Номер задолженности</source>
+        <comment>bill_number</comment>
+        <translation>Номер задолженности</translation>
+    </message>
+    <message>
+        <source>Дата создания</source>
+        <comment>bill_date</comment>
+        <translation>Дата создания</translation>
+    </message>
+    <message>
+        <source>Размер задолженности</source>
+        <comment>charge_amount</comment>
+        <translation>Размер задолженности</translation>
+    </message>
+    <message>
+        <source>Оплатить задолженность до</source>
+        <comment>bill_expiredate</comment>
+        <translation>Оплатить задолженность до</translation>
+    </message>
+    <message>
+        <source>Назначение платежа</source>
+        <comment>BillFor</comment>
+        <translation>Назначение платежа</translation>
+    </message>
+    <message>
+        <source>Получатель платежа</source>
+        <comment>TreasureBranch</comment>
+        <translation>Получатель платежа</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>сумма с учетом скидки</source>
+        <translation>сумма с учетом скидки</translation>
+    </message>
+    <message>
+        <source>при оплате до</source>
+        <translation>при оплате до</translation>
+    </message>
+</context>
+<context>
+    <name>GrantMoneyTransfer</name>
+    <message>
+        <source>Transfer number</source>
+        <translation>Номер перевода</translation>
+    </message>
+    <message>
+        <source>Phone number</source>
+        <translation>Номер телефона</translation>
+    </message>
+    <message>
+        <source>First name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Last name</source>
+        <translation>Фамилия</translation>
+    </message>
+    <message>
+        <source>Transfer cashout</source>
+        <translation>Выплата перевода</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>Transfer search error</source>
+        <translation>Ошибка поиска перевода</translation>
+    </message>
+    <message>
+        <source>Transfer not found</source>
+        <translation>Перевод не найден</translation>
+    </message>
+    <message>
+        <source>Insufficient funds to grant a transfer</source>
+        <translation>Недостаточно наличных в кассе для выплаты перевода</translation>
+    </message>
+    <message>
+        <source>Recipient information not correct</source>
+        <translation>Данные получателя указаны неверно</translation>
+    </message>
+    <message>
+        <source>Get code error</source>
+        <translation>Не удалось получить код подтверждения</translation>
+    </message>
+    <message>
+        <source>Enter SMS code</source>
+        <translation>Введите код из СМС</translation>
+    </message>
+    <message>
+        <source>Transfer in the amount of %1 is ready for cashout</source>
+        <translation>Перевод на сумму %1 готов к выплате</translation>
+    </message>
+    <message>
+        <source>Cashout</source>
+        <translation>Выплатить</translation>
+    </message>
+    <message>
+        <source>Transfer amount</source>
+        <translation>Сумма перевода</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>Print receipt</source>
+        <translation>Напечатать чек</translation>
+    </message>
+    <message>
+        <source>Operation timeout error</source>
+        <translation>Истекло время ожидания операции</translation>
+    </message>
+    <message>
+        <source>The cash-out was not registered in the cash box</source>
+        <translation>Выплата не зарегистрирована в кассе</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Payout money transfer № %1</source>
+        <translation>Выплата денежного перевода № %1</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>There is no help for this page yet.</source>
@@ -653,6 +1067,141 @@
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>IdentificationScheme</name>
+    <message>
+        <source>Operation failed</source>
+        <translation>Операция не выполнена</translation>
+    </message>
+    <message>
+        <source>Initialization</source>
+        <translation>Инициализация</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Далее</translation>
+    </message>
+    <message>
+        <source>Wait for identification process</source>
+        <translation>Идёт идентификация. Подождите</translation>
+    </message>
+    <message>
+        <source>Process error</source>
+        <translation>Ошибка выполнения операции</translation>
+    </message>
+    <message>
+        <source>Some required fields not set: </source>
+        <translation>Не заполнены обязательные поля: </translation>
+    </message>
+    <message>
+        <source>Identification</source>
+        <translation>Идентификация</translation>
+    </message>
+    <message>
+        <source>Thank you</source>
+        <translation>Спасибо</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Завершить</translation>
+    </message>
+    <message>
+        <source>Identification complete</source>
+        <translation>Идентификация завершена</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Operation timeout error</source>
+        <translation>Истекло время ожидания операции</translation>
+    </message>
+    <message>
+        <source>Direct Web-Camera on person</source>
+        <translation>Направьте веб-камеру на клиента</translation>
+    </message>
+    <message>
+        <source>Make Snapshot</source>
+        <translation>Сделать снимок</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Пропустить</translation>
+    </message>
+    <message>
+        <source>Photo</source>
+        <translation>Фотография</translation>
+    </message>
+    <message>
+        <source>Select client photo file</source>
+        <translation>Выберите файл с фотографией клиента</translation>
+    </message>
+    <message>
+        <source>Open photo</source>
+        <translation>Открыть фото</translation>
+    </message>
+    <message>
+        <source>Document scan</source>
+        <translation>Скан документа</translation>
+    </message>
+    <message>
+        <source>Select document scan file</source>
+        <translation>Выберите файл со сканом документа</translation>
+    </message>
+    <message>
+        <source>Open scan</source>
+        <translation>Открыть скан</translation>
+    </message>
+    <message>
+        <source>From scanner</source>
+        <translation>Со сканера</translation>
+    </message>
+    <message>
+        <source>Make camera snapshot</source>
+        <translation>Снимок с веб-камеры</translation>
+    </message>
+    <message>
+        <source>Direct Web-Camera on document</source>
+        <translation>Направьте веб-камеру на документ</translation>
+    </message>
+    <message>
+        <source>Add page</source>
+        <translation>Добавить страницу</translation>
+    </message>
+    <message>
+        <source>The snapshot could not be saved</source>
+        <translation>Не удалось сохранить снимок</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg *.pdf)</source>
+        <translation>Изображения (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg *.pdf)</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg)</source>
+        <translation>Изображения (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg)</translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Выберите файл</translation>
+    </message>
+    <message>
+        <source>The file could not be copied</source>
+        <translation>Не удалось скопировать файл</translation>
+    </message>
+    <message>
+        <source>The pages could not be merged into one file</source>
+        <translation>Не удалось объединить страницы в один файл</translation>
     </message>
 </context>
 <context>
@@ -693,6 +1242,124 @@
     <message>
         <source>Proceed</source>
         <translation>Продолжить</translation>
+    </message>
+</context>
+<context>
+    <name>InputImageProcess</name>
+    <message>
+        <source>Select</source>
+        <translation>Выберите</translation>
+    </message>
+    <message>
+        <source>Select scan image file</source>
+        <translation>Выберите файл с изображением скана</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>From scanner</source>
+        <translation>Со сканера</translation>
+    </message>
+    <message>
+        <source>Make camera snapshot</source>
+        <translation>Снимок с веб-камеры</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg *.pdf)</source>
+        <translation>Изображения (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg *.pdf)</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg)</source>
+        <translation>Изображения (*.png *.bmp *.jpg *.jpeg *.tif *.tiff *.svg)</translation>
+    </message>
+    <message>
+        <source>Select file</source>
+        <translation>Выберите файл</translation>
+    </message>
+    <message>
+        <source>The file could not be copied</source>
+        <translation>Не удалось скопировать файл</translation>
+    </message>
+    <message>
+        <source>Direct Web-Camera</source>
+        <translation>Направьте веб-камеру</translation>
+    </message>
+    <message>
+        <source>Make Snapshot</source>
+        <translation>Сделать снимок</translation>
+    </message>
+    <message>
+        <source>The snapshot could not be saved</source>
+        <translation>Не удалось сохранить снимок</translation>
+    </message>
+    <message>
+        <source>Image result</source>
+        <translation>Полученное изображение</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>Сохранить</translation>
+    </message>
+    <message>
+        <source>Add page</source>
+        <translation>Добавить страницу</translation>
+    </message>
+    <message>
+        <source>The pages could not be merged into one file</source>
+        <translation>Не удалось объединить страницы в один файл</translation>
+    </message>
+</context>
+<context>
+    <name>ItourScheme</name>
+    <message>
+        <source>Find</source>
+        <translation>Найти</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Empty attributes received</source>
+        <translation>Данные не получены</translation>
+    </message>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>First name</source>
+        <translation>Имя</translation>
+    </message>
+    <message>
+        <source>Last name</source>
+        <translation>Фамилия</translation>
+    </message>
+    <message>
+        <source>To pay</source>
+        <translation>К оплате</translation>
+    </message>
+    <message>
+        <source>Pay</source>
+        <translation>Оплатить</translation>
+    </message>
+    <message>
+        <source>Print precheck</source>
+        <translation>Печать предчека</translation>
+    </message>
+    <message>
+        <source>The provider&apos;s payment limits are wrong, the payment cannot be made</source>
+        <translation>Пределы суммы у поставщика заданы неверно, платёж невозможен</translation>
     </message>
 </context>
 <context>
@@ -817,6 +1484,17 @@
     </message>
 </context>
 <context>
+    <name>MtsPlugin</name>
+    <message>
+        <source>Платёж принят без акцептования МТС</source>
+        <translation>Платёж принят без акцептования МТС</translation>
+    </message>
+    <message>
+        <source>Платёж может быть зачислен на счёт с задержкой</source>
+        <translation>Платёж может быть зачислен на счёт с задержкой</translation>
+    </message>
+</context>
+<context>
     <name>OperationFlowManager</name>
     <message>
         <source>Current payment process can not be stopped</source>
@@ -825,6 +1503,25 @@
     <message>
         <source>Payment process creation error</source>
         <translation>Не удалось начать платёж</translation>
+    </message>
+</context>
+<context>
+    <name>OrdalisAPI</name>
+    <message>
+        <source>The check service cannot be reached</source>
+        <translation>Сервис проверки недоступен</translation>
+    </message>
+    <message>
+        <source>Empty response</source>
+        <translation>Пустой ответ</translation>
+    </message>
+    <message>
+        <source>Data no found</source>
+        <translation>Данные не найдены</translation>
+    </message>
+    <message>
+        <source>The service did not tell whether the passport is valid</source>
+        <translation>Сервис не сообщил, действителен ли паспорт</translation>
     </message>
 </context>
 <context>
@@ -945,6 +1642,13 @@
     </message>
 </context>
 <context>
+    <name>PaymentStatusRow</name>
+    <message>
+        <source>Not sent: %1 failed attempts</source>
+        <translation>Не отправлен: %1 неудачных попыток</translation>
+    </message>
+</context>
+<context>
     <name>PaymentStatusesWidget</name>
     <message>
         <source>Today&apos;s payments</source>
@@ -1061,6 +1765,18 @@
         <source>Print</source>
         <translation>Печать</translation>
     </message>
+    <message>
+        <source>Last attempt</source>
+        <translation>Последняя попытка</translation>
+    </message>
+    <message>
+        <source>Sending</source>
+        <translation>Отправка</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 failed attempts. &quot;Refresh state&quot; sends the payment again.</source>
+        <translation>Остановлена после %1 неудачных попыток. Кнопка «Обновить состояние» отправит платёж снова.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -1078,6 +1794,61 @@
     <message>
         <source>Error parsing server response.</source>
         <translation>Не удалось разобрать ответ сервера.</translation>
+    </message>
+</context>
+<context>
+    <name>PinScheme</name>
+    <message>
+        <source>Voucher</source>
+        <translation>Ваучер</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Process error</source>
+        <translation>Ошибка выполнения операции</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Sorry, currently there are no available voucher</source>
+        <translation>К сожалению, сейчас нет доступных ваучеров</translation>
+    </message>
+    <message>
+        <source>Initialization...</source>
+        <translation>Инициализация...</translation>
+    </message>
+    <message>
+        <source>Checking available vouchers. Please, wait</source>
+        <translation>Проверка доступных ваучеров. Подождите, пожалуйста</translation>
+    </message>
+    <message>
+        <source>Nomination</source>
+        <translation>Номинал</translation>
+    </message>
+    <message>
+        <source>Pay</source>
+        <translation>Оплатить</translation>
+    </message>
+    <message>
+        <source>Processing of payment...</source>
+        <translation>Проведение платежа...</translation>
+    </message>
+    <message>
+        <source>Payment in process. Please, wait</source>
+        <translation>Платёж проводится. Подождите, пожалуйста</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
     </message>
 </context>
 <context>
@@ -1125,6 +1896,10 @@
     <message>
         <source>The receipt was not printed: %1.</source>
         <translation>Чек не напечатан: %1.</translation>
+    </message>
+    <message>
+        <source>no receipt printer is set up</source>
+        <translation>принтер чеков не настроен</translation>
     </message>
 </context>
 <context>
@@ -1183,6 +1958,584 @@
         <source>ru</source>
         <comment>it is selected language(for localization response gateway)</comment>
         <translation>ru</translation>
+    </message>
+    <message>
+        <source>Payments list</source>
+        <translation>Список платежей</translation>
+    </message>
+    <message>
+        <source>Amount (rub)</source>
+        <translation>Сумма (руб.)</translation>
+    </message>
+    <message>
+        <source>Commission (rub)</source>
+        <translation>Комиссия (руб.)</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Итого</translation>
+    </message>
+    <message>
+        <source>Deal amount</source>
+        <translation>Сумма сделки</translation>
+    </message>
+    <message>
+        <source>Max payment amount</source>
+        <translation>Наибольшая сумма платежа</translation>
+    </message>
+    <message>
+        <source>GetStatus (0x01)</source>
+        <translation>Запрос состояния (0x01)</translation>
+    </message>
+    <message>
+        <source>RomVersion (0x03)</source>
+        <translation>Версия прошивки (0x03)</translation>
+    </message>
+    <message>
+        <source>GetModel (0x04)</source>
+        <translation>Запрос модели (0x04)</translation>
+    </message>
+    <message>
+        <source>GetFiscalStorageStatus (0x08)</source>
+        <translation>Запрос состояния ФН (0x08)</translation>
+    </message>
+    <message>
+        <source>RegistrationParameters (0x0A)</source>
+        <translation>Параметры регистрации (0x0A)</translation>
+    </message>
+    <message>
+        <source>Get KKT configurtion version (0x0B)</source>
+        <translation>Запрос версии конфигурации ККТ (0x0B)</translation>
+    </message>
+    <message>
+        <source>DocumentCancel (0x10)</source>
+        <translation>Отмена документа (0x10)</translation>
+    </message>
+    <message>
+        <source>GetSessionInfo (0x20)</source>
+        <translation>Запрос параметров смены (0x20)</translation>
+    </message>
+    <message>
+        <source>BeginOpenSession (0x21)</source>
+        <translation>Начало открытия смены (0x21)</translation>
+    </message>
+    <message>
+        <source>OpenSession (0x22)</source>
+        <translation>Открытие смены (0x22)</translation>
+    </message>
+    <message>
+        <source>BeginCheck (0x23)</source>
+        <translation>Открытие чека (0x23)</translation>
+    </message>
+    <message>
+        <source>Pay (0x24)</source>
+        <translation>Оплата (0x24)</translation>
+    </message>
+    <message>
+        <source>BeginCloseSession (0x29)</source>
+        <translation>Начало закрытия смены (0x29)</translation>
+    </message>
+    <message>
+        <source>CloseSession (0x2A)</source>
+        <translation>Закрытие смены (0x2A)</translation>
+    </message>
+    <message>
+        <source>CheckPosition (0x2B)</source>
+        <translation>Позиция чека (0x2B)</translation>
+    </message>
+    <message>
+        <source>AgentData (0x2C)</source>
+        <translation>Данные агента (0x2C)</translation>
+    </message>
+    <message>
+        <source>PaymentData (0x2D)</source>
+        <translation>Данные оплаты (0x2D)</translation>
+    </message>
+    <message>
+        <source>FindFdByNumber (0x30)</source>
+        <translation>Поиск ФД по номеру (0x30)</translation>
+    </message>
+    <message>
+        <source>Unsync documents count (0x32)</source>
+        <translation>Число документов, не переданных в ОФД (0x32)</translation>
+    </message>
+    <message>
+        <source>Print (0x61)</source>
+        <translation>Печать (0x61)</translation>
+    </message>
+    <message>
+        <source>Cut (0x62)</source>
+        <translation>Отрезка (0x62)</translation>
+    </message>
+    <message>
+        <source>Add string to buffer (0x64)</source>
+        <translation>Добавление строки в буфер (0x64)</translation>
+    </message>
+    <message>
+        <source>Print strings from buffer (0x65)</source>
+        <translation>Печать строк из буфера (0x65)</translation>
+    </message>
+    <message>
+        <source>PrintSetting (0x78)</source>
+        <translation>Настройки печати (0x78)</translation>
+    </message>
+    <message>
+        <source>Get total summ (0xB0)</source>
+        <translation>Запрос итоговых сумм (0xB0)</translation>
+    </message>
+    <message>
+        <source>Reset counters (0xB1)</source>
+        <translation>Сброс счётчиков (0xB1)</translation>
+    </message>
+    <message>
+        <source>Print session report (0xB2)</source>
+        <translation>Печать отчёта о смене (0xB2)</translation>
+    </message>
+    <message>
+        <source>Unknown command</source>
+        <translation>Неизвестная команда</translation>
+    </message>
+    <message>
+        <source>NoError</source>
+        <comment>Ошибок нет</comment>
+        <translation>Ошибок нет</translation>
+    </message>
+    <message>
+        <source>WrongFormat</source>
+        <comment>Неверный формат команды</comment>
+        <translation>Неверный формат команды</translation>
+    </message>
+    <message>
+        <source>WrongState</source>
+        <comment>Данная команда требует другого состояния ФН</comment>
+        <translation>Данная команда требует другого состояния ФН</translation>
+    </message>
+    <message>
+        <source>FiscalStorageError</source>
+        <comment>Отказ ФН</comment>
+        <translation>Отказ ФН</translation>
+    </message>
+    <message>
+        <source>CryptoprocessorError</source>
+        <comment>Отказ криптографического сопроцессора ФН</comment>
+        <translation>Отказ криптографического сопроцессора ФН</translation>
+    </message>
+    <message>
+        <source>FiscalStorageLifeTime</source>
+        <comment>Исчерпан срок эксплуатации ФН</comment>
+        <translation>Исчерпан срок эксплуатации ФН</translation>
+    </message>
+    <message>
+        <source>ArchiveIsFull</source>
+        <comment>Архив ФН переполнен</comment>
+        <translation>Архив ФН переполнен</translation>
+    </message>
+    <message>
+        <source>WrongTime</source>
+        <comment>Дата и время операции не соответствуют логике работы ФН</comment>
+        <translation>Дата и время операции не соответствуют логике работы ФН</translation>
+    </message>
+    <message>
+        <source>NoData</source>
+        <comment>Запрошенные данные отсутствуют в архиве ФН</comment>
+        <translation>Запрошенные данные отсутствуют в архиве ФН</translation>
+    </message>
+    <message>
+        <source>ParametersWrongFormat</source>
+        <comment>Параметры команды имеют правильный формат, но их значение не верно</comment>
+        <translation>Параметры команды имеют правильный формат, но их значение неверно</translation>
+    </message>
+    <message>
+        <source>TLVDataExceeding</source>
+        <comment>Превышение размеров TLV данных</comment>
+        <translation>Превышение размеров TLV данных</translation>
+    </message>
+    <message>
+        <source>CryptoprocessorResourceExhausted</source>
+        <comment>Исчерпан ресурс криптографического сопроцессора</comment>
+        <translation>Исчерпан ресурс криптографического сопроцессора</translation>
+    </message>
+    <message>
+        <source>OFDResourceExhausted</source>
+        <comment>Исчерпан ресурс хранения документов для ОФД</comment>
+        <translation>Исчерпан ресурс хранения документов для ОФД</translation>
+    </message>
+    <message>
+        <source>WaitingTimeExceeded</source>
+        <comment>Превышено время ожидания передачи сообщения в ОФД</comment>
+        <translation>Превышено время ожидания передачи сообщения в ОФД</translation>
+    </message>
+    <message>
+        <source>Session24</source>
+        <comment>Продолжительность смены более 24 часов</comment>
+        <translation>Продолжительность смены более 24 часов</translation>
+    </message>
+    <message>
+        <source>WrongTimeDifference</source>
+        <comment>Неверная разница во времени между двумя операциями</comment>
+        <translation>Неверная разница во времени между двумя операциями</translation>
+    </message>
+    <message>
+        <source>MessageCanNotBeAccepted</source>
+        <comment>Сообщение от ОФД не может быть принято</comment>
+        <translation>Сообщение от ОФД не может быть принято</translation>
+    </message>
+    <message>
+        <source>WrongCommand</source>
+        <comment>Неверная команда</comment>
+        <translation>Неверная команда</translation>
+    </message>
+    <message>
+        <source>UnknownCommand</source>
+        <comment>Неизвестная команда</comment>
+        <translation>Неизвестная команда</translation>
+    </message>
+    <message>
+        <source>WrongLength</source>
+        <comment>Неверная длина данных команды</comment>
+        <translation>Неверная длина данных команды</translation>
+    </message>
+    <message>
+        <source>WrongParametersFormat</source>
+        <comment>Неверный формат параметров команды</comment>
+        <translation>Неверный формат параметров команды</translation>
+    </message>
+    <message>
+        <source>FiscalStorageNoConnect</source>
+        <comment>Нет связи с ФН</comment>
+        <translation>Нет связи с ФН</translation>
+    </message>
+    <message>
+        <source>WrongDateTime</source>
+        <comment>Неверные дата или время в ККТ</comment>
+        <translation>Неверные дата или время в ККТ</translation>
+    </message>
+    <message>
+        <source>NotFullData</source>
+        <comment>Переданы не все необходимые данные</comment>
+        <translation>Переданы не все необходимые данные</translation>
+    </message>
+    <message>
+        <source>WrongRN</source>
+        <comment>Неверный регистрационный номер ККТ</comment>
+        <translation>Неверный регистрационный номер ККТ</translation>
+    </message>
+    <message>
+        <source>AlreadyTransferred</source>
+        <comment>Данные уже были переданы</comment>
+        <translation>Данные уже были переданы</translation>
+    </message>
+    <message>
+        <source>HardwareError</source>
+        <comment>Аппаратная ошибка ККТ</comment>
+        <translation>Аппаратная ошибка ККТ</translation>
+    </message>
+    <message>
+        <source>WrongCalculationSign</source>
+        <comment>Неверный признак расчёта</comment>
+        <translation>Неверный признак расчёта</translation>
+    </message>
+    <message>
+        <source>WrongTax</source>
+        <comment>Указанный налог не может быть применён</comment>
+        <translation>Указанный налог не может быть применён</translation>
+    </message>
+    <message>
+        <source>DataForAhentOnly</source>
+        <comment>Данные предназначены только для платёжного агента</comment>
+        <translation>Данные предназначены только для платёжного агента</translation>
+    </message>
+    <message>
+        <source>WrongSum</source>
+        <comment>Сумма расчёта не равна стоимости предметов расчёта</comment>
+        <translation>Сумма расчёта не равна стоимости предметов расчёта</translation>
+    </message>
+    <message>
+        <source>WrongTotalLength</source>
+        <comment>Превышена общая длина данных чека</comment>
+        <translation>Превышена общая длина данных чека</translation>
+    </message>
+    <message>
+        <source>WrongValueLength</source>
+        <comment>Неверная длина значения реквизита</comment>
+        <translation>Неверная длина значения реквизита</translation>
+    </message>
+    <message>
+        <source>ItemsCountLimit</source>
+        <comment>Превышено количество предметов расчёта в чеке</comment>
+        <translation>Превышено количество предметов расчёта в чеке</translation>
+    </message>
+    <message>
+        <source>WrongStatePrinter</source>
+        <comment>Принтер ККТ в состоянии, не позволяющем печать</comment>
+        <translation>Принтер ККТ в состоянии, не позволяющем печать</translation>
+    </message>
+    <message>
+        <source>MoneyCountersNotInited</source>
+        <comment>Денежные счётчики не инициализированы</comment>
+        <translation>Денежные счётчики не инициализированы</translation>
+    </message>
+    <message>
+        <source>SavingSettingsError</source>
+        <comment>Ошибка сохранения настроек ККТ</comment>
+        <translation>Ошибка сохранения настроек ККТ</translation>
+    </message>
+    <message>
+        <source>WrongTimeValue</source>
+        <comment>Неверное значение времени</comment>
+        <translation>Неверное значение времени</translation>
+    </message>
+    <message>
+        <source>OtherCalculationSubject</source>
+        <comment>Предмет расчёта не совпадает с уже переданными</comment>
+        <translation>Предмет расчёта не совпадает с уже переданными</translation>
+    </message>
+    <message>
+        <source>FewDataForAgent</source>
+        <comment>Недостаточно данных об агенте</comment>
+        <translation>Недостаточно данных об агенте</translation>
+    </message>
+    <message>
+        <source>WrongSum2</source>
+        <comment>Неверная сумма расчёта</comment>
+        <translation>Неверная сумма расчёта</translation>
+    </message>
+    <message>
+        <source>WrongCalculationSignCorrection</source>
+        <comment>Неверный признак расчёта в чеке коррекции</comment>
+        <translation>Неверный признак расчёта в чеке коррекции</translation>
+    </message>
+    <message>
+        <source>WrongDataForAgent</source>
+        <comment>Неверные данные об агенте</comment>
+        <translation>Неверные данные об агенте</translation>
+    </message>
+    <message>
+        <source>NoTaxMode</source>
+        <comment>Система налогообложения не задана при регистрации ККТ</comment>
+        <translation>Система налогообложения не задана при регистрации ККТ</translation>
+    </message>
+    <message>
+        <source>WrongTaxForAgent</source>
+        <comment>Неверная система налогообложения для агента</comment>
+        <translation>Неверная система налогообложения для агента</translation>
+    </message>
+    <message>
+        <source>WrongAgentType</source>
+        <comment>Тип агента не задан при регистрации ККТ</comment>
+        <translation>Тип агента не задан при регистрации ККТ</translation>
+    </message>
+    <message>
+        <source>ItemNotAdd</source>
+        <comment>Предмет расчёта не добавлен в чек</comment>
+        <translation>Предмет расчёта не добавлен в чек</translation>
+    </message>
+    <message>
+        <source>CheckIsClosed</source>
+        <comment>Команда требует открытого чека</comment>
+        <translation>Команда требует открытого чека</translation>
+    </message>
+    <message>
+        <source>WrongStringFormatInArray</source>
+        <comment>Неверный формат строки в массиве</comment>
+        <translation>Неверный формат строки в массиве</translation>
+    </message>
+    <message>
+        <source>StringsCountLimit</source>
+        <comment>Превышено количество строк</comment>
+        <translation>Превышено количество строк</translation>
+    </message>
+    <message>
+        <source>WrongBlockFirmware</source>
+        <comment>Неверный блок прошивки</comment>
+        <translation>Неверный блок прошивки</translation>
+    </message>
+    <message>
+        <source>CommandNotExec</source>
+        <comment>Команда не может быть выполнена</comment>
+        <translation>Команда не может быть выполнена</translation>
+    </message>
+    <message>
+        <source>NotSendedDocuments</source>
+        <comment>Есть документы, не переданные в ОФД</comment>
+        <translation>Есть документы, не переданные в ОФД</translation>
+    </message>
+    <message>
+        <source>WrongRegistrationData</source>
+        <comment>Неверные регистрационные данные</comment>
+        <translation>Неверные регистрационные данные</translation>
+    </message>
+    <message>
+        <source>NotActivatedFN</source>
+        <comment>ФН не активирован</comment>
+        <translation>ФН не активирован</translation>
+    </message>
+    <message>
+        <source>ClosedFN</source>
+        <comment>ФН закрыт</comment>
+        <translation>ФН закрыт</translation>
+    </message>
+    <message>
+        <source>WrongCRC</source>
+        <comment>Неверное контрольное число CRC</comment>
+        <translation>Неверное контрольное число CRC</translation>
+    </message>
+    <message>
+        <source>EmptyReply</source>
+        <comment>Пустой или неполный ответ от ККТ</comment>
+        <translation>Пустой или неполный ответ от ККТ</translation>
+    </message>
+    <message>
+        <source>ParseReplyError</source>
+        <comment>Ошибка при парсинге ответа</comment>
+        <translation>Ошибка разбора ответа</translation>
+    </message>
+    <message>
+        <source>UnknownError</source>
+        <comment>Неизвестная ошибка</comment>
+        <translation>Неизвестная ошибка</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <comment>Корректный статус, бумага присутствует в принтере</comment>
+        <translation>Корректный статус, бумага присутствует в принтере</translation>
+    </message>
+    <message>
+        <source>NoDevice</source>
+        <comment>Принтер не подключен</comment>
+        <translation>Принтер не подключен</translation>
+    </message>
+    <message>
+        <source>NoPaper</source>
+        <comment>Бумага отсутствует в принтере</comment>
+        <translation>Бумага отсутствует в принтере</translation>
+    </message>
+    <message>
+        <source>PaperJammed</source>
+        <comment>Замятие бумаги</comment>
+        <translation>Замятие бумаги</translation>
+    </message>
+    <message>
+        <source>OpenBox</source>
+        <comment>Крышка принтера открыта</comment>
+        <translation>Крышка принтера открыта</translation>
+    </message>
+    <message>
+        <source>CutterError</source>
+        <comment>Ошибка отрезчика принтера</comment>
+        <translation>Ошибка отрезчика принтера</translation>
+    </message>
+    <message>
+        <source>HardwareError</source>
+        <comment>Аппаратная ошибка принтера</comment>
+        <translation>Аппаратная ошибка принтера</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <comment>Неизвестное состояние принтера</comment>
+        <translation>Неизвестное состояние принтера</translation>
+    </message>
+    <message>
+        <source>No opened document</source>
+        <comment>Нет открытого документа</comment>
+        <translation>Нет открытого документа</translation>
+    </message>
+    <message>
+        <source>Registration KKT report</source>
+        <comment>Отчѐт о регистрации ККТ</comment>
+        <translation>Отчёт о регистрации ККТ</translation>
+    </message>
+    <message>
+        <source>Open session report</source>
+        <comment>Отчѐт об открытии смены</comment>
+        <translation>Отчёт об открытии смены</translation>
+    </message>
+    <message>
+        <source>Receipt</source>
+        <comment>Кассовый чек</comment>
+        <translation>Кассовый чек</translation>
+    </message>
+    <message>
+        <source>Close session report</source>
+        <comment>Отчѐт о закрытии смены</comment>
+        <translation>Отчёт о закрытии смены</translation>
+    </message>
+    <message>
+        <source>Clode fiscal mode report</source>
+        <comment>Отчѐт о закрытии фискального режима</comment>
+        <translation>Отчёт о закрытии фискального режима</translation>
+    </message>
+    <message>
+        <source>Change registration KKT because change FN</source>
+        <comment>Отчет об изменении параметров регистрации ККТ в связи с заменой ФН</comment>
+        <translation>Отчёт об изменении параметров регистрации ККТ в связи с заменой ФН</translation>
+    </message>
+    <message>
+        <source>Change registration KKT</source>
+        <comment>Отчет об изменении параметров регистрации ККТ</comment>
+        <translation>Отчёт об изменении параметров регистрации ККТ</translation>
+    </message>
+    <message>
+        <source>Receipt correction</source>
+        <comment>Кассовый чек коррекции</comment>
+        <translation>Кассовый чек коррекции</translation>
+    </message>
+    <message>
+        <source>Sync data with OFT report</source>
+        <comment>Отчет о текущем состоянии расчетов</comment>
+        <translation>Отчёт о текущем состоянии расчётов</translation>
+    </message>
+    <message>
+        <source>Unknown document</source>
+        <comment>Неизвестный документ</comment>
+        <translation>Неизвестный документ</translation>
+    </message>
+</context>
+<context>
+    <name>RefundScheme</name>
+    <message>
+        <source>Not enough money for payment refund</source>
+        <translation>Недостаточно наличных для возврата платежа</translation>
+    </message>
+    <message>
+        <source>Payment is not registered on KKM</source>
+        <translation>Платёж не зарегистрирован на ККТ</translation>
+    </message>
+    <message>
+        <source>Refund time</source>
+        <translation>Время возврата</translation>
+    </message>
+    <message>
+        <source>Refund was not registered</source>
+        <translation>Возврат не зарегистрирован</translation>
+    </message>
+    <message>
+        <source>Payment refund</source>
+        <translation>Возврат платежа</translation>
+    </message>
+    <message>
+        <source>Do you want to refund money?</source>
+        <translation>Вернуть деньги клиенту?</translation>
+    </message>
+    <message>
+        <source>Payment refunded</source>
+        <translation>Платёж возвращён</translation>
+    </message>
+    <message>
+        <source>Do you want to print documents for refund?</source>
+        <translation>Напечатать документы на возврат?</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Да</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Нет</translation>
     </message>
 </context>
 <context>
@@ -1728,6 +3081,18 @@
     <message>
         <source>No</source>
         <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The settings file %1 is damaged or cannot be read. It was left as it is.</source>
+        <translation>Файл настроек %1 повреждён или не читается. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The database file %1 cannot be opened or is damaged. It was left as it is.</source>
+        <translation>Файл базы данных %1 не открывается или повреждён. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The payments database %1 was missing and has been created empty: the payment history and the cash box start empty. If it was lost, call support before taking payments.</source>
+        <translation>База платежей %1 отсутствовала и создана заново пустой: история платежей и касса начинаются с нуля. Если база была потеряна, обратитесь в службу поддержки, прежде чем принимать платежи.</translation>
     </message>
 </context>
 <context>
