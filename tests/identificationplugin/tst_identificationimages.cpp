@@ -1,7 +1,9 @@
 #include "identificationrun.h"
 
+#include <support/builtplugins.h>
 #include <support/filedialoganswer.h>
 #include <support/pdfpages.h>
+#include <support/samplefiles.h>
 #include <support/standincamera.h>
 
 #include <camera/cameraform.h>
@@ -14,13 +16,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QPdfWriter>
-#include <QPainter>
 #include <QtTest>
 
 using namespace IdentificationReplies;
 using DeviceCore::DevicesManager;
 using SchemeTest::press;
+using namespace SampleFiles;
 
 namespace {
 
@@ -34,35 +35,6 @@ FieldList fieldsWithImages(bool photoRequired, bool documentRequired)
            << field(photo, QStringLiteral("Photo"), QStringLiteral("image"), photoRequired)
            << field(docImage, QStringLiteral("Passport"), QStringLiteral("image"), documentRequired);
     return fields;
-}
-
-bool writeImage(const QString& path, Qt::GlobalColor color)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(color);
-    return image.save(path);
-}
-
-bool writePdf(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QPdfWriter writer(path);
-    QPainter painter(&writer);
-    painter.drawText(100, 100, QStringLiteral("Passport"));
-    return painter.end();
-}
-
-bool writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QObject* scannerDriver()
-{
-    return PluginsSystem::PluginsManager::instance()->plugin(QStringLiteral("fakescanner")).data();
 }
 
 } // namespace
@@ -113,7 +85,7 @@ void TestIdentificationImages::initTestCase()
     plugins->setSearchDeep(1);
     plugins->setPluginPath(QStringLiteral(FAKESCANNER_PLUGINS));
     plugins->loadPlugins();
-    QVERIFY(scannerDriver());
+    QVERIFY(TestSupport::fakeScannerDriver());
 }
 
 void TestIdentificationImages::init()
@@ -121,7 +93,7 @@ void TestIdentificationImages::init()
     m_run.reset(new IdentificationRun);
     QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
     for (const char* name : {"scanners", "selectResult", "prepareResult", "scanResult"})
-        scannerDriver()->setProperty(name, QVariant());
+        TestSupport::fakeScannerDriver()->setProperty(name, QVariant());
 }
 
 void TestIdentificationImages::cleanup()
@@ -230,7 +202,7 @@ void TestIdentificationImages::pickedFilesWithoutCameraOrScanner()
     const QString picture = outside(QStringLiteral("client.png"));
     const QString passport = outside(QStringLiteral("passport.pdf"));
     QVERIFY(writeImage(picture, Qt::red));
-    QVERIFY(writePdf(passport));
+    QVERIFY(writePdf(passport, QStringLiteral("Passport")));
 
     DialogWidget* open = toPhotoStep(true, true);
     QVERIFY(open);
@@ -275,7 +247,7 @@ void TestIdentificationImages::pickedFilesWithoutCameraOrScanner()
 void TestIdentificationImages::pickedPdfInDocumentsUsedAsItIs()
 {
     const QString earlier = QDir(m_run->fixture.documents()).filePath(QStringLiteral("earlier.pdf"));
-    QVERIFY(writePdf(earlier));
+    QVERIFY(writePdf(earlier, QStringLiteral("Passport")));
     DialogWidget* open = toPhotoStep(false, true);
     QVERIFY(press(open, "pushButtonRight"));
     QVERIFY(pick(m_run->form(), earlier));
@@ -369,7 +341,7 @@ void TestIdentificationImages::scanWithoutPageAddsNone()
     QFETCH(bool, started);
 
     DevicesManager::instance()->setScannerDriver(QStringLiteral("fakescanner"));
-    scannerDriver()->setProperty(property.constData(), false);
+    TestSupport::fakeScannerDriver()->setProperty(property.constData(), false);
     DialogWidget* open = toPhotoStep(false, false);
     QVERIFY(press(open, "pushButtonRight"));
     DialogWidget* step = m_run->form();
@@ -380,7 +352,7 @@ void TestIdentificationImages::scanWithoutPageAddsNone()
     QVERIFY(documents().isEmpty());
 
     // The scanner works again: the page comes.
-    scannerDriver()->setProperty(property.constData(), QVariant());
+    TestSupport::fakeScannerDriver()->setProperty(property.constData(), QVariant());
     QVERIFY(press(step, "pushButtonSecond"));
     QVERIFY(scanned.wait());
     QCOMPARE(m_run->form()->rightButtonText(), QStringLiteral("Add page"));
@@ -461,7 +433,7 @@ void TestIdentificationImages::mergeFailureKeepsThePages()
 void TestIdentificationImages::copyFailureKeepsThePage()
 {
     const QString passport = outside(QStringLiteral("passport.pdf"));
-    QVERIFY(writePdf(passport));
+    QVERIFY(writePdf(passport, QStringLiteral("Passport")));
     DialogWidget* open = toPhotoStep(false, true);
     QVERIFY(press(open, "pushButtonRight"));
     QVERIFY(pick(m_run->form(), passport));
@@ -503,7 +475,7 @@ void TestIdentificationImages::deletionLimitedToFilesOfTheRun()
     // the operator's own picture.
     const QString handedIn = QDir(m_run->fixture.documents()).filePath(QStringLiteral("other.pdf"));
     const QString picture = outside(QStringLiteral("client.png"));
-    QVERIFY(writePdf(handedIn));
+    QVERIFY(writePdf(handedIn, QStringLiteral("Passport")));
     QVERIFY(writeImage(picture, Qt::red));
     QVariantMap input;
     input.insert(docImage, handedIn);

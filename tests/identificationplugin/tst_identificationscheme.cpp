@@ -15,17 +15,6 @@ using SchemeTest::press;
 
 namespace {
 
-// What the gateway asks for when no photo is needed.
-FieldList personFields()
-{
-    FieldList fields;
-    fields << field(QStringLiteral("lname"), QStringLiteral("Last name"))
-           << field(QStringLiteral("fname"), QStringLiteral("First name"))
-           << field(QStringLiteral("mname"), QStringLiteral("Middle name"), QStringLiteral("text"), false)
-           << field(QStringLiteral("phone"), QStringLiteral("Phone"));
-    return fields;
-}
-
 PaymentFieldListView* fieldList(DialogWidget* form)
 {
     return form ? qobject_cast<PaymentFieldListView*>(form->contentWidget()) : nullptr;

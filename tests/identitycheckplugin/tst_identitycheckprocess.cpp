@@ -17,17 +17,6 @@ using SchemeTest::press;
 
 namespace {
 
-// What the gateway asks for: no photo, so no image steps.
-FieldList personFields()
-{
-    FieldList fields;
-    fields << field(QStringLiteral("lname"), QStringLiteral("Last name"))
-           << field(QStringLiteral("fname"), QStringLiteral("First name"))
-           << field(QStringLiteral("mname"), QStringLiteral("Middle name"), QStringLiteral("text"), false)
-           << field(QStringLiteral("phone"), QStringLiteral("Phone"));
-    return fields;
-}
-
 // What the money transfer pay-out hands in.
 QVariantMap payoutInput()
 {

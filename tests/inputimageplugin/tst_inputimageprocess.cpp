@@ -2,6 +2,7 @@
 #include <support/builtplugins.h>
 #include <support/filedialoganswer.h>
 #include <support/pdfpages.h>
+#include <support/samplefiles.h>
 #include <support/standincamera.h>
 
 #include <camera/cameraform.h>
@@ -13,43 +14,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QtTest>
 
 using DeviceCore::DevicesManager;
 using SchemeTest::press;
+using namespace SampleFiles;
 
 namespace {
-
-bool writeImage(const QString& path, Qt::GlobalColor color)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(color);
-    return image.save(path);
-}
-
-bool writePdf(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QPdfWriter writer(path);
-    QPainter painter(&writer);
-    painter.drawText(100, 100, QStringLiteral("Contract"));
-    return painter.end();
-}
-
-bool writeText(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QObject* scannerDriver()
-{
-    return PluginsSystem::PluginsManager::instance()->plugin(QStringLiteral("fakescanner")).data();
-}
 
 QVariantMap fieldInput()
 {
@@ -111,7 +82,7 @@ void TestInputImageProcess::initTestCase()
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
     plugins->setPluginPath(QStringLiteral(FAKESCANNER_PLUGINS));
     plugins->loadPlugins();
-    QVERIFY(scannerDriver());
+    QVERIFY(TestSupport::fakeScannerDriver());
 }
 
 void TestInputImageProcess::init()
@@ -122,7 +93,7 @@ void TestInputImageProcess::init()
     m_host->attach(m_process.data());
     m_finished.reset(new QSignalSpy(m_process.data(), &OperationFlow::processFinished));
     for (const char* name : {"scanners", "selectResult", "prepareResult", "scanResult"})
-        scannerDriver()->setProperty(name, QVariant());
+        TestSupport::fakeScannerDriver()->setProperty(name, QVariant());
 }
 
 void TestInputImageProcess::cleanup()
@@ -270,7 +241,7 @@ void TestInputImageProcess::scannedPage()
     QFETCH(int, pages);
 
     DevicesManager::instance()->setScannerDriver(QStringLiteral("fakescanner"));
-    scannerDriver()->setProperty("scanResult", scanned);
+    TestSupport::fakeScannerDriver()->setProperty("scanResult", scanned);
     const QString page = outside(QStringLiteral("page.png"));
     QVERIFY(writeImage(page, Qt::red));
     DialogWidget* edit = start();
@@ -297,7 +268,7 @@ void TestInputImageProcess::scannedPage()
 void TestInputImageProcess::pdfPageIsTheWholeImage()
 {
     const QString contract = outside(QStringLiteral("contract.pdf"));
-    QVERIFY(writePdf(contract));
+    QVERIFY(writePdf(contract, QStringLiteral("Contract")));
     start();
     QVERIFY(pick(contract));
     DialogWidget* confirm = top();

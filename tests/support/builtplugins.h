@@ -41,6 +41,13 @@ inline QSharedPointer<QObject> loadBuiltPlugin(const QString& name)
     return registerBuiltPlugins()->plugin(name);
 }
 
+// The fake scanner driver, once a test has loaded the plug-ins of its
+// folder; null before.
+inline QObject* fakeScannerDriver()
+{
+    return PluginsSystem::PluginsManager::instance()->plugin(QStringLiteral("fakescanner")).data();
+}
+
 // Whether the library is mapped into this process, as the system sees it.
 inline bool isMapped(const QString& library)
 {

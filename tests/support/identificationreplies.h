@@ -27,6 +27,18 @@ inline Field field(const QString& name, const QString& caption, const QString& t
     return descriptor;
 }
 
+// What the gateway asks of a person when no photo is needed, so the
+// identification has no image steps.
+inline FieldList personFields()
+{
+    FieldList fields;
+    fields << field(QStringLiteral("lname"), QStringLiteral("Last name"))
+           << field(QStringLiteral("fname"), QStringLiteral("First name"))
+           << field(QStringLiteral("mname"), QStringLiteral("Middle name"), QStringLiteral("text"), false)
+           << field(QStringLiteral("phone"), QStringLiteral("Phone"));
+    return fields;
+}
+
 // A successful reply: the fields still needed and the person id, if any.
 inline Response* reply(const FieldList& missing, const QString& personId = QString())
 {

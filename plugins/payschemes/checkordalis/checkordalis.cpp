@@ -223,7 +223,8 @@ void CheckOrdalis::showErrorForm(const QString& errorMsg)
 {
     flowLog.info(Q_FUNC_INFO, errorMsg);
     // Shown as plain text: a reply body (an HTML page) shows as its source.
-    DialogWidget* form = SchemeForms::createErrorForm(tr("Error"), errorMsg, tr("Close"));
+    DialogWidget* form = SchemeForms::createMessageForm(tr("Error"), errorMsg, tr("Close"),
+                                                        SchemeForms::CloseButton::Hidden);
     form->setLeftButtonVisible(true);
     form->setLeftButtonText(tr("Back"));
     form->setRightButtonVisible(true);

@@ -1,5 +1,6 @@
 #include "createmoneytransfer.h"
 
+#include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractdb.h>
@@ -118,7 +119,7 @@ void CreateMoneyTransfer::showInputForm()
     comment.caption = tr("Comment");
     comment.type = QStringLiteral("text");
     comment.maxLength = 255;
-    fieldListView = SchemeForms::createPayFieldList(this, m_needEnterCustomerPhone);
+    fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
     fieldListView->addPaymentFieldList(m_provider.fields);
     fieldListView->addPaymentField(comment);
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this,
@@ -193,8 +194,8 @@ void CreateMoneyTransfer::showEnterSum()
 
 void CreateMoneyTransfer::updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay)
 {
-    SchemeForms::showAmount(commissionView, *this, *lowerCalculator, minAmount(), maxAmount(), amount, setAmount,
-                            setToPay);
+    AmountEditor::update(*this, commissionView, *lowerCalculator, minAmount(), maxAmount(), amount, setAmount,
+                         setToPay);
 }
 
 void CreateMoneyTransfer::onCommissionCalculatorViewAmountChanged(double amount)
@@ -301,7 +302,7 @@ void CreateMoneyTransfer::onDoneComplete()
 void CreateMoneyTransfer::showErrorForm(const QString& message)
 {
     flowLog.info(Q_FUNC_INFO, message);
-    errorForm = SchemeForms::createErrorForm(tr("Error"), message, tr("Close"));
+    errorForm = SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
     connect(errorForm, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onClose);
     showWidget(errorForm);
 }

@@ -79,12 +79,7 @@ void DealScheme::showFieldsForm()
     connect(fieldsForm, &BaseWidget::buttonClicked, this, &DealScheme::onFieldsComplete);
     fieldsForm->setButtonEnable(checkFields());
 
-    for (const Field& field : qAsConst(m_provider.fields)) {
-        if (field.type.toLower() != QLatin1String("image"))
-            continue;
-        auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(field.name));
-        if (!imageView)
-            continue;
+    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*fieldListView, m_provider.fields)) {
         connect(imageView, &ImagePaymentFieldView::editImageField, this, &DealScheme::onNeedEditImageField);
         connect(imageView, &ImagePaymentFieldView::removeImageField, this, &DealScheme::onNeedRemoveImageField);
     }
@@ -239,7 +234,7 @@ void DealScheme::showWaitForm()
 void DealScheme::showErrorForm(const QString& message, void (DealScheme::*next)())
 {
     flowLog.info(Q_FUNC_INFO, message);
-    errorForm = SchemeForms::createErrorForm(text("Error"), message, text("Close"));
+    errorForm = SchemeForms::createMessageForm(text("Error"), message, text("Close"), SchemeForms::CloseButton::Hidden);
     connect(errorForm, &BaseWidget::buttonClicked, this, next);
     showWidget(errorForm);
 }

@@ -9,7 +9,7 @@
 #include <forms/paymentwidget.h>
 #include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
-#include <schemeforms/schemeforms.h>
+#include <schemeparts/schemeforms.h>
 
 namespace {
 
@@ -20,7 +20,8 @@ const int finishDelayMs = 1000;
 // A message form of the flow, "Close" as its main button.
 DialogWidget* createMessageForm(const QString& title, const QString& text)
 {
-    return SchemeForms::createMessageForm(title, text, DefaultPaymentScheme::tr("Close"));
+    return SchemeForms::createMessageForm(title, text, DefaultPaymentScheme::tr("Close"),
+                                          SchemeForms::CloseButton::Shown);
 }
 
 } // namespace

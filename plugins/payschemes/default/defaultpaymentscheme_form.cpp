@@ -3,7 +3,6 @@
 
 #include "defaultpaymentscheme.h"
 
-#include <amounteditor/amounteditor.h>
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
 #include <common/registry.h>
@@ -16,7 +15,8 @@
 #include <forms/paymentwidget.h>
 #include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
-#include <schemeforms/schemeforms.h>
+#include <schemeparts/amounteditor.h>
+#include <schemeparts/schemeforms.h>
 
 #include <QLabel>
 #include <QPixmap>
@@ -51,11 +51,7 @@ void DefaultPaymentScheme::createPaymentWidget()
             for (const Attribute& attribute : attributes) {
                 if (!attribute.needShow())
                     continue;
-                auto* row = new LabelFieldView;
-                row->setCaption(attribute.displayName());
-                row->textLabel()->setTextFormat(Qt::PlainText);
-                row->setText(attribute.value);
-                fieldListView->addFieldView(row);
+                fieldListView->addFieldView(SchemeForms::createLabelRow(attribute.displayName(), attribute.value));
             }
         }
     }
@@ -64,12 +60,7 @@ void DefaultPaymentScheme::createPaymentWidget()
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged,
             this, &DefaultPaymentScheme::onPaymentListViewFieldChanged);
 
-    for (const Field& field : qAsConst(m_provider.fields)) {
-        if (field.type.toLower() != QLatin1String("image"))
-            continue;
-        auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(field.name));
-        if (!imageView)
-            continue;
+    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*fieldListView, m_provider.fields)) {
         connect(imageView, &ImagePaymentFieldView::editImageField, this, &DefaultPaymentScheme::onNeedEditImageField);
         connect(imageView, &ImagePaymentFieldView::removeImageField,
                 this, &DefaultPaymentScheme::onNeedRemoveImageField);
@@ -119,8 +110,8 @@ void DefaultPaymentScheme::paymentWidgetCreated()
 
 void DefaultPaymentScheme::updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay)
 {
-    if (commissionView)
-        AmountEditor::update(*this, *commissionView, *lowerCalculator, amount, writeAmount, writeToPay);
+    AmountEditor::update(*this, commissionView, *lowerCalculator, minAmount(), maxAmount(), amount, writeAmount,
+                         writeToPay);
 }
 
 void DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged(double amount)

@@ -26,7 +26,7 @@ int DravikScheme::typeCode() const
 
 PaymentFieldListView* DravikScheme::createFieldListView()
 {
-    return SchemeForms::createPayFieldList(this, m_needEnterCustomerPhone);
+    return SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
 }
 
 bool DravikScheme::checkFields()

@@ -1,6 +1,7 @@
 #include "electrocityscheme.h"
 
-#include <amounteditor/amounteditor.h>
+#include <schemeparts/amounteditor.h>
+
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
@@ -254,8 +255,8 @@ void ElectrocityScheme::showPayForm(const QString& arrears)
 
 void ElectrocityScheme::updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay)
 {
-    if (commissionView)
-        AmountEditor::update(*this, *commissionView, *lowerCalculator, amount, setAmount, setToPay);
+    AmountEditor::update(*this, commissionView, *lowerCalculator, minAmount(), maxAmount(), amount, setAmount,
+                         setToPay);
 }
 
 void ElectrocityScheme::onCommissionCalculatorViewAmountChanged(double amount)

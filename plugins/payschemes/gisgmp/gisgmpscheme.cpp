@@ -1,5 +1,6 @@
 #include "gisgmpscheme.h"
 
+#include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractdb.h>
@@ -187,7 +188,7 @@ void GisgmpScheme::showPayForm()
     billNumber.value = selectedBillNumber;
     payer.addField(billNumber);
 
-    payView = SchemeForms::createPayFieldList(this, m_needEnterCustomerPhone);
+    payView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
     payView->addPaymentFieldList(payer);
     if (AbstractPaymentFieldView* billView = payView->getPaymentFieldViewByName(QStringLiteral("bill_number")))
         billView->setReadOnly(true);
@@ -228,8 +229,8 @@ void GisgmpScheme::onPayFieldChanged(QString name, QString value)
 
 void GisgmpScheme::updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay)
 {
-    SchemeForms::showAmount(commissionView, *this, *lowerCalculator, amountMin, amountMax, amount, writeAmount,
-                            writeToPay);
+    AmountEditor::update(*this, commissionView, *lowerCalculator, amountMin, amountMax, amount, writeAmount,
+                         writeToPay);
 }
 
 void GisgmpScheme::onCommissionCalculatorViewAmountChanged(double amount)
@@ -300,7 +301,7 @@ void GisgmpScheme::onPrintPrecheck()
 void GisgmpScheme::showErrorForm(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO, text);
-    errorForm = SchemeForms::createErrorForm(tr("Error"), text, tr("Close"));
+    errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
     connect(errorForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onClose);
     showWidget(errorForm);
 }

@@ -436,7 +436,7 @@ void GrantMoneyTransfer::showFatalError(const QString& text)
 void GrantMoneyTransfer::showErrorForm(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO, text);
-    errorForm = SchemeForms::createErrorForm(tr("Error"), text, tr("Close"));
+    errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
     showWidget(errorForm);
 }
 

@@ -260,7 +260,7 @@ void IdentificationScheme::onResultComplete()
 void IdentificationScheme::showErrorForm(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO, text);
-    errorForm = SchemeForms::createErrorForm(tr("Error"), text, tr("Close"));
+    errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
     show(errorForm);
 }
 

@@ -2,6 +2,7 @@
 
 #include "itoursplit.h"
 
+#include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractdb.h>
@@ -148,7 +149,7 @@ void ItourScheme::onCheckingTimeout()
 void ItourScheme::showErrorForm(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO, text);
-    errorForm = SchemeForms::createErrorForm(tr("Error"), text, tr("Close"));
+    errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
     connect(errorForm, &BaseWidget::buttonClicked, this, &ItourScheme::onClose);
     showWidget(errorForm);
 }
@@ -181,7 +182,7 @@ void ItourScheme::showPayForm(const AttributeList& attributes)
     connect(commissionView, &AbstractCommissionCalculatorView::toPayChanged,
             this, &ItourScheme::onCommissionCalculatorViewToPayChanged);
 
-    payFieldListView = SchemeForms::createPayFieldList(this, m_needEnterCustomerPhone);
+    payFieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
 
     const double charge = findAttributeValue(QStringLiteral("rur_charge"), attributes).toDouble();
     addLabelField(tr("First name"), findAttributeValue(QStringLiteral("dogovor_name"), attributes));
@@ -208,8 +209,8 @@ void ItourScheme::showPayForm(const AttributeList& attributes)
 
 void ItourScheme::updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay)
 {
-    SchemeForms::showAmount(commissionView, *this, *lowerCalculator, minAmount(), maxAmount(), amount,
-                            setAmount, setToPay);
+    AmountEditor::update(*this, commissionView, *lowerCalculator, minAmount(), maxAmount(), amount, setAmount,
+                         setToPay);
 }
 
 void ItourScheme::onCommissionCalculatorViewAmountChanged(double amount)

@@ -11,7 +11,7 @@
 #include <gatewire/getvouchersresult.h>
 #include <gatewire/response.h>
 #include <operationflow/flowlog.h>
-#include <schemeforms/schemeforms.h>
+#include <schemeparts/schemeforms.h>
 
 #include <QPixmap>
 #include <QScopedPointer>
@@ -27,7 +27,7 @@ const int finishDelayMs = 1000;
 // A form of the sale that tells something, "Close" as its main button.
 DialogWidget* createMessageForm(const QString& title, const QString& text)
 {
-    return SchemeForms::createMessageForm(title, text, PinScheme::tr("Close"));
+    return SchemeForms::createMessageForm(title, text, PinScheme::tr("Close"), SchemeForms::CloseButton::Shown);
 }
 
 } // namespace

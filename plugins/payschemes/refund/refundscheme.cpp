@@ -6,7 +6,7 @@
 #include <forms/dialogwidget.h>
 #include <operationflow/flowlog.h>
 #include <operationflow/receipttemplate.h>
-#include <schemeforms/schemeforms.h>
+#include <schemeparts/schemeforms.h>
 
 #include <QDateTime>
 #include <QDir>
@@ -20,14 +20,6 @@ const int finishDelayMs = 1000;
 
 const QString refundTemplateDir = QStringLiteral("../templates/ru");
 const QString refundTemplateName = QStringLiteral("refund_payment.tmp");
-
-// A form of the refund, its close button shown.
-DialogWidget* createRefundForm(const QString& title, const QString& text, const QString& buttonText)
-{
-    DialogWidget* form = SchemeForms::createMessageForm(title, text, buttonText);
-    form->setCloseButtonVisible(true);
-    return form;
-}
 
 } // namespace
 
@@ -218,7 +210,8 @@ void RefundScheme::showRefundPrintForm()
 void RefundScheme::showRefundErrorForm(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO);
-    currentForm = createRefundForm(tr("Payment refund"), text, tr("Close"));
+    currentForm = SchemeForms::createMessageForm(tr("Payment refund"), text, tr("Close"),
+                                                 SchemeForms::CloseButton::Shown);
     connect(currentForm, &BaseWidget::buttonClicked, this, &RefundScheme::onClose);
     connect(currentForm, &BaseWidget::closeButtonClicked, this, &RefundScheme::onClose);
     showWidget(currentForm);
@@ -226,7 +219,7 @@ void RefundScheme::showRefundErrorForm(const QString& text)
 
 void RefundScheme::createQuestion(const QString& title, const QString& text, void (RefundScheme::*onYes)())
 {
-    currentForm = createRefundForm(title, text, tr("Yes"));
+    currentForm = SchemeForms::createMessageForm(title, text, tr("Yes"), SchemeForms::CloseButton::Shown);
     currentForm->setLeftButtonText(tr("No"));
     currentForm->setLeftButtonVisible(true);
     connect(currentForm, &BaseWidget::buttonClicked, this, onYes);

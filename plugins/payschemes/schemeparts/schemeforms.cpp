@@ -2,9 +2,9 @@
 
 #include <common/provider.h>
 #include <common/utillity.h>
-#include <forms/abstractcommissioncalculator.h>
-#include <forms/commissioncalculatorview.h>
+#include <common/fieldlist.h>
 #include <forms/dialogwidget.h>
+#include <forms/imagepaymentfieldview.h>
 #include <forms/labelfieldview.h>
 #include <forms/paymentsfieldlistviewwithcustomerphone.h>
 #include <forms/paymentwidget.h>
@@ -15,17 +15,18 @@
 
 namespace SchemeForms {
 
-DialogWidget* createErrorForm(const QString& title, const QString& text, const QString& buttonText)
+DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
+                                CloseButton closeButton)
 {
     auto* form = new DialogWidget;
+    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
     form->setTitle(title);
     form->getTextLabel()->setTextFormat(Qt::PlainText);
     form->setText(text);
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
     form->setButtonText(buttonText);
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(false);
+    form->setCloseButtonVisible(closeButton == CloseButton::Shown);
     return form;
 }
 
@@ -54,35 +55,28 @@ PaymentWidget* createPaymentForm(const AbstractPaymentProcess& process, const QS
     return form;
 }
 
-PaymentFieldListView* createPayFieldList(AbstractPaymentProcess* process, bool withCustomerPhone)
+PaymentFieldListView* createFieldList(AbstractPaymentProcess* process, bool withCustomerContact,
+                                      const QString& customerContact)
 {
-    if (!withCustomerPhone)
+    if (!withCustomerContact)
         return new PaymentFieldListView;
     auto* list = new PaymentsFieldListViewWithCustomerPhone;
-    QObject::connect(list, &PaymentsFieldListViewWithCustomerPhone::phoneOrEmailChanged,
-                     process, &AbstractPaymentProcess::setCustomerPhoneOrEmail);
+    list->setCustomerPhoneOrEmail(customerContact);
+    QObject::connect(list, &PaymentsFieldListViewWithCustomerPhone::phoneOrEmailChanged, process,
+                     &AbstractPaymentProcess::setCustomerPhoneOrEmail);
     return list;
 }
 
-void showAmount(CommissionCalculatorView* view, AbstractPaymentProcess& process,
-                const AbstractCommissionCalculator& lower, double minimum, double maximum, double amount,
-                bool writeAmount, bool writeToPay)
+QList<ImagePaymentFieldView*> imageFieldViews(const PaymentFieldListView& list, const FieldList& fields)
 {
-    if (!view)
-        return;
-    view->setAmountRange(minimum, maximum);
-    view->setToPayRange(lower.toPayFor(minimum), lower.toPayFor(maximum));
-
-    const double value = minimum > amount ? minimum : qMin(amount, maximum);
-    const double toPay = lower.toPayFor(value);
-    if (writeAmount)
-        view->setAmount(value);
-    if (writeToPay)
-        view->setToPay(toPay);
-    if (process.needShowProviderAmount()) {
-        view->setProviderAmountText(process.convertDealerToProviderAmountStr(value, false));
-        view->setProviderToPayText(process.convertDealerToProviderAmountStr(toPay, false));
+    QList<ImagePaymentFieldView*> views;
+    for (const Field& field : fields) {
+        if (field.type.toLower() != QLatin1String("image"))
+            continue;
+        if (auto* view = qobject_cast<ImagePaymentFieldView*>(list.getPaymentFieldViewByName(field.name)))
+            views.append(view);
     }
+    return views;
 }
 
 } // namespace SchemeForms

@@ -1,23 +1,29 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
-class AbstractCommissionCalculator;
 class AbstractPaymentProcess;
-class CommissionCalculatorView;
 class DialogWidget;
+class FieldList;
+class ImagePaymentFieldView;
 class LabelFieldView;
 class PaymentFieldListView;
 class PaymentWidget;
 
-// Form pieces of the schemes that build their own forms. Texts come in
-// translated by the scheme; anything that may come from the gateway or the
-// catalogue is shown as plain text.
+// Form pieces that the payment schemes build alike. Texts come in translated
+// by the scheme; anything that may come from the gateway or the catalogue is
+// shown as plain text. Forms are made without parent: the view manager takes
+// them once shown.
 namespace SchemeForms {
 
-// A message form with the error icon, the text and the main button only:
-// no side buttons, no close button.
-DialogWidget* createErrorForm(const QString& title, const QString& text, const QString& buttonText);
+enum class CloseButton { Shown, Hidden };
+
+// A form that tells the operator something: the error icon, a title, a
+// plain text, the main button with the text given and no side buttons; the
+// close button as asked.
+DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
+                                CloseButton closeButton);
 
 // A captioned read-only row.
 LabelFieldView* createLabelRow(const QString& caption, const QString& text);
@@ -28,15 +34,14 @@ LabelFieldView* createLabelRow(const QString& caption, const QString& text);
 // no side buttons. The caller puts the content in and connects it.
 PaymentWidget* createPaymentForm(const AbstractPaymentProcess& process, const QString& buttonText, bool boldName);
 
-// The field list of a pay form; with the customer's phone or e-mail editor,
-// whose value goes to the process, when withCustomerPhone is set.
-PaymentFieldListView* createPayFieldList(AbstractPaymentProcess* process, bool withCustomerPhone);
+// The field list of a payment form. With the customer's phone or e-mail
+// editor, showing the contact given, when the receipt needs one; what is
+// entered there goes to the process.
+PaymentFieldListView* createFieldList(AbstractPaymentProcess* process, bool withCustomerContact,
+                                      const QString& customerContact = QString());
 
-// Puts amount, clamped to minimum..maximum, and its to-pay value (by lower)
-// into the editor, only the sides asked for; the ranges always, and the
-// provider-currency texts when the process shows them.
-void showAmount(CommissionCalculatorView* view, AbstractPaymentProcess& process,
-                const AbstractCommissionCalculator& lower, double minimum, double maximum, double amount,
-                bool writeAmount, bool writeToPay);
+// The image editors that the list shows for the image fields among fields,
+// for the scheme to connect.
+QList<ImagePaymentFieldView*> imageFieldViews(const PaymentFieldListView& list, const FieldList& fields);
 
 } // namespace SchemeForms

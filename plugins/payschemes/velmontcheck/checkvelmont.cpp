@@ -137,7 +137,7 @@ double CheckVelmont::maxAmount() const
 void CheckVelmont::showAccountForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    fieldListView = SchemeForms::createPayFieldList(this, m_needEnterCustomerPhone);
+    fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
     fieldListView->addPaymentFieldList(m_provider.fields);
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &CheckVelmont::onAccountChanged);
 
@@ -225,7 +225,7 @@ void CheckVelmont::onCheckingTimeout()
 void CheckVelmont::showErrorForm(const QString& message, bool closeProcess)
 {
     flowLog.info(Q_FUNC_INFO, message);
-    errorForm = SchemeForms::createErrorForm(tr("Error"), message, tr("Close"));
+    errorForm = SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
     if (closeProcess)
         connect(errorForm, &BaseWidget::buttonClicked, this, &CheckVelmont::onClose);
     else

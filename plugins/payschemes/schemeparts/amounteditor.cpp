@@ -1,0 +1,35 @@
+#include "amounteditor.h"
+
+#include <forms/abstractcommissioncalculator.h>
+#include <forms/abstractcommissioncalculatorview.h>
+#include <operationflow/abstractpaymentprocess.h>
+
+namespace AmountEditor {
+
+void update(AbstractPaymentProcess& process, AbstractCommissionCalculatorView* view,
+            const AbstractCommissionCalculator& lower, double minimum, double maximum, double amount,
+            bool writeAmount, bool writeToPay)
+{
+    if (!view)
+        return;
+    view->setAmountRange(minimum, maximum);
+    view->setToPayRange(lower.toPayFor(minimum), lower.toPayFor(maximum));
+
+    double value = amount;
+    if (minimum > amount)
+        value = minimum;
+    else if (amount > maximum)
+        value = maximum;
+    const double toPay = lower.toPayFor(value);
+
+    if (writeAmount)
+        view->setAmount(value);
+    if (writeToPay)
+        view->setToPay(toPay);
+    if (process.needShowProviderAmount()) {
+        view->setProviderAmountText(process.convertDealerToProviderAmountStr(value, false));
+        view->setProviderToPayText(process.convertDealerToProviderAmountStr(toPay, false));
+    }
+}
+
+} // namespace AmountEditor
