@@ -525,6 +525,61 @@
     </message>
 </context>
 <context>
+    <name>DealScheme</name>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Proceed</source>
+        <translation>Продолжить</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Назад</translation>
+    </message>
+    <message>
+        <source>Enter amount</source>
+        <translation>Введите сумму</translation>
+    </message>
+    <message>
+        <source>Check input data</source>
+        <translation>Проверьте введённые данные</translation>
+    </message>
+    <message>
+        <source>Рayment %1 rub</source>
+        <translation>Оплата %1 руб.</translation>
+    </message>
+    <message>
+        <source>Pay</source>
+        <translation>Оплатить</translation>
+    </message>
+    <message>
+        <source>Deal amount</source>
+        <translation>Сумма сделки</translation>
+    </message>
+    <message>
+        <source>Print precheck</source>
+        <translation>Печать предчека</translation>
+    </message>
+    <message>
+        <source>Processing of payment...</source>
+        <translation>Проведение платежа...</translation>
+    </message>
+    <message>
+        <source>Payment in process. Please, wait</source>
+        <translation>Платёж проводится. Подождите, пожалуйста</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
     <name>DefaultMainForm</name>
     <message>
         <source>Bank Transfer</source>

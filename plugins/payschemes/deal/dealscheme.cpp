@@ -14,7 +14,6 @@
 #include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
 
-#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -258,7 +257,7 @@ void DealScheme::onMakeTestPayment()
     m_payment.ptId = db ? db->addPayment(m_payment) : -1;
     if (m_payment.ptId <= 0) {
         flowLog.error(Q_FUNC_INFO, QStringLiteral("Test payment for provider %1 was not stored").arg(m_provider.providerId));
-        showErrorForm(text("Payment was not stored"), &DealScheme::onClose);
+        showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
         return;
     }
     createPaymentReceipt(true);
@@ -322,7 +321,7 @@ void DealScheme::onCheckDataComplete()
     m_payPressed = true;
     checkDataForm->setWaitState(true, 0);
     if (!storePayments()) {
-        showErrorForm(text("Payment was not stored"), &DealScheme::onClose);
+        showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
         return;
     }
     m_finishing = true;
@@ -390,9 +389,4 @@ void DealScheme::setImageFieldValue(const QString& fieldName, const QString& pat
         return;
     if (auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(fieldName)))
         imageView->setImageFieldValue(path);
-}
-
-QString DealScheme::text(const char* source) const
-{
-    return QCoreApplication::translate(metaObject()->className(), source);
 }

@@ -94,8 +94,6 @@ protected:
     virtual SplitPaymentWidget* createSplitPaymentWidget() const;
     virtual MultiPaymentsTable* createPaymentsTable() const;
 
-    // The source text translated in the context of the edition's class.
-    QString text(const char* source) const;
     // The error page; "Close" leads to next.
     void showErrorForm(const QString& message, void (DealScheme::*next)());
     // The to-pay part of minAmount(): the least one payment of the deal.

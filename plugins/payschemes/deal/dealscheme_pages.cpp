@@ -71,7 +71,7 @@ void DealScheme::showFieldsForm()
     fieldListView->addPaymentFieldList(m_provider.fields);
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &DealScheme::onFieldsChanged);
 
-    fieldsForm = SchemeForms::createPaymentForm(*this, text("Proceed"), true);
+    fieldsForm = SchemeForms::createPaymentForm(*this, tr("Proceed"), true);
     fieldsForm->setCommissionText(commissionText());
     fieldsForm->setHelpId(fieldsFormHelpId);
     fieldsForm->setPaymentFieldListView(fieldListView);
@@ -105,12 +105,12 @@ void DealScheme::showEnterSum()
     flowLog.info(Q_FUNC_INFO);
     enterSumForm = createSplitPaymentWidget();
     enterSumForm->setLeftButtonVisible(true);
-    enterSumForm->setLeftButtonText(text("Back"));
+    enterSumForm->setLeftButtonText(tr("Back"));
     enterSumForm->setRightButtonVisible(false);
     enterSumForm->setCloseButtonVisible(true);
-    enterSumForm->setButtonText(text("Proceed"));
+    enterSumForm->setButtonText(tr("Proceed"));
     enterSumForm->setCommissionText(commissionText());
-    enterSumForm->setProviderName(text("Enter amount"), false);
+    enterSumForm->setProviderName(tr("Enter amount"), false);
     connect(enterSumForm, &BaseWidget::leftButtonClicked, this, &DealScheme::showFieldsForm);
     connect(enterSumForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);
     connect(enterSumForm, &BaseWidget::buttonClicked, this, &DealScheme::showCheckDataForm);
@@ -156,13 +156,14 @@ void DealScheme::showCheckDataForm()
         return;
 
     checkDataForm = new DialogWidget;
-    checkDataForm->setTitle(text("Check input data"));
+    checkDataForm->setTitle(tr("Check input data"));
     checkDataForm->setLeftButtonVisible(true);
-    checkDataForm->setLeftButtonText(text("Back"));
+    checkDataForm->setLeftButtonText(tr("Back"));
     checkDataForm->setRightButtonVisible(true);
-    checkDataForm->setRightButtonText(text("\u0420ayment %1 rub").arg(QString::number(minToPay(), 'g')));
+    // The text's first letter is a Cyrillic Er, as the point has always shown it.
+    checkDataForm->setRightButtonText(tr("Рayment %1 rub").arg(QString::number(minToPay(), 'g')));
     checkDataForm->setCloseButtonVisible(true);
-    checkDataForm->setButtonText(text("Pay"));
+    checkDataForm->setButtonText(tr("Pay"));
     checkDataForm->setButtonEnable(!payments.isEmpty());
 
     auto* view = new PaymentFieldListView;
@@ -197,7 +198,7 @@ void DealScheme::showCheckDataForm()
     auto* dealLayout = new QVBoxLayout(dealRow);
     dealLayout->setContentsMargins(0, 0, 0, 0);
     dealLayout->addWidget(SchemeForms::createLabelRow(
-        text("Deal amount"), Utillity::currencyToString(m_userCurrencyId, dealAmount, false, false)));
+        tr("Deal amount"), Utillity::currencyToString(m_userCurrencyId, dealAmount, false, false)));
     dealLayout->addStretch();
     layout->addFullRowWidget(dealRow);
     layout->addStretch();
@@ -210,7 +211,7 @@ void DealScheme::showCheckDataForm()
     const QSharedPointer<AbstractSetting> settings = Registry::settings();
     if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
         checkDataForm->setSecondButtonVisible(true);
-        checkDataForm->setSecondButtonText(text("Print precheck"));
+        checkDataForm->setSecondButtonText(tr("Print precheck"));
         connect(checkDataForm, &BaseWidget::secondButtonClicked, this, &DealScheme::onPrintPrecheck);
     }
     showWidget(checkDataForm);
@@ -220,12 +221,12 @@ void DealScheme::showWaitForm()
 {
     waitForm = new DialogWidget;
     waitForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    waitForm->setTitle(text("Processing of payment..."));
-    waitForm->setText(text("Payment in process. Please, wait"));
+    waitForm->setTitle(tr("Processing of payment..."));
+    waitForm->setText(tr("Payment in process. Please, wait"));
     waitForm->setLeftButtonVisible(false);
     waitForm->setRightButtonVisible(false);
     waitForm->setCloseButtonVisible(true);
-    waitForm->setButtonText(text("Close"));
+    waitForm->setButtonText(tr("Close"));
     connect(waitForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onAbortTestPayment);
     waitForm->setWaitState(true, 0);
     showWidget(waitForm);
@@ -234,7 +235,7 @@ void DealScheme::showWaitForm()
 void DealScheme::showErrorForm(const QString& message, void (DealScheme::*next)())
 {
     flowLog.info(Q_FUNC_INFO, message);
-    errorForm = SchemeForms::createMessageForm(text("Error"), message, text("Close"), SchemeForms::CloseButton::Hidden);
+    errorForm = SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
     connect(errorForm, &BaseWidget::buttonClicked, this, next);
     showWidget(errorForm);
 }
