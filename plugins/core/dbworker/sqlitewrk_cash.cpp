@@ -3,6 +3,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storeddatetime.h"
 
 #include <common/utillity.h>
 
@@ -29,11 +30,6 @@ bool beginTransaction(QSqlDatabase &db, const char *signature)
 QString now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
-QDateTime dateTimeOf(const QVariant &value)
-{
-    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 } // namespace
@@ -285,7 +281,7 @@ CashRefillInfo SQLiteWrk::getCashRefillInfo(int id)
         info.amount = query.value(1).toDouble();
         info.userId = query.value(2).toInt();
         info.inspector = query.value(3).toString();
-        info.postDate = dateTimeOf(query.value(4));
+        info.postDate = storedDateTime(query.value(4));
         info.serverId = query.value(5).toLongLong();
     }
     return info;
@@ -319,7 +315,7 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
         operation.operationId = query.value(4).toLongLong();
         operation.encId = query.value(5).toLongLong();
         operation.userId = query.value(6).toInt();
-        operation.postDate = dateTimeOf(query.value(7));
+        operation.postDate = storedDateTime(query.value(7));
         operation.balance = query.value(8).toDouble();
         if (operation.encId > 0) {
             operation.operationType = 5;

@@ -4,6 +4,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storeddatetime.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -12,11 +13,6 @@
 #include <QVariant>
 
 namespace {
-
-QDateTime dateTimeOf(const QVariant &value)
-{
-    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
 
 } // namespace
 
@@ -167,7 +163,7 @@ Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
                                       .arg(previousStatement, driverError(previous)));
     } else if (previous.next()) {
         encashment.startCBop = previous.value(0).toLongLong() + 1;
-        encashment.startDate = dateTimeOf(previous.value(1));
+        encashment.startDate = storedDateTime(previous.value(1));
     } else {
         // Before the first encashment the period holds every movement.
         QSqlQuery firstMovement(db);
@@ -176,7 +172,7 @@ Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
                                           .arg(driverError(firstMovement)));
         } else if (firstMovement.next()) {
             encashment.startCBop = firstMovement.value(0).toLongLong();
-            encashment.startDate = dateTimeOf(firstMovement.value(1));
+            encashment.startDate = storedDateTime(firstMovement.value(1));
         }
     }
 
@@ -209,14 +205,14 @@ Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
         return encashment;
 
     encashment.ecId = query.value(0).toInt();
-    encashment.postDate = dateTimeOf(query.value(1));
+    encashment.postDate = storedDateTime(query.value(1));
     encashment.startCBop = query.value(2).toLongLong();
     encashment.endCBop = query.value(3).toLongLong();
     encashment.amount = query.value(4).toDouble();
     encashment.userId = query.value(5).toInt();
     encashment.inspector = query.value(6).toString();
     encashment.serverEcId = query.value(7).toLongLong();
-    encashment.startDate = dateTimeOf(query.value(8));
+    encashment.startDate = storedDateTime(query.value(8));
     if (withStatistic)
         encashment.statistic = getStatisticForOperations(encashment.startCBop, encashment.endCBop, true);
     fillAmountsForEncashment(encashment);

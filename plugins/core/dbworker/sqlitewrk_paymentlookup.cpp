@@ -4,6 +4,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storeddatetime.h"
 
 #include <common/enumkeys.h>
 #include <common/utillity.h>
@@ -16,13 +17,6 @@
 #include <QVariant>
 
 namespace {
-
-const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-QDateTime readDateTime(const QVariant &value)
-{
-    return QDateTime::fromString(value.toString(), dateTimeFormat);
-}
 
 // The columns the look-ups select, in this order; joined with the payment's
 // parent when it repeats or returns another payment.
@@ -60,8 +54,8 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
         payment.attributes = PaymentXml::attributesFromXml(attributes);
     payment.toPay = query.value(4).toDouble();
     payment.commission = query.value(5).toDouble();
-    payment.postDate = readDateTime(query.value(6));
-    payment.stateUpdate = readDateTime(query.value(7));
+    payment.postDate = storedDateTime(query.value(6));
+    payment.stateUpdate = storedDateTime(query.value(7));
     payment.onlyCheck = query.value(8).toInt() != 0;
     payment.failedAttempts = query.value(9).toInt();
     payment.fatalError = payment.failedAttempts != 0;
@@ -227,7 +221,7 @@ QDateTime SQLiteWrk::paymentPostDate(qlonglong ptId, qint32 userId)
                                       .arg(QString::number(ptId), driverError(query)));
         return QDateTime();
     }
-    return query.next() ? readDateTime(query.value(0)) : QDateTime();
+    return query.next() ? storedDateTime(query.value(0)) : QDateTime();
 }
 
 bool SQLiteWrk::setPaymentComment(qlonglong ptId, const QString &comment, qint32 userId)

@@ -4,6 +4,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storeddatetime.h"
 
 #include <common/enumkeys.h>
 #include <common/utillity.h>
@@ -130,7 +131,7 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         payment.comment = query.value(13).toString();
 
         const QDateTime postDate =
-            QDateTime::fromString(query.value(12).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+            storedDateTime(query.value(12));
         if (Utillity::paymentHashIsTrue(payment, postDate)) {
             payments.append(payment);
         } else if (!m_reportedHashFailures.contains(qMakePair(payment.userId, payment.ptId))) {
