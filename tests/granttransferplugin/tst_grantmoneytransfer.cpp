@@ -2,7 +2,9 @@
 
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
+#include <support/builtplugins.h>
 #include <support/fakehandler/fakehandler.h>
+#include <support/identificationreplies.h>
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
 
@@ -105,7 +107,7 @@ PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
 
 // The pay-out against the real database worker: the find and code replies
 // through a stand-in handler, the check answered by the gateway stand-in, the
-// client identified by a stand-in "checkidentification".
+// client identified by a stand-in "checkidentification" (once by the real one).
 class TestGrantMoneyTransfer : public QObject
 {
     Q_OBJECT
@@ -115,6 +117,7 @@ private slots:
     void cleanup();
 
     void payOutPrintsTheOrder();
+    void payOutThroughTheIdentification();
     void inputFormAcceptsOnlyCompleteEntries_data();
     void inputFormAcceptsOnlyCompleteEntries();
     void findReplyIsChecked_data();
@@ -308,6 +311,77 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     for (const char* line : {"[virtual bool GrantMoneyTransfer::start()]", "add process", "code remind success",
                              "[void GrantMoneyTransfer::onEnterCodeComplete()]"})
         QVERIFY2(!log.filter(QLatin1String(line)).isEmpty(), line);
+}
+
+void TestGrantMoneyTransfer::payOutThroughTheIdentification()
+{
+    // The identity check and the identification as the program loads them;
+    // the gateway's identification answers come through the handler.
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    IdentificationReplies::keepIdentificationsWaiting(m_handler.data());
+    InstanceHolder* registry = InstanceHolder::instance();
+    for (const char* name : {"checkidentification", "identification"}) {
+        const QSharedPointer<QObject> process = TestSupport::loadBuiltPlugin(QLatin1String(name));
+        QVERIFY2(process, name);
+        registry->put(QLatin1String(name), process);
+    }
+
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    // The found transfer starts the identification, which asks its fields.
+    FakeHandler::Answer found;
+    found.reply = findReply();
+    m_handler->setAnswer(CommandType::FindMoneyTransfer, found);
+    QVERIFY(m_handler->runOnce());
+    QCOMPARE(m_run->host.subProcesses,
+             (QStringList{QStringLiteral("checkidentification"), QStringLiteral("identification")}));
+    QCOMPARE(m_handler->takenCommands().size(), 2);
+    QCOMPARE(m_handler->takenCommands().last().type, CommandType::Identification);
+    IdentificationReplies::answer(m_handler.data(),
+                                  IdentificationReplies::reply(IdentificationReplies::personFields()));
+
+    // The identification asks for the recipient the operator entered.
+    DialogWidget* identification = form();
+    QCOMPARE(identification->title(), QStringLiteral("Identification"));
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"fname", "Ivan"},
+                                      {"lname", "Petrov"}, {"phone", "79161234567"}}) {
+        AbstractPaymentFieldView* view = fieldList(identification)->getPaymentFieldViewByName(QLatin1String(name));
+        QVERIFY2(view, name);
+        QCOMPARE(view->value(), QLatin1String(value));
+    }
+    enter(identification, QStringLiteral("mname"), QStringLiteral("Sergeevich"));
+    QVERIFY(identification->isButtonEnable());
+    emit identification->buttonClicked();
+    const Command asked = m_handler->takenCommands().last();
+    QCOMPARE(asked.type, CommandType::Identification);
+    QVERIFY(asked.attachment.fields());
+    QCOMPARE(asked.attachment.fields()->fieldValue(QStringLiteral("lname")), QStringLiteral("Petrov"));
+    QCOMPARE(asked.attachment.fields()->fieldValue(QStringLiteral("mname")), QStringLiteral("Sergeevich"));
+    IdentificationReplies::answer(m_handler.data(), IdentificationReplies::reply(FieldList(), QStringLiteral("P-3003")));
+    QCOMPARE(form()->title(), QStringLiteral("Thank you"));
+    emit form()->buttonClicked();
+
+    // Identified: the code form, then the cash-out and its order.
+    QTRY_COMPARE_WITH_TIMEOUT(form()->buttonText(), QStringLiteral("Cashout"), outcomeWaitMs);
+    DialogWidget* code = form();
+    answer(CommandType::MoneyTransferCodeRemind, codeReply());
+    cashOut(code);
+    QCOMPARE(m_run->scheme->getOutputData().toMap().value(QStringLiteral("PersonId")).toString(),
+             QStringLiteral("P-3003"));
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    QCOMPARE(form()->buttonText(), QStringLiteral("Print"));
+    emit form()->buttonClicked();
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|0.00|0.00|")});
+    QCOMPARE(m_run->printed.count(), 1);
+    const PrintablePaymentReceipt order = receiptAt(m_run->printed, 0);
+    QVERIFY(order.isDocument);
+    for (const QString& part : {QStringLiteral("Petrov Ivan Sergeevich"), QStringLiteral("1500.05"),
+                                QStringLiteral("Payout money transfer № ") + transferNumber})
+        QVERIFY2(order.text.contains(part), qPrintable(part));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    registry->put(QStringLiteral("identification"), QSharedPointer<QObject>());
 }
 
 void TestGrantMoneyTransfer::inputFormAcceptsOnlyCompleteEntries_data()
