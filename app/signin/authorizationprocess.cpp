@@ -12,6 +12,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTextCodec>
 
@@ -240,7 +242,11 @@ void AuthorizationProcess::addSettingsButton()
 
     auto* button = new QPushButton;
     button->setObjectName(QStringLiteral("pushButtonSettings"));
-    button->setIcon(QIcon(QStringLiteral(":/settings_gray.png")));
+    // Read as the PNG it is: guessing the format would load every image
+    // plug-in before the sign-in form can show.
+    QImageReader icon(QStringLiteral(":/settings_gray.png"), "png");
+    icon.setAutoDetectImageFormat(false);
+    button->setIcon(QIcon(QPixmap::fromImage(icon.read())));
     button->setIconSize(QSize(SettingsButtonSize, SettingsButtonSize));
     button->setFixedSize(SettingsButtonSize, SettingsButtonSize);
     button->setStyleSheet(QStringLiteral("background-color: rgb(240, 241, 242);"));

@@ -38,6 +38,8 @@
 #include <QLibrary>
 #include <QTranslator>
 
+#include <future>
+
 namespace {
 
 const char* const corePluginNames[] = {"database", "handler", "httpclient"};
@@ -51,6 +53,13 @@ Log4Qt::Logger* databaseUpdaterLog()
 {
     return Log4Qt::Logger::logger(QStringLiteral("DatabaseUpdater"));
 }
+
+struct DatabaseUpdate
+{
+    bool updated = false;
+    QString error;
+    QStringList damagedFiles;
+};
 
 } // namespace
 
@@ -176,8 +185,17 @@ bool Starter::start()
     }
 
     removeForUpdateDatabases();
-    updateDatabases();
-    loadCorePlugins();
+    // Only the program's own folder, and only while nobody else can put a
+    // library into it.
+    const QString unsafePlugins = unsafePluginFile(m_pluginFolder);
+    updateDatabasesDuring([this, &unsafePlugins] {
+        if (unsafePlugins.isEmpty())
+            registerCorePlugins();
+    });
+    if (unsafePlugins.isEmpty())
+        checkCorePlugins();
+    else
+        refuseUnsafePlugins(unsafePlugins);
     initCoreObjects();
     initDeviceCore();
     createProcesses();
@@ -208,25 +226,34 @@ void Starter::removeForUpdateDatabases()
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("Databases in forUpdadate folder deleted"));
 }
 
-void Starter::updateDatabases()
+void Starter::updateDatabasesDuring(const std::function<void()>& work)
 {
     const QString writable = Utillity::getWritablePath();
     LoggerSetup::setupDatabaseUpdaterLogger(writable);
     const QString paymentsDatabase = QDir(writable + QStringLiteral("databases")).absoluteFilePath(QStringLiteral("base.dat"));
     const bool paymentsDatabaseMissing = !QFileInfo::exists(paymentsDatabase);
-    DatabaseTools::DatabaseUpdater updater;
     databaseUpdaterLog()->info(tr("Start initialize databases"));
-    const bool updated = updater.initialize(QDir(writable + QStringLiteral("databases")).absolutePath(),
+    // The update's connections live and die on its own thread.
+    std::future<DatabaseUpdate> running = std::async(std::launch::async, [writable] {
+        DatabaseTools::DatabaseUpdater updater;
+        DatabaseUpdate update;
+        update.updated = updater.initialize(QDir(writable + QStringLiteral("databases")).absolutePath(),
                                             QStringLiteral(":/xml"),
                                             QDir(writable + QStringLiteral("backup/databases")).absolutePath());
-    if (updated)
+        update.error = updater.lastTextError();
+        update.damagedFiles = updater.damagedFiles();
+        return update;
+    });
+    work();
+    const DatabaseUpdate update = running.get();
+
+    if (update.updated)
         databaseUpdaterLog()->info(tr("Success initialize databases"));
     else
-        databaseUpdaterLog()->error(tr("Error initialize databases: %1").arg(updater.lastTextError()));
+        databaseUpdaterLog()->error(tr("Error initialize databases: %1").arg(update.error));
 
-    const QStringList damaged = updater.damagedFiles();
-    if (!damaged.isEmpty()) {
-        const QString file = QDir::toNativeSeparators(damaged.first());
+    if (!update.damagedFiles.isEmpty()) {
+        const QString file = QDir::toNativeSeparators(update.damagedFiles.first());
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 cannot be opened or is damaged: start-up stopped")
                                           .arg(file));
         failStart(QT_TR_NOOP("The database file %1 cannot be opened or is damaged. It was left as it is."), file);
@@ -235,18 +262,15 @@ void Starter::updateDatabases()
     }
 }
 
-void Starter::loadCorePlugins()
+void Starter::refuseUnsafePlugins(const QString& unsafeFile)
 {
-    // Only the program's own folder, and only while nobody else can put a
-    // library into it.
-    const QString unsafe = unsafePluginFile(m_pluginFolder);
-    if (!unsafe.isEmpty()) {
-        defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 may be written by other users: no plug-in is loaded")
-                                          .arg(unsafe));
-        failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), unsafe);
-        return;
-    }
+    defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 may be written by other users: no plug-in is loaded")
+                                      .arg(unsafeFile));
+    failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), unsafeFile);
+}
 
+void Starter::registerCorePlugins()
+{
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
     plugins->setSearchDeep(1);
     plugins->setPluginPath(m_pluginFolder);
@@ -254,7 +278,6 @@ void Starter::loadCorePlugins()
     const QStringList names = plugins->findWithType(QStringLiteral("core"));
     for (const QString& name : names)
         InstanceHolder::instance()->put(name, plugins->plugin(name));
-    checkCorePlugins();
 }
 
 void Starter::checkCorePlugins()

@@ -28,8 +28,9 @@ class SettingsWidget;
 class UpdateProviderProcess;
 
 // The program's start-up object, alive for the whole run. start() brings the
-// system up in a fixed order: data types, settings, logs, databases,
-// plug-ins and the shared registry, the gateway handler and its timers, the
+// system up in a fixed order: data types, settings, logs, databases and
+// plug-ins (the databases are brought up to date while the plug-ins load),
+// the shared registry, the gateway handler and its timers, the
 // device and port settings, the process manager with the four start-up
 // processes, the pop-up view manager, language and skin, the handler's error
 // signals, log archiving and context help.
@@ -139,8 +140,11 @@ public slots:
 
 private:
     void removeForUpdateDatabases();
-    void updateDatabases();
-    void loadCorePlugins();
+    // Brings the databases up to date on a thread of their own while work()
+    // runs on this one, then tells what the update found.
+    void updateDatabasesDuring(const std::function<void()>& work);
+    void refuseUnsafePlugins(const QString& unsafeFile);
+    void registerCorePlugins();
     void checkCorePlugins();
     void initCoreObjects();
     void initDeviceCore();

@@ -9,8 +9,15 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <future>
 
 namespace PortSystem {
+
+struct PortsManager::SerialDeviceScan
+{
+    std::future<QList<QSerialPortInfo>> devices =
+        std::async(std::launch::async, &QSerialPortInfo::availablePorts);
+};
 
 PortsManager* PortsManager::instance()
 {
@@ -25,7 +32,7 @@ PortsManager::PortsManager(QObject* parent)
     m_logger->debug(QStringLiteral("PortsManager: I'am created"));
     m_nullSettings = new NullManagerPortSettings(this);
     m_settings = m_nullSettings;
-    initialize();
+    m_serialDeviceScan = std::make_unique<SerialDeviceScan>();
     updateSettings();
 }
 
@@ -48,8 +55,16 @@ AbstractManagerPortSettings* PortsManager::managerSettings() const
     return m_settings;
 }
 
+void PortsManager::ensurePortsRegistered() const
+{
+    // Only the registry is filled in: to the caller the manager is unchanged.
+    if (!m_portsRegistered)
+        const_cast<PortsManager*>(this)->initialize();
+}
+
 void PortsManager::initialize()
 {
+    m_portsRegistered = true;
     m_logger->info(QStringLiteral("PortsManager: Start load ports"));
     QList<QSharedPointer<AbstractPort>> found = avaibleSerialPorts();
     found += avaibleParallelPorts();
@@ -63,6 +78,7 @@ void PortsManager::initialize()
 
 bool PortsManager::registerSerialPort(const QString& name, const QString& systemLocation)
 {
+    ensurePortsRegistered();
     if (m_ports.contains(name)) {
         m_logger->error(QStringLiteral("PortsManager: Fail register port %1.Port already registred").arg(name));
         return false;
@@ -79,6 +95,8 @@ void PortsManager::updateSettings()
 {
     m_logger->info(QStringLiteral("PortsManager: Start update port settings"));
     const QStringList stored = m_settings->loadPorts();
+    if (!stored.isEmpty())
+        ensurePortsRegistered();
     for (const QString& name : stored) {
         if (!m_ports.contains(name)) {
             m_logger->warn(QStringLiteral("PortsManager: Removed unused settings for port %1").arg(name));
@@ -99,6 +117,7 @@ bool PortsManager::registerPort(const QSharedPointer<AbstractPort>& port)
     // A name is a settings group: it must never nest.
     if (!port || !PortsFactory::isValidPortName(port->name()))
         return false;
+    ensurePortsRegistered();
     m_ports.insert(port->name(), port);
     m_logger->info(QStringLiteral("PortsManager: Registred port %1").arg(port->name()));
     return true;
@@ -106,16 +125,19 @@ bool PortsManager::registerPort(const QSharedPointer<AbstractPort>& port)
 
 QSharedPointer<AbstractPort> PortsManager::port(const QString& name) const
 {
+    ensurePortsRegistered();
     return m_ports.value(name);
 }
 
 QStringList PortsManager::ports() const
 {
+    ensurePortsRegistered();
     return m_ports.keys();
 }
 
 QStringList PortsManager::avaiblePorts() const
 {
+    ensurePortsRegistered();
     QStringList names;
     for (auto it = m_ports.constBegin(); it != m_ports.constEnd(); ++it) {
         if (!it.value()->isOpen())
@@ -128,7 +150,11 @@ QStringList PortsManager::avaiblePorts() const
 QList<QSharedPointer<AbstractPort>> PortsManager::avaibleSerialPorts() const
 {
     QList<QSharedPointer<AbstractPort>> found;
-    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    QList<QSerialPortInfo> infos;
+    if (m_serialDeviceScan && m_serialDeviceScan->devices.valid())
+        infos = m_serialDeviceScan->devices.get();
+    else
+        infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : infos) {
         const QString location = info.systemLocation();
         if (location.contains(QLatin1String("LPT")))
@@ -156,7 +182,7 @@ QList<QSharedPointer<AbstractPort>> PortsManager::avaibleParallelPorts() const
 
 bool PortsManager::loadPortSettings(const QString& name)
 {
-    const QSharedPointer<AbstractPort> port = m_ports.value(name);
+    const QSharedPointer<AbstractPort> port = this->port(name);
     if (!port) {
         m_logger->error(QStringLiteral("PortsManager: Fail load port settings for port %1.Port unregistred.").arg(name));
         return false;
@@ -171,7 +197,7 @@ bool PortsManager::loadPortSettings(const QString& name)
 
 bool PortsManager::savePortSettings(const QString& name) const
 {
-    const QSharedPointer<AbstractPort> port = m_ports.value(name);
+    const QSharedPointer<AbstractPort> port = this->port(name);
     if (!port) {
         m_logger->error(QStringLiteral("PortsManager: Fail save port settings for port %1.Port unregistred.").arg(name));
         return false;

@@ -8,6 +8,8 @@
 #include <QSharedPointer>
 #include <QStringList>
 
+#include <memory>
+
 namespace Log4Qt {
 class Logger;
 }
@@ -26,7 +28,10 @@ class PORTCORE_EXPORT PortsManager : public QObject
 public:
     static PortsManager* instance();
 
-    // Registers the machine's ports and reconciles the (still empty) store.
+    // Starts listing the machine's ports and reconciles the (still empty)
+    // store. Listing the serial devices takes a while and no port is asked
+    // for during start-up: the list is finished in the background and the
+    // ports are registered when a port is first looked at.
     explicit PortsManager(QObject* parent = nullptr);
     ~PortsManager() override;
 
@@ -52,7 +57,8 @@ public:
     QStringList ports() const;
     // Names of the registered ports that are not open, in plain string order.
     QStringList avaiblePorts() const;
-    // New, unregistered ports for the serial devices the platform lists.
+    // New, unregistered ports for the serial devices the platform lists
+    // (the first call takes the list begun at construction).
     virtual QList<QSharedPointer<AbstractPort>> avaibleSerialPorts() const;
     QList<QSharedPointer<AbstractPort>> avaibleParallelPorts() const;
 
@@ -60,10 +66,17 @@ public:
     bool savePortSettings(const QString& name) const;
 
 private:
+    struct SerialDeviceScan;
+
+    // Runs initialize() once when nothing has yet.
+    void ensurePortsRegistered() const;
+
     Log4Qt::Logger* m_logger;
     NullManagerPortSettings* m_nullSettings;
     AbstractManagerPortSettings* m_settings;
     QHash<QString, QSharedPointer<AbstractPort>> m_ports;
+    std::unique_ptr<SerialDeviceScan> m_serialDeviceScan;
+    bool m_portsRegistered = false;
 };
 
 } // namespace PortSystem

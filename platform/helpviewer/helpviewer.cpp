@@ -9,15 +9,23 @@
 HelpViewer::HelpViewer(QString collectionFile)
     : m_collectionFile(QFileInfo(collectionFile).absoluteFilePath())
 {
-    // The engine would create a missing collection file: open only one that is there.
-    if (!QFileInfo(m_collectionFile).isFile())
-        return;
-    m_engine = std::make_unique<QHelpEngineCore>(m_collectionFile);
-    if (!m_engine->setupData())
-        m_engine.reset();
 }
 
 HelpViewer::~HelpViewer() = default;
+
+QHelpEngineCore* HelpViewer::engine() const
+{
+    if (m_engineOpened)
+        return m_engine.get();
+    m_engineOpened = true;
+    // The engine would create a missing collection file: open only one that is there.
+    if (!QFileInfo(m_collectionFile).isFile())
+        return nullptr;
+    m_engine = std::make_unique<QHelpEngineCore>(m_collectionFile);
+    if (!m_engine->setupData())
+        m_engine.reset();
+    return m_engine.get();
+}
 
 bool HelpViewer::haveWindow() const
 {
@@ -26,7 +34,7 @@ bool HelpViewer::haveWindow() const
 
 QWidget* HelpViewer::createWindow()
 {
-    auto* window = new HelpWindow(m_engine.get());
+    auto* window = new HelpWindow(engine());
     window->setObjectName(QStringLiteral("HelpViewerWindow"));
     m_window = window;
     return window;
@@ -43,8 +51,9 @@ void HelpViewer::openHelpPage(int helpId)
 
 QUrl HelpViewer::pageUrl(int helpId) const
 {
-    if (!m_engine || helpId < 0)
+    QHelpEngineCore* help = helpId < 0 ? nullptr : engine();
+    if (!help)
         return QUrl();
-    const QList<QHelpLink> pages = m_engine->documentsForIdentifier(QString::number(helpId));
+    const QList<QHelpLink> pages = help->documentsForIdentifier(QString::number(helpId));
     return pages.isEmpty() ? QUrl() : pages.first().url;
 }

@@ -40,7 +40,12 @@ public:
     QUrl pageUrl(int helpId) const;
 
 private:
+    // The collection is opened when help is first asked for: the program
+    // starts without waiting for it.
+    QHelpEngineCore* engine() const;
+
     QString m_collectionFile;
-    std::unique_ptr<QHelpEngineCore> m_engine;
+    mutable std::unique_ptr<QHelpEngineCore> m_engine;
+    mutable bool m_engineOpened = false;
     QPointer<HelpWindow> m_window;
 };

@@ -102,6 +102,10 @@ void PortsManagerTest::cleanup()
 void PortsManagerTest::constructionRegistersMachinePorts()
 {
     PortsManager manager;
+    // The machine's ports are listed in the background and registered when a
+    // port is first looked at.
+    QCOMPARE(logged(Log4Qt::Level::INFO_INT),
+             (QStringList{"PortsManager: Start update port settings", "PortsManager: Stop update ports settings"}));
     QVERIFY(manager.ports().contains(QStringLiteral("ActiveXPort")));
     QVERIFY(manager.port(QStringLiteral("ActiveXPort")));
     QVERIFY(manager.avaiblePorts().contains(QStringLiteral("ActiveXPort")));
@@ -119,10 +123,9 @@ void PortsManagerTest::constructionRegistersMachinePorts()
 
     QCOMPARE(logged(Log4Qt::Level::DEBUG_INT).first(), QStringLiteral("PortsManager: I'am created"));
     const QStringList info = logged(Log4Qt::Level::INFO_INT);
-    QCOMPARE(info.first(), QStringLiteral("PortsManager: Start load ports"));
-    QCOMPARE(info.mid(info.size() - 3),
-             (QStringList{"PortsManager: Stop load ports", "PortsManager: Start update port settings",
-                          "PortsManager: Stop update ports settings"}));
+    QCOMPARE(info.at(2), QStringLiteral("PortsManager: Start load ports"));
+    QCOMPARE(info.last(), QStringLiteral("PortsManager: Stop load ports"));
+    QCOMPARE(info.filter(QStringLiteral("PortsManager: Start load ports")).size(), 1);
 }
 
 void PortsManagerTest::portNamesNeverNest()
@@ -188,6 +191,7 @@ void PortsManagerTest::registerPortByNameAndLocation()
     QVERIFY(store.savePortSettings(storedSerial, QStringLiteral("COM3")));
     PortsManager manager;
     manager.setManagerSettings(&store);
+    QVERIFY(!manager.ports().contains(QStringLiteral("COM3")));
     m_log->clear();
 
     QVERIFY(manager.registerSerialPort(QStringLiteral("COM3"), pty.slavePath()));
