@@ -1,8 +1,10 @@
 // Parsing a provider catalogue reply of 10,000 providers into its result
 // against the bare DOM parse of the same text (QDomDocument::setContent and
 // the release of that document), which the result classes cannot avoid since
-// they read DOM nodes. Both are timed in processor time of this thread, the
-// median of several rounds.
+// they read DOM nodes. Both are timed in processor time of this thread. The
+// one that goes first in a round also sorts out the allocator's leftovers of
+// the round before, so the two take turns and are compared over pairs of
+// rounds, one in each order: the ratio is the median over the pairs.
 #include <gatewire/providerlistresult.h>
 #include <gatewire/response.h>
 
@@ -18,7 +20,9 @@ namespace {
 
 const int Providers = 10000;
 const int Groups = 120;
-const int Rounds = 9;
+// Pairs of rounds, one with each order.
+const int Pairs = 5;
+const int Rounds = 2 * Pairs;
 
 // A reply shaped like the gateway's: groups with logos, providers with an
 // account field, an amount field, a list field and a logo.
@@ -105,8 +109,7 @@ int main(int argc, char* argv[])
     };
 
     // One round of each first: the heap grows to its working size. Then the
-    // two take turns at going first, so that neither always inherits what
-    // the allocator left of the other.
+    // two take turns at going first.
     for (int round = 0; round <= Rounds; ++round) {
         const bool parsed = round % 2 ? parseLibrary() && parseBare() : parseBare() && parseLibrary();
         if (!parsed) {
@@ -120,6 +123,11 @@ int main(int argc, char* argv[])
         }
     }
 
+    std::vector<double> pairRatios;
+    for (int pair = 0; pair < Pairs; ++pair) {
+        const int first = 2 * pair;
+        pairRatios.push_back((library.at(first) + library.at(first + 1)) / (bare.at(first) + bare.at(first + 1)));
+    }
     const double bareMs = median(bare);
     const double libraryMs = median(library);
     std::printf("reply: %d characters, %d providers, %d groups\n", int(reply.size()), providers, Groups);
@@ -128,6 +136,6 @@ int main(int argc, char* argv[])
     std::printf("Response::init into ProviderListResult: %.1f ms processor time (median of %d)\n", libraryMs,
                 Rounds);
     std::printf("deleting the Response afterwards: %.1f ms (median, not part of the parse)\n", median(release));
-    std::printf("ratio: %.2f (goal <= 2)\n", libraryMs / bareMs);
+    std::printf("ratio: %.2f (goal <= 2)\n", median(pairRatios));
     return providers == Providers ? 0 : 1;
 }
