@@ -72,6 +72,7 @@ private slots:
     void unknownPortIsNull();
     void registerPort();
     void registerPortByNameAndLocation();
+    void registerPortBeforeTheMachinePortsAreListed();
     void registerPortRefusals_data();
     void registerPortRefusals();
     void avaiblePortsSortsAndSkipsOpenPorts();
@@ -209,6 +210,27 @@ void PortsManagerTest::registerPortByNameAndLocation()
     QVERIFY(port->sendCommand("pong"));
     QCOMPARE(pty.readFromDevice(4, 1000), QByteArray("pong"));
     port->close();
+}
+
+void PortsManagerTest::registerPortBeforeTheMachinePortsAreListed()
+{
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    QStringList expected{"ActiveXPort", "ttyPTY"};
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        expected << info.portName();
+
+    // The machine's list, still coming in the background, counts at once: a
+    // name on it is taken, and nothing registered before it is replaced.
+    PortsManager manager;
+    if (expected.size() > 2)
+        QVERIFY(!manager.registerSerialPort(expected.last(), pty.slavePath()));
+    QVERIFY(manager.registerSerialPort(QStringLiteral("ttyPTY"), pty.slavePath()));
+
+    expected.sort();
+    QStringList names = manager.ports();
+    names.sort();
+    QCOMPARE(names, expected);
 }
 
 void PortsManagerTest::registerPortRefusals_data()
