@@ -1,9 +1,9 @@
 #include "electrocityscheme.h"
 
 #include <schemeparts/amounteditor.h>
+#include <schemeparts/schemeforms.h>
 
 #include <common/registry.h>
-#include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
@@ -16,7 +16,6 @@
 #include <operationflow/flowlog.h>
 
 #include <QLabel>
-#include <QPixmap>
 #include <QStringList>
 
 namespace {
@@ -46,21 +45,6 @@ QString arrearsText(const AttributeList& attributes)
             text += QStringLiteral("<br>") + value;
     }
     return text;
-}
-
-// A message form: icon, title, the text as plain text (it may come from the
-// gateway) and "Close" as the main button, no side buttons.
-DialogWidget* createMessageForm(const QString& title, const QString& text)
-{
-    auto* form = new DialogWidget;
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
-    form->setTitle(title);
-    form->getTextLabel()->setTextFormat(Qt::PlainText);
-    form->setText(text);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setButtonText(ElectrocityScheme::tr("Close"));
-    return form;
 }
 
 } // namespace
@@ -136,15 +120,10 @@ void ElectrocityScheme::showCheckingForm()
     connect(checkingFieldsView, &PaymentFieldListView::paymentFieldChanged,
             this, &ElectrocityScheme::onCheckingFieldChanged);
 
-    checkingForm = new PaymentWidget;
+    checkingForm = SchemeForms::createPaymentForm(*this, tr("Check"), false);
     checkingForm->setPaymentFieldListView(checkingFieldsView);
-    checkingForm->setLeftButtonVisible(false);
-    checkingForm->setRightButtonVisible(false);
-    checkingForm->setCloseButtonVisible(true);
-    checkingForm->setButtonText(tr("Check"));
     // Fields that hold valid values already need no edit to be checked.
     checkingForm->setButtonEnable(checkingFieldsView->isValid());
-    setProviderHeader(checkingForm);
 
     connect(checkingForm, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
     connect(checkingForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onCheckingClick);
@@ -237,14 +216,9 @@ void ElectrocityScheme::showPayForm(const QString& arrears)
         withContact->customerPhoneOrEmailView()->setReadOnly(false);
     connect(payFieldsView, &PaymentFieldListView::paymentFieldChanged, this, &ElectrocityScheme::updatePayButton);
 
-    payForm = new PaymentWidget;
+    payForm = SchemeForms::createPaymentForm(*this, tr("Pay"), false);
     payForm->setCommissionCalculatorView(commissionView);
     payForm->setPaymentFieldListView(payFieldsView);
-    payForm->setLeftButtonVisible(false);
-    payForm->setRightButtonVisible(false);
-    payForm->setCloseButtonVisible(true);
-    payForm->setButtonText(tr("Pay"));
-    setProviderHeader(payForm);
 
     connect(payForm, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
     connect(payForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onPayClick);
@@ -314,8 +288,8 @@ void ElectrocityScheme::onPayClick()
 void ElectrocityScheme::showWaitForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    waitForm = createMessageForm(tr("Processing of payment..."), tr("Payment in process. Please, wait"));
-    waitForm->setCloseButtonVisible(true);
+    waitForm = SchemeForms::createMessageForm(tr("Processing of payment..."), tr("Payment in process. Please, wait"),
+                                              tr("Close"), SchemeForms::CloseButton::Shown);
     connect(waitForm, &BaseWidget::closeButtonClicked, this, &ElectrocityScheme::onClose);
     waitForm->setWaitState(true, 0);
     showWidget(waitForm);
@@ -346,8 +320,7 @@ void ElectrocityScheme::onPayingTimeout()
 void ElectrocityScheme::showErrorForm(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO, text);
-    errorForm = createMessageForm(tr("Error"), text);
-    errorForm->setCloseButtonVisible(false);
+    errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
     connect(errorForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onClose);
     showWidget(errorForm);
 }
@@ -360,13 +333,4 @@ void ElectrocityScheme::onClose()
         return;
     stop();
     emit processFinished(false);
-}
-
-void ElectrocityScheme::setProviderHeader(PaymentWidget* form) const
-{
-    const int currency = userCurrencyId();
-    form->setCommissionText(m_provider.getCommissionText(currency) + QStringLiteral(". ")
-                            + m_provider.getAmountText(currency));
-    form->setProviderName(m_provider.name, false);
-    form->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
 }

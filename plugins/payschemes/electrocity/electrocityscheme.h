@@ -93,8 +93,6 @@ protected:
     QString receiptType;
 
 private:
-    // Provider name, icon and commission hint on a form.
-    void setProviderHeader(PaymentWidget* form) const;
     // Enables "Pay" while the contact is acceptable and there is something
     // to pay.
     void updatePayButton();

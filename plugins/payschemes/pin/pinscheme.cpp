@@ -11,9 +11,9 @@
 #include <gatewire/getvouchersresult.h>
 #include <gatewire/response.h>
 #include <operationflow/flowlog.h>
+#include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
-#include <QPixmap>
 #include <QScopedPointer>
 
 namespace {
@@ -277,18 +277,9 @@ void PinScheme::showPayForm(const AttributeList& vouchers)
     }
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &PinScheme::onPayFieldChanged);
 
-    paymentForm = new PaymentWidget;
+    paymentForm = SchemeForms::createPaymentForm(*this, tr("Pay"), false);
     paymentForm->setCommissionCalculatorView(commissionView);
     paymentForm->setPaymentFieldListView(fieldListView);
-    paymentForm->setLeftButtonVisible(false);
-    paymentForm->setRightButtonVisible(false);
-    paymentForm->setCloseButtonVisible(true);
-    paymentForm->setButtonText(tr("Pay"));
-    const int currency = userCurrencyId();
-    paymentForm->setCommissionText(m_provider.getCommissionText(currency) + QStringLiteral(". ")
-                                   + m_provider.getAmountText(currency));
-    paymentForm->setProviderName(m_provider.name, false);
-    paymentForm->setProviderIcon(QPixmap(Utillity::getProviderIcon(m_provider.providerId)));
     connect(paymentForm, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
     connect(paymentForm, &BaseWidget::buttonClicked, this, &PinScheme::onPayClick);
     showWidget(paymentForm);
@@ -324,20 +315,9 @@ void PinScheme::setVoucherPrice(const QString& faceValue)
 
 void PinScheme::showVoucherPrice(bool writeAmount, bool writeToPay)
 {
-    if (!commissionView)
-        return;
     // The range is the price alone: whatever is typed comes back to it.
-    const double toPay = lowerCalculator->toPayFor(voucherPrice);
-    commissionView->setAmountRange(voucherPrice, voucherPrice);
-    commissionView->setToPayRange(toPay, toPay);
-    if (writeAmount)
-        commissionView->setAmount(voucherPrice);
-    if (writeToPay)
-        commissionView->setToPay(toPay);
-    if (needShowProviderAmount()) {
-        commissionView->setProviderAmountText(convertDealerToProviderAmountStr(voucherPrice, false));
-        commissionView->setProviderToPayText(convertDealerToProviderAmountStr(toPay, false));
-    }
+    AmountEditor::update(*this, commissionView, *lowerCalculator, voucherPrice, voucherPrice, voucherPrice,
+                         writeAmount, writeToPay);
 }
 
 void PinScheme::updatePayButton()
