@@ -4,9 +4,7 @@
 #include "defaultpaymentscheme.h"
 
 #include <common/abstractdb.h>
-#include <common/abstractsetting.h>
 #include <common/registry.h>
-#include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/imagepaymentfieldview.h>
 #include <forms/labelfieldview.h>
@@ -18,8 +16,6 @@
 #include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
-#include <QLabel>
-#include <QPixmap>
 #include <QVariantMap>
 
 namespace {
@@ -66,38 +62,20 @@ void DefaultPaymentScheme::createPaymentWidget()
                 this, &DefaultPaymentScheme::onNeedRemoveImageField);
     }
 
-    paymentForm = new PaymentWidget;
+    const bool checkFirst = m_provider.isCheck(QString()) && !checkPassed;
+    paymentForm = SchemeForms::createPaymentForm(*this, checkFirst ? tr("Check") : tr("Pay"), true);
     paymentForm->setCommissionCalculatorView(commissionView);
     paymentForm->setPaymentFieldListView(fieldListView);
-    paymentForm->setLeftButtonVisible(false);
-    paymentForm->setRightButtonVisible(false);
-    paymentForm->setCloseButtonVisible(true);
     paymentForm->setButtonEnable(false);
     paymentForm->setHelpId(paymentFormHelpId);
 
-    precheckAvailable = false;
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
-        precheckAvailable = true;
-        paymentForm->setSecondButtonVisible(true);
-        paymentForm->setSecondButtonText(tr("Print precheck"));
+    precheckAvailable = SchemeForms::offerPrecheck(paymentForm, tr("Print precheck"));
+    if (precheckAvailable)
         connect(paymentForm, &BaseWidget::secondButtonClicked, this, &DefaultPaymentScheme::onSecondButtonClick);
-    }
 
-    if (!m_provider.isCheck(QString()) || checkPassed) {
-        paymentForm->setButtonText(tr("Pay"));
-    } else {
-        // No precheck before the check.
+    // No precheck before the check.
+    if (checkFirst)
         paymentForm->setSecondButtonVisible(false);
-        paymentForm->setButtonText(tr("Check"));
-    }
-
-    const Provider shown = provider();
-    const int currency = userCurrencyId();
-    paymentForm->setCommissionText(shown.getCommissionText(currency) + QStringLiteral(". ")
-                                   + shown.getAmountText(currency));
-    paymentForm->setProviderName(shown.name, true);
-    paymentForm->setProviderIcon(QPixmap(Utillity::getProviderIcon(shown.providerId)));
 
     connect(paymentForm, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetButtonClicked);
     connect(paymentForm, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);

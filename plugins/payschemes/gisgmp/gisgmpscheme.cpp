@@ -200,12 +200,8 @@ void GisgmpScheme::showPayForm()
     connect(payForm, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(payForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onPayClick);
 
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
-        payForm->setSecondButtonVisible(true);
-        payForm->setSecondButtonText(tr("Print precheck"));
+    if (SchemeForms::offerPrecheck(payForm, tr("Print precheck")))
         connect(payForm, &BaseWidget::secondButtonClicked, this, &GisgmpScheme::onPrintPrecheck);
-    }
     updatePayButtons();
 
     showWidget(payForm);

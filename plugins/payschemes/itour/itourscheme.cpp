@@ -195,12 +195,8 @@ void ItourScheme::showPayForm(const AttributeList& attributes)
     connect(payForm, &BaseWidget::closeButtonClicked, this, &ItourScheme::onClose);
     connect(payForm, &BaseWidget::buttonClicked, this, &ItourScheme::onPayClick);
 
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
-        payForm->setSecondButtonVisible(true);
-        payForm->setSecondButtonText(tr("Print precheck"));
+    if (SchemeForms::offerPrecheck(payForm, tr("Print precheck")))
         connect(payForm, &BaseWidget::secondButtonClicked, this, &ItourScheme::onPrintPrecheck);
-    }
 
     showWidget(payForm);
     maxPayAmount = charge + upperCalculator->commissionFor(charge);

@@ -1,8 +1,11 @@
 #include "schemeforms.h"
 
+#include <common/abstractsetting.h>
 #include <common/provider.h>
+#include <common/registry.h>
 #include <common/utillity.h>
 #include <common/fieldlist.h>
+#include <forms/basewidget.h>
 #include <forms/dialogwidget.h>
 #include <forms/imagepaymentfieldview.h>
 #include <forms/labelfieldview.h>
@@ -65,6 +68,16 @@ PaymentFieldListView* createFieldList(AbstractPaymentProcess* process, bool with
     QObject::connect(list, &PaymentsFieldListViewWithCustomerPhone::phoneOrEmailChanged, process,
                      &AbstractPaymentProcess::setCustomerPhoneOrEmail);
     return list;
+}
+
+bool offerPrecheck(BaseWidget* form, const QString& buttonText)
+{
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
+    if (!settings || settings->getValue(SettingKey::PrintPrecheck).toInt() <= 0)
+        return false;
+    form->setSecondButtonVisible(true);
+    form->setSecondButtonText(buttonText);
+    return true;
 }
 
 QList<ImagePaymentFieldView*> imageFieldViews(const PaymentFieldListView& list, const FieldList& fields)

@@ -4,6 +4,7 @@
 #include <QString>
 
 class AbstractPaymentProcess;
+class BaseWidget;
 class DialogWidget;
 class FieldList;
 class ImagePaymentFieldView;
@@ -39,6 +40,11 @@ PaymentWidget* createPaymentForm(const AbstractPaymentProcess& process, const QS
 // entered there goes to the process.
 PaymentFieldListView* createFieldList(AbstractPaymentProcess* process, bool withCustomerContact,
                                       const QString& customerContact = QString());
+
+// Offers printing a precheck as the form's second button, with the text
+// given, when the settings ask for prechecks; true when offered. The caller
+// connects the button.
+bool offerPrecheck(BaseWidget* form, const QString& buttonText);
 
 // The image editors that the list shows for the image fields among fields,
 // for the scheme to connect.
