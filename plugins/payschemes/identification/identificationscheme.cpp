@@ -97,8 +97,7 @@ void IdentificationScheme::requestServer()
     const QSharedPointer<AbstractHandler> handler = Registry::handler();
     if (!handler) {
         flowLog.error(Q_FUNC_INFO, QStringLiteral("No gateway handler"));
-        showErrorForm(tr("Operation failed"));
-        connect(errorForm, &DialogWidget::buttonClicked, this, &IdentificationScheme::onClose);
+        showFatalError(tr("Operation failed"));
         return;
     }
     // Connected first: a handler may answer within doCommand.
@@ -133,14 +132,12 @@ void IdentificationScheme::checkLastCommand(QString commandId, Response* respons
         handler->disconnect(this);
     const QScopedPointer<Response> reply(response);
     if (!reply) {
-        showErrorForm(tr("Operation failed"));
-        connect(errorForm, &DialogWidget::buttonClicked, this, &IdentificationScheme::onClose);
+        showFatalError(tr("Operation failed"));
         return;
     }
     lastCommand.id.clear();
     if (reply->requestResult.code != RequestResultCode::Success || lastCommand.type != CommandType::Identification) {
-        showErrorForm(tr("Process error"));
-        connect(errorForm, &DialogWidget::buttonClicked, this, &IdentificationScheme::onClose);
+        showFatalError(tr("Process error"));
         return;
     }
     // A reply without its result shows nothing: the wait form times out.
@@ -264,11 +261,16 @@ void IdentificationScheme::showErrorForm(const QString& text)
     show(errorForm);
 }
 
+void IdentificationScheme::showFatalError(const QString& text)
+{
+    showErrorForm(text);
+    connect(errorForm, &DialogWidget::buttonClicked, this, &IdentificationScheme::onClose);
+}
+
 void IdentificationScheme::onWaitTimeout()
 {
     flowLog.info(Q_FUNC_INFO);
-    showErrorForm(tr("Operation timeout error"));
-    connect(errorForm, &DialogWidget::buttonClicked, this, &IdentificationScheme::onClose);
+    showFatalError(tr("Operation timeout error"));
 }
 
 void IdentificationScheme::onClose()

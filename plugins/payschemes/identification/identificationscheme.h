@@ -73,6 +73,8 @@ public slots:
 
 private:
     void checkFields();
+    // The error form; its button ends the run.
+    void showFatalError(const QString& text);
     // fields anew from the gateway's list, with the input data applied.
     void resetFields();
     bool isRequired(const QString& fieldName) const;
