@@ -5,10 +5,6 @@
 #include <support/fakedrivers/bridgefixture.h>
 #include <support/fakedrivers/fakeatoldriver.h>
 
-#include <portcore/abstractserialport.h>
-#include <portcore/activexport.h>
-#include <portcore/portsfactory.h>
-
 #include <QScopedPointer>
 #include <QSettings>
 #include <QSharedPointer>
@@ -46,25 +42,11 @@ struct AtolBench {
         file.endGroup();
     }
 
-    static QSharedPointer<PortSystem::AbstractPort> comDriverPort()
-    {
-        return QSharedPointer<PortSystem::AbstractPort>(new PortSystem::ActiveXPort);
-    }
-
-    static QSharedPointer<PortSystem::AbstractPort> serialPort(const QString& name, int baudRate)
-    {
-        const QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(name);
-        auto* serial = dynamic_cast<PortSystem::AbstractSerialPort*>(port.data());
-        if (baudRate != -1)
-            serial->setBaudRate(PortSystem::BaudRate(baudRate));
-        return port;
-    }
-
     // Enables the bridge with the driver's settings, then empties the
     // journal and the log.
     bool connect()
     {
-        bridge().setPort(comDriverPort());
+        bridge().setPort(TestSupport::comDriverPort());
         const bool enabled = bridge().enable();
         driver.clearJournal();
         fixture.clear();

@@ -116,7 +116,7 @@ void AtolBridgeTest::selectedModel()
     Bench bench(new AtolBench);
     bench->writeDevicesConf({"61"});
     ProbedAtol& bridge = bench->bridge();
-    bridge.setPort(AtolBench::serialPort(QStringLiteral("COM3"), -1));
+    bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), -1));
     bench->driver.setResult(QStringLiteral("GetStatus()"), -1, QStringLiteral("Нет связи"));
 
     // Not offered: the search still tries every model.
@@ -319,11 +319,11 @@ void AtolBridgeTest::passwordsNeverShown()
 
     // Every way a password is written, with the texts each leaves.
     QStringList texts;
-    bridge.setPort(AtolBench::comDriverPort());
+    bridge.setPort(TestSupport::comDriverPort());
     bridge.enable();
     texts << bridge.lastErrorText();
     bridge.disable();
-    bridge.setPort(AtolBench::serialPort(QStringLiteral("COM3"), 115200));
+    bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), 115200));
     bridge.enable();
     texts << bridge.lastErrorText();
     for (int mode = 1; mode <= 4; ++mode) {

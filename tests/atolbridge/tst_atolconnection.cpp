@@ -58,7 +58,7 @@ void AtolConnectionTest::driverSettings()
 {
     Bench bench(new AtolBench);
     bench->bridge().setAccessPassword(QStringLiteral("30"));
-    bench->bridge().setPort(AtolBench::comDriverPort());
+    bench->bridge().setPort(TestSupport::comDriverPort());
     bench->fixture.clear();
 
     QVERIFY(bench->bridge().enable());
@@ -74,7 +74,7 @@ void AtolConnectionTest::otherDevicesInTurn()
     Bench bench(new AtolBench);
     bench->driver.set({{"DeviceCount", 3}, {"CurrentDeviceIndex", 1}});
     bench->driver.setResult(QStringLiteral("GetStatus()"), -1, QStringLiteral("Нет связи"));
-    bench->bridge().setPort(AtolBench::comDriverPort());
+    bench->bridge().setPort(TestSupport::comDriverPort());
 
     QVERIFY(!bench->bridge().enable());
 
@@ -96,7 +96,7 @@ void AtolConnectionTest::noDevicesConfigured()
 {
     Bench bench(new AtolBench);
     bench->driver.set(QStringLiteral("DeviceCount"), 0);
-    bench->bridge().setPort(AtolBench::comDriverPort());
+    bench->bridge().setPort(TestSupport::comDriverPort());
     QVERIFY(!bench->bridge().enable());
     QVERIFY(bench->bridge().lastErrorText().isEmpty());
     QVERIFY(bench->driver.sent().isEmpty());
@@ -121,7 +121,7 @@ void AtolConnectionTest::serialPort()
     QFETCH(int, code);
     QFETCH(bool, warned);
     Bench bench(new AtolBench);
-    bench->bridge().setPort(AtolBench::serialPort(QStringLiteral("COM3"), baudRate));
+    bench->bridge().setPort(TestSupport::serialPort(QStringLiteral("COM3"), baudRate));
     bench->fixture.clear();
 
     QVERIFY(bench->bridge().enable());
@@ -151,7 +151,7 @@ void AtolConnectionTest::serialPortRefusals()
     QFETCH(int, baudRate);
     QFETCH(QString, text);
     Bench bench(new AtolBench);
-    bench->bridge().setPort(AtolBench::serialPort(name, baudRate));
+    bench->bridge().setPort(TestSupport::serialPort(name, baudRate));
 
     QVERIFY(!bench->bridge().enable());
 
@@ -175,7 +175,7 @@ void AtolConnectionTest::withoutDriver()
     QFETCH(QString, text);
     TestSupport::BridgeFixture fixture;
     AtolBridge bridge;
-    bridge.setPort(serial ? AtolBench::serialPort(QStringLiteral("COM3"), 115200) : AtolBench::comDriverPort());
+    bridge.setPort(serial ? TestSupport::serialPort(QStringLiteral("COM3"), 115200) : TestSupport::comDriverPort());
     fixture.clear();
 
     QVERIFY(!bridge.enable());
@@ -241,7 +241,7 @@ void AtolConnectionTest::searchOnSerialPort()
     QFETCH(int, model);
     QFETCH(QList<int>, rates);
     Bench bench(new AtolBench);
-    const QSharedPointer<PortSystem::AbstractPort> port = AtolBench::serialPort(QStringLiteral("COM3"), -1);
+    const QSharedPointer<PortSystem::AbstractPort> port = TestSupport::serialPort(QStringLiteral("COM3"), -1);
     bench->bridge().setPort(port);
     bench->bridge().setModel(model);
     // Silent at every speed but the last of the model's list.
@@ -274,7 +274,7 @@ void AtolConnectionTest::searchStoppedFromAnotherThread()
 {
     Bench bench(new AtolBench);
     AtolBridge* bridge = &bench->bridge();
-    bridge->setPort(AtolBench::serialPort(QStringLiteral("COM3"), -1));
+    bridge->setPort(TestSupport::serialPort(QStringLiteral("COM3"), -1));
     bench->driver.setResult(QStringLiteral("GetStatus()"), -1, QStringLiteral("Нет связи"));
     // The operator stops the search from another thread during the fifth
     // attempt: model 47 at its first speed.
@@ -298,7 +298,7 @@ void AtolConnectionTest::searchStoppedFromAnotherThread()
 void AtolConnectionTest::searchOnComDriverPort()
 {
     Bench bench(new AtolBench);
-    bench->bridge().setPort(AtolBench::comDriverPort());
+    bench->bridge().setPort(TestSupport::comDriverPort());
     QVERIFY(bench->bridge().scanOnCurrentPort());
     QVERIFY(!bench->bridge().isEnable());
     QVERIFY(bench->driver.sent().contains(QStringLiteral("DeviceEnabled = false")));

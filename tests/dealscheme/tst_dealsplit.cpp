@@ -1,3 +1,4 @@
+#include "dealprovider.h"
 #include <schemefixture/schemefixture.h>
 
 #include <deal/accountcheck.h>
@@ -25,18 +26,6 @@ using Pieces = QVector<double>;
 Pieces repeated(int times, double piece)
 {
     return Pieces(times, piece);
-}
-
-// A provider whose to-pay minimum is 60 when there is no commission.
-Provider dealProvider(double percent = 0, double minimum = 0)
-{
-    Provider provider = plainProvider();
-    provider.minAmount = 60;
-    provider.maxAmount = 20000;
-    provider.commission.percent = percent;
-    provider.commission.min = minimum;
-    provider.commission.fix = 0;
-    return provider;
 }
 
 Payment payment(double toPay, double commission)

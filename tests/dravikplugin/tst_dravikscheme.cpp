@@ -1,3 +1,4 @@
+#include <dealscheme/dealprovider.h>
 #include <schemefixture/schemefixture.h>
 #include <support/printedreceipts.h>
 
@@ -31,17 +32,6 @@ namespace {
 
 // Polls and the finish take real seconds: generous limits for the waits.
 const int outcomeWaitMs = 15000;
-
-// No commission and a to-pay minimum of 60, up to 20000.
-Provider dealProvider()
-{
-    Provider provider = plainProvider();
-    provider.minAmount = 60;
-    provider.maxAmount = 20000;
-    provider.commission.percent = 0;
-    provider.commission.min = 0;
-    return provider;
-}
 
 QStringList tableRows(QWidget* form)
 {

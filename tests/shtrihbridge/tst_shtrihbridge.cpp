@@ -4,9 +4,6 @@
 #include <support/fakedrivers/fakeshtrihdriver.h>
 
 #include <common/settingkey.h>
-#include <portcore/abstractserialport.h>
-#include <portcore/activexport.h>
-#include <portcore/portsfactory.h>
 #include <settings/inisetting.h>
 
 #include <QPluginLoader>
@@ -24,14 +21,6 @@ QStringList prefixed(const QStringList& messages)
     return TestSupport::prefixed(prefix, messages);
 }
 
-QSharedPointer<PortSystem::AbstractPort> serialPort(const QString& name, int baudRate)
-{
-    const QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(name);
-    if (baudRate != -1)
-        dynamic_cast<PortSystem::AbstractSerialPort*>(port.data())->setBaudRate(PortSystem::BaudRate(baudRate));
-    return port;
-}
-
 // A fresh bridge on the fake Shtrih-M driver. Make one per test.
 struct Bench {
     TestSupport::BridgeFixture fixture;
@@ -42,7 +31,7 @@ struct Bench {
     bool connect(int model = 19)
     {
         driver.set(QStringLiteral("UModel"), model);
-        bridge.setPort(serialPort(QStringLiteral("COM3"), 115200));
+        bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), 115200));
         const bool enabled = bridge.enable();
         driver.clearJournal();
         fixture.clear();
@@ -112,7 +101,7 @@ void ShtrihBridgeTest::serialPortOnly()
     QFETCH(bool, comDriverPort);
     Bench bench;
     if (comDriverPort)
-        bench.bridge.setPort(QSharedPointer<PortSystem::AbstractPort>(new PortSystem::ActiveXPort));
+        bench.bridge.setPort(TestSupport::comDriverPort());
     bench.fixture.clear();
     QVERIFY(!bench.bridge.enable());
     QCOMPARE(bench.driver.bindCount(), 0);
@@ -124,7 +113,7 @@ void ShtrihBridgeTest::connection()
 {
     Bench bench;
     bench.driver.set(QStringLiteral("UModel"), 250);
-    bench.bridge.setPort(serialPort(QStringLiteral("COM3"), 115200));
+    bench.bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), 115200));
     bench.fixture.clear();
 
     QVERIFY(bench.bridge.enable());
@@ -145,7 +134,7 @@ void ShtrihBridgeTest::controlBoundAtEveryAttempt()
 {
     TestSupport::BridgeFixture fixture;
     ShtrihBridge bridge;
-    bridge.setPort(serialPort(QStringLiteral("COM3"), 115200));
+    bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), 115200));
     fixture.clear();
 
     QVERIFY(!bridge.enable());
@@ -175,7 +164,7 @@ void ShtrihBridgeTest::connectionRefusals()
     QFETCH(int, baudRate);
     QFETCH(QString, text);
     Bench bench;
-    bench.bridge.setPort(serialPort(name, baudRate));
+    bench.bridge.setPort(TestSupport::serialPort(name, baudRate));
     QVERIFY(!bench.bridge.enable());
     QCOMPARE(bench.bridge.lastErrorText(), text);
     QVERIFY(bench.driver.journal().isEmpty());
@@ -184,7 +173,7 @@ void ShtrihBridgeTest::connectionRefusals()
     // A register that does not answer: the same one error line.
     bench.fixture.clear();
     bench.driver.setResult(QStringLiteral("Connect()"), -1, QStringLiteral("Нет связи"));
-    bench.bridge.setPort(serialPort(QStringLiteral("COM3"), 1200));
+    bench.bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), 1200));
     QVERIFY(!bench.bridge.enable());
     QCOMPARE(bench.bridge.lastPrinterError(), PrinterDevice::ConnectionError);
     QCOMPARE(bench.driver.written(QStringLiteral("BaudRate")), QVariantList{3});
@@ -206,7 +195,7 @@ void ShtrihBridgeTest::passwordAsConfigured()
     // The setting of the other bridge is no default here.
     QVERIFY(IniSetting().storeValue(SettingKey::ShtrihAccessPassword, QStringLiteral("12")));
     bench.bridge.setAccessPassword(given);
-    bench.bridge.setPort(serialPort(QStringLiteral("COM3"), 115200));
+    bench.bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), 115200));
     QVERIFY(bench.bridge.enable());
     QCOMPARE(bench.driver.written(QStringLiteral("Password")), QVariantList{given.isNull() ? QStringLiteral("") : given});
 }
@@ -356,7 +345,7 @@ void ShtrihBridgeTest::returnOnOwnReturnCheck()
 void ShtrihBridgeTest::searchTriesTheSerialSpeeds()
 {
     Bench bench;
-    bench.bridge.setPort(serialPort(QStringLiteral("COM3"), -1));
+    bench.bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), -1));
     bench.driver.setResults(QStringLiteral("Connect()"), {{-1, "Нет связи"}, {-1, "Нет связи"}, {0, ""}});
     QVERIFY(bench.bridge.scanOnCurrentPort());
     // 19200, 115200, then 57600 answered.

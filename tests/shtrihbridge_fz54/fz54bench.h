@@ -5,10 +5,6 @@
 #include <support/fakedrivers/bridgefixture.h>
 #include <support/fakedrivers/fakeshtrihdriver.h>
 
-#include <portcore/abstractserialport.h>
-#include <portcore/activexport.h>
-#include <portcore/portsfactory.h>
-
 #include <QSharedPointer>
 
 // A bridge whose own helpers tests may call.
@@ -26,17 +22,11 @@ struct Fz54Bench {
     TestSupport::FakeShtrihDriver driver;
     ProbedBridge bridge;
 
-    static QSharedPointer<PortSystem::AbstractPort> comDriverPort()
-    {
-        return QSharedPointer<PortSystem::AbstractPort>(new PortSystem::ActiveXPort);
-    }
-
     // A serial port of that name at that speed, 8N1 without flow control.
     static QSharedPointer<PortSystem::AbstractPort> serialPort(const QString& name, int baudRate)
     {
-        const QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(name);
+        const QSharedPointer<PortSystem::AbstractPort> port = TestSupport::serialPort(name, baudRate);
         auto* serial = dynamic_cast<PortSystem::AbstractSerialPort*>(port.data());
-        serial->setBaudRate(PortSystem::BaudRate(baudRate));
         serial->setDataBits(PortSystem::Data8);
         serial->setParity(PortSystem::NoParity);
         serial->setStopBits(PortSystem::OneStop);
@@ -50,7 +40,7 @@ struct Fz54Bench {
     {
         if (!withFiscalStorage)
             driver.set(QStringLiteral("SerialNumber"), QString());
-        bridge.setPort(comDriverPort());
+        bridge.setPort(TestSupport::comDriverPort());
         const bool enabled = bridge.enable();
         driver.clearJournal();
         fixture.clear();

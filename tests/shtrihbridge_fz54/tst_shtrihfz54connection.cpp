@@ -60,7 +60,7 @@ void ShtrihFz54ConnectionTest::withoutDriverNothingConnects()
 {
     TestSupport::BridgeFixture fixture;
     ShtrihBridgeFZ54 bridge;
-    bridge.setPort(Fz54Bench::comDriverPort());
+    bridge.setPort(TestSupport::comDriverPort());
     fixture.clear();
 
     QVERIFY(!bridge.enable());
@@ -77,7 +77,7 @@ void ShtrihFz54ConnectionTest::withoutDriverNothingConnects()
 void ShtrihFz54ConnectionTest::activeLogicalDevice()
 {
     Bench bench(new Fz54Bench);
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
     bench->fixture.clear();
 
     QVERIFY(bench->bridge.enable());
@@ -107,7 +107,7 @@ void ShtrihFz54ConnectionTest::otherLogicalDeviceAnswers()
                                     1);
     // The active one and the first other one stay silent.
     bench->driver.setResults(QStringLiteral("Connect()"), {{-1, "Нет связи"}, {-1, "Нет связи"}, {0, QString()}});
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
 
     QVERIFY(bench->bridge.enable());
 
@@ -126,7 +126,7 @@ void ShtrihFz54ConnectionTest::noLogicalDeviceAnswers()
 {
     Bench bench(new Fz54Bench);
     bench->driver.setResult(QStringLiteral("Connect()"), -1, QStringLiteral("Нет связи"));
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
 
     QVERIFY(!bench->bridge.enable());
 
@@ -276,7 +276,7 @@ void ShtrihFz54ConnectionTest::registerWithoutFiscalStorage()
     Bench bench(new Fz54Bench);
     bench->driver.set(QStringLiteral("SerialNumber"), QString());
     bench->driver.setResult(QStringLiteral("FNGetSerial()"), serialResult, QStringLiteral("Не поддерживается"));
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
 
     QVERIFY(bench->bridge.enable());
 
@@ -322,7 +322,7 @@ void ShtrihFz54ConnectionTest::accessPassword()
         QVERIFY(IniSetting().storeValue(SettingKey::ShtrihAccessPassword, setting));
     bench->bridge.setAccessPassword(given);
 
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
     QVERIFY(bench->bridge.enable());
     bench->bridge.disable();
     bench->bridge.setPort(Fz54Bench::serialPort(QStringLiteral("COM3"), 115200));
@@ -336,7 +336,7 @@ void ShtrihFz54ConnectionTest::passwordNeverLogged()
     Bench bench(new Fz54Bench);
     QVERIFY(IniSetting().storeValue(SettingKey::ShtrihAccessPassword, QStringLiteral("8642")));
     bench->driver.setResult(QStringLiteral("Connect()"), 78, QStringLiteral("Неверный пароль"));
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
     QVERIFY(!bench->bridge.enable());
     bench->bridge.setAccessPassword(QStringLiteral("9753"));
     bench->bridge.setPort(Fz54Bench::serialPort(QStringLiteral("COM3"), 115200));
@@ -383,7 +383,7 @@ void ShtrihFz54ConnectionTest::searchOnSerialPort()
 void ShtrihFz54ConnectionTest::searchOnComDriverPort()
 {
     Bench bench(new Fz54Bench);
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
     QVERIFY(bench->bridge.scanOnCurrentPort());
     QVERIFY(!bench->bridge.isEnable());
     QCOMPARE(bench->driver.callCount(QStringLiteral("Connect()")), 1);

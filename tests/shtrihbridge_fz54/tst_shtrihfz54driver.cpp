@@ -219,7 +219,7 @@ void ShtrihFz54DriverTest::disable()
 void ShtrihFz54DriverTest::operationsAreSlots()
 {
     Bench bench(new Fz54Bench);
-    bench->bridge.setPort(Fz54Bench::comDriverPort());
+    bench->bridge.setPort(TestSupport::comDriverPort());
     bool enabled = false;
     QVERIFY(QMetaObject::invokeMethod(&bench->bridge, "enable", Q_RETURN_ARG(bool, enabled)));
     QVERIFY(enabled);

@@ -1,3 +1,4 @@
+#include <dealscheme/dealprovider.h>
 #include <schemefixture/schemefixture.h>
 #include <support/printedreceipts.h>
 
@@ -22,16 +23,6 @@ using namespace SchemeTest;
 namespace {
 
 const int outcomeWaitMs = 15000;
-
-Provider dealProvider()
-{
-    Provider provider = plainProvider();
-    provider.minAmount = 60;
-    provider.maxAmount = 20000;
-    provider.commission.percent = 0;
-    provider.commission.min = 0;
-    return provider;
-}
 
 } // namespace
 

@@ -120,6 +120,8 @@ private:
     void setPrinterStatus(int status);
     // The start command of a session change, then the one that registers it.
     bool registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish);
+    // Whether the session is open for a report; a closed one is logged.
+    bool reportSessionOpen();
     // Closes the open receipt, or cancels it when the register refuses.
     bool closeReceipt(double amount, int operationType);
     void logRegistrationData(const KIT::FiscalDocumentRule& rule);

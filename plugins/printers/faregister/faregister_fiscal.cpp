@@ -174,7 +174,7 @@ bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
     return true;
 }
 
-bool FaRegister::xReport()
+bool FaRegister::reportSessionOpen()
 {
     const SessionInfo session = sessionInfo();
     if (session.sessionNumber < 0)
@@ -183,19 +183,21 @@ bool FaRegister::xReport()
         log(QStringLiteral("Error close session. Session already is closed"));
         return false;
     }
+    return true;
+}
+
+bool FaRegister::xReport()
+{
+    if (!reportSessionOpen())
+        return false;
     KIT::PrintSessionReportRule rule;
     return execCommand(rule);
 }
 
 bool FaRegister::zReport()
 {
-    const SessionInfo session = sessionInfo();
-    if (session.sessionNumber < 0)
+    if (!reportSessionOpen())
         return false;
-    if (!session.sessionIsOpen) {
-        log(QStringLiteral("Error close session. Session already is closed"));
-        return false;
-    }
     const FiscalStorageStatus storage = fiscalStorageStatus();
     if (storage.error != KIT::NoError)
         return false;

@@ -61,6 +61,8 @@ protected:
 private:
     bool printCalculationStateReport();
 
+    // Binds the driver and loads its stored parameters, unless it is bound.
+    bool bindDriverOnce();
     // The password "Password" gets; read afresh at every connection.
     QString connectionPassword() const;
     bool connectDevice(int comNumber, int baudRateCode, int connectionType, int timeout,

@@ -28,15 +28,22 @@ QString ShtrihBridgeFZ54::connectionPassword() const
     return IniSetting().getValue(SettingKey::ShtrihAccessPassword);
 }
 
+bool ShtrihBridgeFZ54::bindDriverOnce()
+{
+    if (!m_driver.isNull())
+        return true;
+    if (!bindDriver())
+        return false;
+    callDriverMethod("LoadParams()");
+    return true;
+}
+
 bool ShtrihBridgeFZ54::enable()
 {
     if (m_isEnable)
         return true;
-    if (m_driver.isNull()) {
-        if (!bindDriver())
-            return false;
-        callDriverMethod("LoadParams()");
-    }
+    if (!bindDriverOnce())
+        return false;
 
     bool connected = false;
     if (dynamic_cast<PortSystem::ActiveXPort*>(m_port.data()))
@@ -62,11 +69,8 @@ bool ShtrihBridgeFZ54::scanOnCurrentPort()
 
 bool ShtrihBridgeFZ54::prepareDeviceBeforeSearch()
 {
-    if (m_driver.isNull()) {
-        if (!bindDriver())
-            return false;
-        callDriverMethod("LoadParams()");
-    }
+    if (!bindDriverOnce())
+        return false;
     logInfo(QStringLiteral("Load and show driver property form"));
     callDriverMethod("ReadParams()");
     callDriverMethod("LoadParams()");

@@ -3,6 +3,9 @@
 #include <com/comruntime.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
+#include <portcore/abstractserialport.h>
+#include <portcore/activexport.h>
+#include <portcore/portsfactory.h>
 
 #include <QList>
 #include <QSharedPointer>
@@ -55,6 +58,21 @@ private:
     Com::SleepHook m_previousHook;
     QList<int> m_waits;
 };
+
+// The COM-driver port: the bridge connects with the driver's own settings.
+inline QSharedPointer<PortSystem::AbstractPort> comDriverPort()
+{
+    return QSharedPointer<PortSystem::AbstractPort>(new PortSystem::ActiveXPort);
+}
+
+// A serial port of that name, at that speed unless it is -1.
+inline QSharedPointer<PortSystem::AbstractPort> serialPort(const QString& name, int baudRate)
+{
+    const QSharedPointer<PortSystem::AbstractPort> port = PortSystem::PortsFactory::createSerialPort(name);
+    if (baudRate != -1)
+        dynamic_cast<PortSystem::AbstractSerialPort*>(port.data())->setBaudRate(PortSystem::BaudRate(baudRate));
+    return port;
+}
 
 // Each message as a bridge's log line with that prefix.
 inline QStringList prefixed(const QString& prefix, const QStringList& messages)
