@@ -153,21 +153,27 @@ ProviderList SQLiteWrk::getProviderList(qint32 userId)
             ids.append(query.value(0).toString());
     }
 
-    // The whole catalogue in a few statements; what the reader leaves out
-    // (or all, when it fails) is read provider by provider.
+    // The whole catalogue in a few statements, once a provider is missing
+    // from the cache; what the reader leaves out (or all, when it fails) is
+    // read provider by provider.
     ProviderListReader reader(QSqlDatabase::database(m_staticConnection, false),
                               QSqlDatabase::database(m_usersConnection, false));
-    reader.read(userId);
+    bool catalogueRead = false;
     const bool forActiveUser = userId == m_activeUserId;
     // Inactive providers too: the callers filter.
     ProviderList providers;
     providers.reserve(ids.size());
     for (const QString &id : ids) {
         const auto cached = forActiveUser ? m_providerCache.constFind(id) : m_providerCache.constEnd();
-        const Provider *read = reader.provider(id);
         if (cached != m_providerCache.constEnd()) {
             providers.append(cached.value());
-        } else if (read) {
+            continue;
+        }
+        if (!catalogueRead) {
+            reader.read(userId);
+            catalogueRead = true;
+        }
+        if (const Provider *read = reader.provider(id)) {
             providers.append(*read);
             if (forActiveUser)
                 m_providerCache.insert(id, *read);

@@ -12,10 +12,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-
-} // namespace
-
 Statistic SQLiteWrk::getStatisticForOperations(qlonglong first, qlonglong last, bool stopCashInsOneShort)
 {
     Statistic statistic;
