@@ -1,4 +1,5 @@
 #include "dialogdriver.h"
+#include "starterplugins.h"
 
 #include "archive/archlogs.h"
 #include "operationflowmanager.h"
@@ -19,7 +20,6 @@
 #include <common/instanceholder.h>
 #include <forms/helprequestevent.h>
 #include <frontpanel/settingswidget.h>
-#include <plugincore/pluginsmanager.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -105,19 +105,9 @@ void TestStarter::initTestCase()
     QVERIFY(m_home.isValid() && m_plugins.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
 
-    const QString built = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins/");
-    for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so")})
-        QVERIFY2(QFile::link(built + library, m_plugins.filePath(library)), qPrintable(built + library));
-
-    // The handler stands in for the gateway side: registered before the start.
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    plugins->setSearchDeep(1);
-    plugins->setPluginPath(m_plugins.path());
-    plugins->loadPlugins();
-    auto db = plugins->plugin(QStringLiteral("database")).dynamicCast<AbstractDb>();
-    QVERIFY(db);
-    m_handler = new TestSupport::FakeHandler(db.data());
-    InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(m_handler));
+    QString failure;
+    m_handler = StarterPlugins::prepare(m_plugins.path(), failure);
+    QVERIFY2(m_handler, qPrintable(failure));
 
     m_starter = new Starter(qApp);
     m_starter->setPluginFolder(m_plugins.path());
