@@ -5,6 +5,7 @@
 // together. Wall time, the median of several rounds that take turns at going
 // first.
 #include "benchcatalogue.h"
+#include "benchstats.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -5,13 +5,14 @@
 // one that goes first in a round also sorts out the allocator's leftovers of
 // the round before, so the two take turns and are compared over pairs of
 // rounds, one in each order: the ratio is the median over the pairs.
+#include "benchstats.h"
+
 #include <gatewire/providerlistresult.h>
 #include <gatewire/response.h>
 
 #include <QCoreApplication>
 #include <QDomDocument>
 
-#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <vector>
@@ -64,12 +65,6 @@ double cpuMs()
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 // stored catalogue of that size, and the cold getProviderList time per
 // provider (bench_catalogue_load measures that one against its baseline).
 #include "benchcatalogue.h"
+#include "benchstats.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 #include <QTextStream>
 #include <QVariant>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <initializer_list>

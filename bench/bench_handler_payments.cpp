@@ -8,6 +8,8 @@
 // network stack. Operators' keys are 1024-bit, where a signature is cheap:
 // the handler's database and XML work shows most there. The servers run on
 // a thread of their own, as the gateway is another machine.
+#include "benchstats.h"
+
 #include <dbworker/sqlitewrk.h>
 #include <fakegateway/fakegateway.h>
 #include <httpclient/httpclient.h>
@@ -32,7 +34,6 @@
 #include <QTextCodec>
 #include <QThread>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 #include <memory>
@@ -131,12 +132,6 @@ bool prepareAgain()
     QSqlQuery query(QSqlDatabase::database(QStringLiteral("base"), false));
     return query.exec(QStringLiteral("UPDATE payTransaction SET stateId='PsPrepared', stateUpdate=postDate, "
                                      "serverPtId=0, fatalError=0, attributes=''"));
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 bool waitFor(const std::function<bool()> &done, int timeoutMs)

@@ -3,6 +3,8 @@
 // states, against the same poll over a file with only the 100 due ones. The
 // indexes must find the due rows; a scan of the whole table would grow with
 // the history.
+#include "benchstats.h"
+
 #include <dbmigrate/databaseupdater.h>
 #include <dbworker/sqlitewrk.h>
 
@@ -13,7 +15,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -23,18 +24,6 @@ const int DuePayments = 100;
 const int FinalPayments = 100000;
 const int Polls = 40;
 const int Rounds = 3;
-
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 Provider sampleProvider()
 {

@@ -8,6 +8,7 @@
 // thread, where all of the work runs, so that other processes on the
 // machine do not count; the median of the rounds' sums.
 #include "benchcatalogue.h"
+#include "benchstats.h"
 #include "defaultapplication.h"
 #include "defaultmainform.h"
 #include "operationflowmanager.h"

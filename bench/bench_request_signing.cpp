@@ -2,6 +2,8 @@
 // of the same signed text. The 4096-bit key (SHA-512) is what the goal is
 // about; at 1024 bits (MD5, bytes reversed) a signature is cheap, so the
 // XML work shows more there and its ratio is printed for information only.
+#include "benchstats.h"
+
 #include <gatewire/authinfo.h>
 #include <gatewire/checkcommand.h>
 #include <gatewire/request.h>
@@ -19,7 +21,6 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -58,12 +59,6 @@ CheckCommand* exampleCheck()
         check->payment.fields.addField(field);
     }
     return check;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 // The baseline: what any signer pays for one signature of these bytes.

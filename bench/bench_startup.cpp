@@ -6,6 +6,8 @@
 // writable folder that an earlier start has already set up, as it does at a
 // payment point every morning. Wall time, the median of several rounds that
 // take turns at going first.
+#include "benchstats.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -13,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -21,12 +22,6 @@ namespace {
 
 const int Rounds = 7;
 const int StartTimeoutMs = 60000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
 
 // Milliseconds from starting the program until it first flushes a window;
 // negative when it did not within the time-out.

@@ -4,9 +4,6 @@
 
 #include <common/userinfo.h>
 
-#include <algorithm>
-#include <cstdio>
-
 namespace BenchCatalogue {
 
 Catalogue makeCatalogue()
@@ -73,12 +70,6 @@ Catalogue makeCatalogue()
     return catalogue;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 bool makeDatabases(const QString &folder)
 {
     DatabaseTools::DatabaseUpdater updater;
@@ -103,13 +94,6 @@ bool storeThroughWorker(SQLiteWrk &worker, Catalogue &catalogue)
     return worker.updateProvider(catalogue.providers, -1) && worker.updateGroup(catalogue.groups)
            && worker.updateLogos(catalogue.logos) && worker.updateCommission(catalogue.commissions, -1)
            && worker.updateRates(catalogue.rates, -1);
-}
-
-
-void quietDebug(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 } // namespace BenchCatalogue

@@ -42,9 +42,4 @@ bool connectWorker(SQLiteWrk &worker, const QString &folder);
 // The catalogue stored through the worker's updates, as the handler stores it.
 bool storeThroughWorker(SQLiteWrk &worker, Catalogue &catalogue);
 
-double median(std::vector<double> values);
-// A message handler that keeps the worker's debug copies of its log lines
-// out of the report.
-void quietDebug(QtMsgType type, const QMessageLogContext &context, const QString &text);
-
 } // namespace BenchCatalogue

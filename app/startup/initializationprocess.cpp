@@ -2,7 +2,6 @@
 
 #include "defaultlog.h"
 
-#include <common/abstractsetting.h>
 #include <common/registry.h>
 #include <devicecore/devicesmanager.h>
 #include <devicecore/printerdevice.h>
@@ -90,9 +89,8 @@ void InitializationProcess::initDevices()
     if (!printers.isEmpty())
         devices->setDefaultPrinter(printers.first());
 
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    devices->setSystemPrinter(settings ? settings->getValue(SettingKey::SystemPrinter) : QString());
-    devices->setScannerDriver(settings ? settings->getValue(SettingKey::ScannerDriver) : QString());
+    devices->setSystemPrinter(Registry::setting(SettingKey::SystemPrinter));
+    devices->setScannerDriver(Registry::setting(SettingKey::ScannerDriver));
 
     if (failed.isEmpty()) {
         stop();

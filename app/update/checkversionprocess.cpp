@@ -99,9 +99,7 @@ void CheckVersionProcess::loadVersionsFile()
     command.whom = QStringLiteral("downloadUrl");
     m_commandId = command.id;
 
-    const QSharedPointer<AbstractSetting> setting = Registry::settings();
-    const QString address =
-        (setting ? setting->getValue(SettingKey::UpdateUrl) : QString()) + QStringLiteral("versions.xml");
+    const QString address = Registry::setting(SettingKey::UpdateUrl) + QStringLiteral("versions.xml");
 
     const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     if (!http) {
@@ -152,8 +150,7 @@ void CheckVersionProcess::parseReply(Command& aCommand, QString aReply, qlonglon
 void CheckVersionProcess::compareWithCurrentVersion()
 {
     defaultLog.info(Q_FUNC_INFO);
-    const QSharedPointer<AbstractSetting> setting = Registry::settings();
-    const bool offerOptional = setting && setting->getValue(SettingKey::OfferOptionalUpdates).toInt() != 0;
+    const bool offerOptional = Registry::setting(SettingKey::OfferOptionalUpdates).toInt() != 0;
     bool requiredSeen = false;
     const QString current = QLatin1String(CurrentVersion);
 
@@ -216,9 +213,7 @@ void CheckVersionProcess::showAvailableVersion(ClientVersionInfo version, bool n
                 Qt::UniqueConnection);
     }
 
-    const QSharedPointer<AbstractSetting> setting = Registry::settings();
-    const QString changeLog =
-        (setting ? setting->getValue(SettingKey::UpdateUrl) : QString()) + QStringLiteral("changelog.txt");
+    const QString changeLog = Registry::setting(SettingKey::UpdateUrl) + QStringLiteral("changelog.txt");
     QString linksText;
     for (const QString& link : qAsConst(version.links))
         linksText += anchor(link) + QStringLiteral("<br>");

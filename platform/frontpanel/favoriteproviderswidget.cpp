@@ -103,7 +103,8 @@ void FavoriteProvidersWidget::rebuild()
 
     const ProviderList shown = favorites();
     for (const Provider &provider : shown) {
-        auto *tile = new ProviderTile(provider, tileSize, logoSize, m_row);
+        auto *tile = new ProviderTile(tileSize, logoSize, m_row);
+        tile->setProvider(provider, FrontPanelStyle::providerLogo(provider, logoSize));
         connect(tile, &ProviderTile::providerChosen, this, &FavoriteProvidersWidget::providerSelected);
         m_rowLayout->addWidget(tile);
         m_tiles << tile;

@@ -268,7 +268,7 @@ void ProvidersWidget::dropTiles()
 void ProvidersWidget::addTile()
 {
     const int place = m_tiles.size();
-    auto *tile = new ProviderTile(Provider(), tileSize, logoSize, m_grid);
+    auto *tile = new ProviderTile(tileSize, logoSize, m_grid);
     tile->hide();
     connect(tile, &ProviderTile::providerChosen, this, &ProvidersWidget::providerClicked);
     m_gridLayout->addWidget(tile, place / m_columns, place % m_columns);

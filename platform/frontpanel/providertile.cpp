@@ -1,10 +1,8 @@
 #include "providertile.h"
 
-#include "frontpanelstyle.h"
-
 #include <QLabel>
 
-ProviderTile::ProviderTile(const Provider &provider, const QSize &size, int logoSize, QWidget *parent)
+ProviderTile::ProviderTile(const QSize &size, int logoSize, QWidget *parent)
     : QPushButton(parent)
 {
     setObjectName(QStringLiteral("providerTile"));
@@ -31,8 +29,6 @@ ProviderTile::ProviderTile(const Provider &provider, const QSize &size, int logo
     const int nameTop = margins.top() + logoSize + spacing;
     m_name->setGeometry(margins.left(), nameTop, size.width() - margins.left() - margins.right(),
                         size.height() - nameTop - margins.bottom());
-
-    setProvider(provider, FrontPanelStyle::providerLogo(provider, logoSize));
 
     // A copy: a receiver may give the tile another provider meanwhile.
     connect(this, &QPushButton::clicked, this, [this] {

@@ -9,14 +9,15 @@
 class QLabel;
 
 // One provider as a tile: its logo above its name. Emits providerChosen
-// with the provider when clicked. A tile can be given another provider, so
-// that a list of tiles follows a filter without being made anew.
+// with the provider when clicked. A tile is made empty and given its
+// provider, and can be given another one, so that a list of tiles follows a
+// filter without being made anew.
 class FRONTPANEL_EXPORT ProviderTile : public QPushButton
 {
     Q_OBJECT
 
 public:
-    ProviderTile(const Provider &provider, const QSize &size, int logoSize, QWidget *parent = nullptr);
+    ProviderTile(const QSize &size, int logoSize, QWidget *parent = nullptr);
     ~ProviderTile() override;
 
     const Provider &provider() const;

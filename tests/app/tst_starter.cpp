@@ -1,4 +1,5 @@
 #include "dialogdriver.h"
+#include "starterplugins.h"
 
 #include "archive/archlogs.h"
 #include "operationflowmanager.h"
@@ -17,9 +18,9 @@
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
 #include <common/instanceholder.h>
+#include <common/registry.h>
 #include <forms/helprequestevent.h>
 #include <frontpanel/settingswidget.h>
-#include <plugincore/pluginsmanager.h>
 
 #include <QLabel>
 #include <QLineEdit>
@@ -68,8 +69,6 @@ private slots:
     void blockingErrorQuitsInOrder();
 
 private:
-    AbstractSetting* settings() const;
-    AbstractDb* database() const;
     // Runs until the program leaves its event loop; false when it never does.
     static bool waitForQuit();
 
@@ -78,16 +77,6 @@ private:
     TestSupport::FakeHandler* m_handler = nullptr;
     Starter* m_starter = nullptr;
 };
-
-AbstractSetting* TestStarter::settings() const
-{
-    return InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings")).data();
-}
-
-AbstractDb* TestStarter::database() const
-{
-    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database")).data();
-}
 
 bool TestStarter::waitForQuit()
 {
@@ -105,19 +94,9 @@ void TestStarter::initTestCase()
     QVERIFY(m_home.isValid() && m_plugins.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
 
-    const QString built = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins/");
-    for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so")})
-        QVERIFY2(QFile::link(built + library, m_plugins.filePath(library)), qPrintable(built + library));
-
-    // The handler stands in for the gateway side: registered before the start.
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    plugins->setSearchDeep(1);
-    plugins->setPluginPath(m_plugins.path());
-    plugins->loadPlugins();
-    auto db = plugins->plugin(QStringLiteral("database")).dynamicCast<AbstractDb>();
-    QVERIFY(db);
-    m_handler = new TestSupport::FakeHandler(db.data());
-    InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(m_handler));
+    QString failure;
+    m_handler = StarterPlugins::prepare(m_plugins.path(), failure);
+    QVERIFY2(m_handler, qPrintable(failure));
 
     m_starter = new Starter(qApp);
     m_starter->setPluginFolder(m_plugins.path());
@@ -262,7 +241,7 @@ void TestStarter::paymentErrors()
 {
     QFETCH(int, code);
     QFETCH(bool, question);
-    settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
     QString text;
     QString button;
     QString left;
@@ -280,13 +259,13 @@ void TestStarter::paymentErrors()
         QCOMPARE(button, QStringLiteral("Yes"));
         QCOMPARE(left, QStringLiteral("No"));
         // Stored whatever the answer: the next start updates the providers.
-        QCOMPARE(settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
+        QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
         QTest::qWait(200);
         QVERIFY(!m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
     } else {
         QCOMPARE(text, QStringLiteral("Refused"));
         QCOMPARE(button, QStringLiteral("Close"));
-        QCOMPARE(settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("0"));
+        QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("0"));
     }
 }
 
@@ -380,7 +359,7 @@ void TestStarter::otherCodeAnswersBlock()
     QVERIFY(waitForQuit());
     QVERIFY(m_handler->isStopped());
     m_handler->setStopped(false);
-    QVERIFY(database()->connectDB(m_home.path() + QStringLiteral("/databases")));
+    QVERIFY(Registry::database()->connectDB(m_home.path() + QStringLiteral("/databases")));
 }
 
 void TestStarter::helpRequests()
@@ -454,7 +433,7 @@ void TestStarter::helpOverTheSignInFormClosesBackToIt()
 
 void TestStarter::settingsFormDuringSignIn()
 {
-    settings()->storeValue(SettingKey::ProxyPassword, QStringLiteral("s3cret-proxy"));
+    Registry::settings()->storeValue(SettingKey::ProxyPassword, QStringLiteral("s3cret-proxy"));
     m_starter->showShortSettings();
     QList<SettingsWidget*> forms;
     for (QWidget* widget : QApplication::allWidgets())
@@ -513,7 +492,7 @@ void TestStarter::signInStepIsConnected()
 
 void TestStarter::providerUpdateRunsWhenSettingAbove0()
 {
-    settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
     m_starter->onCheckVersionProcessFinished(true);
     QVERIFY(m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
     m_starter->processManager()->stopCurrentProcess();
@@ -530,9 +509,9 @@ void TestStarter::chainEndsInTheHandOver()
     user.dealerName = QStringLiteral("OOO velmont trade");
     user.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
     user.privateKey = QStringLiteral("/nowhere/op_private.pem");
-    QVERIFY(database()->addNewUser(user));
-    QVERIFY(database()->setActiveUser(77));
-    settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    QVERIFY(Registry::database()->addNewUser(user));
+    QVERIFY(Registry::database()->setActiveUser(77));
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
 
     // After the version check: no provider update, the initialization, the hand-over.
     m_starter->onCheckVersionProcessFinished(true);
@@ -578,7 +557,7 @@ void TestStarter::aFailedStepEndsTheProgram()
     QVERIFY(m_handler->isStopped());
     // Back to a running program for the next case.
     m_handler->setStopped(false);
-    QVERIFY(database()->connectDB(m_home.path() + QStringLiteral("/databases")));
+    QVERIFY(Registry::database()->connectDB(m_home.path() + QStringLiteral("/databases")));
 }
 
 void TestStarter::blockingErrorQuitsInOrder()
@@ -596,7 +575,7 @@ void TestStarter::blockingErrorQuitsInOrder()
     // The databases are closed and the archiving thread has ended.
     QStringList logins;
     QStringList keys;
-    QVERIFY(!database()->getRegistredUsers(logins, keys));
+    QVERIFY(!Registry::database()->getRegistredUsers(logins, keys));
     auto* archiving = m_starter->findChild<ArchLogs*>();
     QVERIFY(archiving);
     QVERIFY(archiving->isFinished());

@@ -1,13 +1,10 @@
 #include "dialogdriver.h"
+#include "starterplugins.h"
 
 #include "startup/starter.h"
 
 #include <support/fakehandler/fakehandler.h>
 #include <support/sqlitecli.h>
-
-#include <common/abstractdb.h>
-#include <common/instanceholder.h>
-#include <plugincore/pluginsmanager.h>
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -41,18 +38,9 @@ private:
 void TestStarterDamagedFiles::initTestCase()
 {
     QVERIFY(m_plugins.isValid());
-    const QString built = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins/");
-    for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so")})
-        QVERIFY2(QFile::link(built + library, m_plugins.filePath(library)), qPrintable(built + library));
-
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    plugins->setSearchDeep(1);
-    plugins->setPluginPath(m_plugins.path());
-    plugins->loadPlugins();
-    auto db = plugins->plugin(QStringLiteral("database")).dynamicCast<AbstractDb>();
-    QVERIFY(db);
-    m_handler = new TestSupport::FakeHandler(db.data());
-    InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(m_handler));
+    QString failure;
+    m_handler = StarterPlugins::prepare(m_plugins.path(), failure);
+    QVERIFY2(m_handler, qPrintable(failure));
 }
 
 void TestStarterDamagedFiles::cleanup()

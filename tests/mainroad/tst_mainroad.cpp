@@ -14,7 +14,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
-#include <common/instanceholder.h>
+#include <common/registry.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/paymentfieldlistview.h>
@@ -101,11 +101,6 @@ QStringList englishWordsIn(const QString& printed)
     return english;
 }
 
-QSharedPointer<AbstractDb> database()
-{
-    return InstanceHolder::instance()->getAs<AbstractDb>(QStringLiteral("database"));
-}
-
 // A fiscal register that also notes the stored state of the payment it is
 // told to watch at the moment its check is opened.
 class WatchingFiscal : public RecordingFiscal
@@ -115,7 +110,7 @@ public:
 
     bool openCheck(bool forSale) override
     {
-        if (const QSharedPointer<AbstractDb> db = database())
+        if (const QSharedPointer<AbstractDb> db = Registry::database())
             stateAtOpen = db->getPaymentState(watchedPayment, watchedUser);
         return RecordingFiscal::openCheck(forSale);
     }
@@ -338,7 +333,7 @@ void TestMainRoad::signInBringsTheProviderList()
 void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
 {
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const int userId = m_starter->activeUser()->userId;
     const double cashBefore = db->getAmountInCashBox();
     m_fiscal->watchedPayment = 1;
@@ -397,14 +392,14 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
     if (!m_printServerProblem.isEmpty())
         QSKIP(qPrintable(m_printServerProblem));
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
-    const QSharedPointer<AbstractDb> db = database();
+    const QSharedPointer<AbstractDb> db = Registry::database();
     const int userId = m_starter->activeUser()->userId;
     const double cashBefore = db->getAmountInCashBox();
     const int fiscalCalls = m_fiscal->calls.size();
 
     // The register is taken away and the point may print on paper.
     DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
-    const auto settings = InstanceHolder::instance()->getAs<AbstractSetting>(QStringLiteral("settings"));
+    const QSharedPointer<AbstractSetting> settings = Registry::settings();
     QVERIFY(settings->storeValue(SettingKey::PrintWithoutReceiptPrinter, QStringLiteral("1")));
 
     PaymentWidget* form = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 200);
