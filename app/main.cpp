@@ -6,6 +6,7 @@
 #include "startup/embeddedfonts.h"
 #include "startup/singleinstanceguard.h"
 #include "startup/starter.h"
+#include "startup/startuptuning.h"
 #include "startup/terminationsignals.h"
 
 #include <common/utillity.h>
@@ -29,6 +30,8 @@ int main(int argc, char* argv[])
     // Logs, receipts, documents, exports and backups hold customers' data:
     // whatever the program creates is its user's alone.
     ::umask(S_IRWXG | S_IRWXO);
+    skipSqlitePageCacheReserve();
+    const std::future<void> fontConfiguration = readFontConfigurationAhead();
 
     QApplication application(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
@@ -46,6 +49,8 @@ int main(int argc, char* argv[])
     QCoreApplication::addLibraryPath(programFolder);
     QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
 
+    // Qt would read the configuration a second time rather than wait for it.
+    fontConfiguration.wait();
     registerEmbeddedFonts();
     QCoreApplication::setApplicationName(QStringLiteral("tellary.exe"));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("motif")))

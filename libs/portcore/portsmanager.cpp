@@ -9,15 +9,8 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
-#include <future>
 
 namespace PortSystem {
-
-struct PortsManager::SerialDeviceScan
-{
-    std::future<QList<QSerialPortInfo>> devices =
-        std::async(std::launch::async, &QSerialPortInfo::availablePorts);
-};
 
 PortsManager* PortsManager::instance()
 {
@@ -32,7 +25,6 @@ PortsManager::PortsManager(QObject* parent)
     m_logger->debug(QStringLiteral("PortsManager: I'am created"));
     m_nullSettings = new NullManagerPortSettings(this);
     m_settings = m_nullSettings;
-    m_serialDeviceScan = std::make_unique<SerialDeviceScan>();
     updateSettings();
 }
 
@@ -150,11 +142,7 @@ QStringList PortsManager::avaiblePorts() const
 QList<QSharedPointer<AbstractPort>> PortsManager::avaibleSerialPorts() const
 {
     QList<QSharedPointer<AbstractPort>> found;
-    QList<QSerialPortInfo> infos;
-    if (m_serialDeviceScan && m_serialDeviceScan->devices.valid())
-        infos = m_serialDeviceScan->devices.get();
-    else
-        infos = QSerialPortInfo::availablePorts();
+    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
     for (const QSerialPortInfo& info : infos) {
         const QString location = info.systemLocation();
         if (location.contains(QLatin1String("LPT")))

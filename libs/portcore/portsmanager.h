@@ -8,8 +8,6 @@
 #include <QSharedPointer>
 #include <QStringList>
 
-#include <memory>
-
 namespace Log4Qt {
 class Logger;
 }
@@ -28,10 +26,9 @@ class PORTCORE_EXPORT PortsManager : public QObject
 public:
     static PortsManager* instance();
 
-    // Starts listing the machine's ports and reconciles the (still empty)
-    // store. Listing the serial devices takes a while and no port is asked
-    // for during start-up: the list is finished in the background and the
-    // ports are registered when a port is first looked at.
+    // Reconciles the (still empty) store. Listing the serial devices takes a
+    // while and no port is asked for during start-up: the machine's ports
+    // are listed and registered when a port is first looked at.
     explicit PortsManager(QObject* parent = nullptr);
     ~PortsManager() override;
 
@@ -57,8 +54,7 @@ public:
     QStringList ports() const;
     // Names of the registered ports that are not open, in plain string order.
     QStringList avaiblePorts() const;
-    // New, unregistered ports for the serial devices the platform lists
-    // (the first call takes the list begun at construction).
+    // New, unregistered ports for the serial devices the platform lists.
     virtual QList<QSharedPointer<AbstractPort>> avaibleSerialPorts() const;
     QList<QSharedPointer<AbstractPort>> avaibleParallelPorts() const;
 
@@ -66,8 +62,6 @@ public:
     bool savePortSettings(const QString& name) const;
 
 private:
-    struct SerialDeviceScan;
-
     // Runs initialize() once when nothing has yet.
     void ensurePortsRegistered() const;
 
@@ -75,7 +69,6 @@ private:
     NullManagerPortSettings* m_nullSettings;
     AbstractManagerPortSettings* m_settings;
     QHash<QString, QSharedPointer<AbstractPort>> m_ports;
-    std::unique_ptr<SerialDeviceScan> m_serialDeviceScan;
     bool m_portsRegistered = false;
 };
 

@@ -1,4 +1,5 @@
 #include "startup/embeddedfonts.h"
+#include "startup/startuptuning.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -7,7 +8,8 @@
 
 // The fonts the program carries: in its resources, and known to the font
 // database by their family once registered at start. The test sees no
-// system font but DejaVu (dejavuonly.conf).
+// system font but DejaVu (dejavuonly.conf) and, as the program does, has the
+// font configuration read ahead while its application object is built.
 class TestEmbeddedFonts : public QObject
 {
     Q_OBJECT
@@ -29,5 +31,13 @@ void TestEmbeddedFonts::openSansLightIsCarriedAndRegistered()
     QVERIFY(shown.exactMatch());
 }
 
-QTEST_MAIN(TestEmbeddedFonts)
+int main(int argc, char* argv[])
+{
+    const std::future<void> fontConfiguration = readFontConfigurationAhead();
+    // As QTEST_MAIN has it: sizes in points match sizes in pixels.
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    QApplication application(argc, argv);
+    TestEmbeddedFonts test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_embeddedfonts.moc"

@@ -103,8 +103,8 @@ void PortsManagerTest::cleanup()
 void PortsManagerTest::constructionRegistersMachinePorts()
 {
     PortsManager manager;
-    // The machine's ports are listed in the background and registered when a
-    // port is first looked at.
+    // The machine's ports are listed and registered when a port is first
+    // looked at.
     QCOMPARE(logged(Log4Qt::Level::INFO_INT),
              (QStringList{"PortsManager: Start update port settings", "PortsManager: Stop update ports settings"}));
     QVERIFY(manager.ports().contains(QStringLiteral("ActiveXPort")));
@@ -220,8 +220,8 @@ void PortsManagerTest::registerPortBeforeTheMachinePortsAreListed()
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         expected << info.portName();
 
-    // The machine's list, still coming in the background, counts at once: a
-    // name on it is taken, and nothing registered before it is replaced.
+    // The machine's list, not yet taken, counts at once: a name on it is
+    // taken, and nothing registered before it is replaced.
     PortsManager manager;
     if (expected.size() > 2)
         QVERIFY(!manager.registerSerialPort(expected.last(), pty.slavePath()));
