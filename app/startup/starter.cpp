@@ -188,9 +188,17 @@ bool Starter::start()
     // Only the program's own folder, and only while nobody else can put a
     // library into it.
     const QString unsafePlugins = unsafePluginFile(m_pluginFolder);
-    updateDatabasesDuring([this, &unsafePlugins] {
+    QSharedPointer<AuthorizationProcess> authorization;
+    updateDatabasesDuring([this, &unsafePlugins, &authorization] {
+        // The sign-in form is built while the plug-ins' libraries load.
+        std::future<void> reading;
         if (unsafePlugins.isEmpty())
+            reading = std::async(std::launch::async, [this] { readPlugins(); });
+        authorization = QSharedPointer<AuthorizationProcess>::create();
+        if (reading.valid()) {
+            reading.get();
             registerCorePlugins();
+        }
     });
     if (unsafePlugins.isEmpty())
         checkCorePlugins();
@@ -198,7 +206,7 @@ bool Starter::start()
         refuseUnsafePlugins(unsafePlugins);
     initCoreObjects();
     initDeviceCore();
-    createProcesses();
+    createProcesses(authorization);
 
     m_popupWindowManager = std::make_unique<PopupWindowManager>();
     m_processManager->setViewManager(m_popupWindowManager.get());
@@ -269,12 +277,18 @@ void Starter::refuseUnsafePlugins(const QString& unsafeFile)
     failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), unsafeFile);
 }
 
-void Starter::registerCorePlugins()
+void Starter::readPlugins()
 {
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
     plugins->setSearchDeep(1);
     plugins->setPluginPath(m_pluginFolder);
     plugins->loadPlugins();
+    plugins->loadLibraries(QStringLiteral("core"));
+}
+
+void Starter::registerCorePlugins()
+{
+    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
     const QStringList names = plugins->findWithType(QStringLiteral("core"));
     for (const QString& name : names)
         InstanceHolder::instance()->put(name, plugins->plugin(name));
@@ -357,11 +371,11 @@ void Starter::initDeviceCore()
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The devices' windows cannot be shown"));
 }
 
-void Starter::createProcesses()
+void Starter::createProcesses(const QSharedPointer<AuthorizationProcess>& authorization)
 {
     m_processManager = QSharedPointer<OperationFlowManager>::create(Registry::database().data(), nullptr);
     InstanceHolder* registry = InstanceHolder::instance();
-    registry->put(QStringLiteral("Authorization"), QSharedPointer<AuthorizationProcess>::create());
+    registry->put(QStringLiteral("Authorization"), authorization);
     registry->put(QStringLiteral("UpdateProvider"), QSharedPointer<UpdateProviderProcess>::create());
     registry->put(QStringLiteral("CheckVersion"), QSharedPointer<CheckVersionProcess>::create());
     registry->put(QStringLiteral("Initialization"), QSharedPointer<InitializationProcess>::create());

@@ -144,11 +144,16 @@ private:
     // runs on this one, then tells what the update found.
     void updateDatabasesDuring(const std::function<void()>& work);
     void refuseUnsafePlugins(const QString& unsafeFile);
+    // Registers the plug-ins of the folder and loads the core ones'
+    // libraries; creates no object, so it may run on another thread.
+    void readPlugins();
+    // The core plug-ins' root objects into the registry.
     void registerCorePlugins();
     void checkCorePlugins();
     void initCoreObjects();
     void initDeviceCore();
-    void createProcesses();
+    // The sign-in process comes built: its form is made while the plug-ins load.
+    void createProcesses(const QSharedPointer<AuthorizationProcess>& authorization);
     void connectHandler();
     void startArchiving();
     void stopArchiving();

@@ -105,6 +105,15 @@ void PluginsManager::loadPlugins()
     m_logger->info(QStringLiteral("PluginsManager: Stop load plugins"));
 }
 
+void PluginsManager::loadLibraries(const QString &type)
+{
+    for (const PluginInfo &record : qAsConst(m_registry)) {
+        // The library stays loaded when its loader goes.
+        if (record.type == type)
+            QPluginLoader(record.file.absoluteFilePath()).load();
+    }
+}
+
 QStringList PluginsManager::plugins() const
 {
     return m_registry.keys();

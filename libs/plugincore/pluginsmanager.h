@@ -20,7 +20,9 @@ namespace PluginsSystem {
 // The process-wide registry of plug-ins. Plug-ins are registered by the name
 // and type of their metadata without loading them; a plug-in's library is
 // loaded and its root object created on the first request by name, and that
-// one object is handed to every later caller. Used from the GUI thread only.
+// one object is handed to every later caller. Used from the GUI thread, except
+// that registering and loading libraries may run on another thread while
+// nothing else uses the manager.
 class PLUGINCORE_EXPORT PluginsManager : public QObject
 {
     Q_OBJECT
@@ -49,6 +51,11 @@ public:
     // Registers every plug-in found that is not registered yet; the first
     // library found under a name wins.
     void loadPlugins();
+
+    // Loads the libraries of the registered plug-ins of that type without
+    // creating their root objects: plugin() then finds them loaded. A library
+    // that does not load is left to plugin() to report.
+    void loadLibraries(const QString &type);
 
     QStringList plugins() const;
     // The names of the plug-ins whose type equals type exactly.

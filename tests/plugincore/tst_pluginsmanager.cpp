@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <future>
+
 using PluginsSystem::IPlugin;
 using PluginsSystem::PluginsManager;
 
@@ -65,6 +67,7 @@ private slots:
     void firstLibraryOfANameWins();
     void findWithType_data();
     void findWithType();
+    void librariesLoadElsewhereRootObjectsHere();
     void createdOnceOnDemand();
     void unregisteredNameGivesNull();
     void failedCreationIsRetried();
@@ -255,6 +258,29 @@ void tst_PluginsManager::findWithType()
             inRegistryOrder << name;
     }
     QCOMPARE(found, inRegistryOrder);
+}
+
+void tst_PluginsManager::librariesLoadElsewhereRootObjectsHere()
+{
+    PluginsManager manager;
+    loadFixtures(manager);
+    const QString printer = fixture(QStringLiteral("printer"));
+    QVERIFY(!isMapped(printer));
+
+    std::async(std::launch::async, [&manager] {
+        manager.loadLibraries(QStringLiteral("printer"));
+        // A library that does not load is not reported here.
+        manager.loadLibraries(QStringLiteral("core"));
+    }).wait();
+    QVERIFY(isMapped(printer));
+    QVERIFY(!isMapped(fixture(QStringLiteral("scanner"))));
+    QVERIFY(m_log->lines().isEmpty());
+
+    const QSharedPointer<QObject> root = manager.plugin(QStringLiteral("testprinter"));
+    QVERIFY(root);
+    QCOMPARE(root->thread(), QThread::currentThread());
+    QVERIFY(!manager.plugin(QStringLiteral("broken")));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT).size(), 1);
 }
 
 void tst_PluginsManager::createdOnceOnDemand()
