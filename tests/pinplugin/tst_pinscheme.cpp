@@ -169,7 +169,7 @@ void TestPinScheme::vouchersAreAskedOnStart()
     QVERIFY(m_handler->takenCommands().last().id != asked.id);
     m_handler->reply(asked, replyOf(QStringLiteral("vouchers")));
     QCOMPARE(m_host->shown.size(), 2);
-    QVERIFY(!m_handler->emittedResponses().first().isNull());
+    QVERIFY(!m_handler->responsesClaimed().first());
     m_handler->reply(m_handler->takenCommands().last(), replyOf(QStringLiteral("vouchers")));
     QVERIFY(shownPayForm());
 }
@@ -215,10 +215,10 @@ void TestPinScheme::answers()
     QVERIFY(m_scheme->start());
     const QPointer<DialogWidget> wait = qobject_cast<DialogWidget*>(m_host->shown.first().data());
     QVERIFY(wait);
-    const QList<QPointer<Response>> responses = m_handler->emittedResponses();
-    QCOMPARE(responses.size(), deleted.size());
-    for (int i = 0; i < responses.size(); ++i)
-        QVERIFY2(responses.at(i).isNull() == deleted.at(i), qPrintable(QString::number(i)));
+    const QList<bool> claimed = m_handler->responsesClaimed();
+    QCOMPARE(claimed.size(), deleted.size());
+    for (int i = 0; i < claimed.size(); ++i)
+        QVERIFY2(claimed.at(i) == deleted.at(i), qPrintable(QString::number(i)));
 
     // One form follows the wait at most, and the wait's time-out no longer
     // reaches a scheme that took its answer.

@@ -14,11 +14,7 @@ FakeHandler::FakeHandler(AbstractDb *database, QObject *parent)
     connect(&m_timer, &QTimer::timeout, this, &FakeHandler::timerMainFunc);
 }
 
-FakeHandler::~FakeHandler()
-{
-    for (const QPointer<Response> &response : qAsConst(m_responses))
-        delete response.data();
-}
+FakeHandler::~FakeHandler() = default;
 
 void FakeHandler::setOperatorData(const OperatorData &data)
 {
@@ -94,9 +90,18 @@ void FakeHandler::reply(const Command &command, const DirectReply &reply)
 {
     const QString id = reply.foreignId ? QUuid::createUuid().toString(QUuid::WithoutBraces) : command.id;
     Response *response = reply.response ? reply.response() : nullptr;
+    const bool claimed = handOver(id, response);
     if (response)
-        m_responses << QPointer<Response>(response);
-    emit getResponse(id, response);
+        m_responsesClaimed << claimed;
+}
+
+bool FakeHandler::handOver(const QString &commandId, Response *response)
+{
+    const QPointer<Response> handed(response);
+    emit getResponse(commandId, response);
+    const bool claimed = response && handed.isNull();
+    delete handed.data();
+    return claimed;
 }
 
 Response *FakeHandler::makeResponse(RequestResultCode::CodeId code, AbstractResponseResult *result)
@@ -176,7 +181,7 @@ void FakeHandler::answer(const Command &command)
         response = new Response;
         response->init(command.type, reply.reply);
     }
-    emit getResponse(command.id, response);
+    handOver(command.id, response);
 }
 
 bool FakeHandler::applyInit()

@@ -63,7 +63,7 @@ public:
         std::function<bool(AbstractDb *, const Command &)> apply;
         // The gateway's reply document ("<response>...</response>"): when
         // set, getResponse carries the Response parsed from it, which the
-        // listener whose command it is deletes.
+        // listener whose command it is deletes (the fake frees it otherwise).
         QString reply;
     };
 
@@ -90,8 +90,10 @@ public:
     void setDirectReplies(CommandType::TypeId type, const QList<DirectReply> &replies);
     // Emits one reply to a command, as an answer that comes late does.
     void reply(const Command &command, const DirectReply &reply);
-    // Every Response emitted, in order; null once its listener deleted it.
-    QList<QPointer<Response>> emittedResponses() const { return m_responses; }
+    // Per Response emitted by reply(), in order, whether a listener claimed
+    // it by deleting it; the fake frees the others after the signal, as the
+    // handler does.
+    QList<bool> responsesClaimed() const { return m_responsesClaimed; }
 
     // A reply with that request result and data object (owned by it).
     static Response *makeResponse(RequestResultCode::CodeId code, AbstractResponseResult *result = nullptr);
@@ -129,13 +131,16 @@ public slots:
 
 private:
     void answer(const Command &command);
+    // Emits getResponse and frees the response if no listener claimed it;
+    // tells whether one did.
+    bool handOver(const QString &commandId, Response *response);
     bool applyInit();
 
     QPointer<AbstractDb> m_database;
     OperatorData m_operator;
     QHash<int, Answer> m_answers;
     QHash<int, QList<DirectReply>> m_directReplies;
-    QList<QPointer<Response>> m_responses;
+    QList<bool> m_responsesClaimed;
     QList<Command> m_taken;
     QTimer m_timer;
     const UserInfo *m_user = nullptr;
