@@ -1,4 +1,4 @@
-#include "dealprovider.h"
+#include <schemefixture/dealprovider.h>
 #include <schemefixture/schemefixture.h>
 
 #include <deal/accountcheck.h>

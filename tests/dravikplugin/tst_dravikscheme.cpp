@@ -1,4 +1,4 @@
-#include <dealscheme/dealprovider.h>
+#include <schemefixture/dealprovider.h>
 #include <schemefixture/schemefixture.h>
 #include <support/printedreceipts.h>
 
