@@ -8,6 +8,13 @@
 #include <QDir>
 #include <QFile>
 
+// The schema descriptions are compiled into this library: a program that links
+// it statically has them once they are registered.
+static void registerDescriptions()
+{
+    Q_INIT_RESOURCE(dbmigrate);
+}
+
 namespace DatabaseTools {
 
 namespace {
@@ -19,7 +26,10 @@ Log4Qt::Logger *updaterLog()
 
 } // namespace
 
-DatabaseUpdater::DatabaseUpdater() = default;
+DatabaseUpdater::DatabaseUpdater()
+{
+    registerDescriptions();
+}
 
 QString DatabaseUpdater::lastTextError() const
 {
