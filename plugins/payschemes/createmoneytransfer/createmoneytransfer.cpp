@@ -17,7 +17,6 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QVariantMap>
 
 namespace {
@@ -277,14 +276,7 @@ void CreateMoneyTransfer::onEnterSumComplete()
 void CreateMoneyTransfer::showDoneForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    doneForm = new DialogWidget;
-    doneForm->setTitle(tr("Done"));
-    doneForm->setLeftButtonVisible(false);
-    doneForm->setRightButtonVisible(false);
-    doneForm->setCloseButtonVisible(false);
-    doneForm->setButtonText(tr("Print receipt"));
-    doneForm->setIcon(QPixmap(QStringLiteral(":/done.png")));
-    doneForm->setText(tr("Money transfer created"));
+    doneForm = SchemeForms::createDoneForm(tr("Done"), tr("Money transfer created"), tr("Print receipt"));
     connect(doneForm, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onDoneComplete);
     showWidget(doneForm);
 }
