@@ -178,12 +178,8 @@ void CreateMoneyTransfer::showEnterSum()
     connect(sumForm, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
     connect(sumForm, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onEnterSumComplete);
 
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
-        sumForm->setSecondButtonVisible(true);
-        sumForm->setSecondButtonText(tr("Print precheck"));
+    if (SchemeForms::offerPrecheck(sumForm, tr("Print precheck")))
         connect(sumForm, &BaseWidget::secondButtonClicked, this, &CreateMoneyTransfer::onPrintPrecheck);
-    }
 
     showWidget(sumForm);
     updateCommissionCalculatorView(minAmount(), true, true);
