@@ -17,7 +17,6 @@
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QVariantMap>
 
 namespace {
@@ -179,12 +178,8 @@ void CreateMoneyTransfer::showEnterSum()
     connect(sumForm, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
     connect(sumForm, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onEnterSumComplete);
 
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
-        sumForm->setSecondButtonVisible(true);
-        sumForm->setSecondButtonText(tr("Print precheck"));
+    if (SchemeForms::offerPrecheck(sumForm, tr("Print precheck")))
         connect(sumForm, &BaseWidget::secondButtonClicked, this, &CreateMoneyTransfer::onPrintPrecheck);
-    }
 
     showWidget(sumForm);
     updateCommissionCalculatorView(minAmount(), true, true);
@@ -277,14 +272,7 @@ void CreateMoneyTransfer::onEnterSumComplete()
 void CreateMoneyTransfer::showDoneForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    doneForm = new DialogWidget;
-    doneForm->setTitle(tr("Done"));
-    doneForm->setLeftButtonVisible(false);
-    doneForm->setRightButtonVisible(false);
-    doneForm->setCloseButtonVisible(false);
-    doneForm->setButtonText(tr("Print receipt"));
-    doneForm->setIcon(QPixmap(QStringLiteral(":/done.png")));
-    doneForm->setText(tr("Money transfer created"));
+    doneForm = SchemeForms::createDoneForm(tr("Done"), tr("Money transfer created"), tr("Print receipt"));
     connect(doneForm, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onDoneComplete);
     showWidget(doneForm);
 }

@@ -6,9 +6,6 @@
 
 #include <schemeparts/schemeforms.h>
 
-#include <common/abstractsetting.h>
-#include <common/registry.h>
-#include <common/settingkey.h>
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/dialogwidget.h>
@@ -208,12 +205,8 @@ void DealScheme::showCheckDataForm()
     connect(checkDataForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);
     connect(checkDataForm, &BaseWidget::buttonClicked, this, &DealScheme::onCheckDataComplete);
     connect(checkDataForm, &BaseWidget::rightButtonClicked, this, &DealScheme::onMakeTestPayment);
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    if (settings && settings->getValue(SettingKey::PrintPrecheck).toInt() > 0) {
-        checkDataForm->setSecondButtonVisible(true);
-        checkDataForm->setSecondButtonText(tr("Print precheck"));
+    if (SchemeForms::offerPrecheck(checkDataForm, tr("Print precheck")))
         connect(checkDataForm, &BaseWidget::secondButtonClicked, this, &DealScheme::onPrintPrecheck);
-    }
     showWidget(checkDataForm);
 }
 

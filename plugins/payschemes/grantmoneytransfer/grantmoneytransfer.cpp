@@ -14,7 +14,6 @@
 
 #include <QLabel>
 #include <QMap>
-#include <QPixmap>
 #include <QScopedPointer>
 #include <QVBoxLayout>
 
@@ -366,14 +365,7 @@ void GrantMoneyTransfer::onCheckingComplete(AttributeList paymentAttributes)
 {
     Q_UNUSED(paymentAttributes)
     flowLog.info(Q_FUNC_INFO);
-    doneForm = new DialogWidget;
-    doneForm->setTitle(tr("Transfer cashout"));
-    doneForm->setLeftButtonVisible(false);
-    doneForm->setRightButtonVisible(false);
-    doneForm->setCloseButtonVisible(false);
-    doneForm->setButtonText(tr("Print"));
-    doneForm->setIcon(QPixmap(QStringLiteral(":/done.png")));
-    doneForm->setText(tr("Print receipt"));
+    doneForm = SchemeForms::createDoneForm(tr("Transfer cashout"), tr("Print receipt"), tr("Print"));
     connect(doneForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onDoneComplete);
     showWidget(doneForm);
 }

@@ -229,14 +229,7 @@ void IdentificationScheme::onInputComplete()
 void IdentificationScheme::showResultForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    auto* form = new DialogWidget;
-    form->setTitle(tr("Thank you"));
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(false);
-    form->setButtonText(tr("Finish"));
-    form->setIcon(QPixmap(QStringLiteral(":/done.png")));
-    form->setText(tr("Identification complete"));
+    DialogWidget* form = SchemeForms::createDoneForm(tr("Thank you"), tr("Identification complete"), tr("Finish"));
     connect(form, &DialogWidget::buttonClicked, this, &IdentificationScheme::onResultComplete);
     resultForm = form;
     show(form);

@@ -33,6 +33,19 @@ DialogWidget* createMessageForm(const QString& title, const QString& text, const
     return form;
 }
 
+DialogWidget* createDoneForm(const QString& title, const QString& text, const QString& buttonText)
+{
+    auto* form = new DialogWidget;
+    form->setTitle(title);
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setCloseButtonVisible(false);
+    form->setButtonText(buttonText);
+    form->setIcon(QPixmap(QStringLiteral(":/done.png")));
+    form->setText(text);
+    return form;
+}
+
 LabelFieldView* createLabelRow(const QString& caption, const QString& text)
 {
     auto* row = new LabelFieldView;

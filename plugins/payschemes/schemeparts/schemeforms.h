@@ -26,6 +26,11 @@ enum class CloseButton { Shown, Hidden };
 DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
                                 CloseButton closeButton);
 
+// The form a run shows when it ends well: the done icon, a title, a text,
+// the main button with the text given; no side or close buttons. The caller
+// connects the button.
+DialogWidget* createDoneForm(const QString& title, const QString& text, const QString& buttonText);
+
 // A captioned read-only row.
 LabelFieldView* createLabelRow(const QString& caption, const QString& text);
 
