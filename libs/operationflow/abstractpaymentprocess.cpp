@@ -230,6 +230,15 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
     return false;
 }
 
+void AbstractPaymentProcess::fillPreparedPayment(Payment& payment, double amount, double commission) const
+{
+    payment.userId = m_userId;
+    payment.provider = m_provider;
+    payment.amount = convertDealerToGateAmount(amount);
+    payment.commission = convertDealerToGateAmount(commission);
+    payment.stateId = PaymentStateCode::PsPrepared;
+}
+
 bool AbstractPaymentProcess::addCheckPayment()
 {
     flowLog.info(Q_FUNC_INFO);

@@ -115,6 +115,10 @@ protected:
     // The placeholders of the dealer's and the point's settings with their
     // values, in receipt order.
     static QList<QPair<QString, QString>> settingPlaceholders();
+    // The fields every new payment shares, so each scheme sets only its own:
+    // the operator, the provider, amount and commission (dealer units, stored
+    // in gateway units) and the prepared state.
+    void fillPreparedPayment(Payment& payment, double amount, double commission) const;
 
     int m_userCurrencyId = -1;
     Provider m_provider;

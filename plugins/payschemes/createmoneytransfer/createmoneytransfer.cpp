@@ -225,12 +225,8 @@ void CreateMoneyTransfer::fillPayment()
     const double total = commissionView->totalAmount();
     m_payment.ptId = 0;
     m_payment.parentPtId = 0;
-    m_payment.userId = m_userId;
     m_payment.parentUserId = 0;
-    m_payment.provider = m_provider;
-    m_payment.stateId = PaymentStateCode::PsPrepared;
-    m_payment.amount = convertDealerToGateAmount(total);
-    m_payment.commission = convertDealerToGateAmount(total - commissionView->toPay());
+    fillPreparedPayment(m_payment, total, total - commissionView->toPay());
     m_payment.onlyCheck = false;
 }
 

@@ -154,11 +154,7 @@ QList<Payment> DealScheme::splitPaymentsByLimit(double total, double limit) cons
 
         const double commission = upperCalculator->commissionFor(piece);
         Payment payment;
-        payment.userId = m_userId;
-        payment.provider = m_provider;
-        payment.amount = convertDealerToGateAmount(piece + commission);
-        payment.commission = convertDealerToGateAmount(commission);
-        payment.stateId = PaymentStateCode::PsPrepared;
+        fillPreparedPayment(payment, piece + commission, commission);
         payment.onlyCheck = false;
         result << payment;
     }
@@ -247,11 +243,7 @@ void DealScheme::onMakeTestPayment()
     m_testPaymentRunning = true;
     checkDataForm->setWaitState(true, 0);
     m_payment.clear();
-    m_payment.amount = convertDealerToGateAmount(amount);
-    m_payment.commission = convertDealerToGateAmount(lowerCalculator->commissionFor(amount));
-    m_payment.userId = m_userId;
-    m_payment.provider = m_provider;
-    m_payment.stateId = PaymentStateCode::PsPrepared;
+    fillPreparedPayment(m_payment, amount, lowerCalculator->commissionFor(amount));
     m_payment.onlyCheck = false;
     const QSharedPointer<AbstractDb> db = Registry::database();
     m_payment.ptId = db ? db->addPayment(m_payment) : -1;

@@ -272,11 +272,7 @@ void DefaultPaymentScheme::showPayWaitForm()
 void DefaultPaymentScheme::fillPayment()
 {
     const double amount = commissionView->amount();
-    m_payment.userId = m_userId;
-    m_payment.provider = m_provider;
-    m_payment.amount = convertDealerToGateAmount(amount);
-    m_payment.commission = convertDealerToGateAmount(amount - commissionView->toPay());
-    m_payment.stateId = PaymentStateCode::PsPrepared;
+    fillPreparedPayment(m_payment, amount, amount - commissionView->toPay());
 }
 
 void DefaultPaymentScheme::showStoreError()

@@ -267,11 +267,7 @@ void ElectrocityScheme::onPayClick()
 
     // A new payment: the check-only one stays as it is.
     m_payment.clear();
-    m_payment.userId = m_userId;
-    m_payment.provider = m_provider;
-    m_payment.amount = convertDealerToGateAmount(amount);
-    m_payment.commission = convertDealerToGateAmount(amount - commissionView->toPay());
-    m_payment.stateId = PaymentStateCode::PsPrepared;
+    fillPreparedPayment(m_payment, amount, amount - commissionView->toPay());
     m_payment.onlyCheck = false;
 
     const QSharedPointer<AbstractDb> db = Registry::database();

@@ -244,11 +244,7 @@ void GisgmpScheme::fillPayment()
     const double amount = commissionView->amount();
     m_provider.fields = payView->fields();
     m_payment.clear();
-    m_payment.userId = m_userId;
-    m_payment.provider = m_provider;
-    m_payment.amount = convertDealerToGateAmount(amount);
-    m_payment.commission = convertDealerToGateAmount(amount - lowerCalculator->toPayFor(amount));
-    m_payment.stateId = PaymentStateCode::PsPrepared;
+    fillPreparedPayment(m_payment, amount, amount - lowerCalculator->toPayFor(amount));
     m_payment.onlyCheck = false;
 }
 

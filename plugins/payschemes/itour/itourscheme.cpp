@@ -276,11 +276,7 @@ bool ItourScheme::storePieces(double total)
 void ItourScheme::fillPayment(double part)
 {
     m_payment.clear();
-    m_payment.userId = m_userId;
-    m_payment.provider = m_provider;
-    m_payment.amount = convertDealerToGateAmount(part);
-    m_payment.commission = convertDealerToGateAmount(part - lowerCalculator->toPayFor(part));
-    m_payment.stateId = PaymentStateCode::PsPrepared;
+    fillPreparedPayment(m_payment, part, part - lowerCalculator->toPayFor(part));
     m_payment.onlyCheck = false;
 }
 

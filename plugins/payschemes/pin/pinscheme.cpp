@@ -135,11 +135,7 @@ void PinScheme::onPayClick()
     }
 
     m_payment.clear();
-    m_payment.userId = m_userId;
-    m_payment.provider = m_provider;
-    m_payment.amount = convertDealerToGateAmount(voucherPrice);
-    m_payment.commission = convertDealerToGateAmount(voucherPrice - lowerCalculator->toPayFor(voucherPrice));
-    m_payment.stateId = PaymentStateCode::PsPrepared;
+    fillPreparedPayment(m_payment, voucherPrice, voucherPrice - lowerCalculator->toPayFor(voucherPrice));
     m_payment.onlyCheck = false;
 
     const QSharedPointer<AbstractDb> db = Registry::database();
