@@ -239,6 +239,16 @@ void AbstractPaymentProcess::fillPreparedPayment(Payment& payment, double amount
     payment.stateId = PaymentStateCode::PsPrepared;
 }
 
+bool AbstractPaymentProcess::storeNewPayment(const char* signature)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
+    if (m_payment.ptId > 0)
+        return true;
+    flowLog.error(signature, QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
+    return false;
+}
+
 bool AbstractPaymentProcess::addCheckPayment()
 {
     flowLog.info(Q_FUNC_INFO);

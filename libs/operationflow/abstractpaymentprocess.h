@@ -119,6 +119,9 @@ protected:
     // the operator, the provider, amount and commission (dealer units, stored
     // in gateway units) and the prepared state.
     void fillPreparedPayment(Payment& payment, double amount, double commission) const;
+    // Stores m_payment as a new payment and keeps its number in it; false,
+    // logged under the caller's signature, when it is not stored.
+    bool storeNewPayment(const char* signature);
 
     int m_userCurrencyId = -1;
     Provider m_provider;

@@ -1,7 +1,5 @@
 #include "defaultpaymentscheme.h"
 
-#include <common/abstractdb.h>
-#include <common/registry.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
 #include <forms/lowercommissioncalculator.h>
@@ -131,10 +129,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
     fillPayment();
 
     if (!m_provider.isCheck(QString())) {
-        const QSharedPointer<AbstractDb> db = Registry::database();
-        m_payment.ptId = db ? db->addPayment(m_payment) : -1;
-        if (m_payment.ptId <= 0) {
-            flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
+        if (!storeNewPayment(Q_FUNC_INFO)) {
             showStoreError();
             return;
         }

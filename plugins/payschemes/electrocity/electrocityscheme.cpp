@@ -3,7 +3,6 @@
 #include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
-#include <common/registry.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
@@ -270,10 +269,7 @@ void ElectrocityScheme::onPayClick()
     fillPreparedPayment(m_payment, amount, amount - commissionView->toPay());
     m_payment.onlyCheck = false;
 
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
-    if (m_payment.ptId <= 0) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
+    if (!storeNewPayment(Q_FUNC_INFO)) {
         showErrorForm(tr("Payment was not stored"));
         return;
     }

@@ -138,10 +138,7 @@ void PinScheme::onPayClick()
     fillPreparedPayment(m_payment, voucherPrice, voucherPrice - lowerCalculator->toPayFor(voucherPrice));
     m_payment.onlyCheck = false;
 
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
-    if (m_payment.ptId <= 0) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
+    if (!storeNewPayment(Q_FUNC_INFO)) {
         showErrorForm(tr("Payment was not stored"));
         return;
     }
