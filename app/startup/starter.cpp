@@ -190,10 +190,12 @@ bool Starter::start()
     const QString unsafePlugins = unsafePluginFile(m_pluginFolder);
     QSharedPointer<AuthorizationProcess> authorization;
     updateDatabasesDuring([this, &unsafePlugins, &authorization] {
-        // The sign-in form is built while the plug-ins' libraries load.
+        // The sign-in form is built while the plug-ins' libraries load. The
+        // manager is made here, so that it belongs to this thread.
+        PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
         std::future<void> reading;
         if (unsafePlugins.isEmpty())
-            reading = std::async(std::launch::async, [this] { readPlugins(); });
+            reading = std::async(std::launch::async, [this, plugins] { readPlugins(plugins); });
         authorization = QSharedPointer<AuthorizationProcess>::create();
         if (reading.valid()) {
             reading.get();
@@ -277,9 +279,8 @@ void Starter::refuseUnsafePlugins(const QString& unsafeFile)
     failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), unsafeFile);
 }
 
-void Starter::readPlugins()
+void Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
 {
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
     plugins->setSearchDeep(1);
     plugins->setPluginPath(m_pluginFolder);
     plugins->loadPlugins();

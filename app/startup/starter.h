@@ -27,6 +27,10 @@ class QTranslator;
 class SettingsWidget;
 class UpdateProviderProcess;
 
+namespace PluginsSystem {
+class PluginsManager;
+}
+
 // The program's start-up object, alive for the whole run. start() brings the
 // system up in a fixed order: data types, settings, logs, databases and
 // plug-ins (the databases are brought up to date while the plug-ins load),
@@ -146,7 +150,7 @@ private:
     void refuseUnsafePlugins(const QString& unsafeFile);
     // Registers the plug-ins of the folder and loads the core ones'
     // libraries; creates no object, so it may run on another thread.
-    void readPlugins();
+    void readPlugins(PluginsSystem::PluginsManager* plugins);
     // The core plug-ins' root objects into the registry.
     void registerCorePlugins();
     void checkCorePlugins();

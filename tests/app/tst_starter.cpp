@@ -118,8 +118,13 @@ void TestStarter::registryHoldsExactlyTheStartUpObjects()
                                   QStringLiteral("Initialization"), QStringLiteral("UpdateProvider"),
                                   QStringLiteral("database"), QStringLiteral("handler"), QStringLiteral("httpclient"),
                                   QStringLiteral("settings")}));
-    for (const QString& name : names)
-        QVERIFY2(InstanceHolder::instance()->get(name), qPrintable(name));
+    // Every object lives on the GUI thread, also the plug-ins whose
+    // libraries were loaded on another.
+    for (const QString& name : names) {
+        const QSharedPointer<QObject> object = InstanceHolder::instance()->get(name);
+        QVERIFY2(object, qPrintable(name));
+        QVERIFY2(object->thread() == QThread::currentThread(), qPrintable(name));
+    }
     QVERIFY(InstanceHolder::instance()->getAs<AuthorizationProcess>(QStringLiteral("Authorization")));
     QVERIFY(InstanceHolder::instance()->getAs<InitializationProcess>(QStringLiteral("Initialization")));
 }
