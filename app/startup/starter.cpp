@@ -188,24 +188,22 @@ bool Starter::start()
     // Only the program's own folder, and only while nobody else can put a
     // library into it.
     const QString unsafePlugins = unsafePluginFile(m_pluginFolder);
-    QSharedPointer<AuthorizationProcess> authorization;
-    updateDatabasesDuring([this, &unsafePlugins, &authorization] {
-        // The sign-in form is built while the plug-ins' libraries load. The
-        // manager is made here, so that it belongs to this thread.
-        PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-        std::future<void> reading;
-        if (unsafePlugins.isEmpty())
-            reading = std::async(std::launch::async, [this, plugins] { readPlugins(plugins); });
-        authorization = QSharedPointer<AuthorizationProcess>::create();
-        if (reading.valid()) {
-            reading.get();
-            registerCorePlugins();
-        }
-    });
+    // The plug-ins' libraries load and the databases update, each on a thread
+    // of its own, while the sign-in form is built here. The manager is made
+    // here, so that it belongs to this thread.
+    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
+    std::future<void> reading;
     if (unsafePlugins.isEmpty())
+        reading = std::async(std::launch::async, [this, plugins] { readPlugins(plugins); });
+    QSharedPointer<AuthorizationProcess> authorization;
+    updateDatabasesDuring([&authorization] { authorization = QSharedPointer<AuthorizationProcess>::create(); });
+    if (reading.valid()) {
+        reading.get();
+        registerCorePlugins(plugins);
         checkCorePlugins();
-    else
+    } else {
         refuseUnsafePlugins(unsafePlugins);
+    }
     initCoreObjects();
     initDeviceCore();
     createProcesses(authorization);
@@ -287,9 +285,8 @@ void Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
     plugins->loadLibraries(QStringLiteral("core"));
 }
 
-void Starter::registerCorePlugins()
+void Starter::registerCorePlugins(PluginsSystem::PluginsManager* plugins)
 {
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
     const QStringList names = plugins->findWithType(QStringLiteral("core"));
     for (const QString& name : names)
         InstanceHolder::instance()->put(name, plugins->plugin(name));

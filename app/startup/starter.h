@@ -152,7 +152,7 @@ private:
     // libraries; creates no object, so it may run on another thread.
     void readPlugins(PluginsSystem::PluginsManager* plugins);
     // The core plug-ins' root objects into the registry.
-    void registerCorePlugins();
+    void registerCorePlugins(PluginsSystem::PluginsManager* plugins);
     void checkCorePlugins();
     void initCoreObjects();
     void initDeviceCore();
