@@ -241,11 +241,17 @@ void AbstractPaymentProcess::fillPreparedPayment(Payment& payment, double amount
 
 bool AbstractPaymentProcess::storeNewPayment(const char* signature)
 {
+    return storeNewPayment(signature,
+                           QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
+}
+
+bool AbstractPaymentProcess::storeNewPayment(const char* signature, const QString& failureLog)
+{
     const QSharedPointer<AbstractDb> db = Registry::database();
     m_payment.ptId = db ? db->addPayment(m_payment) : -1;
     if (m_payment.ptId > 0)
         return true;
-    flowLog.error(signature, QStringLiteral("Payment for provider %1 was not stored").arg(m_provider.providerId));
+    flowLog.error(signature, failureLog);
     return false;
 }
 
@@ -258,13 +264,8 @@ bool AbstractPaymentProcess::addCheckPayment()
     m_payment.onlyCheck = true;
     m_payment.userId = m_userId;
     m_unsentCheckPtId = 0;
-
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
-    if (m_payment.ptId > 0)
-        return true;
-    flowLog.error(Q_FUNC_INFO, QStringLiteral("Check payment for provider %1 was not stored").arg(m_provider.providerId));
-    return false;
+    return storeNewPayment(
+        Q_FUNC_INFO, QStringLiteral("Check payment for provider %1 was not stored").arg(m_provider.providerId));
 }
 
 bool AbstractPaymentProcess::sendCheckedPayment()

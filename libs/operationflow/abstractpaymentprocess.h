@@ -120,8 +120,10 @@ protected:
     // in gateway units) and the prepared state.
     void fillPreparedPayment(Payment& payment, double amount, double commission) const;
     // Stores m_payment as a new payment and keeps its number in it; false,
-    // logged under the caller's signature, when it is not stored.
+    // with failureLog (or "Payment for provider ... was not stored") logged
+    // under the caller's signature, when it is not stored.
     bool storeNewPayment(const char* signature);
+    bool storeNewPayment(const char* signature, const QString& failureLog);
 
     int m_userCurrencyId = -1;
     Provider m_provider;

@@ -3,8 +3,6 @@
 #include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
-#include <common/abstractdb.h>
-#include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
@@ -254,10 +252,8 @@ void CreateMoneyTransfer::onEnterSumComplete()
     sumForm->setSecondButtonEnable(false);
     sumForm->setWaitState(true, 0);
     fillPayment();
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
-    if (m_payment.ptId <= 0) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Money transfer for provider %1 was not stored").arg(m_provider.providerId));
+    if (!storeNewPayment(Q_FUNC_INFO, QStringLiteral("Money transfer for provider %1 was not stored")
+                                          .arg(m_provider.providerId))) {
         showErrorForm(tr("Payment was not stored"));
         return;
     }

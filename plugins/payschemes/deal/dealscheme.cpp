@@ -245,10 +245,8 @@ void DealScheme::onMakeTestPayment()
     m_payment.clear();
     fillPreparedPayment(m_payment, amount, lowerCalculator->commissionFor(amount));
     m_payment.onlyCheck = false;
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    m_payment.ptId = db ? db->addPayment(m_payment) : -1;
-    if (m_payment.ptId <= 0) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Test payment for provider %1 was not stored").arg(m_provider.providerId));
+    if (!storeNewPayment(Q_FUNC_INFO,
+                         QStringLiteral("Test payment for provider %1 was not stored").arg(m_provider.providerId))) {
         showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
         return;
     }

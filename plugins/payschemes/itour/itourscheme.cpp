@@ -5,8 +5,6 @@
 #include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
-#include <common/abstractdb.h>
-#include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
@@ -258,16 +256,12 @@ void ItourScheme::onPayClick()
 
 bool ItourScheme::storePieces(double total)
 {
-    const QSharedPointer<AbstractDb> db = Registry::database();
     for (double part : ItourSplit::pieces(total, getProviderMinAmount(), getProviderMaxAmount())) {
         fillPayment(part);
-        m_payment.ptId = db ? db->addPayment(m_payment) : -1;
-        if (m_payment.ptId <= 0) {
-            flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment of %1 for provider %2 was not stored")
-                                           .arg(part)
-                                           .arg(m_provider.providerId));
+        const QString failureLog =
+            QStringLiteral("Payment of %1 for provider %2 was not stored").arg(part).arg(m_provider.providerId);
+        if (!storeNewPayment(Q_FUNC_INFO, failureLog))
             return false;
-        }
         createPaymentReceipt(true);
     }
     return true;
