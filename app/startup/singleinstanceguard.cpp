@@ -3,22 +3,28 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/file.h>
+
 SingleInstanceGuard::SingleInstanceGuard(const QString& writablePath)
-    : m_fileName(writablePath + QStringLiteral("tellary.lock"))
-    , m_lock(m_fileName)
+    : m_file(writablePath + QStringLiteral("tellary.lock"))
 {
-    // Only a dead owner makes a lock stale, never its age: a copy may run
-    // for weeks.
-    m_lock.setStaleLockTime(0);
 }
 
 bool SingleInstanceGuard::tryAcquire()
 {
-    QDir().mkpath(QFileInfo(m_fileName).absolutePath());
-    return m_lock.tryLock(0);
+    if (m_file.isOpen())
+        return true;
+    QDir().mkpath(QFileInfo(m_file).absolutePath());
+    // The file only carries the lock: its content is never read or written.
+    if (!m_file.open(QIODevice::ReadWrite))
+        return false;
+    if (::flock(m_file.handle(), LOCK_EX | LOCK_NB) == 0)
+        return true;
+    m_file.close();
+    return false;
 }
 
 QString SingleInstanceGuard::lockFileName() const
 {
-    return m_fileName;
+    return m_file.fileName();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include <QLockFile>
+#include <QFile>
 #include <QString>
 
 // Keeps a second copy of the program from running on the same writable
-// folder: a lock file there, held while this copy runs. A lock left by a copy
-// that crashed or was killed is taken over (its process is gone), so a crash
-// never blocks the next start. Copies on other writable folders do not meet.
+// folder: an exclusive lock on a file there, held while this copy runs. The
+// system drops the lock when the process ends in any way, so a crashed or
+// killed copy never blocks the next start. Copies on other writable folders
+// do not meet.
 class SingleInstanceGuard
 {
 public:
@@ -17,6 +18,5 @@ public:
     QString lockFileName() const;
 
 private:
-    QString m_fileName;
-    QLockFile m_lock;
+    QFile m_file;
 };

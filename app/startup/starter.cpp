@@ -3,6 +3,7 @@
 #include "initializationprocess.h"
 #include "logbanner.h"
 #include "loggersetup.h"
+#include "startuptuning.h"
 
 #include "archive/archlogs.h"
 #include "defaultlog.h"
@@ -194,7 +195,11 @@ bool Starter::start()
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
     std::future<void> reading;
     if (unsafePlugins.isEmpty())
-        reading = std::async(std::launch::async, [this, plugins] { readPlugins(plugins); });
+        reading = std::async(std::launch::async, [this, plugins] {
+            // The sign-in form reads its first image meanwhile.
+            listImageFormatPlugins();
+            readPlugins(plugins);
+        });
     QSharedPointer<AuthorizationProcess> authorization;
     updateDatabasesDuring([&authorization] { authorization = QSharedPointer<AuthorizationProcess>::create(); });
     if (reading.valid()) {

@@ -16,3 +16,8 @@ std::future<void> readFontConfigurationAhead();
 // written over before a page is read. Takes effect only before the process's
 // first connection; answers whether it did.
 bool skipSqlitePageCacheReserve();
+
+// Lists the image format plug-ins, which Qt does before it reads its first
+// image, without loading any of them. Safe on any thread once the application
+// object and its library paths are set.
+void listImageFormatPlugins();

@@ -10,6 +10,7 @@ private slots:
     void secondGuardOnTheSameFolderIsRefused();
     void otherFoldersDoNotMeet();
     void aLockWithoutALivingOwnerIsTakenOver();
+    void aKilledCopyReleasesItsLock();
 };
 
 void TestSingleInstanceGuard::secondGuardOnTheSameFolderIsRefused()
@@ -51,6 +52,26 @@ void TestSingleInstanceGuard::aLockWithoutALivingOwnerIsTakenOver()
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.write(QByteArray::number(deadPid) + "\ntellary\n" + QSysInfo::machineHostName().toUtf8() + '\n');
     stale.close();
+    QVERIFY(guard.tryAcquire());
+}
+
+void TestSingleInstanceGuard::aKilledCopyReleasesItsLock()
+{
+    QTemporaryDir home;
+    const QString writable = home.path() + QLatin1Char('/');
+    SingleInstanceGuard guard(writable);
+    // Another process holds the lock, as a running copy does, until it is killed.
+    QProcess holder;
+    holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("exec 9>\"$0\" && flock --nonblock 9 && echo held && exec sleep 60"),
+                                        guard.lockFileName()});
+    QVERIFY(holder.waitForStarted());
+    QVERIFY(holder.waitForReadyRead());
+    QCOMPARE(holder.readAll(), QByteArray("held\n"));
+    QVERIFY(!guard.tryAcquire());
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
     QVERIFY(guard.tryAcquire());
 }
 

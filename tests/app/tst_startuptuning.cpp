@@ -1,14 +1,21 @@
 #include "startup/startuptuning.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <future>
+
 // SQLite without its page-cache reserve, as the program runs it: told so
 // before any connection, refused after, and still keeping databases larger
-// than its cache whole across connections.
+// than its cache whole across connections. The image plug-ins listed on a
+// thread of their own, as at start-up: none loaded, images still read.
 class TestStartupTuning : public QObject
 {
     Q_OBJECT
@@ -22,6 +29,7 @@ public:
 private slots:
     void reserveIsSkippedOnlyBeforeTheFirstConnection();
     void databaseLargerThanTheCacheStaysWhole();
+    void imagePluginsAreListedWithoutLoadingAny();
 
 private:
     static QSqlDatabase openConnection(const QString& name, const QString& path);
@@ -85,6 +93,27 @@ void TestStartupTuning::databaseLargerThanTheCacheStaysWhole()
         QCOMPARE(id, rows);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+}
+
+void TestStartupTuning::imagePluginsAreListedWithoutLoadingAny()
+{
+    std::async(std::launch::async, listImageFormatPlugins).get();
+
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("/imageformats/"));
+
+    QImage drawn(4, 3, QImage::Format_ARGB32);
+    drawn.fill(QColor(12, 34, 56, 200));
+    QByteArray data;
+    QBuffer written(&data);
+    QVERIFY(drawn.save(&written, "png"));
+    QBuffer png(&data);
+    QImageReader reader(&png, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage read = reader.read();
+    QVERIFY2(!read.isNull(), qPrintable(reader.errorString()));
+    QCOMPARE(read.convertToFormat(drawn.format()), drawn);
 }
 
 int main(int argc, char* argv[])
