@@ -11,6 +11,7 @@ private slots:
     void otherFoldersDoNotMeet();
     void aLockWithoutALivingOwnerIsTakenOver();
     void aKilledCopyReleasesItsLock();
+    void qtLockFileUsersSeeTheOwnerUntilItGoes();
 };
 
 void TestSingleInstanceGuard::secondGuardOnTheSameFolderIsRefused()
@@ -73,6 +74,32 @@ void TestSingleInstanceGuard::aKilledCopyReleasesItsLock()
     holder.kill();
     QVERIFY(holder.waitForFinished());
     QVERIFY(guard.tryAcquire());
+}
+
+void TestSingleInstanceGuard::qtLockFileUsersSeeTheOwnerUntilItGoes()
+{
+    // Earlier versions of the program took the same file through QLockFile.
+    QTemporaryDir home;
+    const QString writable = home.path() + QLatin1Char('/');
+    QString fileName;
+    {
+        SingleInstanceGuard guard(writable);
+        QVERIFY(guard.tryAcquire());
+        fileName = guard.lockFileName();
+        QLockFile earlier(fileName);
+        earlier.setStaleLockTime(0);
+        QVERIFY(!earlier.tryLock(0));
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        QVERIFY(earlier.getLockInfo(&pid, &host, &program));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QCOMPARE(host, QSysInfo::machineHostName());
+    }
+    QVERIFY(!QFile::exists(fileName));
+    QLockFile earlier(fileName);
+    earlier.setStaleLockTime(0);
+    QVERIFY(earlier.tryLock(0));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstanceGuard)
