@@ -1,6 +1,5 @@
 #include "schemeforms.h"
 
-#include <common/abstractsetting.h>
 #include <common/provider.h>
 #include <common/registry.h>
 #include <common/utillity.h>
@@ -85,8 +84,7 @@ PaymentFieldListView* createFieldList(AbstractPaymentProcess* process, bool with
 
 bool offerPrecheck(BaseWidget* form, const QString& buttonText)
 {
-    const QSharedPointer<AbstractSetting> settings = Registry::settings();
-    if (!settings || settings->getValue(SettingKey::PrintPrecheck).toInt() <= 0)
+    if (Registry::setting(SettingKey::PrintPrecheck).toInt() <= 0)
         return false;
     form->setSecondButtonVisible(true);
     form->setSecondButtonText(buttonText);
