@@ -11,7 +11,10 @@
 #include <QtTest>
 
 #include <future>
+#include <memory>
 
+// The heap asked to grow in huge pages first thing, as the program does: a
+// large block comes from the heap, in memory marked for huge pages.
 // SQLite without its page-cache reserve, as the program runs it: told so
 // before any connection, refused after, and still keeping databases larger
 // than its cache whole across connections. The image plug-ins listed on a
@@ -21,12 +24,14 @@ class TestStartupTuning : public QObject
     Q_OBJECT
 
 public:
-    explicit TestStartupTuning(bool reserveSkipped)
-        : m_reserveSkipped(reserveSkipped)
+    TestStartupTuning(bool hugePagesAsked, bool reserveSkipped)
+        : m_hugePagesAsked(hugePagesAsked)
+        , m_reserveSkipped(reserveSkipped)
     {
     }
 
 private slots:
+    void largeBlocksComeFromHugePageHeap();
     void reserveIsSkippedOnlyBeforeTheFirstConnection();
     void databaseLargerThanTheCacheStaysWhole();
     void imagePluginsAreListedWithoutLoadingAny();
@@ -34,9 +39,40 @@ private slots:
 private:
     static QSqlDatabase openConnection(const QString& name, const QString& path);
 
+    const bool m_hugePagesAsked;
     const bool m_reserveSkipped;
     QTemporaryDir m_folder;
 };
+
+void TestStartupTuning::largeBlocksComeFromHugePageHeap()
+{
+    QFile offered(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+    if (!offered.open(QIODevice::ReadOnly) || offered.readAll().contains("[never]"))
+        QSKIP("this system gives no huge pages");
+    QVERIFY(m_hugePagesAsked);
+
+    const std::unique_ptr<char[]> block(new char[1 << 20]);
+    const auto address = reinterpret_cast<quintptr>(block.get());
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    bool inside = false;
+    QByteArray name;
+    // The file tells no size, so it is read whole rather than up to its end.
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        const int dash = fields.first().indexOf('-');
+        if (dash > 0 && !fields.first().endsWith(':')) {
+            inside = fields.first().left(dash).toULongLong(nullptr, 16) <= address
+                && address < fields.first().mid(dash + 1).toULongLong(nullptr, 16);
+            name = fields.size() > 5 ? fields.at(5) : QByteArray();
+        } else if (inside && line.startsWith("VmFlags:")) {
+            QCOMPARE(name, QByteArray("[heap]"));
+            QVERIFY2(fields.contains("hg"), line.constData());
+            return;
+        }
+    }
+    QFAIL("the block lies in no mapping");
+}
 
 QSqlDatabase TestStartupTuning::openConnection(const QString& name, const QString& path)
 {
@@ -118,9 +154,10 @@ void TestStartupTuning::imagePluginsAreListedWithoutLoadingAny()
 
 int main(int argc, char* argv[])
 {
+    const bool hugePagesAsked = growHeapInHugePages();
     const bool reserveSkipped = skipSqlitePageCacheReserve();
     QCoreApplication application(argc, argv);
-    TestStartupTuning test(reserveSkipped);
+    TestStartupTuning test(hugePagesAsked, reserveSkipped);
     return QTest::qExec(&test, argc, argv);
 }
 
