@@ -286,6 +286,7 @@ void Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
 {
     plugins->setSearchDeep(1);
     plugins->setPluginPath(m_pluginFolder);
+    plugins->setMetaDataCache(Utillity::getWritablePath() + QStringLiteral("plugins.cache"));
     plugins->loadPlugins();
     plugins->loadLibraries(QStringLiteral("core"));
 }

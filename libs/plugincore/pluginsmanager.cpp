@@ -1,4 +1,5 @@
 #include "pluginsmanager.h"
+#include "pluginmetadatacache.h"
 
 #include <logging/logger.h>
 
@@ -81,14 +82,27 @@ QList<QFileInfo> PluginsManager::searchPlugins(const QString &path, int deep) co
     return found;
 }
 
+void PluginsManager::setMetaDataCache(const QString &file)
+{
+    m_metaDataCache = file;
+}
+
 void PluginsManager::loadPlugins()
 {
     m_logger->info(QStringLiteral("PluginsManager: Start load plugins"));
+    std::optional<PluginMetaDataCache> cache;
+    if (!m_metaDataCache.isEmpty())
+        cache.emplace(m_metaDataCache);
     const QList<QFileInfo> files = searchPlugins(m_pluginPath, m_searchDeep);
     for (const QFileInfo &file : files) {
-        // Reading the metadata does not load the library.
-        const QPluginLoader loader(file.absoluteFilePath());
-        const QJsonObject metaData = loader.metaData().value(QStringLiteral("MetaData")).toObject();
+        std::optional<QJsonObject> kept = cache ? cache->metaData(file) : std::nullopt;
+        if (!kept) {
+            // Reading the metadata does not load the library.
+            kept = QPluginLoader(file.absoluteFilePath()).metaData().value(QStringLiteral("MetaData")).toObject();
+            if (cache)
+                cache->keep(file, *kept);
+        }
+        const QJsonObject &metaData = *kept;
         const QString name = metaData.value(QStringLiteral("name")).toString();
         const QString type = metaData.value(QStringLiteral("type")).toString();
 
@@ -102,6 +116,8 @@ void PluginsManager::loadPlugins()
         m_logger->info(QStringLiteral("PluginsManager: Registered plugin %1").arg(name));
         m_registry.insert(name, PluginInfo{name, file, type, {}});
     }
+    if (cache && !cache->save())
+        m_logger->warn(QStringLiteral("PluginsManager: Fail write plugin metadata to %1").arg(m_metaDataCache));
     m_logger->info(QStringLiteral("PluginsManager: Stop load plugins"));
 }
 

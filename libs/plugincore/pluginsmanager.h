@@ -48,6 +48,10 @@ public:
     // before those of its sub-folders.
     QList<QFileInfo> searchPlugins(const QString &path, int deep) const;
 
+    // The file in which loadPlugins() keeps the metadata it read, to read it
+    // from there while a library stays as it was; none at first.
+    void setMetaDataCache(const QString &file);
+
     // Registers every plug-in found that is not registered yet; the first
     // library found under a name wins.
     void loadPlugins();
@@ -74,6 +78,7 @@ private:
     QHash<QString, PluginInfo> m_registry;
     Log4Qt::Logger *m_logger;
     QString m_pluginPath;
+    QString m_metaDataCache;
     int m_searchDeep;
 };
 

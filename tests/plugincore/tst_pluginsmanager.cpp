@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -39,6 +41,30 @@ QStringList sorted(QStringList list)
     list.sort();
     return list;
 }
+
+// Registers the plug-ins of the folder with a fresh manager keeping its
+// metadata in cache, as each start of the program does.
+QStringList namesOfAStart(const QString &folder, const QString &cache)
+{
+    PluginsManager manager;
+    manager.setPluginPath(folder);
+    manager.setMetaDataCache(cache);
+    manager.loadPlugins();
+    return sorted(manager.plugins());
+}
+
+QJsonObject readJson(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
 
 QString loadError(const QString &absolutePath)
 {
@@ -76,6 +102,8 @@ private slots:
     void refusedSettings();
     void singletonAndLifecycle();
     void unloadPluginKeepsRecords();
+    void metaDataKeptBetweenStarts();
+    void damagedCacheIsReadAgain();
 
 private:
     void loadFixtures(PluginsManager &manager, int deep = 3);
@@ -443,6 +471,54 @@ void tst_PluginsManager::unloadPluginKeepsRecords()
     manager.unloadPlugin(QStringLiteral("database"));
     QVERIFY(manager.plugins().contains(QStringLiteral("database")));
     QCOMPARE(manager.plugin(QStringLiteral("database")), database);
+}
+
+void tst_PluginsManager::metaDataKeptBetweenStarts()
+{
+    QTemporaryDir folder;
+    const QString cache = folder.filePath(QStringLiteral("plugins.cache"));
+    const QString plugins = folder.filePath(QStringLiteral("plugins"));
+    QVERIFY(QDir().mkpath(plugins));
+    const QString defaultLibrary = plugins + QStringLiteral("/default.so");
+    const QString handlerLibrary = plugins + QStringLiteral("/handler.so");
+    QVERIFY(QFile::copy(fixture(QStringLiteral("default")), defaultLibrary));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("handler")), handlerLibrary));
+    const QStringList names = {QStringLiteral("default"), QStringLiteral("handler")};
+
+    QCOMPARE(namesOfAStart(plugins, cache), names);
+    QJsonObject kept = readJson(cache);
+    QCOMPARE(sorted(kept.keys()), QStringList({defaultLibrary, handlerLibrary}));
+
+    // What is kept is what a later start registers, while the library stays as it was.
+    QJsonObject entry = kept.value(defaultLibrary).toObject();
+    entry.insert(QStringLiteral("metaData"), QJsonObject{{QStringLiteral("name"), QStringLiteral("kept")}});
+    kept.insert(defaultLibrary, entry);
+    QVERIFY(writeFile(cache, QJsonDocument(kept).toJson()));
+    QCOMPARE(namesOfAStart(plugins, cache), QStringList({QStringLiteral("handler"), QStringLiteral("kept")}));
+
+    // A library written since is read again.
+    QFile library(defaultLibrary);
+    QVERIFY(library.open(QIODevice::ReadWrite));
+    QVERIFY(library.setFileTime(library.fileTime(QFileDevice::FileModificationTime).addSecs(3600),
+                                QFileDevice::FileModificationTime));
+    library.close();
+    QCOMPARE(namesOfAStart(plugins, cache), names);
+
+    // A library gone is forgotten.
+    QVERIFY(QFile::remove(handlerLibrary));
+    QCOMPARE(namesOfAStart(plugins, cache), QStringList({QStringLiteral("default")}));
+    QCOMPARE(readJson(cache).keys(), QStringList({defaultLibrary}));
+}
+
+void tst_PluginsManager::damagedCacheIsReadAgain()
+{
+    QTemporaryDir folder;
+    const QString cache = folder.filePath(QStringLiteral("plugins.cache"));
+    QVERIFY(writeFile(cache, "{\"/nowhere.so\": [1, 2"));
+
+    QCOMPARE(namesOfAStart(kRoot, cache), kAllNames);
+    QCOMPARE(readJson(cache).size(), PluginsManager().searchPlugins(kRoot, 3).size());
+    QCOMPARE(namesOfAStart(kRoot, cache), kAllNames);
 }
 
 QTEST_GUILESS_MAIN(tst_PluginsManager)
