@@ -10,6 +10,26 @@
 
 namespace PluginsSystem {
 
+namespace {
+
+// What the library declares, from the cache while the library is as it was
+// when kept there.
+QJsonObject declaredMetaData(const QFileInfo &library, PluginMetaDataCache *cache)
+{
+    if (cache) {
+        if (const std::optional<QJsonObject> kept = cache->metaData(library))
+            return *kept;
+    }
+    // Reading the metadata does not load the library.
+    const QJsonObject read =
+        QPluginLoader(library.absoluteFilePath()).metaData().value(QStringLiteral("MetaData")).toObject();
+    if (cache)
+        cache->keep(library, read);
+    return read;
+}
+
+} // namespace
+
 PluginsManager::PluginsManager(QObject *parent)
     : QObject(parent)
     , m_logger(Log4Qt::Logger::logger(QStringLiteral("DeviceCore")))
@@ -95,14 +115,7 @@ void PluginsManager::loadPlugins()
         cache.emplace(m_metaDataCache);
     const QList<QFileInfo> files = searchPlugins(m_pluginPath, m_searchDeep);
     for (const QFileInfo &file : files) {
-        std::optional<QJsonObject> kept = cache ? cache->metaData(file) : std::nullopt;
-        if (!kept) {
-            // Reading the metadata does not load the library.
-            kept = QPluginLoader(file.absoluteFilePath()).metaData().value(QStringLiteral("MetaData")).toObject();
-            if (cache)
-                cache->keep(file, *kept);
-        }
-        const QJsonObject &metaData = *kept;
+        const QJsonObject metaData = declaredMetaData(file, cache ? &*cache : nullptr);
         const QString name = metaData.value(QStringLiteral("name")).toString();
         const QString type = metaData.value(QStringLiteral("type")).toString();
 
