@@ -13,6 +13,41 @@
 #include <future>
 #include <memory>
 
+namespace {
+
+// One memory mapping of this process as the system lists it.
+struct Mapping
+{
+    QByteArray name;          // "[heap]", a file's path, or empty
+    QList<QByteArray> flags;  // its "VmFlags", such as "hg" for huge pages asked for
+};
+
+Mapping mappingOf(quintptr address)
+{
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {};
+    bool inside = false;
+    Mapping mapping;
+    // The file tells no size, so it is read whole rather than up to its end.
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        QList<QByteArray> fields = line.simplified().split(' ');
+        const int dash = fields.first().indexOf('-');
+        if (dash > 0 && !fields.first().endsWith(':')) {
+            inside = fields.first().left(dash).toULongLong(nullptr, 16) <= address
+                && address < fields.first().mid(dash + 1).toULongLong(nullptr, 16);
+            mapping.name = fields.size() > 5 ? fields.at(5) : QByteArray();
+        } else if (inside && fields.first() == "VmFlags:") {
+            fields.removeFirst();
+            mapping.flags = fields;
+            return mapping;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 // The heap asked to grow in huge pages first thing, as the program does: a
 // large block comes from the heap, in memory marked for huge pages.
 // SQLite without its page-cache reserve, as the program runs it: told so
@@ -52,26 +87,9 @@ void TestStartupTuning::largeBlocksComeFromHugePageHeap()
     QVERIFY(m_hugePagesAsked);
 
     const std::unique_ptr<char[]> block(new char[1 << 20]);
-    const auto address = reinterpret_cast<quintptr>(block.get());
-    QFile maps(QStringLiteral("/proc/self/smaps"));
-    QVERIFY(maps.open(QIODevice::ReadOnly));
-    bool inside = false;
-    QByteArray name;
-    // The file tells no size, so it is read whole rather than up to its end.
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        const int dash = fields.first().indexOf('-');
-        if (dash > 0 && !fields.first().endsWith(':')) {
-            inside = fields.first().left(dash).toULongLong(nullptr, 16) <= address
-                && address < fields.first().mid(dash + 1).toULongLong(nullptr, 16);
-            name = fields.size() > 5 ? fields.at(5) : QByteArray();
-        } else if (inside && line.startsWith("VmFlags:")) {
-            QCOMPARE(name, QByteArray("[heap]"));
-            QVERIFY2(fields.contains("hg"), line.constData());
-            return;
-        }
-    }
-    QFAIL("the block lies in no mapping");
+    const Mapping mapping = mappingOf(reinterpret_cast<quintptr>(block.get()));
+    QCOMPARE(mapping.name, QByteArray("[heap]"));
+    QVERIFY2(mapping.flags.contains("hg"), mapping.flags.join(' ').constData());
 }
 
 QSqlDatabase TestStartupTuning::openConnection(const QString& name, const QString& path)
