@@ -80,15 +80,6 @@ SimulatedKitRegister::Reply SimulatedKitRegister::Reply::error(int code)
     return answer(1, byte(code));
 }
 
-SimulatedKitRegister::Reply SimulatedKitRegister::Reply::inTwoBursts(const QByteArray& bytes, int splitAt,
-                                                                     int pauseMsecs)
-{
-    Reply reply;
-    reply.bursts.append({0, bytes.left(splitAt)});
-    reply.bursts.append({pauseMsecs, bytes.mid(splitAt)});
-    return reply;
-}
-
 SimulatedKitRegister::SimulatedKitRegister(PtyPair& pty)
     : m_pty(pty)
     , m_thread(&SimulatedKitRegister::run, this)

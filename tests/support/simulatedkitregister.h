@@ -61,8 +61,6 @@ public:
         static Reply answer(quint8 status, const QByteArray& data);
         // Status 1 with the register's error code.
         static Reply error(int code);
-        // The bytes in two bursts, split at splitAt, the second after pauseMsecs.
-        static Reply inTwoBursts(const QByteArray& bytes, int splitAt, int pauseMsecs);
     };
 
     // What the register reports; its commands change it as a register's do.
