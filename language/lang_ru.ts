@@ -1956,6 +1956,10 @@
         <source>no receipt printer is set up</source>
         <translation>принтер чеков не настроен</translation>
     </message>
+    <message>
+        <source>the printer does not answer</source>
+        <translation>принтер не отвечает</translation>
+    </message>
 </context>
 <context>
     <name>Provider</name>
