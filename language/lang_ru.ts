@@ -1093,10 +1093,6 @@
         <translation>Истекло время ожидания операции</translation>
     </message>
     <message>
-        <source>The cash-out was not registered in the cash box</source>
-        <translation>Выплата не зарегистрирована в кассе</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
@@ -1107,6 +1103,18 @@
     <message>
         <source>Payout money transfer № %1</source>
         <translation>Выплата денежного перевода № %1</translation>
+    </message>
+    <message>
+        <source>The identified client is not the recipient of the transfer</source>
+        <translation>Идентифицированный клиент не является получателем перевода</translation>
+    </message>
+    <message>
+        <source>The gateway has paid the transfer out, but the cash box did not register the cash-out: no cash-out order was printed</source>
+        <translation>Шлюз выплатил перевод, но касса не зарегистрировала выдачу наличных: расходный кассовый ордер не напечатан</translation>
+    </message>
+    <message>
+        <source>The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and is still being sent; its details show its state.</source>
+        <translation>Шлюз ещё не подтвердил выплату: не выдавайте наличные. Выплата сохранена и ещё отправляется; её состояние видно в сведениях о платеже.</translation>
     </message>
 </context>
 <context>

@@ -44,7 +44,7 @@ void PaymentRepository::refreshPaymentState(qlonglong paymentId, qint32 userId)
 FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 userId)
 {
     FindedPayment payment = m_db->findPaymentById(paymentId, userId);
-    maskCardNumbers(payment);
+    hideSecrets(payment);
     return payment;
 }
 
@@ -56,11 +56,13 @@ FindedPaymentList PaymentRepository::paymentStatusList()
     FindedPaymentList payments =
         m_db->findPaymentsByStatusAndDate(states, from, to, false, activeOperator, statusListLimit);
     for (FindedPayment& payment : payments)
-        maskCardNumbers(payment);
+        hideSecrets(payment);
     return payments;
 }
 
-void PaymentRepository::maskCardNumbers(FindedPayment& payment)
+void PaymentRepository::hideSecrets(FindedPayment& payment)
 {
-    Utillity::maskCardNumberForPayment(payment, m_db->getProviderPaymentSchemas(payment.providerId));
+    const QStringList schemes = m_db->getProviderPaymentSchemas(payment.providerId);
+    Utillity::maskCardNumberForPayment(payment, schemes);
+    Utillity::maskPayOutCode(payment, schemes);
 }

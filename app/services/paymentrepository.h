@@ -6,7 +6,8 @@ class AbstractDb;
 
 // The stored payments behind the payment history: today's payments of the
 // signed-in operator, one payment's details, and a new try for a payment
-// still in progress. Card numbers in every payment handed out are masked.
+// still in progress. Card numbers and a pay-out's SMS code in every payment
+// handed out are masked.
 class PaymentRepository
 {
 public:
@@ -22,7 +23,7 @@ public:
     FindedPaymentList paymentStatusList();
 
 private:
-    void maskCardNumbers(FindedPayment& payment);
+    void hideSecrets(FindedPayment& payment);
 
     AbstractDb* m_db;
 };

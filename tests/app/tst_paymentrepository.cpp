@@ -37,6 +37,7 @@ private slots:
     void refreshTouchesOnlyThatOperatorsPayment();
     void refreshOfMissingPaymentChangesNothing();
     void detailsMaskCardNumbers();
+    void detailsMaskThePayOutCode();
     void statusListNewestThirtyOfToday();
     void statusListLeavesOut();
 
@@ -58,7 +59,9 @@ void TestPaymentRepository::initTestCase()
     QVERIFY(m_db);
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), {provider(QStringLiteral("water"), {QStringLiteral("default")}),
                                                        provider(QStringLiteral("card"),
-                                                                {QStringLiteral("mts"), QStringLiteral("cardtransfer")})}));
+                                                                {QStringLiteral("mts"), QStringLiteral("cardtransfer")}),
+                                                       provider(QStringLiteral("grant"),
+                                                                {QStringLiteral("grantmoneytransfer")})}));
 }
 
 qlonglong TestPaymentRepository::store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId,
@@ -177,6 +180,29 @@ void TestPaymentRepository::detailsMaskCardNumbers()
     const FindedPayment missing = repository.paymentDetails(cardPayment + 1000, operatorId);
     QCOMPARE(missing.ptId, qint64(0));
     QCOMPARE(missing.stateId, PaymentStateCode::PsUndefined);
+}
+
+void TestPaymentRepository::detailsMaskThePayOutCode()
+{
+    Provider payOut = m_db->getProvider(QStringLiteral("grant"), operatorId);
+    payOut.fields = FieldList();
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"number", "771240001"}, {"code", "482913"}}) {
+        Field field;
+        field.name = QLatin1String(name);
+        field.type = QStringLiteral("text");
+        field.value = QLatin1String(value);
+        payOut.fields.addField(field);
+    }
+    const qlonglong ptId = m_db->addPayment(payOut, FieldShortInfoList(), 0, 0, operatorId, false,
+                                            PaymentStateCode::PsComplete, PaymentResultCode::Success, false, QString(),
+                                            0, 0);
+    QVERIFY(ptId > 0);
+
+    const FindedPayment details = PaymentRepository(m_db.data()).paymentDetails(ptId, operatorId);
+    QStringList shown;
+    for (const FieldShortInfo& field : details.fields)
+        shown << field.name + QLatin1Char('=') + field.value;
+    QCOMPARE(shown, (QStringList{QStringLiteral("number=771240001"), QStringLiteral("code=*****")}));
 }
 
 void TestPaymentRepository::statusListNewestThirtyOfToday()

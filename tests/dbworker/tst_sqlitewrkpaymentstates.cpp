@@ -71,7 +71,7 @@ private slots:
     void resetsSendPaymentsAgain();
     void checkOnlyBecomesReal();
     void checkOnlyOfARepeatBringsNoCash();
-    void refusedCashKeepsThePaymentCheckOnly();
+    void payOutCashWaitsForTheGateway();
 
 private:
     // Stores a payment for `userId` and places it in time and state.
@@ -506,23 +506,19 @@ void TestSqliteWrkPaymentStates::checkOnlyOfARepeatBringsNoCash()
     QCOMPARE(cashRows(), cashBefore);
 }
 
-void TestSqliteWrkPaymentStates::refusedCashKeepsThePaymentCheckOnly()
+void TestSqliteWrkPaymentStates::payOutCashWaitsForTheGateway()
 {
-    // A money transfer pay-out whose amount the box cannot cover.
+    // A money transfer pay-out whose amount the box cannot cover yet.
     m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
     Payment payout = payment(5, PaymentStateCode::PsChecked, true, provider("grant"));
     payout.serviceFields.append(serviceField("amount", "150"));
     QCOMPARE(m_wrk->addPayment(payout), 1LL);
     QVERIFY(m_wrk->registerCashOperation(100, true, 0, 0, 0, 5) > 0);
 
-    QVERIFY(!m_wrk->resetOnlyCheck(1, 5));
-    QCOMPARE(column("onlyCheck", 1), QString("1"));
-    QCOMPARE(cashRows(), QString("1|100.00|1|0|5"));
-
-    QVERIFY(m_wrk->registerCashOperation(50, true, 0, 0, 0, 5) > 0);
+    // Sent to the gateway to be paid: no cash moves before its answer.
     QVERIFY(m_wrk->resetOnlyCheck(1, 5));
     QCOMPARE(column("onlyCheck", 1), QString("0"));
-    QCOMPARE(cashRows(), QString("1|100.00|1|0|5;2|50.00|1|0|5;3|150.00|0|1|5"));
+    QCOMPARE(cashRows(), QString("1|100.00|1|0|5"));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkPaymentStates)

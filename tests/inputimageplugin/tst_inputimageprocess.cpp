@@ -53,6 +53,7 @@ private slots:
     void scannedPage();
     void pdfPageIsTheWholeImage();
     void closeHandsBackTheInput();
+    void stoppedRunKeepsNoPages();
     void cameraSnapshot();
     void snapshotNotSavedAddsNoPage();
     void copyFailureAddsNoPage();
@@ -305,6 +306,31 @@ void TestInputImageProcess::closeHandsBackTheInput()
     QCOMPARE(m_process->getOutputData().toMap(), fieldInput());
     QVERIFY(documents().isEmpty());
     QVERIFY(QFile::exists(page));
+}
+
+void TestInputImageProcess::stoppedRunKeepsNoPages()
+{
+    const QString page = outside(QStringLiteral("page.png"));
+    QVERIFY(writeImage(page, Qt::red));
+    start();
+    QVERIFY(pick(page));
+    QVERIFY(press(top(), "pushButtonRight"));
+    QVERIFY(pick(page));
+    QCOMPARE(documents().size(), 2);
+
+    // The payment that asked for the image is stopped.
+    QVERIFY(m_process->stopWithSubProcesses());
+    QVERIFY(documents().isEmpty());
+    QVERIFY(QFile::exists(page));
+    QVERIFY(m_finished->isEmpty());
+
+    // A saved image is the caller's: a later stop leaves it.
+    start();
+    QVERIFY(pick(page));
+    QVERIFY(press(top(), "pushButtonMain"));
+    const QString image = m_process->getOutputData().toMap().value(QStringLiteral("imageFile")).toString();
+    QVERIFY(m_process->stopWithSubProcesses());
+    QCOMPARE(documents(), QStringList{QFileInfo(image).fileName()});
 }
 
 void TestInputImageProcess::cameraSnapshot()

@@ -357,18 +357,22 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState_data()
     QTest::addColumn<bool>("fatal");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("reported");
+    QTest::addColumn<bool>("onlyCheck");
     QTest::newRow("paid") << int(CommandType::Cashin) << QStringLiteral("Success") << false
-                          << QStringLiteral("PsComplete") << false;
+                          << QStringLiteral("PsComplete") << false << false;
     QTest::newRow("check again") << int(CommandType::Check) << QStringLiteral("TemporaryError") << false
-                                 << QStringLiteral("PsPrepared") << true;
+                                 << QStringLiteral("PsPrepared") << true << false;
     QTest::newRow("pay again") << int(CommandType::Pay) << QStringLiteral("TemporaryError") << false
-                               << QStringLiteral("PsChecked") << true;
+                               << QStringLiteral("PsChecked") << true << false;
     QTest::newRow("still in process") << int(CommandType::Status) << QStringLiteral("InProcess") << false
-                                      << QStringLiteral("PsStatus") << true;
+                                      << QStringLiteral("PsStatus") << true << false;
     QTest::newRow("pay refused") << int(CommandType::Pay) << QStringLiteral("WrongAccount") << true
-                                 << QStringLiteral("PsPayError") << true;
+                                 << QStringLiteral("PsPayError") << true << false;
     QTest::newRow("check refused") << int(CommandType::Check) << QStringLiteral("WrongAccount") << true
-                                   << QStringLiteral("PsCheckError") << true;
+                                   << QStringLiteral("PsCheckError") << true << false;
+    // The scheme that follows a check-only payment tells the operator itself.
+    QTest::newRow("check-only refused") << int(CommandType::Check) << QStringLiteral("WrongAccount") << true
+                                        << QStringLiteral("PsCheckError") << false << true;
 }
 
 void TestPaymentCycle::singleAnswerStoresTheComputedState()
@@ -378,11 +382,12 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState()
     QFETCH(bool, fatal);
     QFETCH(QString, expected);
     QFETCH(bool, reported);
+    QFETCH(bool, onlyCheck);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     f.handler->bindUser(&anna, true);
-    const qlonglong ptId = f.storePayment(11);
+    const qlonglong ptId = f.storePayment(11, 102.0, 2.0, onlyCheck);
     Payment payment = due(f, ptId, 11);
     QCOMPARE(payment.ptId, ptId);
     QVERIFY(f.db->changePaymentState(ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 11));

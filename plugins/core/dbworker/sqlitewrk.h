@@ -145,6 +145,7 @@ public:
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
     bool getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber, qint32 &documentNumber) override;
     bool registerPaymentCash(const Payment &payment) override;
+    bool registerPayOutCash(qlonglong ptId, qint32 userId) override;
     FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) override;
     QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override;
     bool isRepayed(qlonglong ptId, qint32 userId) override;
@@ -179,6 +180,8 @@ protected:
     // like registerCashOperation.
     bool registerCashForPayment(qlonglong ptId, double amount, const QString &providerId,
                                 const FieldShortInfoList &serviceFields, qint32 userId);
+    // Whether the provider's payments are money-transfer pay-outs.
+    bool isPayOutProvider(const QString &providerId);
 
 private:
     // Puts the active operator's payments that have been in a transitional

@@ -390,7 +390,8 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
     if (reset.numRowsAffected() > 0) {
         // The cash box is kept in the dealer currency: the dealer amounts
         // stored with the payment, as its store would have registered them.
-        // A repeat brings no cash.
+        // A repeat brings no cash, and a pay-out's cash leaves the box only
+        // once the gateway has paid it (registerPayOutCash).
         QSqlQuery details(db);
         const QString detailsStatement =
             QStringLiteral("SELECT data,providerId, dealerToPay+dealerCommission \n FROM payTransaction WHERE ptId = ? "
@@ -406,7 +407,9 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
             FieldShortInfoList serviceFields;
             PaymentXml::dataFromXml(details.value(0).toString(), fields, serviceFields);
             const double amount = Utillity::roundOur(details.value(2).toDouble(), 2);
-            if (!registerCashForPayment(ptId, amount, details.value(1).toString(), serviceFields, userId)) {
+            const QString providerId = details.value(1).toString();
+            if (!isPayOutProvider(providerId)
+                && !registerCashForPayment(ptId, amount, providerId, serviceFields, userId)) {
                 sqlLog.error(Q_FUNC_INFO,
                              QStringLiteral("Cash movement refused for payment with id = %1 and userId = %2: "
                                             "the payment stays check-only")

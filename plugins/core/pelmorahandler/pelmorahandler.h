@@ -109,7 +109,9 @@ private:
     // Answers to payment and batch requests.
     void parsePaymentAnswer(Command &command, const Response &response);
     void parseBatchAnswer(Command &command, const Response &response);
-    void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId);
+    // Stores the answer; a refusal raises paymentResultError, except for a
+    // check-only payment.
+    void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId, bool onlyCheck);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
 
     // Failures.
