@@ -202,7 +202,8 @@ QSharedPointer<QObject> PluginsManager::plugin(const QString &name)
     QPluginLoader loader(record->file.absoluteFilePath());
     const QString refusal = mismatch(loader, *record);
     if (!refusal.isEmpty()) {
-        m_logger->error(QStringLiteral("PluginsManager: Fail create plugin %1. %2").arg(record->file.fileName(), refusal));
+        m_logger->error(
+            QStringLiteral("PluginsManager: Fail create plugin %1. %2").arg(record->file.fileName(), refusal));
         // What registered the library under this name is not believed again.
         if (!m_metaDataCache.isEmpty())
             QFile::remove(m_metaDataCache);

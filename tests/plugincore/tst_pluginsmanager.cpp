@@ -532,7 +532,8 @@ void tst_PluginsManager::unloadPluginKeepsRecords()
 void tst_PluginsManager::metaDataKeptBetweenStarts()
 {
     QTemporaryDir plugins;
-    QVERIFY(copyFixtures(plugins.path(), {QStringLiteral("default"), QStringLiteral("handler"), QStringLiteral("noname")}));
+    QVERIFY(copyFixtures(plugins.path(),
+                         {QStringLiteral("default"), QStringLiteral("handler"), QStringLiteral("noname")}));
     const QString cache = plugins.filePath(kCacheFile);
     const QString defaultLibrary = plugins.filePath(QStringLiteral("default.so"));
     const QString handlerLibrary = plugins.filePath(QStringLiteral("handler.so"));
@@ -587,7 +588,8 @@ void tst_PluginsManager::stampsOfAChangedLibrary()
     const QString defaultLibrary = plugins.filePath(QStringLiteral("default.so"));
     namesOfAStart(plugins.path());
     const QJsonObject kept = readJson(cache);
-    const QJsonObject stamps = librariesOf(kept).value(defaultLibrary).toObject().value(QStringLiteral("stamp")).toObject();
+    const QJsonObject stamps =
+        librariesOf(kept).value(defaultLibrary).toObject().value(QStringLiteral("stamp")).toObject();
     QCOMPARE(sorted(stamps.keys()), QStringList({"changed", "modified", "size"}));
 
     // The library's stamp as if it had changed in one respect since it was read.
