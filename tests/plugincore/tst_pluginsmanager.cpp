@@ -43,26 +43,40 @@ QStringList sorted(QStringList list)
 }
 
 const QString kVersion = QStringLiteral("3.6.3");
-const QString kCacheFile = QStringLiteral("plugins.cache");
 
-// Copies the fixtures into the folder as <id>.so.
-bool copyFixtures(const QString &folder, const QStringList &ids)
+// A plug-in folder of the test's own holding copies of fixtures, each as <id>.so.
+class PluginFolder
 {
-    for (const QString &id : ids) {
-        if (!QFile::copy(fixture(id), folder + QLatin1Char('/') + id + QStringLiteral(".so")))
-            return false;
+public:
+    explicit PluginFolder(const QStringList &ids)
+    {
+        for (const QString &id : ids)
+            m_copied = m_copied && QFile::copy(fixture(id), library(id));
     }
-    return true;
-}
 
-// Registers the plug-ins of the folder with a fresh manager keeping their
-// metadata, as each start of the program does.
-QStringList namesOfAStart(const QString &folder)
+    bool isValid() const { return m_folder.isValid() && m_copied; }
+    QString path() const { return m_folder.path(); }
+    QString cache() const { return m_folder.filePath(QStringLiteral("plugins.cache")); }
+    QString library(const QString &id) const { return m_folder.filePath(id + QStringLiteral(".so")); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_copied = true;
+};
+
+// Registers the plug-ins of the folder keeping their metadata, as each start
+// of the program does.
+void startOn(PluginsManager &manager, const QString &folder)
 {
-    PluginsManager manager;
     manager.setPluginPath(folder);
     manager.cacheMetaData(kVersion);
     manager.loadPlugins();
+}
+
+QStringList namesOfAStart(const QString &folder)
+{
+    PluginsManager manager;
+    startOn(manager, folder);
     return sorted(manager.plugins());
 }
 
@@ -531,13 +545,12 @@ void tst_PluginsManager::unloadPluginKeepsRecords()
 
 void tst_PluginsManager::metaDataKeptBetweenStarts()
 {
-    QTemporaryDir plugins;
-    QVERIFY(copyFixtures(plugins.path(),
-                         {QStringLiteral("default"), QStringLiteral("handler"), QStringLiteral("noname")}));
-    const QString cache = plugins.filePath(kCacheFile);
-    const QString defaultLibrary = plugins.filePath(QStringLiteral("default.so"));
-    const QString handlerLibrary = plugins.filePath(QStringLiteral("handler.so"));
-    const QString nonameLibrary = plugins.filePath(QStringLiteral("noname.so"));
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler"), QStringLiteral("noname")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
+    const QString handlerLibrary = plugins.library(QStringLiteral("handler"));
+    const QString nonameLibrary = plugins.library(QStringLiteral("noname"));
     const QStringList names = {QStringLiteral("default"), QStringLiteral("handler")};
 
     QCOMPARE(namesOfAStart(plugins.path()), names);
@@ -582,10 +595,10 @@ void tst_PluginsManager::stampsOfAChangedLibrary()
     QFETCH(QString, stamp);
     QFETCH(QStringList, names);
 
-    QTemporaryDir plugins;
-    QVERIFY(copyFixtures(plugins.path(), {QStringLiteral("default"), QStringLiteral("handler")}));
-    const QString cache = plugins.filePath(kCacheFile);
-    const QString defaultLibrary = plugins.filePath(QStringLiteral("default.so"));
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
     namesOfAStart(plugins.path());
     const QJsonObject kept = readJson(cache);
     const QJsonObject stamps =
@@ -618,10 +631,10 @@ void tst_PluginsManager::foreignCacheIsNotBelieved()
 {
     QFETCH(QString, foreign);
 
-    QTemporaryDir plugins;
-    QVERIFY(copyFixtures(plugins.path(), {QStringLiteral("default"), QStringLiteral("handler")}));
-    const QString cache = plugins.filePath(kCacheFile);
-    const QString defaultLibrary = plugins.filePath(QStringLiteral("default.so"));
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
     const QStringList names = {QStringLiteral("default"), QStringLiteral("handler")};
     QCOMPARE(namesOfAStart(plugins.path()), names);
 
@@ -651,11 +664,11 @@ void tst_PluginsManager::foreignCacheIsNotBelieved()
 
 void tst_PluginsManager::editedCacheCannotSwapPlugins()
 {
-    QTemporaryDir plugins;
-    QVERIFY(copyFixtures(plugins.path(), {QStringLiteral("default"), QStringLiteral("handler")}));
-    const QString cache = plugins.filePath(kCacheFile);
-    const QString defaultLibrary = plugins.filePath(QStringLiteral("default.so"));
-    const QString handlerLibrary = plugins.filePath(QStringLiteral("handler.so"));
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
+    const QString handlerLibrary = plugins.library(QStringLiteral("handler"));
     namesOfAStart(plugins.path());
 
     // Each library keeps its own stamp and gets the other's name and type.
@@ -674,9 +687,7 @@ void tst_PluginsManager::editedCacheCannotSwapPlugins()
 
     {
         PluginsManager manager;
-        manager.setPluginPath(plugins.path());
-        manager.cacheMetaData(kVersion);
-        manager.loadPlugins();
+        startOn(manager, plugins.path());
         m_log->clear();
         manager.loadLibraries(QStringLiteral("payscheme"));
         QVERIFY(!isMapped(handlerLibrary));
@@ -694,9 +705,7 @@ void tst_PluginsManager::editedCacheCannotSwapPlugins()
 
     // The next start reads every library again.
     PluginsManager manager;
-    manager.setPluginPath(plugins.path());
-    manager.cacheMetaData(kVersion);
-    manager.loadPlugins();
+    startOn(manager, plugins.path());
     const QSharedPointer<QObject> root = manager.plugin(QStringLiteral("default"));
     QVERIFY(root);
     QCOMPARE(root->objectName(), QStringLiteral("plugincore_fixture_default"));
