@@ -84,8 +84,8 @@ private:
     QHash<QString, PluginInfo> m_registry;
     Log4Qt::Logger *m_logger;
     QString m_pluginPath;
-    QString m_cacheVersion;
-    QString m_metaDataCache;
+    QString m_cacheVersion;   // the program's version the metadata is kept for; empty: not kept
+    QString m_metaDataCache;  // the file the last loadPlugins() kept the metadata in
     int m_searchDeep;
 };
 
