@@ -28,7 +28,6 @@
 
 int main(int argc, char* argv[])
 {
-    growHeapInHugePages();
     // Logs, receipts, documents, exports and backups hold customers' data:
     // whatever the program creates is its user's alone.
     ::umask(S_IRWXG | S_IRWXO);
