@@ -76,6 +76,13 @@ public:
     // "voucher" (any letter case) and of a payment field "code" (the SMS code
     // of a money transfer pay-out) replaced by "*****".
     static QString maskSecrets(const QString &text);
+    // A value that reads as a card number (13 to 19 digits, spaces and dashes
+    // between them) masked as getMaskedCardNumber() does; any other value as
+    // it is.
+    static QString maskedIfCardNumber(const QString &value);
+    // Whether payments of a provider with these schemes show card numbers
+    // masked: those of card transfers.
+    static bool hidesCardNumbers(const QStringList &paySchemas);
     // Hides card numbers in a card transfer's fields, service fields and attributes.
     static void maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas);
     static QString getPhoneDescription();
