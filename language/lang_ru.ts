@@ -1013,6 +1013,14 @@
         <source>при оплате до</source>
         <translation>при оплате до</translation>
     </message>
+    <message>
+        <source>The bill has no amount and cannot be paid</source>
+        <translation>У задолженности нет суммы, оплатить её нельзя</translation>
+    </message>
+    <message>
+        <source>Nothing is due on this bill</source>
+        <translation>По этой задолженности платить нечего</translation>
+    </message>
 </context>
 <context>
     <name>GrantMoneyTransfer</name>
@@ -1423,6 +1431,14 @@
     <message>
         <source>The provider&apos;s payment limits are wrong, the payment cannot be made</source>
         <translation>Пределы суммы у поставщика заданы неверно, платёж невозможен</translation>
+    </message>
+    <message>
+        <source>Nothing is due on this contract</source>
+        <translation>По этому договору платить нечего</translation>
+    </message>
+    <message>
+        <source>The sum due, %1, is below the provider&apos;s least payment, %2: it cannot be paid</source>
+        <translation>Сумма к оплате, %1, меньше наименьшего платежа поставщика, %2: оплатить её нельзя</translation>
     </message>
 </context>
 <context>
@@ -2559,6 +2575,21 @@
     </message>
 </context>
 <context>
+    <name>ReceiptNotice</name>
+    <message>
+        <source>Receipt not printed</source>
+        <translation>Чек не напечатан</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The payment is made, but its receipt was not printed: the receipt template is missing or cannot be read. Print its copy from the payment&apos;s details.</source>
+        <translation>Платёж проведён, но чек не напечатан: шаблона чека нет или его не удалось прочитать. Копию чека можно напечатать из сведений о платеже.</translation>
+    </message>
+</context>
+<context>
     <name>RefundScheme</name>
     <message>
         <source>Not enough money for payment refund</source>
@@ -2603,6 +2634,10 @@
     <message>
         <source>No</source>
         <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The refund is registered, but its fiscal return could not be built: the refund template is missing or cannot be read. The return was not printed.</source>
+        <translation>Возврат зарегистрирован, но чек возврата составить не удалось: шаблона возврата нет или его не удалось прочитать. Чек возврата не напечатан.</translation>
     </message>
 </context>
 <context>
@@ -3092,6 +3127,25 @@
     </message>
 </context>
 <context>
+    <name>SplitStore</name>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>No. %1 (%2)</source>
+        <translation>№ %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Payment %1 of %2 was not stored.
+Stored, printed and being sent to the provider: %3. Do not take them again.
+Not paid: %4.</source>
+        <translation>Платёж %1 из %2 не сохранён.
+Сохранены, напечатаны и отправляются поставщику: %3. Повторно их не принимайте.
+Не оплачено: %4.</translation>
+    </message>
+</context>
+<context>
     <name>Starter</name>
     <message>
         <source>Start initialize databases</source>
@@ -3250,6 +3304,37 @@
     <message>
         <source>GBP</source>
         <translation>ф. ст.</translation>
+    </message>
+</context>
+<context>
+    <name>VoucherDetails</name>
+    <message>
+        <source>The voucher cannot be read</source>
+        <translation>Ваучер не удалось прочитать</translation>
+    </message>
+    <message>
+        <source>face value %1</source>
+        <translation>номинал %1</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>серийный номер %1</translation>
+    </message>
+    <message>
+        <source>PIN %1</source>
+        <translation>PIN %1</translation>
+    </message>
+    <message>
+        <source>Voucher</source>
+        <translation>Ваучер</translation>
+    </message>
+    <message>
+        <source>Receipt</source>
+        <translation>Чек</translation>
+    </message>
+    <message>
+        <source>The voucher was not printed: print the receipt copy for the customer.</source>
+        <translation>Ваучер не напечатан: напечатайте для клиента копию чека.</translation>
     </message>
 </context>
 <context>

@@ -42,9 +42,14 @@ bool AbstractPaymentProcess::copyRecipe(const Payment& payment, bool fiscal)
 
 void AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
 {
+    printPaymentReceipt(fiscal);
+}
+
+bool AbstractPaymentProcess::printPaymentReceipt(bool fiscal)
+{
     const QString text = getReceiptText();
     if (text.isEmpty())
-        return;
+        return false;
 
     PrintablePaymentReceipt receipt;
     receipt.providerName = m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name;
@@ -58,6 +63,7 @@ void AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
     receipt.userId = m_payment.userId;
     receipt.customerPhoneOrEmail = m_customerPhoneOrEmail;
     emit printReceipt(receipt);
+    return true;
 }
 
 QString AbstractPaymentProcess::getReceiptText()
@@ -136,7 +142,7 @@ QString AbstractPaymentProcess::attributesToString(AttributeList attributes)
     QString lines;
     for (const Attribute& attribute : qAsConst(attributes)) {
         if (attribute.needPrint())
-            lines += QStringLiteral("%1: %2\n").arg(attribute.displayName(), attribute.value);
+            lines += QStringLiteral("%1: %2\n").arg(attribute.displayName(), receiptValue(attribute.value));
     }
     return lines;
 }
@@ -453,9 +459,14 @@ QString AbstractPaymentProcess::fieldLines() const
         if (field.type == QLatin1String("image") || field.value.isEmpty())
             continue;
         const QString value = field.type == QLatin1String("list") ? field.getCurrentAttributeName() : field.value;
-        lines += QStringLiteral("%1: %2\n").arg(field.caption, value);
+        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(value));
     }
     return lines;
+}
+
+QString AbstractPaymentProcess::receiptValue(const QString& value) const
+{
+    return value;
 }
 
 QString AbstractPaymentProcess::receiptAmountText(double amount)

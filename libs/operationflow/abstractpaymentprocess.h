@@ -39,6 +39,9 @@ public:
     // Emits printReceipt() with the receipt of the current payment; nothing
     // when there is no receipt text.
     virtual void createPaymentReceipt(bool fiscal);
+    // The same, telling whether a receipt went out: false when there is no
+    // receipt text (no template, or one that cannot be read).
+    bool printPaymentReceipt(bool fiscal);
     // The receipt text: the template with the standard placeholders filled;
     // empty when there is no template.
     virtual QString getReceiptText();
@@ -105,6 +108,9 @@ protected:
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
     // The payment's fields as receipt lines, "caption: value" each.
     QString fieldLines() const;
+    // A field's or attribute's value as the receipt prints it: as it is,
+    // unless a scheme hides what the paper must not show.
+    virtual QString receiptValue(const QString& value) const;
     // The receipt template at path, read as UTF-8; empty, and the reason
     // logged under the caller's signature, when there is no such file (or no
     // path) or it cannot be read.

@@ -314,22 +314,26 @@ QString Utillity::getMaskedCardNumber(const QString &number)
     return masked;
 }
 
+QString Utillity::maskedIfCardNumber(const QString &value)
+{
+    return looksLikeCardNumber(value) ? getMaskedCardNumber(value) : value;
+}
+
+bool Utillity::hidesCardNumbers(const QStringList &paySchemas)
+{
+    return paySchemas.contains(QStringLiteral("cardtransfer"), Qt::CaseInsensitive);
+}
+
 void Utillity::maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas)
 {
-    if (!paySchemas.contains(QStringLiteral("cardtransfer"), Qt::CaseInsensitive))
+    if (!hidesCardNumbers(paySchemas))
         return;
-    for (FieldShortInfo &field : payment.fields) {
-        if (looksLikeCardNumber(field.value))
-            field.value = getMaskedCardNumber(field.value);
-    }
-    for (FieldShortInfo &field : payment.serviceFields) {
-        if (looksLikeCardNumber(field.value))
-            field.value = getMaskedCardNumber(field.value);
-    }
-    for (Attribute &attribute : payment.attributes) {
-        if (looksLikeCardNumber(attribute.value))
-            attribute.value = getMaskedCardNumber(attribute.value);
-    }
+    for (FieldShortInfo &field : payment.fields)
+        field.value = maskedIfCardNumber(field.value);
+    for (FieldShortInfo &field : payment.serviceFields)
+        field.value = maskedIfCardNumber(field.value);
+    for (Attribute &attribute : payment.attributes)
+        attribute.value = maskedIfCardNumber(attribute.value);
 }
 
 void Utillity::maskPayOutCode(FindedPayment &payment, const QStringList &paySchemas)

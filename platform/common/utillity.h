@@ -81,6 +81,13 @@ public:
     // identification, a person search and the money transfers found. The
     // names stay.
     static QString maskSecrets(const QString &text);
+    // A value that reads as a card number (13 to 19 digits, spaces and dashes
+    // between them) masked as getMaskedCardNumber() does; any other value as
+    // it is.
+    static QString maskedIfCardNumber(const QString &value);
+    // Whether payments of a provider with these schemes show card numbers
+    // masked: those of card transfers.
+    static bool hidesCardNumbers(const QStringList &paySchemas);
     // Hides card numbers in a card transfer's fields, service fields and attributes.
     static void maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas);
     // Hides the SMS code (field "code") of a money transfer pay-out.

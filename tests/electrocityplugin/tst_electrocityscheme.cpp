@@ -60,6 +60,8 @@ private slots:
     void errors_data();
     void errors();
     void closingTheWaitFormPrintsNothing();
+    void vendWithoutReceiptIsTold_data();
+    void vendWithoutReceiptIsTold();
     void notEnoughMoneyStoresNothing();
     void neitherRepeatedNorDuplicated();
 
@@ -422,6 +424,38 @@ void TestElectrocityScheme::closingTheWaitFormPrintsNothing()
     QCOMPARE(m_finished->first().first().toBool(), false);
     QCOMPARE(m_printed->count(), 0);
     QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"}));
+}
+
+void TestElectrocityScheme::vendWithoutReceiptIsTold_data()
+{
+    QTest::addColumn<bool>("emptyFile");
+    QTest::newRow("no template") << false;
+    QTest::newRow("empty template") << true;
+}
+
+void TestElectrocityScheme::vendWithoutReceiptIsTold()
+{
+    QFETCH(bool, emptyFile);
+    if (emptyFile)
+        QVERIFY(writeTemplate(QString()));
+    PaymentWidget* pay = reachPayForm();
+    QVERIFY(pay);
+    SchemeTest::amountEditor(pay)->amountSpinBox()->setValue(100);
+    emit pay->buttonClicked();
+
+    // The vend is made and its tokens are the customer's: the operator is
+    // told the receipt was not printed and where its copy is.
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>()
+                                 && m_host->current<DialogWidget>()->title() == QLatin1String("Receipt not printed"),
+                             outcomeWaitMs);
+    DialogWidget* notice = m_host->current<DialogWidget>();
+    QVERIFY(notice->text().contains(QStringLiteral("Print its copy from the payment's details")));
+    QCOMPARE(m_printed->count(), 0);
+    QVERIFY(m_finished->isEmpty());
+    QVERIFY(press(notice, "pushButtonMain"));
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsComplete|95.00|5.00|"}));
 }
 
 void TestElectrocityScheme::notEnoughMoneyStoresNothing()

@@ -60,6 +60,8 @@ private slots:
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
     void fieldsReadWithTheirCatalogueCaptions();
+    void vouchersShownReadably_data();
+    void vouchersShownReadably();
     void paymentOnItsWayTellsWhy_data();
     void paymentOnItsWayTellsWhy();
     void missingPaymentOffersNothing();
@@ -198,6 +200,46 @@ void TestPaymentTooltip::fieldsReadWithTheirCatalogueCaptions()
     QVERIFY(!captions.contains(QStringLiteral("account")));
     // A field the catalogue no longer knows keeps its name.
     QVERIFY(captions.contains(QStringLiteral("region")));
+}
+
+void TestPaymentTooltip::vouchersShownReadably_data()
+{
+    QTest::addColumn<QString>("voucher");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("notPrinted");
+
+    const QString pinVoucher = QStringLiteral(
+        "{\"face\":\"100\",\"airtime\":\"100 min\",\"serial\":\"S-77\",\"PIN\":\"7314-0052-9981\"}");
+    const QString shown = QStringLiteral("face value 100, serial S-77, PIN *****");
+    QTest::newRow("printed") << pinVoucher << QString() << shown << false;
+    // Completed after its form closed: the customer has no voucher yet.
+    QTest::newRow("not printed") << pinVoucher << QStringLiteral("voucher receipt not printed") << shown << true;
+    QTest::newRow("unreadable") << QStringLiteral("PIN 7314-0052-9981") << QString()
+                                << QStringLiteral("The voucher cannot be read") << false;
+}
+
+void TestPaymentTooltip::vouchersShownReadably()
+{
+    QFETCH(QString, voucher);
+    QFETCH(QString, comment);
+    QFETCH(QString, shown);
+    QFETCH(bool, notPrinted);
+    FindedPayment sale = payment(PaymentStateCode::PsComplete);
+    sale.attributes << Attribute(QStringLiteral("Voucher"), voucher);
+    sale.comment = comment;
+
+    PaymentTooltip details(nullptr);
+    details.setPayment(sale);
+    const QStringList texts = labelTexts(&details);
+    QVERIFY2(texts.contains(shown), qPrintable(texts.join(QLatin1Char('|'))));
+    for (const QString &text : texts) {
+        QVERIFY2(!text.contains(QStringLiteral("7314")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1Char('{')), qPrintable(text));
+    }
+    QCOMPARE(texts.contains(QStringLiteral("The voucher was not printed: print the receipt copy for the customer.")),
+             notPrinted);
+    QVERIFY(details.availableActions().contains(QStringLiteral("copyButton")));
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 using DeviceCore::DevicesManager;
@@ -59,6 +60,7 @@ private slots:
     void copyFailureAddsNoPage();
     void mergeFailureKeepsThePages();
     void pageNamesNeverCollide();
+    void captionIsShownAsSent();
 
 private:
     // Starts the process with the input; gives the edit form.
@@ -437,6 +439,19 @@ void TestInputImageProcess::pageNamesNeverCollide()
         QFile file(QDir(m_fixture->documents()).filePath(name));
         QVERIFY2(file.open(QIODevice::ReadOnly) && file.readAll() == "earlier", qPrintable(name));
     }
+}
+
+void TestInputImageProcess::captionIsShownAsSent()
+{
+    // The caption is the catalogue's: markup in it is shown, not rendered.
+    QVariantMap input = fieldInput();
+    input.insert(QStringLiteral("imageCaption"), QStringLiteral("<b>Passport</b> & <i>visa</i>"));
+    DialogWidget* edit = start(input);
+    QVERIFY(edit);
+    auto* title = edit->findChild<QLabel*>(QStringLiteral("titleLabel"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("<b>Passport</b> & <i>visa</i>"));
+    QCOMPARE(title->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestInputImageProcess)

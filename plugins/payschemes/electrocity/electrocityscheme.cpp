@@ -1,6 +1,7 @@
 #include "electrocityscheme.h"
 
 #include <schemeparts/amounteditor.h>
+#include <schemeparts/receiptnotice.h>
 #include <schemeparts/schemeforms.h>
 
 #include <forms/abstractpaymentfieldview.h>
@@ -295,8 +296,8 @@ void ElectrocityScheme::onPayingComplete(AttributeList paymentAttributes)
         return;
     m_finishing = true;
     // The receipt reads the vend from the stored payment.
-    createPaymentReceipt(true);
-    delayedFinish(finishDelayMs);
+    ReceiptNotice::finish(*this, printPaymentReceipt(true), ReceiptNotice::paymentReceiptNotPrinted(),
+                          finishDelayMs);
 }
 
 void ElectrocityScheme::onPayingError(QString errorMessage)
