@@ -388,16 +388,16 @@ void TestRequest::logCopyMasksPersonalData_data()
     // Whatever an identification carries is the person's.
     QTest::newRow("identification")
         << true
-        << TypedFields{{"lname", "Petrova"},      {"fname", "Anna"},
-                                          {"birth", "1980-02-01"},   {"phone", "79161234567"},
-                                          {"doctype", "21"},         {"docnumber", "4510 123456"}}
-        << QStringList{"Petrova", "Anna", "1980-02-01", "79161234567", "21", "4510 123456"};
+        << TypedFields{{"lname", "Petrova"},       {"fname", "Anna"},
+                       {"birth", "1980-02-01"},    {"phone", "79161234567"},
+                       {"doctype", "passport-rf"}, {"docnumber", "4510 123456"}}
+        << QStringList{"Petrova", "Anna", "1980-02-01", "79161234567", "passport-rf", "4510 123456"};
     // A payment with the identity check's answers: the account stays readable.
     QTest::newRow("payment with identity data")
         << false
-        << TypedFields{{"account", "40817810"},   {"passport", "4510123456"},
-                                          {"lname", "Petrova"},      {"fname", "Anna"},
-                                          {"mname", "Sergeevna"},    {"birthDate", "1980-02-01"}}
+        << TypedFields{{"account", "40817810"}, {"passport", "4510123456"},
+                       {"lname", "Petrova"},    {"fname", "Anna"},
+                       {"mname", "Sergeevna"},  {"birthDate", "1980-02-01"}}
         << QStringList{"4510123456", "Petrova", "Anna", "Sergeevna", "1980-02-01"};
 }
 
