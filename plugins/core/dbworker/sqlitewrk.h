@@ -78,7 +78,9 @@ public:
     // Payments: storing, polling and look-up. A payment is identified by its
     // number together with its operator. Amounts are in the gateway currency
     // and stored with two decimals; a row whose values no longer match its
-    // hash is neither polled nor found.
+    // hash is neither polled nor found. A payment whose last attempt did not
+    // reach the gateway is polled at most once a minute, and that attempt
+    // does not count towards the 50 failed ones that end its polling.
     qlonglong addPayment(Provider provider, FieldShortInfoList serviceFields, qreal amount, qreal commission,
                          qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                          PaymentResultCode::CodeId resultCode, bool onlyCheck, QString comment,

@@ -72,6 +72,15 @@ QString placeholders(int count)
     return marks.join(QStringLiteral(", "));
 }
 
+// A payment waiting for an unreachable gateway is tried again once a
+// minute, whatever its window allows.
+QString unreachedBackOff()
+{
+    return QStringLiteral("   AND (p.payResultCode IS NOT '%1' OR p.stateUpdate <= "
+                          "datetime('now','localtime','-1 minutes')) \n")
+        .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable));
+}
+
 } // namespace
 
 qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
@@ -98,7 +107,8 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
                        " p.serverPtId, p.userId, p.dealerToPay, p.dealerCommission, p.hash, p.postDate, p.comment\n"
                        " FROM payTransaction p  WHERE ")
         + userCondition
-        + QStringLiteral("       (p.providerId <> '____') \n   AND p.fatalError < 50 \n   AND (") + preparedWindow()
+        + QStringLiteral("       (p.providerId <> '____') \n   AND p.fatalError < 50 \n") + unreachedBackOff()
+        + QStringLiteral("   AND (") + preparedWindow()
         + QStringLiteral("\n        OR ") + checkedWindow() + QStringLiteral("\n        OR ") + statusWindow()
         + QStringLiteral(")\n ORDER BY p.onlyCheck desc, p.stateUpdate, p.ptId");
 

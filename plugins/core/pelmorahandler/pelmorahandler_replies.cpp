@@ -30,6 +30,13 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         return;
     if (aCommand.whom != objectName())
         return;
+    // Any answer, a failure included, shows that the gateway can be reached.
+    const bool reached = !aCommand.unanswered;
+    if (reached != isGatewayReachable())
+        gateLog.info(Q_FUNC_INFO, reached ? QStringLiteral("The gateway answers again")
+                                          : QStringLiteral("The gateway cannot be reached: payments wait for the "
+                                                           "connection"));
+    setGatewayReachable(reached);
 
     if (!networkErrorMessage.isEmpty()) {
         onRequestError(RequestResultCode::NetworkError, false,
@@ -146,7 +153,11 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
                                        || (code != RequestResultCode::NetworkError && owner != bound);
             if (ownerExcluded)
                 exclude(owner);
-            putBack(payments, message);
+            // An attempt the gateway never saw says nothing about the
+            // payment: it waits for the connection without counting.
+            const bool unreached = code == RequestResultCode::NetworkError && command.unanswered;
+            putBack(payments, message,
+                    unreached ? PaymentResultCode::GatewayUnreachable : PaymentResultCode::RequestFailed);
         }
 
         if (proxy)
@@ -170,6 +181,12 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
         proxy->removeRequest(command);
     if (code != RequestResultCode::NetworkError && code != RequestResultCode::TemporaryError)
         exclude(bound);
+    // The balance is asked for in the background every few minutes: a
+    // window for each failed refresh would pile up during an outage.
+    if (command.type == CommandType::Balance && code == RequestResultCode::NetworkError) {
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("The balance was not refreshed: ") + message);
+        return;
+    }
     emit requestResultError(code, message);
 }
 
@@ -199,7 +216,8 @@ void PelmoraHandler::requireDisposableCode(Command &command)
     }
 }
 
-void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &message)
+void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &message,
+                             PaymentResultCode::CodeId result)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
@@ -212,7 +230,7 @@ void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &mess
             moves[payment.userId].append(qMakePair(payment.ptId, payment.stateId));
     }
     for (auto it = moves.cbegin(); it != moves.cend(); ++it)
-        db->changePaymentStates(it.value(), PaymentResultCode::RequestFailed, message, it.key());
+        db->changePaymentStates(it.value(), result, message, it.key());
 }
 
 void PelmoraHandler::exclude(qint32 userId)
