@@ -1867,6 +1867,10 @@
         <source>Stopped after %1 failed attempts. &quot;Refresh state&quot; sends the payment again.</source>
         <translation>Остановлена после %1 неудачных попыток. Кнопка «Обновить состояние» отправит платёж снова.</translation>
     </message>
+    <message>
+        <source>Waits for the connection to the gateway; it goes as soon as the gateway answers.</source>
+        <translation>Ждёт связи со шлюзом; уйдёт, как только шлюз ответит.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>

@@ -116,6 +116,9 @@ private:
     void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
 
+    // Whether the reply just handled was answered, failures included.
+    void noteGatewayReached(bool reached);
+
     // Failures.
     void processErrorResult(Command &command, RequestResultCode::CodeId code, QString message);
     void requireDisposableCode(Command &command);

@@ -30,20 +30,15 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         return;
     if (aCommand.whom != objectName())
         return;
-    // Any answer, a failure included, shows that the gateway can be reached.
-    const bool reached = !aCommand.unanswered;
-    if (reached != isGatewayReachable())
-        gateLog.info(Q_FUNC_INFO, reached ? QStringLiteral("The gateway answers again")
-                                          : QStringLiteral("The gateway cannot be reached: payments wait for the "
-                                                           "connection"));
-    setGatewayReachable(reached);
-
     if (!networkErrorMessage.isEmpty()) {
         onRequestError(RequestResultCode::NetworkError, false,
                        tr("Network error") + QStringLiteral("\n(") + networkErrorMessage + QLatin1Char(')'),
                        aCommand);
+        // Told once the request's payments wait again.
+        noteGatewayReached(!aCommand.unanswered);
         return;
     }
+    noteGatewayReached(true);
 
     // Freed after the error handling, or when the answer step is done,
     // unless a step hands it over.
@@ -120,6 +115,15 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
     // the exchange: what was held goes out.
     if (proxy->isCodeSent() && aCommand.type != CommandType::DisposableCode)
         proxy->resendHeldRequests();
+}
+
+void PelmoraHandler::noteGatewayReached(bool reached)
+{
+    if (reached != isGatewayReachable())
+        gateLog.info(Q_FUNC_INFO, reached ? QStringLiteral("The gateway answers again")
+                                          : QStringLiteral("The gateway cannot be reached: payments wait for the "
+                                                           "connection"));
+    setGatewayReachable(reached);
 }
 
 void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command)
