@@ -65,6 +65,7 @@ private slots:
     void unreachedGatewayIsTriedOnceAMinute_data();
     void unreachedGatewayIsTriedOnceAMinute();
     void unreachedAttemptsAreNotCounted();
+    void waitingPaymentsAreDueOnceTheGatewayAnswers();
     void paymentFailingItsHashIsNotSent();
     void transitionalStatesComeBackAfterTenMinutes();
     void stateReadAndChange();
@@ -346,6 +347,30 @@ void TestSqliteWrkPaymentStates::unreachedAttemptsAreNotCounted()
     // Still polled, a minute on.
     QVERIFY(PaymentWorker::run("UPDATE payTransaction SET stateUpdate=?", {timeText(m_now.addSecs(-60))}));
     QCOMPARE(due(), QList<qlonglong>({1, 2}));
+}
+
+void TestSqliteWrkPaymentStates::waitingPaymentsAreDueOnceTheGatewayAnswers()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 1LL);
+    QCOMPARE(place(7, PaymentStateCode::PsStatus, 600, 10), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsChecked, 600, 10), 2LL);
+    // Failed at the gateway, and on its way: not touched.
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 3LL);
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 600, 10), 4LL);
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=?, fatalError=7",
+                               {EnumKeys::key(PaymentResultCode::GatewayUnreachable)}));
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=? WHERE userId=5 AND ptId=3",
+                               {EnumKeys::key(PaymentResultCode::RequestFailed)}));
+    const QString changedOnTheWay = column("stateUpdate", 4);
+    QCOMPARE(due(), QList<qlonglong>());
+
+    QVERIFY(m_wrk->retryUnreachedPayments());
+    QList<Payment> payments;
+    QCOMPARE(m_wrk->getPayments(payments, 0, 0), 3);
+    QCOMPARE(numbers(payments), QList<qlonglong>({1, 1, 2}));
+    QCOMPARE(column("stateId", 1, 7), QString("PsStatus"));
+    QCOMPARE(column("fatalError", 1), QString("7"));
+    QCOMPARE(column("stateUpdate", 4), changedOnTheWay);
 }
 
 void TestSqliteWrkPaymentStates::paymentFailingItsHashIsNotSent()

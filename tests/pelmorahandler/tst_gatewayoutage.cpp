@@ -51,6 +51,7 @@ private slots:
 
     void paymentsWaitOutAnOutageLongerThanFiftyWindows();
     void waitingPaymentIsTriedOnceAMinute();
+    void waitingPaymentsGoAsSoonAsTheGatewayAnswers();
     void lostAnswerIsRetriedUnderTheSameNumber();
     void balanceRefreshDuringAnOutageRaisesNoError();
     void paymentsStoppedByAnEarlierVersionAreTakenUpAgain();
@@ -125,6 +126,26 @@ void TestGatewayOutage::waitingPaymentIsTriedOnceAMinute()
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecking"));
     QVERIFY(f.flush(1));
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPrepared"));
+}
+
+void TestGatewayOutage::waitingPaymentsGoAsSoonAsTheGatewayAnswers()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    const qlonglong ptId = f.storePayment(11);
+    QVERIFY(f.gateway.setRefusingConnections(true));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("payResultCode")), QStringLiteral("GatewayUnreachable"));
+
+    // The balance refresh finds the gateway back: the payment goes with the
+    // next cycle, without waiting out its minute.
+    QVERIFY(f.gateway.setRefusingConnections(false));
+    f.handler->timerBalanceFunc();
+    QVERIFY(f.flush(1));
+    QVERIFY(f.handler->isGatewayReachable());
+    QVERIFY(f.tick(1));
+    verifyRegisteredOnce(f, 11, ptId);
 }
 
 void TestGatewayOutage::lostAnswerIsRetriedUnderTheSameNumber()

@@ -159,6 +159,9 @@ public:
     bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                              PaymentResultCode::CodeId resultCode, const QString &errorMessage,
                              qint32 userId) override;
+    // Dates the last change of every payment waiting for the gateway, in a
+    // state the handler sends from, two minutes back.
+    bool retryUnreachedPayments() override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);

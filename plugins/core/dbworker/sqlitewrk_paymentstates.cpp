@@ -264,6 +264,24 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
     return true;
 }
 
+bool SQLiteWrk::retryUnreachedPayments()
+{
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime','-2 minutes') "
+                       "WHERE payResultCode = '%1' AND stateId IN ('%2', '%3', '%4')")
+            .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable), key(PaymentStateCode::PsPrepared),
+                 key(PaymentStateCode::PsChecked), key(PaymentStateCode::PsStatus));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    if (!execPrepared(query, statement, {})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error retrying payments waiting for the gateway: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Payments waiting for the gateway are due: %1")
+                                 .arg(query.numRowsAffected()));
+    return true;
+}
+
 bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId)
 {
     if (statuses.isEmpty())

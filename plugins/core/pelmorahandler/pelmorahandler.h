@@ -30,7 +30,7 @@ class Response;
 //
 // A payment request that got no answer at all puts its payments back to wait
 // for the connection without counting a failed attempt; the gateway counts
-// as unreachable until the next answer.
+// as unreachable until the next answer, which makes them due at once.
 //
 // The database ("database") and the settings ("settings") are taken from the
 // registry at each use. Nothing is sent while no operator is bound, and
@@ -116,7 +116,8 @@ private:
     void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
 
-    // Whether the reply just handled was answered, failures included.
+    // Whether the reply just handled was answered, failures included. When
+    // the gateway answers again, the payments waiting for it are due at once.
     void noteGatewayReached(bool reached);
 
     // Failures.

@@ -119,10 +119,16 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
 
 void PelmoraHandler::noteGatewayReached(bool reached)
 {
-    if (reached != isGatewayReachable())
-        gateLog.info(Q_FUNC_INFO, reached ? QStringLiteral("The gateway answers again")
-                                          : QStringLiteral("The gateway cannot be reached: payments wait for the "
-                                                           "connection"));
+    if (reached == isGatewayReachable())
+        return;
+    if (reached) {
+        gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway answers again"));
+        // What waited for it goes with the next cycle, not a minute later.
+        if (const QSharedPointer<AbstractDb> db = Registry::database())
+            db->retryUnreachedPayments();
+    } else {
+        gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway cannot be reached: payments wait for the connection"));
+    }
     setGatewayReachable(reached);
 }
 
