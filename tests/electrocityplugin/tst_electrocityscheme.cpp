@@ -348,7 +348,8 @@ void TestElectrocityScheme::errors_data()
     QTest::newRow("check error") << false << int(PaymentStateCode::PsCheckError) << "Account not found" << false
                                  << "Account not found" << QStringList{"1|1|PsCheckError|10.00|5.00|"} << "Error";
     QTest::newRow("check time-out") << false << int(PaymentStateCode::PsUndefined) << "" << false
-                                    << "Response waiting timeout" << QStringList{"1|1|PsPrepared|10.00|5.00|"} << "Error";
+                                    << "Response waiting timeout" << QStringList{"1|1|PsPrepared|10.00|5.00|"}
+                                    << "Error";
     QTest::newRow("check not stored") << false << int(PaymentStateCode::PsChecked) << "" << true
                                       << "Payment was not stored" << QStringList() << "Error";
     QTest::newRow("pay error") << true << int(PaymentStateCode::PsPayError) << "Meter blocked" << false
