@@ -7,6 +7,18 @@
         <source>Payment was not stored</source>
         <translation>Платёж не сохранён</translation>
     </message>
+    <message>
+        <source>Payment is being sent</source>
+        <translation>Платёж отправляется</translation>
+    </message>
+    <message>
+        <source>The gateway has not confirmed payment No. %1 yet. It is stored and will be sent when the gateway answers; its state is shown in today&apos;s payments.</source>
+        <translation>Шлюз ещё не подтвердил платёж № %1. Платёж сохранён и будет отправлен, когда шлюз ответит; его состояние видно в списке «Платежи за сегодня».</translation>
+    </message>
+    <message>
+        <source>Do not take this payment again.</source>
+        <translation>Не принимайте этот платёж повторно.</translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationProcess</name>
@@ -882,6 +894,10 @@
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
+    <message>
+        <source>The token will be in the payment&apos;s details once the sale is registered.</source>
+        <translation>Токен появится в подробностях платежа, когда продажа будет зарегистрирована.</translation>
+    </message>
 </context>
 <context>
     <name>FaRegister</name>
@@ -1653,6 +1669,10 @@
         <source>Unknown payment result</source>
         <translation>Неизвестный результат платежа</translation>
     </message>
+    <message>
+        <source>The gateway cannot be reached, the payment will be sent when it answers</source>
+        <translation>Нет связи со шлюзом, платёж будет отправлен, когда шлюз ответит</translation>
+    </message>
 </context>
 <context>
     <name>PaymentService</name>
@@ -1675,6 +1695,13 @@
     <message>
         <source>Payment process creation error</source>
         <translation>Не удалось начать платёж</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentStateChecker</name>
+    <message>
+        <source>The gateway cannot be reached: the check was not made. Try again when the connection is back.</source>
+        <translation>Нет связи со шлюзом: проверка не выполнена. Повторите, когда связь восстановится.</translation>
     </message>
 </context>
 <context>
@@ -1726,6 +1753,10 @@
         <source>Not sent: %1 failed attempts</source>
         <translation>Не отправлен: %1 неудачных попыток</translation>
     </message>
+    <message>
+        <source>Waiting for the connection to the gateway</source>
+        <translation>Ждёт связи со шлюзом</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusesWidget</name>
@@ -1748,6 +1779,10 @@
     <message>
         <source>In the list: %1 paid for %2</source>
         <translation>В списке: %1 оплачено на сумму %2</translation>
+    </message>
+    <message>
+        <source>No connection to the gateway. Payments waiting to be sent: %1. They go as soon as the gateway answers.</source>
+        <translation>Нет связи со шлюзом. Ждут отправки платежей: %1. Они уйдут, как только шлюз ответит.</translation>
     </message>
 </context>
 <context>
@@ -1856,6 +1891,10 @@
         <source>Stopped after %1 failed attempts. &quot;Refresh state&quot; sends the payment again.</source>
         <translation>Остановлена после %1 неудачных попыток. Кнопка «Обновить состояние» отправит платёж снова.</translation>
     </message>
+    <message>
+        <source>Waits for the connection to the gateway; it goes as soon as the gateway answers.</source>
+        <translation>Ждёт связи со шлюзом; уйдёт, как только шлюз ответит.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -1928,6 +1967,10 @@
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>The voucher will be in the payment&apos;s details once the sale is registered.</source>
+        <translation>Ваучер появится в подробностях платежа, когда продажа будет зарегистрирована.</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,7 @@ const QList<State> completedStates = {PaymentStateCode::PsComplete};
 const QList<State> refundedStates = {PaymentStateCode::PsReturned};
 
 const qint32 activeOperator = -1;
+const qint32 everyOperator = 0;
 const qint32 statusListLimit = 30;
 
 } // namespace
@@ -58,6 +59,17 @@ FindedPaymentList PaymentRepository::paymentStatusList()
     for (FindedPayment& payment : payments)
         hideSecrets(payment);
     return payments;
+}
+
+int PaymentRepository::paymentsWaitingToBeSent()
+{
+    QList<State> states = inProgressStates;
+    int waiting = 0;
+    for (const FindedPayment& payment : m_db->findPaymentByStatus(states, false, everyOperator)) {
+        if (!payment.isSendingStopped())
+            ++waiting;
+    }
+    return waiting;
 }
 
 void PaymentRepository::hideSecrets(FindedPayment& payment)

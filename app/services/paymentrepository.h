@@ -21,6 +21,10 @@ public:
     // Today's payments of the signed-in operator, newest first, at most 30;
     // check-only payments and repeated ones left out.
     FindedPaymentList paymentStatusList();
+    // Payments of every operator of the workstation that the gateway
+    // handler still has to send, check-only ones left out; those it no
+    // longer sends are not counted.
+    int paymentsWaitingToBeSent();
 
 private:
     void hideSecrets(FindedPayment& payment);

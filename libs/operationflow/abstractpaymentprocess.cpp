@@ -303,7 +303,7 @@ void AbstractPaymentProcess::startChecking(int seconds)
                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
     m_paying = false;
     startFollowing(seconds, {PaymentStateCode::PsChecked},
-                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError});
+                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError}, true);
 }
 
 void AbstractPaymentProcess::startPaying(int seconds)
@@ -311,8 +311,24 @@ void AbstractPaymentProcess::startPaying(int seconds)
     flowLog.info(Q_FUNC_INFO, QStringLiteral("Start online paying for provider %1 with id = %2")
                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
     m_paying = true;
+    // A stored payment waits for the gateway as long as it takes.
     startFollowing(seconds, {PaymentStateCode::PsComplete},
-                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError, PaymentStateCode::PsPayError});
+                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError, PaymentStateCode::PsPayError}, false);
+}
+
+QString AbstractPaymentProcess::pendingPaymentTitle()
+{
+    return tr("Payment is being sent");
+}
+
+QString AbstractPaymentProcess::pendingPaymentText(const QString& goodsPlace) const
+{
+    QString text = tr("The gateway has not confirmed payment No. %1 yet. It is stored and will be sent when the "
+                      "gateway answers; its state is shown in today's payments.")
+                       .arg(m_payment.ptId);
+    if (!goodsPlace.isEmpty())
+        text += QLatin1Char(' ') + goodsPlace;
+    return text + QLatin1Char(' ') + tr("Do not take this payment again.");
 }
 
 void AbstractPaymentProcess::replaceOrRemoveTag(QString& text, const QString& tag, const QString& value)
@@ -410,7 +426,8 @@ void AbstractPaymentProcess::reportStoreFailure()
 }
 
 void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
-                                            const QList<PaymentStateCode::CodeId>& errorStates)
+                                            const QList<PaymentStateCode::CodeId>& errorStates,
+                                            bool endWhenGatewayUnreachable)
 {
     const bool notStored = m_payment.ptId <= 0;
     const bool notSent = m_paying && m_payment.onlyCheck && m_payment.ptId == m_unsentCheckPtId;
@@ -433,6 +450,7 @@ void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStat
     connect(this, &AbstractPaymentProcess::abortChecking, checker, &PaymentStateChecker::stop);
     checker->setCompleteStates(completeStates);
     checker->setErrorStates(errorStates);
+    checker->setEndWhenGatewayUnreachable(endWhenGatewayUnreachable);
     checker->start(seconds);
 }
 

@@ -87,9 +87,17 @@ public:
     void cancelCheckedPayment();
     // Follow the current payment's state for at most seconds polls. A
     // payment that was not stored, or whose send failed, ends at once in
-    // onCheckingError or onPayingError.
+    // onCheckingError or onPayingError; so does a check whose request did
+    // not reach the gateway. A payment keeps waiting for the gateway.
     void startChecking(int seconds);
     void startPaying(int seconds);
+
+    // What a payment whose final state did not come in time tells the
+    // operator, so that nobody takes it again: it is stored and will be sent
+    // when the gateway answers. goodsPlace says where the scheme's voucher
+    // or token will be.
+    static QString pendingPaymentTitle();
+    QString pendingPaymentText(const QString& goodsPlace = QString()) const;
 
     // One substitution of the receipt rules (ReceiptTemplate) in text.
     static void replaceOrRemoveTag(QString& text, const QString& tag, const QString& value);
@@ -147,7 +155,7 @@ private slots:
 
 private:
     void startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
-                        const QList<PaymentStateCode::CodeId>& errorStates);
+                        const QList<PaymentStateCode::CodeId>& errorStates, bool endWhenGatewayUnreachable);
 
     // A check-only payment whose send was refused: following it would only
     // wait for the time-out.

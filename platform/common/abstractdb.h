@@ -186,4 +186,8 @@ public:
     virtual bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                                      PaymentResultCode::CodeId resultCode, const QString &errorMessage,
                                      qint32 userId);
+    // The gateway answers again: the payments of every operator that wait
+    // for it become due at once, their counts of failed attempts kept. This
+    // default does nothing and answers false; the worker overrides it.
+    virtual bool retryUnreachedPayments();
 };

@@ -63,6 +63,9 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         if (payment.isSendingStopped())
             addRow(tr("Sending"), tr("Stopped after %1 failed attempts. \"Refresh state\" sends the payment again.")
                                       .arg(FindedPayment::MaxFailedAttempts));
+        else if (payment.payResultCode == PaymentResultCode::GatewayUnreachable)
+            addRow(tr("Sending"), tr("Waits for the connection to the gateway; it goes as soon as the gateway "
+                                     "answers."));
     }
     // Stored fields carry no caption: the catalogue has it.
     const QSharedPointer<AbstractDb> db = Registry::database();

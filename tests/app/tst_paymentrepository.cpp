@@ -40,6 +40,7 @@ private slots:
     void detailsMaskThePayOutCode();
     void statusListNewestThirtyOfToday();
     void statusListLeavesOut();
+    void paymentsWaitingOfEveryOperator();
 
 private:
     qlonglong store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId = operatorId,
@@ -262,6 +263,25 @@ void TestPaymentRepository::statusListLeavesOut()
     QVERIFY(signIn(operatorId));
 
     QCOMPARE(listed(payments), expected);
+}
+
+void TestPaymentRepository::paymentsWaitingOfEveryOperator()
+{
+    PaymentRepository repository(m_db.data());
+    const int before = repository.paymentsWaitingToBeSent();
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsPrepared) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsChecking) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsStatus, otherOperatorId) > 0);
+    // Not to be sent: done, failed, a check, one the handler gave up on.
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsComplete) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsPayError) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsPrepared, operatorId, true) > 0);
+    const qlonglong stopped = store(QStringLiteral("water"), PaymentStateCode::PsPrepared);
+    for (int attempt = 0; attempt < FindedPayment::MaxFailedAttempts; ++attempt)
+        QVERIFY(m_db->changePaymentState(stopped, PaymentStateCode::PsPrepared, PaymentResultCode::RequestFailed,
+                                         QStringLiteral("Refused"), operatorId));
+
+    QCOMPARE(repository.paymentsWaitingToBeSent(), before + 3);
 }
 
 QTEST_MAIN(TestPaymentRepository)

@@ -345,19 +345,26 @@ void TestElectrocityScheme::errors_data()
     QTest::addColumn<bool>("refuseStore");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("title");
 
     QTest::newRow("check error") << false << int(PaymentStateCode::PsCheckError) << "Account not found" << false
-                                 << "Account not found" << QStringList{"1|1|PsCheckError|10.00|5.00|"};
+                                 << "Account not found" << QStringList{"1|1|PsCheckError|10.00|5.00|"} << "Error";
     QTest::newRow("check time-out") << false << int(PaymentStateCode::PsUndefined) << "" << false
-                                    << "Response waiting timeout" << QStringList{"1|1|PsPrepared|10.00|5.00|"};
+                                    << "Response waiting timeout" << QStringList{"1|1|PsPrepared|10.00|5.00|"}
+                                    << "Error";
     QTest::newRow("check not stored") << false << int(PaymentStateCode::PsChecked) << "" << true
-                                      << "Payment was not stored" << QStringList();
+                                      << "Payment was not stored" << QStringList() << "Error";
     QTest::newRow("pay error") << true << int(PaymentStateCode::PsPayError) << "Meter blocked" << false
-                               << "Meter blocked" << QStringList{checkRow, "2|0|PsPayError|10.00|5.00|"};
+                               << "Meter blocked" << QStringList{checkRow, "2|0|PsPayError|10.00|5.00|"} << "Error";
+    // Stored and still on its way: nobody sells it again.
     QTest::newRow("pay time-out") << true << int(PaymentStateCode::PsUndefined) << "" << false
-                                  << "Response waiting timeout" << QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"};
+                                  << "The gateway has not confirmed payment No. 2 yet. It is stored and will be sent "
+                                     "when the gateway answers; its state is shown in today's payments. The token "
+                                     "will be in the payment's details once the sale is registered. Do not take this "
+                                     "payment again."
+                                  << QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"} << "Payment is being sent";
     QTest::newRow("pay not stored") << true << int(PaymentStateCode::PsComplete) << "" << true
-                                    << "Payment was not stored" << QStringList{checkRow};
+                                    << "Payment was not stored" << QStringList{checkRow} << "Error";
 }
 
 void TestElectrocityScheme::errors()
@@ -368,6 +375,7 @@ void TestElectrocityScheme::errors()
     QFETCH(bool, refuseStore);
     QFETCH(QString, shown);
     QFETCH(QStringList, rows);
+    QFETCH(QString, title);
     QVERIFY(writeTemplate(QStringLiteral("%%amount%%")));
     GatewayStandIn::Answer& answer = paying ? m_fixture->gateway()->payAnswer : m_fixture->gateway()->checkAnswer;
     answer = {PaymentStateCode::CodeId(state), gatewayError, AttributeList()};
@@ -392,7 +400,7 @@ void TestElectrocityScheme::errors()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>()
-                                 && m_host->current<DialogWidget>()->title() == QStringLiteral("Error"),
+                                 && m_host->current<DialogWidget>()->title() == title,
                              outcomeWaitMs);
     DialogWidget* error = m_host->current<DialogWidget>();
     QCOMPARE(error->text(), shown);

@@ -246,32 +246,43 @@ void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("failedAttempts");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("notShown");
 
     const QString network = QStringLiteral("Network error\n(Connection refused)");
     const QString stopped = QStringLiteral("Stopped after 50 failed attempts. \"Refresh state\" sends the payment again.");
-    QTest::newRow("waiting, gateway not reached") << int(PaymentStateCode::PsPrepared) << 3 << network
-                                                  << QStringList{"Last attempt", network} << QStringList{stopped};
-    QTest::newRow("waiting, no attempt failed") << int(PaymentStateCode::PsStatus) << 0 << QString()
-                                                << QStringList{} << QStringList{"Last attempt", stopped};
-    QTest::newRow("given up") << int(PaymentStateCode::PsChecked) << 50 << network
-                              << QStringList{"Last attempt", network, "Sending", stopped} << QStringList{};
-    QTest::newRow("final") << int(PaymentStateCode::PsComplete) << 50 << network << QStringList{}
-                           << QStringList{"Last attempt", network, stopped};
+    const QString waits =
+        QStringLiteral("Waits for the connection to the gateway; it goes as soon as the gateway answers.");
+    const int failed = PaymentResultCode::RequestFailed;
+    const int unreachable = PaymentResultCode::GatewayUnreachable;
+    QTest::newRow("waiting, gateway refused") << int(PaymentStateCode::PsPrepared) << 3 << failed << network
+                                              << QStringList{"Last attempt", network} << QStringList{stopped, waits};
+    QTest::newRow("waiting, gateway not reached")
+        << int(PaymentStateCode::PsPrepared) << 3 << unreachable << network
+        << QStringList{"Last attempt", network, "Sending", waits} << QStringList{stopped};
+    QTest::newRow("waiting, no attempt failed") << int(PaymentStateCode::PsStatus) << 0 << int(PaymentResultCode::Success)
+                                                << QString() << QStringList{}
+                                                << QStringList{"Last attempt", stopped, waits};
+    QTest::newRow("given up") << int(PaymentStateCode::PsChecked) << 50 << failed << network
+                              << QStringList{"Last attempt", network, "Sending", stopped} << QStringList{waits};
+    QTest::newRow("final") << int(PaymentStateCode::PsComplete) << 50 << unreachable << network << QStringList{}
+                           << QStringList{"Last attempt", network, stopped, waits};
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy()
 {
     QFETCH(int, state);
     QFETCH(int, failedAttempts);
+    QFETCH(int, result);
     QFETCH(QString, error);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, notShown);
 
     FindedPayment entry = payment(PaymentStateCode::CodeId(state));
     entry.failedAttempts = failedAttempts;
+    entry.payResultCode = PaymentResultCode::CodeId(result);
     entry.fatalError = failedAttempts > 0;
     entry.errorMsg = error;
     PaymentTooltip details(nullptr);

@@ -410,15 +410,23 @@ void TestPinScheme::unstoredSaleGetsNoReceipt()
 void TestPinScheme::failedSale_data()
 {
     QTest::addColumn<bool>("timeout");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("gateway refused the payment") << false << QStringLiteral("Wrong phone number");
-    QTest::newRow("no final state in time") << true << QStringLiteral("Response waiting timeout");
+    QTest::newRow("gateway refused the payment") << false << QStringLiteral("Error")
+                                                 << QStringLiteral("Wrong phone number");
+    // Stored and still on its way: nobody sells it again.
+    QTest::newRow("no final state in time")
+        << true << QStringLiteral("Payment is being sent")
+        << QStringLiteral("The gateway has not confirmed payment No. 1 yet. It is stored and will be sent when the "
+                          "gateway answers; its state is shown in today's payments. The voucher will be in the "
+                          "payment's details once the sale is registered. Do not take this payment again.");
 }
 
 void TestPinScheme::failedSale()
 {
     QFETCH(bool, timeout);
+    QFETCH(QString, title);
     QFETCH(QString, text);
     if (!timeout) {
         m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsPayError;
@@ -433,7 +441,7 @@ void TestPinScheme::failedSale()
         m_scheme->onPayingTimeout();
     QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 4, outcomeWaitMs);
     DialogWidget* error = dialog();
-    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->title(), title);
     QCOMPARE(error->text(), text);
     emit error->buttonClicked();
     QCOMPARE(m_finished->size(), 1);

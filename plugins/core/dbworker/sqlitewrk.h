@@ -78,7 +78,9 @@ public:
     // Payments: storing, polling and look-up. A payment is identified by its
     // number together with its operator. Amounts are in the gateway currency
     // and stored with two decimals; a row whose values no longer match its
-    // hash is neither polled nor found.
+    // hash is neither polled nor found. A payment whose last attempt did not
+    // reach the gateway is polled at most once a minute, and that attempt
+    // does not count towards the 50 failed ones that end its polling.
     qlonglong addPayment(Provider provider, FieldShortInfoList serviceFields, qreal amount, qreal commission,
                          qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                          PaymentResultCode::CodeId resultCode, bool onlyCheck, QString comment,
@@ -158,6 +160,9 @@ public:
     bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                              PaymentResultCode::CodeId resultCode, const QString &errorMessage,
                              qint32 userId) override;
+    // Dates the last change of every payment waiting for the gateway, in a
+    // state the handler sends from, two minutes back.
+    bool retryUnreachedPayments() override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);

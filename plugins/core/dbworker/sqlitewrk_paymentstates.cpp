@@ -72,6 +72,15 @@ QString placeholders(int count)
     return marks.join(QStringLiteral(", "));
 }
 
+// A payment waiting for an unreachable gateway is tried again once a
+// minute, whatever its window allows.
+QString unreachedBackOff()
+{
+    return QStringLiteral("   AND (p.payResultCode IS NOT '%1' OR p.stateUpdate <= "
+                          "datetime('now','localtime','-1 minutes')) \n")
+        .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable));
+}
+
 } // namespace
 
 qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
@@ -98,7 +107,8 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
                        " p.serverPtId, p.userId, p.dealerToPay, p.dealerCommission, p.hash, p.postDate, p.comment\n"
                        " FROM payTransaction p  WHERE ")
         + userCondition
-        + QStringLiteral("       (p.providerId <> '____') \n   AND p.fatalError < 50 \n   AND (") + preparedWindow()
+        + QStringLiteral("       (p.providerId <> '____') \n   AND p.fatalError < 50 \n") + unreachedBackOff()
+        + QStringLiteral("   AND (") + preparedWindow()
         + QStringLiteral("\n        OR ") + checkedWindow() + QStringLiteral("\n        OR ") + statusWindow()
         + QStringLiteral(")\n ORDER BY p.onlyCheck desc, p.stateUpdate, p.ptId");
 
@@ -251,6 +261,24 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
     }
     sqlLog.info(Q_FUNC_INFO,
                 QStringLiteral("Set states for payments %1.\n%2").arg(numbers.join(QStringLiteral(", ")), statement));
+    return true;
+}
+
+bool SQLiteWrk::retryUnreachedPayments()
+{
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime','-2 minutes') "
+                       "WHERE payResultCode = '%1' AND stateId IN ('%2', '%3', '%4')")
+            .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable), key(PaymentStateCode::PsPrepared),
+                 key(PaymentStateCode::PsChecked), key(PaymentStateCode::PsStatus));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    if (!execPrepared(query, statement, {})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error retrying payments waiting for the gateway: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Payments waiting for the gateway are due: %1")
+                                 .arg(query.numRowsAffected()));
     return true;
 }
 

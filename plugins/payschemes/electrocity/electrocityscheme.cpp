@@ -307,7 +307,14 @@ void ElectrocityScheme::onPayingError(QString errorMessage)
 
 void ElectrocityScheme::onPayingTimeout()
 {
-    onCheckingTimeout();
+    flowLog.info(Q_FUNC_INFO);
+    // The vend stands in the database and the handler goes on with it.
+    errorForm = SchemeForms::createMessageForm(
+        pendingPaymentTitle(),
+        pendingPaymentText(tr("The token will be in the payment's details once the sale is registered.")),
+        tr("Close"), SchemeForms::CloseButton::Hidden);
+    connect(errorForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onClose);
+    showWidget(errorForm);
 }
 
 void ElectrocityScheme::showErrorForm(const QString& text)

@@ -199,7 +199,13 @@ void PinScheme::onPayingError(QString errorMsg)
 void PinScheme::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);
-    showErrorForm(tr("Response waiting timeout"));
+    // The sale stands in the database and the handler goes on with it.
+    errorForm = createMessageForm(
+        pendingPaymentTitle(),
+        pendingPaymentText(tr("The voucher will be in the payment's details once the sale is registered.")));
+    errorForm->setCloseButtonVisible(false);
+    connect(errorForm, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
+    showWidget(errorForm);
 }
 
 void PinScheme::onGetVouchersTimeout()
