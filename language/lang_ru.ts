@@ -649,14 +649,6 @@
         <translation>Ошибка</translation>
     </message>
     <message>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
-    </message>
-    <message>
         <source>Payment was not stored</source>
         <translation>Платёж не сохранён</translation>
     </message>
@@ -1672,6 +1664,33 @@
     <message>
         <source>The gateway cannot be reached, the payment will be sent when it answers</source>
         <translation>Нет связи со шлюзом, платёж будет отправлен, когда шлюз ответит</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentSchemeBase</name>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Processing of payment...</source>
+        <translation>Проведение платежа...</translation>
+    </message>
+    <message>
+        <source>Payment in process. Please, wait</source>
+        <translation>Платёж проводится. Подождите, пожалуйста</translation>
     </message>
 </context>
 <context>
