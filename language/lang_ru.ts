@@ -952,16 +952,8 @@
         <translation>Найти</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Empty attributes received</source>
         <translation>Данные не получены</translation>
-    </message>
-    <message>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
         <source>Pay</source>
@@ -970,14 +962,6 @@
     <message>
         <source>Print precheck</source>
         <translation>Печать предчека</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Номер задолженности</source>
@@ -1397,24 +1381,8 @@
         <translation>Найти</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Empty attributes received</source>
         <translation>Данные не получены</translation>
-    </message>
-    <message>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>First name</source>

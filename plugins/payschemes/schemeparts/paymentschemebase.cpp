@@ -163,8 +163,18 @@ CommissionCalculatorView* PaymentSchemeBase::amountEditor() const
 
 void PaymentSchemeBase::updateAmountEditor(double amount, bool writeAmount, bool writeToPay)
 {
-    AmountEditor::update(*this, m_amountEditor, toPayCalculator(), minAmount(), maxAmount(), amount, writeAmount,
-                         writeToPay);
+    AmountEditor::update(*this, m_amountEditor, toPayCalculator(), editorMinimum(), editorMaximum(), amount,
+                         writeAmount, writeToPay);
+}
+
+double PaymentSchemeBase::editorMinimum() const
+{
+    return minAmount();
+}
+
+double PaymentSchemeBase::editorMaximum() const
+{
+    return maxAmount();
 }
 
 const AbstractCommissionCalculator& PaymentSchemeBase::toPayCalculator() const

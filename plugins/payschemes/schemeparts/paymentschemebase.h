@@ -87,9 +87,12 @@ protected:
     CommissionCalculatorView* createAmountEditor();
     // The editor of the current form; null before one is made.
     CommissionCalculatorView* amountEditor() const;
-    // Puts amount, clamped to minAmount()..maxAmount(), and its to-pay value
-    // by toPayCalculator() into the editor; only the sides asked for.
+    // Puts amount, clamped to the editor's range, and its to-pay value by
+    // toPayCalculator() into the editor; only the sides asked for.
     void updateAmountEditor(double amount, bool writeAmount, bool writeToPay);
+    // The editor's range: minAmount()..maxAmount().
+    virtual double editorMinimum() const;
+    virtual double editorMaximum() const;
     // The calculator of the editor's to-pay value: the lower one.
     virtual const AbstractCommissionCalculator& toPayCalculator() const;
     // The operator's edits: the other side follows, then
