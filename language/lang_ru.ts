@@ -855,36 +855,12 @@
 <context>
     <name>ElectrocityScheme</name>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>Check</source>
         <translation>Проверить</translation>
     </message>
     <message>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
-    </message>
-    <message>
         <source>Pay</source>
         <translation>Оплатить</translation>
-    </message>
-    <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
     </message>
     <message>
         <source>The token will be in the payment&apos;s details once the sale is registered.</source>
@@ -1916,10 +1892,6 @@
         <translation>Ошибка выполнения операции</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Response waiting timeout</source>
         <translation>Истекло время ожидания ответа</translation>
     </message>
@@ -1942,18 +1914,6 @@
     <message>
         <source>Pay</source>
         <translation>Оплатить</translation>
-    </message>
-    <message>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
     </message>
     <message>
         <source>The voucher will be in the payment&apos;s details once the sale is registered.</source>
