@@ -512,10 +512,6 @@
         <translation>Печать предчека</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Готово</translation>
     </message>
@@ -526,14 +522,6 @@
     <message>
         <source>Money transfer created</source>
         <translation>Перевод создан</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
