@@ -201,6 +201,9 @@ void PaymentSchemeBase::amountEditorChanged()
 void PaymentSchemeBase::showFatalError(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO, text);
+    // The run has failed: a check still running must not bring another
+    // form back over the error.
+    emit abortChecking();
     DialogWidget* form =
         SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
     connect(form, &BaseWidget::buttonClicked, this, &PaymentSchemeBase::onClose);

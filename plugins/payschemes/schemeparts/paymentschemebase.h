@@ -103,7 +103,7 @@ protected:
     // nothing by default.
     virtual void amountEditorChanged();
 
-    // The error form whose "Close" ends the run.
+    // The error form whose "Close" ends the run; a running check stops.
     void showFatalError(const QString& text);
     // The form of a payment that waits for its final state; its close
     // button, when shown, ends the run.
