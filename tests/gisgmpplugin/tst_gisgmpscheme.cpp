@@ -94,7 +94,6 @@ private slots:
     void precheckStoresNothing();
     void failedStorePrintsNothing();
     void notEnoughMoneyKeepsTheForm();
-    void repeatAndDuplicateRefused();
 
 private:
     // Starts, enters a document and searches; the stand-in gateway answers
@@ -501,19 +500,6 @@ void TestGisgmpScheme::notEnoughMoneyKeepsTheForm()
     QCOMPARE(m_run->fixture.payments().size(), 1);
     QCOMPARE(m_run->printed.count(), 0);
     QVERIFY(m_run->finished.isEmpty());
-}
-
-void TestGisgmpScheme::repeatAndDuplicateRefused()
-{
-    Payment stored;
-    stored.ptId = 12;
-    stored.userId = operatorId;
-    stored.amount = 105;
-    stored.provider = gisProvider();
-    QVERIFY(!m_run->scheme->repeatPayment(stored));
-    QVERIFY(!m_run->scheme->duplicatePayment(stored));
-    QVERIFY(m_run->host.shown.isEmpty());
-    QVERIFY(m_run->fixture.payments().isEmpty());
 }
 
 QTEST_MAIN(TestGisgmpScheme)

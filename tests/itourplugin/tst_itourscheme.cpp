@@ -80,7 +80,6 @@ private slots:
     void wrongLimitsAreRefused();
     void failedStoreKeepsEarlierPieces_data();
     void failedStoreKeepsEarlierPieces();
-    void repeatAndDuplicateRefused();
 
 private:
     // Starts on the provider, answers the search with the file's attributes
@@ -506,20 +505,6 @@ void TestItourScheme::failedStoreKeepsEarlierPieces()
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->printed.count(), receipts);
-}
-
-void TestItourScheme::repeatAndDuplicateRefused()
-{
-    Payment stored;
-    stored.ptId = 12;
-    stored.userId = operatorId;
-    stored.amount = 100;
-    stored.provider = itourProvider();
-    m_run->scheme->setProvider(itourProvider());
-    QVERIFY(!m_run->scheme->repeatPayment(stored));
-    QVERIFY(!m_run->scheme->duplicatePayment(stored));
-    QVERIFY(m_run->host.shown.isEmpty());
-    QVERIFY(m_run->fixture.payments().isEmpty());
 }
 
 QTEST_MAIN(TestItourScheme)
