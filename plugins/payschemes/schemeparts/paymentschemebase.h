@@ -24,7 +24,8 @@ class PaymentWidget;
 //   finishing with success nothing ends it otherwise;
 // - the provider's commission calculators;
 // - the check form, whose fields a check-only payment carries to the gateway;
-// - the amount editor, held to minAmount()..maxAmount();
+// - the amount editor, held to its range (minAmount()..maxAmount() unless
+//   a scheme says otherwise);
 // - the error, wait and pending forms, the store of a payment and the end
 //   with its receipt.
 // Repeating or duplicating a stored payment is refused unless a scheme
@@ -90,7 +91,7 @@ protected:
     // Puts amount, clamped to the editor's range, and its to-pay value by
     // toPayCalculator() into the editor; only the sides asked for.
     void updateAmountEditor(double amount, bool writeAmount, bool writeToPay);
-    // The editor's range: minAmount()..maxAmount().
+    // The editor's range: minAmount()..maxAmount() by default.
     virtual double editorMinimum() const;
     virtual double editorMaximum() const;
     // The calculator of the editor's to-pay value: the lower one.
@@ -112,7 +113,7 @@ protected:
     // operator (pendingPaymentText()); the caller connects its "Close".
     DialogWidget* showPendingForm(const QString& goodsPlace = QString());
 
-    // Stores m_payment as a new payment; false, with the error form
+    // Stores m_payment as a new payment; false, with the fatal error
     // "Payment was not stored", when it was not stored. failureLog as
     // storeNewPayment() takes it.
     bool storePayment(const char* signature, const QString& failureLog = QString());
