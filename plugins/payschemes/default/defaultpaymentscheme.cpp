@@ -172,11 +172,6 @@ void DefaultPaymentScheme::onPayingComplete(AttributeList paymentAttributes)
     finishPayment();
 }
 
-void DefaultPaymentScheme::onPayingError(QString errorMsg)
-{
-    showFatalError(errorMsg);
-}
-
 void DefaultPaymentScheme::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);

@@ -55,7 +55,6 @@ public slots:
     void onCheckingError(QString errorMsg) override;
     void onCheckingTimeout() override;
     void onPayingComplete(AttributeList paymentAttributes) override;
-    void onPayingError(QString errorMsg) override;
     void onPayingTimeout() override;
     // Prints the receipt and finishes the process a second later; once per
     // payment.

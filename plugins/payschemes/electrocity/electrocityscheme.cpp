@@ -58,7 +58,7 @@ bool ElectrocityScheme::start()
     // Nothing of the last payment or receipt copy may reach this one's rows.
     m_payment.clear();
     setCommission();
-    showCheckForm(m_provider.fields, tr("Check"), false, 0, [this] { onCheckingClick(); });
+    showWidget(createCheckForm(m_provider.fields, tr("Check"), false, [this] { onCheckingClick(); }));
     return true;
 }
 
@@ -190,12 +190,6 @@ void ElectrocityScheme::onPayingComplete(AttributeList paymentAttributes)
         return;
     // The receipt reads the vend from the stored payment.
     finishAfterReceipt(printPaymentReceipt(true));
-}
-
-void ElectrocityScheme::onPayingError(QString errorMessage)
-{
-    flowLog.info(Q_FUNC_INFO, errorMessage);
-    showFatalError(errorMessage);
 }
 
 void ElectrocityScheme::onPayingTimeout()

@@ -54,7 +54,6 @@ public slots:
     void onPayClick();
     void onCheckingComplete(AttributeList paymentAttributes) override;
     void onPayingComplete(AttributeList paymentAttributes) override;
-    void onPayingError(QString errorMessage) override;
     void onPayingTimeout() override;
 
 private:

@@ -68,7 +68,9 @@ void GisgmpScheme::showFindForm()
     FieldList document;
     document.addField(requiredField(QStringLiteral("doc_type")));
     document.addField(requiredField(QStringLiteral("doc_number")));
-    showCheckForm(document, tr("Find"), false, findFormHelpId, [this] { onFindClick(); });
+    PaymentWidget* form = createCheckForm(document, tr("Find"), false, [this] { onFindClick(); });
+    form->setHelpId(findFormHelpId);
+    showWidget(form);
 }
 
 void GisgmpScheme::onFindClick()

@@ -421,12 +421,6 @@ void GrantMoneyTransfer::onPayingComplete(AttributeList paymentAttributes)
     finishWithReceipt(false);
 }
 
-void GrantMoneyTransfer::onPayingError(QString errorMessage)
-{
-    flowLog.info(Q_FUNC_INFO, errorMessage);
-    showFatalError(errorMessage);
-}
-
 void GrantMoneyTransfer::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);

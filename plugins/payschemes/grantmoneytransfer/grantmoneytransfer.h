@@ -66,8 +66,6 @@ public slots:
     void onCheckingTimeout() override;
     // The gateway has paid: the cash leaves the box, the order is printed.
     void onPayingComplete(AttributeList paymentAttributes) override;
-    // Nothing leaves the box.
-    void onPayingError(QString errorMessage) override;
     void onPayingTimeout() override;
     // A gateway reply; only the one to this process's queued command is
     // handled (and its Response deleted), once.

@@ -60,7 +60,9 @@ void ItourScheme::showFindForm()
     m_splitCalculator.setCommission(commission.percent, commission.min, commission.fix);
     m_splitCalculator.setLimits(getProviderMinAmount(), getProviderMaxAmount());
 
-    showCheckForm(m_provider.fields, tr("Find"), true, findFormHelpId, [this] { onFindClick(); });
+    PaymentWidget* form = createCheckForm(m_provider.fields, tr("Find"), true, [this] { onFindClick(); });
+    form->setHelpId(findFormHelpId);
+    showWidget(form);
 }
 
 void ItourScheme::onFindClick()

@@ -140,12 +140,6 @@ bool PinScheme::printVoucherReceipt(bool fiscal)
     return true;
 }
 
-void PinScheme::onPayingError(QString errorMsg)
-{
-    flowLog.info(Q_FUNC_INFO);
-    showFatalError(errorMsg);
-}
-
 void PinScheme::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);

@@ -53,7 +53,6 @@ public:
 public slots:
     void onPayClick();
     void onPayingComplete(AttributeList paymentAttributes) override;
-    void onPayingError(QString errorMsg) override;
     void onPayingTimeout() override;
     void onGetVouchersTimeout();
     // The handler's getResponse: only the answer to this scheme's own

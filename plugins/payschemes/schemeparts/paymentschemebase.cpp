@@ -56,6 +56,12 @@ void PaymentSchemeBase::onCheckingTimeout()
     showFatalError(tr("Response waiting timeout"));
 }
 
+void PaymentSchemeBase::onPayingError(QString errorMessage)
+{
+    flowLog.info(Q_FUNC_INFO);
+    showFatalError(errorMessage);
+}
+
 void PaymentSchemeBase::onClose()
 {
     flowLog.info(Q_FUNC_INFO);
@@ -98,8 +104,8 @@ const UpperCommissionCalculator& PaymentSchemeBase::upperCalculator() const
     return m_upperCalculator;
 }
 
-void PaymentSchemeBase::showCheckForm(const FieldList& fields, const QString& buttonText, bool boldName, int helpId,
-                                      const std::function<void()>& onSubmit)
+PaymentWidget* PaymentSchemeBase::createCheckForm(const FieldList& fields, const QString& buttonText, bool boldName,
+                                                  const std::function<void()>& onSubmit)
 {
     flowLog.info(Q_FUNC_INFO);
     m_checkFields = new PaymentFieldListView;
@@ -111,8 +117,6 @@ void PaymentSchemeBase::showCheckForm(const FieldList& fields, const QString& bu
 
     m_checkForm = SchemeForms::createPaymentForm(*this, buttonText, boldName);
     m_checkForm->setPaymentFieldListView(m_checkFields);
-    if (helpId != 0)
-        m_checkForm->setHelpId(helpId);
     connect(m_checkForm, &BaseWidget::closeButtonClicked, this, &PaymentSchemeBase::onClose);
     connect(m_checkForm, &BaseWidget::buttonClicked, this, [this, onSubmit] {
         // A busy or invalid form does not check (a second click, Enter).
@@ -121,7 +125,7 @@ void PaymentSchemeBase::showCheckForm(const FieldList& fields, const QString& bu
     });
     // Fields that hold valid values already need no edit.
     m_checkForm->setButtonEnable(m_checkFields->isValid());
-    showWidget(m_checkForm);
+    return m_checkForm;
 }
 
 PaymentWidget* PaymentSchemeBase::checkForm() const

@@ -45,9 +45,11 @@ public:
     bool repeatPayment(const Payment& payment) override;
     bool duplicatePayment(const Payment& payment) override;
 
-    // A check that failed or got no answer in time shows the error form.
+    // A check that failed or got no answer in time, and a payment that
+    // failed, show the fatal error.
     void onCheckingError(QString errorMessage) override;
     void onCheckingTimeout() override;
+    void onPayingError(QString errorMessage) override;
 
 public slots:
     // The operator ends the run without success: stop() and
@@ -67,13 +69,13 @@ protected:
     const LowerCommissionCalculator& lowerCalculator() const;
     const UpperCommissionCalculator& upperCalculator() const;
 
-    // Shows the check form, whose fields a check-only payment carries to
-    // the gateway: the provider's header (its name bold as asked), the
-    // fields given, buttonText on the main button, enabled while the fields
-    // are valid. Its close button ends the run; its main button, while
-    // enabled, calls onSubmit.
-    void showCheckForm(const FieldList& fields, const QString& buttonText, bool boldName, int helpId,
-                       const std::function<void()>& onSubmit);
+    // A new check form, whose fields a check-only payment carries to the
+    // gateway: the provider's header (its name bold as asked), the fields
+    // given, buttonText on the main button, enabled while the fields are
+    // valid. Its close button ends the run; its main button, while enabled,
+    // calls onSubmit. The caller shows it.
+    PaymentWidget* createCheckForm(const FieldList& fields, const QString& buttonText, bool boldName,
+                                   const std::function<void()>& onSubmit);
     PaymentWidget* checkForm() const;
     // The fields as entered on the check form.
     FieldList checkFormFields() const;
