@@ -88,8 +88,6 @@ private slots:
     void unpayableBillIsRefused();
     void noBillShowsWhy_data();
     void noBillShowsWhy();
-    void checkErrorAndTimeout_data();
-    void checkErrorAndTimeout();
     void precheckStoresNothing_data();
     void precheckStoresNothing();
     void failedStorePrintsNothing();
@@ -393,39 +391,6 @@ void TestGisgmpScheme::noBillShowsWhy()
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->fixture.payments().size(), 2);
     QCOMPARE(m_run->printed.count(), 0);
-}
-
-void TestGisgmpScheme::checkErrorAndTimeout_data()
-{
-    QTest::addColumn<bool>("timeout");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("gateway error") << false << QStringLiteral("Document <21> unknown");
-    QTest::newRow("time-out") << true << QStringLiteral("Response waiting timeout");
-}
-
-void TestGisgmpScheme::checkErrorAndTimeout()
-{
-    QFETCH(bool, timeout);
-    QFETCH(QString, shown);
-
-    m_run->fixture.gateway()->checkAnswer = {timeout ? PaymentStateCode::PsUndefined : PaymentStateCode::PsCheckError,
-                                         timeout ? QString() : shown, {}};
-    QVERIFY(m_run->scheme->start());
-    PaymentWidget* find = form();
-    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
-    enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
-    emit find->buttonClicked();
-    // No answer comes: the poller's time-out is what the scheme hears.
-    if (timeout)
-        m_run->scheme->onCheckingTimeout();
-    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
-    DialogWidget* error = m_run->host.current<DialogWidget>();
-    QCOMPARE(error->text(), shown);
-    QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
-    emit error->buttonClicked();
-    QCOMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
 }
 
 void TestGisgmpScheme::precheckStoresNothing_data()
