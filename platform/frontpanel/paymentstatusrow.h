@@ -9,7 +9,8 @@
 class QLabel;
 
 // One payment of the status list: time, provider, the payment's main field
-// as it was handed over, amount and state. Emits clicked when clicked.
+// as it was handed over, amount and state. Emits clicked when clicked, or
+// when Enter or Space is pressed on it (Tab reaches it).
 class FRONTPANEL_EXPORT PaymentStatusRow : public QFrame
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ signals:
     void clicked(qlonglong paymentId, int userId);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
