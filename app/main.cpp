@@ -9,6 +9,7 @@
 #include "startup/startuptuning.h"
 #include "startup/terminationsignals.h"
 
+#include <camera/systemcamera.h>
 #include <common/utillity.h>
 #include <devicecore/devicesmanager.h>
 #include <faultcatcher/faultcatcher.h>
@@ -27,7 +28,6 @@
 
 int main(int argc, char* argv[])
 {
-    growHeapInHugePages();
     // Logs, receipts, documents, exports and backups hold customers' data:
     // whatever the program creates is its user's alone.
     ::umask(S_IRWXG | S_IRWXO);
@@ -40,6 +40,8 @@ int main(int argc, char* argv[])
     DeviceCore::DevicesManager::instance();
     PluginsSystem::PluginsManager::instance();
     PortSystem::PortsManager::instance();
+    // The workstation's webcam, when it has one, takes the client's photo and document snapshots.
+    CameraDevice::install(QSharedPointer<SystemCamera>::create());
 
     // Relative paths ("plugins", "../templates/", "../language/") mean the
     // program's folder, wherever it was started from.

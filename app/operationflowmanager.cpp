@@ -44,7 +44,7 @@ void OperationFlowManager::stopCurrentProcess()
 {
     if (!m_currentProcess)
         return;
-    if (!m_currentProcess->stop())
+    if (!m_currentProcess->stopWithSubProcesses())
         throw StopProcessException(tr("Current payment process can not be stopped"));
     releaseCurrentProcess();
 }

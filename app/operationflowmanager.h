@@ -31,8 +31,9 @@ public:
     // starting it: the caller calls start(). Throws StopProcessException or
     // CreateProcessException.
     void startProcess(const QString& name);
-    // Throws StopProcessException when the current process refuses to stop;
-    // it then stays current.
+    // Stops the current process with the sub-processes it started and
+    // releases it. Throws StopProcessException when the current process
+    // refuses to stop; it then stays current.
     void stopCurrentProcess();
     // Cuts every connection made to processes and drops the current one.
     void releaseCurrentProcess();

@@ -7,6 +7,18 @@
         <source>Payment was not stored</source>
         <translation>Платёж не сохранён</translation>
     </message>
+    <message>
+        <source>Payment is being sent</source>
+        <translation>Платёж отправляется</translation>
+    </message>
+    <message>
+        <source>The gateway has not confirmed payment No. %1 yet. It is stored and will be sent when the gateway answers; its state is shown in today&apos;s payments.</source>
+        <translation>Шлюз ещё не подтвердил платёж № %1. Платёж сохранён и будет отправлен, когда шлюз ответит; его состояние видно в списке «Платежи за сегодня».</translation>
+    </message>
+    <message>
+        <source>Do not take this payment again.</source>
+        <translation>Не принимайте этот платёж повторно.</translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationProcess</name>
@@ -882,6 +894,10 @@
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
+    <message>
+        <source>The token will be in the payment&apos;s details once the sale is registered.</source>
+        <translation>Токен появится в подробностях платежа, когда продажа будет зарегистрирована.</translation>
+    </message>
 </context>
 <context>
     <name>FaRegister</name>
@@ -1013,6 +1029,14 @@
         <source>при оплате до</source>
         <translation>при оплате до</translation>
     </message>
+    <message>
+        <source>The bill has no amount and cannot be paid</source>
+        <translation>У задолженности нет суммы, оплатить её нельзя</translation>
+    </message>
+    <message>
+        <source>Nothing is due on this bill</source>
+        <translation>По этой задолженности платить нечего</translation>
+    </message>
 </context>
 <context>
     <name>GrantMoneyTransfer</name>
@@ -1093,10 +1117,6 @@
         <translation>Истекло время ожидания операции</translation>
     </message>
     <message>
-        <source>The cash-out was not registered in the cash box</source>
-        <translation>Выплата не зарегистрирована в кассе</translation>
-    </message>
-    <message>
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
@@ -1107,6 +1127,18 @@
     <message>
         <source>Payout money transfer № %1</source>
         <translation>Выплата денежного перевода № %1</translation>
+    </message>
+    <message>
+        <source>The identified client is not the recipient of the transfer</source>
+        <translation>Идентифицированный клиент не является получателем перевода</translation>
+    </message>
+    <message>
+        <source>The gateway has paid the transfer out, but the cash box did not register the cash-out: no cash-out order was printed</source>
+        <translation>Шлюз выплатил перевод, но касса не зарегистрировала выдачу наличных: расходный кассовый ордер не напечатан</translation>
+    </message>
+    <message>
+        <source>The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and is still being sent; its details show its state.</source>
+        <translation>Шлюз ещё не подтвердил выплату: не выдавайте наличные. Выплата сохранена и ещё отправляется; её состояние видно в сведениях о платеже.</translation>
     </message>
 </context>
 <context>
@@ -1416,6 +1448,14 @@
         <source>The provider&apos;s payment limits are wrong, the payment cannot be made</source>
         <translation>Пределы суммы у поставщика заданы неверно, платёж невозможен</translation>
     </message>
+    <message>
+        <source>Nothing is due on this contract</source>
+        <translation>По этому договору платить нечего</translation>
+    </message>
+    <message>
+        <source>The sum due, %1, is below the provider&apos;s least payment, %2: it cannot be paid</source>
+        <translation>Сумма к оплате, %1, меньше наименьшего платежа поставщика, %2: оплатить её нельзя</translation>
+    </message>
 </context>
 <context>
     <name>ListPaymentFieldView</name>
@@ -1636,6 +1676,10 @@
         <source>Unknown payment result</source>
         <translation>Неизвестный результат платежа</translation>
     </message>
+    <message>
+        <source>The gateway cannot be reached, the payment will be sent when it answers</source>
+        <translation>Нет связи со шлюзом, платёж будет отправлен, когда шлюз ответит</translation>
+    </message>
 </context>
 <context>
     <name>PaymentService</name>
@@ -1658,6 +1702,13 @@
     <message>
         <source>Payment process creation error</source>
         <translation>Не удалось начать платёж</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentStateChecker</name>
+    <message>
+        <source>The gateway cannot be reached: the check was not made. Try again when the connection is back.</source>
+        <translation>Нет связи со шлюзом: проверка не выполнена. Повторите, когда связь восстановится.</translation>
     </message>
 </context>
 <context>
@@ -1709,6 +1760,10 @@
         <source>Not sent: %1 failed attempts</source>
         <translation>Не отправлен: %1 неудачных попыток</translation>
     </message>
+    <message>
+        <source>Waiting for the connection to the gateway</source>
+        <translation>Ждёт связи со шлюзом</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusesWidget</name>
@@ -1731,6 +1786,10 @@
     <message>
         <source>In the list: %1 paid for %2</source>
         <translation>В списке: %1 оплачено на сумму %2</translation>
+    </message>
+    <message>
+        <source>No connection to the gateway. Payments waiting to be sent: %1. They go as soon as the gateway answers.</source>
+        <translation>Нет связи со шлюзом. Ждут отправки платежей: %1. Они уйдут, как только шлюз ответит.</translation>
     </message>
 </context>
 <context>
@@ -1839,6 +1898,10 @@
         <source>Stopped after %1 failed attempts. &quot;Refresh state&quot; sends the payment again.</source>
         <translation>Остановлена после %1 неудачных попыток. Кнопка «Обновить состояние» отправит платёж снова.</translation>
     </message>
+    <message>
+        <source>Waits for the connection to the gateway; it goes as soon as the gateway answers.</source>
+        <translation>Ждёт связи со шлюзом; уйдёт, как только шлюз ответит.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -1912,6 +1975,10 @@
         <source>Error</source>
         <translation>Ошибка</translation>
     </message>
+    <message>
+        <source>The voucher will be in the payment&apos;s details once the sale is registered.</source>
+        <translation>Ваучер появится в подробностях платежа, когда продажа будет зарегистрирована.</translation>
+    </message>
 </context>
 <context>
     <name>PrintService</name>
@@ -1962,6 +2029,10 @@
     <message>
         <source>no receipt printer is set up</source>
         <translation>принтер чеков не настроен</translation>
+    </message>
+    <message>
+        <source>the printer does not answer</source>
+        <translation>принтер не отвечает</translation>
     </message>
 </context>
 <context>
@@ -2554,6 +2625,21 @@
     </message>
 </context>
 <context>
+    <name>ReceiptNotice</name>
+    <message>
+        <source>Receipt not printed</source>
+        <translation>Чек не напечатан</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>The payment is made, but its receipt was not printed: the receipt template is missing or cannot be read. Print its copy from the payment&apos;s details.</source>
+        <translation>Платёж проведён, но чек не напечатан: шаблона чека нет или его не удалось прочитать. Копию чека можно напечатать из сведений о платеже.</translation>
+    </message>
+</context>
+<context>
     <name>RefundScheme</name>
     <message>
         <source>Not enough money for payment refund</source>
@@ -2598,6 +2684,10 @@
     <message>
         <source>No</source>
         <translation>Нет</translation>
+    </message>
+    <message>
+        <source>The refund is registered, but its fiscal return could not be built: the refund template is missing or cannot be read. The return was not printed.</source>
+        <translation>Возврат зарегистрирован, но чек возврата составить не удалось: шаблона возврата нет или его не удалось прочитать. Чек возврата не напечатан.</translation>
     </message>
 </context>
 <context>
@@ -3099,6 +3189,25 @@
     </message>
 </context>
 <context>
+    <name>SplitStore</name>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>No. %1 (%2)</source>
+        <translation>№ %1 (%2)</translation>
+    </message>
+    <message>
+        <source>Payment %1 of %2 was not stored.
+Stored, printed and being sent to the provider: %3. Do not take them again.
+Not paid: %4.</source>
+        <translation>Платёж %1 из %2 не сохранён.
+Сохранены, напечатаны и отправляются поставщику: %3. Повторно их не принимайте.
+Не оплачено: %4.</translation>
+    </message>
+</context>
+<context>
     <name>Starter</name>
     <message>
         <source>Start initialize databases</source>
@@ -3261,6 +3370,37 @@
     <message>
         <source>GBP</source>
         <translation>ф. ст.</translation>
+    </message>
+</context>
+<context>
+    <name>VoucherDetails</name>
+    <message>
+        <source>The voucher cannot be read</source>
+        <translation>Ваучер не удалось прочитать</translation>
+    </message>
+    <message>
+        <source>face value %1</source>
+        <translation>номинал %1</translation>
+    </message>
+    <message>
+        <source>serial %1</source>
+        <translation>серийный номер %1</translation>
+    </message>
+    <message>
+        <source>PIN %1</source>
+        <translation>PIN %1</translation>
+    </message>
+    <message>
+        <source>Voucher</source>
+        <translation>Ваучер</translation>
+    </message>
+    <message>
+        <source>Receipt</source>
+        <translation>Чек</translation>
+    </message>
+    <message>
+        <source>The voucher was not printed: print the receipt copy for the customer.</source>
+        <translation>Ваучер не напечатан: напечатайте для клиента копию чека.</translation>
     </message>
 </context>
 <context>

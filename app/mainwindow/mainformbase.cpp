@@ -7,6 +7,8 @@
 #include "printservice.h"
 #include "update/checkversionprocess.h"
 
+#include <common/abstracthandler.h>
+#include <common/registry.h>
 #include <common/userinfo.h>
 #include <common/utillity.h>
 #include <forms/transparentwidget.h>
@@ -165,6 +167,10 @@ void MainFormBase::connectCommon()
     connect(m_commonUi->cashReport, &QPushButton::clicked, this, &MainFormBase::showCashReport);
     connect(m_commonUi->refreshButton, &QPushButton::clicked, this, &MainFormBase::updateProviderList);
     connect(m_baseApplication.data(), &BaseApplication::balanceChanged, this, &MainFormBase::updateBalanceWidget);
+    // The rows and the notice tell at once when the gateway stops answering or answers again.
+    if (const QSharedPointer<AbstractHandler> gate = Registry::handler())
+        connect(gate.data(), &AbstractHandler::gatewayReachabilityChanged, this,
+                &MainFormBase::updatePaymentStatusesWidget);
 }
 
 void MainFormBase::startRefreshTimer()
@@ -226,6 +232,10 @@ void MainFormBase::updatePaymentStatusesWidget()
 {
     m_refreshTimer.stop();
     m_paymentStatusesWidget->updatePaymentStatusWidgets(m_paymentRepository->paymentStatusList());
+    const QSharedPointer<AbstractHandler> gate = Registry::handler();
+    const bool unreachable = gate && !gate->isGatewayReachable();
+    m_paymentStatusesWidget->setGatewayUnreachable(unreachable,
+                                                   unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : 0);
     m_refreshTimer.start();
 }
 

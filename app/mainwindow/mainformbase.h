@@ -28,7 +28,8 @@ struct MainFormCommonUi;
 // drawn on one content widget; forms handed to the window as the view
 // manager go on a stack drawn over a blurred picture of the window, and the
 // content is hidden while the stack holds any. The operator's actions of
-// the balance strip, the payment status column and the reports (payment
+// the balance strip, the payment status column (with its notice while the
+// gateway cannot be reached) and the reports (payment
 // details with their history actions, cash box, settings, provider update,
 // logout, error window, printing) are carried out here; a failure of a
 // service is shown in the error window. A receipt that could not be printed

@@ -22,6 +22,7 @@ const QList<State> completedStates = {PaymentStateCode::PsComplete};
 const QList<State> refundedStates = {PaymentStateCode::PsReturned};
 
 const qint32 activeOperator = -1;
+const qint32 everyOperator = 0;
 const qint32 statusListLimit = 30;
 
 } // namespace
@@ -44,7 +45,7 @@ void PaymentRepository::refreshPaymentState(qlonglong paymentId, qint32 userId)
 FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 userId)
 {
     FindedPayment payment = m_db->findPaymentById(paymentId, userId);
-    maskCardNumbers(payment);
+    hideSecrets(payment);
     return payment;
 }
 
@@ -56,11 +57,24 @@ FindedPaymentList PaymentRepository::paymentStatusList()
     FindedPaymentList payments =
         m_db->findPaymentsByStatusAndDate(states, from, to, false, activeOperator, statusListLimit);
     for (FindedPayment& payment : payments)
-        maskCardNumbers(payment);
+        hideSecrets(payment);
     return payments;
 }
 
-void PaymentRepository::maskCardNumbers(FindedPayment& payment)
+int PaymentRepository::paymentsWaitingToBeSent()
 {
-    Utillity::maskCardNumberForPayment(payment, m_db->getProviderPaymentSchemas(payment.providerId));
+    QList<State> states = inProgressStates;
+    int waiting = 0;
+    for (const FindedPayment& payment : m_db->findPaymentByStatus(states, false, everyOperator)) {
+        if (!payment.isSendingStopped())
+            ++waiting;
+    }
+    return waiting;
+}
+
+void PaymentRepository::hideSecrets(FindedPayment& payment)
+{
+    const QStringList schemes = m_db->getProviderPaymentSchemas(payment.providerId);
+    Utillity::maskCardNumberForPayment(payment, schemes);
+    Utillity::maskPayOutCode(payment, schemes);
 }

@@ -6,7 +6,8 @@ class AbstractDb;
 
 // The stored payments behind the payment history: today's payments of the
 // signed-in operator, one payment's details, and a new try for a payment
-// still in progress. Card numbers in every payment handed out are masked.
+// still in progress. Card numbers and a pay-out's SMS code in every payment
+// handed out are masked.
 class PaymentRepository
 {
 public:
@@ -20,9 +21,13 @@ public:
     // Today's payments of the signed-in operator, newest first, at most 30;
     // check-only payments and repeated ones left out.
     FindedPaymentList paymentStatusList();
+    // Payments of every operator of the workstation that the gateway
+    // handler still has to send, check-only ones left out; those it no
+    // longer sends are not counted.
+    int paymentsWaitingToBeSent();
 
 private:
-    void maskCardNumbers(FindedPayment& payment);
+    void hideSecrets(FindedPayment& payment);
 
     AbstractDb* m_db;
 };

@@ -81,6 +81,12 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
 
     // Paper running low still prints; only paper out stops the receipt.
     const PrinterDevice::PrinterStates state = printer->queryPrinterState();
+    // A printer that did not answer is not asked again for every step.
+    if (!state.testFlag(PrinterDevice::ConnectionYesState) && state.testFlag(PrinterDevice::ConnectionNoState)) {
+        printLog.error(printSignature, QStringLiteral("printer does not answer"));
+        reportNotPrinted(tr("the printer does not answer"));
+        return;
+    }
     if (state.testFlag(PrinterDevice::PaperEndState)) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter paper end"));
         reportNotPrinted(tr("the printer is out of paper"));
@@ -97,11 +103,17 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
 
     if (!printer->printString(receipt.text)) {
         printLog.error(printSignature, QStringLiteral("printer->print error"));
-        reportNotPrinted(tr("printer error"));
+        reportNotPrinted(printerFailure(*printer));
         return;
     }
-    printer->feed();
-    printer->cut();
+    // The paper may run out after the text: a receipt left in the printer
+    // is no printed receipt.
+    const bool fed = printer->feed();
+    const bool cut = printer->cut();
+    if (!fed || !cut) {
+        printLog.error(printSignature, QStringLiteral("printer->feed or cut error"));
+        reportNotPrinted(printerFailure(*printer));
+    }
 }
 
 int PrintService::defaultPrinterKind() const
@@ -140,7 +152,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
     fiscalPrinter->setTextWrap(PrinterDevice::WordTextWrap);
     if (!fiscalPrinter->printString(receipt.text)) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->print error"));
-        reportNotPrinted(tr("printer error"));
+        abandonCheck(fiscalPrinter, tr("printer error"));
         return;
     }
 
@@ -148,7 +160,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         // The register closes the return check itself.
         if (!fiscalPrinter->returnAmount(receipt.providerName, amount, 1)) {
             printLog.error(printSignature, QStringLiteral("fiscalPrinter->returnAmount error"));
-            reportNotPrinted(tr("the fiscal register could not register the return"));
+            abandonCheck(fiscalPrinter, tr("the fiscal register could not register the return"));
             return;
         }
         printLog.info(printSignature, QStringLiteral("Return successfully completed for provider: %1, with amount: %2")
@@ -158,30 +170,32 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
 
     if (!fiscalPrinter->registration(receipt.providerName, amount, 1)) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->registration error"));
-        reportNotPrinted(tr("the fiscal register could not register the sale"));
+        abandonCheck(fiscalPrinter, tr("the fiscal register could not register the sale"));
         return;
     }
     if (!fiscalPrinter->setCustomerEmailOrPhone(receipt.customerPhoneOrEmail))
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error"));
     if (!fiscalPrinter->payment(amount)) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->payment error"));
-        reportNotPrinted(tr("the fiscal register could not register the sale"));
+        abandonCheck(fiscalPrinter, tr("the fiscal register could not register the sale"));
         return;
     }
 
     int sessionNumber = 0;
     int documentNumber = 0;
-    if (!fiscalPrinter->getCheckInfo(sessionNumber, documentNumber)) {
+    const bool numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
+    if (!numbersRead)
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
-    } else if (receipt.paymentId > 0) {
-        if (const QSharedPointer<AbstractDb> db = Registry::database())
-            db->addFiscalPayment(receipt.paymentId, receipt.userId, sessionNumber, documentNumber);
-    }
 
     if (!fiscalPrinter->closeCheck()) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->closeCheck error"));
-        reportNotPrinted(tr("the fiscal register could not close the check"));
+        abandonCheck(fiscalPrinter, tr("the fiscal register could not close the check"));
         return;
+    }
+    // The numbers belong to a document only once the register closed it.
+    if (numbersRead && receipt.paymentId > 0) {
+        if (const QSharedPointer<AbstractDb> db = Registry::database())
+            db->addFiscalPayment(receipt.paymentId, receipt.userId, sessionNumber, documentNumber);
     }
     printLog.info(printSignature, QStringLiteral("Selling successfully completed for provider: %1, with amount: %2")
                                       .arg(receipt.providerName, amount));
@@ -233,6 +247,25 @@ void PrintService::printText(QPrinter* printer, const QString& text)
     document.setPageSize(printer->pageRect(QPrinter::DevicePixel).size());
     document.drawContents(&painter);
     painter.end();
+}
+
+void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const QString& reason)
+{
+    if (!fiscalPrinter->cancelCheck())
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->cancelCheck error"));
+    reportNotPrinted(reason);
+}
+
+QString PrintService::printerFailure(const PrinterDevice& printer)
+{
+    switch (printer.lastPrinterError()) {
+    case PrinterDevice::NoPaperError:
+        return tr("the printer is out of paper");
+    case PrinterDevice::ConnectionError:
+        return tr("the printer does not answer");
+    default:
+        return tr("printer error");
+    }
 }
 
 void PrintService::reportNotPrinted(const QString& reason)

@@ -12,6 +12,7 @@ class QPrinter;
 
 namespace DeviceCore {
 class FiscalPrinterDevice;
+class PrinterDevice;
 }
 
 // Puts receipts on paper or on screen. A receipt for a device goes to the
@@ -21,7 +22,9 @@ class FiscalPrinterDevice;
 // the system printer: as an HTML document opened in the system's viewer, or
 // as plain text. Printing never throws and the payment always stands; a
 // receipt that could not be printed (a device receipt without any receipt
-// printer among them) is logged and reported by signal.
+// printer among them, a printer that does not answer, paper that ran out
+// before the receipt was fed and cut, a fiscal check the register did not
+// close) is logged and reported by signal.
 // Every call reads the devices manager and the settings afresh.
 class PrintService : public QObject
 {
@@ -47,8 +50,13 @@ signals:
     void receiptNotPrinted(QString message);
 
 private:
-    // The register's sale or return; a failed step ends it.
+    // The register's sale or return; a failed step inside the check cancels
+    // it. The fiscal record is stored once the register closed the check.
     void printFiscal(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt);
+    // Cancels the check a failed step left open and reports the receipt.
+    void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const QString& reason);
+    // The operator's words for the printer's last error.
+    static QString printerFailure(const DeviceCore::PrinterDevice& printer);
     // Writes the document under a name no other document has, then opens it.
     void writeDocument(const QString& text);
     void printText(QPrinter* printer, const QString& text);

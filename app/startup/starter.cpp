@@ -286,7 +286,7 @@ void Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
 {
     plugins->setSearchDeep(1);
     plugins->setPluginPath(m_pluginFolder);
-    plugins->setMetaDataCache(Utillity::getWritablePath() + QStringLiteral("plugins.cache"));
+    plugins->cacheMetaData(QLatin1String(CheckVersionProcess::CurrentVersion));
     plugins->loadPlugins();
     plugins->loadLibraries(QStringLiteral("core"));
 }

@@ -42,9 +42,14 @@ bool AbstractPaymentProcess::copyRecipe(const Payment& payment, bool fiscal)
 
 void AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
 {
+    printPaymentReceipt(fiscal);
+}
+
+bool AbstractPaymentProcess::printPaymentReceipt(bool fiscal)
+{
     const QString text = getReceiptText();
     if (text.isEmpty())
-        return;
+        return false;
 
     PrintablePaymentReceipt receipt;
     receipt.providerName = m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name;
@@ -58,6 +63,7 @@ void AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
     receipt.userId = m_payment.userId;
     receipt.customerPhoneOrEmail = m_customerPhoneOrEmail;
     emit printReceipt(receipt);
+    return true;
 }
 
 QString AbstractPaymentProcess::getReceiptText()
@@ -136,7 +142,7 @@ QString AbstractPaymentProcess::attributesToString(AttributeList attributes)
     QString lines;
     for (const Attribute& attribute : qAsConst(attributes)) {
         if (attribute.needPrint())
-            lines += QStringLiteral("%1: %2\n").arg(attribute.displayName(), attribute.value);
+            lines += QStringLiteral("%1: %2\n").arg(attribute.displayName(), receiptValue(attribute.value));
     }
     return lines;
 }
@@ -297,7 +303,7 @@ void AbstractPaymentProcess::startChecking(int seconds)
                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
     m_paying = false;
     startFollowing(seconds, {PaymentStateCode::PsChecked},
-                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError});
+                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError}, true);
 }
 
 void AbstractPaymentProcess::startPaying(int seconds)
@@ -305,8 +311,24 @@ void AbstractPaymentProcess::startPaying(int seconds)
     flowLog.info(Q_FUNC_INFO, QStringLiteral("Start online paying for provider %1 with id = %2")
                                   .arg(m_provider.providerId, QString::number(m_payment.ptId)));
     m_paying = true;
+    // A stored payment waits for the gateway as long as it takes.
     startFollowing(seconds, {PaymentStateCode::PsComplete},
-                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError, PaymentStateCode::PsPayError});
+                   {PaymentStateCode::PsCheckError, PaymentStateCode::PsError, PaymentStateCode::PsPayError}, false);
+}
+
+QString AbstractPaymentProcess::pendingPaymentTitle()
+{
+    return tr("Payment is being sent");
+}
+
+QString AbstractPaymentProcess::pendingPaymentText(const QString& goodsPlace) const
+{
+    QString text = tr("The gateway has not confirmed payment No. %1 yet. It is stored and will be sent when the "
+                      "gateway answers; its state is shown in today's payments.")
+                       .arg(m_payment.ptId);
+    if (!goodsPlace.isEmpty())
+        text += QLatin1Char(' ') + goodsPlace;
+    return text + QLatin1Char(' ') + tr("Do not take this payment again.");
 }
 
 void AbstractPaymentProcess::replaceOrRemoveTag(QString& text, const QString& tag, const QString& value)
@@ -404,7 +426,8 @@ void AbstractPaymentProcess::reportStoreFailure()
 }
 
 void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
-                                            const QList<PaymentStateCode::CodeId>& errorStates)
+                                            const QList<PaymentStateCode::CodeId>& errorStates,
+                                            bool endWhenGatewayUnreachable)
 {
     const bool notStored = m_payment.ptId <= 0;
     const bool notSent = m_paying && m_payment.onlyCheck && m_payment.ptId == m_unsentCheckPtId;
@@ -427,6 +450,7 @@ void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStat
     connect(this, &AbstractPaymentProcess::abortChecking, checker, &PaymentStateChecker::stop);
     checker->setCompleteStates(completeStates);
     checker->setErrorStates(errorStates);
+    checker->setEndWhenGatewayUnreachable(endWhenGatewayUnreachable);
     checker->start(seconds);
 }
 
@@ -452,9 +476,14 @@ QString AbstractPaymentProcess::fieldLines() const
     for (const Field& field : m_provider.fields) {
         if (field.type == QLatin1String("image") || field.value.isEmpty())
             continue;
-        lines += QStringLiteral("%1: %2\n").arg(field.caption, field.shownValue());
+        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(field.shownValue()));
     }
     return lines;
+}
+
+QString AbstractPaymentProcess::receiptValue(const QString& value) const
+{
+    return value;
 }
 
 QString AbstractPaymentProcess::receiptAmountText(double amount)

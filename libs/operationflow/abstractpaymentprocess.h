@@ -39,6 +39,9 @@ public:
     // Emits printReceipt() with the receipt of the current payment; nothing
     // when there is no receipt text.
     virtual void createPaymentReceipt(bool fiscal);
+    // The same, telling whether a receipt went out: false when there is no
+    // receipt text (no template, or one that cannot be read).
+    bool printPaymentReceipt(bool fiscal);
     // The receipt text: the template with the standard placeholders filled;
     // empty when there is no template.
     virtual QString getReceiptText();
@@ -84,9 +87,17 @@ public:
     void cancelCheckedPayment();
     // Follow the current payment's state for at most seconds polls. A
     // payment that was not stored, or whose send failed, ends at once in
-    // onCheckingError or onPayingError.
+    // onCheckingError or onPayingError; so does a check whose request did
+    // not reach the gateway. A payment keeps waiting for the gateway.
     void startChecking(int seconds);
     void startPaying(int seconds);
+
+    // What a payment whose final state did not come in time tells the
+    // operator, so that nobody takes it again: it is stored and will be sent
+    // when the gateway answers. goodsPlace says where the scheme's voucher
+    // or token will be.
+    static QString pendingPaymentTitle();
+    QString pendingPaymentText(const QString& goodsPlace = QString()) const;
 
     // One substitution of the receipt rules (ReceiptTemplate) in text.
     static void replaceOrRemoveTag(QString& text, const QString& tag, const QString& value);
@@ -105,6 +116,9 @@ protected:
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
     // The payment's fields as receipt lines, "caption: value" each.
     QString fieldLines() const;
+    // A field's or attribute's value as the receipt prints it: as it is,
+    // unless a scheme hides what the paper must not show.
+    virtual QString receiptValue(const QString& value) const;
     // The receipt template at path, read as UTF-8; empty, and the reason
     // logged under the caller's signature, when there is no such file (or no
     // path) or it cannot be read.
@@ -141,7 +155,7 @@ private slots:
 
 private:
     void startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
-                        const QList<PaymentStateCode::CodeId>& errorStates);
+                        const QList<PaymentStateCode::CodeId>& errorStates, bool endWhenGatewayUnreachable);
 
     // A check-only payment whose send was refused: following it would only
     // wait for the time-out.

@@ -12,6 +12,27 @@ OperationFlow::OperationFlow(QObject* parent)
 
 OperationFlow::~OperationFlow() = default;
 
+bool OperationFlow::stopWithSubProcesses()
+{
+    if (!stop())
+        return false;
+    stopSubProcess();
+    return true;
+}
+
+void OperationFlow::stopSubProcess()
+{
+    const QSharedPointer<OperationFlow> sub = m_subProcess;
+    if (!sub)
+        return;
+    flowLog.info(Q_FUNC_INFO);
+    m_subProcess.reset();
+    // A finish of the stopped sub-process in progress drops nothing attached later.
+    ++m_subProcessGeneration;
+    sub->stopWithSubProcesses();
+    sub->disconnect();
+}
+
 void OperationFlow::startSubProcess()
 {
 }

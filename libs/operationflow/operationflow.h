@@ -25,6 +25,12 @@ public:
     virtual bool start() = 0;
     // Ends the run; false when the process refuses to stop.
     virtual bool stop() = 0;
+    // Ends the run with everything it started: stop(), then the open
+    // sub-process, its own sub-process first. A stopped sub-process is
+    // detached and nothing it sends reaches anyone any more, so it neither
+    // calls this process back nor holds a later caller. False, with nothing
+    // stopped, when this process refuses to stop.
+    bool stopWithSubProcesses();
     // Called once the sub-process asked for is attached: hand it the input
     // data and start it.
     virtual void startSubProcess();
@@ -81,6 +87,8 @@ protected:
     QWidget* m_widget = nullptr;
 
 private:
+    void stopSubProcess();
+
     // Counts attachments, so that a sub-process attached while the last one
     // is being finished is not dropped with it.
     quint64 m_subProcessGeneration = 0;

@@ -52,6 +52,11 @@ void PaymentStateChecker::setErrorStates(QList<PaymentStateCode::CodeId> states)
     m_errorStates = states;
 }
 
+void PaymentStateChecker::setEndWhenGatewayUnreachable(bool end)
+{
+    m_endWhenGatewayUnreachable = end;
+}
+
 void PaymentStateChecker::start(int ticks)
 {
     m_ticksLeft = ticks;
@@ -100,6 +105,15 @@ void PaymentStateChecker::onTimerTick()
         return;
     }
 
+    if (waitsForUnreachableGateway(*database, state)) {
+        flowLog.info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1): the gateway cannot be reached")
+                                      .arg(paymentId));
+        emit checkingError(paymentId, tr("The gateway cannot be reached: the check was not made. Try again when "
+                                         "the connection is back."));
+        stop();
+        return;
+    }
+
     --m_ticksLeft;
     if (m_ticksLeft > 0)
         return;
@@ -107,4 +121,11 @@ void PaymentStateChecker::onTimerTick()
                                   .arg(QString::number(paymentId), stateKey(state)));
     emit checkingTimeout(paymentId);
     stop();
+}
+
+bool PaymentStateChecker::waitsForUnreachableGateway(AbstractDb& database, PaymentStateCode::CodeId state) const
+{
+    return m_endWhenGatewayUnreachable && state == PaymentStateCode::PsPrepared
+           && database.findPaymentById(m_paymentId, m_userId).payResultCode
+                  == PaymentResultCode::GatewayUnreachable;
 }

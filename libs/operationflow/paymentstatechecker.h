@@ -8,12 +8,16 @@
 #include <QList>
 #include <QObject>
 
+class AbstractDb;
 class QTimer;
 
 // Follows one stored payment until its outcome is known: once a second it
 // reads the payment's state from the database and ends with complete, error
 // or time-out, or is stopped without a result. Every end emits finished();
 // the creator connects that to deleteLater().
+//
+// A check may be told to end as an error as soon as its request came back
+// without reaching the gateway: nothing would answer it before the time-out.
 class OPERATIONFLOW_EXPORT PaymentStateChecker : public QObject
 {
     Q_OBJECT
@@ -26,6 +30,7 @@ public:
     void setUserId(int userId);
     void setCompleteStates(QList<PaymentStateCode::CodeId> states);
     void setErrorStates(QList<PaymentStateCode::CodeId> states);
+    void setEndWhenGatewayUnreachable(bool end);
 
     // Polls once a second; ticks seconds without a final state end in a
     // time-out.
@@ -45,10 +50,14 @@ private slots:
     void onTimerTick();
 
 private:
+    // Whether the payment waits, prepared, for a gateway that did not answer.
+    bool waitsForUnreachableGateway(AbstractDb& database, PaymentStateCode::CodeId state) const;
+
     QTimer* m_timer = nullptr;
     int m_ticksLeft = 0;
     qlonglong m_paymentId = 0;
     int m_userId = -1;
     QList<PaymentStateCode::CodeId> m_completeStates;
     QList<PaymentStateCode::CodeId> m_errorStates;
+    bool m_endWhenGatewayUnreachable = false;
 };

@@ -9,18 +9,31 @@ namespace PluginsSystem {
 
 namespace {
 
+// Raised whenever what the file holds changes meaning.
+const int Format = 1;
+
+const QString FormatKey = QStringLiteral("format");
+const QString ProgramKey = QStringLiteral("program");
+const QString LibrariesKey = QStringLiteral("libraries");
 const QString StampKey = QStringLiteral("stamp");
 const QString MetaDataKey = QStringLiteral("metaData");
 
 } // namespace
 
-PluginMetaDataCache::PluginMetaDataCache(const QString &file)
+PluginMetaDataCache::PluginMetaDataCache(const QString &file, const QString &programVersion)
     : m_file(file)
+    , m_programVersion(programVersion)
 {
-    QFile stored(file);
+    // A file others may write has lost the libraries' protection.
+    if (QFileInfo(m_file).permissions() & QFileDevice::WriteOther)
+        return;
+    QFile stored(m_file);
     if (!stored.open(QIODevice::ReadOnly))
         return;
-    const QJsonObject libraries = QJsonDocument::fromJson(stored.readAll()).object();
+    const QJsonObject cache = QJsonDocument::fromJson(stored.readAll()).object();
+    if (cache.value(FormatKey) != Format || cache.value(ProgramKey) != m_programVersion)
+        return;
+    const QJsonObject libraries = cache.value(LibrariesKey).toObject();
     for (auto it = libraries.begin(); it != libraries.end(); ++it) {
         const QJsonObject entry = it.value().toObject();
         m_stored.insert(it.key(), {entry.value(StampKey).toObject(), entry.value(MetaDataKey).toObject()});
@@ -59,9 +72,12 @@ bool PluginMetaDataCache::save()
     QJsonObject libraries;
     for (auto it = m_current.cbegin(); it != m_current.cend(); ++it)
         libraries.insert(it.key(), QJsonObject{{StampKey, it->stamp}, {MetaDataKey, it->metaData}});
+    const QJsonObject cache{{FormatKey, Format}, {ProgramKey, m_programVersion}, {LibrariesKey, libraries}};
     QSaveFile file(m_file);
-    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(libraries).toJson(QJsonDocument::Compact)) < 0
-        || !file.commit())
+    // A file replaced keeps its permissions unless told otherwise.
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.setPermissions(file.permissions() & ~(QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        || file.write(QJsonDocument(cache).toJson(QJsonDocument::Compact)) < 0 || !file.commit())
         return false;
     m_stored = m_current;
     m_changed = false;

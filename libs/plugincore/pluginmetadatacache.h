@@ -13,12 +13,15 @@ namespace PluginsSystem {
 
 // The metadata of plug-in libraries, kept in a file from one start to the
 // next. Reading a library's own metadata maps the whole library; the size and
-// dates of the file tell as well whether what was kept still holds.
+// dates of the file tell as well whether what was kept still holds. The file
+// belongs in the plug-in folder, where it has the libraries' own protection.
 class PLUGINCORE_EXPORT PluginMetaDataCache
 {
 public:
-    // Reads the file; a missing or damaged file keeps nothing.
-    explicit PluginMetaDataCache(const QString &file);
+    // Reads the file. It keeps nothing when it is missing or damaged, when
+    // others may write it, or when it was not written in this format by this
+    // version of the program.
+    PluginMetaDataCache(const QString &file, const QString &programVersion);
 
     // The metadata kept for the library; none when the library is new, or was
     // written, replaced or changed in size since it was kept.
@@ -29,7 +32,7 @@ public:
 
     // Writes what was kept or asked for since the file was read, and only
     // that: the libraries no longer there drop out. Writes nothing when
-    // nothing changed.
+    // nothing changed. Only the owner may write the file written.
     bool save();
 
 private:
@@ -42,6 +45,7 @@ private:
     static QJsonObject stampOf(const QFileInfo &library);
 
     const QString m_file;
+    const QString m_programVersion;
     QHash<QString, Entry> m_stored;
     QHash<QString, Entry> m_current;
     bool m_changed = false;

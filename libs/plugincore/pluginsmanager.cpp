@@ -1,9 +1,11 @@
 #include "pluginsmanager.h"
+#include "iplugin.h"
 #include "pluginmetadatacache.h"
 
 #include <logging/logger.h>
 
 #include <QDir>
+#include <QFile>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QPluginLoader>
@@ -11,6 +13,28 @@
 namespace PluginsSystem {
 
 namespace {
+
+const QString MetaDataCacheFile = QStringLiteral("plugins.cache");
+
+// Why the library is not the plug-in registered by the record, from the
+// library's own metadata, read without loading it; empty when it is. A
+// library without metadata is left to the loader to refuse.
+QString mismatch(const QPluginLoader &loader, const PluginInfo &record)
+{
+    const QJsonObject own = loader.metaData();
+    if (own.isEmpty())
+        return QString();
+    const QString iid = own.value(QStringLiteral("IID")).toString();
+    if (iid != QLatin1String(IPlugin_iid))
+        return QStringLiteral("Interface %1 is not %2").arg(iid, QLatin1String(IPlugin_iid));
+    const QJsonObject declared = own.value(QStringLiteral("MetaData")).toObject();
+    const QString name = declared.value(QStringLiteral("name")).toString();
+    const QString type = declared.value(QStringLiteral("type")).toString();
+    if (name != record.name || type != record.type)
+        return QStringLiteral("It declares plugin %1 of type %2, registered as %3 of type %4")
+            .arg(name, type, record.name, record.type);
+    return QString();
+}
 
 // What the library declares, from the cache while the library is as it was
 // when kept there.
@@ -102,17 +126,20 @@ QList<QFileInfo> PluginsManager::searchPlugins(const QString &path, int deep) co
     return found;
 }
 
-void PluginsManager::setMetaDataCache(const QString &file)
+void PluginsManager::cacheMetaData(const QString &programVersion)
 {
-    m_metaDataCache = file;
+    m_cacheVersion = programVersion;
 }
 
 void PluginsManager::loadPlugins()
 {
     m_logger->info(QStringLiteral("PluginsManager: Start load plugins"));
     std::optional<PluginMetaDataCache> cache;
-    if (!m_metaDataCache.isEmpty())
-        cache.emplace(m_metaDataCache);
+    m_metaDataCache.clear();
+    if (!m_cacheVersion.isEmpty()) {
+        m_metaDataCache = QDir(m_pluginPath).absoluteFilePath(MetaDataCacheFile);
+        cache.emplace(m_metaDataCache, m_cacheVersion);
+    }
     const QList<QFileInfo> files = searchPlugins(m_pluginPath, m_searchDeep);
     for (const QFileInfo &file : files) {
         const QJsonObject metaData = declaredMetaData(file, cache ? &*cache : nullptr);
@@ -137,9 +164,12 @@ void PluginsManager::loadPlugins()
 void PluginsManager::loadLibraries(const QString &type)
 {
     for (const PluginInfo &record : qAsConst(m_registry)) {
+        if (record.type != type)
+            continue;
         // The library stays loaded when its loader goes.
-        if (record.type == type)
-            QPluginLoader(record.file.absoluteFilePath()).load();
+        QPluginLoader loader(record.file.absoluteFilePath());
+        if (mismatch(loader, record).isEmpty())
+            loader.load();
     }
 }
 
@@ -170,6 +200,15 @@ QSharedPointer<QObject> PluginsManager::plugin(const QString &name)
 
     // The loader is a temporary: the library stays loaded once it has been.
     QPluginLoader loader(record->file.absoluteFilePath());
+    const QString refusal = mismatch(loader, *record);
+    if (!refusal.isEmpty()) {
+        m_logger->error(
+            QStringLiteral("PluginsManager: Fail create plugin %1. %2").arg(record->file.fileName(), refusal));
+        // What registered the library under this name is not believed again.
+        if (!m_metaDataCache.isEmpty())
+            QFile::remove(m_metaDataCache);
+        return {};
+    }
     QObject *root = loader.instance();
     if (!root) {
         m_logger->error(QStringLiteral("PluginsManager: Fail create plugin %1. PluginLoader: %2")

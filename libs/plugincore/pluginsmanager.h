@@ -48,9 +48,11 @@ public:
     // before those of its sub-folders.
     QList<QFileInfo> searchPlugins(const QString &path, int deep) const;
 
-    // The file in which loadPlugins() keeps the metadata it read, to read it
-    // from there while a library stays as it was; none at first.
-    void setMetaDataCache(const QString &file);
+    // Makes loadPlugins() keep the metadata it reads in the file
+    // "plugins.cache" of the plug-in folder, for this version of the program,
+    // and read it from there while a library stays as it was. Off at first
+    // and with an empty version.
+    void cacheMetaData(const QString &programVersion);
 
     // Registers every plug-in found that is not registered yet; the first
     // library found under a name wins.
@@ -58,7 +60,8 @@ public:
 
     // Loads the libraries of the registered plug-ins of that type without
     // creating their root objects: plugin() then finds them loaded. A library
-    // that does not load is left to plugin() to report.
+    // that does not load, or is not the plug-in registered, is left to
+    // plugin() to report.
     void loadLibraries(const QString &type);
 
     QStringList plugins() const;
@@ -67,7 +70,10 @@ public:
 
     // The plug-in's root object, created on the first request; null when the
     // name is not registered or the library cannot be loaded (a later call
-    // tries again).
+    // tries again). A library is loaded only when its own metadata carries
+    // the plug-in interface id and the name and type it was registered by;
+    // otherwise the kept metadata is dropped, to be read again by the next
+    // loadPlugins().
     QSharedPointer<QObject> plugin(const QString &name);
 
     // Libraries are never unloaded and root objects stay shared, so this
@@ -78,7 +84,8 @@ private:
     QHash<QString, PluginInfo> m_registry;
     Log4Qt::Logger *m_logger;
     QString m_pluginPath;
-    QString m_metaDataCache;
+    QString m_cacheVersion;   // the program's version the metadata is kept for; empty: not kept
+    QString m_metaDataCache;  // the file the last loadPlugins() kept the metadata in
     int m_searchDeep;
 };
 

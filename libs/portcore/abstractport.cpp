@@ -34,6 +34,12 @@ QByteArray AbstractPort::readCommand(int msecs)
     return QByteArray();
 }
 
+void AbstractPort::discardInput()
+{
+    while (!readByte().isEmpty()) {
+    }
+}
+
 QString AbstractPort::name() const
 {
     return m_name;

@@ -165,6 +165,16 @@ QByteArray QSerialPortWrapper::readCommand(int msecs)
     return answer;
 }
 
+void QSerialPortWrapper::discardInput()
+{
+    if (!isOpen())
+        return;
+    const qint64 stale = m_device->bytesAvailable();
+    m_device->clear(QSerialPort::Input);
+    if (stale > 0)
+        qCDebug(lcSerial) << "discarded" << stale << "stale bytes";
+}
+
 void QSerialPortWrapper::flush()
 {
     if (isOpen())

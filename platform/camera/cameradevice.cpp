@@ -17,6 +17,11 @@ CameraDevice::CameraDevice(QObject* parent)
 
 CameraDevice::~CameraDevice() = default;
 
+QImage CameraDevice::snapshot()
+{
+    return currentFrame();
+}
+
 QSharedPointer<CameraDevice> CameraDevice::installed()
 {
     return installedDevice();

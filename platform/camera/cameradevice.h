@@ -7,8 +7,8 @@
 #include <QSharedPointer>
 
 // The workstation's camera as the camera forms use it. A driver derives
-// from it and installs its object; with none installed the workstation has
-// no camera. Used on the GUI thread only.
+// from it and installs its object (the program installs SystemCamera); with
+// none installed the workstation has no camera. Used on the GUI thread only.
 class CAMERA_EXPORT CameraDevice : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,9 @@ public:
     virtual void stop() = 0;
     // The latest frame; null while stopped.
     virtual QImage currentFrame() const = 0;
+    // The picture of a snapshot: the latest frame, unless the camera takes
+    // still images of its own. Null while stopped.
+    virtual QImage snapshot();
 
     // The installed camera; null when there is none.
     static QSharedPointer<CameraDevice> installed();

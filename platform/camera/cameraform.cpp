@@ -60,7 +60,7 @@ bool CameraForm::isCameraStarted() const
 
 QPixmap CameraForm::makeSnapshot()
 {
-    return m_device ? QPixmap::fromImage(m_device->currentFrame()) : QPixmap();
+    return m_device ? QPixmap::fromImage(m_device->snapshot()) : QPixmap();
 }
 
 VideoWidget* CameraForm::videoWidget() const

@@ -33,7 +33,8 @@ public:
     void stopCamera();
     bool isCameraStarted() const;
 
-    // The latest frame; null when the camera is not started.
+    // The camera's snapshot (CameraDevice::snapshot()); null when the camera
+    // is not started.
     QPixmap makeSnapshot();
 
     VideoWidget* videoWidget() const;

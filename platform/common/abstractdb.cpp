@@ -16,3 +16,8 @@ bool AbstractDb::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCo
         success = changePaymentState(state.first, state.second, resultCode, errorMessage, userId) && success;
     return success;
 }
+
+bool AbstractDb::retryUnreachedPayments()
+{
+    return false;
+}

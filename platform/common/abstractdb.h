@@ -164,6 +164,11 @@ public:
     virtual bool getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber,
                                   qint32 &documentNumber) = 0;
     virtual bool registerPaymentCash(const Payment &payment) = 0;
+    // Takes the cash of a money-transfer pay-out out of the box once the
+    // gateway has paid it (state PsComplete): the value of its service field
+    // "amount". True when the cash has left the box, now or before; false
+    // when the payment is no paid pay-out or the box cannot cover it.
+    virtual bool registerPayOutCash(qlonglong ptId, qint32 userId) = 0;
     virtual FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) = 0;
     virtual QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) = 0;
     virtual bool isRepayed(qlonglong ptId, qint32 userId) = 0;
@@ -181,4 +186,8 @@ public:
     virtual bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                                      PaymentResultCode::CodeId resultCode, const QString &errorMessage,
                                      qint32 userId);
+    // The gateway answers again: the payments of every operator that wait
+    // for it become due at once, their counts of failed attempts kept. This
+    // default does nothing and answers false; the worker overrides it.
+    virtual bool retryUnreachedPayments();
 };

@@ -43,13 +43,32 @@ public slots:
 public:
     virtual void resetOldCommands() = 0;
 
+    // Whether the last of the handler's requests that came back was
+    // answered: false after one that got no answer at all (refused, reset,
+    // unreachable, timed out), true again with the next answer.
+    bool isGatewayReachable() const { return gatewayReachable; }
+
 signals:
     // The listener whose command id matches owns the response and deletes it.
     void getResponse(QString commandId, Response *response);
     void paymentResultError(PaymentResultCode::CodeId code, QString message);
     void requestResultError(RequestResultCode::CodeId code, QString message);
     void askDisposableCode(DisposableCodeResultCode::CodeId code);
+    // The gateway stopped answering, or answers again.
+    void gatewayReachabilityChanged(bool reachable);
 
 protected:
+    // Records what the last request showed; emits on a change.
+    void setGatewayReachable(bool reachable)
+    {
+        if (gatewayReachable == reachable)
+            return;
+        gatewayReachable = reachable;
+        emit gatewayReachabilityChanged(reachable);
+    }
+
     bool stopped = false;
+
+private:
+    bool gatewayReachable = true;
 };

@@ -25,6 +25,9 @@ public:
     QString params;
     CommandAttachment attachment;  // never stored; null in a command read from the queue
     int extra = 0;                 // never stored; 0 in a command read from the queue
+    // Never stored. Set by the HTTP client on a request that failed without
+    // any answer from the server (refused, reset, unreachable, timed out).
+    bool unanswered = false;
     QString who;                   // sender
     QString whom;                  // recipient
 };

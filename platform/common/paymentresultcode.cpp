@@ -44,6 +44,9 @@ QString PaymentResultCode::getCodeDescription(CodeId code)
         return QCoreApplication::translate("PaymentResultCode", "Temporary error, the payment will be sent again");
     case RequestFailed:
         return QCoreApplication::translate("PaymentResultCode", "The request for the payment failed");
+    case GatewayUnreachable:
+        return QCoreApplication::translate("PaymentResultCode",
+                                           "The gateway cannot be reached, the payment will be sent when it answers");
     case Undefined:
         break;
     }

@@ -7,6 +7,7 @@
 
 // The gateway's verdict on one payment, stored as its key text. 11, declared
 // last, is the default of a stored payment and what an unknown key reads as.
+// 10 and 12 are the workstation's own: an attempt that failed.
 class COMMON_EXPORT PaymentResultCode
 {
     Q_GADGET
@@ -23,6 +24,7 @@ public:
         WaitingForProvider = 8,
         TemporaryError = 9,
         RequestFailed = 10,   // a failed attempt, counted in the payment's error count
+        GatewayUnreachable = 12,  // an attempt that got no answer at all: not counted
         Undefined = 11
     };
     Q_ENUM(CodeId)

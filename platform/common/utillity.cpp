@@ -248,23 +248,53 @@ QString Utillity::monthToWords(int month)
 
 QString Utillity::maskSecrets(const QString &text)
 {
+    static const QString hidden = QStringLiteral("*****");
     static const QRegularExpression secrets(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption);
-    // A PIN voucher's data comes back as the payment parameter "voucher".
-    static const QRegularExpression vouchers(
-        QStringLiteral("(<parameter\\b[^>]*\\sname\\s*=\\s*[\"']voucher[\"'][^>]*(?<!/)>)(.*?)(</parameter\\s*>)"),
+    // A PIN voucher's data and an electricity vend's tokens come back as
+    // payment parameters.
+    static const QRegularExpression codeParameters(
+        QStringLiteral("(<parameter\\b[^>]*\\sname\\s*=\\s*[\"'](?:voucher|token|tokensms)[\"'][^>]*(?<!/)>)(.*?)"
+                       "(</parameter\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    // The money transfer pay-out sends the recipient's SMS code as the
-    // payment's field "code".
-    static const QRegularExpression payOutCode(
-        QStringLiteral("(<field\\s+name=\"code\"\\s*>)(.*?)(</field\\s*>)"),
-        QRegularExpression::DotMatchesEverythingOption);
+    // Payment fields that carry a one-time code (the SMS code of a money
+    // transfer pay-out) or a person's data (an identified client, the
+    // identity check's answers).
+    static const QRegularExpression personalFields(
+        QStringLiteral("(<field\\s+name\\s*=\\s*[\"'](?:code|fname|mname|lname|phone|email|birthdate|passport)[\"']"
+                       "[^>]*>)([^<]+)(</field\\s*>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    // Elements about a person as a whole: an identification, a person
+    // search and the money transfers found, with their recipients.
+    static const QRegularExpression personElements(
+        QStringLiteral("<(identification|findperson|moneytransfers)\\b(?:[^>]*/>|.*?</\\1\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression personAttributes(
+        QStringLiteral("(\\s(?:fname|mname|lname|firstname|middlename|lastname|birthday|birthdate|phone|value)\\s*=\\s*)"
+                       "([\"'])(?:(?!\\2).)*\\2"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression fieldValues(QStringLiteral("(<field\\b[^>]*>)([^<]+)(</field\\s*>)"),
+                                                QRegularExpression::CaseInsensitiveOption);
+
     QString masked = text;
-    masked.replace(secrets, QStringLiteral("\\1*****\\4"));
-    masked.replace(vouchers, QStringLiteral("\\1*****\\3"));
-    masked.replace(payOutCode, QStringLiteral("\\1*****\\3"));
-    return masked;
+    masked.replace(secrets, QStringLiteral("\\1") + hidden + QStringLiteral("\\4"));
+    masked.replace(codeParameters, QStringLiteral("\\1") + hidden + QStringLiteral("\\3"));
+    masked.replace(personalFields, QStringLiteral("\\1") + hidden + QStringLiteral("\\3"));
+
+    QString result;
+    int copied = 0;
+    QRegularExpressionMatchIterator elements = personElements.globalMatch(masked);
+    while (elements.hasNext()) {
+        const QRegularExpressionMatch element = elements.next();
+        QString part = element.captured(0);
+        part.replace(personAttributes, QStringLiteral("\\1\\2") + hidden + QStringLiteral("\\2"));
+        part.replace(fieldValues, QStringLiteral("\\1") + hidden + QStringLiteral("\\3"));
+        result += masked.midRef(copied, element.capturedStart() - copied) + part;
+        copied = element.capturedEnd();
+    }
+    result += masked.midRef(copied);
+    return result;
 }
 
 QString Utillity::getMaskedCardNumber(const QString &number)
@@ -284,21 +314,35 @@ QString Utillity::getMaskedCardNumber(const QString &number)
     return masked;
 }
 
+QString Utillity::maskedIfCardNumber(const QString &value)
+{
+    return looksLikeCardNumber(value) ? getMaskedCardNumber(value) : value;
+}
+
+bool Utillity::hidesCardNumbers(const QStringList &paySchemas)
+{
+    return paySchemas.contains(QStringLiteral("cardtransfer"), Qt::CaseInsensitive);
+}
+
 void Utillity::maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas)
 {
-    if (!paySchemas.contains(QStringLiteral("cardtransfer"), Qt::CaseInsensitive))
+    if (!hidesCardNumbers(paySchemas))
+        return;
+    for (FieldShortInfo &field : payment.fields)
+        field.value = maskedIfCardNumber(field.value);
+    for (FieldShortInfo &field : payment.serviceFields)
+        field.value = maskedIfCardNumber(field.value);
+    for (Attribute &attribute : payment.attributes)
+        attribute.value = maskedIfCardNumber(attribute.value);
+}
+
+void Utillity::maskPayOutCode(FindedPayment &payment, const QStringList &paySchemas)
+{
+    if (!paySchemas.contains(QStringLiteral("grantmoneytransfer"), Qt::CaseInsensitive))
         return;
     for (FieldShortInfo &field : payment.fields) {
-        if (looksLikeCardNumber(field.value))
-            field.value = getMaskedCardNumber(field.value);
-    }
-    for (FieldShortInfo &field : payment.serviceFields) {
-        if (looksLikeCardNumber(field.value))
-            field.value = getMaskedCardNumber(field.value);
-    }
-    for (Attribute &attribute : payment.attributes) {
-        if (looksLikeCardNumber(attribute.value))
-            attribute.value = getMaskedCardNumber(attribute.value);
+        if (field.name == QLatin1String("code") && !field.value.isEmpty())
+            field.value = QStringLiteral("*****");
     }
 }
 

@@ -71,13 +71,27 @@ public:
     static QString monthToWords(int month);
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
-    // A copy of a gateway request or reply text fit for a log: the values of
-    // its password and one-time code elements, of the payment parameter
-    // "voucher" (any letter case) and of a payment field "code" (the SMS code
-    // of a money transfer pay-out) replaced by "*****".
+    // A copy of a gateway request or reply text fit for a log, with "*****"
+    // for the values of: its password and one-time code elements; the
+    // payment parameters "voucher", "Token" and "TokenSMS" (any letter
+    // case); the payment fields "code" (the SMS code of a money transfer
+    // pay-out) and those of a person: "fname", "mname", "lname", "phone",
+    // "email", "birthDate", "passport"; and every field and personal
+    // attribute (names, birth date, phone, document "value") of an
+    // identification, a person search and the money transfers found. The
+    // names stay.
     static QString maskSecrets(const QString &text);
+    // A value that reads as a card number (13 to 19 digits, spaces and dashes
+    // between them) masked as getMaskedCardNumber() does; any other value as
+    // it is.
+    static QString maskedIfCardNumber(const QString &value);
+    // Whether payments of a provider with these schemes show card numbers
+    // masked: those of card transfers.
+    static bool hidesCardNumbers(const QStringList &paySchemas);
     // Hides card numbers in a card transfer's fields, service fields and attributes.
     static void maskCardNumberForPayment(FindedPayment &payment, const QStringList &paySchemas);
+    // Hides the SMS code (field "code") of a money transfer pay-out.
+    static void maskPayOutCode(FindedPayment &payment, const QStringList &paySchemas);
     static QString getPhoneDescription();
     static QString getPhoneTooltip();
 

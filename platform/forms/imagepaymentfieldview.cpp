@@ -23,6 +23,8 @@ ImagePaymentFieldView::ImagePaymentFieldView(QWidget* parent)
     m_preview->setFixedSize(PreviewWidth, PreviewHeight);
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setFrameShape(QFrame::StyledPanel);
+    // "No file" in other languages is longer than the preview is wide.
+    m_preview->setWordWrap(true);
     m_fileName = new QLabel(input);
     m_fileName->setObjectName(QStringLiteral("fileName"));
     m_fileName->setWordWrap(true);

@@ -22,6 +22,8 @@ PaymentWidget::PaymentWidget(QWidget* parent)
 
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("providerName"));
+    // Names and hints come from the catalogue: shown as sent, never as markup.
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setWordWrap(true);
     QFont nameFont = m_name->font();
     nameFont.setPointSizeF(nameFont.pointSizeF() * 1.5);
@@ -29,6 +31,7 @@ PaymentWidget::PaymentWidget(QWidget* parent)
 
     m_commission = new QLabel(this);
     m_commission->setObjectName(QStringLiteral("commissionText"));
+    m_commission->setTextFormat(Qt::PlainText);
     m_commission->setWordWrap(true);
     QPalette hintPalette = m_commission->palette();
     hintPalette.setColor(QPalette::WindowText, QColor(110, 110, 110));

@@ -56,10 +56,16 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("statusesSummary"));
 
+    m_gatewayNotice = new QLabel(this);
+    m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
+    m_gatewayNotice->setWordWrap(true);
+    m_gatewayNotice->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
+    layout->addWidget(m_gatewayNotice);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_summary);
 
@@ -98,10 +104,18 @@ void PaymentStatusesWidget::setStatusesLoaded()
     updatePlaceholder();
 }
 
+void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, int waitingPayments)
+{
+    m_gatewayUnreachable = unreachable;
+    m_waitingPayments = waitingPayments;
+    updateGatewayNotice();
+}
+
 void PaymentStatusesWidget::retranslate()
 {
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
+    updateGatewayNotice();
     // The rows name the payments' states in words of the language too.
     if (!m_rows.isEmpty())
         updatePaymentStatusWidgets(m_payments);
@@ -129,4 +143,12 @@ void PaymentStatusesWidget::updatePlaceholder()
     }
     m_summary->setVisible(!m_payments.isEmpty());
     m_summary->setText(tr("In the list: %1 paid for %2").arg(paid).arg(Utillity::toAmountText(amount)));
+}
+
+void PaymentStatusesWidget::updateGatewayNotice()
+{
+    m_gatewayNotice->setVisible(m_gatewayUnreachable);
+    m_gatewayNotice->setText(tr("No connection to the gateway. Payments waiting to be sent: %1. They go as soon "
+                                "as the gateway answers.")
+                                 .arg(m_waitingPayments));
 }

@@ -16,6 +16,8 @@ class PaymentStatusRow;
 // The column of today's payments with their states, newest first, as the
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
+// Above the rows, one quiet line tells while the gateway cannot be reached
+// and how many payments wait to be sent.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
     void updatePaymentStatusWidgets(const QList<FindedPayment> &payments);
     // Ends the "loading" state: from now on an empty list reads as such.
     void setStatusesLoaded();
+    // Shows the gateway notice with the number of payments waiting, or
+    // hides it once the gateway answers.
+    void setGatewayUnreachable(bool unreachable, int waitingPayments = 0);
     void retranslate();
 
     QList<PaymentStatusRow *> rows() const;
@@ -38,6 +43,7 @@ signals:
 
 private:
     void updatePlaceholder();
+    void updateGatewayNotice();
 
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;
@@ -45,7 +51,10 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_gatewayNotice = nullptr;
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;
+    bool m_gatewayUnreachable = false;
+    int m_waitingPayments = 0;
 };

@@ -42,14 +42,19 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     m_account = makeLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
     m_amount = makeLabel(QStringLiteral("statusAmount"), Utillity::toAmountText(payment.dealerToPay), this);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    const bool onItsWay = PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress;
     // The handler gave up on a payment on its way: the operator has to send it again.
-    const bool stopped =
-        payment.isSendingStopped() && PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress;
-    m_state = makeLabel(QStringLiteral("statusState"),
-                        stopped ? tr("Not sent: %1 failed attempts").arg(FindedPayment::MaxFailedAttempts)
-                                : PaymentStateView::text(payment.stateId),
-                        this);
-    m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const bool stopped = onItsWay && payment.isSendingStopped();
+    // Its last attempt did not reach the gateway: it goes once the gateway answers.
+    const bool waiting =
+        onItsWay && !stopped && payment.payResultCode == PaymentResultCode::GatewayUnreachable;
+    QString state = PaymentStateView::text(payment.stateId);
+    if (stopped)
+        state = tr("Not sent: %1 failed attempts").arg(FindedPayment::MaxFailedAttempts);
+    else if (waiting)
+        state = tr("Waiting for the connection to the gateway");
+    m_state = makeLabel(QStringLiteral("statusState"), state, this);
     m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : PaymentStateView::groupKey(payment.stateId));
     if (!payment.errorMsg.isEmpty())
         m_state->setToolTip(payment.errorMsg);
@@ -66,7 +71,15 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     layout->addWidget(m_provider, 0, 1);
     layout->addWidget(m_amount, 0, 2);
     layout->addWidget(m_account, 1, 1);
-    layout->addWidget(m_state, 1, 2);
+    if (stopped || waiting) {
+        // A sentence, not a word: on a line of its own, so that the
+        // provider, account and amount keep their room.
+        m_state->setWordWrap(true);
+        layout->addWidget(m_state, 2, 1, 1, 2);
+    } else {
+        m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        layout->addWidget(m_state, 1, 2);
+    }
     layout->setColumnStretch(1, 1);
 }
 

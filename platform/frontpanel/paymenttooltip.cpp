@@ -4,6 +4,7 @@
 #include "database_p.h"
 #include "frontpanelstyle.h"
 #include "paymentstateview.h"
+#include "voucherdetails.h"
 
 #include <common/field.h>
 #include <common/fieldlist.h>
@@ -62,6 +63,9 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         if (payment.isSendingStopped())
             addRow(tr("Sending"), tr("Stopped after %1 failed attempts. \"Refresh state\" sends the payment again.")
                                       .arg(FindedPayment::MaxFailedAttempts));
+        else if (payment.payResultCode == PaymentResultCode::GatewayUnreachable)
+            addRow(tr("Sending"), tr("Waits for the connection to the gateway; it goes as soon as the gateway "
+                                     "answers."));
     }
     // Stored fields carry no caption: the catalogue has it.
     const QSharedPointer<AbstractDb> db = Registry::database();
@@ -76,9 +80,11 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(caption.isEmpty() ? field.name : caption, field.value);
     }
     for (const Attribute &attribute : qAsConst(payment.attributes)) {
-        if (attribute.needShow() && !attribute.value.isEmpty())
+        if (attribute.needShow() && !attribute.value.isEmpty() && !VoucherDetails::isVoucher(attribute))
             addRow(attribute.displayName(), attribute.value);
     }
+    for (const auto &row : VoucherDetails::rows(payment))
+        addRow(row.first, row.second);
     const int currency = frontPanelCurrency(db);
     addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
     addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));

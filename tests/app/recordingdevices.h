@@ -10,7 +10,7 @@
 
 // Receipt printers for tests. Every operation is appended to calls as its name
 // followed by its arguments; an operation whose name is in failing answers
-// false (and leaves UnknowError as the last error).
+// false and leaves failure as the last error.
 template <class Device>
 class RecordingDevice : public Device
 {
@@ -19,6 +19,7 @@ public:
 
     QStringList calls;
     QSet<QString> failing;
+    typename Device::PrinterError failure = Device::UnknowError;
     typename Device::PrinterStates state = Device::ConnectionYesState | Device::PaperOkState;
 
     QHash<int, QString> supportedModels() override { return {}; }
@@ -50,7 +51,7 @@ protected:
         calls << QStringList(QStringList{name} + arguments).join(QLatin1Char(' '));
         if (!failing.contains(name))
             return true;
-        this->m_lastPrinterError = Device::UnknowError;
+        this->m_lastPrinterError = failure;
         return false;
     }
 };

@@ -18,6 +18,7 @@
 #include <frontpanel/reportwidget.h>
 #include <frontpanel/seachwidget.h>
 #include <frontpanel/settingswidget.h>
+#include <support/fakehandler/fakehandler.h>
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -117,6 +118,7 @@ private slots:
     void receiptCopyFailureShowsError();
     void stateRefreshClosesDetails();
     void registeredPaymentRefreshesStatuses();
+    void gatewayNoticeWhileTheGatewayCannotBeReached();
     void providerUpdateConfirmation();
     void settingsNeverShowSecrets();
     void cashBoxOperationsAndPrints();
@@ -811,6 +813,35 @@ void TestDefaultMainForm::registeredPaymentRefreshesStatuses()
     emit m_services.paymentService->paymentRegistered(Provider(), true);
     QCOMPARE(statuses->rows().size(), before + 1);
     QVERIFY(statuses->rows().first()->providerText().contains(QStringLiteral("gas")));
+}
+
+void TestDefaultMainForm::gatewayNoticeWhileTheGatewayCannotBeReached()
+{
+    auto handler = QSharedPointer<TestSupport::FakeHandler>::create(m_db.data());
+    InstanceHolder::instance()->put(QStringLiteral("handler"), handler);
+    const qlonglong waiting =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsPrepared, operatorId);
+    QVERIFY(waiting > 0);
+    QVERIFY(storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId) > 0);
+    makeWindow();
+    const QLabel* notice = m_window->findChild<QLabel*>(QStringLiteral("gatewayNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    // Told at once, with every payment still to be sent.
+    handler->setGatewayReachable(false);
+    const int count = m_services.paymentRepository->paymentsWaitingToBeSent();
+    QVERIFY(count >= 1);
+    QVERIFY(notice->isVisible());
+    QVERIFY2(notice->text().contains(QStringLiteral(": %1.").arg(count)), qPrintable(notice->text()));
+    // A payment taken meanwhile is counted at the next refresh.
+    QVERIFY(storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsPrepared, operatorId) > 0);
+    emit m_services.paymentService->paymentRegistered(Provider(), true);
+    QVERIFY2(notice->text().contains(QStringLiteral(": %1.").arg(count + 1)), qPrintable(notice->text()));
+
+    handler->setGatewayReachable(true);
+    QVERIFY(!notice->isVisible());
+    InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>());
 }
 
 void TestDefaultMainForm::providerUpdateConfirmation()

@@ -94,6 +94,7 @@ private slots:
     void currentProcessFinishing();
     void subProcessWidgetsAndFinish();
     void subProcessThatCannotBeMade();
+    void stoppingStopsTheSubProcesses();
     void formerProcessFinishing();
     void exceptions();
 
@@ -343,6 +344,42 @@ void TestOperationFlowManager::subProcessThatCannotBeMade()
     QCOMPARE(m_log->messages(Log4Qt::Level::WARN_INT).size(), 1);
     QVERIFY(m_log->messages(Log4Qt::Level::WARN_INT).first().endsWith(
         QStringLiteral("\ncheckidentification_missing: Payment process creation error")));
+}
+
+void TestOperationFlowManager::stoppingStopsTheSubProcesses()
+{
+    const auto payOut = registered(QStringLiteral("payout"));
+    const auto check = registered(QStringLiteral("identitycheck"));
+    const auto identification = registered(QStringLiteral("identifying"));
+    const auto creation = registered(QStringLiteral("creation"));
+    OperationFlowManager manager(m_db.data());
+    manager.setViewManager(&m_view);
+    manager.startProcess(QStringLiteral("payout"));
+    payOut->addProcess(QStringLiteral("identitycheck"));
+    check->addProcess(QStringLiteral("identifying"));
+    QCOMPARE(identification->starts, 1);
+
+    // Another payment stops the pay-out with the identification it started.
+    manager.startProcess(QStringLiteral("creation"));
+    QCOMPARE(payOut->stops, 1);
+    QCOMPARE(check->stops, 1);
+    QCOMPARE(identification->stops, 1);
+
+    // What the stopped ones send later reaches neither their callers nor the view.
+    emit identification->processFinished(true);
+    emit check->processFinished(true);
+    QVERIFY(check->finished.isEmpty());
+    QVERIFY(payOut->finished.isEmpty());
+    QWidget form;
+    check->showWidget(&form);
+    QVERIFY(m_view.calls.isEmpty());
+
+    // The next caller of the same process is called back.
+    creation->addProcess(QStringLiteral("identitycheck"));
+    QCOMPARE(check->starts, 2);
+    emit check->processFinished(true);
+    QCOMPARE(creation->finished, QList<bool>{true});
+    QVERIFY(payOut->finished.isEmpty());
 }
 
 void TestOperationFlowManager::formerProcessFinishing()

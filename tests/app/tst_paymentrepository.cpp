@@ -37,8 +37,10 @@ private slots:
     void refreshTouchesOnlyThatOperatorsPayment();
     void refreshOfMissingPaymentChangesNothing();
     void detailsMaskCardNumbers();
+    void detailsMaskThePayOutCode();
     void statusListNewestThirtyOfToday();
     void statusListLeavesOut();
+    void paymentsWaitingOfEveryOperator();
 
 private:
     qlonglong store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId = operatorId,
@@ -58,7 +60,9 @@ void TestPaymentRepository::initTestCase()
     QVERIFY(m_db);
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), {provider(QStringLiteral("water"), {QStringLiteral("default")}),
                                                        provider(QStringLiteral("card"),
-                                                                {QStringLiteral("mts"), QStringLiteral("cardtransfer")})}));
+                                                                {QStringLiteral("mts"), QStringLiteral("cardtransfer")}),
+                                                       provider(QStringLiteral("grant"),
+                                                                {QStringLiteral("grantmoneytransfer")})}));
 }
 
 qlonglong TestPaymentRepository::store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId,
@@ -179,6 +183,29 @@ void TestPaymentRepository::detailsMaskCardNumbers()
     QCOMPARE(missing.stateId, PaymentStateCode::PsUndefined);
 }
 
+void TestPaymentRepository::detailsMaskThePayOutCode()
+{
+    Provider payOut = m_db->getProvider(QStringLiteral("grant"), operatorId);
+    payOut.fields = FieldList();
+    for (const auto& [name, value] : {std::pair<const char*, const char*>{"number", "771240001"}, {"code", "482913"}}) {
+        Field field;
+        field.name = QLatin1String(name);
+        field.type = QStringLiteral("text");
+        field.value = QLatin1String(value);
+        payOut.fields.addField(field);
+    }
+    const qlonglong ptId = m_db->addPayment(payOut, FieldShortInfoList(), 0, 0, operatorId, false,
+                                            PaymentStateCode::PsComplete, PaymentResultCode::Success, false, QString(),
+                                            0, 0);
+    QVERIFY(ptId > 0);
+
+    const FindedPayment details = PaymentRepository(m_db.data()).paymentDetails(ptId, operatorId);
+    QStringList shown;
+    for (const FieldShortInfo& field : details.fields)
+        shown << field.name + QLatin1Char('=') + field.value;
+    QCOMPARE(shown, (QStringList{QStringLiteral("number=771240001"), QStringLiteral("code=*****")}));
+}
+
 void TestPaymentRepository::statusListNewestThirtyOfToday()
 {
     const int userId = 7;
@@ -236,6 +263,25 @@ void TestPaymentRepository::statusListLeavesOut()
     QVERIFY(signIn(operatorId));
 
     QCOMPARE(listed(payments), expected);
+}
+
+void TestPaymentRepository::paymentsWaitingOfEveryOperator()
+{
+    PaymentRepository repository(m_db.data());
+    const int before = repository.paymentsWaitingToBeSent();
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsPrepared) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsChecking) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsStatus, otherOperatorId) > 0);
+    // Not to be sent: done, failed, a check, one the handler gave up on.
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsComplete) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsPayError) > 0);
+    QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsPrepared, operatorId, true) > 0);
+    const qlonglong stopped = store(QStringLiteral("water"), PaymentStateCode::PsPrepared);
+    for (int attempt = 0; attempt < FindedPayment::MaxFailedAttempts; ++attempt)
+        QVERIFY(m_db->changePaymentState(stopped, PaymentStateCode::PsPrepared, PaymentResultCode::RequestFailed,
+                                         QStringLiteral("Refused"), operatorId));
+
+    QCOMPARE(repository.paymentsWaitingToBeSent(), before + 3);
 }
 
 QTEST_MAIN(TestPaymentRepository)

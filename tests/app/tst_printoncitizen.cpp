@@ -49,7 +49,8 @@ private slots:
 
     void receiptPrintsAsText_data();
     void receiptPrintsAsText();
-    void paperOutPrintsNothing();
+    void paperOutReported_data();
+    void paperOutReported();
 
 private:
     QTemporaryDir m_home;
@@ -79,7 +80,10 @@ void PrintOnCitizenTest::initTestCase()
 
 void PrintOnCitizenTest::init()
 {
-    m_simulated->changeState([](Simulated::State& s) { s.paper = QByteArray(1, 0x12); });
+    m_simulated->changeState([](Simulated::State& s) {
+        s.paper = QByteArray(1, 0x12);
+        s.paperLeft = -1;
+    });
     m_simulated->clearLog();
     m_port->sent.clear();
 }
@@ -123,17 +127,27 @@ void PrintOnCitizenTest::receiptPrintsAsText()
                  (Simulated::textSetUp.join() + text + Simulated::lineFeed.repeated(4) + Simulated::cut).toHex(' '));
 }
 
-void PrintOnCitizenTest::paperOutPrintsNothing()
+void PrintOnCitizenTest::paperOutReported_data()
 {
-    m_simulated->changeState([](Simulated::State& s) { s.paper = QByteArray(1, 0x7E); });
+    QTest::addColumn<int>("paperLeft");
+    QTest::newRow("out before the receipt") << 0;
+    // The text went out; the feeds and the cut after it were refused.
+    QTest::newRow("runs out under the text") << 100;
+}
+
+void PrintOnCitizenTest::paperOutReported()
+{
+    QFETCH(int, paperLeft);
+    m_simulated->changeState([paperLeft](Simulated::State& s) { s.paperLeft = paperLeft; });
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
     service.printReceipt(fiscalReceipt(true));
     QCOMPARE(notPrinted.count(), 1);
     QCOMPARE(notPrinted.first().first().toString(),
              QStringLiteral("The receipt was not printed: the printer is out of paper."));
-    QCOMPARE(m_port->sent, (QList<QByteArray>{Simulated::onlineQuery, Simulated::paperQuery}));
-    QVERIFY(m_simulated->printed().isEmpty());
+    QVERIFY(!m_port->sent.contains(Simulated::lineFeed));
+    QVERIFY(!m_port->sent.contains(Simulated::cut));
+    QCOMPARE(m_simulated->printed().size(), paperLeft);
 }
 
 QTEST_MAIN(PrintOnCitizenTest)

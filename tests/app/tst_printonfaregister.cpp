@@ -1,6 +1,7 @@
 #include "printservice.h"
 #include "serialprintersetup.h"
 
+#include <support/fakedatabase.h>
 #include <support/ptypair.h>
 #include <support/simulatedkitregister.h>
 
@@ -19,14 +20,19 @@ namespace {
 enum Command : quint8 {
     GetStatus = 0x01,
     FiscalStorage = 0x08,
+    Cancel = 0x10,
     SessionInfo = 0x20,
     BeginCheck = 0x23,
     CloseCheck = 0x24,
     CheckPosition = 0x2B,
     AgentData = 0x2C,
     PaymentData = 0x2D,
-    AddToBuffer = 0x64
+    AddToBuffer = 0x64,
+    PrintBuffer = 0x65
 };
+
+const int operatorId = 5;
+const qint64 paymentId = 77;
 
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 19.99");
 
@@ -40,8 +46,24 @@ PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount)
     receipt.toDevice = true;
     receipt.isSale = isSale;
     receipt.customerPhoneOrEmail = QStringLiteral("+79161234567");
+    receipt.paymentId = paymentId;
+    receipt.userId = operatorId;
     return receipt;
 }
+
+// Keeps the fiscal records the print service stores: payment, operator,
+// session and document.
+class FiscalRecords : public TestSupport::FakeDatabase
+{
+public:
+    QList<QList<qint64>> stored;
+
+    bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override
+    {
+        stored.append({ptId, userId, sessionNumber, documentNumber});
+        return true;
+    }
+};
 
 } // namespace
 
@@ -60,12 +82,19 @@ private slots:
     void sale();
     void saleReturn();
     void paperOutPrintsNothing();
+    void closeAnswerAstrayReceiptStands_data();
+    void closeAnswerAstrayReceiptStands();
+    void refusedCloseStoresNoRecord();
+    void failedTextLineCancelsCheck();
+    void silentRegisterStopsAtFirstTimeOut();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
+    void setAnswerWait(int msecs);
 
     QTemporaryDir m_home;
     QSharedPointer<IniSetting> m_settings;
+    QSharedPointer<FiscalRecords> m_records;
     PtyPair m_pty;
     QScopedPointer<SimulatedKitRegister> m_register;
     QSharedPointer<DeviceCore::PrinterDevice> m_printer;
@@ -78,6 +107,8 @@ void PrintOnFaRegisterTest::initTestCase()
     m_settings.reset(new IniSetting);
     InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
     QVERIFY(m_settings->storeValue(SettingKey::AgentPhone, QStringLiteral("+74950000001")));
+    m_records.reset(new FiscalRecords);
+    InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
 
     QVERIFY(m_pty.isValid());
     m_register.reset(new SimulatedKitRegister(m_pty));
@@ -95,8 +126,19 @@ void PrintOnFaRegisterTest::init()
 {
     // Each receipt meets the register's status afresh.
     QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
-    m_register->changeState([](SimulatedKitRegister::State& s) { s.printerStatus = 0; });
+    setAnswerWait(20000);
+    m_register->setSilent(false);
+    m_register->changeState([](SimulatedKitRegister::State& s) {
+        s.printerStatus = 0;
+        s.currentDocument = 0;
+    });
     m_register->clearLog();
+    m_records->stored.clear();
+}
+
+void PrintOnFaRegisterTest::setAnswerWait(int msecs)
+{
+    QVERIFY(m_printer->setProperty("answerWait", msecs));
 }
 
 void PrintOnFaRegisterTest::cleanupTestCase()
@@ -157,6 +199,99 @@ void PrintOnFaRegisterTest::paperOutPrintsNothing()
     QCOMPARE(notPrinted.first().first().toString(),
              QStringLiteral("The receipt was not printed: the printer is out of paper."));
     QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage}));
+}
+
+void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands_data()
+{
+    QTest::addColumn<Kit::Fault>("fault");
+    QTest::newRow("lost") << Kit::Fault::LostAnswer;
+    QTest::newRow("damaged") << Kit::Fault::DamagedAnswer;
+    QTest::newRow("late") << Kit::Fault::LateAnswer;
+}
+
+void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands()
+{
+    QFETCH(Kit::Fault, fault);
+    const int issued = m_register->state().documentNumber + 1;
+    const int session = m_register->state().sessionNumber;
+    setAnswerWait(300);
+    m_register->injectFault(CloseCheck, fault);
+    // A late answer arrives while the register is waited for once more.
+    const QMetaObject::Connection late =
+        connect(m_printer.data(), &DeviceCore::AbstractDevice::logMessage, this, [this](const QString& line) {
+            if (line == QLatin1String("No answer yet, waiting for a late one"))
+                m_register->deliverLateAnswers();
+        });
+    QVERIFY(late);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    disconnect(late);
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, session, issued}}));
+    QCOMPARE(m_register->state().documentNumber, issued);
+    QVERIFY(!sent().contains(Cancel));
+    // No error notice follows the valid receipt.
+    QCOMPARE(m_register->bufferedLines(), (QList<QByteArray>{"City water", "Account: 123456", "Total: 19.99"}));
+}
+
+void PrintOnFaRegisterTest::refusedCloseStoresNoRecord()
+{
+    const int lastDocument = m_register->state().documentNumber;
+    m_register->script(CloseCheck, Kit::Reply::error(91));
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the fiscal register could not close the check."));
+    QVERIFY(m_records->stored.isEmpty());
+    QCOMPARE(m_register->state().documentNumber, lastDocument);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(sent().contains(Cancel));
+}
+
+void PrintOnFaRegisterTest::failedTextLineCancelsCheck()
+{
+    m_register->script(AddToBuffer, Kit::Reply::answer(0, QByteArray()));
+    m_register->script(AddToBuffer, Kit::Reply::error(64));
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(sent().mid(sent().indexOf(BeginCheck), 4), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, Cancel}));
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(m_records->stored.isEmpty());
+
+    // A plain receipt afterwards is printed, not kept for a check.
+    m_register->clearLog();
+    PrintablePaymentReceipt copy = fiscalReceipt(true, QStringLiteral("19.99"));
+    copy.isFiscal = false;
+    service.printReceipt(copy);
+    QCOMPARE(notPrinted.count(), 1);
+    QVERIFY(sent().contains(PrintBuffer));
+}
+
+void PrintOnFaRegisterTest::silentRegisterStopsAtFirstTimeOut()
+{
+    setAnswerWait(300);
+    m_register->setSilent(true);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the printer does not answer."));
+    QCOMPARE(sent(), QList<quint8>{GetStatus});
+    QVERIFY(m_records->stored.isEmpty());
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

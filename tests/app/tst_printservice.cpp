@@ -71,6 +71,10 @@ private slots:
     void printedAsText_data();
     void printedAsText();
     void failedTextPrintReported();
+    void refusedFeedOrCutReported_data();
+    void refusedFeedOrCutReported();
+    void silentPrinterStopsAtOnce_data();
+    void silentPrinterStopsAtOnce();
     void paperLowStillPrints();
     void paperOutPrintsNothing();
     void noFiscalRecordWithoutPaymentId_data();
@@ -195,33 +199,42 @@ void TestPrintService::fiscalStepFails_data()
     const QString payment = QStringLiteral("payment 150.00");
     const QString info = QStringLiteral("getCheckInfo");
     const QString close = QStringLiteral("closeCheck");
+    const QString cancel = QStringLiteral("cancelCheck");
     const QString saleNotRegistered = QStringLiteral("the fiscal register could not register the sale");
 
     // The device layer tries to repair the register before it gives up.
     QTest::newRow("open check") << true << "openCheck"
                                 << QStringList{open, QStringLiteral("newDocument"), open} << QStringList() << false
                                 << "the fiscal register could not open a check";
-    QTest::newRow("print") << true << "printString" << QStringList{open, wrap, print}
+    // A step that fails inside the check cancels it: no check is left open.
+    QTest::newRow("print") << true << "printString" << QStringList{open, wrap, print, cancel}
                            << QStringList{QStringLiteral("fiscalPrinter->print error")} << false << "printer error";
-    QTest::newRow("registration") << true << "registration" << QStringList{open, wrap, print, registration}
+    QTest::newRow("registration") << true << "registration" << QStringList{open, wrap, print, registration, cancel}
                                   << QStringList{QStringLiteral("fiscalPrinter->registration error")} << false
                                   << saleNotRegistered;
     QTest::newRow("customer contact goes on")
         << true << "setCustomerEmailOrPhone" << QStringList{open, wrap, print, registration, phone, payment, info, close}
         << QStringList{QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error")} << true << QString();
-    QTest::newRow("payment") << true << "payment" << QStringList{open, wrap, print, registration, phone, payment}
+    QTest::newRow("payment") << true << "payment"
+                             << QStringList{open, wrap, print, registration, phone, payment, cancel}
                              << QStringList{QStringLiteral("fiscalPrinter->payment error")} << false
                              << saleNotRegistered;
     QTest::newRow("check info still closes")
         << true << "getCheckInfo" << QStringList{open, wrap, print, registration, phone, payment, info, close}
         << QStringList{QStringLiteral("fiscalPrinter->getCheckInfo error")} << false << QString();
+    // The numbers read before the close name no document when it failed.
     QTest::newRow("close") << true << "closeCheck"
-                           << QStringList{open, wrap, print, registration, phone, payment, info, close}
-                           << QStringList{QStringLiteral("fiscalPrinter->closeCheck error")} << true
+                           << QStringList{open, wrap, print, registration, phone, payment, info, close, cancel}
+                           << QStringList{QStringLiteral("fiscalPrinter->closeCheck error")} << false
                            << "the fiscal register could not close the check";
+    QTest::newRow("close, cancel refused too")
+        << true << "closeCheck,cancelCheck"
+        << QStringList{open, wrap, print, registration, phone, payment, info, close, cancel}
+        << QStringList{QStringLiteral("fiscalPrinter->closeCheck error"), QStringLiteral("fiscalPrinter->cancelCheck error")}
+        << false << "the fiscal register could not close the check";
     QTest::newRow("return") << false << "returnAmount"
                             << QStringList{QStringLiteral("openCheck return"), wrap, print,
-                                           QStringLiteral("returnAmount City water 150.00 1")}
+                                           QStringLiteral("returnAmount City water 150.00 1"), cancel}
                             << QStringList{QStringLiteral("fiscalPrinter->returnAmount error")} << false
                             << "the fiscal register could not register the return";
 }
@@ -238,7 +251,8 @@ void TestPrintService::fiscalStepFails()
     static qint64 paymentId = 200;
     ++paymentId;
     auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
-    fiscal->failing = {failing};
+    const QStringList failingSteps = failing.split(QLatin1Char(','));
+    fiscal->failing = QSet<QString>(failingSteps.cbegin(), failingSteps.cend());
     fiscal->documentNumber = 17;
     m_log->clear();
     PrintService service;
@@ -338,6 +352,76 @@ void TestPrintService::failedTextPrintReported()
     QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("printer->print error")}));
     QCOMPARE(reports.count(), 1);
     QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("printer error")));
+}
+
+void TestPrintService::refusedFeedOrCutReported_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("feed, paper out") << "feed" << int(DeviceCore::PrinterDevice::NoPaperError)
+                                     << "the printer is out of paper";
+    QTest::newRow("cut, paper out") << "cut" << int(DeviceCore::PrinterDevice::NoPaperError)
+                                    << "the printer is out of paper";
+    QTest::newRow("cut, off line") << "cut" << int(DeviceCore::PrinterDevice::ConnectionError)
+                                   << "the printer does not answer";
+    QTest::newRow("feed, cutter") << "feed" << int(DeviceCore::PrinterDevice::CutterError) << "printer error";
+}
+
+void TestPrintService::refusedFeedOrCutReported()
+{
+    QFETCH(QString, refused);
+    QFETCH(int, failure);
+    QFETCH(QString, report);
+    auto plain = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    plain->failing = {refused};
+    plain->failure = DeviceCore::PrinterDevice::PrinterError(failure);
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(303));
+
+    QCOMPARE(plain->calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("printString ") + receiptText,
+                                        QStringLiteral("feed"), QStringLiteral("cut")}));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+             logged(QStringList{QStringLiteral("printer->feed or cut error")}));
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(), notPrinted.arg(report));
+}
+
+void TestPrintService::silentPrinterStopsAtOnce_data()
+{
+    QTest::addColumn<bool>("fiscal");
+    QTest::newRow("fiscal register") << true;
+    QTest::newRow("plain printer") << false;
+}
+
+void TestPrintService::silentPrinterStopsAtOnce()
+{
+    QFETCH(bool, fiscal);
+    QSharedPointer<RecordingPrinter> plain;
+    QSharedPointer<RecordingFiscal> fiscalRegister;
+    if (fiscal)
+        fiscalRegister = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    else
+        plain = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    const DeviceCore::PrinterDevice::PrinterStates silent = DeviceCore::PrinterDevice::ConnectionNoState;
+    if (fiscal)
+        fiscalRegister->state = silent;
+    else
+        plain->state = silent;
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(304));
+
+    QCOMPARE(fiscal ? fiscalRegister->calls : plain->calls, QStringList{QStringLiteral("queryPrinterState")});
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("printer does not answer")}));
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("the printer does not answer")));
+    QVERIFY(!fiscalRecord(304));
 }
 
 void TestPrintService::paperLowStillPrints()

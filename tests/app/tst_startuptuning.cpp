@@ -11,45 +11,7 @@
 #include <QtTest>
 
 #include <future>
-#include <memory>
 
-namespace {
-
-// One memory mapping of this process as the system lists it.
-struct Mapping
-{
-    QByteArray name;          // "[heap]", a file's path, or empty
-    QList<QByteArray> flags;  // its "VmFlags", such as "hg" for huge pages asked for
-};
-
-Mapping mappingOf(quintptr address)
-{
-    QFile maps(QStringLiteral("/proc/self/smaps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return {};
-    bool inside = false;
-    Mapping mapping;
-    // The file tells no size, so it is read whole rather than up to its end.
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        QList<QByteArray> fields = line.simplified().split(' ');
-        const int dash = fields.first().indexOf('-');
-        if (dash > 0 && !fields.first().endsWith(':')) {
-            inside = fields.first().left(dash).toULongLong(nullptr, 16) <= address
-                && address < fields.first().mid(dash + 1).toULongLong(nullptr, 16);
-            mapping.name = fields.size() > 5 ? fields.at(5) : QByteArray();
-        } else if (inside && fields.first() == "VmFlags:") {
-            fields.removeFirst();
-            mapping.flags = fields;
-            return mapping;
-        }
-    }
-    return {};
-}
-
-} // namespace
-
-// The heap asked to grow in huge pages first thing, as the program does: a
-// large block comes from the heap, in memory marked for huge pages.
 // SQLite without its page-cache reserve, as the program runs it: told so
 // before any connection, refused after, and still keeping databases larger
 // than its cache whole across connections. The image plug-ins listed on a
@@ -59,14 +21,12 @@ class TestStartupTuning : public QObject
     Q_OBJECT
 
 public:
-    TestStartupTuning(bool hugePagesAsked, bool reserveSkipped)
-        : m_hugePagesAsked(hugePagesAsked)
-        , m_reserveSkipped(reserveSkipped)
+    explicit TestStartupTuning(bool reserveSkipped)
+        : m_reserveSkipped(reserveSkipped)
     {
     }
 
 private slots:
-    void largeBlocksComeFromHugePageHeap();
     void reserveIsSkippedOnlyBeforeTheFirstConnection();
     void databaseLargerThanTheCacheStaysWhole();
     void imagePluginsAreListedWithoutLoadingAny();
@@ -74,23 +34,9 @@ private slots:
 private:
     static QSqlDatabase openConnection(const QString& name, const QString& path);
 
-    const bool m_hugePagesAsked;
     const bool m_reserveSkipped;
     QTemporaryDir m_folder;
 };
-
-void TestStartupTuning::largeBlocksComeFromHugePageHeap()
-{
-    QFile offered(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-    if (!offered.open(QIODevice::ReadOnly) || offered.readAll().contains("[never]"))
-        QSKIP("this system gives no huge pages");
-    QVERIFY(m_hugePagesAsked);
-
-    const std::unique_ptr<char[]> block(new char[1 << 20]);
-    const Mapping mapping = mappingOf(reinterpret_cast<quintptr>(block.get()));
-    QCOMPARE(mapping.name, QByteArray("[heap]"));
-    QVERIFY2(mapping.flags.contains("hg"), mapping.flags.join(' ').constData());
-}
 
 QSqlDatabase TestStartupTuning::openConnection(const QString& name, const QString& path)
 {
@@ -172,10 +118,9 @@ void TestStartupTuning::imagePluginsAreListedWithoutLoadingAny()
 
 int main(int argc, char* argv[])
 {
-    const bool hugePagesAsked = growHeapInHugePages();
     const bool reserveSkipped = skipSqlitePageCacheReserve();
     QCoreApplication application(argc, argv);
-    TestStartupTuning test(hugePagesAsked, reserveSkipped);
+    TestStartupTuning test(reserveSkipped);
     return QTest::qExec(&test, argc, argv);
 }
 

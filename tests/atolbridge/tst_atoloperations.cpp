@@ -181,6 +181,11 @@ void AtolOperationsTest::customerAddress()
     bench->driver.refuseWrite(QStringLiteral("AttrValue"), -3, QStringLiteral("Ошибка"));
     QVERIFY(bench->bridge().setCustomerEmailOrPhone(QStringLiteral("bad")));
     QVERIFY(bench->fixture.logLines().isEmpty());
+    // Without a contact nothing is written: the driver would send the last one.
+    bench->driver.clearJournal();
+    QVERIFY(bench->bridge().setCustomerEmailOrPhone(QString()));
+    QVERIFY(bench->bridge().setCustomerEmailOrPhone(QStringLiteral("")));
+    QVERIFY(bench->driver.journal().isEmpty());
 }
 
 void AtolOperationsTest::closeAndCancel()

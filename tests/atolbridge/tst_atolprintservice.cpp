@@ -41,6 +41,8 @@ private slots:
     void cleanupTestCase();
 
     void sale();
+    void saleWithoutContactWritesNone_data();
+    void saleWithoutContactWritesNone();
     void returnCompletes();
 
 private:
@@ -89,6 +91,34 @@ void AtolPrintServiceTest::sale()
                                          "AttrValue = +79161234567", "WriteAttribute()", "TestMode = false",
                                          "Summ = 19.99", "TypeClose = 0", "Payment()", "GetStatus()",
                                          "read Session", "read CheckNumber", "CloseCheck()"}));
+}
+
+void AtolPrintServiceTest::saleWithoutContactWritesNone_data()
+{
+    QTest::addColumn<QString>("contact");
+    QTest::newRow("no contact") << QString();
+    QTest::newRow("empty contact") << "";
+}
+
+void AtolPrintServiceTest::saleWithoutContactWritesNone()
+{
+    QFETCH(QString, contact);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    // The customer before left a contact with the driver.
+    service.printReceipt(TestSupport::fiscalReceipt(true));
+    m_register->driver.clearJournal();
+
+    PrintablePaymentReceipt receipt = TestSupport::fiscalReceipt(true);
+    receipt.customerPhoneOrEmail = contact;
+    service.printReceipt(receipt);
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(record(), (stateQuery + openCheck(1) + receiptText
+                           + QStringList{"Name = City water", "Price = 19.99", "Quantity = 1", "TaxTypeNumber = 5",
+                                         "Department = 1", "Registration()", "TestMode = false", "Summ = 19.99",
+                                         "TypeClose = 0", "Payment()", "GetStatus()", "read Session",
+                                         "read CheckNumber", "CloseCheck()"}));
 }
 
 void AtolPrintServiceTest::returnCompletes()

@@ -3,10 +3,12 @@
 
 #include <banktransfer/banktransferscheme.h>
 
+#include <common/abstractdb.h>
 #include <common/instanceholder.h>
 #include <common/printablepaymentreceipt.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
 #include <forms/imagepaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
@@ -58,6 +60,10 @@ private slots:
     void imageFieldGoesToTheImageInput();
     void storedPaymentSkipsIdentification_data();
     void storedPaymentSkipsIdentification();
+    void identityStaysLockedAfterTheCheck_data();
+    void identityStaysLockedAfterTheCheck();
+    void cardNumbersOnTheReceipt_data();
+    void cardNumbersOnTheReceipt();
 
 private:
     PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
@@ -253,6 +259,94 @@ void TestBankTransferScheme::storedPaymentSkipsIdentification()
     emit shown->buttonClicked();
     QCOMPARE(m_fixture->payments(), QStringList{storedRow});
     QCOMPARE(m_fixture->repeats(), repeats);
+}
+
+void TestBankTransferScheme::identityStaysLockedAfterTheCheck_data()
+{
+    QTest::addColumn<bool>("checkPasses");
+    QTest::newRow("check error done") << false;
+    QTest::newRow("check complete") << true;
+}
+
+void TestBankTransferScheme::identityStaysLockedAfterTheCheck()
+{
+    QFETCH(bool, checkPasses);
+    m_fixture->gateway()->checkAnswer.state = checkPasses ? PaymentStateCode::PsChecked : PaymentStateCode::PsCheckError;
+    m_fixture->gateway()->checkAnswer.error = checkPasses ? QString() : QStringLiteral("Account closed");
+    Provider provider = checkProvider();
+    for (const QString& name : authFields)
+        provider = withField(provider, name, QStringLiteral("text"));
+    m_scheme->setProvider(provider);
+    m_identification->client.insert(QStringLiteral("mname"), QString());
+
+    QVERIFY(m_scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+    PaymentWidget* checking = form();
+    enter(checking, QStringLiteral("account"), QStringLiteral("12"));
+    // Typed by the operator, not identified: it stays the operator's.
+    enter(checking, QStringLiteral("mname"), QStringLiteral("Sergeevich"));
+    emit checking->buttonClicked();
+    if (!checkPasses) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), answerWaitMs);
+        QVERIFY(press(m_host->current<DialogWidget>(), "pushButtonMain"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, answerWaitMs);
+    }
+
+    PaymentWidget* rebuilt = form();
+    QVERIFY(rebuilt && rebuilt != checking);
+    QCOMPARE(fieldView(rebuilt, QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
+    for (const char* name : {"fname", "lname", "phone", "PersonId"})
+        QVERIFY2(fieldView(rebuilt, QLatin1String(name))->isReadOnly(), name);
+    for (const char* name : {"mname", "account"})
+        QVERIFY2(!fieldView(rebuilt, QLatin1String(name))->isReadOnly(), name);
+}
+
+void TestBankTransferScheme::cardNumbersOnTheReceipt_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("printedCard");
+
+    // As the payment's details show it: the first six and last four digits.
+    QTest::newRow("card transfer") << "cardtransfer" << "4276 1234 5678 9012" << "427612******9012";
+    QTest::newRow("card transfer, dashes") << "CardTransfer" << "4276-1234-5678-9012-345"
+                                           << "427612*********2345";
+    QTest::newRow("card transfer, no card number") << "cardtransfer" << "40817810" << "40817810";
+    QTest::newRow("bank transfer") << "banktransfer" << "4276 1234 5678 9012" << "4276 1234 5678 9012";
+}
+
+void TestBankTransferScheme::cardNumbersOnTheReceipt()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, card);
+    QFETCH(QString, printedCard);
+    Provider provider = withField(transferProvider(), QStringLiteral("card"), QStringLiteral("text"));
+    provider.paySchemas = QStringList{scheme};
+    m_scheme->setProvider(provider);
+    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
+    QVERIFY(m_scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+    enter(form(), QStringLiteral("account"), QStringLiteral("12"));
+    enter(form(), QStringLiteral("card"), card);
+    amountEditor(form())->amountSpinBox()->setValue(100);
+    emit form()->buttonClicked();
+    QCOMPARE(printed.count(), 1);
+    const QString receipt = printed.first().first().value<PrintablePaymentReceipt>().text;
+    QVERIFY2(receipt.contains(QStringLiteral("card: ") + printedCard + QLatin1Char('\n')), qPrintable(receipt));
+
+    // The gateway's answer with the card number, on the copy.
+    m_fixture->gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(),
+                                       AttributeList{Attribute(QStringLiteral("RecipientCard"), card)}};
+    QVERIFY(QTest::qWaitFor([&] {
+        return m_fixture->db()->getPaymentState(1, operatorId) == PaymentStateCode::PsComplete;
+    }, answerWaitMs));
+    QVERIFY(m_finished->wait(answerWaitMs));
+    m_scheme->copyRecipe(m_fixture->db()->getPaymentById(1, operatorId), false);
+    QCOMPARE(printed.count(), 2);
+    const QString copy = printed.last().first().value<PrintablePaymentReceipt>().text;
+    QVERIFY2(copy.contains(QStringLiteral("card: ") + printedCard + QLatin1Char('\n')), qPrintable(copy));
+    QVERIFY2(copy.contains(QStringLiteral("RecipientCard: ") + printedCard + QLatin1Char('\n')), qPrintable(copy));
 }
 
 QTEST_MAIN(TestBankTransferScheme)

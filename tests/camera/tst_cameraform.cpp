@@ -1,13 +1,40 @@
 #include <support/standincamera.h>
 
 #include <camera/cameraform.h>
+#include <camera/cameraframesurface.h>
+#include <camera/systemcamera.h>
 #include <camera/videowidget.h>
+
+#include <QCameraInfo>
+#include <QVideoFrame>
+#include <QVideoSurfaceFormat>
 
 #include <QScopedPointer>
 #include <QtTest>
 
-// The camera view of the forms over whatever camera is installed: none on
-// this workstation, a stand-in in the tests.
+namespace {
+
+// A camera that takes still images of its own, unlike its live frames.
+class StillCamera : public StandInCamera
+{
+public:
+    QImage snapshot() override { return running ? still : QImage(); }
+
+    QImage still;
+};
+
+QImage filled(Qt::GlobalColor color)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+} // namespace
+
+// The camera view of the forms over whatever camera is installed: the
+// workstation's own through Qt Multimedia (none on this one), a stand-in in
+// the tests.
 class TestCameraForm : public QObject
 {
     Q_OBJECT
@@ -22,6 +49,9 @@ private slots:
     void noCameraNoPicture();
     void stoppedCameraGivesNoSnapshot();
     void viewStopsTheCameraWhenItGoes();
+    void snapshotIsTheCamerasStill();
+    void workstationWithoutCamera();
+    void viewfinderFramesBecomeImages();
 };
 
 void TestCameraForm::cleanup()
@@ -135,6 +165,52 @@ void TestCameraForm::viewStopsTheCameraWhenItGoes()
     QVERIFY(view->startCamera());
     form.reset();
     QVERIFY(!camera->running);
+}
+
+void TestCameraForm::snapshotIsTheCamerasStill()
+{
+    QSharedPointer<StillCamera> camera(new StillCamera);
+    camera->still = filled(Qt::yellow);
+    CameraDevice::install(camera);
+    CameraForm view(nullptr, QSize(400, 300), true);
+    QVERIFY(view.startCamera());
+    QCOMPARE(view.makeSnapshot().toImage().convertToFormat(QImage::Format_RGB32), camera->still);
+}
+
+void TestCameraForm::workstationWithoutCamera()
+{
+    if (!QCameraInfo::availableCameras().isEmpty())
+        QSKIP("This workstation has a camera");
+    QSharedPointer<SystemCamera> camera(new SystemCamera);
+    CameraDevice::install(camera);
+    QVERIFY(!camera->isPresent());
+    QVERIFY(!CameraForm::haveCamera());
+    QVERIFY(!VideoWidget::haveCamera());
+    QVERIFY(!camera->start());
+    QVERIFY(camera->currentFrame().isNull());
+    QVERIFY(camera->snapshot().isNull());
+    CameraForm view(nullptr, QSize(530, 400), false);
+    QVERIFY(!view.startCamera());
+    QVERIFY(view.makeSnapshot().isNull());
+}
+
+void TestCameraForm::viewfinderFramesBecomeImages()
+{
+    QList<QImage> delivered;
+    CameraFrameSurface surface([&delivered](const QImage& frame) { delivered << frame; });
+    QVERIFY(surface.supportedPixelFormats().contains(QVideoFrame::Format_RGB32));
+    QVERIFY(surface.supportedPixelFormats().contains(QVideoFrame::Format_YUYV));
+    QVERIFY(surface.supportedPixelFormats(QAbstractVideoBuffer::GLTextureHandle).isEmpty());
+
+    const QImage picture = StandInCamera::defaultPicture();
+    QVERIFY(surface.start(QVideoSurfaceFormat(picture.size(), QVideoFrame::Format_RGB32)));
+    QVERIFY(surface.present(QVideoFrame(picture)));
+    QCOMPARE(delivered.size(), 1);
+    QCOMPARE(delivered.first(), picture.convertToFormat(QImage::Format_RGB32));
+
+    // A frame without a picture delivers nothing.
+    QVERIFY(!surface.present(QVideoFrame()));
+    QCOMPARE(delivered.size(), 1);
 }
 
 QTEST_MAIN(TestCameraForm)

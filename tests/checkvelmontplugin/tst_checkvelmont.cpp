@@ -12,6 +12,7 @@
 #include <forms/paymentwidget.h>
 
 #include <QDate>
+#include <QLabel>
 #include <QtTest>
 
 using namespace SchemeTest;
@@ -41,7 +42,11 @@ public:
         emit printReceipt(receipt);
         return true;
     }
-    bool stop() override { return true; }
+    bool stop() override
+    {
+        ++stops;
+        return true;
+    }
     bool repeatPayment(const Payment&) override { return false; }
     bool duplicatePayment(const Payment&) override { return false; }
     double minAmount() const override { return 0; }
@@ -51,6 +56,7 @@ public:
 
     QList<QVariantMap> inputs;
     QStringList handed;
+    int stops = 0;
 };
 
 Provider checkedProvider()
@@ -83,6 +89,7 @@ private slots:
     void checkFailures();
     void identityCheckFails();
     void noIdentityCheck();
+    void stoppedRunLeavesNoRelay();
 
 private:
     // Starts a run and returns the account form once the identity check
@@ -269,7 +276,7 @@ void TestCheckVelmont::checkFailures_data()
     QTest::addColumn<bool>("timeout");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("refused") << false << QStringLiteral("Account check error");
+    QTest::newRow("refused") << false << QStringLiteral("Account check error\nBad account <1>");
     QTest::newRow("time-out") << true << QStringLiteral("Response waiting timeout");
 }
 
@@ -278,7 +285,7 @@ void TestCheckVelmont::checkFailures()
     QFETCH(bool, timeout);
     QFETCH(QString, shown);
     if (!timeout)
-        m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsCheckError, QStringLiteral("Bad account"), {}};
+        m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsCheckError, QStringLiteral("Bad account <1>"), {}};
     PaymentWidget* form = accountForm();
     QVERIFY(form);
     enter(form, QStringLiteral("account"), QStringLiteral("18"));
@@ -286,8 +293,9 @@ void TestCheckVelmont::checkFailures()
     if (timeout)
         m_run->scheme->onCheckingTimeout();
     QTRY_VERIFY_WITH_TIMEOUT(current<DialogWidget>(), outcomeWaitMs);
-    // The gateway's own text is not shown.
+    // A refusal says why, in the gateway's words as they stand.
     QCOMPARE(current<DialogWidget>()->text(), shown);
+    QCOMPARE(current<DialogWidget>()->getTextLabel()->textFormat(), Qt::PlainText);
     emit current<DialogWidget>()->buttonClicked();
     QVERIFY(current<PaymentWidget>());
     QCOMPARE(m_run->finished.count(), 0);
@@ -309,6 +317,31 @@ void TestCheckVelmont::noIdentityCheck()
     QTRY_COMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QVERIFY(m_run->host.shown.isEmpty());
+}
+
+void TestCheckVelmont::stoppedRunLeavesNoRelay()
+{
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                             {Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p500"))}};
+    proceed(accountForm());
+    QCOMPARE(m_payment->inputs.size(), 1);
+    QCOMPARE(m_receipts->fiscalTexts().size(), 1);
+
+    // The operator starts another payment: the check stops with the payment it started.
+    QVERIFY(m_run->scheme->stopWithSubProcesses());
+    QCOMPARE(m_payment->stops, 1);
+    m_payment->finish(true);
+    QCOMPARE(m_run->finished.count(), 0);
+
+    // The next run's receipt is printed once.
+    PaymentWidget* again = accountForm();
+    QVERIFY(again);
+    proceed(again);
+    QCOMPARE(m_payment->inputs.size(), 2);
+    QCOMPARE(m_receipts->fiscalTexts().size(), 2);
+    m_payment->finish(true);
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 QTEST_MAIN(TestCheckVelmont)

@@ -44,6 +44,9 @@ private slots:
     void printStringSendsSetUpPiecesAndFeeds();
     void printStringEncodesTextAndMarkup();
     void feedAndCut();
+    void paperRunningOutUnderTextFailsPrint();
+    void queryDropsWhatWaitedOnLine_data();
+    void queryDropsWhatWaitedOnLine();
     void scanProbesAt19200WithHardwareFlow();
     void scanNeedsSerialPort();
     void markup_data();
@@ -269,6 +272,35 @@ void CitizenPrinterTest::feedAndCut()
     // Paper running low still prints.
     m_simulated->changeState([](Simulated::State& s) { s.paper = QByteArray(1, 0x1E); });
     QVERIFY(m_printer->cut());
+}
+
+void CitizenPrinterTest::paperRunningOutUnderTextFailsPrint()
+{
+    enablePrinter();
+    m_simulated->changeState([](Simulated::State& s) { s.paperLeft = 20; });
+    QVERIFY(!m_printer->printString(QStringLiteral("Receipt text")));
+    QCOMPARE(m_printer->lastPrinterError(), Printer::NoPaperError);
+    // The text went out; the feeds after it were refused.
+    QVERIFY(m_port->sent.contains(QByteArray("Receipt text\n\r")));
+    QVERIFY(!m_port->sent.contains(Simulated::lineFeed));
+}
+
+void CitizenPrinterTest::queryDropsWhatWaitedOnLine_data()
+{
+    QTest::addColumn<QByteArray>("waiting");
+    QTest::newRow("late off-line status") << QByteArray(1, 0x1E);
+    QTest::newRow("late paper-out status") << QByteArray(1, 0x7E);
+    QTest::newRow("noise") << bytes({0x00, 0xFF});
+}
+
+void CitizenPrinterTest::queryDropsWhatWaitedOnLine()
+{
+    QFETCH(QByteArray, waiting);
+    enablePrinter();
+    m_pty->writeToDevice(waiting);
+    QVERIFY(m_pty->waitForSlaveInput(waiting.size(), 5000));
+    QVERIFY(m_printer->feed());
+    QCOMPARE(m_port->sent, (QList<QByteArray>{Simulated::onlineQuery, Simulated::paperQuery, Simulated::lineFeed}));
 }
 
 void CitizenPrinterTest::scanProbesAt19200WithHardwareFlow()

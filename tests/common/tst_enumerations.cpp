@@ -157,6 +157,7 @@ void TestEnumerations::fixedNumbers_data()
     QTest::newRow("Success") << int(PaymentResultCode::fromKey("Success")) << 0;
     QTest::newRow("not enough money") << int(PaymentResultCode::NotEnoughMoney) << 4;
     QTest::newRow("counted failure") << int(PaymentResultCode::RequestFailed) << 10;
+    QTest::newRow("uncounted failure") << int(PaymentResultCode::fromKey("GatewayUnreachable")) << 12;
     QTest::newRow("one-time code") << int(RequestResultCode::NeedDisposableCode) << 7;
     QTest::newRow("network") << int(RequestResultCode::NetworkError) << 8;
     QTest::newRow("go on") << int(RequestResultCode::TemporaryError) << 9;

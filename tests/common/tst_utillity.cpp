@@ -35,6 +35,9 @@ private slots:
     void webAddresses();
     void voucherMaskedInLogCopies_data();
     void voucherMaskedInLogCopies();
+    void personalDataMaskedInLogCopies_data();
+    void personalDataMaskedInLogCopies();
+    void payOutCodeMaskedForPayment();
     void providerIcon();
     void base64FromFile();
     void workstation();
@@ -256,6 +259,13 @@ void TestUtillity::voucherMask_data()
         << "<parameter name=\"voucher\"/><parameter name=\"account\">916</parameter>";
     QTest::newRow("other names") << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>"
                                  << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>";
+    // Electricity tokens are one-time codes as well.
+    const QString token = "{\"Token\":\"56473829104857362910\",\"Units\":\"112.4\"}";
+    QTest::newRow("tokens of a vend")
+        << "<parameter name=\"Token\">" + token + "</parameter><parameter name=\"TokenSMS\">5647 3829 1048 5736 2910"
+           "</parameter><parameter name=\"TokenCount\">1</parameter>"
+        << "<parameter name=\"Token\">*****</parameter><parameter name=\"TokenSMS\">*****</parameter>"
+           "<parameter name=\"TokenCount\">1</parameter>";
 }
 
 void TestUtillity::voucherMask()
@@ -336,6 +346,67 @@ void TestUtillity::voucherMaskedInLogCopies()
     QFETCH(QString, text);
     QFETCH(QString, masked);
     QCOMPARE(Utillity::maskSecrets(text), masked);
+}
+
+void TestUtillity::personalDataMaskedInLogCopies_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("masked");
+
+    QTest::newRow("money transfers found")
+        << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
+           "<recipient Fname=\"Ivan\" Mname=\"Sergeevich\" Lname=\"O'Brien\" Birthday=\"1980-02-01\">"
+           "<attribute type=\"DocumentNumber\" value=\"4510 123456\" title=\"Number\"/></recipient>"
+           "</moneyTransfer></moneyTransfers>"
+        << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
+           "<recipient Fname=\"*****\" Mname=\"*****\" Lname=\"*****\" Birthday=\"*****\">"
+           "<attribute type=\"DocumentNumber\" value=\"*****\" title=\"Number\"/></recipient>"
+           "</moneyTransfer></moneyTransfers>";
+    QTest::newRow("identification")
+        << "<identification><person><field name=\"lname\">Petrova</field><field name=\"doc\">4510 123456</field>"
+           "<field name=\"note\"></field></person></identification><balance>10</balance>"
+        << "<identification><person><field name=\"lname\">*****</field><field name=\"doc\">*****</field>"
+           "<field name=\"note\"></field></person></identification><balance>10</balance>";
+    QTest::newRow("person search")
+        << "<findperson phone='79161234567'/><findperson><person id=\"P-1\" firstname=\"Anna\" lastname=\"Petrova\" "
+           "phone=\"79161234567\"/></findperson>"
+        << "<findperson phone='*****'/><findperson><person id=\"P-1\" firstname=\"*****\" lastname=\"*****\" "
+           "phone=\"*****\"/></findperson>";
+    QTest::newRow("payment fields")
+        << "<field name=\"account\">40817810</field><field name=\"FName\">Anna</field><field name=\"passport\">4510"
+           "</field><field name=\"birthDate\">1980-02-01</field><field name=\"phone\">79161234567</field>"
+        << "<field name=\"account\">40817810</field><field name=\"FName\">*****</field><field name=\"passport\">*****"
+           "</field><field name=\"birthDate\">*****</field><field name=\"phone\">*****</field>";
+    QTest::newRow("nothing personal")
+        << "<payment id=\"7\"><field name=\"account\">916</field></payment><parameter name=\"value\">5</parameter>"
+        << "<payment id=\"7\"><field name=\"account\">916</field></payment><parameter name=\"value\">5</parameter>";
+}
+
+void TestUtillity::personalDataMaskedInLogCopies()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, masked);
+    QCOMPARE(Utillity::maskSecrets(text), masked);
+}
+
+void TestUtillity::payOutCodeMaskedForPayment()
+{
+    FindedPayment payment;
+    FieldShortInfo number;
+    number.name = "number";
+    number.value = "771240001";
+    FieldShortInfo code;
+    code.name = "code";
+    code.value = "482913";
+    payment.fields << number << code;
+
+    FindedPayment other = payment;
+    Utillity::maskPayOutCode(other, {"default"});
+    QCOMPARE(other.fields.at(1).value, QString("482913"));
+
+    Utillity::maskPayOutCode(payment, {"GrantMoneyTransfer"});
+    QCOMPARE(payment.fields.at(0).value, QString("771240001"));
+    QCOMPARE(payment.fields.at(1).value, QString("*****"));
 }
 
 void TestUtillity::providerIcon()

@@ -52,7 +52,7 @@ private slots:
 
     void storedPaymentBringsItsCash();
     void payOutTheBoxCannotCoverIsNotStored();
-    void checkedPayOutTheBoxCannotCoverStaysCheckOnly();
+    void checkedPayOutLeavesTheBoxOncePaid();
     void refundTakesThePaymentsCash();
     void refundIsRefused_data();
     void refundIsRefused();
@@ -430,22 +430,39 @@ void TestSqliteWrkCash::payOutTheBoxCannotCoverIsNotStored()
     verifyChain();
 }
 
-void TestSqliteWrkCash::checkedPayOutTheBoxCannotCoverStaysCheckOnly()
+void TestSqliteWrkCash::checkedPayOutLeavesTheBoxOncePaid()
 {
     m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
     QCOMPARE(m_wrk->registerCashIn(100, "Ivanov", 0, 3), 1);
     const qlonglong ptId = m_wrk->pay("grant", 1, 3, 0, {serviceField("amount", "120.5")}, 0, 0, true);
     QVERIFY(ptId > 0);
-    QVERIFY(movements().size() == 1);
 
-    QVERIFY(!m_wrk->resetOnlyCheck(ptId, 3));
-    QCOMPARE(m_db->value("base", "SELECT onlyCheck FROM payTransaction"), QStringLiteral("1"));
-    QCOMPARE(movements().size(), 1);
-
-    QCOMPARE(m_wrk->registerCashIn(20.5, "Ivanov", 0, 3), 2);
+    // Sent to the gateway to be paid: the cash stays in the box meanwhile.
     QVERIFY(m_wrk->resetOnlyCheck(ptId, 3));
     QCOMPARE(m_db->value("base", "SELECT onlyCheck FROM payTransaction"), QStringLiteral("0"));
+    QCOMPARE(movements().size(), 1);
+    QVERIFY(!m_wrk->registerPayOutCash(ptId, 3));
+    QCOMPARE(movements().size(), 1);
+
+    // Paid by the gateway: out of the box, once, when the box covers it.
+    QVERIFY(m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(), 3));
+    QVERIFY(!m_wrk->registerPayOutCash(ptId, 3));
+    QCOMPARE(movements().size(), 1);
+    QCOMPARE(m_wrk->registerCashIn(20.5, "Ivanov", 0, 3), 2);
+    QVERIFY(m_wrk->registerPayOutCash(ptId, 3));
+    QVERIFY(m_wrk->registerPayOutCash(ptId, 3));
+    QCOMPARE(movements().size(), 3);
     QCOMPARE(movements().last(), QStringLiteral("3|120.5|0|%1|0|0|3|0.0").arg(ptId));
+
+    // Nothing but a paid pay-out leaves the box this way.
+    QCOMPARE(m_wrk->registerCashIn(500, "Ivanov", 0, 3), 3);
+    const qlonglong payment = m_wrk->pay("prv", 10, 3);
+    QVERIFY(m_wrk->changePaymentState(payment, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(), 3));
+    const int before = movements().size();
+    QVERIFY(!m_wrk->registerPayOutCash(payment, 3));
+    QVERIFY(!m_wrk->registerPayOutCash(ptId + 100, 3));
+    QCOMPARE(movements().size(), before);
+    verifyChain();
 }
 
 void TestSqliteWrkCash::refundTakesThePaymentsCash()

@@ -160,14 +160,20 @@ void TestSqliteWrkCashFlow::randomDayKeepsEveryCent()
             const int movementsBefore = movementRows();
             const bool covered = cents <= m_boxCents;
             if (checkFirst) {
+                // Sent to be paid when the box covers it, and taken out of the
+                // box once the gateway has paid it; else it stays a check.
                 operation += " after a check";
                 const qlonglong ptId = m_wrk->pay("grant", 1, userId, 0, fields, 0, 0, true);
                 QVERIFY2(ptId > 0, qPrintable(where(step, operation)));
-                QVERIFY2(m_wrk->resetOnlyCheck(ptId, userId) == covered, qPrintable(where(step, operation)));
-                QCOMPARE(count(QStringLiteral("SELECT onlyCheck FROM payTransaction WHERE ptId=%1 AND userId=%2")
-                                   .arg(ptId)
-                                   .arg(userId)),
-                         QString(covered ? "0" : "1"));
+                QVERIFY2(!m_wrk->registerPayOutCash(ptId, userId), qPrintable(where(step, operation)));
+                if (covered) {
+                    QVERIFY2(m_wrk->resetOnlyCheck(ptId, userId), qPrintable(where(step, operation)));
+                    QCOMPARE(movementRows(), movementsBefore);
+                    QVERIFY2(m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete,
+                                                       PaymentResultCode::Success, QString(), userId),
+                             qPrintable(where(step, operation)));
+                    QVERIFY2(m_wrk->registerPayOutCash(ptId, userId), qPrintable(where(step, operation)));
+                }
             } else {
                 const qlonglong ptId = m_wrk->pay("grant", 1, userId, 0, fields);
                 QVERIFY2((ptId > 0) == covered, qPrintable(where(step, operation)));

@@ -62,6 +62,10 @@ private slots:
     void orderAndLimit();
     void operatorsAndExclusions();
     void failedAttemptsCutOff();
+    void unreachedGatewayIsTriedOnceAMinute_data();
+    void unreachedGatewayIsTriedOnceAMinute();
+    void unreachedAttemptsAreNotCounted();
+    void waitingPaymentsAreDueOnceTheGatewayAnswers();
     void paymentFailingItsHashIsNotSent();
     void transitionalStatesComeBackAfterTenMinutes();
     void stateReadAndChange();
@@ -71,7 +75,7 @@ private slots:
     void resetsSendPaymentsAgain();
     void checkOnlyBecomesReal();
     void checkOnlyOfARepeatBringsNoCash();
-    void refusedCashKeepsThePaymentCheckOnly();
+    void payOutCashWaitsForTheGateway();
 
 private:
     // Stores a payment for `userId` and places it in time and state.
@@ -285,6 +289,88 @@ void TestSqliteWrkPaymentStates::failedAttemptsCutOff()
     QVERIFY(m_wrk->resetPayments({1}, 5));
     QCOMPARE(column("fatalError", 1), QString("0"));
     QCOMPARE(due(), QList<qlonglong>{1});
+}
+
+void TestSqliteWrkPaymentStates::unreachedGatewayIsTriedOnceAMinute_data()
+{
+    QTest::addColumn<PaymentStateCode::CodeId>("state");
+    QTest::addColumn<int>("postedAgo");
+    QTest::addColumn<int>("changedAgo");
+    QTest::addColumn<bool>("due");
+
+    // Each of the not-due rows is due by its window alone (pollingWindows).
+    const auto prepared = PaymentStateCode::PsPrepared;
+    QTest::newRow("prepared, stored 40 s, changed 3 s ago") << prepared << 40 << 3 << false;
+    QTest::newRow("prepared, stored 100 s, changed 59 s ago") << prepared << 100 << 59 << false;
+    QTest::newRow("prepared, stored 100 s, changed 60 s ago") << prepared << 100 << 60 << true;
+    QTest::newRow("prepared, stored 10 min, changed 61 s ago") << prepared << 600 << 61 << true;
+    const auto checked = PaymentStateCode::PsChecked;
+    QTest::newRow("checked 5 s after stored, changed 55 s ago") << checked << 60 << 55 << false;
+    QTest::newRow("checked, changed 60 s ago") << checked << 300 << 60 << true;
+    const auto status = PaymentStateCode::PsStatus;
+    QTest::newRow("status, stored 1 min, changed 25 s ago") << status << 60 << 25 << false;
+    QTest::newRow("status, stored 5 min, changed 60 s ago") << status << 300 << 60 << true;
+}
+
+void TestSqliteWrkPaymentStates::unreachedGatewayIsTriedOnceAMinute()
+{
+    QFETCH(PaymentStateCode::CodeId, state);
+    QFETCH(int, postedAgo);
+    QFETCH(int, changedAgo);
+    QFETCH(bool, due);
+
+    QCOMPARE(place(5, state, postedAgo, changedAgo), 1LL);
+    QCOMPARE(place(5, state, postedAgo, changedAgo), 2LL);
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=? WHERE ptId=1",
+                               {EnumKeys::key(PaymentResultCode::GatewayUnreachable)}));
+    // The other one failed at the gateway: its window alone decides.
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=? WHERE ptId=2",
+                               {EnumKeys::key(PaymentResultCode::RequestFailed)}));
+    QCOMPARE(this->due(), due ? QList<qlonglong>({1, 2}) : QList<qlonglong>{2});
+}
+
+void TestSqliteWrkPaymentStates::unreachedAttemptsAreNotCounted()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsStatus, 600, 600), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 600), 2LL);
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET fatalError=49"));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsStatus, PaymentResultCode::GatewayUnreachable,
+                                          "Network error", 5));
+        QVERIFY(m_wrk->changePaymentStates({{1, PaymentStateCode::PsStatus}, {2, PaymentStateCode::PsPrepared}},
+                                           PaymentResultCode::GatewayUnreachable, "Network error", 5));
+    }
+    QCOMPARE(column("fatalError", 1), QString("49"));
+    QCOMPARE(column("fatalError", 2), QString("49"));
+    QCOMPARE(column("payResultCode", 2), QString("GatewayUnreachable"));
+
+    // Still polled, a minute on.
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET stateUpdate=?", {timeText(m_now.addSecs(-60))}));
+    QCOMPARE(due(), QList<qlonglong>({1, 2}));
+}
+
+void TestSqliteWrkPaymentStates::waitingPaymentsAreDueOnceTheGatewayAnswers()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 1LL);
+    QCOMPARE(place(7, PaymentStateCode::PsStatus, 600, 10), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsChecked, 600, 10), 2LL);
+    // Failed at the gateway, and on its way: not touched.
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 3LL);
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 600, 10), 4LL);
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=?, fatalError=7",
+                               {EnumKeys::key(PaymentResultCode::GatewayUnreachable)}));
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=? WHERE userId=5 AND ptId=3",
+                               {EnumKeys::key(PaymentResultCode::RequestFailed)}));
+    const QString changedOnTheWay = column("stateUpdate", 4);
+    QCOMPARE(due(), QList<qlonglong>());
+
+    QVERIFY(m_wrk->retryUnreachedPayments());
+    QList<Payment> payments;
+    QCOMPARE(m_wrk->getPayments(payments, 0, 0), 3);
+    QCOMPARE(numbers(payments), QList<qlonglong>({1, 1, 2}));
+    QCOMPARE(column("stateId", 1, 7), QString("PsStatus"));
+    QCOMPARE(column("fatalError", 1), QString("7"));
+    QCOMPARE(column("stateUpdate", 4), changedOnTheWay);
 }
 
 void TestSqliteWrkPaymentStates::paymentFailingItsHashIsNotSent()
@@ -506,23 +592,19 @@ void TestSqliteWrkPaymentStates::checkOnlyOfARepeatBringsNoCash()
     QCOMPARE(cashRows(), cashBefore);
 }
 
-void TestSqliteWrkPaymentStates::refusedCashKeepsThePaymentCheckOnly()
+void TestSqliteWrkPaymentStates::payOutCashWaitsForTheGateway()
 {
-    // A money transfer pay-out whose amount the box cannot cover.
+    // A money transfer pay-out whose amount the box cannot cover yet.
     m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
     Payment payout = payment(5, PaymentStateCode::PsChecked, true, provider("grant"));
     payout.serviceFields.append(serviceField("amount", "150"));
     QCOMPARE(m_wrk->addPayment(payout), 1LL);
     QVERIFY(m_wrk->registerCashOperation(100, true, 0, 0, 0, 5) > 0);
 
-    QVERIFY(!m_wrk->resetOnlyCheck(1, 5));
-    QCOMPARE(column("onlyCheck", 1), QString("1"));
-    QCOMPARE(cashRows(), QString("1|100.00|1|0|5"));
-
-    QVERIFY(m_wrk->registerCashOperation(50, true, 0, 0, 0, 5) > 0);
+    // Sent to the gateway to be paid: no cash moves before its answer.
     QVERIFY(m_wrk->resetOnlyCheck(1, 5));
     QCOMPARE(column("onlyCheck", 1), QString("0"));
-    QCOMPARE(cashRows(), QString("1|100.00|1|0|5;2|50.00|1|0|5;3|150.00|0|1|5"));
+    QCOMPARE(cashRows(), QString("1|100.00|1|0|5"));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkPaymentStates)

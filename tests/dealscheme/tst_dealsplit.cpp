@@ -6,6 +6,7 @@
 #include <deal/multipaymentstable.h>
 #include <deal/splitpaymentwidget.h>
 
+#include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 
@@ -60,6 +61,9 @@ private slots:
     void splitByLimit();
     void splitWithCommissionAndRate_data();
     void splitWithCommissionAndRate();
+    void everyPiecePaysTheProvider_data();
+    void everyPiecePaysTheProvider();
+    void amountPageRefusesALimitOfNothing();
     void tableTexts_data();
     void tableTexts();
     void amountPageRangesAndStart();
@@ -169,14 +173,74 @@ void TestDealSplit::splitWithCommissionAndRate()
     }
 }
 
+void TestDealSplit::everyPiecePaysTheProvider_data()
+{
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<Pieces>("pieces");
+
+    // A provider without a minimum and a commission of at least 5: no piece
+    // may carry its commission alone.
+    QTest::newRow("limit 0") << 250.0 << 0.0 << Pieces{};
+    QTest::newRow("limit below a cent") << 250.0 << 0.004 << Pieces{};
+    QTest::newRow("250 by 100") << 250.0 << 100.0 << Pieces{100, 100, 50};
+    QTest::newRow("in cents, no rest of nothing") << 0.3 << 0.1 << Pieces{0.1, 0.1, 0.1};
+    QTest::newRow("a cent as the limit") << 1.5 << 0.01 << repeated(100, 0.01) + Pieces{0.5};
+}
+
+void TestDealSplit::everyPiecePaysTheProvider()
+{
+    QFETCH(double, total);
+    QFETCH(double, limit);
+    QFETCH(Pieces, pieces);
+    Provider provider = dealProvider(0, 5);
+    provider.minAmount = 0;
+    m_scheme->setProvider(provider);
+    QVERIFY(m_scheme->start());
+
+    Pieces toPay;
+    for (const Payment& payment : m_scheme->splitPaymentsByLimit(total, limit)) {
+        toPay << payment.amount - payment.commission;
+        QCOMPARE(payment.commission, 5.0);
+        QVERIFY(Utillity::toCents(payment.amount - payment.commission) >= 1);
+    }
+    QCOMPARE(toPay.size(), pieces.size());
+    for (int i = 0; i < pieces.size(); ++i)
+        QCOMPARE(toPay.at(i), pieces.at(i));
+}
+
+void TestDealSplit::amountPageRefusesALimitOfNothing()
+{
+    Provider provider = dealProvider(0, 5);
+    provider.minAmount = 0;
+    SplitPaymentWidget* page = amountPage(provider);
+    QVERIFY(page);
+    // The to-pay minimum is nothing: the largest payment still pays a cent.
+    QCOMPARE(page->dealAmountSpinBox()->minimum(), 0.0);
+    QCOMPARE(page->maxPaymentAmountSpinBox()->minimum(), 0.01);
+    page->dealAmountSpinBox()->setValue(250);
+    page->maxPaymentAmountSpinBox()->setValue(0);
+    QCOMPARE(page->maxPaymentAmountSpinBox()->value(), 0.01);
+    QCOMPARE(page->payments().size(), 101);
+
+    // A limit of nothing that reaches the scheme splits nothing to pay.
+    m_scheme->onSplitAmountChanged(0);
+    QVERIFY(page->payments().isEmpty());
+    QVERIFY(!page->isButtonEnable());
+}
+
 void TestDealSplit::tableTexts_data()
 {
     QTest::addColumn<QList<Payment>>("payments");
     QTest::addColumn<QList<QStringList>>("rows");
 
+    // Every figure to the cent, large ones too.
     QTest::newRow("two with a total")
         << QList<Payment>{payment(1234567.5, 0), payment(1500, 30)}
-        << QList<QStringList>{{"1", "1.23457e+06", "0"}, {"2", "1500", "30"}, {"Total", "1.23607e+06", "30"}};
+        << QList<QStringList>{{"1", "1234567.5", "0"}, {"2", "1500", "30"}, {"Total", "1236067.5", "30"}};
+    QTest::newRow("sums to the cent")
+        << QList<Payment>{payment(0.1, 0.2), payment(0.2, 0.1)}
+        << QList<QStringList>{{"1", "0.1", "0.2"}, {"2", "0.2", "0.1"}, {"Total", "0.3", "0.3"}};
     QTest::newRow("one without a total")
         << QList<Payment>{payment(99.5, 2.25)} << QList<QStringList>{{"1", "99.5", "2.25"}};
     QTest::newRow("none") << QList<Payment>{} << QList<QStringList>{};

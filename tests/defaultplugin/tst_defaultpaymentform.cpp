@@ -20,9 +20,11 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace SchemeTest;
@@ -68,6 +70,7 @@ private slots:
     void amountAndToPay_data();
     void amountAndToPay();
     void providerCurrencyTexts();
+    void header_data();
     void header();
     void buttons_data();
     void buttons();
@@ -215,12 +218,41 @@ void TestDefaultPaymentForm::providerCurrencyTexts()
     QCOMPARE(editors.at(1)->description(), QStringLiteral("47.50"));
 }
 
+void TestDefaultPaymentForm::header_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("plain") << "City water" << false
+                           << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1000.00 RUB";
+    // The short name of the rouble closes the commission text with its own
+    // full stop: one full stop between the two texts.
+    QTest::newRow("in Russian") << "City water" << true
+                                << "Комиссия 2%, не менее 5.00 руб. Сумма от 10.00 руб. до 1000.00 руб.";
+    // The catalogue's name is shown as sent, not read as markup.
+    QTest::newRow("markup in the name") << "<b>Water</b> & <i>heat</i>" << false
+                                        << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1000.00 RUB";
+}
+
 void TestDefaultPaymentForm::header()
 {
-    const Provider provider = plainProvider();
+    QFETCH(QString, name);
+    QFETCH(bool, russian);
+    QFETCH(QString, hint);
+    QTranslator language;
+    if (russian) {
+        QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+        QCoreApplication::installTranslator(&language);
+    }
+    Provider provider = plainProvider();
+    provider.name = name;
     PaymentWidget* shown = start(provider);
-    QCOMPARE(shown->commissionText(), provider.getCommissionText(643) + QStringLiteral(". ") + provider.getAmountText(643));
-    QCOMPARE(shown->providerName(), QStringLiteral("City water"));
+    QCoreApplication::removeTranslator(&language);
+    QCOMPARE(shown->commissionText(), hint);
+    QCOMPARE(shown->providerName(), name);
+    for (const char* label : {"providerName", "commissionText"})
+        QCOMPARE(shown->findChild<QLabel*>(QLatin1String(label))->textFormat(), Qt::PlainText);
     QCOMPARE(shown->helpId(), 90);
     QVERIFY(shown->closeButtonIsVisible());
     QVERIFY(!shown->leftButtonIsVisible());

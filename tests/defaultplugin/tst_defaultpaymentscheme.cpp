@@ -311,11 +311,15 @@ void TestDefaultPaymentScheme::waitingPaymentTimesOut()
     emit paying->buttonClicked();
     QVERIFY(m_host->current<DialogWidget>());
 
-    // The 120th poll without an answer: the payment stays with the handler.
+    // The 120th poll without an answer: the payment stays with the handler,
+    // and the operator is told not to take it again.
     m_scheme->onPayingTimeout();
     DialogWidget* error = m_host->current<DialogWidget>();
-    QCOMPARE(error->title(), QStringLiteral("Error"));
-    QCOMPARE(error->text(), QStringLiteral("Response waiting timeout"));
+    QCOMPARE(error->title(), QStringLiteral("Payment is being sent"));
+    QCOMPARE(error->text(),
+             QStringLiteral("The gateway has not confirmed payment No. 1 yet. It is stored and will be sent when the "
+                            "gateway answers; its state is shown in today's payments. Do not take this payment "
+                            "again."));
     QVERIFY(!error->closeButtonIsVisible());
     QVERIFY(m_printed->isEmpty());
 

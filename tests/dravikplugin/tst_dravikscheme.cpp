@@ -20,10 +20,16 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableWidget>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace SchemeTest;
@@ -84,6 +90,9 @@ private slots:
     void checkTimeout();
     void confirmationPage_data();
     void confirmationPage();
+    void confirmationPageShowsEveryFigure_data();
+    void confirmationPageShowsEveryFigure();
+    void confirmationPageShowsAnImageNotChosen();
     void testPayment_data();
     void testPayment();
     void testPaymentNeedsTwoMinimums_data();
@@ -91,6 +100,7 @@ private slots:
     void payStoresDealOnce();
     void failedStoreEndsRun_data();
     void failedStoreEndsRun();
+    void noPaymentOfCommissionAlone();
     void notEnoughMoneyStoresNothing();
     void payNeedsAcceptableAmounts();
     void receiptPlaceholders();
@@ -101,6 +111,10 @@ private:
     PaymentWidget* fieldsPage(const Provider& provider);
     SplitPaymentWidget* amountPage(const Provider& provider, const QString& account = QStringLiteral("18"));
     DialogWidget* confirmation(double deal, double limit, const Provider& provider = dealProvider());
+    // The confirmation as the operator reads it: in Russian (language
+    // installed by the caller), at the size of the program's process area,
+    // with an image field not yet chosen.
+    DialogWidget* shownConfirmation(double deal, double limit);
     template<class T>
     T* current() const { return m_run->host.current<T>(); }
     void raiseBalance() const { QVERIFY(m_run->fixture.db()->updateBalance(643, 0, 100000, operatorId)); }
@@ -329,6 +343,86 @@ void TestDravikScheme::confirmationPage()
     QCOMPARE(amounts->maxPaymentAmountSpinBox()->value(), 100.0);
 }
 
+void TestDravikScheme::confirmationPageShowsEveryFigure_data()
+{
+    QTest::addColumn<double>("deal");
+    QTest::addColumn<double>("limit");
+    QTest::addColumn<int>("rows");
+
+    QTest::newRow("three payments") << 250.0 << 100.0 << 4;
+    QTest::newRow("a 101st payment") << 10070.0 << 100.0 << 102;
+    // The provider's maximum of 20000 with its commission taken off.
+    QTest::newRow("the largest payment") << 19607.84 << 19607.84 << 1;
+}
+
+DialogWidget* TestDravikScheme::shownConfirmation(double deal, double limit)
+{
+    const Provider provider = withField(dealProvider(2, 5), QStringLiteral("passport"), QStringLiteral("image"));
+    DialogWidget* page = confirmation(deal, limit, provider);
+    if (!page)
+        return nullptr;
+    page->resize(1000, 700);
+    page->show();
+    return QTest::qWaitForWindowExposed(page) ? page : nullptr;
+}
+
+void TestDravikScheme::confirmationPageShowsEveryFigure()
+{
+    QFETCH(double, deal);
+    QFETCH(double, limit);
+    QFETCH(int, rows);
+    QTranslator language;
+    QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&language);
+    const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
+    DialogWidget* page = shownConfirmation(deal, limit);
+    QVERIFY(page);
+
+    // Every amount, the total and the headers whole, in a table as high as
+    // its rows; the page scrolls instead.
+    auto* table = page->findChild<QTableWidget*>(QStringLiteral("tableView"));
+    QVERIFY(table);
+    QCOMPARE(table->rowCount(), rows);
+    QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Сумма (руб.)"));
+    const int padding = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 2;
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const int width = table->columnWidth(column);
+        const QString header = table->horizontalHeaderItem(column)->text();
+        QVERIFY2(table->horizontalHeader()->fontMetrics().horizontalAdvance(header) + padding <= width,
+                 qPrintable(header));
+        for (int row = 0; row < rows; ++row) {
+            const QString text = table->item(row, column)->text();
+            QVERIFY2(table->fontMetrics().horizontalAdvance(text) + padding <= width, qPrintable(text));
+        }
+    }
+    QCOMPARE(table->verticalScrollBar()->maximum(), 0);
+    QVERIFY(table->viewport()->height() >= table->rowViewportPosition(rows - 1) + table->rowHeight(rows - 1));
+    QCOMPARE(table->item(rows - 1, 0)->text(), rows > 1 ? QStringLiteral("Итого") : QStringLiteral("1"));
+}
+
+void TestDravikScheme::confirmationPageShowsAnImageNotChosen()
+{
+    QTranslator language;
+    QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&language);
+    const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
+    DialogWidget* page = shownConfirmation(250, 100);
+    QVERIFY(page);
+
+    // "File not chosen" fits the image's box, on as many lines as it needs.
+    auto* preview = page->findChild<QLabel*>(QStringLiteral("preview"));
+    QVERIFY(preview);
+    QCOMPARE(preview->text(), QStringLiteral("Файл не выбран"));
+    const QRect box = preview->contentsRect();
+    const int flags = Qt::AlignCenter | (preview->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed = preview->fontMetrics().boundingRect(box, flags, preview->text());
+    QVERIFY2(box.contains(needed), qPrintable(QStringLiteral("%1x%2 in %3x%4")
+                                                  .arg(needed.width())
+                                                  .arg(needed.height())
+                                                  .arg(box.width())
+                                                  .arg(box.height())));
+}
+
 void TestDravikScheme::testPayment_data()
 {
     QTest::addColumn<QString>("outcome");
@@ -439,10 +533,25 @@ void TestDravikScheme::failedStoreEndsRun_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("storable");
     QTest::addColumn<int>("receipts");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("first payment of the deal") << QStringLiteral("pay") << 1 << 0;
-    QTest::newRow("second payment of the deal") << QStringLiteral("pay") << 2 << 1;
-    QTest::newRow("test payment") << QStringLiteral("test") << 1 << 0;
+    const QString nothingStored = QStringLiteral("Payment was not stored");
+    QTest::newRow("first payment of the deal") << QStringLiteral("pay") << 1 << 0 << nothingStored;
+    // The payments that stand are named: printed and on their way, they must
+    // not be paid again.
+    QTest::newRow("second payment of the deal")
+        << QStringLiteral("pay") << 2 << 1
+        << QStringLiteral("Payment 2 of 3 was not stored.\n"
+                          "Stored, printed and being sent to the provider: No. 2 (100.00 RUB). "
+                          "Do not take them again.\n"
+                          "Not paid: 150.00 RUB.");
+    QTest::newRow("third payment of the deal")
+        << QStringLiteral("pay") << 3 << 2
+        << QStringLiteral("Payment 3 of 3 was not stored.\n"
+                          "Stored, printed and being sent to the provider: No. 2 (100.00 RUB), No. 3 (90.00 RUB). "
+                          "Do not take them again.\n"
+                          "Not paid: 60.00 RUB.");
+    QTest::newRow("test payment") << QStringLiteral("test") << 1 << 0 << nothingStored;
 }
 
 void TestDravikScheme::failedStoreEndsRun()
@@ -450,6 +559,7 @@ void TestDravikScheme::failedStoreEndsRun()
     QFETCH(QString, button);
     QFETCH(int, storable);
     QFETCH(int, receipts);
+    QFETCH(QString, message);
     DialogWidget* page = confirmation(250, 100);
     QVERIFY(page);
     // The check is stored already; the rows after it fail.
@@ -462,10 +572,40 @@ void TestDravikScheme::failedStoreEndsRun()
     QCOMPARE(m_receipts->fiscalTexts().size(), receipts);
     DialogWidget* errorPage = current<DialogWidget>();
     QVERIFY(errorPage && errorPage != page);
-    QCOMPARE(errorPage->text(), QStringLiteral("Payment was not stored"));
+    QCOMPARE(errorPage->text(), message);
+    QVERIFY(!errorPage->leftButtonIsVisible() && !errorPage->rightButtonIsVisible());
+    // Nothing tries the deal again.
+    const int failures = m_run->fixture.log().filter(QStringLiteral("was not stored")).size();
+    emit page->buttonClicked();
+    emit page->rightButtonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), storable);
+    QCOMPARE(m_run->fixture.log().filter(QStringLiteral("was not stored")).size(), failures);
+    QCOMPARE(current<DialogWidget>(), errorPage);
     emit errorPage->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_receipts->fiscalTexts().size(), receipts);
+}
+
+void TestDravikScheme::noPaymentOfCommissionAlone()
+{
+    // No provider minimum and a commission of at least 5: a test payment of
+    // the minimum would pay the provider nothing.
+    Provider provider = dealProvider(0, 5);
+    provider.minAmount = 0;
+    DialogWidget* page = confirmation(250, 100, provider);
+    QVERIFY(page);
+    QVERIFY(!page->rightButtonIsVisible());
+    emit page->rightButtonClicked();
+    QCOMPARE(m_run->fixture.payments().size(), 1);
+
+    raiseBalance();
+    emit page->buttonClicked();
+    const QStringList stored = m_run->fixture.payments();
+    QCOMPARE(stored.size(), 4);
+    QVERIFY(stored.at(1).startsWith(QStringLiteral("2|0|PsPrepared|100.00|5.00|")));
+    QVERIFY(stored.at(2).startsWith(QStringLiteral("3|0|PsPrepared|100.00|5.00|")));
+    QVERIFY(stored.at(3).startsWith(QStringLiteral("4|0|PsPrepared|50.00|5.00|")));
 }
 
 void TestDravikScheme::notEnoughMoneyStoresNothing()

@@ -48,8 +48,12 @@ private slots:
     void paymentNotFound();
     void shippedTemplates_data();
     void shippedTemplates();
+    void everyTokenOnTheShippedTemplates_data();
+    void everyTokenOnTheShippedTemplates();
 
 private:
+    // The program's own templates in the fixture's template folder.
+    void useShippedTemplates();
     bool writeTemplate(const QString& type, const QString& text) const;
     QString templateFile(const QString& type) const;
     // Stores a payment of 100 with commission 5 and waits until the gateway
@@ -148,7 +152,6 @@ void TestElectrocityReceipt::receiptOfStoredVend()
                                             "13.3 Homelight\nBlock\n"
                                             "17.50 22.50\n"
                                             "Block 2\nR1.77/kWh R8.00\nBlock 1\nR1.48/kWh R12.00\n"
-                                            "%%at.Token2.Token%%\n"
                                             "Arrears R 5.00\n"
                                             "Keep this receipt\nThank you\n"
                                             "%2\n")
@@ -238,7 +241,7 @@ void TestElectrocityReceipt::paymentNotFound()
     m_scheme->copyRecipe(missing, false);
     QCOMPARE(printed.count(), 1);
     QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
-             QStringLiteral("%%at.Meter.MeterNum%%|0.00|||100.00 RUB|99"));
+             QStringLiteral("|0.00|||100.00 RUB|99"));
 }
 
 void TestElectrocityReceipt::shippedTemplates_data()
@@ -251,10 +254,8 @@ void TestElectrocityReceipt::shippedTemplates_data()
     QTest::newRow("water") << "Rand Water" << "PREPAID WATER";
 }
 
-void TestElectrocityReceipt::shippedTemplates()
+void TestElectrocityReceipt::useShippedTemplates()
 {
-    QFETCH(QString, utility);
-    QFETCH(QString, heading);
     const QDir shipped(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("templates/en")));
     for (const char* type : {"eskom", "ekurhuleni", "water"}) {
         const QString name = QStringLiteral("electrocity_%1_check_payment.tmp").arg(QLatin1String(type));
@@ -262,6 +263,13 @@ void TestElectrocityReceipt::shippedTemplates()
         QDir().mkpath(QFileInfo(templateFile(QLatin1String(type))).absolutePath());
         QVERIFY(QFile::copy(shipped.filePath(name), templateFile(QLatin1String(type))));
     }
+}
+
+void TestElectrocityReceipt::shippedTemplates()
+{
+    QFETCH(QString, utility);
+    QFETCH(QString, heading);
+    useShippedTemplates();
     const qlonglong ptId = storePaid(withUtility(ElectrocityScheme::testReceiptAttributes(), utility));
     QVERIFY(ptId > 0);
 
@@ -271,6 +279,57 @@ void TestElectrocityReceipt::shippedTemplates()
     QVERIFY(text.contains(QStringLiteral("5647 3829 1048\n     5736 2910")));
     QVERIFY(text.contains(QStringLiteral("Meter: 04123456789")));
     QVERIFY(text.contains(QStringLiteral("SMS: 5647 3829 1048 5736 2910 112.4kWh R180.00 Eskom")));
+}
+
+void TestElectrocityReceipt::everyTokenOnTheShippedTemplates_data()
+{
+    QTest::addColumn<QString>("utility");
+    QTest::addColumn<QString>("paidTokenSums");
+
+    QTest::newRow("eskom") << "Eskom" << "Amount excl. VAT: R 156.52\nVAT: R 23.48\nToken total: R 203.48\n";
+    QTest::newRow("ekurhuleni") << "City of Ekurhuleni"
+                                << "Amount excl. VAT: R 156.52\nVAT: R 23.48\nToken total: R 203.48\n";
+    QTest::newRow("water") << "Rand Water" << "Amount excl. tax: R 156.52\nTax: R 23.48\nToken total: R 203.48\n";
+}
+
+void TestElectrocityReceipt::everyTokenOnTheShippedTemplates()
+{
+    QFETCH(QString, utility);
+    QFETCH(QString, paidTokenSums);
+    useShippedTemplates();
+    // The free basic token first, then the one the customer paid for; the
+    // vend names no account, debt or fixed charge.
+    const AttributeList vend{
+        Attribute(QStringLiteral("Utility"), utility),
+        Attribute(QStringLiteral("Meter"), QStringLiteral("{\"MeterNum\":\"04123456789\"}")),
+        Attribute(QStringLiteral("Token"),
+                  QStringLiteral("{\"Token\":\"11112222333344445555\",\"Description\":\"Free basic\","
+                                 "\"Units\":\"50.0\",\"UnitType\":\"kWh\",\"Amount\":\"R 0.00\",\"Tax\":\"R 0.00\"}")),
+        Attribute(QStringLiteral("TokenSMS"), QStringLiteral("1111 2222 3333 4444 5555 50.0kWh R0.00")),
+        Attribute(QStringLiteral("Token"),
+                  QStringLiteral("{\"Token\":\"66667777888899990000\",\"Description\":\"Prepaid\","
+                                 "\"Units\":\"112.4\",\"UnitType\":\"kWh\",\"Amount\":\"R 180.00\","
+                                 "\"Tax\":\"R 23.48\",\"Tariff\":\"Homelight\"}")),
+        Attribute(QStringLiteral("TokenSMS"), QStringLiteral("6666 7777 8888 9999 0000 112.4kWh R180.00")),
+    };
+    const qlonglong ptId = storePaid(vend);
+    QVERIFY(ptId > 0);
+
+    const QString text = copyText(ptId);
+    QVERIFY2(!text.contains(QStringLiteral("%%")), qPrintable(text));
+    const QString freeToken = QStringLiteral("TOKEN: Free basic\n1111 2222 3333\n     4444 5555\nUnits: 50.0 kWh\n");
+    const QString paidToken = QStringLiteral("TOKEN: Prepaid\n6666 7777 8888\n     9999 0000\nUnits: 112.4 kWh\n"
+                                             "Tariff: Homelight\n");
+    QVERIFY2(text.contains(freeToken), qPrintable(text));
+    QVERIFY2(text.contains(paidToken + paidTokenSums + QStringLiteral("SMS: 6666 7777 8888 9999 0000 112.4kWh R180.00\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Token total: R 0.00\nSMS: 1111 2222 3333 4444 5555 50.0kWh R0.00\n")),
+             qPrintable(text));
+    // In the vend's order.
+    QVERIFY(text.indexOf(freeToken) < text.indexOf(paidToken));
+    // What the vend lacks is left out, not printed as a placeholder.
+    for (const char* absent : {"Account:", "Tendered:", "Receipt No.", "SGC ", "ALG "})
+        QVERIFY2(!text.contains(QLatin1String(absent)), absent);
 }
 
 QTEST_MAIN(TestElectrocityReceipt)

@@ -60,6 +60,8 @@ private slots:
     void errors_data();
     void errors();
     void closingTheWaitFormPrintsNothing();
+    void vendWithoutReceiptIsTold_data();
+    void vendWithoutReceiptIsTold();
     void notEnoughMoneyStoresNothing();
     void neitherRepeatedNorDuplicated();
 
@@ -343,19 +345,26 @@ void TestElectrocityScheme::errors_data()
     QTest::addColumn<bool>("refuseStore");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("title");
 
     QTest::newRow("check error") << false << int(PaymentStateCode::PsCheckError) << "Account not found" << false
-                                 << "Account not found" << QStringList{"1|1|PsCheckError|10.00|5.00|"};
+                                 << "Account not found" << QStringList{"1|1|PsCheckError|10.00|5.00|"} << "Error";
     QTest::newRow("check time-out") << false << int(PaymentStateCode::PsUndefined) << "" << false
-                                    << "Response waiting timeout" << QStringList{"1|1|PsPrepared|10.00|5.00|"};
+                                    << "Response waiting timeout" << QStringList{"1|1|PsPrepared|10.00|5.00|"}
+                                    << "Error";
     QTest::newRow("check not stored") << false << int(PaymentStateCode::PsChecked) << "" << true
-                                      << "Payment was not stored" << QStringList();
+                                      << "Payment was not stored" << QStringList() << "Error";
     QTest::newRow("pay error") << true << int(PaymentStateCode::PsPayError) << "Meter blocked" << false
-                               << "Meter blocked" << QStringList{checkRow, "2|0|PsPayError|10.00|5.00|"};
+                               << "Meter blocked" << QStringList{checkRow, "2|0|PsPayError|10.00|5.00|"} << "Error";
+    // Stored and still on its way: nobody sells it again.
     QTest::newRow("pay time-out") << true << int(PaymentStateCode::PsUndefined) << "" << false
-                                  << "Response waiting timeout" << QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"};
+                                  << "The gateway has not confirmed payment No. 2 yet. It is stored and will be sent "
+                                     "when the gateway answers; its state is shown in today's payments. The token "
+                                     "will be in the payment's details once the sale is registered. Do not take this "
+                                     "payment again."
+                                  << QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"} << "Payment is being sent";
     QTest::newRow("pay not stored") << true << int(PaymentStateCode::PsComplete) << "" << true
-                                    << "Payment was not stored" << QStringList{checkRow};
+                                    << "Payment was not stored" << QStringList{checkRow} << "Error";
 }
 
 void TestElectrocityScheme::errors()
@@ -366,6 +375,7 @@ void TestElectrocityScheme::errors()
     QFETCH(bool, refuseStore);
     QFETCH(QString, shown);
     QFETCH(QStringList, rows);
+    QFETCH(QString, title);
     QVERIFY(writeTemplate(QStringLiteral("%%amount%%")));
     GatewayStandIn::Answer& answer = paying ? m_fixture->gateway()->payAnswer : m_fixture->gateway()->checkAnswer;
     answer = {PaymentStateCode::CodeId(state), gatewayError, AttributeList()};
@@ -390,7 +400,7 @@ void TestElectrocityScheme::errors()
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>()
-                                 && m_host->current<DialogWidget>()->title() == QStringLiteral("Error"),
+                                 && m_host->current<DialogWidget>()->title() == title,
                              outcomeWaitMs);
     DialogWidget* error = m_host->current<DialogWidget>();
     QCOMPARE(error->text(), shown);
@@ -422,6 +432,38 @@ void TestElectrocityScheme::closingTheWaitFormPrintsNothing()
     QCOMPARE(m_finished->first().first().toBool(), false);
     QCOMPARE(m_printed->count(), 0);
     QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"}));
+}
+
+void TestElectrocityScheme::vendWithoutReceiptIsTold_data()
+{
+    QTest::addColumn<bool>("emptyFile");
+    QTest::newRow("no template") << false;
+    QTest::newRow("empty template") << true;
+}
+
+void TestElectrocityScheme::vendWithoutReceiptIsTold()
+{
+    QFETCH(bool, emptyFile);
+    if (emptyFile)
+        QVERIFY(writeTemplate(QString()));
+    PaymentWidget* pay = reachPayForm();
+    QVERIFY(pay);
+    SchemeTest::amountEditor(pay)->amountSpinBox()->setValue(100);
+    emit pay->buttonClicked();
+
+    // The vend is made and its tokens are the customer's: the operator is
+    // told the receipt was not printed and where its copy is.
+    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>()
+                                 && m_host->current<DialogWidget>()->title() == QLatin1String("Receipt not printed"),
+                             outcomeWaitMs);
+    DialogWidget* notice = m_host->current<DialogWidget>();
+    QVERIFY(notice->text().contains(QStringLiteral("Print its copy from the payment's details")));
+    QCOMPARE(m_printed->count(), 0);
+    QVERIFY(m_finished->isEmpty());
+    QVERIFY(press(notice, "pushButtonMain"));
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsComplete|95.00|5.00|"}));
 }
 
 void TestElectrocityScheme::notEnoughMoneyStoresNothing()

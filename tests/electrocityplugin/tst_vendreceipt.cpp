@@ -46,6 +46,8 @@ private slots:
     void placeholders_data();
     void placeholders();
     void tokensAreNumbered();
+    void layout_data();
+    void layout();
     void receiptType_data();
     void receiptType();
     void shortTokenText_data();
@@ -146,6 +148,52 @@ void TestVendReceipt::tokensAreNumbered()
     QCOMPARE(two.value(QStringLiteral("at.Token1.Token")), QStringLiteral("1234 5678 9012\n     3456 7890"));
     QCOMPARE(two.value(QStringLiteral("at.Token2.Token")), QStringLiteral("9876 5432 1098\n     7654 3210"));
     QCOMPARE(two.value(QStringLiteral("at.Token2.Units")), QStringLiteral("50"));
+
+    // Each token's text message belongs to its block.
+    const QMap<QString, QString> sample = VendReceipt::placeholders(ElectrocityScheme::testReceiptAttributes());
+    QCOMPARE(sample.value(QStringLiteral("at.Token1.SMS")),
+             QStringLiteral("5647 3829 1048 5736 2910 50.0kWh R0.00 Eskom"));
+    QCOMPARE(sample.value(QStringLiteral("at.Token2.SMS")),
+             QStringLiteral("5647 3829 1048 5736 2910 112.4kWh R180.00 Eskom"));
+}
+
+void TestVendReceipt::layout_data()
+{
+    QTest::addColumn<QString>("templateText");
+    QTest::addColumn<int>("tokens");
+    QTest::addColumn<QString>("laidOut");
+
+    const QString block = QStringLiteral("head\nT %%at.Token1.Token%%\nU %%at.Token1.Units%%\nSMS %%at.Token1.SMS%%\ntail");
+    QTest::newRow("one token") << block << 1 << "head\nT %%at.Token1.Token%%\nU %%at.Token1.Units%%\n"
+                                                "SMS %%at.Token1.SMS%%\ntail";
+    QTest::newRow("a block per token, in order")
+        << block << 3
+        << "head\nT %%at.Token1.Token%%\nU %%at.Token1.Units%%\nSMS %%at.Token1.SMS%%\n"
+           "T %%at.Token2.Token%%\nU %%at.Token2.Units%%\nSMS %%at.Token2.SMS%%\n"
+           "T %%at.Token3.Token%%\nU %%at.Token3.Units%%\nSMS %%at.Token3.SMS%%\ntail";
+    QTest::newRow("a template that names its tokens")
+        << "A %%at.Token1.Token%%\nB %%at.Token2.Token%%\nC %%at.Token3.Token%%" << 2
+        << "A %%at.Token1.Token%%\nB %%at.Token2.Token%%";
+    QTest::newRow("lines of values the vend lacks")
+        << "Account: %%at.AccountNumber%%\n%%at.Debt%%\nReference: %%at.Reference%%\nUtility %%at.Utility%%\n"
+           "%%amount%%\nplain"
+        << 1 << "Utility %%at.Utility%%\n%%amount%%\nplain";
+    QTest::newRow("a value lacking on a line kept")
+        << "SGC %%at.Sgc%%  KRN %%at.Krn%%  TI %%at.Utility%%" << 1 << "SGC   KRN   TI %%at.Utility%%";
+}
+
+void TestVendReceipt::layout()
+{
+    QFETCH(QString, templateText);
+    QFETCH(int, tokens);
+    QFETCH(QString, laidOut);
+    AttributeList vend{Attribute(QStringLiteral("Utility"), QStringLiteral("Eskom")),
+                       Attribute(QStringLiteral("Reference"), QString())};
+    for (int token = 0; token < tokens; ++token) {
+        vend << Attribute(QStringLiteral("Token"), QStringLiteral("{\"Token\":\"%1\",\"Units\":\"1\"}").arg(token))
+             << Attribute(QStringLiteral("TokenSMS"), QStringLiteral("sms %1").arg(token));
+    }
+    QCOMPARE(VendReceipt::layout(templateText, VendReceipt::placeholders(vend)), laidOut);
 }
 
 void TestVendReceipt::receiptType_data()

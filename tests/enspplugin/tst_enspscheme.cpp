@@ -55,6 +55,8 @@ private slots:
     void penalty();
     void penaltyStaysOnRebuiltForms_data();
     void penaltyStaysOnRebuiltForms();
+    void penaltyBelongsToOnePayment_data();
+    void penaltyBelongsToOnePayment();
 
 private:
     PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
@@ -247,6 +249,58 @@ void TestEnspScheme::penaltyStaysOnRebuiltForms()
              QStringLiteral("Mobile top-up\nAccount: 123\ncs: 48\npeni: 12,50\n\nAmount: 100.00 RUB\n"));
     QVERIFY(finished.wait(outcomeWaitMs));
     QCOMPARE(finished.first().first().toBool(), true);
+}
+
+void TestEnspScheme::penaltyBelongsToOnePayment_data()
+{
+    QTest::addColumn<bool>("firstPaid");
+    QTest::addColumn<Provider>("next");
+    QTest::addColumn<QString>("stored");
+
+    // The next payment is of a provider without a penalty field: 100 pays
+    // 95.00 with the commission of 5.00 alone.
+    const Provider noPenaltyField = withId(plainProvider(), QStringLiteral("p500"));
+    QTest::newRow("after a paid penalty") << true << noPenaltyField << QStringLiteral("2|0|PsPrepared|95.00|5.00|");
+    QTest::newRow("after a closed form") << false << noPenaltyField << QStringLiteral("1|0|PsPrepared|95.00|5.00|");
+    QTest::newRow("provider with a penalty field")
+        << true << billProvider() << QStringLiteral("2|0|PsPrepared|95.00|5.00|");
+}
+
+void TestEnspScheme::penaltyBelongsToOnePayment()
+{
+    QFETCH(bool, firstPaid);
+    QFETCH(Provider, next);
+    QFETCH(QString, stored);
+    QSignalSpy finished(m_scheme.data(), &OperationFlow::processFinished);
+    m_scheme->setProvider(billProvider());
+    QVERIFY(m_scheme->start());
+    PaymentWidget* first = form();
+    enter(first, QStringLiteral("account"), QStringLiteral("123"));
+    enter(first, QStringLiteral("cs"), QStringLiteral("48"));
+    amountEditor(first)->amountSpinBox()->setValue(100);
+    enter(first, QStringLiteral("peni"), QStringLiteral("12,50"));
+    if (firstPaid) {
+        emit first->buttonClicked();
+        QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|82.50|17.50|")});
+        QVERIFY(finished.wait(outcomeWaitMs));
+    } else {
+        QVERIFY(press(first, "pushButtonClose"));
+        QCOMPARE(finished.count(), 1);
+    }
+
+    // The same object serves the next payment, of another provider.
+    m_scheme->setProvider(next);
+    QVERIFY(m_scheme->start());
+    PaymentWidget* second = form();
+    QVERIFY(second != first);
+    enter(second, QStringLiteral("account"), QStringLiteral("123"));
+    if (second->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("cs")))
+        enter(second, QStringLiteral("cs"), QStringLiteral("48"));
+    amountEditor(second)->amountSpinBox()->setValue(100);
+    QCOMPARE(amountEditor(second)->toPay(), 95.0);
+    QCOMPARE(m_scheme->minAmount(), 15.0);
+    emit second->buttonClicked();
+    QCOMPARE(m_fixture->payments().last(), stored);
 }
 
 QTEST_MAIN(TestEnspScheme)

@@ -48,7 +48,12 @@ private slots:
     void scanNeedsSerialPort();
 
     void executorLogsEachCommand();
-    void executorReadsRestOfAnswerOnce();
+    void executorReadsAnswerPastNoiseAndPieces_data();
+    void executorReadsAnswerPastNoiseAndPieces();
+    void executorDropsWhatWaitedBeforeRequest_data();
+    void executorDropsWhatWaitedBeforeRequest();
+    void lateAnswerShiftsNoLaterExchange();
+    void answerLeftFromLastRunDoesNotHideRegister();
     void executorFailures_data();
     void executorFailures();
     void sameErrorLoggedOnce();
@@ -209,16 +214,72 @@ void FaRegisterTest::executorLogsEachCommand()
     QVERIFY(errorLines().isEmpty());
 }
 
-void FaRegisterTest::executorReadsRestOfAnswerOnce()
+void FaRegisterTest::executorReadsAnswerPastNoiseAndPieces_data()
 {
+    QTest::addColumn<SimulatedKitRegister::Fault>("fault");
+    QTest::newRow("stray byte before the answer") << SimulatedKitRegister::Fault::StrayByte;
+    QTest::newRow("answer in three pieces") << SimulatedKitRegister::Fault::AnswerInPieces;
+}
+
+void FaRegisterTest::executorReadsAnswerPastNoiseAndPieces()
+{
+    QFETCH(SimulatedKitRegister::Fault, fault);
     enableRegister();
-    const QByteArray whole = SimulatedKitRegister::frame(0, hex("01 0800 2A00"));
-    m_register->script(SessionInfo, Reply::inTwoBursts(whole, 4, 200));
+    m_register->injectFault(SessionInfo, fault);
     KIT::SessionInfoRule rule;
     QVERIFY(m_device->execCommand(rule));
-    QCOMPARE(rule.sessionNumber, 8);
-    QCOMPARE(rule.documentNumber, 42);
+    QCOMPARE(rule.sessionNumber, 7);
+    QCOMPARE(rule.documentNumber, 41);
     QVERIFY(errorLines().isEmpty());
+    QCOMPARE(sent(), QList<quint8>{SessionInfo});
+}
+
+void FaRegisterTest::executorDropsWhatWaitedBeforeRequest_data()
+{
+    QTest::addColumn<QByteArray>("waiting");
+    QTest::newRow("stray byte") << QByteArray("\xB6");
+    QTest::newRow("answer nobody waits for") << SimulatedKitRegister::frame(0, hex("01 0900 2B00"));
+    QTest::newRow("refusal nobody waits for") << SimulatedKitRegister::frame(1, hex("5B"));
+}
+
+void FaRegisterTest::executorDropsWhatWaitedBeforeRequest()
+{
+    QFETCH(QByteArray, waiting);
+    enableRegister();
+    m_register->writeNoise(waiting);
+    KIT::SessionInfoRule rule;
+    QVERIFY(m_device->execCommand(rule));
+    QCOMPARE(rule.sessionNumber, 7);
+    QCOMPARE(rule.documentNumber, 41);
+    QVERIFY(errorLines().isEmpty());
+}
+
+void FaRegisterTest::lateAnswerShiftsNoLaterExchange()
+{
+    enableRegister();
+    m_device->setAnswerWait(300);
+    m_register->injectFault(SessionInfo, SimulatedKitRegister::Fault::LateAnswer);
+    KIT::SessionInfoRule timedOut;
+    QVERIFY(!m_device->execCommand(timedOut));
+    QCOMPARE(timedOut.errorCode(), 257);
+    m_register->deliverLateAnswers();
+
+    // No receipt is open: the register refuses the close, whatever came late.
+    KIT::CloseCheckRule close(10, 1, QString());
+    QVERIFY(!m_device->execCommand(close));
+    QCOMPARE(close.errorCode(), 91);
+    QCOMPARE(close.documentNumber, 0);
+    KIT::SessionInfoRule session;
+    QVERIFY(m_device->execCommand(session));
+    QCOMPARE(session.sessionNumber, 7);
+}
+
+void FaRegisterTest::answerLeftFromLastRunDoesNotHideRegister()
+{
+    // A run ended while the register was still answering.
+    m_register->writeNoise(SimulatedKitRegister::frame(1, hex("10")));
+    QVERIFY(m_device->enable());
+    QCOMPARE(m_device->deviceName(), QStringLiteral("TERMINAL-FA"));
 }
 
 void FaRegisterTest::executorFailures_data()

@@ -20,14 +20,21 @@ private slots:
     void openCheckErrors();
     void failedOpeningLeavesPlainPrintsPrinting();
     void tryOpenCheckRepairsClosedSession();
+    void tryOpenCheckGivesUpOnSilentRegister();
     void saleSendsItemAgentDataAndPayment();
     void agentDataFromSettingsFile();
     void contactGoesWithPaymentAfterLastItem();
     void moneyInCents_data();
     void moneyInCents();
+    void amountThatIsNoNumberRefused_data();
+    void amountThatIsNoNumberRefused();
     void refusedStepCancelsReceipt_data();
     void refusedStepCancelsReceipt();
+    void closeAnswerAstrayStillCloses_data();
+    void closeAnswerAstrayStillCloses();
+    void closeRegisterNeverTookIsCancelled();
     void cancelPrintsNoticeAfterPrintedText();
+    void noNoticeWithoutReceiptItCancelled();
     void secondCloseSendsZero();
     void returnClosesWithOperationTypeTwo_data();
     void returnClosesWithOperationTypeTwo();
@@ -140,6 +147,17 @@ void FaRegisterFiscalTest::tryOpenCheckRepairsClosedSession()
                                     BeginCheck}));
 }
 
+void FaRegisterFiscalTest::tryOpenCheckGivesUpOnSilentRegister()
+{
+    m_device->setAnswerWait(300);
+    m_register->setSilent(true);
+    QVERIFY(!m_device->tryOpenCheck(true));
+    QCOMPARE(int(m_device->lastPrinterError()), int(Printer::ConnectionError));
+    // One time-out: no repair is tried on a register that does not answer.
+    QCOMPARE(sent(), QList<quint8>{FiscalStorage});
+    m_register->setSilent(false);
+}
+
 void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()
 {
     QVERIFY(m_device->openCheck(true));
@@ -221,7 +239,6 @@ void FaRegisterFiscalTest::moneyInCents_data()
     QTest::newRow("19.99") << "19.99" << quint64(1999);
     QTest::newRow("4.35") << "4.35" << quint64(435);
     QTest::newRow("8.20") << "8.20" << quint64(820);
-    QTest::newRow("not a number") << "12,50" << quint64(0);
 }
 
 void FaRegisterFiscalTest::moneyInCents()
@@ -235,6 +252,31 @@ void FaRegisterFiscalTest::moneyInCents()
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(CheckPosition).first()).value(1079)), cents);
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(PaymentData).first()).value(1031)), cents);
     QCOMPARE(Kit::number(m_register->dataOf(CloseCheck).first().mid(1, 5)), cents);
+}
+
+void FaRegisterFiscalTest::amountThatIsNoNumberRefused_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("paid");
+    QTest::addColumn<QList<quint8>>("commands");
+    QTest::newRow("price with a comma") << "12,50" << "12.50" << QList<quint8>{Cancel};
+    QTest::newRow("payment in words") << "12.50" << "twelve"
+                                      << QList<quint8>{CheckPosition, AgentData, Cancel};
+}
+
+void FaRegisterFiscalTest::amountThatIsNoNumberRefused()
+{
+    QFETCH(QString, price);
+    QFETCH(QString, paid);
+    QFETCH(QList<quint8>, commands);
+    QVERIFY(m_device->openCheck(true));
+    m_register->clearLog();
+
+    const bool done = m_device->registration(QStringLiteral("Water"), price, 1) && m_device->payment(paid);
+    QVERIFY(!done);
+    QCOMPARE(int(m_device->lastPrinterError()), int(Printer::UnknowError));
+    QCOMPARE(sent(), commands);
+    QCOMPARE(m_register->state().currentDocument, 0);
 }
 
 void FaRegisterFiscalTest::refusedStepCancelsReceipt_data()
@@ -266,6 +308,58 @@ void FaRegisterFiscalTest::refusedStepCancelsReceipt()
     QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
 }
 
+void FaRegisterFiscalTest::closeAnswerAstrayStillCloses_data()
+{
+    QTest::addColumn<Kit::Fault>("fault");
+    QTest::addColumn<QList<quint8>>("afterClose");
+    QTest::newRow("lost") << Kit::Fault::LostAnswer << QList<quint8>{FiscalStorage};
+    QTest::newRow("damaged") << Kit::Fault::DamagedAnswer << QList<quint8>{FiscalStorage};
+    QTest::newRow("late") << Kit::Fault::LateAnswer << QList<quint8>();
+}
+
+void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
+{
+    QFETCH(Kit::Fault, fault);
+    QFETCH(QList<quint8>, afterClose);
+    // A late answer arrives while the register is waited for once more.
+    connect(m_device.data(), &FaRegister::logMessage, this, [this](const QString& line) {
+        if (line == QLatin1String("No answer yet, waiting for a late one"))
+            m_register->deliverLateAnswers();
+    });
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    m_register->clearLog();
+    m_device->setAnswerWait(300);
+    m_register->injectFault(CloseCheck, fault);
+
+    QVERIFY(m_device->closeCheck());
+    QCOMPARE(sent(), QList<quint8>{CloseCheck} + afterClose);
+    QCOMPARE(m_register->state().documentNumber, 42);
+    // A valid receipt gets no error notice after it.
+    QVERIFY(m_register->bufferedLines().isEmpty());
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("after")));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterFiscalTest::closeRegisterNeverTookIsCancelled()
+{
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    m_register->clearLog();
+    m_device->setAnswerWait(300);
+    // The close never reached the register: the receipt is still open there.
+    m_register->script(CloseCheck, Reply::silence());
+
+    QVERIFY(!m_device->closeCheck());
+    QCOMPARE(sent(), (QList<quint8>{CloseCheck, FiscalStorage, Cancel}));
+    QCOMPARE(m_register->state().documentNumber, 41);
+    QCOMPARE(m_register->state().currentDocument, 0);
+}
+
 void FaRegisterFiscalTest::cancelPrintsNoticeAfterPrintedText()
 {
     QVERIFY(m_device->openCheck(true));
@@ -282,6 +376,23 @@ void FaRegisterFiscalTest::cancelPrintsNoticeAfterPrintedText()
     // A cancel whose command fails still reports success.
     m_register->script(Cancel, Reply::error(2));
     QVERIFY(m_device->cancelCheck());
+}
+
+void FaRegisterFiscalTest::noNoticeWithoutReceiptItCancelled()
+{
+    QVERIFY(m_device->printString(QStringLiteral("plain text")));
+    m_register->clearLog();
+    // No receipt of this register is open: a cancel only clears the register.
+    QVERIFY(m_device->cancelCheck());
+    QCOMPARE(sent(), QList<quint8>{Cancel});
+
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    m_register->clearLog();
+    // The register did not take the cancel: no lines for its buffer.
+    m_register->script(Cancel, Reply::error(2));
+    QVERIFY(m_device->cancelCheck());
+    QCOMPARE(sent(), QList<quint8>{Cancel});
 }
 
 void FaRegisterFiscalTest::secondCloseSendsZero()
@@ -397,7 +508,7 @@ void FaRegisterFiscalTest::cashAmountKeepsKopecks()
     m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 123456700; });
     QCOMPARE(m_device->cashAmount(), QStringLiteral("1234567.00"));
     m_register->script(TotalSumm, Reply::error(1));
-    QCOMPARE(m_device->cashAmount(), QStringLiteral("0"));
+    QCOMPARE(m_device->cashAmount(), QStringLiteral("-1"));
 }
 
 void FaRegisterFiscalTest::unsentDocumentCount()

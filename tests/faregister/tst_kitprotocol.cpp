@@ -58,6 +58,8 @@ private slots:
     void parseAnswer_data();
     void parseAnswer();
     void answerOfManyBytes();
+    void answerFrame_data();
+    void answerFrame();
     void numberEncoders_data();
     void numberEncoders();
     void decodeLittleEndian_data();
@@ -135,7 +137,9 @@ void KitProtocolTest::parseAnswer_data()
     QTest::newRow("register code beats the CRC") << errorWithBadCrc << 22 << hex("16");
     QTest::newRow("wrong CRC") << badCrc << 256 << QByteArray("ab");
     QTest::newRow("CRC bytes swapped") << swapped << 256 << QByteArray("ab");
-    QTest::newRow("status 1 without data") << answer(1, QByteArray()) << 0 << QByteArray();
+    // A failure never reads as success, even one that names no error.
+    QTest::newRow("status 1 without data") << answer(1, QByteArray()) << 258 << QByteArray();
+    QTest::newRow("status 1 with code 0") << answer(1, hex("00")) << 258 << hex("00");
     QTest::newRow("status 2 is success") << answer(2, "x") << 0 << QByteArray("x");
     QTest::newRow("status FF is success") << answer(0xFF, "x") << 0 << QByteArray("x");
 }
@@ -157,6 +161,28 @@ void KitProtocolTest::answerOfManyBytes()
         QCOMPARE(parsed.error, 0);
         QCOMPARE(parsed.data.size(), size);
     }
+}
+
+void KitProtocolTest::answerFrame_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArray>("frame");
+
+    const QByteArray good = answer(0, "ab");
+    QTest::newRow("the frame alone") << good << good;
+    QTest::newRow("noise before it") << QByteArray("\x00\xB6", 2) + good << good;
+    QTest::newRow("bytes after it") << good + answer(0, "cd") << good;
+    QTest::newRow("still on its way") << good.left(5) << good.left(5);
+    QTest::newRow("start bytes only") << QByteArray("\x13\xB6\x29") << QByteArray("\xB6\x29");
+    QTest::newRow("no frame start") << QByteArray("\x13\x11") << QByteArray("\x13\x11");
+    QTest::newRow("nothing") << QByteArray() << QByteArray();
+}
+
+void KitProtocolTest::answerFrame()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArray, frame);
+    QCOMPARE(KIT::answerFrame(received), frame);
 }
 
 void KitProtocolTest::numberEncoders_data()

@@ -187,6 +187,7 @@ public:
     bool addFiscalPayment(qlonglong, qint32, qint32, qint32) override { return false; }
     bool getFiscalPayment(qlonglong, qint32, qint32 &, qint32 &) override { return false; }
     bool registerPaymentCash(const Payment &) override { return false; }
+    bool registerPayOutCash(qlonglong, qint32) override { return false; }
     FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *, qint32) override { return {}; }
     bool isRepayed(qlonglong, qint32) override { return false; }
     void addCachedId(int) override {}

@@ -52,6 +52,9 @@ private slots:
     void refreshReplacesTheRows();
     void paymentNoLongerSentSaysSo_data();
     void paymentNoLongerSentSaysSo();
+    void stoppedPaymentStaysReadableInANarrowColumn_data();
+    void stoppedPaymentStaysReadableInANarrowColumn();
+    void gatewayNoticeTellsHowManyWait();
 
 private:
     QTemporaryDir m_home;
@@ -217,32 +220,102 @@ void TestPaymentStatusesWidget::paymentNoLongerSentSaysSo_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("failedAttempts");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("group");
 
-    QTest::newRow("still tried") << int(PaymentStateCode::PsPrepared) << 49 << "Checking" << "progress";
-    QTest::newRow("checks given up") << int(PaymentStateCode::PsPrepared) << 50 << "Not sent: 50 failed attempts"
+    const int failed = PaymentResultCode::RequestFailed;
+    const int unreachable = PaymentResultCode::GatewayUnreachable;
+    QTest::newRow("still tried") << int(PaymentStateCode::PsPrepared) << 49 << failed << "Checking" << "progress";
+    QTest::newRow("checks given up") << int(PaymentStateCode::PsPrepared) << 50 << failed
+                                     << "Not sent: 50 failed attempts" << "failed";
+    QTest::newRow("payment given up") << int(PaymentStateCode::PsChecked) << 57 << failed
+                                      << "Not sent: 50 failed attempts" << "failed";
+    QTest::newRow("failed for good") << int(PaymentStateCode::PsPayError) << 50 << failed << "Payment failed"
                                      << "failed";
-    QTest::newRow("payment given up") << int(PaymentStateCode::PsChecked) << 57 << "Not sent: 50 failed attempts"
-                                      << "failed";
-    QTest::newRow("failed for good") << int(PaymentStateCode::PsPayError) << 50 << "Payment failed" << "failed";
+    QTest::newRow("waiting to be registered") << int(PaymentStateCode::PsPrepared) << 0 << unreachable
+                                              << "Waiting for the connection to the gateway" << "progress";
+    QTest::newRow("waiting to be paid") << int(PaymentStateCode::PsChecked) << 3 << unreachable
+                                        << "Waiting for the connection to the gateway" << "progress";
+    QTest::newRow("waiting for its final state") << int(PaymentStateCode::PsStatus) << 0 << unreachable
+                                                 << "Waiting for the connection to the gateway" << "progress";
+    QTest::newRow("reached, then failed for good") << int(PaymentStateCode::PsPayError) << 0 << unreachable
+                                                   << "Payment failed" << "failed";
 }
 
 void TestPaymentStatusesWidget::paymentNoLongerSentSaysSo()
 {
     QFETCH(int, state);
     QFETCH(int, failedAttempts);
+    QFETCH(int, result);
     QFETCH(QString, text);
     QFETCH(QString, group);
 
     FindedPayment entry = payment(12, PaymentStateCode::CodeId(state), QStringLiteral("79161234567"), 100);
     entry.failedAttempts = failedAttempts;
+    entry.payResultCode = PaymentResultCode::CodeId(result);
     entry.fatalError = true;
     entry.errorMsg = QStringLiteral("Network error\n(Connection refused)");
     PaymentStatusRow row(entry);
     QCOMPARE(row.stateText(), text);
     QCOMPARE(row.findChild<QLabel *>(QStringLiteral("statusState"))->property("stateGroup").toString(), group);
     QCOMPARE(row.findChild<QLabel *>(QStringLiteral("statusState"))->toolTip(), entry.errorMsg);
+}
+
+void TestPaymentStatusesWidget::stoppedPaymentStaysReadableInANarrowColumn_data()
+{
+    QTest::addColumn<int>("failedAttempts");
+    QTest::addColumn<int>("result");
+    QTest::newRow("not sent any more") << 50 << int(PaymentResultCode::RequestFailed);
+    QTest::newRow("waiting for the connection") << 0 << int(PaymentResultCode::GatewayUnreachable);
+}
+
+void TestPaymentStatusesWidget::stoppedPaymentStaysReadableInANarrowColumn()
+{
+    QFETCH(int, failedAttempts);
+    QFETCH(int, result);
+    FindedPayment entry = payment(12, PaymentStateCode::PsPrepared, QStringLiteral("79161234567"), 15000);
+    entry.providerTitle = QStringLiteral("Mobile One");
+    entry.failedAttempts = failedAttempts;
+    entry.payResultCode = PaymentResultCode::CodeId(result);
+
+    // The column of a 1280 px window.
+    PaymentStatusesWidget widget;
+    widget.resize(320, 600);
+    widget.updatePaymentStatusWidgets({entry});
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PaymentStatusRow *row = widget.rows().first();
+    QVERIFY(!row->stateText().isEmpty());
+    for (const char *name : {"statusProvider", "statusAccount", "statusAmount", "statusState"}) {
+        const QLabel *label = row->findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(row->contentsRect().contains(label->geometry()), name);
+        if (label->wordWrap())
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), name);
+        else
+            QVERIFY2(label->width() >= label->sizeHint().width(), name);
+    }
+}
+
+void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()
+{
+    PaymentStatusesWidget widget;
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("gatewayNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    widget.setGatewayUnreachable(true, 3);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("No connection to the gateway. Payments waiting to be sent: 3. They go as "
+                                            "soon as the gateway answers."));
+    widget.setGatewayUnreachable(true, 4);
+    QVERIFY(notice->text().contains(QStringLiteral(": 4.")));
+    QCOMPARE(widget.findChildren<QLabel *>(QStringLiteral("gatewayNotice")).size(), 1);
+
+    widget.setGatewayUnreachable(false);
+    QVERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

@@ -60,6 +60,8 @@ private slots:
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
     void fieldsReadWithTheirCatalogueCaptions();
+    void vouchersShownReadably_data();
+    void vouchersShownReadably();
     void paymentOnItsWayTellsWhy_data();
     void paymentOnItsWayTellsWhy();
     void missingPaymentOffersNothing();
@@ -201,36 +203,87 @@ void TestPaymentTooltip::fieldsReadWithTheirCatalogueCaptions()
     QVERIFY(captions.contains(QStringLiteral("region")));
 }
 
+void TestPaymentTooltip::vouchersShownReadably_data()
+{
+    QTest::addColumn<QString>("voucher");
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("notPrinted");
+
+    const QString pinVoucher = QStringLiteral(
+        "{\"face\":\"100\",\"airtime\":\"100 min\",\"serial\":\"S-77\",\"PIN\":\"7314-0052-9981\"}");
+    const QString shown = QStringLiteral("face value 100, serial S-77, PIN *****");
+    QTest::newRow("printed") << pinVoucher << QString() << shown << false;
+    // Completed after its form closed: the customer has no voucher yet.
+    QTest::newRow("not printed") << pinVoucher << QStringLiteral("voucher receipt not printed") << shown << true;
+    QTest::newRow("unreadable") << QStringLiteral("PIN 7314-0052-9981") << QString()
+                                << QStringLiteral("The voucher cannot be read") << false;
+}
+
+void TestPaymentTooltip::vouchersShownReadably()
+{
+    QFETCH(QString, voucher);
+    QFETCH(QString, comment);
+    QFETCH(QString, shown);
+    QFETCH(bool, notPrinted);
+    FindedPayment sale = payment(PaymentStateCode::PsComplete);
+    sale.attributes << Attribute(QStringLiteral("Voucher"), voucher);
+    sale.comment = comment;
+
+    PaymentTooltip details(nullptr);
+    details.setPayment(sale);
+    const QStringList texts = labelTexts(&details);
+    QVERIFY2(texts.contains(shown), qPrintable(texts.join(QLatin1Char('|'))));
+    for (const QString &text : texts) {
+        QVERIFY2(!text.contains(QStringLiteral("7314")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1Char('{')), qPrintable(text));
+    }
+    QCOMPARE(texts.contains(QStringLiteral("The voucher was not printed: print the receipt copy for the customer.")),
+             notPrinted);
+    QVERIFY(details.availableActions().contains(QStringLiteral("copyButton")));
+}
+
 void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<int>("failedAttempts");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QStringList>("notShown");
 
     const QString network = QStringLiteral("Network error\n(Connection refused)");
     const QString stopped = QStringLiteral("Stopped after 50 failed attempts. \"Refresh state\" sends the payment again.");
-    QTest::newRow("waiting, gateway not reached") << int(PaymentStateCode::PsPrepared) << 3 << network
-                                                  << QStringList{"Last attempt", network} << QStringList{stopped};
-    QTest::newRow("waiting, no attempt failed") << int(PaymentStateCode::PsStatus) << 0 << QString()
-                                                << QStringList{} << QStringList{"Last attempt", stopped};
-    QTest::newRow("given up") << int(PaymentStateCode::PsChecked) << 50 << network
-                              << QStringList{"Last attempt", network, "Sending", stopped} << QStringList{};
-    QTest::newRow("final") << int(PaymentStateCode::PsComplete) << 50 << network << QStringList{}
-                           << QStringList{"Last attempt", network, stopped};
+    const QString waits =
+        QStringLiteral("Waits for the connection to the gateway; it goes as soon as the gateway answers.");
+    const int failed = PaymentResultCode::RequestFailed;
+    const int unreachable = PaymentResultCode::GatewayUnreachable;
+    QTest::newRow("waiting, gateway refused") << int(PaymentStateCode::PsPrepared) << 3 << failed << network
+                                              << QStringList{"Last attempt", network} << QStringList{stopped, waits};
+    QTest::newRow("waiting, gateway not reached")
+        << int(PaymentStateCode::PsPrepared) << 3 << unreachable << network
+        << QStringList{"Last attempt", network, "Sending", waits} << QStringList{stopped};
+    QTest::newRow("waiting, no attempt failed") << int(PaymentStateCode::PsStatus) << 0 << int(PaymentResultCode::Success)
+                                                << QString() << QStringList{}
+                                                << QStringList{"Last attempt", stopped, waits};
+    QTest::newRow("given up") << int(PaymentStateCode::PsChecked) << 50 << failed << network
+                              << QStringList{"Last attempt", network, "Sending", stopped} << QStringList{waits};
+    QTest::newRow("final") << int(PaymentStateCode::PsComplete) << 50 << unreachable << network << QStringList{}
+                           << QStringList{"Last attempt", network, stopped, waits};
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy()
 {
     QFETCH(int, state);
     QFETCH(int, failedAttempts);
+    QFETCH(int, result);
     QFETCH(QString, error);
     QFETCH(QStringList, shown);
     QFETCH(QStringList, notShown);
 
     FindedPayment entry = payment(PaymentStateCode::CodeId(state));
     entry.failedAttempts = failedAttempts;
+    entry.payResultCode = PaymentResultCode::CodeId(result);
     entry.fatalError = failedAttempts > 0;
     entry.errorMsg = error;
     PaymentTooltip details(nullptr);

@@ -4,6 +4,7 @@
 #include <gatewire/authinfo.h>
 #include <gatewire/balancecommand.h>
 #include <gatewire/checkcommand.h>
+#include <gatewire/identificationcommand.h>
 #include <gatewire/request.h>
 
 #include <common/utillity.h>
@@ -41,6 +42,8 @@ private slots:
     void setCommandReplacesAndOwns();
     void logCopyMasksSecrets();
     void logCopyMasksPayOutCode();
+    void logCopyMasksPersonalData_data();
+    void logCopyMasksPersonalData();
     void signingSurvivesManyKeys();
 
 private:
@@ -370,6 +373,68 @@ void TestRequest::logCopyMasksPayOutCode()
     QVERIFY(masked.contains("<field name=\"codeword\">482913</field>"));
     QCOMPARE(masked.count("482913"), 1);
     QVERIFY(!masked.contains(Password));
+}
+
+// Field names with the values typed for them.
+using TypedFields = QList<QPair<QString, QString>>;
+
+void TestRequest::logCopyMasksPersonalData_data()
+{
+    QTest::addColumn<bool>("identification");
+    // Field name and typed value; the value is personal when the flag is set.
+    QTest::addColumn<TypedFields>("fields");
+    QTest::addColumn<QStringList>("personal");
+
+    // Whatever an identification carries is the person's.
+    QTest::newRow("identification")
+        << true
+        << TypedFields{{"lname", "Petrova"},       {"fname", "Anna"},
+                       {"birth", "1980-02-01"},    {"phone", "79161234567"},
+                       {"doctype", "passport-rf"}, {"docnumber", "4510 123456"}}
+        << QStringList{"Petrova", "Anna", "1980-02-01", "79161234567", "passport-rf", "4510 123456"};
+    // A payment with the identity check's answers: the account stays readable.
+    QTest::newRow("payment with identity data")
+        << false
+        << TypedFields{{"account", "40817810"}, {"passport", "4510123456"},
+                       {"lname", "Petrova"},    {"fname", "Anna"},
+                       {"mname", "Sergeevna"},  {"birthDate", "1980-02-01"}}
+        << QStringList{"4510123456", "Petrova", "Anna", "Sergeevna", "1980-02-01"};
+}
+
+void TestRequest::logCopyMasksPersonalData()
+{
+    QFETCH(bool, identification);
+    QFETCH(TypedFields, fields);
+    QFETCH(QStringList, personal);
+
+    FieldList list;
+    for (const auto& [name, value] : fields) {
+        Field field;
+        field.name = name;
+        field.value = value;
+        list.addField(field);
+    }
+    Request request{ AuthInfo(user(path("k1024.pem"))) };
+    if (identification) {
+        auto* command = new IdentificationCommand;
+        command->fields = list;
+        request.setCommand(command);
+    } else {
+        auto* check = new CheckCommand;
+        check->payment.id = 8;
+        check->payment.provider = "velmont";
+        check->payment.fields = list;
+        request.setCommand(check);
+    }
+    const QString body = request.getXML();
+    const QString masked = Request::maskSecrets(body);
+    for (const auto& [name, value] : fields) {
+        QVERIFY2(body.contains(QStringLiteral("<field name=\"%1\">%2</field>").arg(name, value)), qPrintable(name));
+        const QString shown = personal.contains(value) ? QStringLiteral("*****") : value;
+        QVERIFY2(masked.contains(QStringLiteral("<field name=\"%1\">%2</field>").arg(name, shown)), qPrintable(name));
+    }
+    for (const QString& value : personal)
+        QVERIFY2(!masked.contains(value), qPrintable(value));
 }
 
 // Every request cycle loads a key and drops it again; the crypto library

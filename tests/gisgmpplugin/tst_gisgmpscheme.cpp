@@ -83,7 +83,9 @@ private slots:
     void findChooseAndPay();
     void discountInEitherOrder_data();
     void discountInEitherOrder();
-    void eachBillStartsFromTheProvider();
+    void eachBillStartsAnew();
+    void unpayableBillIsRefused_data();
+    void unpayableBillIsRefused();
     void noBillShowsWhy_data();
     void noBillShowsWhy();
     void checkErrorAndTimeout_data();
@@ -294,7 +296,7 @@ void TestGisgmpScheme::discountInEitherOrder()
         QStringLiteral("description=сумма с учетом скидки 10.00% при оплате до 01.06.2024")));
 }
 
-void TestGisgmpScheme::eachBillStartsFromTheProvider()
+void TestGisgmpScheme::eachBillStartsAnew()
 {
     PaymentWidget* info = infoFormFor(QStringLiteral("bill_without_amount.json"));
     QVERIFY(info);
@@ -305,18 +307,60 @@ void TestGisgmpScheme::eachBillStartsFromTheProvider()
                                             QStringLiteral("Назначение платежа=State duty"),
                                             QStringLiteral("Получатель платежа=")}));
 
-    // The bill without an amount shows nothing of the one before, and its
-    // amount is the provider's own range, as for a first bill.
+    // The bill without an amount shows nothing of the one before, not even
+    // an amount to pay.
     infoView(info)->getPaymentFieldViewByName(QStringLiteral("bill_number"))->setValue(QStringLiteral("B2"));
     QCOMPARE(detailRows(info), (QStringList{QStringLiteral("Дата создания="),
                                             QStringLiteral("Размер задолженности="),
+                                            QStringLiteral("description=The bill has no amount and cannot be paid"),
                                             QStringLiteral("Оплатить задолженность до="),
                                             QStringLiteral("Назначение платежа="),
                                             QStringLiteral("Получатель платежа=UFK Tver")}));
+}
+
+void TestGisgmpScheme::unpayableBillIsRefused_data()
+{
+    QTest::addColumn<QString>("bill");
+    QTest::addColumn<QString>("amountRow");
+    QTest::addColumn<QString>("reason");
+
+    // The provider's commission is 2 % but at least 5: not one of them is
+    // paid as commission alone or at an amount of the provider's range.
+    QTest::newRow("no amount") << "B2" << "" << "The bill has no amount and cannot be paid";
+    QTest::newRow("nothing due") << "C3" << "0.00" << "Nothing is due on this bill";
+    QTest::newRow("unreadable amount") << "D4" << "n/a" << "The bill has no amount and cannot be paid";
+}
+
+void TestGisgmpScheme::unpayableBillIsRefused()
+{
+    QFETCH(QString, bill);
+    QFETCH(QString, amountRow);
+    QFETCH(QString, reason);
+    PaymentWidget* info = infoFormFor(QStringLiteral("unpayable_bills.json"));
+    QVERIFY(info);
+    QVERIFY(info->isButtonEnable());
+    AbstractPaymentFieldView* number = infoView(info)->getPaymentFieldViewByName(QStringLiteral("bill_number"));
+    number->setValue(bill);
+    const QStringList rows = detailRows(info);
+    QVERIFY2(rows.contains(QStringLiteral("Размер задолженности=") + amountRow), qPrintable(rows.join('|')));
+    QVERIFY2(rows.contains(QStringLiteral("description=") + reason), qPrintable(rows.join('|')));
+    QVERIFY(!info->isButtonEnable());
     emit info->buttonClicked();
-    QDoubleSpinBox* amount = amountEditor(form())->amountSpinBox();
-    QCOMPARE(amount->minimum(), 10.0);
-    QCOMPARE(amount->maximum(), 1000.0);
+    QCOMPARE(form(), info);
+
+    // Another bill of the answer is paid as it stands.
+    number->setValue(QStringLiteral("A1"));
+    QVERIFY(info->isButtonEnable());
+    emit info->buttonClicked();
+    PaymentWidget* pay = form();
+    QVERIFY(pay != info);
+    QCOMPARE(amountEditor(pay)->amount(), 105.0);
+    QCOMPARE(amountEditor(pay)->toPay(), 100.0);
+    enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
+    enter(pay, QStringLiteral("birth_date"), QStringLiteral("01.02.1980"));
+    emit pay->buttonClicked();
+    QCOMPARE(m_run->fixture.payments(), (QStringList{QStringLiteral("1|1|PsChecked|10.00|5.00|"),
+                                                     QStringLiteral("2|0|PsPrepared|100.00|5.00|")}));
 }
 
 void TestGisgmpScheme::noBillShowsWhy_data()

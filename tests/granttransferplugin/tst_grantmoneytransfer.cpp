@@ -7,6 +7,8 @@
 #include <support/identificationreplies.h>
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
+#include <identification/identificationscheme.h>
+#include <identitycheck/identitycheckprocess.h>
 
 #include <common/abstractdb.h>
 #include <common/instanceholder.h>
@@ -23,6 +25,8 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <tuple>
 
 using namespace SchemeTest;
 using TestSupport::FakeHandler;
@@ -132,6 +136,11 @@ private slots:
     void timeOuts();
     void checkPaymentNotStored();
     void cashThatCannotLeaveTheBox();
+    void payNotConfirmed_data();
+    void payNotConfirmed();
+    void identifiedClientMustBeTheRecipient();
+    void identificationWithoutTheRecipientsNames();
+    void stoppedPayOutSendsNoCodeReminder();
     void notRepeatable();
     void orderTemplateMissing();
 
@@ -145,6 +154,9 @@ private:
     DialogWidget* codeForm();
     // Enters the code and presses "Cashout" on the code form.
     void cashOut(DialogWidget* code);
+    // Starts, searches and answers the search; the identification the
+    // transfer starts waits for its own answers.
+    void searchWhileTheIdentificationWaits();
 
     QScopedPointer<SchemeRun<GrantMoneyTransfer>> m_run;
     QSharedPointer<FakeHandler> m_handler;
@@ -221,10 +233,21 @@ void TestGrantMoneyTransfer::cashOut(DialogWidget* code)
     emit code->buttonClicked();
 }
 
+void TestGrantMoneyTransfer::searchWhileTheIdentificationWaits()
+{
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    FakeHandler::Answer found;
+    found.reply = findReply();
+    m_handler->setAnswer(CommandType::FindMoneyTransfer, found);
+    QVERIFY(m_handler->runOnce());
+}
+
 void TestGrantMoneyTransfer::payOutPrintsTheOrder()
 {
     SchemeFixture& fixture = m_run->fixture;
     fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
 
     // The input form, then the search by the number entered.
     DialogWidget* input = startWith(QStringLiteral("IVAN"), QStringLiteral("petrov"));
@@ -242,10 +265,11 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     QCOMPARE(find.params, Utillity::comFindMoneyTransferQuestion(QString(), transferNumber).params);
 
     // Names match in any letter case: the client is identified with what
-    // the operator entered.
+    // the operator entered, the recipient's names fixed.
     QTRY_COMPARE_WITH_TIMEOUT(m_identification->inputs.size(), 1, outcomeWaitMs);
     QCOMPARE(m_identification->inputs.first(),
-             (QVariantMap{{"number", transferNumber}, {"phone", "79161234567"}, {"fname", "IVAN"}, {"lname", "petrov"}}));
+             (QVariantMap{{"number", transferNumber}, {"phone", "79161234567"}, {"fname", "IVAN"}, {"lname", "petrov"},
+                          {"readOnlyFields", QStringList{"fname", "lname"}}}));
     QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
 
     // The code form names the first transfer; its reminder carries its id.
@@ -263,7 +287,7 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     QVERIFY(!code->isButtonEnable());
 
     // The code stores a check-only payment that carries the number and the
-    // code; the cash leaves only at "Print".
+    // code; the cash leaves only once the gateway has paid.
     cashOut(code);
     emit code->buttonClicked();
     QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|0.00|0.00|")});
@@ -282,10 +306,14 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     emit done->buttonClicked();
     emit done->buttonClicked();
     QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|0.00|0.00|")});
-    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+    QVERIFY(done->isWaitState());
+    QCOMPARE(m_run->printed.count(), 0);
 
-    // The order, once, as a document.
-    QCOMPARE(m_run->printed.count(), 1);
+    // The order, once, as a document, after the gateway's answer.
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->printed.count(), 1, outcomeWaitMs);
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")});
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
     const PrintablePaymentReceipt order = receiptAt(m_run->printed, 0);
     QVERIFY(order.isDocument && !order.isFiscal && !order.toDevice && order.isSale);
     QCOMPARE(order.paymentId, qint64(0));
@@ -319,6 +347,7 @@ void TestGrantMoneyTransfer::payOutThroughTheIdentification()
     // the gateway's identification answers come through the handler.
     SchemeFixture& fixture = m_run->fixture;
     fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
     IdentificationReplies::keepIdentificationsWaiting(m_handler.data());
     InstanceHolder* registry = InstanceHolder::instance();
     for (const char* name : {"checkidentification", "identification"}) {
@@ -327,13 +356,8 @@ void TestGrantMoneyTransfer::payOutThroughTheIdentification()
         registry->put(QLatin1String(name), process);
     }
 
-    DialogWidget* input = startWith();
-    emit input->buttonClicked();
     // The found transfer starts the identification, which asks its fields.
-    FakeHandler::Answer found;
-    found.reply = findReply();
-    m_handler->setAnswer(CommandType::FindMoneyTransfer, found);
-    QVERIFY(m_handler->runOnce());
+    searchWhileTheIdentificationWaits();
     QCOMPARE(m_run->host.subProcesses,
              (QStringList{QStringLiteral("checkidentification"), QStringLiteral("identification")}));
     QCOMPARE(m_handler->takenCommands().size(), 2);
@@ -341,14 +365,16 @@ void TestGrantMoneyTransfer::payOutThroughTheIdentification()
     IdentificationReplies::answer(m_handler.data(),
                                   IdentificationReplies::reply(IdentificationReplies::personFields()));
 
-    // The identification asks for the recipient the operator entered.
+    // The identification asks for the recipient the operator entered, whose
+    // names the operator cannot change there.
     DialogWidget* identification = form();
     QCOMPARE(identification->title(), QStringLiteral("Identification"));
-    for (const auto& [name, value] : {std::pair<const char*, const char*>{"fname", "Ivan"},
-                                      {"lname", "Petrov"}, {"phone", "79161234567"}}) {
+    for (const auto& [name, value, readOnly] : {std::tuple<const char*, const char*, bool>{"fname", "Ivan", true},
+                                                {"lname", "Petrov", true}, {"phone", "79161234567", false}}) {
         AbstractPaymentFieldView* view = fieldList(identification)->getPaymentFieldViewByName(QLatin1String(name));
         QVERIFY2(view, name);
         QCOMPARE(view->value(), QLatin1String(value));
+        QCOMPARE(view->isReadOnly(), readOnly);
     }
     enter(identification, QStringLiteral("mname"), QStringLiteral("Sergeevich"));
     QVERIFY(identification->isButtonEnable());
@@ -372,8 +398,8 @@ void TestGrantMoneyTransfer::payOutThroughTheIdentification()
     QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
     QCOMPARE(form()->buttonText(), QStringLiteral("Print"));
     emit form()->buttonClicked();
-    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|0.00|0.00|")});
-    QCOMPARE(m_run->printed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->printed.count(), 1, outcomeWaitMs);
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")});
     const PrintablePaymentReceipt order = receiptAt(m_run->printed, 0);
     QVERIFY(order.isDocument);
     for (const QString& part : {QStringLiteral("Petrov Ivan Sergeevich"), QStringLiteral("1500.05"),
@@ -654,17 +680,129 @@ void TestGrantMoneyTransfer::cashThatCannotLeaveTheBox()
     DialogWidget* done = form();
     QCOMPARE(done->buttonText(), QStringLiteral("Print"));
 
-    // The box was emptied meanwhile.
+    // The box was emptied meanwhile: the gateway is not asked to pay.
     QVERIFY(fixture.db()->registerEncashment(QStringLiteral("Ivanov"), 0, operatorId) > 0);
     emit done->buttonClicked();
     QVERIFY(form() != done);
     QCOMPARE(form()->title(), QStringLiteral("Error"));
-    QCOMPARE(form()->text(), QStringLiteral("The cash-out was not registered in the cash box"));
+    QCOMPARE(form()->text(), QStringLiteral("Insufficient funds to grant a transfer"));
     QCOMPARE(m_run->printed.count(), 0);
     QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|1|PsChecked|0.00|0.00|")});
     emit form()->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestGrantMoneyTransfer::payNotConfirmed_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("refused") << true << "Transfer already paid <2>";
+    QTest::newRow("no answer") << false
+                               << "The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is "
+                                  "stored and is still being sent; its details show its state.";
+}
+
+void TestGrantMoneyTransfer::payNotConfirmed()
+{
+    QFETCH(bool, refused);
+    QFETCH(QString, shown);
+
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    if (refused)
+        fixture.gateway()->payAnswer = {PaymentStateCode::PsPayError, QStringLiteral("Transfer already paid <2>"), {}};
+    DialogWidget* code = codeForm();
+    QVERIFY(code);
+    cashOut(code);
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    DialogWidget* done = form();
+    emit done->buttonClicked();
+    if (!refused)
+        m_run->scheme->onPayingTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(form() != done, outcomeWaitMs);
+
+    // The gateway's reason once, and nothing leaves the box.
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), shown);
+    QCOMPARE(form()->getTextLabel()->textFormat(), Qt::PlainText);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+    QCOMPARE(m_run->printed.count(), 0);
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+}
+
+void TestGrantMoneyTransfer::identifiedClientMustBeTheRecipient()
+{
+    // The identity check names someone else than the transfer's recipient.
+    m_identification->client.insert(QStringLiteral("fname"), QStringLiteral("Anna"));
+    m_identification->client.insert(QStringLiteral("lname"), QStringLiteral("Sidorova"));
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("The identified client is not the recipient of the transfer"));
+    // No code goes to the recipient, nothing is stored.
+    QVERIFY(!m_handler->runOnce());
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->fixture.payments().isEmpty());
+}
+
+void TestGrantMoneyTransfer::identificationWithoutTheRecipientsNames()
+{
+    // The real identity check and identification, new to the gateway, which
+    // asks for the person by other names: nobody identified by them is taken
+    // for the recipient.
+    IdentificationReplies::keepIdentificationsWaiting(m_handler.data());
+    InstanceHolder* registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("checkidentification"), QSharedPointer<IdentityCheckProcess>::create());
+    registry->put(QStringLiteral("identification"), QSharedPointer<IdentificationScheme>::create());
+    searchWhileTheIdentificationWaits();
+    FieldList fields;
+    fields << IdentificationReplies::field(QStringLiteral("lastName"), QStringLiteral("Last name"))
+           << IdentificationReplies::field(QStringLiteral("phone"), QStringLiteral("Phone"));
+    IdentificationReplies::answer(m_handler.data(), IdentificationReplies::reply(fields));
+    DialogWidget* identification = form();
+    QCOMPARE(identification->title(), QStringLiteral("Identification"));
+    enter(identification, QStringLiteral("lastName"), QStringLiteral("Sidorova"));
+    emit identification->buttonClicked();
+    IdentificationReplies::answer(m_handler.data(), IdentificationReplies::reply(FieldList(), QStringLiteral("P-4004")));
+    emit form()->buttonClicked();
+
+    QTRY_COMPARE_WITH_TIMEOUT(form()->title(), QStringLiteral("Error"), outcomeWaitMs);
+    QCOMPARE(form()->text(), QStringLiteral("The identified client is not the recipient of the transfer"));
+    const QList<Command> taken = m_handler->takenCommands();
+    QCOMPARE(taken.last().type, CommandType::Identification);
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->fixture.payments().isEmpty());
+    registry->put(QStringLiteral("identification"), QSharedPointer<QObject>());
+}
+
+void TestGrantMoneyTransfer::stoppedPayOutSendsNoCodeReminder()
+{
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QCOMPARE(m_identification->inputs.size(), 1);
+
+    // The operator starts another payment while the client is identified.
+    QVERIFY(m_run->scheme->stopWithSubProcesses());
+    QVERIFY(!m_identification->isActive());
+    // The identification still comes to an end: the pay-out hears nothing of it.
+    QTest::qWait(50);
+    QCOMPARE(form(), input);
+    QVERIFY(!m_handler->runOnce());
+    QVERIFY(m_run->finished.isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
 }
 
 void TestGrantMoneyTransfer::notRepeatable()

@@ -378,8 +378,11 @@ void TestHttpClient::reportsFailures()
         QVERIFY2(reply.error.endsWith(QStringLiteral("[HTTP status code 404]")), qPrintable(reply.error));
         QVERIFY(!reply.error.contains(QStringLiteral(" [HTTP")));
         QCOMPARE(reply.reply, QStringLiteral("<html><body>Scripted failure</body></html>"));
+        QVERIFY(!reply.command.unanswered);
     } else {
         QVERIFY2(!reply.error.contains(QStringLiteral("HTTP status code")), qPrintable(reply.error));
+        // No server answered it.
+        QVERIFY(reply.command.unanswered);
     }
     // httpError first, then the reply, with the same text.
     QCOMPARE(m_events, (QStringList{ QStringLiteral("error: ") + reply.error, QStringLiteral("reply: 1") }));
@@ -403,6 +406,7 @@ void TestHttpClient::emptyUrlIsReportedOnceAndDropped()
     QCOMPARE(m_replies.first().requestId, 0);
     QCOMPARE(m_replies.first().error, QStringLiteral("Empty url"));
     QCOMPARE(m_replies.first().command.id, balance.id);
+    QVERIFY(m_replies.first().command.unanswered);
     QCOMPARE(sent.size(), 0);
 
     // Reported once; the entry does not stay in the queue for good.
@@ -429,6 +433,7 @@ void TestHttpClient::transferTimeoutEndsAHungRequest()
     const Received reply = m_replies.first();
     QCOMPARE(reply.command.id, balance.id);
     QVERIFY(!reply.error.isEmpty());
+    QVERIFY(reply.command.unanswered);
     QCOMPARE(m_events.first(), QStringLiteral("error: ") + reply.error);
     QCOMPARE(m_gateway->httpRequests().size(), 1);
 
@@ -437,6 +442,7 @@ void TestHttpClient::transferTimeoutEndsAHungRequest()
     m_client->sendQueued();
     QVERIFY(waitForReplies(2));
     QVERIFY(m_replies.last().error.isEmpty());
+    QVERIFY(!m_replies.last().command.unanswered);
 }
 
 void TestHttpClient::replyAfterClearQueueIsOnlyLogged()

@@ -463,6 +463,9 @@ void TestIdentificationImages::deletionLimitedToFilesOfTheRun_data()
     QTest::newRow("identified") << "identified" << "Thank you";
     QTest::newRow("missing fields") << "missing fields" << "Error";
     QTest::newRow("closed") << "closed" << "Document scan";
+    // The payment that started it is stopped, or the gateway fails it.
+    QTest::newRow("stopped") << "stopped" << "Document scan";
+    QTest::newRow("failed") << "failed" << "Error";
     QTest::newRow("back to the photo") << "back" << "Photo";
 }
 
@@ -490,6 +493,15 @@ void TestIdentificationImages::deletionLimitedToFilesOfTheRun()
 
     if (road == QLatin1String("closed")) {
         QVERIFY(press(step, "pushButtonClose"));
+        QCOMPARE(m_run->finished.count(), 1);
+    } else if (road == QLatin1String("stopped")) {
+        QVERIFY(m_run->scheme->stopWithSubProcesses());
+        QVERIFY(m_run->finished.isEmpty());
+    } else if (road == QLatin1String("failed")) {
+        QVERIFY(press(step, "pushButtonRight"));
+        m_run->answer(nullptr);
+        QCOMPARE(m_run->form()->text(), QStringLiteral("Operation failed"));
+        QVERIFY(press(m_run->form(), "pushButtonMain"));
         QCOMPARE(m_run->finished.count(), 1);
     } else if (road == QLatin1String("back")) {
         QVERIFY(press(step, "pushButtonLeft"));

@@ -28,6 +28,27 @@ QVariantMap payoutInput()
     return input;
 }
 
+// A flow that asks for "checkidentification" as the money transfer flows
+// do, and records how it ended.
+class IdentityCaller : public OperationFlow
+{
+public:
+    bool start() override
+    {
+        addProcess(QStringLiteral("checkidentification"));
+        return true;
+    }
+    bool stop() override { return true; }
+    void startSubProcess() override
+    {
+        m_subProcess->setInputData(payoutInput());
+        m_subProcess->start();
+    }
+    void finishSubProcess(bool isSuccess) override { finished << isSuccess; }
+
+    QList<bool> finished;
+};
+
 } // namespace
 
 // The identity check the money transfer flows start by name: the real
@@ -45,6 +66,7 @@ private slots:
     void notIdentified_data();
     void notIdentified();
     void withoutIdentificationFails();
+    void nextCallerAfterAStopIsCalledBack();
 
 private:
     DialogWidget* form() const { return m_host->current<DialogWidget>(); }
@@ -163,6 +185,31 @@ void TestIdentityCheckProcess::withoutIdentificationFails()
     QVERIFY(m_finished->wait());
     QCOMPARE(m_finished->first().first().toBool(), false);
     QCOMPARE(m_check->getOutputData().toMap(), payoutInput());
+}
+
+void TestIdentityCheckProcess::nextCallerAfterAStopIsCalledBack()
+{
+    QSharedPointer<IdentityCheckProcess> check(new IdentityCheckProcess);
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), check);
+    IdentityCaller payOut;
+    IdentityCaller creation;
+    m_host->attach(&payOut);
+    m_host->attach(&creation);
+
+    QVERIFY(payOut.start());
+    QCOMPARE(m_host->subProcesses, (QStringList{QStringLiteral("checkidentification"), QStringLiteral("identification")}));
+    // The operator starts another payment while the client is identified.
+    QVERIFY(payOut.stopWithSubProcesses());
+
+    QVERIFY(creation.start());
+    answer(m_handler.data(), reply(personFields()));
+    QCOMPARE(form()->title(), QStringLiteral("Identification"));
+    QVERIFY(press(form(), "pushButtonMain"));
+    answer(m_handler.data(), reply(FieldList(), QStringLiteral("P-2002")));
+    QVERIFY(press(form(), "pushButtonMain"));
+    QCOMPARE(creation.finished, QList<bool>{true});
+    QVERIFY(payOut.finished.isEmpty());
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), QSharedPointer<QObject>());
 }
 
 QTEST_MAIN(TestIdentityCheckProcess)

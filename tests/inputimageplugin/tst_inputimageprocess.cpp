@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 using DeviceCore::DevicesManager;
@@ -53,11 +54,13 @@ private slots:
     void scannedPage();
     void pdfPageIsTheWholeImage();
     void closeHandsBackTheInput();
+    void stoppedRunKeepsNoPages();
     void cameraSnapshot();
     void snapshotNotSavedAddsNoPage();
     void copyFailureAddsNoPage();
     void mergeFailureKeepsThePages();
     void pageNamesNeverCollide();
+    void captionIsShownAsSent();
 
 private:
     // Starts the process with the input; gives the edit form.
@@ -307,6 +310,31 @@ void TestInputImageProcess::closeHandsBackTheInput()
     QVERIFY(QFile::exists(page));
 }
 
+void TestInputImageProcess::stoppedRunKeepsNoPages()
+{
+    const QString page = outside(QStringLiteral("page.png"));
+    QVERIFY(writeImage(page, Qt::red));
+    start();
+    QVERIFY(pick(page));
+    QVERIFY(press(top(), "pushButtonRight"));
+    QVERIFY(pick(page));
+    QCOMPARE(documents().size(), 2);
+
+    // The payment that asked for the image is stopped.
+    QVERIFY(m_process->stopWithSubProcesses());
+    QVERIFY(documents().isEmpty());
+    QVERIFY(QFile::exists(page));
+    QVERIFY(m_finished->isEmpty());
+
+    // A saved image is the caller's: a later stop leaves it.
+    start();
+    QVERIFY(pick(page));
+    QVERIFY(press(top(), "pushButtonMain"));
+    const QString image = m_process->getOutputData().toMap().value(QStringLiteral("imageFile")).toString();
+    QVERIFY(m_process->stopWithSubProcesses());
+    QCOMPARE(documents(), QStringList{QFileInfo(image).fileName()});
+}
+
 void TestInputImageProcess::cameraSnapshot()
 {
     m_camera = StandInCamera::installNew();
@@ -411,6 +439,19 @@ void TestInputImageProcess::pageNamesNeverCollide()
         QFile file(QDir(m_fixture->documents()).filePath(name));
         QVERIFY2(file.open(QIODevice::ReadOnly) && file.readAll() == "earlier", qPrintable(name));
     }
+}
+
+void TestInputImageProcess::captionIsShownAsSent()
+{
+    // The caption is the catalogue's: markup in it is shown, not rendered.
+    QVariantMap input = fieldInput();
+    input.insert(QStringLiteral("imageCaption"), QStringLiteral("<b>Passport</b> & <i>visa</i>"));
+    DialogWidget* edit = start(input);
+    QVERIFY(edit);
+    auto* title = edit->findChild<QLabel*>(QStringLiteral("titleLabel"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("<b>Passport</b> & <i>visa</i>"));
+    QCOMPARE(title->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestInputImageProcess)

@@ -3,6 +3,7 @@
 #include <itour/itourscheme.h>
 
 #include <common/abstractdb.h>
+#include <common/utillity.h>
 #include <common/printablepaymentreceipt.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
@@ -71,7 +72,10 @@ private slots:
     void checkFailuresEndWithClose();
     void precheckStoresNothing_data();
     void precheckStoresNothing();
-    void nothingDueCloses();
+    void nothingToPayIsRefused_data();
+    void nothingToPayIsRefused();
+    void formShowsWhatThePiecesPay_data();
+    void formShowsWhatThePiecesPay();
     void wrongLimitsAreRefused_data();
     void wrongLimitsAreRefused();
     void failedStoreKeepsEarlierPieces_data();
@@ -145,8 +149,8 @@ void TestItourScheme::findPayAndStartAgain()
     QVERIFY(find->isWaitTimeoutPending());
     QTRY_VERIFY_WITH_TIMEOUT(form() != find, outcomeWaitMs);
 
-    // The pay form: the contract as plain text, the sum due with commission
-    // as the largest amount.
+    // The pay form: the contract as plain text, as the largest amount the
+    // one whose pieces pay the sum due, each with its own commission.
     PaymentWidget* pay = form();
     QVERIFY(pay);
     QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
@@ -156,27 +160,28 @@ void TestItourScheme::findPayAndStartAgain()
     for (LabelFieldView* row : pay->paymentFieldListView()->findChildren<LabelFieldView*>())
         QCOMPARE(row->textLabel()->textFormat(), Qt::PlainText);
     QDoubleSpinBox* amount = amountEditor(pay)->amountSpinBox();
-    QCOMPARE(amount->value(), 1020.0);
-    QCOMPARE(amount->maximum(), 1020.0);
+    QCOMPARE(amount->value(), 1024.61);
+    QCOMPARE(amount->maximum(), 1024.61);
     QCOMPARE(amount->minimum(), 10.0);
     QCOMPARE(amountEditor(pay)->toPay(), 1000.0);
+    QCOMPARE(amountEditor(pay)->commission(), 24.61);
 
-    // 1020 is above the provider's 1000: two pieces, a fiscal receipt each,
-    // whatever the clicks.
+    // 1024.61 is above the provider's 1000: two pieces that pay the 1000 due
+    // together, a fiscal receipt each, whatever the clicks.
     raiseBalance();
     emit pay->buttonClicked();
     emit pay->buttonClicked();
     emit pay->closeButtonClicked();
     QCOMPARE(m_run->fixture.payments(), (QStringList{QStringLiteral("1|1|PsChecked|10.00|0.00|"),
                                                      QStringLiteral("2|0|PsPrepared|980.39|19.61|"),
-                                                     QStringLiteral("3|0|PsPrepared|15.00|5.00|")}));
+                                                     QStringLiteral("3|0|PsPrepared|19.61|5.00|")}));
     QCOMPARE(m_run->fixture.storedFields(3), QStringList{QStringLiteral("account=123456")});
     QVERIFY(pay->isWaitState());
     QCOMPARE(m_run->printed.count(), 2);
     QCOMPARE(receiptAt(m_run->printed, 0).paymentId, qint64(2));
     QCOMPARE(receiptAt(m_run->printed, 0).amount, QStringLiteral("1000.00"));
     QCOMPARE(receiptAt(m_run->printed, 1).paymentId, qint64(3));
-    QCOMPARE(receiptAt(m_run->printed, 1).amount, QStringLiteral("20.00"));
+    QCOMPARE(receiptAt(m_run->printed, 1).amount, QStringLiteral("24.61"));
     QVERIFY(receiptAt(m_run->printed, 0).isFiscal && receiptAt(m_run->printed, 1).isFiscal);
     QVERIFY(m_run->finished.isEmpty());
     QVERIFY(m_run->finished.wait(outcomeWaitMs));
@@ -331,34 +336,119 @@ void TestItourScheme::precheckStoresNothing()
     QVERIFY(m_run->finished.isEmpty());
 }
 
-void TestItourScheme::nothingDueCloses()
+void TestItourScheme::nothingToPayIsRefused_data()
 {
-    Provider provider = itourProvider();
-    provider.commission = Commission();
-    PaymentWidget* pay = payFormFor(provider, "contract_nothing_due.json");
-    QVERIFY(pay);
-    QCOMPARE(rowTexts(pay).value(2), QStringLiteral("To pay=0.00"));
-    emit pay->buttonClicked();
+    QTest::addColumn<QString>("charge");
+    QTest::addColumn<QString>("shown");
+
+    // The provider's commission is 2 % but at least 5, its least payment 10:
+    // none of these may store a payment of commission alone, or more than due.
+    const QString nothingDue = QStringLiteral("Nothing is due on this contract");
+    QTest::newRow("paid") << "paid" << nothingDue;
+    QTest::newRow("0") << "0" << nothingDue;
+    QTest::newRow("negative") << "-12.50" << nothingDue;
+    QTest::newRow("missing") << QString() << nothingDue;
+    QTest::newRow("below the least payment")
+        << "3" << "The sum due, 3.00 RUB, is below the provider's least payment, 10.00 RUB: it cannot be paid";
+}
+
+void TestItourScheme::nothingToPayIsRefused()
+{
+    QFETCH(QString, charge);
+    QFETCH(QString, shown);
+    AttributeList answer{Attribute(QStringLiteral("dogovor_name"), QStringLiteral("Ivan")),
+                         Attribute(QStringLiteral("dogovor_surname"), QStringLiteral("Petrov"))};
+    if (!charge.isNull())
+        answer << Attribute(QStringLiteral("rur_charge"), charge);
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), answer};
+    m_run->scheme->setProvider(itourProvider());
+    QVERIFY(m_run->scheme->start());
+    PaymentWidget* find = form();
+    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
+    emit find->buttonClicked();
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
+
+    DialogWidget* error = m_run->host.current<DialogWidget>();
+    QCOMPARE(error->text(), shown);
+    emit error->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->fixture.payments().size(), 1);
     QCOMPARE(m_run->printed.count(), 0);
 }
 
+void TestItourScheme::formShowsWhatThePiecesPay_data()
+{
+    QTest::addColumn<bool>("typeToPay");
+    QTest::addColumn<double>("entered");
+
+    // Limits 10..400 on the sum due of 1000: every piece pays its own
+    // commission of at least 5.
+    QTest::newRow("amount in three pieces") << false << 900.0;
+    QTest::newRow("amount with a piece of the minimum") << false << 405.0;
+    QTest::newRow("amount in one piece") << false << 300.0;
+    QTest::newRow("the whole sum due as to-pay") << true << 1000.0;
+    QTest::newRow("to-pay in two pieces") << true << 500.0;
+}
+
+void TestItourScheme::formShowsWhatThePiecesPay()
+{
+    QFETCH(bool, typeToPay);
+    QFETCH(double, entered);
+    PaymentWidget* pay = payFormFor(itourProvider(10, 400), "contract.json");
+    QVERIFY(pay);
+    CommissionCalculatorView* editor = amountEditor(pay);
+    // The largest amount pays the sum due, no more.
+    QCOMPARE(editor->toPay(), 1000.0);
+    if (typeToPay) {
+        editor->toPaySpinBox()->setValue(entered);
+        QCOMPARE(editor->toPay(), entered);
+    } else {
+        editor->amountSpinBox()->setValue(entered);
+        QCOMPARE(editor->amount(), entered);
+    }
+    const qint64 shownToPay = Utillity::toCents(editor->toPay());
+    const qint64 shownCommission = Utillity::toCents(editor->commission());
+    raiseBalance();
+    emit pay->buttonClicked();
+
+    // What the stored pieces pay and charge is what the form showed.
+    qint64 storedToPay = 0;
+    qint64 storedCommission = 0;
+    const QStringList rows = m_run->fixture.payments().mid(1);
+    QVERIFY(!rows.isEmpty());
+    for (const QString& row : rows) {
+        storedToPay += Utillity::toCents(row.section(QLatin1Char('|'), 3, 3).toDouble());
+        storedCommission += Utillity::toCents(row.section(QLatin1Char('|'), 4, 4).toDouble());
+        QVERIFY2(row.section(QLatin1Char('|'), 3, 3).toDouble() > 0, qPrintable(row));
+    }
+    QCOMPARE(storedToPay, shownToPay);
+    QCOMPARE(storedCommission, shownCommission);
+    QCOMPARE(m_run->printed.count(), rows.size());
+}
+
 void TestItourScheme::wrongLimitsAreRefused_data()
 {
+    QTest::addColumn<double>("minimum");
     QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("amount");
 
-    QTest::newRow("maximum 0") << 0.0;
-    QTest::newRow("maximum below the minimum") << 5.0;
+    QTest::newRow("maximum 0") << 10.0 << 0.0 << 0.0;
+    QTest::newRow("maximum below the minimum") << 10.0 << 5.0 << 0.0;
+    // No minimum: 103 splits into 100 and 3, and 3 is commission alone.
+    QTest::newRow("a piece of commission alone") << 0.0 << 100.0 << 103.0;
 }
 
 void TestItourScheme::wrongLimitsAreRefused()
 {
+    QFETCH(double, minimum);
     QFETCH(double, maximum);
+    QFETCH(double, amount);
 
-    PaymentWidget* pay = payFormFor(itourProvider(10, maximum), "contract.json");
+    PaymentWidget* pay = payFormFor(itourProvider(minimum, maximum), "contract.json");
     QVERIFY(pay);
+    if (amount > 0)
+        amountEditor(pay)->amountSpinBox()->setValue(amount);
     raiseBalance();
     emit pay->buttonClicked();
     DialogWidget* error = m_run->host.current<DialogWidget>();
@@ -375,16 +465,28 @@ void TestItourScheme::failedStoreKeepsEarlierPieces_data()
 {
     QTest::addColumn<int>("storedRows");
     QTest::addColumn<int>("receipts");
+    QTest::addColumn<QString>("message");
 
-    // The check-only row is the first.
-    QTest::newRow("first piece") << 1 << 0;
-    QTest::newRow("second piece") << 2 << 1;
+    // The check-only row is the first. The pieces that stand are named:
+    // printed and on their way, they must not be paid again.
+    QTest::newRow("first piece") << 1 << 0 << QStringLiteral("Payment was not stored");
+    QTest::newRow("second piece") << 2 << 1
+                                  << QStringLiteral("Payment 2 of 3 was not stored.\n"
+                                                    "Stored, printed and being sent to the provider: No. 2 "
+                                                    "(400.00 RUB). Do not take them again.\n"
+                                                    "Not paid: 500.00 RUB.");
+    QTest::newRow("third piece") << 3 << 2
+                                 << QStringLiteral("Payment 3 of 3 was not stored.\n"
+                                                   "Stored, printed and being sent to the provider: No. 2 "
+                                                   "(400.00 RUB), No. 3 (400.00 RUB). Do not take them again.\n"
+                                                   "Not paid: 100.00 RUB.");
 }
 
 void TestItourScheme::failedStoreKeepsEarlierPieces()
 {
     QFETCH(int, storedRows);
     QFETCH(int, receipts);
+    QFETCH(QString, message);
 
     PaymentWidget* pay = payFormFor(itourProvider(10, 400), "contract.json");
     QVERIFY(pay);
@@ -394,7 +496,7 @@ void TestItourScheme::failedStoreKeepsEarlierPieces()
 
     DialogWidget* error = m_run->host.current<DialogWidget>();
     QVERIFY(error);
-    QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
+    QCOMPARE(error->text(), message);
     QCOMPARE(m_run->printed.count(), receipts);
     QCOMPARE(m_run->fixture.payments().size(), storedRows);
     emit pay->buttonClicked();

@@ -326,22 +326,38 @@ void TestAbstractPaymentProcess::checkingAndPaying_data()
 {
     QTest::addColumn<bool>("paying");
     QTest::addColumn<int>("state");
+    QTest::addColumn<int>("result");
     QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("check complete") << false << int(PaymentStateCode::PsChecked) << "checking complete";
-    QTest::newRow("check error 3") << false << int(PaymentStateCode::PsCheckError) << "checking error: refused";
-    QTest::newRow("check error 10") << false << int(PaymentStateCode::PsError) << "checking error: refused";
-    QTest::newRow("check: 6 is not final") << false << int(PaymentStateCode::PsPayError) << "checking timeout";
-    QTest::newRow("pay complete") << true << int(PaymentStateCode::PsComplete) << "paying complete";
-    QTest::newRow("pay error 6") << true << int(PaymentStateCode::PsPayError) << "paying error: refused";
-    QTest::newRow("pay error 3") << true << int(PaymentStateCode::PsCheckError) << "paying error: refused";
-    QTest::newRow("pay error 10") << true << int(PaymentStateCode::PsError) << "paying error: refused";
+    const int none = PaymentResultCode::Undefined;
+    QTest::newRow("check complete") << false << int(PaymentStateCode::PsChecked) << none << "checking complete";
+    QTest::newRow("check error 3") << false << int(PaymentStateCode::PsCheckError) << none
+                                   << "checking error: refused";
+    QTest::newRow("check error 10") << false << int(PaymentStateCode::PsError) << none << "checking error: refused";
+    QTest::newRow("check: 6 is not final") << false << int(PaymentStateCode::PsPayError) << none
+                                           << "checking timeout";
+    // Nothing answers a check the gateway never saw: it ends at once.
+    QTest::newRow("check, gateway unreachable")
+        << false << int(PaymentStateCode::PsPrepared) << int(PaymentResultCode::GatewayUnreachable)
+        << "checking error: The gateway cannot be reached: the check was not made. Try again when the connection "
+           "is back.";
+    QTest::newRow("check, failed at the gateway")
+        << false << int(PaymentStateCode::PsPrepared) << int(PaymentResultCode::RequestFailed) << "checking timeout";
+    QTest::newRow("pay complete") << true << int(PaymentStateCode::PsComplete) << none << "paying complete";
+    QTest::newRow("pay error 6") << true << int(PaymentStateCode::PsPayError) << none << "paying error: refused";
+    QTest::newRow("pay error 3") << true << int(PaymentStateCode::PsCheckError) << none << "paying error: refused";
+    QTest::newRow("pay error 10") << true << int(PaymentStateCode::PsError) << none << "paying error: refused";
+    // A stored payment waits for the gateway.
+    QTest::newRow("pay, gateway unreachable")
+        << true << int(PaymentStateCode::PsPrepared) << int(PaymentResultCode::GatewayUnreachable)
+        << "paying timeout";
 }
 
 void TestAbstractPaymentProcess::checkingAndPaying()
 {
     QFETCH(bool, paying);
     QFETCH(int, state);
+    QFETCH(int, result);
     QFETCH(QString, outcome);
 
     TestScheme scheme;
@@ -349,6 +365,12 @@ void TestAbstractPaymentProcess::checkingAndPaying()
     QVERIFY(scheme.addCheckPayment());
     const qint64 ptId = scheme.payment().ptId;
     m_db->states.insert(ptId, PaymentStateCode::CodeId(state));
+    FindedPayment stored;
+    stored.ptId = ptId;
+    stored.userId = 5;
+    stored.stateId = PaymentStateCode::CodeId(state);
+    stored.payResultCode = PaymentResultCode::CodeId(result);
+    m_db->storedPayments.insert(ptId, stored);
     m_db->attributes.insert(ptId, AttributeList{Attribute(QStringLiteral("fio"), QStringLiteral("Ivanov"))});
     m_db->errorMessages.insert(ptId, QStringLiteral("refused"));
 

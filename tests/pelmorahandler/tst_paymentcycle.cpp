@@ -123,6 +123,7 @@ private slots:
     void oneTimeCodeForPayments();
     void gatewayTroubleBelowTheCutOff_data();
     void gatewayTroubleBelowTheCutOff();
+    void cutOffAtFiftyAttemptsUntilReset_data();
     void cutOffAtFiftyAttemptsUntilReset();
 };
 
@@ -357,18 +358,22 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState_data()
     QTest::addColumn<bool>("fatal");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("reported");
+    QTest::addColumn<bool>("onlyCheck");
     QTest::newRow("paid") << int(CommandType::Cashin) << QStringLiteral("Success") << false
-                          << QStringLiteral("PsComplete") << false;
+                          << QStringLiteral("PsComplete") << false << false;
     QTest::newRow("check again") << int(CommandType::Check) << QStringLiteral("TemporaryError") << false
-                                 << QStringLiteral("PsPrepared") << true;
+                                 << QStringLiteral("PsPrepared") << true << false;
     QTest::newRow("pay again") << int(CommandType::Pay) << QStringLiteral("TemporaryError") << false
-                               << QStringLiteral("PsChecked") << true;
+                               << QStringLiteral("PsChecked") << true << false;
     QTest::newRow("still in process") << int(CommandType::Status) << QStringLiteral("InProcess") << false
-                                      << QStringLiteral("PsStatus") << true;
+                                      << QStringLiteral("PsStatus") << true << false;
     QTest::newRow("pay refused") << int(CommandType::Pay) << QStringLiteral("WrongAccount") << true
-                                 << QStringLiteral("PsPayError") << true;
+                                 << QStringLiteral("PsPayError") << true << false;
     QTest::newRow("check refused") << int(CommandType::Check) << QStringLiteral("WrongAccount") << true
-                                   << QStringLiteral("PsCheckError") << true;
+                                   << QStringLiteral("PsCheckError") << true << false;
+    // The scheme that follows a check-only payment tells the operator itself.
+    QTest::newRow("check-only refused") << int(CommandType::Check) << QStringLiteral("WrongAccount") << true
+                                        << QStringLiteral("PsCheckError") << false << true;
 }
 
 void TestPaymentCycle::singleAnswerStoresTheComputedState()
@@ -378,11 +383,12 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState()
     QFETCH(bool, fatal);
     QFETCH(QString, expected);
     QFETCH(bool, reported);
+    QFETCH(bool, onlyCheck);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     f.handler->bindUser(&anna, true);
-    const qlonglong ptId = f.storePayment(11);
+    const qlonglong ptId = f.storePayment(11, 102.0, 2.0, onlyCheck);
     Payment payment = due(f, ptId, 11);
     QCOMPARE(payment.ptId, ptId);
     QVERIFY(f.db->changePaymentState(ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 11));
@@ -575,6 +581,7 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules_data()
     QTest::addColumn<bool>("reported");
     const int network = RequestResultCode::NetworkError, temporary = RequestResultCode::TemporaryError,
               denied = RequestResultCode::AccessDenied, code = RequestResultCode::NeedDisposableCode;
+    // The network rows never reach the gateway (nothing listens).
     QTest::newRow("network, bound") << network << true << 1 << false << false << false;
     QTest::newRow("network, other, batch") << network << false << 2 << false << false << false;
     QTest::newRow("temporary, bound") << temporary << true << 1 << false << false << true;
@@ -611,10 +618,14 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
         f.gateway.answerNextWithResult(1, RequestResultCode::CodeId(code), false, QStringLiteral("Refused"));
 
     QVERIFY(f.tick(1));
+    // An attempt the gateway never saw is not counted.
+    const bool reached = code != RequestResultCode::NetworkError;
     for (qlonglong ptId : qAsConst(ids)) {
         QCOMPARE(f.state(ptId, owner), QStringLiteral("PsPrepared"));
-        QCOMPARE(f.paymentValue(ptId, owner, QStringLiteral("payResultCode")), QStringLiteral("RequestFailed"));
-        QCOMPARE(f.paymentValue(ptId, owner, QStringLiteral("fatalError")), QStringLiteral("1"));
+        QCOMPARE(f.paymentValue(ptId, owner, QStringLiteral("payResultCode")),
+                 reached ? QStringLiteral("RequestFailed") : QStringLiteral("GatewayUnreachable"));
+        QCOMPARE(f.paymentValue(ptId, owner, QStringLiteral("fatalError")),
+                 reached ? QStringLiteral("1") : QStringLiteral("0"));
     }
     QCOMPARE(f.db->hasCachedId(owner), ownerExcluded);
     QCOMPARE(f.db->hasCachedId(11), ofBound ? boundExcluded : false);
@@ -689,17 +700,20 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff_data()
 {
     QTest::addColumn<QString>("trouble");
     QTest::addColumn<int>("attempts");
-    QTest::newRow("answering 500") << QStringLiteral("500") << 49;
-    QTest::newRow("closing connections") << QStringLiteral("drop") << 49;
-    QTest::newRow("answering garbage") << QStringLiteral("garbage") << 49;
-    QTest::newRow("down") << QStringLiteral("down") << 49;
-    QTest::newRow("too slow") << QStringLiteral("hang") << 2;
+    // Whether an answer came back, so that the attempt counts.
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answering 500") << QStringLiteral("500") << 49 << true;
+    QTest::newRow("closing connections") << QStringLiteral("drop") << 49 << false;
+    QTest::newRow("answering garbage") << QStringLiteral("garbage") << 49 << true;
+    QTest::newRow("down") << QStringLiteral("down") << 49 << false;
+    QTest::newRow("too slow") << QStringLiteral("hang") << 2 << false;
 }
 
 void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
 {
     QFETCH(QString, trouble);
     QFETCH(int, attempts);
+    QFETCH(bool, answered);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.signIn(11, QStringLiteral("anna")));
@@ -727,9 +741,12 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
             break;
         ++failed;
         QCOMPARE(f.state(single, 11), QStringLiteral("PsPrepared"));
-        QCOMPARE(f.paymentValue(single, 11, QStringLiteral("payResultCode")), QStringLiteral("RequestFailed"));
-        QCOMPARE(f.paymentValue(single, 11, QStringLiteral("fatalError")), QString::number(failed));
-        QVERIFY(f.ageStateChanges(5));
+        QCOMPARE(f.paymentValue(single, 11, QStringLiteral("payResultCode")),
+                 answered ? QStringLiteral("RequestFailed") : QStringLiteral("GatewayUnreachable"));
+        QCOMPARE(f.paymentValue(single, 11, QStringLiteral("fatalError")),
+                 answered ? QString::number(failed) : QStringLiteral("0"));
+        // Waiting for the connection, it is tried again a minute later.
+        QVERIFY(f.ageStateChanges(answered ? 5 : 61));
     }
     QVERIFY(failed > 0);
     // One line per row from the sqlite3 tool: the line break read as "|".
@@ -754,18 +771,35 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
     QCOMPARE(f.gateway.payments().size(), 1);
 }
 
+void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("HTTP 503") << QStringLiteral("503");
+    QTest::newRow("refused by the gateway") << QStringLiteral("refusal");
+    QTest::newRow("unreadable answer") << QStringLiteral("garbage");
+}
+
 void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset()
 {
+    QFETCH(QString, failure);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.signIn(11, QStringLiteral("anna")));
     const qlonglong ptId = f.storePayment(11);
-    f.gateway.failNextRequests(50, 503);
+    // Failures the gateway answered: each attempt counts.
+    if (failure == QLatin1String("503"))
+        f.gateway.failNextRequests(50, 503);
+    else if (failure == QLatin1String("refusal"))
+        f.gateway.answerNextWithResult(50, RequestResultCode::TemporaryError, false, QStringLiteral("Busy"));
+    else
+        f.gateway.malformNextReplies(50);
     for (int attempt = 1; attempt <= 50; ++attempt) {
         QVERIFY(f.tick(1));
+        QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("payResultCode")), QStringLiteral("RequestFailed"));
+        QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("fatalError")), QString::number(attempt));
         QVERIFY(f.ageStateChanges(120));
     }
-    QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("fatalError")), QStringLiteral("50"));
+    QVERIFY(f.handler->isGatewayReachable());
 
     // Given up: not read again, however long it waits.
     QVERIFY(f.ageStateChanges(3600));

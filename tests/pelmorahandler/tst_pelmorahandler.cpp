@@ -16,6 +16,8 @@
 #include <gatewire/identificationresult.h>
 #include <gatewire/moneytransfercoderemindresult.h>
 #include <gatewire/response.h>
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -130,6 +132,7 @@ private slots:
     void schemeAnswersAreHandedToTheirSender();
     void handedAnswerIsDeletedOnce_data();
     void handedAnswerIsDeletedOnce();
+    void personalDataStaysOutOfTheLogs();
 
     void oneTimeCodeForAQueuedCommand();
 };
@@ -661,6 +664,83 @@ void TestPelmoraHandler::handedAnswerIsDeletedOnce()
     QCOMPARE(aliveForBoth, claimant < 0 ? 1 : 0);
     if (claimant >= 0)
         QCOMPARE(receivers[claimant].dataClass, QString::fromLatin1(typeid(GetVouchersResult).name()));
+}
+
+void TestPelmoraHandler::personalDataStaysOutOfTheLogs()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    QSharedPointer<Log4Qt::MemoryAppender> otherLogs(new Log4Qt::MemoryAppender);
+    for (const char *name : {"DefaultLogger", "SqlLogger"})
+        Log4Qt::Logger::logger(QLatin1String(name))->addAppender(otherLogs);
+    const auto field = [](const QString &name, const QString &value) {
+        Field typed;
+        typed.name = name;
+        typed.type = QStringLiteral("text");
+        typed.required = true;
+        typed.value = value;
+        return typed;
+    };
+
+    // An identification.
+    f.gateway.setDataReply(QStringLiteral("identification"),
+                           QStringLiteral("<identification><person id=\"P-77\"/></identification>"));
+    FieldList person;
+    person << field(QStringLiteral("lname"), QStringLiteral("Prokhorova")) << field(QStringLiteral("fname"), QStringLiteral("Zlata"))
+           << field(QStringLiteral("birthDate"), QStringLiteral("1981-02-03")) << field(QStringLiteral("phone"), QStringLiteral("79165550011"))
+           << field(QStringLiteral("doctype"), QStringLiteral("Passport")) << field(QStringLiteral("docnumber"), QStringLiteral("4510 778899"));
+    Command identification = Utillity::comIdentification(QStringLiteral("scheme"), person);
+    f.handler->doCommand(identification);
+    QVERIFY(f.flush(1));
+
+    // A pay-out: the transfer found, then its check with the SMS code.
+    f.gateway.setDataReply(QStringLiteral("moneyTransfers"),
+                           QStringLiteral("<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\">"
+                                          "<amount currency=\"643\">1500.05</amount><recipient Fname=\"Yaroslav\" "
+                                          "Mname=\"Gennadievich\" Lname=\"Kuzmichev\" Birthday=\"1975-06-07\">"
+                                          "<attribute type=\"DocumentNumber\" value=\"4511 334455\"/></recipient>"
+                                          "</moneyTransfer></moneyTransfers>"));
+    Command find = Utillity::comFindMoneyTransferQuestion(QStringLiteral("scheme"), QStringLiteral("771240001"));
+    f.handler->doCommand(find);
+    QVERIFY(f.flush(1));
+    Provider payOut;
+    payOut.providerId = QStringLiteral("grant");
+    payOut.fields << field(QStringLiteral("number"), QStringLiteral("771240001"))
+                  << field(QStringLiteral("code"), QStringLiteral("582917"));
+    QVERIFY(f.db->addPayment(payOut, FieldShortInfoList(), 0, 0, 11, false, PaymentStateCode::PsPrepared,
+                             PaymentResultCode::Undefined, true, QString(), 0, 0) > 0);
+    QVERIFY(f.tick(1));
+
+    // A Velmont payment with the identity check's answers.
+    Provider velmont;
+    velmont.providerId = QStringLiteral("velmont");
+    velmont.fields << field(QStringLiteral("account"), QStringLiteral("40817810"))
+                   << field(QStringLiteral("passport"), QStringLiteral("4512 990011"))
+                   << field(QStringLiteral("fname"), QStringLiteral("Evdokiya"))
+                   << field(QStringLiteral("lname"), QStringLiteral("Smirnitskaya"))
+                   << field(QStringLiteral("birthDate"), QStringLiteral("1990-07-08"));
+    QVERIFY(f.db->addPayment(velmont, FieldShortInfoList(), 102, 2, 11, false, PaymentStateCode::PsPrepared,
+                             PaymentResultCode::Undefined, false, QString(), 0, 0) > 0);
+    QVERIFY(f.tick(1));
+    QCOMPARE(gatewayCommands(f),
+             (QStringList{QStringLiteral("identification"), QStringLiteral("moneyTransfers"), QStringLiteral("check"),
+                          QStringLiteral("cashin")}));
+
+    // The requests and replies are logged, with names and no values.
+    QStringList logs = f.gateMessages(Log4Qt::Level::INFO_INT) + f.gateMessages(Log4Qt::Level::ERROR_INT)
+                       + f.gateMessages(Log4Qt::Level::WARN_INT) + otherLogs->lines();
+    const QString all = logs.join(QLatin1Char('\n'));
+    for (const char *shown : {"<field name=\"lname\">*****</field>", "<field name=\"code\">*****</field>",
+                              "<field name=\"passport\">*****</field>", "Lname=\"*****\"",
+                              "<field name=\"account\">40817810</field>"})
+        QVERIFY2(all.contains(QLatin1String(shown)), shown);
+    for (const char *typed : {"Prokhorova", "Zlata", "1981-02-03", "79165550011", "4510 778899", "Yaroslav",
+                              "Gennadievich", "Kuzmichev", "1975-06-07", "4511 334455", "582917", "4512 990011",
+                              "Evdokiya", "Smirnitskaya", "1990-07-08"})
+        QVERIFY2(!all.contains(QLatin1String(typed)), typed);
+    for (const char *name : {"DefaultLogger", "SqlLogger"})
+        Log4Qt::Logger::logger(QLatin1String(name))->removeAppender(otherLogs);
 }
 
 void TestPelmoraHandler::oneTimeCodeForAQueuedCommand()

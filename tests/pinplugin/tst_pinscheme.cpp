@@ -15,7 +15,10 @@
 #include <gatewire/getvouchersresult.h>
 #include <gatewire/response.h>
 
+#include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -79,6 +82,8 @@ private slots:
     void failedSale_data();
     void failedSale();
     void closingTheWaitFormAbandonsTheFollowing();
+    void missingTemplateIsToldAfterTheSale_data();
+    void missingTemplateIsToldAfterTheSale();
     void storedSaleIsNeitherRepeatedNorDuplicated();
 
 private:
@@ -333,7 +338,9 @@ void TestPinScheme::saleStoresThePriceAndPrintsOnce()
 
     emit form->buttonClicked();
     emit form->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|500.00|10.00|")});
+    // Until the voucher is on paper, the sale says so.
+    QCOMPARE(m_fixture->payments(),
+             QStringList{QStringLiteral("1|0|PsPrepared|500.00|10.00|voucher receipt not printed")});
     const FindedPayment stored = m_fixture->db()->findPaymentById(1, operatorId);
     QCOMPARE(stored.fields.size(), 2);
     QCOMPARE(stored.fields.first().name, QStringLiteral("nomination"));
@@ -358,6 +365,7 @@ void TestPinScheme::saleStoresThePriceAndPrintsOnce()
     // The PIN is printed for the customer and written nowhere else.
     QVERIFY(logs.size() > 0);
     QVERIFY(!logs.carries(voucherPin));
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsComplete|500.00|10.00|")});
 }
 
 void TestPinScheme::notEnoughMoneyStoresNothing()
@@ -402,15 +410,23 @@ void TestPinScheme::unstoredSaleGetsNoReceipt()
 void TestPinScheme::failedSale_data()
 {
     QTest::addColumn<bool>("timeout");
+    QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("gateway refused the payment") << false << QStringLiteral("Wrong phone number");
-    QTest::newRow("no final state in time") << true << QStringLiteral("Response waiting timeout");
+    QTest::newRow("gateway refused the payment") << false << QStringLiteral("Error")
+                                                 << QStringLiteral("Wrong phone number");
+    // Stored and still on its way: nobody sells it again.
+    QTest::newRow("no final state in time")
+        << true << QStringLiteral("Payment is being sent")
+        << QStringLiteral("The gateway has not confirmed payment No. 1 yet. It is stored and will be sent when the "
+                          "gateway answers; its state is shown in today's payments. The voucher will be in the "
+                          "payment's details once the sale is registered. Do not take this payment again.");
 }
 
 void TestPinScheme::failedSale()
 {
     QFETCH(bool, timeout);
+    QFETCH(QString, title);
     QFETCH(QString, text);
     if (!timeout) {
         m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsPayError;
@@ -425,7 +441,7 @@ void TestPinScheme::failedSale()
         m_scheme->onPayingTimeout();
     QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 4, outcomeWaitMs);
     DialogWidget* error = dialog();
-    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->title(), title);
     QCOMPARE(error->text(), text);
     emit error->buttonClicked();
     QCOMPARE(m_finished->size(), 1);
@@ -436,6 +452,8 @@ void TestPinScheme::failedSale()
 void TestPinScheme::closingTheWaitFormAbandonsTheFollowing()
 {
     m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    m_fixture->gateway()->payAnswer.attributes = {
+        Attribute(QStringLiteral("voucher"), QStringLiteral("{\"face\":\"100\",\"PIN\":\"%1\"}").arg(voucherPin))};
     PaymentWidget* form = startToPayForm();
     QVERIFY(form);
     emit form->buttonClicked();
@@ -444,12 +462,60 @@ void TestPinScheme::closingTheWaitFormAbandonsTheFollowing()
     QCOMPARE(m_finished->size(), 1);
     QCOMPARE(m_finished->first().first().toBool(), false);
 
-    // The gateway completes the stored payment; the sale has ended.
+    // The gateway completes the stored payment; the sale has ended, and
+    // the sale still says that its voucher was not printed.
     QTRY_COMPARE_WITH_TIMEOUT(m_fixture->payments().value(0).section(QLatin1Char('|'), 2, 2),
                               QStringLiteral("PsComplete"), outcomeWaitMs);
     QTest::qWait(1500);
     QCOMPARE(m_printed->size(), 0);
     QCOMPARE(m_finished->size(), 1);
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|voucher receipt not printed")});
+
+    // The copy from its details prints the voucher; then the note goes.
+    QVERIFY(m_scheme->copyRecipe(m_fixture->db()->getPaymentById(1, operatorId), false));
+    QCOMPARE(m_printed->size(), 1);
+    QVERIFY(m_printed->first().first().value<PrintablePaymentReceipt>().text.contains(voucherPin));
+    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|")});
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+}
+
+void TestPinScheme::missingTemplateIsToldAfterTheSale_data()
+{
+    QTest::addColumn<QByteArray>("templateText");
+    QTest::newRow("no template") << QByteArray();
+    QTest::newRow("empty template") << QByteArray("");
+}
+
+void TestPinScheme::missingTemplateIsToldAfterTheSale()
+{
+    QFETCH(QByteArray, templateText);
+    const QString path = QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"));
+    QVERIFY(QFile::remove(path));
+    if (!templateText.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    PaymentWidget* form = startToPayForm();
+    QVERIFY(form);
+    emit form->buttonClicked();
+
+    // The money moved: the operator is told where the receipt is.
+    QTRY_VERIFY_WITH_TIMEOUT(dialog() && dialog()->title() == QLatin1String("Receipt not printed"), outcomeWaitMs);
+    DialogWidget* notice = dialog();
+    QCOMPARE(notice->text(), QStringLiteral("The payment is made, but its receipt was not printed: the receipt "
+                                            "template is missing or cannot be read. Print its copy from the "
+                                            "payment's details."));
+    QCOMPARE(notice->getTextLabel()->textFormat(), Qt::PlainText);
+    QVERIFY(!notice->closeButtonIsVisible());
+    QCOMPARE(m_printed->size(), 0);
+    QVERIFY(m_finished->isEmpty());
+    QVERIFY(press(notice, "pushButtonMain"));
+    QVERIFY(!notice->isButtonEnable());
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->size(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVERIFY(m_fixture->payments().value(0).endsWith(QStringLiteral("|voucher receipt not printed")));
 }
 
 void TestPinScheme::storedSaleIsNeitherRepeatedNorDuplicated()

@@ -42,14 +42,41 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-// Registers the plug-ins of the folder with a fresh manager keeping its
-// metadata in cache, as each start of the program does.
-QStringList namesOfAStart(const QString &folder, const QString &cache)
+const QString kVersion = QStringLiteral("3.6.3");
+
+// A plug-in folder of the test's own holding copies of fixtures, each as <id>.so.
+class PluginFolder
+{
+public:
+    explicit PluginFolder(const QStringList &ids)
+    {
+        for (const QString &id : ids)
+            m_copied = m_copied && QFile::copy(fixture(id), library(id));
+    }
+
+    bool isValid() const { return m_folder.isValid() && m_copied; }
+    QString path() const { return m_folder.path(); }
+    QString cache() const { return m_folder.filePath(QStringLiteral("plugins.cache")); }
+    QString library(const QString &id) const { return m_folder.filePath(id + QStringLiteral(".so")); }
+
+private:
+    QTemporaryDir m_folder;
+    bool m_copied = true;
+};
+
+// Registers the plug-ins of the folder keeping their metadata, as each start
+// of the program does.
+void startOn(PluginsManager &manager, const QString &folder)
+{
+    manager.setPluginPath(folder);
+    manager.cacheMetaData(kVersion);
+    manager.loadPlugins();
+}
+
+QStringList namesOfAStart(const QString &folder)
 {
     PluginsManager manager;
-    manager.setPluginPath(folder);
-    manager.setMetaDataCache(cache);
-    manager.loadPlugins();
+    startOn(manager, folder);
     return sorted(manager.plugins());
 }
 
@@ -63,6 +90,44 @@ bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+bool writeJson(const QString &path, const QJsonObject &json)
+{
+    return writeFile(path, QJsonDocument(json).toJson());
+}
+
+QJsonObject librariesOf(const QJsonObject &cache)
+{
+    return cache.value(QStringLiteral("libraries")).toObject();
+}
+
+// The cache with the entry of one library changed by edit.
+template <typename Edit>
+QJsonObject edited(QJsonObject cache, const QString &library, Edit edit)
+{
+    QJsonObject libraries = librariesOf(cache);
+    QJsonObject entry = libraries.value(library).toObject();
+    edit(entry);
+    libraries.insert(library, entry);
+    cache.insert(QStringLiteral("libraries"), libraries);
+    return cache;
+}
+
+// The cache naming the library "kept": what a start registers when it
+// believes the cache.
+QJsonObject keptAsKept(const QJsonObject &cache, const QString &library)
+{
+    return edited(cache, library, [](QJsonObject &entry) {
+        entry.insert(QStringLiteral("metaData"),
+                     QJsonObject{{QStringLiteral("name"), QStringLiteral("kept")},
+                                 {QStringLiteral("type"), QStringLiteral("payscheme")}});
+    });
+}
+
+bool writableByOthers(const QString &path)
+{
+    return QFile::permissions(path) & (QFileDevice::WriteGroup | QFileDevice::WriteOther);
 }
 
 
@@ -103,7 +168,12 @@ private slots:
     void singletonAndLifecycle();
     void unloadPluginKeepsRecords();
     void metaDataKeptBetweenStarts();
-    void damagedCacheIsReadAgain();
+    void stampsOfAChangedLibrary_data();
+    void stampsOfAChangedLibrary();
+    void foreignCacheIsNotBelieved_data();
+    void foreignCacheIsNotBelieved();
+    void editedCacheCannotSwapPlugins();
+    void foreignInterfaceIsNotLoaded();
 
 private:
     void loadFixtures(PluginsManager &manager, int deep = 3);
@@ -374,10 +444,10 @@ void tst_PluginsManager::failedCreationIsRetried()
     QVERIFY(!retrying.plugin(QStringLiteral("broken")));
 
     QVERIFY(QFile::remove(copy));
-    QVERIFY(QFile::copy(fixture(QStringLiteral("untyped")), copy));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("mended"), QStringLiteral("../spare")), copy));
     const QSharedPointer<QObject> root = retrying.plugin(QStringLiteral("broken"));
     QVERIFY(root);
-    QCOMPARE(root->objectName(), QStringLiteral("plugincore_fixture_untyped"));
+    QCOMPARE(root->objectName(), QStringLiteral("plugincore_fixture_mended"));
     QCOMPARE(retrying.plugin(QStringLiteral("broken")), root);
 }
 
@@ -475,50 +545,191 @@ void tst_PluginsManager::unloadPluginKeepsRecords()
 
 void tst_PluginsManager::metaDataKeptBetweenStarts()
 {
-    QTemporaryDir folder;
-    const QString cache = folder.filePath(QStringLiteral("plugins.cache"));
-    const QString plugins = folder.filePath(QStringLiteral("plugins"));
-    QVERIFY(QDir().mkpath(plugins));
-    const QString defaultLibrary = plugins + QStringLiteral("/default.so");
-    const QString handlerLibrary = plugins + QStringLiteral("/handler.so");
-    QVERIFY(QFile::copy(fixture(QStringLiteral("default")), defaultLibrary));
-    QVERIFY(QFile::copy(fixture(QStringLiteral("handler")), handlerLibrary));
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler"), QStringLiteral("noname")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
+    const QString handlerLibrary = plugins.library(QStringLiteral("handler"));
+    const QString nonameLibrary = plugins.library(QStringLiteral("noname"));
     const QStringList names = {QStringLiteral("default"), QStringLiteral("handler")};
 
-    QCOMPARE(namesOfAStart(plugins, cache), names);
-    QJsonObject kept = readJson(cache);
-    QCOMPARE(sorted(kept.keys()), QStringList({defaultLibrary, handlerLibrary}));
+    QCOMPARE(namesOfAStart(plugins.path()), names);
+    const QStringList firstStart = m_log->lines();
+    const QJsonObject kept = readJson(cache);
+    QCOMPARE(kept.value(QStringLiteral("format")).toInt(), 1);
+    QCOMPARE(kept.value(QStringLiteral("program")).toString(), kVersion);
+    QCOMPARE(sorted(librariesOf(kept).keys()), QStringList({defaultLibrary, handlerLibrary, nonameLibrary}));
+    QVERIFY(!writableByOthers(cache));
+
+    // A start from the cache says and registers what a start reading every library does.
+    m_log->clear();
+    QCOMPARE(namesOfAStart(plugins.path()), names);
+    QCOMPARE(m_log->lines(), firstStart);
+    QVERIFY(m_log->lines().contains(loadError(nonameLibrary)));
 
     // What is kept is what a later start registers, while the library stays as it was.
-    QJsonObject entry = kept.value(defaultLibrary).toObject();
-    entry.insert(QStringLiteral("metaData"), QJsonObject{{QStringLiteral("name"), QStringLiteral("kept")}});
-    kept.insert(defaultLibrary, entry);
-    QVERIFY(writeFile(cache, QJsonDocument(kept).toJson()));
-    QCOMPARE(namesOfAStart(plugins, cache), QStringList({QStringLiteral("handler"), QStringLiteral("kept")}));
-
-    // A library written since is read again.
-    QFile library(defaultLibrary);
-    QVERIFY(library.open(QIODevice::ReadWrite));
-    QVERIFY(library.setFileTime(library.fileTime(QFileDevice::FileModificationTime).addSecs(3600),
-                                QFileDevice::FileModificationTime));
-    library.close();
-    QCOMPARE(namesOfAStart(plugins, cache), names);
+    QVERIFY(writeJson(cache, keptAsKept(kept, defaultLibrary)));
+    QCOMPARE(namesOfAStart(plugins.path()), QStringList({QStringLiteral("handler"), QStringLiteral("kept")}));
 
     // A library gone is forgotten.
     QVERIFY(QFile::remove(handlerLibrary));
-    QCOMPARE(namesOfAStart(plugins, cache), QStringList({QStringLiteral("default")}));
-    QCOMPARE(readJson(cache).keys(), QStringList({defaultLibrary}));
+    QVERIFY(QFile::remove(nonameLibrary));
+    QCOMPARE(namesOfAStart(plugins.path()), QStringList({QStringLiteral("kept")}));
+    QCOMPARE(librariesOf(readJson(cache)).keys(), QStringList({defaultLibrary}));
 }
 
-void tst_PluginsManager::damagedCacheIsReadAgain()
+void tst_PluginsManager::stampsOfAChangedLibrary_data()
 {
-    QTemporaryDir folder;
-    const QString cache = folder.filePath(QStringLiteral("plugins.cache"));
-    QVERIFY(writeFile(cache, "{\"/nowhere.so\": [1, 2"));
+    QTest::addColumn<QString>("stamp");
+    QTest::addColumn<QStringList>("names");
 
-    QCOMPARE(namesOfAStart(kRoot, cache), kAllNames);
-    QCOMPARE(readJson(cache).size(), PluginsManager().searchPlugins(kRoot, 3).size());
-    QCOMPARE(namesOfAStart(kRoot, cache), kAllNames);
+    const QStringList read = {QStringLiteral("default"), QStringLiteral("handler")};
+    QTest::newRow("none: the kept metadata") << QString() << QStringList({"handler", "kept"});
+    QTest::newRow("size") << "size" << read;
+    QTest::newRow("modification time") << "modified" << read;
+    QTest::newRow("change time") << "changed" << read;
+}
+
+void tst_PluginsManager::stampsOfAChangedLibrary()
+{
+    QFETCH(QString, stamp);
+    QFETCH(QStringList, names);
+
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
+    namesOfAStart(plugins.path());
+    const QJsonObject kept = readJson(cache);
+    const QJsonObject stamps =
+        librariesOf(kept).value(defaultLibrary).toObject().value(QStringLiteral("stamp")).toObject();
+    QCOMPARE(sorted(stamps.keys()), QStringList({"changed", "modified", "size"}));
+
+    // The library's stamp as if it had changed in one respect since it was read.
+    QVERIFY(writeJson(cache, edited(keptAsKept(kept, defaultLibrary), defaultLibrary, [&](QJsonObject &entry) {
+        if (stamp.isEmpty())
+            return;
+        QJsonObject changed = stamps;
+        changed.insert(stamp, stamps.value(stamp).toDouble() + 1);
+        entry.insert(QStringLiteral("stamp"), changed);
+    })));
+    QCOMPARE(namesOfAStart(plugins.path()), names);
+}
+
+void tst_PluginsManager::foreignCacheIsNotBelieved_data()
+{
+    QTest::addColumn<QString>("foreign");
+
+    QTest::newRow("another format") << "format";
+    QTest::newRow("another version of the program") << "program";
+    QTest::newRow("the earlier layout, libraries only") << "layout";
+    QTest::newRow("writable by others") << "writable";
+    QTest::newRow("damaged") << "damaged";
+}
+
+void tst_PluginsManager::foreignCacheIsNotBelieved()
+{
+    QFETCH(QString, foreign);
+
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
+    const QStringList names = {QStringLiteral("default"), QStringLiteral("handler")};
+    QCOMPARE(namesOfAStart(plugins.path()), names);
+
+    // Believed, the cache would register the default plug-in as "kept".
+    QJsonObject spoilt = keptAsKept(readJson(cache), defaultLibrary);
+    if (foreign == QLatin1String("format"))
+        spoilt.insert(QStringLiteral("format"), 2);
+    else if (foreign == QLatin1String("program"))
+        spoilt.insert(QStringLiteral("program"), QStringLiteral("3.6.2"));
+    else if (foreign == QLatin1String("layout"))
+        spoilt = librariesOf(spoilt);
+    QVERIFY(writeJson(cache, spoilt));
+    if (foreign == QLatin1String("writable"))
+        QVERIFY(QFile::setPermissions(cache, QFile::permissions(cache) | QFileDevice::WriteOther));
+    else if (foreign == QLatin1String("damaged"))
+        QVERIFY(writeFile(cache, QJsonDocument(spoilt).toJson().left(120)));
+
+    QCOMPARE(namesOfAStart(plugins.path()), names);
+    // It is written anew, in this program's own.
+    const QJsonObject rewritten = readJson(cache);
+    QCOMPARE(rewritten.value(QStringLiteral("format")).toInt(), 1);
+    QCOMPARE(rewritten.value(QStringLiteral("program")).toString(), kVersion);
+    QCOMPARE(librariesOf(rewritten).size(), 2);
+    QVERIFY(!writableByOthers(cache));
+    QCOMPARE(namesOfAStart(plugins.path()), names);
+}
+
+void tst_PluginsManager::editedCacheCannotSwapPlugins()
+{
+    const PluginFolder plugins({QStringLiteral("default"), QStringLiteral("handler")});
+    QVERIFY(plugins.isValid());
+    const QString cache = plugins.cache();
+    const QString defaultLibrary = plugins.library(QStringLiteral("default"));
+    const QString handlerLibrary = plugins.library(QStringLiteral("handler"));
+    namesOfAStart(plugins.path());
+
+    // Each library keeps its own stamp and gets the other's name and type.
+    const QJsonObject kept = readJson(cache);
+    const QJsonObject libraries = librariesOf(kept);
+    const auto metaDataOf = [&](const QString &library) {
+        return libraries.value(library).toObject().value(QStringLiteral("metaData"));
+    };
+    QJsonObject swapped = edited(kept, defaultLibrary, [&](QJsonObject &entry) {
+        entry.insert(QStringLiteral("metaData"), metaDataOf(handlerLibrary));
+    });
+    swapped = edited(swapped, handlerLibrary, [&](QJsonObject &entry) {
+        entry.insert(QStringLiteral("metaData"), metaDataOf(defaultLibrary));
+    });
+    QVERIFY(writeJson(cache, swapped));
+
+    {
+        PluginsManager manager;
+        startOn(manager, plugins.path());
+        m_log->clear();
+        manager.loadLibraries(QStringLiteral("payscheme"));
+        QVERIFY(!isMapped(handlerLibrary));
+        QVERIFY(!manager.plugin(QStringLiteral("default")));
+        QVERIFY(!manager.plugin(QStringLiteral("handler")));
+        QVERIFY(!isMapped(defaultLibrary));
+        QVERIFY(!isMapped(handlerLibrary));
+        QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+                 QStringList({"PluginsManager: Fail create plugin handler.so. It declares plugin handler of type "
+                              "core, registered as default of type payscheme",
+                              "PluginsManager: Fail create plugin default.so. It declares plugin default of type "
+                              "payscheme, registered as handler of type core"}));
+        QVERIFY(!QFile::exists(cache));
+    }
+
+    // The next start reads every library again.
+    PluginsManager manager;
+    startOn(manager, plugins.path());
+    const QSharedPointer<QObject> root = manager.plugin(QStringLiteral("default"));
+    QVERIFY(root);
+    QCOMPARE(root->objectName(), QStringLiteral("plugincore_fixture_default"));
+    QVERIFY(!isMapped(handlerLibrary));
+    QCOMPARE(librariesOf(readJson(cache)).value(defaultLibrary).toObject().value(QStringLiteral("metaData")),
+             metaDataOf(defaultLibrary));
+}
+
+void tst_PluginsManager::foreignInterfaceIsNotLoaded()
+{
+    const QString alien = fixture(QStringLiteral("alien"), QStringLiteral("../spare"));
+    PluginsManager manager;
+    manager.setPluginPath(QFileInfo(alien).absolutePath());
+    manager.loadPlugins();
+    QVERIFY(manager.plugins().contains(QStringLiteral("alien")));
+    m_log->clear();
+
+    manager.loadLibraries(QStringLiteral("core"));
+    QVERIFY(!isMapped(alien));
+    QVERIFY(!manager.plugin(QStringLiteral("alien")));
+    QVERIFY(!isMapped(alien));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+             QStringList({"PluginsManager: Fail create plugin libplugincore_fixture_alien.so. Interface "
+                          "Other.IPlugin is not Pelmora.IPlugin"}));
 }
 
 QTEST_GUILESS_MAIN(tst_PluginsManager)

@@ -30,6 +30,8 @@ private slots:
     void readCommandEndsAtFirstBurst();
     void readCommandIncludesBytesBufferedBefore();
     void readCommandTimesOutEmpty();
+    void discardInputDropsWhatWaits_data();
+    void discardInputDropsWhatWaits();
     void exchangeOnClosedPortDoesNothing();
     void plainOperations();
     void framesAreNeverLoggedWhole();
@@ -276,6 +278,35 @@ void SerialPortTest::readCommandTimesOutEmpty()
     timer.start();
     QVERIFY(port->readCommand(150).isEmpty());
     QVERIFY(timer.elapsed() >= 100);
+}
+
+void SerialPortTest::discardInputDropsWhatWaits_data()
+{
+    QTest::addColumn<bool>("takenByPort");
+    QTest::newRow("still with the system") << false;
+    QTest::newRow("in the port's buffer") << true;
+}
+
+void SerialPortTest::discardInputDropsWhatWaits()
+{
+    QFETCH(bool, takenByPort);
+    PtyPair pty;
+    QVERIFY(pty.isValid());
+    const QSharedPointer<QSerialPortWrapper> port = openedPort(pty);
+    QVERIFY(port->open());
+
+    pty.writeToDevice("STALE");
+    QVERIFY(pty.waitForSlaveInput(5, 5000));
+    // Let the port take the bytes into its buffer without reading them.
+    if (takenByPort)
+        QTest::qWait(200);
+    port->discardInput();
+
+    ScriptedDevice device(pty);
+    device.start({{QByteArray("REQ"), {{0, QByteArray("FRESH")}}}});
+    QVERIFY(port->sendCommand("REQ"));
+    QCOMPARE(port->readCommand(5000), QByteArray("FRESH"));
+    QVERIFY(device.wait(5000));
 }
 
 void SerialPortTest::exchangeOnClosedPortDoesNothing()

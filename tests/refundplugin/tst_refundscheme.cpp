@@ -59,6 +59,8 @@ private slots:
     void refundTakesTheCashOut_data();
     void refundTakesTheCashOut();
     void shippedTemplateIsFilled();
+    void refundWithoutReturnIsTold_data();
+    void refundWithoutReturnIsTold();
     void refusedCashOutShowsAnError_data();
     void refusedCashOutShowsAnError();
     void printsTheRefundDocuments();
@@ -297,6 +299,40 @@ void TestRefundScheme::shippedTemplateIsFilled()
         QVERIFY2(receipt.text.contains(value), qPrintable(value));
     QVERIFY2(!receipt.text.contains(QStringLiteral("%%")), qPrintable(receipt.text));
     QVERIFY(receipt.text.contains(QStringLiteral("ВОЗВРАТ")));
+}
+
+void TestRefundScheme::refundWithoutReturnIsTold_data()
+{
+    QTest::addColumn<bool>("emptyFile");
+    QTest::newRow("no template") << false;
+    QTest::newRow("empty template") << true;
+}
+
+void TestRefundScheme::refundWithoutReturnIsTold()
+{
+    QFETCH(bool, emptyFile);
+    const QString path = QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp"));
+    QVERIFY(QFile::remove(path));
+    if (emptyFile)
+        QVERIFY(writeFile(path, QByteArray()));
+    const Payment payment = storeFailed(1500, PaymentStateCode::PsPayError);
+    QVERIFY(payment.ptId > 0);
+
+    // The cash-out stands: the missing fiscal return is said, not dropped.
+    QVERIFY(refund(payment));
+    QCOMPARE(m_fixture->payments().value(0).section(QLatin1Char('|'), 2, 2), QStringLiteral("PsReturned"));
+    QCOMPARE(m_printed->size(), 0);
+    DialogWidget* notice = form();
+    QVERIFY(notice);
+    QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
+    QCOMPARE(notice->text(), QStringLiteral("The refund is registered, but its fiscal return could not be built: the "
+                                            "refund template is missing or cannot be read. The return was not "
+                                            "printed."));
+    QVERIFY(m_finished->isEmpty());
+    QVERIFY(press(notice, "pushButtonMain"));
+    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_finished->size(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), true);
 }
 
 void TestRefundScheme::refusedCashOutShowsAnError_data()

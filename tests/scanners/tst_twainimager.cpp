@@ -422,10 +422,10 @@ void TwainImagerTest::failedTransfer_data()
     QTest::addColumn<int>("imageInfoAnswers");
     QTest::addColumn<int>("stopped");
 
-    // A cancelled transfer still ends the scan; a failed one leaves the source
-    // with its own interface, where the user may scan again.
+    // A cancelled or failed transfer ends the scan: whoever waits for it is
+    // told, and the driver can be closed.
     QTest::newRow("cancelled") << TWRC_CANCEL << -1 << 1;
-    QTest::newRow("failed") << TWRC_FAILURE << -1 << 0;
+    QTest::newRow("failed") << TWRC_FAILURE << -1 << 1;
     QTest::newRow("no image information") << TWRC_XFERDONE << 0 << 1;
 }
 

@@ -53,6 +53,8 @@ private slots:
     void serialPortOnly();
     void connection();
     void controlBoundAtEveryAttempt();
+    void unboundDriverReportsFailures_data();
+    void unboundDriverReportsFailures();
     void connectionRefusals_data();
     void connectionRefusals();
     void passwordAsConfigured_data();
@@ -146,6 +148,36 @@ void ShtrihBridgeTest::controlBoundAtEveryAttempt()
     TestSupport::FakeShtrihDriver driver;
     QVERIFY(bridge.enable());
     QCOMPARE(driver.bindCount(), 1);
+}
+
+void ShtrihBridgeTest::unboundDriverReportsFailures_data()
+{
+    QTest::addColumn<bool>("driverInstalled");
+    QTest::newRow("never connected") << true;
+    QTest::newRow("no driver installed") << false;
+}
+
+void ShtrihBridgeTest::unboundDriverReportsFailures()
+{
+    QFETCH(bool, driverInstalled);
+    TestSupport::BridgeFixture fixture;
+    QScopedPointer<TestSupport::FakeShtrihDriver> driver(driverInstalled ? new TestSupport::FakeShtrihDriver : nullptr);
+    ShtrihBridge bridge;
+    bridge.setPort(TestSupport::serialPort(QStringLiteral("COM3"), 115200));
+    if (!driverInstalled)
+        QVERIFY(!bridge.enable());
+
+    // Nothing answers: nothing is reported done.
+    QVERIFY(!bridge.openCheck(true));
+    QVERIFY(!bridge.registration(QStringLiteral("Water"), QStringLiteral("19.99"), 1));
+    QVERIFY(bridge.payment(QStringLiteral("19.99")));
+    QVERIFY(!bridge.closeCheck());
+    QVERIFY(!bridge.returnAmount(QStringLiteral("Water"), QStringLiteral("19.99"), 1));
+    QVERIFY(!bridge.xReport());
+    QVERIFY(!bridge.zReport());
+    QCOMPARE(bridge.cashAmount(), QStringLiteral("-1"));
+    if (driver)
+        QVERIFY(driver->journal().isEmpty());
 }
 
 void ShtrihBridgeTest::connectionRefusals_data()

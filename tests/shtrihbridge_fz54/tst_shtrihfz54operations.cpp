@@ -60,6 +60,7 @@ private slots:
     void paymentThatIsNoNumber();
     void failedCloseKeepsThePayment();
     void cancelAndNewDocument();
+    void returnOnOwnReturnCheck_data();
     void returnOnOwnReturnCheck();
     void returnRefusals_data();
     void returnRefusals();
@@ -377,8 +378,24 @@ void ShtrihFz54OperationsTest::cancelAndNewDocument()
              prefixed({"Canceling check", "Check canceled", "Canceling check", "Check canceled"}));
 }
 
+void ShtrihFz54OperationsTest::returnOnOwnReturnCheck_data()
+{
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<int>("quantity");
+    QTest::addColumn<QString>("sentPrice");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("one item") << "19.99" << 1 << "19.99" << "19.99";
+    // The check is closed with what all the items cost, counted in cents.
+    QTest::newRow("three items") << "19.99" << 3 << "19.99" << "59.97";
+    QTest::newRow("three items of ten kopecks") << "0.10" << 3 << "0.1" << "0.3";
+}
+
 void ShtrihFz54OperationsTest::returnOnOwnReturnCheck()
 {
+    QFETCH(QString, price);
+    QFETCH(int, quantity);
+    QFETCH(QString, sentPrice);
+    QFETCH(QString, total);
     Bench bench(new Fz54Bench);
     QVERIFY(bench->connect());
     QVERIFY(bench->bridge.openCheck(false));
@@ -386,17 +403,17 @@ void ShtrihFz54OperationsTest::returnOnOwnReturnCheck()
     bench->driver.clearJournal();
     bench->fixture.clear();
 
-    QVERIFY(bench->bridge.returnAmount(QStringLiteral("Water"), QStringLiteral("19.99"), 1));
+    QVERIFY(bench->bridge.returnAmount(QStringLiteral("Water"), price, quantity));
 
-    const QStringList item = QStringList{"StringForPrinting = Water", "SetPrice(double) 19.99", "Quantity = 1",
-                                         "Department = 0"}
+    const QStringList item = QStringList{"StringForPrinting = Water", "SetPrice(double) " + sentPrice,
+                                         QStringLiteral("Quantity = %1").arg(quantity), "Department = 0"}
         + noTaxes;
     QCOMPARE(bench->sent(),
              (QStringList{"GetECRStatus()", "GetECRStatus()"} + item + QStringList{"ReturnSale()"}
-              + checkTotal("19.99")));
+              + checkTotal(total)));
     QCOMPARE(bench->fixture.waits(), (QList<int>{500, 500}));
     QCOMPARE(bench->fixture.logged(Log4Qt::Level::INFO_INT).last(),
-             prefix + "Returned: summ '19.99', quantity '1'");
+             prefix + QStringLiteral("Returned: summ '%1', quantity '%2'").arg(price).arg(quantity));
     QCOMPARE(bench->driver.value(QStringLiteral("ECRMode")).toInt(), 2);
 }
 

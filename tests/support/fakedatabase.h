@@ -166,6 +166,7 @@ public:
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override { return false; }
     bool getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber, qint32 &documentNumber) override { return false; }
     bool registerPaymentCash(const Payment &payment) override { return false; }
+    bool registerPayOutCash(qlonglong ptId, qint32 userId) override { return false; }
     FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) override { return {}; }
     QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override { return {}; }
     bool isRepayed(qlonglong ptId, qint32 userId) override { return false; }

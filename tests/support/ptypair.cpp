@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 PtyPair::PtyPair()
@@ -47,6 +48,20 @@ void PtyPair::writeToDevice(const QByteArray& data)
             done += n;
         else
             QThread::msleep(1);
+    }
+}
+
+bool PtyPair::waitForSlaveInput(int count, int msecs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        int waiting = 0;
+        if (::ioctl(m_slave, FIONREAD, &waiting) == 0 && waiting >= count)
+            return true;
+        if (timer.elapsed() >= msecs)
+            return false;
+        QThread::msleep(1);
     }
 }
 

@@ -24,6 +24,9 @@ public:
     termios slaveSettings() const;
 
     void writeToDevice(const QByteArray& data);
+    // Waits until at least count bytes wait unread on the slave side, or msecs
+    // passed: the system hands bytes written on the master over a moment later.
+    bool waitForSlaveInput(int count, int msecs) const;
     // Reads from the master side until `count` bytes came or `msecs` passed.
     QByteArray readFromDevice(int count, int msecs);
 

@@ -80,7 +80,8 @@ void SimulatedCitizenPrinter::take(QByteArray& pending)
         bool mayBecomeQuery = false;
         {
             QMutexLocker locker(&m_mutex);
-            const QByteArray answers[] = {m_state.online, m_state.paper, m_state.model, m_state.firmware};
+            const QByteArray paper = m_state.paperLeft == 0 ? QByteArray(1, 0x7E) : m_state.paper;
+            const QByteArray answers[] = {m_state.online, paper, m_state.model, m_state.firmware};
             for (int i = 0; i < 4; ++i) {
                 if (pending.startsWith(queryCommands[i])) {
                     isQuery = true;
@@ -95,7 +96,10 @@ void SimulatedCitizenPrinter::take(QByteArray& pending)
                 // The start of a query whose rest is still on its way.
                 if (mayBecomeQuery)
                     return;
-                m_printed.append(pending.at(0));
+                if (m_state.paperLeft != 0)
+                    m_printed.append(pending.at(0));
+                if (m_state.paperLeft > 0)
+                    --m_state.paperLeft;
                 pending.remove(0, 1);
             }
         }

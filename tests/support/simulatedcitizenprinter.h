@@ -25,6 +25,9 @@ public:
         QByteArray paper = QByteArray(1, 0x12);
         QByteArray model = QByteArray("u");
         QByteArray firmware = QByteArray("2.10 CT-S\0", 10);
+        // Printed bytes the roll still takes, -1 without end; at 0 the roll
+        // paper sensor reports paper out, whatever paper says.
+        int paperLeft = -1;
     };
 
     explicit SimulatedCitizenPrinter(PtyPair& pty);
@@ -33,7 +36,7 @@ public:
     State state() const;
     void changeState(const std::function<void(State&)>& change);
 
-    // Every byte that was no query, in order.
+    // Every byte that was no query and found paper, in order.
     QByteArray printed() const;
     // The queries answered or left unanswered, in order.
     QList<QByteArray> queries() const;

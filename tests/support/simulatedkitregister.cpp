@@ -40,6 +40,8 @@ enum RegisterError {
 };
 
 constexpr int receiptDocument = 4;
+constexpr int piecePauseMsecs = 30;
+constexpr int lineWaitMsecs = 5000;
 
 QByteArray littleEndian(quint64 value, int size)
 {
@@ -78,15 +80,6 @@ SimulatedKitRegister::Reply SimulatedKitRegister::Reply::error(int code)
     return answer(1, byte(code));
 }
 
-SimulatedKitRegister::Reply SimulatedKitRegister::Reply::inTwoBursts(const QByteArray& bytes, int splitAt,
-                                                                     int pauseMsecs)
-{
-    Reply reply;
-    reply.bursts.append({0, bytes.left(splitAt)});
-    reply.bursts.append({pauseMsecs, bytes.mid(splitAt)});
-    return reply;
-}
-
 SimulatedKitRegister::SimulatedKitRegister(PtyPair& pty)
     : m_pty(pty)
     , m_thread(&SimulatedKitRegister::run, this)
@@ -115,6 +108,41 @@ void SimulatedKitRegister::script(quint8 command, const Reply& reply)
 {
     QMutexLocker locker(&m_mutex);
     m_script[command].enqueue(reply);
+}
+
+void SimulatedKitRegister::injectFault(quint8 command, Fault fault)
+{
+    QMutexLocker locker(&m_mutex);
+    m_faults[command].enqueue(fault);
+}
+
+void SimulatedKitRegister::deliverLateAnswers()
+{
+    QByteArray late;
+    {
+        QMutexLocker locker(&m_mutex);
+        late.swap(m_lateAnswers);
+    }
+    writeAndWait(late);
+}
+
+void SimulatedKitRegister::writeNoise(const QByteArray& bytes)
+{
+    writeAndWait(bytes);
+}
+
+void SimulatedKitRegister::setSilent(bool silent)
+{
+    QMutexLocker locker(&m_mutex);
+    m_silent = silent;
+}
+
+void SimulatedKitRegister::writeAndWait(const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    m_pty.writeToDevice(bytes);
+    m_pty.waitForSlaveInput(bytes.size(), lineWaitMsecs);
 }
 
 QList<SimulatedKitRegister::Request> SimulatedKitRegister::requests() const
@@ -260,8 +288,41 @@ SimulatedKitRegister::Reply SimulatedKitRegister::replyTo(const Request& request
 {
     QMutexLocker locker(&m_mutex);
     m_requests.append(request);
+    if (m_silent)
+        return Reply::silence();
     QQueue<Reply>& scripted = m_script[request.command];
-    return scripted.isEmpty() ? answerAsRegister(request) : scripted.dequeue();
+    const Reply reply = scripted.isEmpty() ? answerAsRegister(request) : scripted.dequeue();
+    QQueue<Fault>& faults = m_faults[request.command];
+    return faults.isEmpty() ? reply : spoiled(reply, faults.dequeue());
+}
+
+// Called with the lock held.
+SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fault fault)
+{
+    QByteArray bytes;
+    for (const Burst& burst : reply.bursts)
+        bytes += burst.bytes;
+    switch (fault) {
+    case Fault::LateAnswer:
+        m_lateAnswers += bytes;
+        return Reply::silence();
+    case Fault::StrayByte:
+        return Reply::bytes(QByteArray("\xB6") + bytes);
+    case Fault::AnswerInPieces: {
+        Reply pieces;
+        const int third = (bytes.size() + 2) / 3;
+        for (int at = 0; at < bytes.size(); at += third)
+            pieces.bursts.append({at == 0 ? 0 : piecePauseMsecs, bytes.mid(at, third)});
+        return pieces;
+    }
+    case Fault::LostAnswer:
+        return Reply::silence();
+    case Fault::DamagedAnswer:
+        if (!bytes.isEmpty())
+            bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x5A);
+        return Reply::bytes(bytes);
+    }
+    return reply;
 }
 
 // Called with the lock held.

@@ -19,10 +19,26 @@ class PtyPair;
 // checks the driver rather than repeats it). It reads KIT request frames,
 // checks their CRC and answers each one: by the next scripted reply of that
 // command when there is one, else as a register in the state below would.
-// Frames with a bad CRC are counted and not answered.
+// An injected fault then spoils that answer on its way back. Frames with a
+// bad CRC are counted and not answered.
 class SimulatedKitRegister
 {
 public:
+    // What happens on the line to the answer of one request; the request
+    // itself is carried out.
+    enum class Fault {
+        // Held back until deliverLateAnswers().
+        LateAnswer,
+        // A stray byte (0xB6, a frame's first byte) just before the answer.
+        StrayByte,
+        // The answer in three pieces with short pauses between.
+        AnswerInPieces,
+        // No answer comes back.
+        LostAnswer,
+        // The answer comes back with a damaged CRC.
+        DamagedAnswer
+    };
+
     struct Request
     {
         quint8 command = 0;
@@ -45,8 +61,6 @@ public:
         static Reply answer(quint8 status, const QByteArray& data);
         // Status 1 with the register's error code.
         static Reply error(int code);
-        // The bytes in two bursts, split at splitAt, the second after pauseMsecs.
-        static Reply inTwoBursts(const QByteArray& bytes, int splitAt, int pauseMsecs);
     };
 
     // What the register reports; its commands change it as a register's do.
@@ -79,6 +93,18 @@ public:
     void changeState(const std::function<void(State&)>& change);
     // The next request of that command gets this reply; later ones the next.
     void script(quint8 command, const Reply& reply);
+    // The answer to the next request of that command meets the fault; later
+    // ones the next.
+    void injectFault(quint8 command, Fault fault);
+    // Writes the answers held back so far, in order, and returns once they
+    // wait on the driver's side of the line.
+    void deliverLateAnswers();
+    // Bytes on the line now, as noise; returns once they wait on the
+    // driver's side.
+    void writeNoise(const QByteArray& bytes);
+    // A silent register is off line: it logs requests, carries none out and
+    // never answers.
+    void setSilent(bool silent);
 
     QList<Request> requests() const;
     QList<quint8> commands() const;
@@ -107,11 +133,16 @@ private:
     void takeFrames(QByteArray& pending);
     Reply replyTo(const Request& request);
     Reply answerAsRegister(const Request& request);
+    Reply spoiled(const Reply& reply, Fault fault);
+    void writeAndWait(const QByteArray& bytes);
 
     PtyPair& m_pty;
     mutable QMutex m_mutex;
     State m_state;
     QHash<quint8, QQueue<Reply>> m_script;
+    QHash<quint8, QQueue<Fault>> m_faults;
+    QByteArray m_lateAnswers;
+    bool m_silent = false;
     QList<Request> m_requests;
     QList<QByteArray> m_bufferedLines;
     int m_badFrames = 0;
@@ -120,3 +151,4 @@ private:
 };
 
 Q_DECLARE_METATYPE(SimulatedKitRegister::Reply)
+Q_DECLARE_METATYPE(SimulatedKitRegister::Fault)

@@ -262,6 +262,7 @@ private slots:
     void oneTimeCodeExchange();
     void scriptedReplies();
     void scriptedDropAndHang();
+    void downForAWhileThenBack();
     void catalogueRepliesParse();
     void servesFiles();
     void learnsKeysFromAFolder();
@@ -702,6 +703,31 @@ void TestFakeGateway::scriptedDropAndHang()
     Response response;
     QVERIFY(parse<BalanceResult>(post(m_gateway->url(), request(new BalanceCommand)), CommandType::Balance,
                                  response));
+}
+
+void TestFakeGateway::downForAWhileThenBack()
+{
+    const QUrl url = m_gateway->url();
+    QTcpSocket kept;
+    kept.connectToHost(QHostAddress::LocalHost, m_gateway->port());
+    QVERIFY(kept.waitForConnected(10000));
+    QSignalSpy reset(&kept, &QTcpSocket::disconnected);
+
+    QVERIFY(m_gateway->setRefusingConnections(true));
+    QVERIFY(m_gateway->isRefusingConnections());
+    QVERIFY(reset.wait(10000));
+    QCOMPARE(m_gateway->url(), url);
+    const Posted refused = post(url, request(new BalanceCommand));
+    QCOMPARE(refused.error, QNetworkReply::ConnectionRefusedError);
+    QCOMPARE(refused.status, 0);
+    QVERIFY(m_gateway->httpRequests().isEmpty());
+
+    // Back on the same address, answering as before.
+    QVERIFY(m_gateway->setRefusingConnections(false));
+    QVERIFY(!m_gateway->isRefusingConnections());
+    Response response;
+    QVERIFY(parse<BalanceResult>(post(url, request(new BalanceCommand)), CommandType::Balance, response));
+    QCOMPARE(m_gateway->exchanges().size(), 1);
 }
 
 void TestFakeGateway::catalogueRepliesParse()

@@ -78,7 +78,9 @@ public:
     // Payments: storing, polling and look-up. A payment is identified by its
     // number together with its operator. Amounts are in the gateway currency
     // and stored with two decimals; a row whose values no longer match its
-    // hash is neither polled nor found.
+    // hash is neither polled nor found. A payment whose last attempt did not
+    // reach the gateway is polled at most once a minute, and that attempt
+    // does not count towards the 50 failed ones that end its polling.
     qlonglong addPayment(Provider provider, FieldShortInfoList serviceFields, qreal amount, qreal commission,
                          qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                          PaymentResultCode::CodeId resultCode, bool onlyCheck, QString comment,
@@ -145,6 +147,7 @@ public:
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
     bool getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber, qint32 &documentNumber) override;
     bool registerPaymentCash(const Payment &payment) override;
+    bool registerPayOutCash(qlonglong ptId, qint32 userId) override;
     FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) override;
     QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override;
     bool isRepayed(qlonglong ptId, qint32 userId) override;
@@ -157,6 +160,9 @@ public:
     bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                              PaymentResultCode::CodeId resultCode, const QString &errorMessage,
                              qint32 userId) override;
+    // Dates the last change of every payment waiting for the gateway, in a
+    // state the handler sends from, two minutes back.
+    bool retryUnreachedPayments() override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
@@ -179,6 +185,8 @@ protected:
     // like registerCashOperation.
     bool registerCashForPayment(qlonglong ptId, double amount, const QString &providerId,
                                 const FieldShortInfoList &serviceFields, qint32 userId);
+    // Whether the provider's payments are money-transfer pay-outs.
+    bool isPayOutProvider(const QString &providerId);
 
 private:
     // Puts the active operator's payments that have been in a transitional

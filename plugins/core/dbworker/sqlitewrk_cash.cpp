@@ -1,10 +1,12 @@
 // The cash box (movements, cash-ins, encashments and their synchronisation
 // with the gateway's numbers), fiscal records and repeats.
+#include "paymentxml.h"
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 #include "storeddatetime.h"
 
+#include <common/enumkeys.h>
 #include <common/utillity.h>
 
 #include <QDateTime>
@@ -109,7 +111,7 @@ bool SQLiteWrk::registerCashForPayment(qlonglong ptId, double amount, const QStr
                                        const FieldShortInfoList &serviceFields, qint32 userId)
 {
     bool toBox = true;
-    if (getProviderPaymentSchemas(providerId).contains(QStringLiteral("GrantMoneyTransfer"), Qt::CaseInsensitive)) {
+    if (isPayOutProvider(providerId)) {
         // A money transfer paid out: the cash leaves the box, and the
         // transfer's own amount is what is paid.
         toBox = false;
@@ -123,6 +125,64 @@ bool SQLiteWrk::registerCashForPayment(qlonglong ptId, double amount, const QStr
     if (!(amount > 0))
         return true;
     return registerCashOperation(amount, toBox, ptId, 0, 0, userId) > 0;
+}
+
+bool SQLiteWrk::isPayOutProvider(const QString &providerId)
+{
+    return getProviderPaymentSchemas(providerId).contains(QStringLiteral("GrantMoneyTransfer"), Qt::CaseInsensitive);
+}
+
+bool SQLiteWrk::registerPayOutCash(qlonglong ptId, qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    if (!beginTransaction(db, Q_FUNC_INFO))
+        return false;
+
+    QSqlQuery payment(db);
+    const QString paymentStatement =
+        QStringLiteral("SELECT data, providerId, stateId, onlyCheck FROM payTransaction WHERE ptId=? AND userId=?");
+    if (!execPrepared(payment, paymentStatement, {ptId, userId}) || !payment.next()) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Pay-out %1 of user %2 not found").arg(ptId).arg(userId));
+        db.rollback();
+        return false;
+    }
+    const QString providerId = payment.value(1).toString();
+    // Only what the gateway has paid leaves the box.
+    if (payment.value(2).toString() != EnumKeys::key(PaymentStateCode::PsComplete) || payment.value(3).toInt() != 0
+        || !isPayOutProvider(providerId)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 is no pay-out paid by the gateway (state %3)")
+                                      .arg(ptId)
+                                      .arg(userId)
+                                      .arg(payment.value(2).toString()));
+        db.rollback();
+        return false;
+    }
+
+    QSqlQuery moved(db);
+    const QString movedStatement = QStringLiteral("SELECT count(*) FROM cashbox WHERE ptId=? AND userId=? AND toBox=0");
+    if (!execPrepared(moved, movedStatement, {ptId, userId}) || !moved.next()) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find the cash of pay-out %1: error in query '%2': %3")
+                                      .arg(QString::number(ptId), movedStatement, driverError(moved)));
+        db.rollback();
+        return false;
+    }
+    // Once per pay-out.
+    if (moved.value(0).toInt() > 0) {
+        db.rollback();
+        return true;
+    }
+
+    FieldShortInfoList fields;
+    FieldShortInfoList serviceFields;
+    PaymentXml::dataFromXml(payment.value(0).toString(), fields, serviceFields);
+    if (!registerCashForPayment(ptId, 0, providerId, serviceFields, userId) || !db.commit()) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Cash-out of pay-out %1 of user %2 refused").arg(ptId).arg(userId));
+        db.rollback();
+        return false;
+    }
+    return true;
 }
 
 bool SQLiteWrk::registerPaymentCash(const Payment &payment)

@@ -72,6 +72,15 @@ QString placeholders(int count)
     return marks.join(QStringLiteral(", "));
 }
 
+// A payment waiting for an unreachable gateway is tried again once a
+// minute, whatever its window allows.
+QString unreachedBackOff()
+{
+    return QStringLiteral("   AND (p.payResultCode IS NOT '%1' OR p.stateUpdate <= "
+                          "datetime('now','localtime','-1 minutes')) \n")
+        .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable));
+}
+
 } // namespace
 
 qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
@@ -98,7 +107,8 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
                        " p.serverPtId, p.userId, p.dealerToPay, p.dealerCommission, p.hash, p.postDate, p.comment\n"
                        " FROM payTransaction p  WHERE ")
         + userCondition
-        + QStringLiteral("       (p.providerId <> '____') \n   AND p.fatalError < 50 \n   AND (") + preparedWindow()
+        + QStringLiteral("       (p.providerId <> '____') \n   AND p.fatalError < 50 \n") + unreachedBackOff()
+        + QStringLiteral("   AND (") + preparedWindow()
         + QStringLiteral("\n        OR ") + checkedWindow() + QStringLiteral("\n        OR ") + statusWindow()
         + QStringLiteral(")\n ORDER BY p.onlyCheck desc, p.stateUpdate, p.ptId");
 
@@ -254,6 +264,24 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
     return true;
 }
 
+bool SQLiteWrk::retryUnreachedPayments()
+{
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime','-2 minutes') "
+                       "WHERE payResultCode = '%1' AND stateId IN ('%2', '%3', '%4')")
+            .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable), key(PaymentStateCode::PsPrepared),
+                 key(PaymentStateCode::PsChecked), key(PaymentStateCode::PsStatus));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    if (!execPrepared(query, statement, {})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error retrying payments waiting for the gateway: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Payments waiting for the gateway are due: %1")
+                                 .arg(query.numRowsAffected()));
+    return true;
+}
+
 bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId)
 {
     if (statuses.isEmpty())
@@ -390,7 +418,8 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
     if (reset.numRowsAffected() > 0) {
         // The cash box is kept in the dealer currency: the dealer amounts
         // stored with the payment, as its store would have registered them.
-        // A repeat brings no cash.
+        // A repeat brings no cash, and a pay-out's cash leaves the box only
+        // once the gateway has paid it (registerPayOutCash).
         QSqlQuery details(db);
         const QString detailsStatement =
             QStringLiteral("SELECT data,providerId, dealerToPay+dealerCommission \n FROM payTransaction WHERE ptId = ? "
@@ -406,7 +435,9 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
             FieldShortInfoList serviceFields;
             PaymentXml::dataFromXml(details.value(0).toString(), fields, serviceFields);
             const double amount = Utillity::roundOur(details.value(2).toDouble(), 2);
-            if (!registerCashForPayment(ptId, amount, details.value(1).toString(), serviceFields, userId)) {
+            const QString providerId = details.value(1).toString();
+            if (!isPayOutProvider(providerId)
+                && !registerCashForPayment(ptId, amount, providerId, serviceFields, userId)) {
                 sqlLog.error(Q_FUNC_INFO,
                              QStringLiteral("Cash movement refused for payment with id = %1 and userId = %2: "
                                             "the payment stays check-only")

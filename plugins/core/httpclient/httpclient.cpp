@@ -217,6 +217,7 @@ void HttpClient::sending(ReqStruct *request)
         requestList.removeOne(request);
         mutex.unlock();
         std::unique_ptr<ReqStruct> failed(request);
+        failed->command.unanswered = true;
         emit queryReplyRecived(failed->command, QString(), 0, QStringLiteral("Empty url"));
         return;
     }
@@ -299,6 +300,8 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid())
             errorText += QStringLiteral("[HTTP status code ") + QString::number(status.toInt()) + QLatin1Char(']');
+        else
+            request->command.unanswered = true;
         log += QStringLiteral("Request error: ") + errorText;
         gateLog.error(Q_FUNC_INFO, log);
         emit httpError(errorText);

@@ -18,7 +18,9 @@ class QNetworkAccessManager;
 // text and an error text, goes to every listener through queryReplyRecived.
 // Each request gets the transfer time-out of the "settings" object (seconds,
 // 60 when there is none), so a server that never answers ends in a network
-// error. Used from the GUI thread.
+// error. A failed request that no server answered (refused, reset,
+// unreachable, timed out, no address) comes back with the command marked
+// unanswered. Used from the GUI thread.
 class HttpClient : public AbstractHttpClient
 {
     Q_OBJECT

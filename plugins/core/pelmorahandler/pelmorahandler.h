@@ -28,6 +28,10 @@ class Response;
 // and written back to the database, or handed to the process that asked
 // through getResponse.
 //
+// A payment request that got no answer at all puts its payments back to wait
+// for the connection without counting a failed attempt; the gateway counts
+// as unreachable until the next answer, which makes them due at once.
+//
 // The database ("database") and the settings ("settings") are taken from the
 // registry at each use. Nothing is sent while no operator is bound, and
 // neither ticks nor replies are handled once stopped. GUI thread only.
@@ -109,15 +113,22 @@ private:
     // Answers to payment and batch requests.
     void parsePaymentAnswer(Command &command, const Response &response);
     void parseBatchAnswer(Command &command, const Response &response);
-    void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId);
+    // Stores the answer; a refusal raises paymentResultError, except for a
+    // check-only payment.
+    void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId, bool onlyCheck);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
+
+    // Whether the reply just handled was answered, failures included. When
+    // the gateway answers again, the payments waiting for it are due at once.
+    void noteGatewayReached(bool reached);
 
     // Failures.
     void processErrorResult(Command &command, RequestResultCode::CodeId code, QString message);
     void requireDisposableCode(Command &command);
-    // Back to the states they were read in by the cycle, with result code
-    // 10, except those the operator has deleted meanwhile.
-    void putBack(const QList<Payment> &payments, const QString &message);
+    // Back to the states they were read in by the cycle, with the result
+    // code given (10 counts as a failed attempt), except those the operator
+    // has deleted meanwhile.
+    void putBack(const QList<Payment> &payments, const QString &message, PaymentResultCode::CodeId result);
     void exclude(qint32 userId);
 
     // The bound operator's id; 0 when none is bound.

@@ -36,7 +36,8 @@ PaymentStateCode::CodeId PelmoraHandler::stateFromStatus(const PaymentStatus &st
     return pay ? PaymentStateCode::PsPayError : PaymentStateCode::PsCheckError;
 }
 
-void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId)
+void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId,
+                                          bool onlyCheck)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
@@ -46,7 +47,9 @@ void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::Typ
         return;
     QList<PaymentStatus> statuses{status};
     db->processPaymentStatuses(statuses, userId);
-    if (status.result.code != PaymentResultCode::Success)
+    // A check-only payment belongs to the scheme that follows it, which
+    // tells the operator itself.
+    if (status.result.code != PaymentResultCode::Success && !onlyCheck)
         emit paymentResultError(status.result.code, status.getStateDescr());
 }
 
@@ -67,7 +70,7 @@ void PelmoraHandler::parsePaymentAnswer(Command &command, const Response &respon
                                        response.requestResult.description, payment->userId);
             } else if (status->ptId == payment->ptId) {
                 exportPayments({*status}, payment->userId);
-                processPaymentStatus(*status, command.type, payment->userId);
+                processPaymentStatus(*status, command.type, payment->userId, payment->onlyCheck);
             }
         }
     }

@@ -30,13 +30,15 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         return;
     if (aCommand.whom != objectName())
         return;
-
     if (!networkErrorMessage.isEmpty()) {
         onRequestError(RequestResultCode::NetworkError, false,
                        tr("Network error") + QStringLiteral("\n(") + networkErrorMessage + QLatin1Char(')'),
                        aCommand);
+        // Told once the request's payments wait again.
+        noteGatewayReached(!aCommand.unanswered);
         return;
     }
+    noteGatewayReached(true);
 
     // Freed after the error handling, or when the answer step is done,
     // unless a step hands it over.
@@ -115,6 +117,21 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         proxy->resendHeldRequests();
 }
 
+void PelmoraHandler::noteGatewayReached(bool reached)
+{
+    if (reached == isGatewayReachable())
+        return;
+    if (reached) {
+        gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway answers again"));
+        // What waited for it goes with the next cycle, not a minute later.
+        if (const QSharedPointer<AbstractDb> db = Registry::database())
+            db->retryUnreachedPayments();
+    } else {
+        gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway cannot be reached: payments wait for the connection"));
+    }
+    setGatewayReachable(reached);
+}
+
 void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command)
 {
     Q_UNUSED(fatal)
@@ -146,7 +163,11 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
                                        || (code != RequestResultCode::NetworkError && owner != bound);
             if (ownerExcluded)
                 exclude(owner);
-            putBack(payments, message);
+            // An attempt the gateway never saw says nothing about the
+            // payment: it waits for the connection without counting.
+            const bool unreached = code == RequestResultCode::NetworkError && command.unanswered;
+            putBack(payments, message,
+                    unreached ? PaymentResultCode::GatewayUnreachable : PaymentResultCode::RequestFailed);
         }
 
         if (proxy)
@@ -170,6 +191,12 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
         proxy->removeRequest(command);
     if (code != RequestResultCode::NetworkError && code != RequestResultCode::TemporaryError)
         exclude(bound);
+    // The balance is asked for in the background every few minutes: a
+    // window for each failed refresh would pile up during an outage.
+    if (command.type == CommandType::Balance && code == RequestResultCode::NetworkError) {
+        gateLog.error(Q_FUNC_INFO, QStringLiteral("The balance was not refreshed: ") + message);
+        return;
+    }
     emit requestResultError(code, message);
 }
 
@@ -199,7 +226,8 @@ void PelmoraHandler::requireDisposableCode(Command &command)
     }
 }
 
-void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &message)
+void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &message,
+                             PaymentResultCode::CodeId result)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
@@ -212,7 +240,7 @@ void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &mess
             moves[payment.userId].append(qMakePair(payment.ptId, payment.stateId));
     }
     for (auto it = moves.cbegin(); it != moves.cend(); ++it)
-        db->changePaymentStates(it.value(), PaymentResultCode::RequestFailed, message, it.key());
+        db->changePaymentStates(it.value(), result, message, it.key());
 }
 
 void PelmoraHandler::exclude(qint32 userId)

@@ -1,5 +1,6 @@
 #include "banktransferscheme.h"
 
+#include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <operationflow/flowlog.h>
@@ -30,6 +31,8 @@ bool BankTransferScheme::start()
     flowLog.info(Q_FUNC_INFO);
     if (m_active || m_identifying)
         return false;
+    // The identity of the last payment locks nothing of this one.
+    m_lockedFields.clear();
     // The process manager attaches the process, and startSubProcess() starts
     // it, before addProcess() returns; without one the operator would face
     // an empty screen.
@@ -105,6 +108,7 @@ void BankTransferScheme::takeIdentification(bool isSuccess)
 
 bool BankTransferScheme::repeatPayment(const Payment& payment)
 {
+    m_lockedFields.clear();
     m_skipIdentification = true;
     const bool started = DefaultPaymentScheme::repeatPayment(payment);
     m_skipIdentification = false;
@@ -115,6 +119,7 @@ bool BankTransferScheme::repeatPayment(const Payment& payment)
 
 bool BankTransferScheme::duplicatePayment(const Payment& payment)
 {
+    m_lockedFields.clear();
     m_skipIdentification = true;
     const bool started = DefaultPaymentScheme::duplicatePayment(payment);
     m_skipIdentification = false;
@@ -123,17 +128,33 @@ bool BankTransferScheme::duplicatePayment(const Payment& payment)
     return started;
 }
 
-void BankTransferScheme::lockFieldByName(const QString& name)
+bool BankTransferScheme::lockFieldByName(const QString& name)
 {
     if (!fieldListView)
-        return;
+        return false;
     AbstractPaymentFieldView* view = fieldListView->getPaymentFieldViewByName(name);
-    if (view && !view->paymentField().value.isEmpty())
-        view->setReadOnly(true);
+    if (!view || view->paymentField().value.isEmpty())
+        return false;
+    view->setReadOnly(true);
+    return true;
 }
 
 void BankTransferScheme::lockAuthFields()
 {
-    for (const QString& name : authFields)
+    m_lockedFields.clear();
+    for (const QString& name : authFields) {
+        if (lockFieldByName(name))
+            m_lockedFields << name;
+    }
+}
+
+QString BankTransferScheme::receiptValue(const QString& value) const
+{
+    return Utillity::hidesCardNumbers(m_provider.paySchemas) ? Utillity::maskedIfCardNumber(value) : value;
+}
+
+void BankTransferScheme::paymentWidgetCreated()
+{
+    for (const QString& name : qAsConst(m_lockedFields))
         lockFieldByName(name);
 }

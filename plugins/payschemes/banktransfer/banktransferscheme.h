@@ -3,6 +3,7 @@
 #include <default/defaultpaymentscheme.h>
 
 #include <QPointer>
+#include <QStringList>
 
 // The payment of a bank or card transfer: the default payment with the
 // client identified first. The identification process "checkidentification"
@@ -32,9 +33,16 @@ public:
     bool duplicatePayment(const Payment& payment) override;
 
 protected:
-    // Makes the field's editor read-only when the field holds a value.
-    void lockFieldByName(const QString& name);
+    // Makes the field's editor read-only when the field holds a value; true
+    // when it did.
+    bool lockFieldByName(const QString& name);
+    // Locks the identity the form shows now; every later form of this
+    // payment keeps those fields locked.
     void lockAuthFields();
+    // A rebuilt form (after a check) keeps the identity locked.
+    void paymentWidgetCreated() override;
+    // A card transfer's receipt shows card numbers masked, as its details do.
+    QString receiptValue(const QString& value) const override;
 
 private:
     // The client's data into the provider's fields, then the payment form.
@@ -49,4 +57,6 @@ private:
     // A stored payment is being started again: its client was identified
     // when it was made.
     bool m_skipIdentification = false;
+    // The identity fields this payment shows read-only.
+    QStringList m_lockedFields;
 };

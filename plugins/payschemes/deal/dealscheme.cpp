@@ -13,6 +13,7 @@
 #include <forms/paymentwidget.h>
 #include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
+#include <schemeparts/splitstore.h>
 
 #include <QDateTime>
 
@@ -125,36 +126,46 @@ double DealScheme::minToPay() const
     return lowerCalculator->toPayFor(minAmount());
 }
 
+bool DealScheme::offersTestPayment() const
+{
+    return Utillity::toCents(minToPay()) > 0;
+}
+
 QList<Payment> DealScheme::splitPaymentsByLimit(double total, double limit) const
 {
     flowLog.info(Q_FUNC_INFO, QStringLiteral("%1 split by %2").arg(QString::number(total), QString::number(limit)));
-    const double minimum = minToPay();
     QList<Payment> result;
-    while (total > 0) {
-        double piece = limit > total ? total : limit;
+    // In cents: a piece below a cent would carry its commission alone.
+    const qint64 limitCents = Utillity::toCents(limit);
+    if (limitCents <= 0)
+        return result;
+    const qint64 minimum = Utillity::toCents(minToPay());
+    qint64 left = Utillity::toCents(total);
+    while (left > 0) {
+        qint64 piece = qMin(limitCents, left);
         if (result.size() < paymentsBeforeRest) {
-            total -= piece;
-            if (minimum > total && total > 0) {
+            left -= piece;
+            if (minimum > left && left > 0) {
                 // The rest would be too small to pay: the piece gives it
                 // what it lacks, or takes it in.
-                const double deficit = minimum - total;
-                const double shortened = piece - deficit;
+                const qint64 shortened = piece - (minimum - left);
                 if (shortened >= minimum) {
                     piece = shortened;
-                    total = minimum;
+                    left = minimum;
                 } else {
-                    piece += total;
-                    total = 0;
+                    piece += left;
+                    left = 0;
                 }
             }
         } else {
-            piece = total;
-            total = 0;
+            piece = left;
+            left = 0;
         }
 
-        const double commission = upperCalculator->commissionFor(piece);
+        const double toPay = Utillity::fromCents(piece);
+        const double commission = upperCalculator->commissionFor(toPay);
         Payment payment;
-        fillPreparedPayment(payment, piece + commission, commission);
+        fillPreparedPayment(payment, toPay + commission, commission);
         payment.onlyCheck = false;
         result << payment;
     }
@@ -166,6 +177,7 @@ void DealScheme::updatePayments()
     payments = splitPaymentsByLimit(dealAmount, maxPaymentAmount);
     if (enterSumForm)
         enterSumForm->setPayments(payments);
+    updateEnterSumButton();
 }
 
 void DealScheme::onTotalAmountChanged(double amount)
@@ -232,6 +244,9 @@ void DealScheme::onMakeTestPayment()
     flowLog.info(Q_FUNC_INFO);
     if (m_testPaymentRunning || m_payPressed || !checkDataForm || !checkDataForm->isRightButtonEnable()
         || !amountsAcceptable())
+        return;
+    // A test payment that pays the provider nothing would be commission alone.
+    if (!offersTestPayment())
         return;
     const double amount = minAmount();
     if (!checkEnoughMoney(amount))
@@ -310,30 +325,17 @@ void DealScheme::onCheckDataComplete()
 
     m_payPressed = true;
     checkDataForm->setWaitState(true, 0);
-    if (!storePayments()) {
-        showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
+    SplitStore store;
+    const bool stored = store.store(payments, Q_FUNC_INFO, [this](const Payment& payment) {
+        m_payment = payment;
+        createPaymentReceipt(true);
+    });
+    if (!stored) {
+        showErrorForm(store.failureText(*this), &DealScheme::onClose);
         return;
     }
     m_finishing = true;
     delayedFinish(1000);
-}
-
-bool DealScheme::storePayments()
-{
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    for (Payment payment : qAsConst(payments)) {
-        payment.onlyCheck = false;
-        payment.ptId = db ? db->addPayment(payment) : -1;
-        if (payment.ptId <= 0) {
-            flowLog.error(Q_FUNC_INFO, QStringLiteral("Payment of %1 for provider %2 was not stored")
-                                           .arg(payment.amount)
-                                           .arg(m_provider.providerId));
-            return false;
-        }
-        m_payment = payment;
-        createPaymentReceipt(true);
-    }
-    return true;
 }
 
 void DealScheme::onPrintPrecheck()

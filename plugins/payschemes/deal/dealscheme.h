@@ -58,7 +58,8 @@ public:
 
     // The payments of a deal of total to-pay units, none with a to-pay part
     // above limit, each at least the to-pay minimum where that can be, at
-    // most 101.
+    // most 101; split in cents. None for a limit below a cent: every
+    // payment pays the provider something.
     QList<Payment> splitPaymentsByLimit(double total, double limit) const;
 
 public slots:
@@ -98,6 +99,8 @@ protected:
     void showErrorForm(const QString& message, void (DealScheme::*next)());
     // The to-pay part of minAmount(): the least one payment of the deal.
     double minToPay() const;
+    // Whether the test payment of minAmount() pays the provider something.
+    bool offersTestPayment() const;
 
     QPointer<PaymentWidget> fieldsForm;
     QPointer<SplitPaymentWidget> enterSumForm;
@@ -119,9 +122,6 @@ private:
     bool amountsAcceptable() const;
     void showWaitForm();
     void setImageFieldValue(const QString& fieldName, const QString& path);
-    // Stores the deal's payments with a fiscal receipt each; false at the
-    // first that could not be stored (those before it stand).
-    bool storePayments();
 
     CreatedImageFiles m_createdImageFiles;
     // A test payment runs: its outcome is awaited.

@@ -26,6 +26,7 @@
 namespace {
 
 const int fieldsFormHelpId = 90;
+const double leastPaymentLimit = 0.01;
 
 } // namespace
 
@@ -118,7 +119,9 @@ void DealScheme::showEnterSum()
     QDoubleSpinBox* deal = enterSumForm->dealAmountSpinBox();
     QDoubleSpinBox* largest = enterSumForm->maxPaymentAmountSpinBox();
     deal->setRange(low, high);
-    largest->setRange(low, high);
+    // A limit below a cent would split the deal into payments that pay the
+    // provider nothing.
+    largest->setRange(qMax(low, leastPaymentLimit), qMax(high, leastPaymentLimit));
     if (dealAmount == 0)
         dealAmount = low;
     if (maxPaymentAmount == 0)
@@ -156,7 +159,8 @@ void DealScheme::showCheckDataForm()
     checkDataForm->setTitle(tr("Check input data"));
     checkDataForm->setLeftButtonVisible(true);
     checkDataForm->setLeftButtonText(tr("Back"));
-    checkDataForm->setRightButtonVisible(true);
+    // A test payment that would pay the provider nothing is not offered.
+    checkDataForm->setRightButtonVisible(offersTestPayment());
     // The text's first letter is a Cyrillic Er, as the point has always shown it.
     checkDataForm->setRightButtonText(tr("Рayment %1 rub").arg(QString::number(minToPay(), 'g')));
     checkDataForm->setCloseButtonVisible(true);
@@ -199,7 +203,8 @@ void DealScheme::showCheckDataForm()
     dealLayout->addStretch();
     layout->addFullRowWidget(dealRow);
     layout->addStretch();
-    checkDataForm->setContentWidget(view, false);
+    // A deal of many payments is longer than the page: it scrolls.
+    checkDataForm->setContentWidget(view, true);
 
     connect(checkDataForm, &BaseWidget::leftButtonClicked, this, &DealScheme::showEnterSum);
     connect(checkDataForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);

@@ -1,5 +1,7 @@
 #include "multipaymentstable.h"
 
+#include <common/utillity.h>
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QTableWidget>
@@ -7,16 +9,24 @@
 
 namespace {
 
+// Money to the cent, without trailing zeros: every figure as it is paid.
 QString number(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(Utillity::fromCents(Utillity::toCents(value)), 'g', 15);
+}
+
+QTableWidgetItem* amountItem(double value)
+{
+    auto* item = new QTableWidgetItem(number(value));
+    item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return item;
 }
 
 void setRow(QTableWidget* table, int row, const QString& first, double toPay, double commission)
 {
     table->setItem(row, 0, new QTableWidgetItem(first));
-    table->setItem(row, 1, new QTableWidgetItem(number(toPay)));
-    table->setItem(row, 2, new QTableWidgetItem(number(commission)));
+    table->setItem(row, 1, amountItem(toPay));
+    table->setItem(row, 2, amountItem(commission));
 }
 
 } // namespace
@@ -35,7 +45,17 @@ MultiPaymentsTable::MultiPaymentsTable(QWidget* parent)
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setFocusPolicy(Qt::NoFocus);
     m_table->setSelectionMode(QAbstractItemView::NoSelection);
-    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The columns follow their texts and the table's width as laid out, and
+    // the table is as high as its rows: every amount and the total show
+    // whole; the page around it scrolls.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,11 +83,7 @@ void MultiPaymentsTable::setPayments(const QList<Payment>& payments)
     }
     if (withTotal)
         setRow(m_table, payments.size(), QObject::tr("Total"), toPayTotal, commissionTotal);
-
-    const int width = m_table->width();
-    m_table->setColumnWidth(0, int(width * 0.1));
-    m_table->setColumnWidth(1, int(width * 0.2));
-    m_table->setColumnWidth(2, int(width * 0.2));
+    m_table->updateGeometry();
 }
 
 QTableWidget* MultiPaymentsTable::table() const

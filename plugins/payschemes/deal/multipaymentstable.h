@@ -9,8 +9,9 @@ class QLabel;
 class QTableWidget;
 
 // The payments of a split deal: number, to-pay part and commission of each,
-// and a total row when there are two or more. Amounts are shown as the
-// payments carry them, in the general number format.
+// and a total row when there are two or more. Amounts are shown to the cent
+// as the payments carry them, without trailing zeros; the table is as high
+// as its rows and its columns fit their texts.
 class MultiPaymentsTable : public QWidget
 {
 public:

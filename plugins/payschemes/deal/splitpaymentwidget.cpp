@@ -28,7 +28,8 @@ SplitPaymentWidget::SplitPaymentWidget(MultiPaymentsTable* table, QWidget* paren
     layout->addWidget(dealAmountView);
     layout->addWidget(maxPaymentAmountView);
     layout->addWidget(paymentsTable);
-    setContentWidget(contentWidget, false);
+    // The payments of a large deal are longer than the page: it scrolls.
+    setContentWidget(contentWidget, true);
 }
 
 SplitPaymentWidget::~SplitPaymentWidget() = default;

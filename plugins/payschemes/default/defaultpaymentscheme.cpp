@@ -219,10 +219,13 @@ void DefaultPaymentScheme::onPayingError(QString errorMsg)
 
 void DefaultPaymentScheme::onPayingTimeout()
 {
+    flowLog.info(Q_FUNC_INFO);
     // The payment stands in the database and the handler goes on with it:
     // its receipt is due.
-    showPayErrorForm(tr("Response waiting timeout"));
+    errorForm = createMessageForm(pendingPaymentTitle(), pendingPaymentText());
+    errorForm->setCloseButtonVisible(false);
     connect(errorForm, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::finishPayment);
+    showWidget(errorForm);
 }
 
 void DefaultPaymentScheme::finishPayment()

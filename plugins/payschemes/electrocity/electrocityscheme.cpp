@@ -1,6 +1,7 @@
 #include "electrocityscheme.h"
 
 #include <schemeparts/amounteditor.h>
+#include <schemeparts/receiptnotice.h>
 #include <schemeparts/schemeforms.h>
 
 #include <forms/abstractpaymentfieldview.h>
@@ -295,8 +296,8 @@ void ElectrocityScheme::onPayingComplete(AttributeList paymentAttributes)
         return;
     m_finishing = true;
     // The receipt reads the vend from the stored payment.
-    createPaymentReceipt(true);
-    delayedFinish(finishDelayMs);
+    ReceiptNotice::finish(*this, printPaymentReceipt(true), ReceiptNotice::paymentReceiptNotPrinted(),
+                          finishDelayMs);
 }
 
 void ElectrocityScheme::onPayingError(QString errorMessage)
@@ -306,7 +307,14 @@ void ElectrocityScheme::onPayingError(QString errorMessage)
 
 void ElectrocityScheme::onPayingTimeout()
 {
-    onCheckingTimeout();
+    flowLog.info(Q_FUNC_INFO);
+    // The vend stands in the database and the handler goes on with it.
+    errorForm = SchemeForms::createMessageForm(
+        pendingPaymentTitle(),
+        pendingPaymentText(tr("The token will be in the payment's details once the sale is registered.")),
+        tr("Close"), SchemeForms::CloseButton::Hidden);
+    connect(errorForm, &BaseWidget::buttonClicked, this, &ElectrocityScheme::onClose);
+    showWidget(errorForm);
 }
 
 void ElectrocityScheme::showErrorForm(const QString& text)

@@ -39,8 +39,8 @@ QString ElectrocityScheme::getReceiptText()
     }
 
     // One pass: a value put in is never searched for placeholders again.
-    ReceiptTemplate receipt(templateText);
     const QMap<QString, QString> placeholders = VendReceipt::placeholders(stored.attributes);
+    ReceiptTemplate receipt(VendReceipt::layout(templateText, placeholders));
     for (auto it = placeholders.cbegin(); it != placeholders.cend(); ++it)
         receipt.replaceAll(QStringLiteral("%%") + it.key() + QStringLiteral("%%"), it.value());
 

@@ -101,6 +101,82 @@ QString tariffBlocksText(const QMap<int, TariffBlock>& blocks)
     return lines.join(QLatin1Char('\n'));
 }
 
+// A placeholder of the vend ("%%at.…%%"), its key captured.
+const QRegularExpression& vendValue()
+{
+    static const QRegularExpression value(QStringLiteral("%%(at\\.[^%\\n]+)%%"));
+    return value;
+}
+
+const QString firstTokenValue = QStringLiteral("%%at.Token1.");
+
+// Whether the template names a token other than the first itself.
+bool namesOtherTokens(const QString& templateText)
+{
+    static const QRegularExpression tokenValue(QStringLiteral("%%at\\.Token(\\d+)\\."));
+    for (QRegularExpressionMatchIterator it = tokenValue.globalMatch(templateText); it.hasNext();) {
+        if (it.next().captured(1) != QLatin1String("1"))
+            return true;
+    }
+    return false;
+}
+
+// The tokens of the vend the placeholders were made of; 1 without any.
+int tokenCount(const QMap<QString, QString>& placeholders)
+{
+    static const QRegularExpression tokenSums(QStringLiteral("^at\\.Token(\\d+)\\.AmtExcl$"));
+    int count = 1;
+    for (auto it = placeholders.cbegin(); it != placeholders.cend(); ++it) {
+        const QRegularExpressionMatch match = tokenSums.match(it.key());
+        if (match.hasMatch())
+            count = qMax(count, match.captured(1).toInt());
+    }
+    return count;
+}
+
+// The first run of lines naming the first token, once for every token.
+void repeatTokenBlock(QStringList& lines, int tokens)
+{
+    int begin = 0;
+    while (begin < lines.size() && !lines.at(begin).contains(firstTokenValue))
+        ++begin;
+    int end = begin;
+    while (end < lines.size() && lines.at(end).contains(firstTokenValue))
+        ++end;
+    QStringList blocks;
+    for (int token = 1; token <= tokens; ++token) {
+        for (QString line : lines.mid(begin, end - begin))
+            blocks << line.replace(firstTokenValue, QStringLiteral("%%at.Token%1.").arg(token));
+    }
+    lines = lines.mid(0, begin) + blocks + lines.mid(end);
+}
+
+// The lines with a vend value or none asked for; the vend's placeholders
+// it lacks taken out of the lines that stay.
+QStringList linesWithValues(const QStringList& lines, const QMap<QString, QString>& placeholders)
+{
+    QStringList kept;
+    for (QString line : lines) {
+        bool asked = false;
+        bool given = false;
+        QStringList missing;
+        for (QRegularExpressionMatchIterator it = vendValue().globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            asked = true;
+            if (!placeholders.value(match.captured(1)).isEmpty())
+                given = true;
+            if (!placeholders.contains(match.captured(1)))
+                missing << match.captured(0);
+        }
+        if (asked && !given)
+            continue;
+        for (const QString& placeholder : qAsConst(missing))
+            line.remove(placeholder);
+        kept << line;
+    }
+    return kept;
+}
+
 } // namespace
 
 QString receiptType(const AttributeList& attributes)
@@ -125,9 +201,14 @@ QMap<QString, QString> placeholders(const AttributeList& attributes)
     // Token 1 is there even in a vend without tokens: its sums read 0.00.
     QMap<int, TokenTotals> tokens{{1, TokenTotals()}};
     int tokenCount = 0;
+    int smsCount = 0;
     for (const Attribute& attribute : attributes) {
         if (!isJsonAttribute(attribute.name)) {
             entries << attribute;
+            // Each token's text message follows it: the block of the token
+            // prints its own.
+            if (attribute.name.compare(QLatin1String("TokenSMS"), Qt::CaseInsensitive) == 0)
+                entries << Attribute(QStringLiteral("Token%1.SMS").arg(++smsCount), attribute.value);
             continue;
         }
         AttributeList read = AttributeJson::readFlat(attribute.value, attribute.name);
@@ -165,6 +246,14 @@ QMap<QString, QString> placeholders(const AttributeList& attributes)
     for (const Attribute& entry : qAsConst(entries))
         result.insert(QStringLiteral("at.") + entry.name, entry.value);
     return result;
+}
+
+QString layout(const QString& templateText, const QMap<QString, QString>& placeholders)
+{
+    QStringList lines = templateText.split(QLatin1Char('\n'));
+    if (!namesOtherTokens(templateText))
+        repeatTokenBlock(lines, tokenCount(placeholders));
+    return linesWithValues(lines, placeholders).join(QLatin1Char('\n'));
 }
 
 QString groupedToken(const QString& token)

@@ -19,8 +19,18 @@ QString receiptType(const AttributeList& attributes);
 // "at.TokenN.TariffBlocksStr" (its tariff blocks, one line pair each), Token1
 // always; then "at." and the name of every attribute, the JSON ones ("Meter",
 // "Token", "Debts", "FixedCosts", "Notes") by their paths: the tokens
-// numbered ("Token1.Units"), the notes joined into lines.
+// numbered ("Token1.Units"), the notes joined into lines; the N-th
+// "TokenSMS" also as "at.TokenN.SMS".
 QMap<QString, QString> placeholders(const AttributeList& attributes);
+
+// The template laid out for a vend of these placeholders, before it is
+// filled. The run of lines that names the first token ("%%at.Token1.…%%")
+// is the token block: it is repeated for every token of the vend, in the
+// vend's order, each copy naming its own token, unless the template names
+// other tokens itself. A line whose vend values ("%%at.…%%") the vend lacks
+// or leaves empty, every one of them, is left out; a vend value missing on
+// a line that is kept prints as nothing.
+QString layout(const QString& templateText, const QMap<QString, QString>& placeholders);
 
 // A token of 20 characters as three groups of four, a line break, five
 // spaces and two groups of four; any other text unchanged.

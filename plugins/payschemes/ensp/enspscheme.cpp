@@ -51,6 +51,8 @@ bool EnspScheme::start()
 {
     if (m_active)
         return false;
+    // A penalty belongs to the payment it was typed for.
+    m_penalty = 0;
     m_provider.setFieldValue(penaltyField, noPenalty);
     return DefaultPaymentScheme::start();
 }

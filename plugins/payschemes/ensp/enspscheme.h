@@ -17,7 +17,7 @@ public:
     // for an account that is not negative.
     qlonglong getEnergoHash(qlonglong account) const;
 
-    // Starts with no penalty.
+    // Starts with no penalty, whatever the last payment charged.
     bool start() override;
 
 public slots:
@@ -34,6 +34,6 @@ private:
     bool applyPenalty(const QString& text);
     void applyPenalty(double penalty);
 
-    // The penalty the calculators charge now.
+    // The penalty the calculators charge in this payment.
     double m_penalty = 0;
 };

@@ -3,7 +3,6 @@
 #include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
-#include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
@@ -40,6 +39,10 @@ bool GisgmpScheme::start()
     flowLog.info(Q_FUNC_INFO);
     m_payPressed = false;
     m_finishing = false;
+    // Nothing of the last run's bills may be paid in this one.
+    bills = BillList();
+    selectedBillNumber.clear();
+    m_billRefusal.clear();
     showFindForm();
     return true;
 }
@@ -167,6 +170,8 @@ void GisgmpScheme::onCheckingTimeout()
 
 void GisgmpScheme::onNextClick()
 {
+    if (!m_billRefusal.isEmpty())
+        return;
     showPayForm();
 }
 
@@ -252,11 +257,9 @@ void GisgmpScheme::onPayClick()
     // One press stores once: a second click or Enter finds it pressed.
     if (m_payPressed || !payForm || !payForm->isButtonEnable())
         return;
-    // A bill without a total: nothing to pay.
-    if (Utillity::toCents(amountMax) <= 0) {
-        onClose();
+    // Only a bill with something due reaches this form.
+    if (!m_billRefusal.isEmpty())
         return;
-    }
     payForm->setButtonEnable(false);
     payForm->setSecondButtonEnable(false);
     if (!checkEnoughMoney(commissionView->amount())) {

@@ -18,10 +18,11 @@ class UpperCommissionCalculator;
 // Pays a state charge recorded in GIS GMP. The operator gives a document;
 // a check-only payment asks the gateway for the charges on it; the operator
 // picks one of the bills found and sees its details, enters the payer, and
-// pays exactly the bill's amount with commission. The payment is stored and
-// its fiscal receipt printed at once; the gateway is reached in the
-// background. One object serves every payment of its plug-in; each start()
-// begins anew with the find form.
+// pays exactly the bill's amount with commission. A bill without an amount,
+// or with nothing due, cannot be paid: its details say so. The payment is
+// stored and its fiscal receipt printed at once; the gateway is reached in
+// the background. One object serves every payment of its plug-in; each
+// start() begins anew with the find form.
 class GisgmpScheme : public AbstractPaymentProcess
 {
     Q_OBJECT
@@ -91,6 +92,8 @@ private:
     QPointer<CommissionCalculatorView> commissionView;
     double amountMax = 0.0;
     double amountMin = 0.0;
+    // Why the bill shown cannot be paid; empty when it can.
+    QString m_billRefusal;
     // "Pay" was pressed in this run: it never stores twice.
     bool m_payPressed = false;
     // The receipt is out and the run ends with success.

@@ -71,6 +71,7 @@ void GisgmpScheme::showInfoForm()
 
     infoForm = SchemeForms::createPaymentForm(*this, tr("Next"), false);
     infoForm->setContentWidget(infoView, false);
+    infoForm->setButtonEnable(m_billRefusal.isEmpty());
     connect(infoForm, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(infoForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onNextClick);
     showWidget(infoForm);
@@ -92,10 +93,11 @@ void GisgmpScheme::onInfoFieldChanged(QString name, QString value)
 void GisgmpScheme::showBillInfo(BillInfo bill)
 {
     flowLog.info(Q_FUNC_INFO);
-    // Every bill starts from the provider's range and empty rows: nothing
-    // of the bill shown before may stay, least of all its amount.
-    amountMax = getProviderMaxAmount();
-    amountMin = getProviderMinAmount();
+    // Every bill starts from empty rows and no amount: nothing of the bill
+    // shown before may stay, least of all its amount.
+    amountMax = 0;
+    amountMin = 0;
+    m_billRefusal = tr("The bill has no amount and cannot be paid");
     for (LabelFieldView* row : {billDateRow, chargeAmountRow, billExpiredRow, billForRow, treasureBranchRow}) {
         if (row)
             row->setText(QString());
@@ -107,8 +109,17 @@ void GisgmpScheme::showBillInfo(BillInfo bill)
     for (const Attribute& attribute : qAsConst(bill)) {
         const QString& name = attribute.name;
         if (sameName(name, "ChargeAmount")) {
-            const double charge = attribute.value.toDouble();
+            bool readable = false;
+            const double charge = attribute.value.toDouble(&readable);
+            if (!readable) {
+                if (chargeAmountRow)
+                    chargeAmountRow->setText(attribute.value);
+                continue;
+            }
+            // The bill is paid as it stands: with commission on top, never
+            // raised to the provider's limits, never commission alone.
             amountMax = amountMin = charge + upperCalculator->commissionFor(charge);
+            m_billRefusal = Utillity::toCents(charge) > 0 ? QString() : tr("Nothing is due on this bill");
             if (chargeAmountRow)
                 chargeAmountRow->setText(Utillity::currencyToString(userCurrencyId(), charge, false, false));
         } else if (sameName(name, "BillDate")) {
@@ -130,6 +141,12 @@ void GisgmpScheme::showBillInfo(BillInfo bill)
             discount += QLatin1Char(' ') + tr("при оплате до") + QLatin1Char(' ') + shownDate(attribute.value);
         }
     }
-    if (!discount.isEmpty() && chargeAmountRow)
-        chargeAmountRow->setDescription(discount, QString());
+    if (chargeAmountRow) {
+        // Why the bill cannot be paid matters more than its discount.
+        const QString description = m_billRefusal.isEmpty() ? discount : m_billRefusal;
+        if (!description.isEmpty())
+            chargeAmountRow->setDescription(description, QString());
+    }
+    if (infoForm)
+        infoForm->setButtonEnable(m_billRefusal.isEmpty());
 }

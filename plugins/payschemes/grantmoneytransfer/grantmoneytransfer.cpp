@@ -24,6 +24,8 @@ const int replyWaitSeconds = 120;
 const int checkWaitSeconds = 60;
 // Polls of the check's state, one a second, before the time-out.
 const int checkSeconds = 120;
+// Polls of the pay's state, one a second, before the time-out.
+const int paySeconds = 180;
 const int finishDelayMs = 1000;
 // Rejected checks after which the operator may not enter the code again.
 const int allowedRejections = 4;
@@ -87,7 +89,10 @@ void GrantMoneyTransfer::startSubProcess()
     flowLog.info(Q_FUNC_INFO);
     if (!m_subProcess)
         return;
-    m_subProcess->setInputData(m_outputData);
+    // The transfer names its recipient: the identification may not change the names.
+    QVariantMap input = m_outputData.toMap();
+    input.insert(QStringLiteral("readOnlyFields"), QStringList{QStringLiteral("fname"), QStringLiteral("lname")});
+    m_subProcess->setInputData(input);
     m_subProcess->start();
 }
 
@@ -99,6 +104,10 @@ void GrantMoneyTransfer::finishSubProcess(bool isSuccess)
         return;
     }
     m_outputData = m_subProcess->getOutputData();
+    if (!isRecipient(m_outputData)) {
+        showFatalError(tr("The identified client is not the recipient of the transfer"));
+        return;
+    }
     showEnterCode();
     sendSmsCode();
 }
@@ -251,16 +260,11 @@ void GrantMoneyTransfer::onFindReply(Response* response)
             attribute.value = db->getFieldVariantValue(m_provider.providerId, attribute.value);
     }
 
-    const MoneyTransferInfo& transfer = transfers.first();
-    if (Utillity::toCents(transfer.amount) > Utillity::toCents(db->getAmountInCashBox())) {
+    if (!cashBoxCoversTransfer()) {
         showFatalError(tr("Insufficient funds to grant a transfer"));
         return;
     }
-    if (transfer.recipient.fname.compare(getValueForName(QStringLiteral("fname"), m_outputData), Qt::CaseInsensitive)
-            != 0
-        || transfer.recipient.lname.compare(getValueForName(QStringLiteral("lname"), m_outputData),
-                                            Qt::CaseInsensitive)
-               != 0) {
+    if (!isRecipient(m_outputData)) {
         showFatalError(tr("Recipient information not correct"));
         return;
     }
@@ -400,13 +404,45 @@ void GrantMoneyTransfer::onDoneComplete()
     if (!doneForm || !doneForm->isButtonEnable())
         return;
     doneForm->setWaitState(true, 0);
-    // The cash must leave the box before the order says it did.
+    // The gateway pays the transfer first and the cash waits for its answer:
+    // the box must still hold it then.
+    if (!cashBoxCoversTransfer()) {
+        showFatalError(tr("Insufficient funds to grant a transfer"));
+        return;
+    }
     if (!sendCheckedPayment()) {
-        showFatalError(tr("The cash-out was not registered in the cash box"));
+        showFatalError(tr("Payment was not stored"));
+        return;
+    }
+    startPaying(paySeconds);
+}
+
+void GrantMoneyTransfer::onPayingComplete(AttributeList paymentAttributes)
+{
+    Q_UNUSED(paymentAttributes)
+    flowLog.info(Q_FUNC_INFO);
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    // The cash must leave the box before the order says it did.
+    if (!db || !db->registerPayOutCash(m_payment.ptId, m_payment.userId)) {
+        showFatalError(tr("The gateway has paid the transfer out, but the cash box did not register the cash-out: "
+                          "no cash-out order was printed"));
         return;
     }
     createPaymentReceipt(false);
     delayedFinish(finishDelayMs);
+}
+
+void GrantMoneyTransfer::onPayingError(QString errorMessage)
+{
+    flowLog.info(Q_FUNC_INFO, errorMessage);
+    showFatalError(errorMessage);
+}
+
+void GrantMoneyTransfer::onPayingTimeout()
+{
+    flowLog.info(Q_FUNC_INFO);
+    showFatalError(tr("The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and "
+                      "is still being sent; its details show its state."));
 }
 
 void GrantMoneyTransfer::onClose()
@@ -430,6 +466,19 @@ void GrantMoneyTransfer::showErrorForm(const QString& text)
     flowLog.info(Q_FUNC_INFO, text);
     errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
     showWidget(errorForm);
+}
+
+bool GrantMoneyTransfer::cashBoxCoversTransfer() const
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    return db && Utillity::toCents(firstTransfer().amount) <= Utillity::toCents(db->getAmountInCashBox());
+}
+
+bool GrantMoneyTransfer::isRecipient(const QVariant& client) const
+{
+    const MoneyTransferRecipient recipient = firstTransfer().recipient;
+    return recipient.fname.compare(getValueForName(QStringLiteral("fname"), client), Qt::CaseInsensitive) == 0
+           && recipient.lname.compare(getValueForName(QStringLiteral("lname"), client), Qt::CaseInsensitive) == 0;
 }
 
 MoneyTransferInfo GrantMoneyTransfer::firstTransfer() const

@@ -17,12 +17,14 @@ class Response;
 // Pays out in cash a money transfer that the gateway holds for a recipient.
 // The operator enters the transfer number, the recipient's phone and names;
 // the gateway finds the transfer, which must be covered by the cash box and
-// name the same recipient; "checkidentification" identifies the client; the
+// name the same recipient; "checkidentification" identifies the client with
+// those names fixed, and the person identified must be that recipient; the
 // gateway sends the recipient an SMS code, which the operator enters; a
 // check-only payment carrying the transfer id and the code is checked by the
-// gateway; "Print" turns it into a real payment, which takes the transfer
-// amount out of the cash box, and hands over the cash-out order. One object
-// serves every pay-out of its plug-in; each start() begins anew.
+// gateway; "Print" turns it into a real payment, which the gateway pays; only
+// then does the transfer amount leave the cash box and the cash-out order
+// come. One object serves every pay-out of its plug-in; each start() begins
+// anew.
 class GrantMoneyTransfer : public AbstractPaymentProcess
 {
     Q_OBJECT
@@ -65,6 +67,11 @@ public slots:
     void onCheckingComplete(AttributeList paymentAttributes) override;
     void onCheckingError(QString errorMsg) override;
     void onCheckingTimeout() override;
+    // The gateway has paid: the cash leaves the box, the order is printed.
+    void onPayingComplete(AttributeList paymentAttributes) override;
+    // Nothing leaves the box.
+    void onPayingError(QString errorMessage) override;
+    void onPayingTimeout() override;
     // A gateway reply; only the one to this process's queued command is
     // handled (and its Response deleted), once.
     void checkCommandResponse(QString commandId, Response* response);
@@ -82,6 +89,11 @@ private:
     void onCodeRemindReply(Response* response);
     // The first transfer found; an empty one when none was.
     MoneyTransferInfo firstTransfer() const;
+    // Whether the cash box holds the first transfer's amount (in cents).
+    bool cashBoxCoversTransfer() const;
+    // Whether the client's names (working data) are the first transfer's
+    // recipient's, letter case ignored.
+    bool isRecipient(const QVariant& client) const;
     // Shows an error form whose button closes the process.
     void showFatalError(const QString& text);
     void showErrorForm(const QString& text);

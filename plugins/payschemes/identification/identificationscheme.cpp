@@ -26,6 +26,7 @@ const int waitSeconds = 60;
 
 const QString photoField = QStringLiteral("photo");
 const QString documentField = QStringLiteral("docImage");
+const QString readOnlyFieldsKey = QStringLiteral("readOnlyFields");
 
 } // namespace
 
@@ -42,7 +43,6 @@ bool IdentificationScheme::start()
     // A run its parent left without ending it leaves nothing behind.
     const QVariant input = m_inputData;
     stop();
-    removeAllProcessFiles();
     m_inputData = input;
     createdFiles.clear();
     lastCommand = Command();
@@ -70,6 +70,8 @@ bool IdentificationScheme::stop()
     stopCamera();
     if (initForm)
         initForm->setWaitState(false, 0);
+    // A run that ends without the gateway's answer keeps none of its images.
+    removeAllProcessFiles();
     m_active = false;
     return true;
 }
@@ -78,8 +80,15 @@ void IdentificationScheme::resetFields()
 {
     fields = fieldDescriptions;
     const QVariantMap input = m_inputData.toMap();
-    for (auto it = input.cbegin(); it != input.cend(); ++it)
-        fields.setFieldValue(it.key(), it.value().toString());
+    for (auto it = input.cbegin(); it != input.cend(); ++it) {
+        if (it.key() != readOnlyFieldsKey)
+            fields.setFieldValue(it.key(), it.value().toString());
+    }
+}
+
+QStringList IdentificationScheme::readOnlyFields() const
+{
+    return m_inputData.toMap().value(readOnlyFieldsKey).toStringList();
 }
 
 bool IdentificationScheme::isRequired(const QString& fieldName) const
@@ -181,6 +190,10 @@ void IdentificationScheme::showInputForm()
     connect(view, &PaymentFieldListView::paymentFieldChanged, this, &IdentificationScheme::onProviderFieldChanged);
     if (AbstractPaymentFieldView* phone = view->getPaymentFieldViewByName(QStringLiteral("phone")))
         phone->setDescription(Utillity::getPhoneDescription(), Utillity::getPhoneTooltip());
+    for (const QString& name : readOnlyFields()) {
+        if (AbstractPaymentFieldView* fixed = view->getPaymentFieldViewByName(name))
+            fixed->setReadOnly(true);
+    }
 
     auto* form = new DialogWidget;
     form->setTitle(tr("Identification"));
@@ -200,7 +213,9 @@ void IdentificationScheme::showInputForm()
 
 void IdentificationScheme::onProviderFieldChanged(QString name, QString value)
 {
-    fields.setFieldValue(name, value);
+    // What the caller fixed is sent as it was handed in.
+    if (!readOnlyFields().contains(name))
+        fields.setFieldValue(name, value);
     checkFields();
 }
 
@@ -270,7 +285,6 @@ void IdentificationScheme::onClose()
 {
     flowLog.info(Q_FUNC_INFO);
     stop();
-    removeAllProcessFiles();
     emit processFinished(false);
 }
 

@@ -23,7 +23,8 @@ class Response;
 // and a second identification command sends it all. Only a person id in the
 // answer is success: the output then holds "phone", "fname", "lname",
 // "mname" and "PersonId". Input data (field name to value) prefills the
-// fields.
+// fields; the fields named in its entry "readOnlyFields" (a list of names)
+// keep the input's values and cannot be edited on the form.
 //
 // Replies come through the handler's getResponse; only the one for the last
 // command sent is taken (and deleted). Files the run made are deleted as
@@ -77,6 +78,8 @@ private:
     void showFatalError(const QString& text);
     // fields anew from the gateway's list, with the input data applied.
     void resetFields();
+    // The fields the caller fixed with the input data.
+    QStringList readOnlyFields() const;
     bool isRequired(const QString& fieldName) const;
     // The capture form of the photo step: the camera when there is one.
     void showPhotoCaptureForm();

@@ -357,15 +357,12 @@ void IdentificationScheme::tellSaveFailed(DialogWidget* form, const QString& tex
 
 void IdentificationScheme::removeAllProcessFiles()
 {
-    for (const QString& page : qAsConst(pages))
-        createdFiles.removeFile(page);
+    // Also what no page or field names any more (a merge the field refused).
+    createdFiles.removeAll();
     pages.clear();
     for (const QString& name : {photoField, documentField}) {
-        const QString value = fields.fieldValue(name);
-        if (value.isEmpty())
-            continue;
-        createdFiles.removeFile(value);
-        fields.setFieldValue(name, QStringLiteral(""));
+        if (!fields.fieldValue(name).isEmpty())
+            fields.setFieldValue(name, QStringLiteral(""));
     }
 }
 

@@ -38,3 +38,10 @@ bool CreatedImageFiles::removeFile(const QString& path)
     m_files.remove(canonical);
     return true;
 }
+
+void CreatedImageFiles::removeAll()
+{
+    const QSet<QString> files = m_files;
+    for (const QString& path : files)
+        removeFile(path);
+}

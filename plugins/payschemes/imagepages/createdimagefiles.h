@@ -16,6 +16,8 @@ public:
     // Deletes the file when it is one of the noted files, lies directly in
     // the documents folder and is no symbolic link; true when deleted.
     bool removeFile(const QString& path);
+    // removeFile() for every noted file.
+    void removeAll();
 
 private:
     QSet<QString> m_files;

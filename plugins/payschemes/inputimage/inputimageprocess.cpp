@@ -26,7 +26,6 @@ bool InputImageProcess::start()
 {
     flowLog.info(Q_FUNC_INFO);
     stop();
-    removeAllProcessFiles();
     createdFiles.clear();
     m_outputData = QVariant();
     const QVariantMap input = m_inputData.toMap();
@@ -44,6 +43,8 @@ bool InputImageProcess::stop()
     DevicesManager::instance()->disconnect(this);
     if (cameraForm)
         cameraForm->stopCamera();
+    // An image that was not saved keeps none of its pages.
+    removeAllProcessFiles();
     m_active = false;
     return true;
 }
@@ -264,7 +265,6 @@ void InputImageProcess::onEditImageFormClose()
     flowLog.info(Q_FUNC_INFO);
     stop();
     popWidget(editImageForm);
-    removeAllProcessFiles();
     m_outputData = m_inputData;
     emit processFinished(false);
 }

@@ -4,6 +4,7 @@
 
 #include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
+#include <schemeparts/splitstore.h>
 
 #include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
@@ -82,6 +83,11 @@ void ItourScheme::showFindForm()
 {
     maxPayAmount = getProviderMaxAmount();
     flowLog.info(Q_FUNC_INFO);
+    const Commission& commission = m_provider.commission;
+    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    m_splitCalculator.setCommission(commission.percent, commission.min, commission.fix);
+    m_splitCalculator.setLimits(getProviderMinAmount(), getProviderMaxAmount());
 
     findFieldListView = new PaymentFieldListView;
     findFieldListView->addPaymentFieldList(m_provider.fields);
@@ -126,10 +132,31 @@ void ItourScheme::onFindClick()
 void ItourScheme::onCheckingComplete(AttributeList paymentAttributes)
 {
     flowLog.info(Q_FUNC_INFO);
-    if (paymentAttributes.isEmpty())
+    if (paymentAttributes.isEmpty()) {
         showErrorForm(tr("Empty attributes received"));
-    else
+        return;
+    }
+    // A sum due that is not a number counts as nothing due.
+    const double charge = findAttributeValue(QStringLiteral("rur_charge"), paymentAttributes).toDouble();
+    const QString refusal = refusalOf(charge);
+    if (refusal.isEmpty())
         showPayForm(paymentAttributes);
+    else
+        showErrorForm(refusal);
+}
+
+QString ItourScheme::refusalOf(double charge) const
+{
+    if (Utillity::toCents(charge) <= 0)
+        return tr("Nothing is due on this contract");
+    // The least payment would pay more than is due.
+    if (Utillity::toCents(charge + m_splitCalculator.commissionFor(charge)) < Utillity::toCents(minAmount())) {
+        const int currency = userCurrencyId();
+        return tr("The sum due, %1, is below the provider's least payment, %2: it cannot be paid")
+            .arg(Utillity::currencyToString(currency, charge, false, true),
+                 Utillity::currencyToString(currency, minAmount(), false, true));
+    }
+    return QString();
 }
 
 void ItourScheme::onCheckingError(QString errorMsg)
@@ -170,10 +197,6 @@ void ItourScheme::addLabelField(QString caption, QString text)
 void ItourScheme::showPayForm(const AttributeList& attributes)
 {
     flowLog.info(Q_FUNC_INFO);
-    const Commission& commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
-
     commissionView = new CommissionCalculatorView(true);
     connect(commissionView, &AbstractCommissionCalculatorView::amountChanged,
             this, &ItourScheme::onCommissionCalculatorViewAmountChanged);
@@ -197,13 +220,16 @@ void ItourScheme::showPayForm(const AttributeList& attributes)
         connect(payForm, &BaseWidget::secondButtonClicked, this, &ItourScheme::onPrintPrecheck);
 
     showWidget(payForm);
-    maxPayAmount = charge + upperCalculator->commissionFor(charge);
+    // Each piece pays its own commission: the largest amount is the one
+    // whose pieces pay the sum due, no more.
+    maxPayAmount = charge + m_splitCalculator.commissionFor(charge);
     updateCommissionCalculatorView(maxPayAmount, true, true);
 }
 
 void ItourScheme::updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay)
 {
-    AmountEditor::update(*this, commissionView, *lowerCalculator, minAmount(), maxAmount(), amount, setAmount,
+    // The to-pay value and the commission shown are those of the pieces.
+    AmountEditor::update(*this, commissionView, m_splitCalculator, minAmount(), maxAmount(), amount, setAmount,
                          setToPay);
 }
 
@@ -214,7 +240,10 @@ void ItourScheme::onCommissionCalculatorViewAmountChanged(double amount)
 
 void ItourScheme::onCommissionCalculatorViewToPayChanged(double toPay)
 {
-    updateCommissionCalculatorView(toPay + upperCalculator->commissionFor(toPay), true, false);
+    const double amount = toPay + m_splitCalculator.commissionFor(toPay);
+    // A to-pay value no amount's pieces pay exactly is corrected in view.
+    const bool corrected = Utillity::toCents(m_splitCalculator.toPayFor(amount)) != Utillity::toCents(toPay);
+    updateCommissionCalculatorView(amount, true, corrected);
 }
 
 void ItourScheme::onPayClick()
@@ -223,22 +252,20 @@ void ItourScheme::onPayClick()
     // One press stores once: a second click or Enter finds it pressed.
     if (m_payPressed || !payForm || !payForm->isButtonEnable())
         return;
-    // Nothing due (or a sum due the gateway could not give): nothing to pay.
-    if (Utillity::toCents(maxPayAmount) <= 0) {
-        onClose();
-        return;
-    }
-    // Limits under which the pieces would never end are the catalogue's
-    // fault: the payment is refused before anything is stored.
-    if (!ItourSplit::limitsAllowSplit(getProviderMinAmount(), getProviderMaxAmount())) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Provider %1 has limits %2..%3 that do not split a payment")
+    const double total = commissionView->amount();
+    const QList<Payment> pieces = piecesOf(total);
+    // Limits under which the pieces would never end, or would leave a piece
+    // that pays commission alone, are the catalogue's fault: the payment is
+    // refused before anything is stored.
+    if (pieces.isEmpty()) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Provider %1 has limits %2..%3 that do not split %4")
                                        .arg(m_provider.providerId)
                                        .arg(getProviderMinAmount())
-                                       .arg(getProviderMaxAmount()));
+                                       .arg(getProviderMaxAmount())
+                                       .arg(total));
         showErrorForm(tr("The provider's payment limits are wrong, the payment cannot be made"));
         return;
     }
-    const double total = commissionView->amount();
     if (!checkEnoughMoney(total))
         return;
 
@@ -246,32 +273,36 @@ void ItourScheme::onPayClick()
     payForm->setButtonEnable(false);
     payForm->setSecondButtonEnable(false);
     payForm->setWaitState(true, 0);
-    if (!storePieces(total)) {
-        showErrorForm(tr("Payment was not stored"));
+    SplitStore store;
+    const bool stored = store.store(pieces, Q_FUNC_INFO, [this](const Payment& piece) {
+        m_payment = piece;
+        createPaymentReceipt(true);
+    });
+    if (!stored) {
+        showErrorForm(store.failureText(*this));
         return;
     }
     m_finishing = true;
     delayedFinish(finishDelayMs);
 }
 
-bool ItourScheme::storePieces(double total)
+QList<Payment> ItourScheme::piecesOf(double total) const
 {
+    QList<Payment> pieces;
     for (double part : ItourSplit::pieces(total, getProviderMinAmount(), getProviderMaxAmount())) {
-        fillPayment(part);
-        const QString failureLog =
-            QStringLiteral("Payment of %1 for provider %2 was not stored").arg(part).arg(m_provider.providerId);
-        if (!storeNewPayment(Q_FUNC_INFO, failureLog))
-            return false;
-        createPaymentReceipt(true);
+        if (Utillity::toCents(lowerCalculator->toPayFor(part)) <= 0)
+            return QList<Payment>();
+        pieces << piece(part);
     }
-    return true;
+    return pieces;
 }
 
-void ItourScheme::fillPayment(double part)
+Payment ItourScheme::piece(double part) const
 {
-    m_payment.clear();
-    fillPreparedPayment(m_payment, part, part - lowerCalculator->toPayFor(part));
-    m_payment.onlyCheck = false;
+    Payment payment;
+    fillPreparedPayment(payment, part, part - lowerCalculator->toPayFor(part));
+    payment.onlyCheck = false;
+    return payment;
 }
 
 void ItourScheme::onPrintPrecheck()
@@ -281,8 +312,11 @@ void ItourScheme::onPrintPrecheck()
     const double amount = commissionView->amount();
     if (!checkEnoughMoney(amount))
         return;
-    fillPayment(amount);
-    createPaymentReceipt(false);
+    // A precheck of each piece, as "Pay" would print them.
+    for (const Payment& each : piecesOf(amount)) {
+        m_payment = each;
+        createPaymentReceipt(false);
+    }
 }
 
 void ItourScheme::onClose()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "splitcommissioncalculator.h"
+
 #include <operationflow/abstractpaymentprocess.h>
 
 #include <QPointer>
@@ -15,10 +17,13 @@ class UpperCommissionCalculator;
 // Pays off a contract the gateway finds first. The operator enters the
 // provider's search fields; a check-only payment carries them to the
 // gateway, whose answer names the holder and the sum due. The pay form then
-// offers the sum due with commission at most; "Pay" stores the amount in
-// pieces that fit the provider's limits, prints a fiscal receipt for each
-// and finishes without waiting for the gateway. One object serves every
-// payment of its plug-in; each start() begins anew with the find form.
+// offers at most the amount whose pieces pay the sum due, each piece with
+// its own commission, and shows what the pieces pay together; "Pay" stores
+// the amount in pieces that fit the provider's limits, prints a fiscal
+// receipt for each and finishes without waiting for the gateway. A contract
+// with nothing due, or a sum due below the provider's least payment, is
+// refused. One object serves every payment of its plug-in; each start()
+// begins anew with the find form.
 class ItourScheme : public AbstractPaymentProcess
 {
     Q_OBJECT
@@ -37,7 +42,7 @@ public:
     // The provider's minimum, without commission, in dealer units.
     double minAmount() const override;
     // The most the pay form accepts: the provider's maximum until the
-    // contract is found, then its sum due with commission.
+    // contract is found, then the amount whose pieces pay its sum due.
     double maxAmount() const override;
 
 public slots:
@@ -59,14 +64,18 @@ private:
     QString findAttributeValue(QString name, const AttributeList& attributes);
     void addLabelField(QString caption, QString text);
     void updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay);
+    // Why a contract with this sum due cannot be paid here; empty when it can.
+    QString refusalOf(double charge) const;
     // The payment record of one piece of part dealer units, not stored.
-    void fillPayment(double part);
-    // Stores the pieces of total with a fiscal receipt each; false when one
-    // could not be stored (the pieces before it stand, receipts printed).
-    bool storePieces(double total);
+    Payment piece(double part) const;
+    // The pieces of total, each paying something to the provider; none when
+    // the limits do not split it or a piece would pay commission alone.
+    QList<Payment> piecesOf(double total) const;
 
     LowerCommissionCalculator* lowerCalculator;
     UpperCommissionCalculator* upperCalculator;
+    // The commission of the pieces the pay form's amount is split into.
+    SplitCommissionCalculator m_splitCalculator;
     double maxPayAmount = 0;
     // The forms belong to the view manager once shown: these only follow them.
     QPointer<PaymentWidget> findForm;

@@ -1,7 +1,9 @@
 #include "pinscheme.h"
 
+#include <common/abstractdb.h>
 #include <common/registry.h>
 #include <common/utillity.h>
+#include <common/voucherreceipt.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
 #include <forms/lowercommissioncalculator.h>
@@ -12,6 +14,7 @@
 #include <gatewire/response.h>
 #include <operationflow/flowlog.h>
 #include <schemeparts/amounteditor.h>
+#include <schemeparts/receiptnotice.h>
 #include <schemeparts/schemeforms.h>
 
 #include <QScopedPointer>
@@ -23,6 +26,7 @@ const QString nominationField = QStringLiteral("nomination");
 const int vouchersWaitSeconds = 120;
 const int payingSeconds = 300;
 const int finishDelayMs = 1000;
+const int copyFinishDelayMs = 100;
 
 // A form of the sale that tells something, "Close" as its main button.
 DialogWidget* createMessageForm(const QString& title, const QString& text)
@@ -95,6 +99,14 @@ bool PinScheme::duplicatePayment(const Payment& payment)
     return false;
 }
 
+bool PinScheme::copyRecipe(const Payment& payment, bool fiscal)
+{
+    m_payment = payment;
+    printVoucherReceipt(fiscal);
+    delayedFinish(copyFinishDelayMs);
+    return true;
+}
+
 double PinScheme::minAmount() const
 {
     return voucherPrice;
@@ -137,6 +149,8 @@ void PinScheme::onPayClick()
     m_payment.clear();
     fillPreparedPayment(m_payment, voucherPrice, voucherPrice - lowerCalculator->toPayFor(voucherPrice));
     m_payment.onlyCheck = false;
+    // Until its voucher is on paper, whatever ends this form.
+    m_payment.comment = VoucherReceipt::notPrintedNote();
 
     if (!storeNewPayment(Q_FUNC_INFO)) {
         showErrorForm(tr("Payment was not stored"));
@@ -153,8 +167,27 @@ void PinScheme::onPayingComplete(AttributeList paymentAttributes)
     if (m_finishing)
         return;
     m_finishing = true;
-    createPaymentReceipt(true);
-    delayedFinish(finishDelayMs);
+    ReceiptNotice::finish(*this, printVoucherReceipt(true), ReceiptNotice::paymentReceiptNotPrinted(),
+                          finishDelayMs);
+}
+
+bool PinScheme::printVoucherReceipt(bool fiscal)
+{
+    if (!printPaymentReceipt(fiscal))
+        return false;
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db || m_payment.ptId <= 0)
+        return true;
+    const FindedPayment stored = db->findPaymentById(m_payment.ptId, m_payment.userId);
+    if (stored.comment != VoucherReceipt::notPrintedNote())
+        return true;
+    for (const Attribute& attribute : stored.attributes) {
+        if (attribute.name.compare(QLatin1String("voucher"), Qt::CaseInsensitive) == 0) {
+            db->setPaymentComment(stored.ptId, QString(), stored.userId);
+            break;
+        }
+    }
+    return true;
 }
 
 void PinScheme::onPayingError(QString errorMsg)
@@ -166,7 +199,13 @@ void PinScheme::onPayingError(QString errorMsg)
 void PinScheme::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);
-    showErrorForm(tr("Response waiting timeout"));
+    // The sale stands in the database and the handler goes on with it.
+    errorForm = createMessageForm(
+        pendingPaymentTitle(),
+        pendingPaymentText(tr("The voucher will be in the payment's details once the sale is registered.")));
+    errorForm->setCloseButtonVisible(false);
+    connect(errorForm, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
+    showWidget(errorForm);
 }
 
 void PinScheme::onGetVouchersTimeout()

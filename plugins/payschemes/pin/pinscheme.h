@@ -18,8 +18,11 @@ class UpperCommissionCalculator;
 // The sale of a PIN voucher: the vouchers the provider has now are asked of
 // the gateway through the handler, the operator picks a face value, its
 // price (face value plus commission) is stored as the payment, and once the
-// gateway has completed it the receipt carries the voucher's details. One
-// object serves every sale, one after the other.
+// gateway has completed it the receipt carries the voucher's details. Until
+// that receipt is printed the sale carries a note (VoucherReceipt), so that
+// a sale completed after its form closed shows in its details that the
+// customer still needs the voucher. One object serves every sale, one after
+// the other.
 class PinScheme : public AbstractPaymentProcess
 {
     Q_OBJECT
@@ -37,6 +40,9 @@ public:
     // A voucher is sold once: neither is supported.
     bool repeatPayment(const Payment& payment) override;
     bool duplicatePayment(const Payment& payment) override;
+    // The receipt of a stored sale again, its voucher included once the
+    // gateway has sold it; finishes 100 ms later.
+    bool copyRecipe(const Payment& payment, bool fiscal) override;
 
     // Both the chosen voucher's price, in dealer units.
     double minAmount() const override;
@@ -78,6 +84,10 @@ private:
     // Ends the wait for the vouchers answer: no connection to the handler, no
     // id to match, no time-out of the wait form.
     void stopWaitingForVouchers();
+    // Prints the current payment's receipt; once one with the sold voucher
+    // is out, the sale's note that its voucher was not printed goes. False
+    // when no receipt could be made.
+    bool printVoucherReceipt(bool fiscal);
 
     QPointer<PaymentWidget> paymentForm;
     QPointer<DialogWidget> errorForm;

@@ -6,6 +6,7 @@
 #include <forms/dialogwidget.h>
 #include <operationflow/flowlog.h>
 #include <operationflow/receipttemplate.h>
+#include <schemeparts/receiptnotice.h>
 #include <schemeparts/schemeforms.h>
 
 #include <QDateTime>
@@ -164,7 +165,14 @@ void RefundScheme::onRefundAccept()
         receipt.isSale = false;
         emit printReceipt(receipt);
     }
-    finishAfter(finishDelayMs);
+    if (currentForm)
+        currentForm->setWaitState(true, 0);
+    // The cash-out stands either way: a return that could not be built is
+    // said, not dropped.
+    ReceiptNotice::finish(*this, !text.isEmpty(),
+                          tr("The refund is registered, but its fiscal return could not be built: the refund "
+                             "template is missing or cannot be read. The return was not printed."),
+                          finishDelayMs);
 }
 
 void RefundScheme::onRefundPrint()

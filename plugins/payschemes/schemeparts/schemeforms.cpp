@@ -54,6 +54,16 @@ LabelFieldView* createLabelRow(const QString& caption, const QString& text)
     return row;
 }
 
+QString providerHint(const Provider& provider, int currencyId)
+{
+    QString commission = provider.getCommissionText(currencyId);
+    // A currency's short name may close the commission text with its own
+    // full stop ("руб.").
+    if (!commission.endsWith(QLatin1Char('.')))
+        commission += QLatin1Char('.');
+    return commission + QLatin1Char(' ') + provider.getAmountText(currencyId);
+}
+
 PaymentWidget* createPaymentForm(const AbstractPaymentProcess& process, const QString& buttonText, bool boldName)
 {
     auto* form = new PaymentWidget;
@@ -62,9 +72,7 @@ PaymentWidget* createPaymentForm(const AbstractPaymentProcess& process, const QS
     form->setCloseButtonVisible(true);
     form->setButtonText(buttonText);
     const Provider provider = process.provider();
-    const int currency = process.userCurrencyId();
-    form->setCommissionText(provider.getCommissionText(currency) + QStringLiteral(". ")
-                            + provider.getAmountText(currency));
+    form->setCommissionText(providerHint(provider, process.userCurrencyId()));
     form->setProviderName(provider.name, boldName);
     form->setProviderIcon(QPixmap(Utillity::getProviderIcon(provider.providerId)));
     return form;

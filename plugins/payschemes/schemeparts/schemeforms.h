@@ -11,6 +11,7 @@ class ImagePaymentFieldView;
 class LabelFieldView;
 class PaymentFieldListView;
 class PaymentWidget;
+class Provider;
 
 // Form pieces that the payment schemes build alike. Texts come in translated
 // by the scheme; anything that may come from the gateway or the catalogue is
@@ -34,9 +35,13 @@ DialogWidget* createDoneForm(const QString& title, const QString& text, const QS
 // A captioned read-only row.
 LabelFieldView* createLabelRow(const QString& caption, const QString& text);
 
+// The provider's commission and amount hints in the currency given, one full
+// stop between them even where the commission text ends with one.
+QString providerHint(const Provider& provider, int currencyId);
+
 // A payment form of the process's provider: the header with the
-// provider's commission and amount hints in the operator's currency, its
-// name and its icon; the main button with its text and the close button,
+// provider's hint (providerHint()) in the operator's currency, its name and
+// its icon; the main button with its text and the close button,
 // no side buttons. The caller puts the content in and connects it.
 PaymentWidget* createPaymentForm(const AbstractPaymentProcess& process, const QString& buttonText, bool boldName);
 

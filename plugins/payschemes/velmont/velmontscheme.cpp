@@ -2,6 +2,8 @@
 
 #include "velmontwidgets.h"
 
+#include <schemeparts/schemeforms.h>
+
 QString VelmontScheme::pluginName() const
 {
     return QStringLiteral("velmont");
@@ -14,8 +16,7 @@ int VelmontScheme::typeCode() const
 
 QString VelmontScheme::commissionText() const
 {
-    return m_provider.getCommissionText(m_userCurrencyId) + QStringLiteral(". ")
-           + m_provider.getAmountText(m_userCurrencyId);
+    return SchemeForms::providerHint(m_provider, m_userCurrencyId);
 }
 
 bool VelmontScheme::fillsAgreementDate() const

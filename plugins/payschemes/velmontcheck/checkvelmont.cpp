@@ -87,7 +87,9 @@ void CheckVelmont::startSubProcess()
         payment->setUserCurrencyId(m_userCurrencyId);
         payment->setProvider(affiliatedProvider);
         payment->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
-        connect(payment, &AbstractPaymentProcess::printReceipt, this, &AbstractPaymentProcess::printReceipt);
+        // Relayed once, however often the scheme serves this process.
+        connect(payment, &AbstractPaymentProcess::printReceipt, this, &AbstractPaymentProcess::printReceipt,
+                Qt::UniqueConnection);
     }
     m_subProcess->start();
 }
@@ -213,7 +215,10 @@ bool CheckVelmont::startPayment()
 void CheckVelmont::onCheckingError(QString errorMessage)
 {
     flowLog.info(Q_FUNC_INFO, errorMessage);
-    showErrorForm(tr("Account check error"), false);
+    // The gateway's reason, once: nothing else shows a check's refusal.
+    showErrorForm(errorMessage.isEmpty() ? tr("Account check error")
+                                         : tr("Account check error") + QLatin1Char('\n') + errorMessage,
+                  false);
 }
 
 void CheckVelmont::onCheckingTimeout()

@@ -83,6 +83,7 @@ public slots:
     // Registers the return and closes the check.
     bool returnAmount(QString itemName, QString price, int quantity) override;
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
+    // An empty contact writes no attribute and succeeds.
     bool setCustomerEmailOrPhone(QString emailOrPhone) override;
     bool supportCreateONLineReceipt() override;
     // -1 when the register does not answer.

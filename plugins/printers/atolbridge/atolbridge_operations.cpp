@@ -84,6 +84,10 @@ bool AtolBridge::registration(QString itemName, QString price, int quantity)
 
 bool AtolBridge::setCustomerEmailOrPhone(QString emailOrPhone)
 {
+    // The driver keeps the last value it was given: without a contact of
+    // this sale nothing is written, or the previous customer's would go.
+    if (emailOrPhone.isEmpty())
+        return true;
     setDriverProperty("AttrNumber", customerContactAttribute);
     setDriverProperty("AttrValue", emailOrPhone);
     return callDriverMethod("WriteAttribute()");

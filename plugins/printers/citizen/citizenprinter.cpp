@@ -159,9 +159,11 @@ bool CitizenPrinter::printString(QString text)
     bytes.append("\n\r");
     for (int at = 0; at < bytes.size(); at += pieceSize)
         m_port->sendCommand(bytes.mid(at, pieceSize));
+    // Paper that ran out under the text leaves the receipt inside the printer.
+    bool fed = true;
     for (int i = 0; i < feedsAfterText; ++i)
-        feed();
-    return true;
+        fed = feed() && fed;
+    return fed;
 }
 
 bool CitizenPrinter::feed()
@@ -228,6 +230,9 @@ void CitizenPrinter::setFontA()
 
 QByteArray CitizenPrinter::query(const QByteArray& command)
 {
+    // The answer must be this query's: a late one or noise waiting on the
+    // line is dropped first.
+    m_port->discardInput();
     m_port->sendCommand(command);
     return m_port->readCommand(m_answerWait);
 }

@@ -8,7 +8,8 @@
 
 // A Citizen receipt printer on a serial port, driven with ESC/POS commands.
 // Printing, feeding and cutting first ask the printer's real-time status and
-// send nothing when it is off line or out of paper.
+// send nothing when it is off line or out of paper. Every query first drops
+// what waits on the line, so that its answer is its own.
 class CitizenPrinter : public DeviceCore::PrinterDevice, public PluginsSystem::IPlugin
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public slots:
     void disable() override;
     // 19200 baud 8N1 with hardware flow control, probed once.
     bool scanOnCurrentPort() override;
+    // False also when the paper ran out after the text: the feeds after it
+    // were refused and the receipt was not fed out.
     bool printString(QString text) override;
     bool feed() override;
     bool cut() override;

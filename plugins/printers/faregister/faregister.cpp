@@ -17,8 +17,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int defaultAnswerWait = 20000;
-// A partial answer gets one more read of this long.
+// Each further piece of an answer that came in pieces is waited for this long.
 constexpr int restOfAnswerWait = 1000;
+// Reading stops beyond the largest frame: a line that never stops talking.
+constexpr int largestFrame = 0xFFFF + 6;
 constexpr int noErrorCode = -1;
 constexpr int defaultTaxSystem = 64;
 // Also tells the initialisation to read the agent data from the settings.
@@ -122,21 +124,31 @@ QString FaRegister::firmwareVersion()
 bool FaRegister::execCommand(KIT::KitRule& rule)
 {
     log(QStringLiteral("Exec CMD: ") + rule.logName());
-    const QByteArray request = rule.request();
-    m_port->sendCommand(request);
-    QByteArray answer = m_port->readCommand(m_answerWait);
-    rule.setAnswer(answer);
-    if (rule.errorCode() == KIT::MalformedAnswer) {
-        // Most likely the answer came in parts: read the rest once.
-        answer += m_port->readCommand(restOfAnswerWait);
-        rule.setAnswer(answer);
+    // An answer belongs to the request just sent: what waits on the line
+    // before it is a late answer to an earlier one, or noise.
+    m_port->discardInput();
+    m_port->sendCommand(rule.request());
+    return readAnswer(rule, m_answerWait);
+}
+
+bool FaRegister::readAnswer(KIT::KitRule& rule, int msecs)
+{
+    QByteArray received = m_port->readCommand(msecs);
+    // An answer may come in pieces: read on while more of it arrives.
+    while (!received.isEmpty() && received.size() <= largestFrame
+           && KIT::answerDataLength(KIT::answerFrame(received)) == 0) {
+        const QByteArray more = m_port->readCommand(restOfAnswerWait);
+        if (more.isEmpty())
+            break;
+        received += more;
     }
+    rule.setAnswer(KIT::answerFrame(received));
     if (!rule.hasError())
         return true;
 
     setLastError(rule.errorCode());
-    log(QStringLiteral("Error request: ") + KIT::hexForLog(request));
-    log(QStringLiteral("Error response: ") + KIT::hexForLog(answer));
+    log(QStringLiteral("Error request: ") + KIT::hexForLog(rule.request()));
+    log(QStringLiteral("Error response: ") + KIT::hexForLog(received));
     return false;
 }
 

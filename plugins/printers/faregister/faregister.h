@@ -61,7 +61,9 @@ public:
     QString firmwareVersion() override;
     PrinterStates queryPrinterState() override;
 
-    // One exchange: true when it ended with result code 0.
+    // One exchange: true when it ended with result code 0. What waited on
+    // the line before the request is dropped; noise before the answer frame
+    // is skipped and an answer in pieces is read whole.
     bool execCommand(KIT::KitRule& rule);
     // Shared by every register of the process and asked at most once a second.
     KktStatus kktStatus();
@@ -89,11 +91,16 @@ public slots:
     // then the lines are printed with the receipt.
     bool printString(QString text) override;
     bool openSession() override;
+    // A register that does not answer fails with ConnectionError.
     bool openCheck(bool forSale) override;
+    // Amounts that are no number are refused and cancel the receipt.
     bool registration(QString itemName, QString price, int quantity) override;
     bool payment(QString summ) override;
+    // A close whose answer was lost or damaged on the line counts as done
+    // when the register holds no open document any more.
     bool closeCheck() override;
-    // Always true; prints an error notice when text was printed since connecting.
+    // Always true. An open receipt the register cancelled gets an error
+    // notice when text was printed since connecting.
     bool cancelCheck() override;
     // Registers, pays and closes a return check in one go.
     bool returnAmount(QString itemName, QString price, int quantity) override;
@@ -108,7 +115,7 @@ public slots:
     int countUnsynchronizedWithOFDPayments() override;
     bool needPrepareDeviceBeforeSearch() override;
     bool prepareDeviceBeforeSearch() override;
-    // Cash in the register with kopecks, "0" when it does not tell.
+    // Cash in the register with kopecks, "-1" when it does not tell.
     QString cashAmount() override;
     bool newDocument() override;
 
@@ -118,11 +125,20 @@ private:
     void setPrinterSettings(bool flag, bool switchOn, const QString& text);
     void setLastError(int code);
     void setPrinterStatus(int status);
+    // Reads the answer to the request rule sent, waiting up to msecs for it.
+    bool readAnswer(KIT::KitRule& rule, int msecs);
+    // After a time-out: the answer of a register that was busy may still come.
+    bool takeLateAnswer(KIT::KitRule& rule);
+    // Whether the register closed the receipt though the answer was lost.
+    bool receiptClosedByRegister();
+    // Logs the amount text that is no number and cancels the receipt; false.
+    bool refuseAmount(const QString& text);
     // The start command of a session change, then the one that registers it.
     bool registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish);
     // Whether the session is open for a report; a closed one is logged.
     bool reportSessionOpen();
-    // Closes the open receipt, or cancels it when the register refuses.
+    // Closes the open receipt, or cancels it when the register refuses or
+    // still holds it open.
     bool closeReceipt(double amount, int operationType);
     void logRegistrationData(const KIT::FiscalDocumentRule& rule);
     void log(const QString& text);

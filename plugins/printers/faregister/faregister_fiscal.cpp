@@ -8,6 +8,8 @@
 
 #include <common/utillity.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr int saleOperation = 1;
@@ -17,10 +19,18 @@ constexpr int fullSettlement = 4;
 constexpr int sessionTooLong = 22;
 constexpr int noDocument = 0;
 
-// Amount texts with a point; anything else counts as 0.
-double amountOf(const QString& text)
+// Amount texts are decimal numbers with a point.
+bool readAmount(const QString& text, double* amount)
 {
-    return text.toDouble();
+    bool isNumber = false;
+    *amount = text.toDouble(&isNumber);
+    return isNumber && std::isfinite(*amount);
+}
+
+// The answer went astray on the line; the register may have done the work.
+bool isLineFault(int errorCode)
+{
+    return errorCode == KIT::CrcMismatch || errorCode == KIT::NoAnswer || errorCode == KIT::MalformedAnswer;
 }
 
 } // namespace
@@ -45,13 +55,39 @@ bool FaRegister::registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& 
 bool FaRegister::closeReceipt(double amount, int operationType)
 {
     KIT::CloseCheckRule rule(amount, operationType, QString());
-    if (!execCommand(rule)) {
+    if (execCommand(rule) || takeLateAnswer(rule)) {
+        logRegistrationData(rule);
+    } else if (!isLineFault(rule.errorCode()) || !receiptClosedByRegister()) {
         cancelCheck();
         return false;
     }
-    logRegistrationData(rule);
     m_checkOpen = false;
     return true;
+}
+
+bool FaRegister::takeLateAnswer(KIT::KitRule& rule)
+{
+    if (rule.errorCode() != KIT::NoAnswer)
+        return false;
+    log(QStringLiteral("No answer yet, waiting for a late one"));
+    return readAnswer(rule, m_answerWait);
+}
+
+bool FaRegister::receiptClosedByRegister()
+{
+    const FiscalStorageStatus storage = fiscalStorageStatus();
+    if (storage.error != KIT::NoError || storage.currentDocument != noDocument)
+        return false;
+    log(QStringLiteral("The receipt is closed: only the answer to the close was lost"));
+    return true;
+}
+
+bool FaRegister::refuseAmount(const QString& text)
+{
+    m_lastPrinterError = UnknowError;
+    log(QStringLiteral("Amount '%1' is not a number").arg(text));
+    cancelCheck();
+    return false;
 }
 
 bool FaRegister::openSession()
@@ -74,6 +110,11 @@ bool FaRegister::openCheck(bool forSale)
     // must not swallow plain prints.
     m_checkOpen = false;
     const FiscalStorageStatus storage = fiscalStorageStatus();
+    // Silence is no open document: repairs would only wait again.
+    if (storage.error == KIT::NoAnswer) {
+        m_lastPrinterError = ConnectionError;
+        return false;
+    }
     if (storage.currentDocument != noDocument) {
         m_lastPrinterError = CheckOpenedError;
         return false;
@@ -96,7 +137,10 @@ bool FaRegister::openCheck(bool forSale)
 bool FaRegister::registration(QString itemName, QString price, int quantity)
 {
     m_customerContact.clear();
-    KIT::SetCheckPositionRule position(itemName, amountOf(price), quantity, noVat, fullSettlement);
+    double unitPrice = 0;
+    if (!readAmount(price, &unitPrice))
+        return refuseAmount(price);
+    KIT::SetCheckPositionRule position(itemName, unitPrice, quantity, noVat, fullSettlement);
     if (!execCommand(position)) {
         cancelCheck();
         return false;
@@ -119,8 +163,11 @@ bool FaRegister::setCustomerEmailOrPhone(QString emailOrPhone)
 
 bool FaRegister::payment(QString summ)
 {
+    double amount = 0;
+    if (!readAmount(summ, &amount))
+        return refuseAmount(summ);
     m_lastPayment = summ;
-    KIT::SetPaymentDataRule rule(m_taxSystem, amountOf(summ), m_customerContact);
+    KIT::SetPaymentDataRule rule(m_taxSystem, amount, m_customerContact);
     if (execCommand(rule))
         return true;
     cancelCheck();
@@ -129,7 +176,8 @@ bool FaRegister::payment(QString summ)
 
 bool FaRegister::closeCheck()
 {
-    if (!closeReceipt(amountOf(m_lastPayment), saleOperation))
+    // payment() let only a number through.
+    if (!closeReceipt(m_lastPayment.toDouble(), saleOperation))
         return false;
     m_lastPayment = QStringLiteral("0");
     return true;
@@ -137,10 +185,13 @@ bool FaRegister::closeCheck()
 
 bool FaRegister::cancelCheck()
 {
+    const bool receiptOpen = m_checkOpen;
     m_checkOpen = false;
     KIT::CancelDocumentRule rule;
-    execCommand(rule);
-    if (m_textPrinted) {
+    // The notice tells the customer that the receipt being printed was
+    // cancelled; a register that did not take the cancel gets no lines that
+    // would wait in its buffer for the next receipt.
+    if (execCommand(rule) && receiptOpen && m_textPrinted) {
         const QString hyphens(16, QLatin1Char('-'));
         const QString notice = hyphens + QLatin1Char('\n')
                                + tr("Error create KKT receipt", "ошибка формирования чека") + QStringLiteral(":\n")
@@ -156,12 +207,13 @@ bool FaRegister::returnAmount(QString itemName, QString price, int quantity)
 {
     if (!registration(itemName, price, quantity))
         return false;
-    // In whole cents, so that the payment equals the items.
-    const QString total = Utillity::toAmountText(Utillity::fromCents(KIT::toHundredths(amountOf(price)) * quantity));
+    // In whole cents, so that the payment equals the items; registration()
+    // let only a number through.
+    const QString total = Utillity::toAmountText(Utillity::fromCents(KIT::toHundredths(price.toDouble()) * quantity));
     if (!payment(total))
         return false;
 
-    return closeReceipt(amountOf(total), returnOperation);
+    return closeReceipt(total.toDouble(), returnOperation);
 }
 
 bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
@@ -213,7 +265,7 @@ QString FaRegister::cashAmount()
 {
     KIT::GetTotalSummRule rule;
     if (!execCommand(rule))
-        return QStringLiteral("0");
+        return QStringLiteral("-1");
     return Utillity::toAmountText(rule.firstSumm);
 }
 

@@ -109,11 +109,26 @@ Answer parseAnswer(const QByteArray& bytes)
     }
 
     answer.data = bytes.mid(5, bytes.size() - minimumAnswerSize);
-    if (quint8(bytes.at(4)) == statusFailed)
-        answer.error = answer.data.isEmpty() ? 0 : quint8(answer.data.at(0));
+    if (quint8(bytes.at(4)) == statusFailed) {
+        const int code = answer.data.isEmpty() ? NoError : quint8(answer.data.at(0));
+        // A failure never reads as success, whatever its data lacks.
+        answer.error = code == NoError ? MalformedAnswer : code;
+    }
     if (crc16(bytes.mid(2, length + 2)) != bytes.right(2) && answer.error == NoError)
         answer.error = CrcMismatch;
     return answer;
+}
+
+QByteArray answerFrame(const QByteArray& received)
+{
+    const int start = received.indexOf(QByteArray(1, frameStart0) + frameStart1);
+    if (start < 0)
+        return received;
+    const QByteArray frame = received.mid(start);
+    if (frame.size() < 4)
+        return frame;
+    const int length = (quint8(frame.at(2)) << 8) | quint8(frame.at(3));
+    return frame.left(length + frameOverhead);
 }
 
 QByteArray crc16(const QByteArray& bytes)

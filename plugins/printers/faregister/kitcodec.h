@@ -22,9 +22,10 @@ enum ExchangeError {
 
 struct Answer
 {
-    // 0, the register's code (1 to 255) or an ExchangeError.
+    // 0, the register's code (1 to 255) or an ExchangeError. A failure
+    // status without an error code is a MalformedAnswer.
     int error = NoError;
-    // The answer data; empty for NoAnswer and MalformedAnswer.
+    // The answer data; empty for NoAnswer and for bytes that are no frame.
     QByteArray data;
 };
 
@@ -46,6 +47,11 @@ QByteArray buildFrame(quint8 command, const QByteArray& data);
 int answerDataLength(const QByteArray& bytes);
 // A register error code wins over a CRC mismatch.
 Answer parseAnswer(const QByteArray& bytes);
+// The first answer frame in bytes received from the register: bytes before
+// its start are line noise, bytes after its end belong to no answer. Bytes
+// without a frame start come back whole; a frame still on its way comes back
+// as far as it came.
+QByteArray answerFrame(const QByteArray& received);
 // CRC-16/CCITT-FALSE of bytes, low byte first.
 QByteArray crc16(const QByteArray& bytes);
 const std::array<quint16, 256>& crcTable();

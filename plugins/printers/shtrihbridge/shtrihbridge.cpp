@@ -8,7 +8,6 @@ constexpr int tenThousandthsModel = 250;
 constexpr double tenThousandths = 10000.0;
 
 const ShtrihBridgeBase::DriverProfile oldDriver = {
-    /*needsBoundControl*/ false,
     /*successClearsError*/ false,
     /*readsByCall*/ true,
     /*choosesPaper*/ false,

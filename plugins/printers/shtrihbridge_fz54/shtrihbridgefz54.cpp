@@ -10,7 +10,6 @@ constexpr int cashOutRegister = 195;
 constexpr double cashRegisterScale = 10000.0;
 
 const ShtrihBridgeBase::DriverProfile fz54Driver = {
-    /*needsBoundControl*/ true,
     /*successClearsError*/ true,
     /*readsByCall*/ false,
     /*choosesPaper*/ true,

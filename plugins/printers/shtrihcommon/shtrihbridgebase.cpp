@@ -77,7 +77,8 @@ bool ShtrihBridgeBase::callDriverMethod(const char* method)
         setError(UnknowError, QStringLiteral("Fail invoke method. Method name is empty"));
         return false;
     }
-    if (m_profile.needsBoundControl && m_driver.isNull())
+    // Nothing answers an unbound control: its silence is no success.
+    if (m_driver.isNull())
         return false;
     m_driver.dynamicCall(method);
     const int code = readProperty("ResultCode").toInt();

@@ -25,9 +25,6 @@ class ShtrihBridgeBase : public DeviceCore::FiscalPrinterDevice
 public:
     // How one bridge reaches the driver and what its printing writes.
     struct DriverProfile {
-        // A method called while no control is bound fails and leaves the
-        // printer error and the text as they were.
-        bool needsBoundControl;
         // A method that succeeds empties the last error text.
         bool successClearsError;
         // Properties are read with dynamicCall() rather than property().
@@ -68,7 +65,8 @@ public slots:
     bool cancelCheck() override;
     bool closeCheck() override;
     bool newDocument() override;
-    // Registers the return and closes the check with its amount.
+    // Registers the return and closes the check with its amount: the price
+    // times the quantity, in cents.
     bool returnAmount(QString itemName, QString price, int quantity) override;
     // The session after the one the register last closed, and the number
     // of the open document.
@@ -85,7 +83,8 @@ protected:
     explicit ShtrihBridgeBase(const DriverProfile& profile);
 
     // Calls one method and records its outcome in the printer error and the
-    // last error text.
+    // last error text. While no control is bound every method fails and
+    // leaves the printer error and the text as they were.
     bool callDriverMethod(const char* method);
     // Writes one property; the driver's answer is not read.
     void setDriverProperty(const char* name, const QVariant& value);

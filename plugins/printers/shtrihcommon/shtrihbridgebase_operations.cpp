@@ -1,6 +1,7 @@
 #include "shtrihbridgebase.h"
 
 #include <com/comruntime.h>
+#include <common/utillity.h>
 
 #include <QRegularExpression>
 
@@ -227,7 +228,7 @@ bool ShtrihBridgeBase::returnAmount(QString itemName, QString price, int quantit
     writeItem(itemName, amount, quantity);
     if (!callDriverMethod("ReturnSale()"))
         return fail();
-    payment(price);
+    payment(Utillity::toAmountText(Utillity::fromCents(Utillity::toCents(amount) * quantity)));
     if (!closeCheck())
         return fail();
     logInfo(QStringLiteral("Returned: ") + summary);

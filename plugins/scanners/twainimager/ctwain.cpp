@@ -377,8 +377,10 @@ bool CTwain::getImage(const TW_IMAGEINFO& info)
         copyImage(image, info);
         break;
     case TWRC_FAILURE:
+        // Whoever waits for the transfer learns that it ended.
         cancelTransfer();
         imageFailed();
+        transferEnded();
         return false;
     default:
         // Cancelled, or an answer that brought no image.

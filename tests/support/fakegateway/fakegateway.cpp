@@ -201,6 +201,21 @@ void FakeGateway::setReplyDelay(int delayMs)
     m_replyDelayMs = qMax(0, delayMs);
 }
 
+bool FakeGateway::setRefusingConnections(bool refusing)
+{
+    if (refusing == m_refusing)
+        return true;
+    if (refusing) {
+        m_server.close();
+        m_refusing = true;
+        return true;
+    }
+    if (!m_server.listen(m_server.port()))
+        return false;
+    m_refusing = false;
+    return true;
+}
+
 void FakeGateway::answerNextWithResult(int count, RequestResultCode::CodeId code, bool fatal,
                                        const QString &description)
 {

@@ -101,6 +101,11 @@ public:
     void delayNextRequests(int count, int delayMs);
     // Every answer waits this long (0 at first).
     void setReplyDelay(int delayMs);
+    // A gateway that is down: while refusing, connections to its port are
+    // refused and open ones reset; afterwards it listens again on the same
+    // port and answers as before. False when it cannot listen again.
+    bool setRefusingConnections(bool refusing);
+    bool isRefusingConnections() const { return m_refusing; }
     // Gateway requests refused with this request result once the operator
     // is authenticated (code 7: the one-time code demand).
     void answerNextWithResult(int count, RequestResultCode::CodeId code, bool fatal = false,
@@ -146,6 +151,7 @@ private:
     GatewayDesk m_desk;
     QList<ScriptStep> m_script;
     int m_replyDelayMs = 0;
+    bool m_refusing = false;
     QHash<QString, ServedFile> m_files;
     QString m_fileFolder;
     QList<HttpRequestRecord> m_httpRequests;

@@ -45,12 +45,15 @@ FakeHttpServer::~FakeHttpServer()
 
 bool FakeHttpServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, port);
+    if (!m_server.listen(QHostAddress::LocalHost, port))
+        return false;
+    m_port = m_server.serverPort();
+    return true;
 }
 
 quint16 FakeHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_port;
 }
 
 void FakeHttpServer::close()

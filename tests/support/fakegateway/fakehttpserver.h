@@ -31,8 +31,10 @@ public:
 
     // Port 0 lets the system choose one.
     bool listen(quint16 port = 0);
+    // The port of the last listen(), also while closed.
     quint16 port() const;
-    // Stops listening and closes every connection, hanging ones included.
+    // Stops listening and closes every connection, hanging ones included:
+    // connections are refused, open ones reset.
     void close();
     // Answers the oldest request left hanging whose connection is still
     // open, as a late reply; false when there is none.
@@ -52,6 +54,7 @@ private:
 
     Handler m_handler;
     QTcpServer m_server;
+    quint16 m_port = 0;
     QHash<QTcpSocket *, Connection> m_connections;
     // Requests left hanging, oldest first, with whether to keep their connection alive.
     QList<QPair<QPointer<QTcpSocket>, bool>> m_hanging;

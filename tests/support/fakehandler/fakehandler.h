@@ -109,6 +109,8 @@ public:
     bool isStopped() const { return stopped; }
     QStringList sentCodes() const { return m_sentCodes; }
     int codeRequests() const { return m_codeRequests; }
+    // As the handler learns from a reply whether the gateway answers.
+    using AbstractHandler::setGatewayReachable;
 
     // AbstractHandler
     void initHandler() override;
