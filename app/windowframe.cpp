@@ -59,6 +59,9 @@ void WindowFrame::attachWidget(QWidget* widget)
     m_layout->activate();
     resize(sizeHint());
     centreOnScreen();
+    // The keyboard goes to the widget as a view stack gives it: a form
+    // passes it on to its first empty field.
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* WindowFrame::attachedWidget() const

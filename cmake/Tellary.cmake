@@ -17,10 +17,19 @@ function(tellary_add_library name)
     target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
+# Targets the program needs to run, beside what it links: the target
+# "program" (scripts/run) builds them and nothing else. Plug-ins are added by
+# tellary_add_plugin.
+#   tellary_add_to_program(<target> ...)
+function(tellary_add_to_program)
+    set_property(GLOBAL APPEND PROPERTY TELLARY_PROGRAM_TARGETS ${ARGN})
+endfunction()
+
 # A Qt plug-in of the program, built straight into bin/plugins/.
 #   tellary_add_plugin(<name> SOURCES ... [LIBS ...])
 function(tellary_add_plugin name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    tellary_add_to_program(${name})
     add_library(${name} MODULE ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})

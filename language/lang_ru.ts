@@ -1544,6 +1544,13 @@
     </message>
 </context>
 <context>
+    <name>PaymentFieldListView</name>
+    <message>
+        <source>No fields came for this form: there is nothing to fill in.</source>
+        <translation>Для этой формы не пришло ни одного поля: заполнять нечего.</translation>
+    </message>
+</context>
+<context>
     <name>PaymentResultCode</name>
     <message>
         <source>Payment accepted</source>
@@ -3072,6 +3079,18 @@
         <source>Interface</source>
         <translation>Интерфейс</translation>
     </message>
+    <message>
+        <source>Light</source>
+        <translation>Светлый</translation>
+    </message>
+    <message>
+        <source>Dark</source>
+        <translation>Тёмный</translation>
+    </message>
+    <message>
+        <source>Flat</source>
+        <translation>Плоский</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWidget</name>
@@ -3192,6 +3211,10 @@ Not paid: %4.</source>
     <message>
         <source>The payments database %1 was missing and has been created empty: the payment history and the cash box start empty. If it was lost, call support before taking payments.</source>
         <translation>База платежей %1 отсутствовала и создана заново пустой: история платежей и касса начинаются с нуля. Если база была потеряна, обратитесь в службу поддержки, прежде чем принимать платежи.</translation>
+    </message>
+    <message>
+        <source>Sing in error</source>
+        <translation>Ошибка входа</translation>
     </message>
 </context>
 <context>

@@ -43,6 +43,7 @@ DefaultMainForm::DefaultMainForm(QSharedPointer<DefaultApplication> application,
     connect(m_searchWidget, &SeachWidget::searchTextChanged, this, &DefaultMainForm::onSearchWidgetTextChanged);
     connect(m_searchWidget, &SeachWidget::opened, this, &DefaultMainForm::onSearchWidgetOpened);
     connect(m_searchWidget, &SeachWidget::closed, this, &DefaultMainForm::onSearchWidgetClosed);
+    connect(m_searchWidget, &SeachWidget::accepted, this, &DefaultMainForm::onSearchWidgetAccepted);
     placePaymentStatusesWidget();
 
     m_ui->bBack->setShortcut(QKeySequence(Qt::Key_Backspace));
@@ -246,6 +247,14 @@ void DefaultMainForm::onSearchWidgetTextChanged(QString text)
     // Nothing in this group: go on looking in all providers.
     if (found == 0 && activeGroup != -1)
         m_groupsWidget->setActiveGroup(-1);
+}
+
+void DefaultMainForm::onSearchWidgetAccepted()
+{
+    // Enter on a search that found one provider opens its payment.
+    const ProviderList found = m_providersWidget->shownProviders();
+    if (found.size() == 1)
+        startPayment(found.first());
 }
 
 void DefaultMainForm::onSearchWidgetOpened()

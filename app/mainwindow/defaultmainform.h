@@ -48,6 +48,7 @@ private slots:
     void startCardTransfer();
     void startIdentification();
     void onSearchWidgetTextChanged(QString text);
+    void onSearchWidgetAccepted();
     void onSearchWidgetOpened();
     void onSearchWidgetClosed();
     void showMainPage();

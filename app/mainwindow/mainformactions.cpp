@@ -130,6 +130,7 @@ void MainFormBase::updateProviderList()
     dialog->setSecondButtonVisible(true);
     dialog->setButtonText(editionText(QT_TR_NOOP("Yes")));
     dialog->setSecondButtonText(editionText(QT_TR_NOOP("No")));
+    dialog->setCancelButton(BaseWidget::CancelButton::Second);
     const QPointer<DialogWidget> confirmation(dialog);
     connect(dialog, &BaseWidget::buttonClicked, this, [this, confirmation] {
         // The next start fetches the list again as well.
@@ -151,6 +152,7 @@ void MainFormBase::showLogoutWidget()
     dialog->setSecondButtonVisible(true);
     dialog->setButtonText(editionText(QT_TR_NOOP("Yes")));
     dialog->setSecondButtonText(editionText(QT_TR_NOOP("No")));
+    dialog->setCancelButton(BaseWidget::CancelButton::Second);
     connect(dialog, &BaseWidget::buttonClicked, this, &MainFormBase::closeWindow);
     // "No" takes away the confirmation it belongs to, also when a later one
     // was laid over it.
@@ -165,6 +167,7 @@ void MainFormBase::showErrorMessage(QString errorText)
     defaultLog.error(signature.constData(), errorText);
     DialogWidget* dialog = createDialog(editionText(QT_TR_NOOP("Error")), errorText);
     dialog->setButtonText(editionText(QT_TR_NOOP("Close")));
+    dialog->setCancelButton(BaseWidget::CancelButton::Main);
     connect(dialog, &BaseWidget::buttonClicked, this, &MainFormBase::closeViews);
     showView(dialog, Qt::AlignCenter);
 }
@@ -191,6 +194,7 @@ void MainFormBase::showPrintNotice()
     notice->setObjectName(QStringLiteral("printNotice"));
     notice->setEnableClose(false);
     notice->setButtonText(editionText(QT_TR_NOOP("Close")));
+    notice->setCancelButton(BaseWidget::CancelButton::Main);
     m_printNotice = notice;
     const QPointer<DialogWidget> shown(notice);
     connect(notice, &BaseWidget::buttonClicked, this, [this, shown] {

@@ -197,6 +197,8 @@ void MainFormBase::showPaymentReport()
 {
     m_reportWidget->prepareToShow(ReportWidget::PaymentsReport);
     m_commonUi->pages->setCurrentIndex(1);
+    // The keyboard goes with the page: Escape leaves it.
+    m_reportWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainFormBase::showCashReport()
@@ -204,6 +206,7 @@ void MainFormBase::showCashReport()
     closeViews();
     m_reportWidget->prepareToShow(ReportWidget::CashReport);
     m_commonUi->pages->setCurrentIndex(1);
+    m_reportWidget->setFocus(Qt::OtherFocusReason);
 }
 
 void MainFormBase::updateBalanceWidget()

@@ -295,11 +295,14 @@ void AuthorizationProcess::cancelOperatorInit()
     m_loginWidget->setPassword(QString());
     m_loginWidget->setWaitState(false, 0);
     m_loginWidget->setButtonEnable(false);
+    // Ready for another try: the password is typed again.
+    m_loginWidget->selectNext(true);
 }
 
 void AuthorizationProcess::refuseAttempt(const QString& message, const QString& title)
 {
     m_loginWidget->setPassword(QString());
     m_loginWidget->setButtonEnable(false);
+    m_loginWidget->selectNext(true);
     emit authError(message, title);
 }

@@ -2,10 +2,10 @@
 
 #include <forms/comboboxfieldview.h>
 #include <forms/customcombobox.h>
+#include <forms/filedialog.h>
 #include <forms/lineeditfieldview.h>
 
 #include <QEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
@@ -185,9 +185,9 @@ void LoginWidget::onPathToKeyFieldActivated(int index)
     if (index != BrowseEntry)
         return;
     CustomComboBox* keys = m_keyPathView->comboBox();
-    const QString path = QFileDialog::getOpenFileName(this, tr("Select private key file"), keyDialogFolder(),
-                                                      tr("Private key (*private.key *private.pem)"), nullptr,
-                                                      QFileDialog::ReadOnly);
+    const QString path = FileDialog::getOpenFileName(this, tr("Select private key file"), keyDialogFolder(),
+                                                     tr("Private key (*private.key *private.pem)"),
+                                                     QFileDialog::ReadOnly);
     if (path.isEmpty()) {
         keys->showPlaceholder();
         return;

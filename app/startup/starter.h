@@ -125,6 +125,9 @@ public slots:
 
     // The handler's error signals.
     void onPaymentResultError(PaymentResultCode::CodeId code, QString message);
+    // A refusal of the operator's login, password, point or key while the
+    // sign-in form waits shows an error and leaves the form for another try;
+    // outside sign-in it ends the program as any other refusal.
     void onRequestResultError(RequestResultCode::CodeId code, QString message);
     void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
 

@@ -7,6 +7,7 @@
 
 #include "defaultlog.h"
 #include "popupwindowmanager.h"
+#include "signin/authorizationprocess.h"
 
 #include <common/abstracthandler.h>
 #include <common/abstractsetting.h>
@@ -49,6 +50,17 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
     case RequestResultCode::NetworkError:
     case RequestResultCode::TemporaryError:
         showErrorInfoWindow(message);
+        return;
+    case RequestResultCode::WrongSignature:
+    case RequestResultCode::AuthorizationError:
+    case RequestResultCode::AccessDenied:
+        // At sign-in the gateway refused what the operator typed (login,
+        // password, point or key): the form is ready for another try.
+        if (m_authorizationProcess && m_authorizationProcess->isActive()) {
+            showErrorInfoWindow(message, tr("Sing in error"));
+            return;
+        }
+        showBlockingWindow(message);
         return;
     default:
         showBlockingWindow(message);
@@ -102,6 +114,7 @@ void Starter::showErrorInfoWindow(QString message, QString title)
     m_errorWindowOpen = true;
     DialogWidget* window = createErrorWindow(title.isEmpty() ? tr("Error") : title, message);
     window->setButtonText(tr("Close"));
+    window->setCancelButton(BaseWidget::CancelButton::Main);
     window->setLeftButtonVisible(false);
     PopupWindowManager::execPopup(window, false, nullptr);
     m_errorWindowOpen = false;
@@ -131,6 +144,7 @@ void Starter::showUpdateProviderWindow(QString message)
     window->setButtonText(tr("Yes"));
     window->setLeftButtonText(tr("No"));
     window->setLeftButtonVisible(true);
+    window->setCancelButton(BaseWidget::CancelButton::Left);
     int result = DialogWidget::CloseResult;
     PopupWindowManager::execPopup(window, true, &result);
     if (const QSharedPointer<AbstractSetting> config = Registry::settings())

@@ -476,8 +476,7 @@ QString AbstractPaymentProcess::fieldLines() const
     for (const Field& field : m_provider.fields) {
         if (field.type == QLatin1String("image") || field.value.isEmpty())
             continue;
-        const QString value = field.type == QLatin1String("list") ? field.getCurrentAttributeName() : field.value;
-        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(value));
+        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(field.shownValue()));
     }
     return lines;
 }

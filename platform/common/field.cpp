@@ -69,3 +69,18 @@ QString Field::getCurrentAttributeName() const
     }
     return value;
 }
+
+QString Field::shownValue() const
+{
+    if (type != QLatin1String("list"))
+        return value;
+    for (const Attribute &variant : variants) {
+        if (variant.value == value)
+            return variant.value;
+    }
+    for (const Attribute &variant : variants) {
+        if (variant.name == value && !variant.value.isEmpty())
+            return variant.value;
+    }
+    return value;
+}

@@ -15,6 +15,10 @@ public:
     // The name of the list entry the value selects (entries are matched by
     // their value, then by their name); the value itself when none matches.
     QString getCurrentAttributeName() const;
+    // The value as the operator reads it: for a "list" field the text of the
+    // entry the value selects (an entry's key is its name, its text its
+    // value); the value itself otherwise, or when no entry matches.
+    QString shownValue() const;
 
     QString name;
     QString caption;

@@ -23,6 +23,29 @@ QValidator::State AmountSpinBox::validate(QString& input, int& pos) const
     return state;
 }
 
+double AmountSpinBox::typedAmount(bool* ok) const
+{
+    QString text = lineEdit()->text().trimmed();
+    const bool number = isNumberText(text);
+    // "12," is on its way to "12,5": it holds 12 so far.
+    if (text.endsWith(locale().decimalPoint()))
+        text.chop(1);
+    bool parsed = false;
+    const double amount = number ? locale().toDouble(text, &parsed) : 0.0;
+    if (ok)
+        *ok = number && parsed;
+    return number && parsed ? amount : 0.0;
+}
+
+void AmountSpinBox::showAmount(double amount)
+{
+    if (amount >= minimum() && amount <= maximum()) {
+        setValue(amount);
+        return;
+    }
+    lineEdit()->setText(textFromValue(amount));
+}
+
 void AmountSpinBox::keyPressEvent(QKeyEvent* event)
 {
     // Enter would put a text out of the range on the nearest limit and let

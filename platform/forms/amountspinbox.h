@@ -20,6 +20,14 @@ public:
 
     QValidator::State validate(QString& input, int& pos) const override;
 
+    // The amount the text holds, also one out of the range; ok is false when
+    // the text is not a number.
+    double typedAmount(bool* ok) const;
+    // Shows the amount exactly: within the range it becomes the value, out of
+    // it the text holds it without being taken, as if the operator had
+    // typed it.
+    void showAmount(double amount);
+
 signals:
     // The text changed, typed or set, acceptable or not (textChanged only
     // follows the value).

@@ -15,6 +15,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,6 +44,13 @@ void collectFocusable(QWidget* widget, QList<QWidget*>& widgets)
     if (auto* area = qobject_cast<QScrollArea*>(widget)) {
         if (area->widget())
             collectFocusable(area->widget(), widgets);
+        return;
+    }
+    // The tabs, then each page: the pages not shown are passed over by Tab.
+    if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        collectFocusable(tabs->tabBar(), widgets);
+        for (int i = 0; i < tabs->count(); ++i)
+            collectFocusable(tabs->widget(i), widgets);
         return;
     }
     if (widget->focusPolicy() & Qt::TabFocus) {
@@ -122,7 +131,8 @@ BaseWidget::BaseWidget(QWidget* parent)
     m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(32, 32);
-    m_closeButton->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the buttons, never by a click.
+    m_closeButton->setFocusPolicy(Qt::TabFocus);
     header->addLayout(m_headerStart, 1);
     header->addLayout(m_headerExtra);
     header->addWidget(m_helpButton, 0, Qt::AlignTop);
@@ -238,6 +248,8 @@ bool BaseWidget::rightButtonIsVisible() const { return m_right.button->isVisible
 void BaseWidget::setCloseButtonVisible(bool visible) { m_closeButton->setVisible(visible); }
 bool BaseWidget::closeButtonIsVisible() const { return m_closeButton->isVisibleTo(this); }
 
+void BaseWidget::setCancelButton(CancelButton button) { m_cancel = button; }
+
 void BaseWidget::setEnableClose(bool enable) { m_closeEnabled = enable; }
 bool BaseWidget::isCloseEnabled() const { return m_closeEnabled; }
 
@@ -305,22 +317,42 @@ void BaseWidget::cancelWaitTimeout() { m_waitTimer->stop(); }
 
 void BaseWidget::selectNext(bool onlyFocus)
 {
+    QList<QWidget*> emptyEditors;
+    int current = -1;
+    QWidget* focused = focusWidget();
     for (QWidget* widget : focusOrder()) {
-        if (!isEditor(widget) || !widget->isEnabled() || !widget->isVisibleTo(this))
+        // From an editor Enter goes on; from anywhere else it starts over.
+        if (focused && isEditor(widget) && (widget == focused || widget->isAncestorOf(focused)))
+            current = emptyEditors.size();
+        if (!isEditor(widget) || !widget->isEnabled() || !widget->isVisibleTo(this) || !isEmptyEditor(widget))
             continue;
-        if (isEmptyEditor(widget) && !widget->hasFocus()) {
-            widget->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+        if (widget != focused && !widget->isAncestorOf(focused))
+            emptyEditors << widget;
     }
-    if (!onlyFocus && buttonIsVisible() && isButtonEnable())
+    // The next empty editor after the focused one; past the last, the main
+    // button, or, while it cannot be pressed, the first empty editor again:
+    // Enter never goes back and forth between two optional fields.
+    const int next = qMax(current, 0);
+    if (next < emptyEditors.size()) {
+        emptyEditors.at(next)->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool canPress = buttonIsVisible() && isButtonEnable();
+    if (!onlyFocus && canPress) {
         emit buttonClicked();
+        return;
+    }
+    if (!canPress && !emptyEditors.isEmpty())
+        emptyEditors.first()->setFocus(Qt::OtherFocusReason);
 }
 
 QList<QWidget*> BaseWidget::focusOrder() const
 {
     QList<QWidget*> widgets;
     collectFocusable(layout(), widgets);
+    // The close button sits in the header but comes last.
+    if (widgets.removeOne(m_closeButton))
+        widgets.append(m_closeButton);
     return widgets;
 }
 
@@ -356,6 +388,13 @@ void BaseWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_F1:
         requestHelp();
         event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (pressCancel()) {
+            event->accept();
+            return;
+        }
+        QFrame::keyPressEvent(event);
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter: {
@@ -437,6 +476,32 @@ void BaseWidget::updateButtonStates()
 
 bool BaseWidget::acceptsInput() const
 {
+    return true;
+}
+
+bool BaseWidget::pressCancel()
+{
+    if (closeButtonIsVisible()) {
+        m_closeButton->click();
+        return true;
+    }
+    const Button* cancel = nullptr;
+    switch (m_cancel) {
+    case CancelButton::Main:
+        cancel = &m_main;
+        break;
+    case CancelButton::Second:
+        cancel = &m_second;
+        break;
+    case CancelButton::Left:
+        cancel = &m_left;
+        break;
+    case CancelButton::None:
+        return false;
+    }
+    if (!cancel->button->isVisibleTo(this) || !isEnabledNow(*cancel))
+        return false;
+    cancel->button->click();
     return true;
 }
 

@@ -57,6 +57,12 @@ public:
     void setCloseButtonVisible(bool visible);
     bool closeButtonIsVisible() const;
 
+    // The button Escape presses while the close button is hidden: a
+    // question's "No", a message's "Close". While the close button is shown,
+    // Escape presses it whatever is set here.
+    enum class CancelButton { None, Main, Second, Left };
+    void setCancelButton(CancelButton button);
+
     // Whether a close request (QWidget::close(), the window system) may close
     // the form. The close button only signals and is not affected.
     void setEnableClose(bool enable);
@@ -85,18 +91,20 @@ public:
     static void setWaitSecondLength(int milliseconds);
     static int waitSecondLength();
 
-    // Moves the focus to the next empty editor of the form, in the order
-    // shown; when there is none and onlyFocus is false, presses the main
-    // button if it can be pressed. Enter and Return call it with false (on a
-    // focused button they press it).
+    // Moves the focus to the next empty editor after the focused one, in the
+    // order shown; when there is none and onlyFocus is false, presses the
+    // main button if it can be pressed, and while it cannot, goes back to the
+    // first empty editor. Enter and Return call it with false (on a focused
+    // button they press it).
     virtual void selectNext(bool onlyFocus);
 
     // The widgets Tab walks, in the order the form shows them: rows from top
-    // to bottom, each from left to right, the buttons last.
+    // to bottom, each from left to right (every page of a tab widget after
+    // its tabs), the buttons, then the close button.
     QList<QWidget*> focusOrder() const;
     // Gives the focus to the first empty editor, else to the first editor.
-    // A form that is given the focus itself (a view stack does so when it
-    // shows one) passes it on this way.
+    // A form that is given the focus itself (a view stack or a window frame
+    // does so when it shows one) passes it on this way.
     void focusFirstInput();
 
 signals:
@@ -145,6 +153,8 @@ private:
     void retranslateFrame();
     void cancelWaitTimeout();
     bool isEnabledNow(const Button& button) const;
+    // Presses the button Escape stands for; false when there is none.
+    bool pressCancel();
 
     Button m_main;
     Button m_second;
@@ -163,6 +173,7 @@ private:
     QLabel* m_busyLabel = nullptr;
     QTimer* m_waitTimer = nullptr;
     int m_helpId = -1;
+    CancelButton m_cancel = CancelButton::None;
     bool m_closeEnabled = true;
     bool m_wait = false;
 };

@@ -1,5 +1,6 @@
 #include "commissioncalculatorview.h"
 
+#include "amountspinbox.h"
 #include "doublespinboxfieldsview.h"
 
 #include <QDoubleSpinBox>
@@ -7,6 +8,8 @@
 #include <QLabel>
 #include <QLocale>
 #include <QVBoxLayout>
+
+#include <utility>
 
 CommissionCalculatorView::CommissionCalculatorView(bool showCommission, QWidget* parent)
     : AbstractCommissionCalculatorView(parent)
@@ -32,19 +35,45 @@ CommissionCalculatorView::CommissionCalculatorView(bool showCommission, QWidget*
     layout->addLayout(editors);
     layout->addWidget(m_commissionLabel);
 
-    connect(amountSpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double value) {
-                updateCommission();
-                emit amountChanged(value);
-            });
-    connect(toPaySpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
-            [this](double value) {
-                updateCommission();
-                emit toPayChanged(value);
-            });
-    connect(m_amountView, &DoubleSpinBoxFieldsView::inputChanged, this, &AbstractCommissionCalculatorView::inputChanged);
-    connect(m_toPayView, &DoubleSpinBoxFieldsView::inputChanged, this, &AbstractCommissionCalculatorView::inputChanged);
+    connect(amountSpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double value) {
+        m_amountOutOfRange = false;
+        updateCommission();
+        emit amountChanged(value);
+    });
+    connect(toPaySpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double value) {
+        m_toPayOutOfRange = false;
+        updateCommission();
+        emit toPayChanged(value);
+    });
+    connect(m_amountView, &DoubleSpinBoxFieldsView::inputChanged, this, [this] {
+        updateCommission();
+        if (reportTyped(amountEditor(), m_amountOutOfRange))
+            emit amountChanged(amountEditor()->typedAmount(nullptr));
+        emit inputChanged();
+    });
+    connect(m_toPayView, &DoubleSpinBoxFieldsView::inputChanged, this, [this] {
+        updateCommission();
+        if (reportTyped(toPayEditor(), m_toPayOutOfRange))
+            emit toPayChanged(toPayEditor()->typedAmount(nullptr));
+        emit inputChanged();
+    });
     updateCommission();
+}
+
+bool CommissionCalculatorView::reportTyped(const AmountSpinBox* editor, bool& outOfRange)
+{
+    // An amount the editor takes comes with its value change; one out of
+    // the range comes only as text, and so does the return to a value
+    // taken before.
+    bool number = false;
+    editor->typedAmount(&number);
+    if (!number)
+        return false;
+    if (!editor->hasAcceptableInput()) {
+        outOfRange = true;
+        return true;
+    }
+    return std::exchange(outOfRange, false);
 }
 
 CommissionCalculatorView::~CommissionCalculatorView() = default;
@@ -52,7 +81,7 @@ CommissionCalculatorView::~CommissionCalculatorView() = default;
 void CommissionCalculatorView::setAmount(double amount)
 {
     const QSignalBlocker blocker(amountSpinBox());
-    amountSpinBox()->setValue(amount);
+    amountEditor()->showAmount(amount);
     m_amountView->updateMessage();
     updateCommission();
     emit inputChanged();
@@ -72,7 +101,7 @@ void CommissionCalculatorView::setAmountRange(double minimum, double maximum)
 void CommissionCalculatorView::setToPay(double toPay)
 {
     const QSignalBlocker blocker(toPaySpinBox());
-    toPaySpinBox()->setValue(toPay);
+    toPayEditor()->showAmount(toPay);
     m_toPayView->updateMessage();
     updateCommission();
     emit inputChanged();
@@ -118,7 +147,23 @@ QDoubleSpinBox* CommissionCalculatorView::amountSpinBox() const { return m_amoun
 QDoubleSpinBox* CommissionCalculatorView::toPaySpinBox() const { return m_toPayView->doubleSpinBox(); }
 QString CommissionCalculatorView::commissionText() const { return m_commissionLabel->text(); }
 
+AmountSpinBox* CommissionCalculatorView::amountEditor() const
+{
+    return static_cast<AmountSpinBox*>(amountSpinBox());
+}
+
+AmountSpinBox* CommissionCalculatorView::toPayEditor() const
+{
+    return static_cast<AmountSpinBox*>(toPaySpinBox());
+}
+
 void CommissionCalculatorView::updateCommission()
 {
-    m_commissionLabel->setText(tr("Commission: %1").arg(QLocale().toString(commission(), 'f', 2)));
+    // The figures as shown, also while one is out of its range.
+    bool amountShown = false;
+    bool toPayShown = false;
+    const double shownAmount = amountEditor()->typedAmount(&amountShown);
+    const double shownToPay = toPayEditor()->typedAmount(&toPayShown);
+    const double shownCommission = amountShown && toPayShown ? shownAmount - shownToPay : commission();
+    m_commissionLabel->setText(tr("Commission: %1").arg(QLocale().toString(shownCommission, 'f', 2)));
 }

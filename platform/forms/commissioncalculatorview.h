@@ -2,6 +2,7 @@
 
 #include <forms/abstractcommissioncalculatorview.h>
 
+class AmountSpinBox;
 class DoubleSpinBoxFieldsView;
 class QDoubleSpinBox;
 class QLabel;
@@ -9,8 +10,10 @@ class QLabel;
 // Two money editors side by side: the amount with commission and the to-pay
 // value; with showCommission a line below shows the commission between them.
 // What the operator types stays as typed: an amount out of an editor's range
-// is shown with the range as the reason and is not taken (the change signals
-// report acceptable amounts only).
+// is shown with the range as the reason and is not taken. The change signals
+// report every amount typed, in the range or not, and the setters show the
+// amount they are given exactly, so that each editor holds the exact
+// counterpart of the other.
 class FORMS_EXPORT CommissionCalculatorView : public AbstractCommissionCalculatorView
 {
     Q_OBJECT
@@ -38,9 +41,16 @@ public:
     QString commissionText() const;
 
 private:
+    AmountSpinBox* amountEditor() const;
+    AmountSpinBox* toPayEditor() const;
+    // Whether the editor's typed text reports an amount its value change does
+    // not; outOfRange remembers that the last one reported was not taken.
+    static bool reportTyped(const AmountSpinBox* editor, bool& outOfRange);
     void updateCommission();
 
     DoubleSpinBoxFieldsView* m_amountView = nullptr;
     DoubleSpinBoxFieldsView* m_toPayView = nullptr;
     QLabel* m_commissionLabel = nullptr;
+    bool m_amountOutOfRange = false;
+    bool m_toPayOutOfRange = false;
 };

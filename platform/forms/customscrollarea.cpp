@@ -1,5 +1,6 @@
 #include "customscrollarea.h"
 
+#include <QEvent>
 #include <QScrollBar>
 
 CustomScrollArea::CustomScrollArea(QWidget* parent)
@@ -30,4 +31,13 @@ QSize CustomScrollArea::minimumSizeHint() const
     if (const QWidget* content = widget())
         size.setWidth(qMax(size.width(), content->minimumSizeHint().width() + bar));
     return size;
+}
+
+bool CustomScrollArea::eventFilter(QObject* watched, QEvent* event)
+{
+    // The size asked for follows the content: when the content's layout
+    // changes, the form around the area is laid out anew.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
 }

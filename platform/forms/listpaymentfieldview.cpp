@@ -16,12 +16,21 @@ ListPaymentFieldView::~ListPaymentFieldView() = default;
 
 CustomComboBox* ListPaymentFieldView::comboBox() const { return m_comboBox; }
 
+namespace {
+
+// An entry's key (its name), beside its text (its value) as the item's data.
+constexpr int KeyRole = Qt::UserRole + 1;
+
+} // namespace
+
 void ListPaymentFieldView::applyField(const Field& field)
 {
     const QSignalBlocker blocker(m_comboBox);
     m_comboBox->clear();
-    for (const Attribute& entry : field.variants)
-        m_comboBox->addItem(entry.name.isEmpty() ? entry.value : entry.name, entry.value);
+    for (const Attribute& entry : field.variants) {
+        m_comboBox->addItem(entry.value.isEmpty() ? entry.name : entry.value, entry.value);
+        m_comboBox->setItemData(m_comboBox->count() - 1, entry.name, KeyRole);
+    }
     m_comboBox->showPlaceholder();
 }
 
@@ -33,10 +42,10 @@ QString ListPaymentFieldView::editorValue() const
 
 void ListPaymentFieldView::setEditorValue(const QString& value)
 {
-    // Entries are found by their value, then by their name.
+    // Entries are found by their value, then by their key.
     int index = m_comboBox->findData(value);
     if (index < 0 && !value.isEmpty())
-        index = m_comboBox->findText(value, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        index = m_comboBox->findData(value, KeyRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     m_comboBox->setCurrentIndex(index);
 }
 

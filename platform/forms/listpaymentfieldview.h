@@ -5,7 +5,8 @@
 class CustomComboBox;
 
 // The editor of a "list" field: a choice among the field's entries, shown by
-// name; the value is the chosen entry's value.
+// their texts (an entry's value; its name is the key). The value is the
+// chosen entry's value; a value set by an entry's key chooses that entry.
 class FORMS_EXPORT ListPaymentFieldView : public AbstractPaymentFieldView
 {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include "smartlayout.h"
 #include "textpaymentfieldview.h"
 
+#include <QEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 PaymentFieldListView::PaymentFieldListView(QWidget* parent)
@@ -18,6 +20,11 @@ PaymentFieldListView::PaymentFieldListView(QWidget* parent)
     m_fieldsLayout = new SmartLayout(1);
     m_fieldsLayout->setContentsMargins(0, 0, 0, 0);
     m_outer->addLayout(m_fieldsLayout);
+    m_emptyNote = new QLabel(this);
+    m_emptyNote->setObjectName(QStringLiteral("emptyNote"));
+    m_emptyNote->setWordWrap(true);
+    m_outer->addWidget(m_emptyNote);
+    updateEmptyNote();
 }
 
 PaymentFieldListView::~PaymentFieldListView() = default;
@@ -39,6 +46,7 @@ void PaymentFieldListView::addFieldView(FieldView* view)
         return;
     m_fieldsLayout->addWidget(view);
     m_rows.append(view);
+    updateEmptyNote();
     if (auto* editor = qobject_cast<AbstractPaymentFieldView*>(view)) {
         m_editors.append(editor);
         connect(editor, &AbstractPaymentFieldView::valueChanged, this,
@@ -90,11 +98,17 @@ AbstractPaymentFieldView* PaymentFieldListView::getPaymentFieldViewByName(const 
 
 bool PaymentFieldListView::isValid() const
 {
+    return invalidReason().isEmpty();
+}
+
+QString PaymentFieldListView::invalidReason() const
+{
+    QString reason;
     for (AbstractPaymentFieldView* editor : fieldViews()) {
-        if (!editor->isValid())
-            return false;
+        if (!editor->isValid(&reason))
+            return reason;
     }
-    return true;
+    return QString();
 }
 
 void PaymentFieldListView::setReadOnly(bool readOnly)
@@ -128,6 +142,24 @@ void PaymentFieldListView::setExternalLayout(SmartLayout* layout)
 }
 
 SmartLayout* PaymentFieldListView::fieldsLayout() const { return m_fieldsLayout; }
+
+QString PaymentFieldListView::emptyNote() const
+{
+    return m_emptyNote->isVisibleTo(this) ? m_emptyNote->text() : QString();
+}
+
+void PaymentFieldListView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LanguageChange)
+        updateEmptyNote();
+    QWidget::changeEvent(event);
+}
+
+void PaymentFieldListView::updateEmptyNote()
+{
+    m_emptyNote->setText(tr("No fields came for this form: there is nothing to fill in."));
+    m_emptyNote->setVisible(m_rows.isEmpty());
+}
 
 void PaymentFieldListView::addTailWidget(QWidget* widget)
 {

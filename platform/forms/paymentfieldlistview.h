@@ -10,12 +10,14 @@
 
 class AbstractPaymentFieldView;
 class FieldView;
+class QLabel;
 class QVBoxLayout;
 class SmartLayout;
 
 // The editors of a payment's fields, one per Field, in the order added, plus
 // any other rows (labels) put in with addFieldView. Reports every edit with
-// paymentFieldChanged(name, value).
+// paymentFieldChanged(name, value). While it holds no row at all it says
+// that no fields came for the form.
 class FORMS_EXPORT PaymentFieldListView : public QWidget
 {
     Q_OBJECT
@@ -41,6 +43,9 @@ public:
 
     // Whether every field passes its own check.
     virtual bool isValid() const;
+    // Why not: the check's text for the first field, in the order shown, that
+    // does not pass (which field is empty or incomplete); empty when all pass.
+    virtual QString invalidReason() const;
     virtual void setReadOnly(bool readOnly);
 
     // Keeps room for at least that many rows.
@@ -53,6 +58,9 @@ public:
     void setExternalLayout(SmartLayout* layout);
     SmartLayout* fieldsLayout() const;
 
+    // The note shown while the list holds no row; empty when it holds some.
+    QString emptyNote() const;
+
 signals:
     void paymentFieldChanged(const QString& name, const QString& value);
 
@@ -60,11 +68,16 @@ protected:
     // A widget below the field rows, whatever layout they use.
     void addTailWidget(QWidget* widget);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void updateMinimumHeight();
+    void updateEmptyNote();
 
     QVBoxLayout* m_outer = nullptr;
     SmartLayout* m_fieldsLayout = nullptr;
+    QLabel* m_emptyNote = nullptr;
     QList<QPointer<FieldView>> m_rows;
     QList<QPointer<AbstractPaymentFieldView>> m_editors;
     int m_minVisibleFields = 0;

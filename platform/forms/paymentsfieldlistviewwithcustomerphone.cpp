@@ -44,9 +44,12 @@ AbstractPaymentFieldView* PaymentsFieldListViewWithCustomerPhone::customerPhoneO
     return m_phoneView;
 }
 
-bool PaymentsFieldListViewWithCustomerPhone::isValid() const
+QString PaymentsFieldListViewWithCustomerPhone::invalidReason() const
 {
-    return PaymentFieldListView::isValid() && m_phoneView->isValid();
+    QString reason = PaymentFieldListView::invalidReason();
+    if (reason.isEmpty())
+        m_phoneView->isValid(&reason);
+    return reason;
 }
 
 void PaymentsFieldListViewWithCustomerPhone::setReadOnly(bool readOnly)

@@ -20,7 +20,7 @@ public:
     QString customerPhoneOrEmail() const;
     AbstractPaymentFieldView* customerPhoneOrEmailView() const;
 
-    bool isValid() const override;
+    QString invalidReason() const override;
     void setReadOnly(bool readOnly) override;
 
 signals:

@@ -51,6 +51,15 @@ PaymentWidget::PaymentWidget(QWidget* parent)
     slotLayout->setContentsMargins(0, 0, 0, 0);
     m_calculatorSlot->hide();
     lockedAreaLayout()->addWidget(m_calculatorSlot);
+
+    // The field's check text may quote a caption from the catalogue.
+    m_fieldHint = new QLabel(this);
+    m_fieldHint->setObjectName(QStringLiteral("fieldHint"));
+    m_fieldHint->setWordWrap(true);
+    m_fieldHint->setTextFormat(Qt::PlainText);
+    m_fieldHint->setPalette(hintPalette);
+    m_fieldHint->hide();
+    lockedAreaLayout()->addWidget(m_fieldHint);
 }
 
 PaymentWidget::~PaymentWidget() = default;
@@ -86,7 +95,8 @@ QString PaymentWidget::commissionText() const { return m_commission->text(); }
 
 void PaymentWidget::setPaymentFieldListView(PaymentFieldListView* view)
 {
-    setContentWidget(view, false);
+    // Rows keep their height: a long list scrolls where the form does not fit.
+    setContentWidget(view, true);
 }
 
 PaymentFieldListView* PaymentWidget::paymentFieldListView() const { return m_fieldListView; }
@@ -119,7 +129,21 @@ AbstractCommissionCalculatorView* PaymentWidget::commissionCalculatorView() cons
 void PaymentWidget::setContentWidget(QWidget* widget, bool scrollable)
 {
     BaseWidget::setContentWidget(widget, scrollable);
+    if (m_fieldListView)
+        disconnect(m_fieldListView, nullptr, this, nullptr);
     m_fieldListView = qobject_cast<PaymentFieldListView*>(widget);
+    if (m_fieldListView)
+        connect(m_fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &PaymentWidget::updateFieldHint);
+    updateFieldHint();
+}
+
+QString PaymentWidget::fieldHint() const { return m_fieldHint->text(); }
+
+void PaymentWidget::updateFieldHint()
+{
+    const QString reason = m_fieldListView ? m_fieldListView->invalidReason() : QString();
+    m_fieldHint->setText(reason);
+    m_fieldHint->setVisible(!reason.isEmpty());
 }
 
 bool PaymentWidget::acceptsInput() const

@@ -196,6 +196,8 @@ void CashBoxOperations::registerCashIn()
         return;
     }
     m_cashInAmount->clear();
+    m_cashInInspector->clear();
+    m_cashInAmount->setFocus(Qt::OtherFocusReason);
     showMessage(tr("Cash-in No. %1 stored").arg(id), false);
     refresh();
     emit balanceChanged();
@@ -208,7 +210,32 @@ void CashBoxOperations::askEncashment()
 {
     m_encashmentConfirm->show();
     m_confirmEncashment->setEnabled(true);
+    m_confirmEncashment->setFocus(Qt::OtherFocusReason);
     updateButtons();
+}
+
+void CashBoxOperations::selectNext(bool onlyFocus)
+{
+    QWidget *focused = focusWidget();
+    if (onlyFocus || !focused) {
+        BaseWidget::selectNext(onlyFocus);
+        return;
+    }
+    if (focused == m_cashInAmount || focused == m_cashInInspector) {
+        if (m_cashInButton->isEnabled())
+            registerCashIn();
+        else if (focused == m_cashInAmount)
+            m_cashInInspector->setFocus(Qt::OtherFocusReason);
+        else
+            m_cashInAmount->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (focused == m_encashmentInspector) {
+        if (m_encashmentButton->isEnabled())
+            askEncashment();
+        return;
+    }
+    BaseWidget::selectNext(onlyFocus);
 }
 
 void CashBoxOperations::registerEncashment()

@@ -14,7 +14,10 @@ class QPushButton;
 // encashment, a cash-in, an encashment (confirmed first), the report of the
 // period for printing and the way to the cash flow report. Stored operations
 // are announced with balanceChanged() and their slips handed out with
-// needPrint(); a failure to store goes out with showError().
+// needPrint(); a failure to store goes out with showError(). Enter in a
+// row's fields carries out that row's operation once they are filled (the
+// encashment then waits for its confirmation, which has the focus); a
+// stored cash-in leaves both its fields empty for the next one.
 class FRONTPANEL_EXPORT CashBoxOperations : public BaseWidget
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ class FRONTPANEL_EXPORT CashBoxOperations : public BaseWidget
 public:
     explicit CashBoxOperations(QWidget *parent = nullptr);
     ~CashBoxOperations() override;
+
+    void selectNext(bool onlyFocus) override;
 
 public slots:
     // Reads the cash in the box and the open period again.

@@ -38,6 +38,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes straight to the rows; the list scrolls to the one it reaches.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("statusesContent"));
     m_rowsLayout = new QVBoxLayout(content);

@@ -7,6 +7,7 @@
 #include <common/utillity.h>
 
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 
@@ -30,6 +31,8 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
 {
     setObjectName(QStringLiteral("paymentStatusRow"));
     setCursor(Qt::PointingHandCursor);
+    // Tab reaches the row; Enter or Space opens it as a click does.
+    setFocusPolicy(Qt::StrongFocus);
     setProperty("stateGroup", PaymentStateView::groupKey(payment.stateId));
 
     const QString provider = frontPanelProviderName(payment);
@@ -110,6 +113,20 @@ QString PaymentStatusRow::amountText() const
 QString PaymentStatusRow::stateText() const
 {
     return m_state->text();
+}
+
+void PaymentStatusRow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        event->accept();
+        emit clicked(m_paymentId, m_userId);
+        return;
+    default:
+        QFrame::keyPressEvent(event);
+    }
 }
 
 void PaymentStatusRow::mouseReleaseEvent(QMouseEvent *event)

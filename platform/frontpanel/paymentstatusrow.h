@@ -11,7 +11,8 @@ class QLabel;
 // One payment of the status list: time, provider, the payment's main field
 // as it was handed over, amount and state. A payment on its way that the
 // handler no longer sends, or that waits for an unreachable gateway, says so
-// on a line of its own. Emits clicked when clicked.
+// on a line of its own. Emits clicked when clicked, or when Enter or Space is
+// pressed on it (Tab reaches it).
 class FRONTPANEL_EXPORT PaymentStatusRow : public QFrame
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ signals:
     void clicked(qlonglong paymentId, int userId);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:

@@ -101,12 +101,15 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addAction(QStringLiteral("retryButton"), tr("Repeat"), &PaymentTooltip::retryPayment);
         addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
                   &PaymentTooltip::duplicatePayment);
+        // The cash of a payment that failed after it was sent is handed back;
+        // a paid one is the provider's.
+        if (payment.isRefundable())
+            addAction(QStringLiteral("returnButton"), tr("Refund"), &PaymentTooltip::returnPayment);
         break;
     case PaymentStateView::Completed:
         addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
         addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
                   &PaymentTooltip::duplicatePayment);
-        addAction(QStringLiteral("returnButton"), tr("Refund"), &PaymentTooltip::returnPayment);
         break;
     case PaymentStateView::Returned:
         addAction(QStringLiteral("returnButton"), tr("Refund documents"), &PaymentTooltip::returnPayment);

@@ -1,5 +1,6 @@
 #include "providertile.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 ProviderTile::ProviderTile(const QSize &size, int logoSize, QWidget *parent)
@@ -8,7 +9,9 @@ ProviderTile::ProviderTile(const QSize &size, int logoSize, QWidget *parent)
     setObjectName(QStringLiteral("providerTile"));
     setFixedSize(size);
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the tile (Space or Enter opens it); a click leaves the
+    // keyboard where it was, in the search field say.
+    setFocusPolicy(Qt::TabFocus);
 
     m_logo = new QLabel(this);
     m_logo->setObjectName(QStringLiteral("providerLogo"));
@@ -38,6 +41,16 @@ ProviderTile::ProviderTile(const QSize &size, int logoSize, QWidget *parent)
 }
 
 ProviderTile::~ProviderTile() = default;
+
+void ProviderTile::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
 
 const Provider &ProviderTile::provider() const
 {

@@ -9,7 +9,8 @@
 class QLabel;
 
 // One provider as a tile: its logo above its name. Emits providerChosen
-// with the provider when clicked. A tile is made empty and given its
+// with the provider when clicked, or when Enter or Space is pressed on it
+// (Tab reaches it). A tile is made empty and given its
 // provider, and can be given another one, so that a list of tiles follows a
 // filter without being made anew.
 class FRONTPANEL_EXPORT ProviderTile : public QPushButton
@@ -26,6 +27,9 @@ public:
 
 signals:
     void providerChosen(const Provider &provider);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     Provider m_provider;

@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -325,6 +326,28 @@ void ReportWidget::loadCash()
 void ReportWidget::showTotals(const QStringList &lines)
 {
     m_totals->setText(lines.join(QLatin1Char('\n')));
+}
+
+void ReportWidget::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        emit closeReport();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The list passes Enter on: it opens the current row.
+        if (m_table->hasFocus() && m_table->currentRow() >= 0) {
+            event->accept();
+            onRowClicked(m_table->currentRow());
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void ReportWidget::onRowClicked(int row)

@@ -16,8 +16,9 @@ class QVBoxLayout;
 
 // The reports page: the payments history or the cash flow of a period of
 // days (today when prepared), read from the registry's database, with the
-// totals beside the list. A click on a row asks for its details; card
-// numbers are masked before anything is shown.
+// totals beside the list. A click on a row, or Enter on it, asks for its
+// details; card numbers are masked before anything is shown. Escape leaves
+// the page as its back button does.
 class FRONTPANEL_EXPORT ReportWidget : public QFrame
 {
     Q_OBJECT
@@ -54,6 +55,7 @@ signals:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void retranslate();

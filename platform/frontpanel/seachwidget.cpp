@@ -44,6 +44,7 @@ SeachWidget::SeachWidget(QWidget *parent)
     connect(m_openButton, &QToolButton::clicked, this, &SeachWidget::openSearch);
     connect(m_closeButton, &QToolButton::clicked, this, &SeachWidget::closeSearch);
     connect(m_edit, &QLineEdit::textChanged, this, &SeachWidget::searchTextChanged);
+    connect(m_edit, &QLineEdit::returnPressed, this, &SeachWidget::accepted);
 
     FrontPanelStyle::apply(this);
     retranslate();

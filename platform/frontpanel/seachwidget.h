@@ -9,6 +9,7 @@ class QToolButton;
 
 // The provider search field of the providers page. Closed it is a search
 // button; opened it is a text field with a close button (Escape closes too).
+// Enter in the field emits accepted().
 class FRONTPANEL_EXPORT SeachWidget : public QFrame
 {
     Q_OBJECT
@@ -34,6 +35,7 @@ signals:
     void closed();
     // The field took (true) or lost (false) the keyboard focus.
     void focused(bool hasFocus);
+    void accepted();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -101,9 +101,11 @@ QList<SettingsField> SettingsField::catalogue()
         choice(K::InterfaceLanguage, Choice, Interface, true, tr("Language"),
                {qMakePair(QStringLiteral("Русский"), QStringLiteral("ru")),
                 qMakePair(QStringLiteral("English"), QStringLiteral("en"))}),
+        // The built-in skins by name; the file of another one may be typed.
         choice(K::Skin, OpenChoice, Interface, true, tr("Style sheet"),
-               sameTexts({QStringLiteral(":/skins/new.qs"), QStringLiteral(":/skins/dark.qs"),
-                          QStringLiteral(":/skins/win8.qs")})),
+               {qMakePair(tr("Light"), QStringLiteral(":/skins/new.qs")),
+                qMakePair(tr("Dark"), QStringLiteral(":/skins/dark.qs")),
+                qMakePair(tr("Flat"), QStringLiteral(":/skins/win8.qs"))}),
         field(K::VelmontDealerMarker, Text, Interface, false, tr("Velmont dealer marker")),
         field(K::VelmontLogoFile, Text, Interface, false, tr("Velmont logo file")),
         field(K::DravikDealerMarker, Text, Interface, false, tr("Dravik dealer marker")),

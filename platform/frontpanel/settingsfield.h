@@ -22,7 +22,7 @@ public:
         Number,    // whole number within minimum..maximum
         Flag,      // "1" or "0"
         Choice,    // one of the choices (text shown, value stored)
-        OpenChoice, // a choice or any text typed
+        OpenChoice, // a choice (text shown, value stored) or any text typed, stored as typed
         Secret     // never read nor shown; replaced when a new value is typed
     };
     enum Page { Connection, Point, Printing, Payments, Transfers, Services, Interface };

@@ -220,8 +220,10 @@ QString SettingsWidget::editorValue(const Entry &entry) const
         return combo->currentData().toString();
     }
     case SettingsField::OpenChoice: {
+        // A choice stands for its value; any other text is the value itself.
         auto *combo = static_cast<QComboBox *>(entry.editor);
-        return combo->currentText();
+        const int chosen = combo->findText(combo->currentText(), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        return chosen >= 0 ? combo->itemData(chosen).toString() : combo->currentText();
     }
     case SettingsField::Text:
     case SettingsField::Secret:

@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -511,6 +512,10 @@ void TestAuthorizationProcess::unconfirmedInit()
     QVERIFY(!form()->isWaitTimeoutPending());
     QCOMPARE(form()->password(), QString());
     QVERIFY(!form()->isButtonEnable());
+    // The password is typed again: the form gives it the keyboard.
+    auto* focused = qobject_cast<QLineEdit*>(form()->focusWidget());
+    QVERIFY(focused);
+    QCOMPARE(focused->echoMode(), QLineEdit::Password);
 
     m_handler->setAnswer(CommandType::Init, FakeHandler::Answer());
     QVERIFY(registerAccount(cashier, secret, m_pem, 9));

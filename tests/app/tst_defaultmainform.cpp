@@ -105,6 +105,7 @@ private slots:
     void groupsFillProviders();
     void searchFallsBackToAll();
     void searchOpenAndClose();
+    void enterOnASingleFindOpensIt();
     void providerPages();
     void pageSwitching();
     void titleText();
@@ -579,6 +580,27 @@ void TestDefaultMainForm::searchOpenAndClose()
     QCOMPARE(search->searchText(), QString());
 }
 
+void TestDefaultMainForm::enterOnASingleFindOpensIt()
+{
+    makeWindow();
+    auto* search = m_window->findChild<SeachWidget*>();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    search->openSearch();
+    auto* edit = search->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+
+    // More than one found ("water", "gas", ...): Enter opens nothing.
+    QTest::keyClicks(edit, QStringLiteral("a"));
+    QVERIFY(m_window->findChild<ProvidersWidget*>()->shownProviders().size() > 1);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(calls(QStringLiteral("default")).isEmpty());
+
+    QTest::keyClicks(edit, QStringLiteral("t"));
+    QCOMPARE(ids(m_window->findChild<ProvidersWidget*>()->shownProviders()), QStringList{QStringLiteral("water")});
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(calls(QStringLiteral("default")), QStringList{QStringLiteral("start")});
+    m_services.manager->stopCurrentProcess();
+}
+
 void TestDefaultMainForm::providerPages()
 {
     ProviderList many = catalogue();
@@ -686,7 +708,7 @@ void TestDefaultMainForm::historyActionsReachPaymentService_data()
     QTest::newRow("repeat") << int(PaymentStateCode::PsPayError) << "retryButton" << "default" << "repeatPayment";
     QTest::newRow("duplicate") << int(PaymentStateCode::PsComplete) << "duplicateButton" << "default"
                                << "duplicatePayment";
-    QTest::newRow("refund") << int(PaymentStateCode::PsComplete) << "returnButton" << "refund" << "repeatPayment";
+    QTest::newRow("refund") << int(PaymentStateCode::PsPayError) << "returnButton" << "refund" << "repeatPayment";
 }
 
 void TestDefaultMainForm::historyActionsReachPaymentService()

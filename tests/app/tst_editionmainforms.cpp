@@ -325,8 +325,9 @@ void TestEditionMainForms::historyActions()
 
     QVERIFY(press(details(failed), QStringLiteral("retryButton")));
     QCOMPARE(calls(QStringLiteral("default")), QStringList{QStringLiteral("repeatPayment %1").arg(failed)});
-    QVERIFY(press(details(paid), QStringLiteral("returnButton")));
-    QCOMPARE(calls(QStringLiteral("refund")), QStringList{QStringLiteral("repeatPayment %1").arg(paid)});
+    // The cash of the failed payment goes back; a paid one is the provider's.
+    QVERIFY(press(details(failed), QStringLiteral("returnButton")));
+    QCOMPARE(calls(QStringLiteral("refund")), QStringList{QStringLiteral("repeatPayment %1").arg(failed)});
     m_services.manager->stopCurrentProcess();
     QVERIFY(press(details(paid), QStringLiteral("copyButton")));
     QVERIFY(calls(QStringLiteral("default")).contains(QStringLiteral("copyRecipe %1 nonfiscal").arg(paid)));

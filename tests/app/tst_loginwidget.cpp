@@ -1,4 +1,5 @@
 #include "loginwidget.h"
+#include "windowframe.h"
 
 #include <support/filedialoganswer.h>
 
@@ -88,6 +89,8 @@ private slots:
     void fileDialogCancelled();
     void fileDialogOpensWhereKeysAre();
     void focusAdvance();
+    void opensOnTheFirstEmptyField_data();
+    void opensOnTheFirstEmptyField();
     void enterPressesMainButton();
     void modeButtonsSignal();
     void languageChange();
@@ -401,6 +404,37 @@ void TestLoginWidget::focusAdvance()
     form.setWaitState(true, 0);
     form.selectNext(false);
     QCOMPARE(pressed.count(), 1);
+}
+
+void TestLoginWidget::opensOnTheFirstEmptyField_data()
+{
+    QTest::addColumn<bool>("registration");
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<QString>("focused");
+
+    QTest::newRow("registration") << true << QString() << "Point number";
+    QTest::newRow("sign-in, no login yet") << false << QString() << "Login";
+    QTest::newRow("sign-in of the last operator") << false << "anna" << "Password";
+}
+
+void TestLoginWidget::opensOnTheFirstEmptyField()
+{
+    QFETCH(bool, registration);
+    QFETCH(QString, login);
+    QFETCH(QString, focused);
+    // As the authorization process prepares it, before it is shown in a
+    // window frame of its own.
+    auto* form = new LoginWidget;
+    if (registration)
+        form->setRegisterMode();
+    form->setLogin(login);
+    form->addKeyPaths({QStringLiteral("/keys/a_private.pem")});
+    form->setKeyPath(QStringLiteral("/keys/a_private.pem"));
+
+    QScopedPointer<WindowFrame> frame(new WindowFrame(false));
+    frame->attachWidget(form);
+    QVERIFY(QTest::qWaitForWindowActive(frame.data()));
+    QTRY_VERIFY(editor(*form, focused)->hasFocus());
 }
 
 void TestLoginWidget::enterPressesMainButton()

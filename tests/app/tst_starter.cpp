@@ -61,6 +61,8 @@ private slots:
     void settingsFormDuringSignIn();
 
     void signInStepIsConnected();
+    void refusalAtSignInGivesTheFormBack_data();
+    void refusalAtSignInGivesTheFormBack();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
     void aFailedStepEndsTheProgram_data();
@@ -492,6 +494,53 @@ void TestStarter::signInStepIsConnected()
         settingsShown = settingsShown || qobject_cast<SettingsWidget*>(widget);
     QVERIFY(settingsShown);
     m_starter->closeSettings();
+    m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::refusalAtSignInGivesTheFormBack_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("blocks");
+    QTest::newRow("1 wrong signature") << 1 << false;
+    QTest::newRow("2 wrong login or password") << 2 << false;
+    QTest::newRow("3 access denied") << 3 << false;
+    QTest::newRow("5 unsupported client") << 5 << true;
+    QTest::newRow("6 server error") << 6 << true;
+}
+
+void TestStarter::refusalAtSignInGivesTheFormBack()
+{
+    QFETCH(int, code);
+    QFETCH(bool, blocks);
+    m_starter->showLoginForm();
+    const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
+    QVERIFY(process);
+
+    QString title;
+    QString text;
+    QString button;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        title = dialog->title();
+        text = dialog->text();
+        button = dialog->buttonText();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    emit m_handler->requestResultError(RequestResultCode::CodeId(code), QStringLiteral("Wrong password"));
+    if (blocks) {
+        QCOMPARE(button, QStringLiteral("Quit program"));
+        QVERIFY(waitForQuit());
+        m_starter->processManager()->stopCurrentProcess();
+        m_handler->setStopped(false);
+        QVERIFY(Registry::database()->connectDB(m_home.path() + QStringLiteral("/databases")));
+        return;
+    }
+    QCOMPARE(title, QStringLiteral("Sing in error"));
+    QCOMPARE(text, QStringLiteral("Wrong password"));
+    QCOMPARE(button, QStringLiteral("Close"));
+    QTest::qWait(150);
+    QVERIFY(!m_handler->isStopped());
+    QCOMPARE(m_starter->processManager()->currentProcess().data(), process.data());
+    QVERIFY(process->loginWidget()->isVisible());
     m_starter->processManager()->stopCurrentProcess();
 }
 

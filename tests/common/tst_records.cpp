@@ -42,6 +42,8 @@ private slots:
     void fieldCheck_data();
     void fieldCheck();
     void currentAttributeName();
+    void shownValueIsTheEntrysText_data();
+    void shownValueIsTheEntrysText();
     void providerFlags();
     void providerTexts();
     void attributeFlags();
@@ -241,6 +243,29 @@ void TestRecords::currentAttributeName()
     QCOMPARE(field.getCurrentAttributeName(), QString("9"));
     QString error;
     QVERIFY(!field.check(error));
+}
+
+void TestRecords::shownValueIsTheEntrysText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("entry by its text") << "list" << "Night" << "Night";
+    QTest::newRow("entry by its key") << "list" << "2" << "Night";
+    QTest::newRow("no such entry") << "list" << "9" << "9";
+    QTest::newRow("not a list") << "text" << "2" << "2";
+}
+
+void TestRecords::shownValueIsTheEntrysText()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, value);
+    QFETCH(QString, shown);
+    // As the catalogue gives a list: the key as the name, the text as the value.
+    Field field = makeField("tariff", type, value);
+    field.variants << Attribute("1", "Day") << Attribute("2", "Night");
+    QCOMPARE(field.shownValue(), shown);
 }
 
 void TestRecords::providerFlags()

@@ -86,6 +86,8 @@ private slots:
     void imageRemoval();
     void whatIsPaidIsWhatIsShown_data();
     void whatIsPaidIsWhatIsShown();
+    void otherEditorShowsTheExactFigure_data();
+    void otherEditorShowsTheExactFigure();
     void keyboardWalksTheFormInItsOrder();
     void clickIntoAMaskedFieldTakesTheDigits_data();
     void clickIntoAMaskedFieldTakesTheDigits();
@@ -586,6 +588,59 @@ void TestDefaultPaymentForm::whatIsPaidIsWhatIsShown()
     QTRY_COMPARE(m_printed->count(), 1);
     QCOMPARE(m_printed->first().first().value<PrintablePaymentReceipt>().amount,
              QString::number(toPay + commission, 'f', 2));
+}
+
+void TestDefaultPaymentForm::otherEditorShowsTheExactFigure_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("typed");
+    // Backspaces pressed after the typing.
+    QTest::addColumn<int>("erased");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("commission");
+    QTest::addColumn<bool>("enabled");
+
+    // Limits 15.00 to 510.00 with the commission (10 to 500 to pay); 2 %,
+    // at least 5.
+    QTest::newRow("amount above the maximum") << "amount" << "20000" << 0 << "19607.84" << "392.16" << false;
+    QTest::newRow("amount within the limits") << "amount" << "100" << 0 << "95.00" << "5.00" << true;
+    QTest::newRow("to pay above the maximum") << "toPay" << "20000" << 0 << "20400.00" << "400.00" << false;
+    QTest::newRow("to pay just above the maximum") << "toPay" << "1500" << 0 << "1530.00" << "30.00" << false;
+    // The figure follows the digit taken away as well.
+    QTest::newRow("to pay corrected") << "toPay" << "20000" << 1 << "2040.00" << "40.00" << false;
+    QTest::newRow("to pay corrected into the limits") << "toPay" << "4000" << 1 << "408.00" << "8.00" << true;
+}
+
+void TestDefaultPaymentForm::otherEditorShowsTheExactFigure()
+{
+    QFETCH(QString, editor);
+    QFETCH(QString, typed);
+    QFETCH(int, erased);
+    QFETCH(QString, other);
+    QFETCH(QString, commission);
+    QFETCH(bool, enabled);
+
+    Provider provider = plainProvider();
+    provider.maxAmount = 500;
+    PaymentWidget* shown = showOnStack(provider);
+    QVERIFY(shown);
+    enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
+    CommissionCalculatorView* view = amountEditor(shown);
+    const bool amountTyped = editor == QLatin1String("amount");
+    QDoubleSpinBox* typedInto = amountTyped ? view->amountSpinBox() : view->toPaySpinBox();
+    QDoubleSpinBox* counterpart = amountTyped ? view->toPaySpinBox() : view->amountSpinBox();
+    typedInto->setFocus();
+    typedInto->selectAll();
+    QTest::keyClick(typedInto, Qt::Key_Backspace);
+    QTest::keyClicks(typedInto, typed);
+    for (int i = 0; i < erased; ++i)
+        QTest::keyClick(typedInto, Qt::Key_Backspace);
+
+    QCOMPARE(typedInto->text(), typed.left(typed.size() - erased));
+    QCOMPARE(counterpart->text(), other);
+    QCOMPARE(view->commissionText(), QStringLiteral("Commission: ") + commission);
+    QCOMPARE(shown->isButtonEnable(), enabled);
+    QCOMPARE(view->hasAcceptableInput(), enabled);
 }
 
 void TestDefaultPaymentForm::keyboardWalksTheFormInItsOrder()

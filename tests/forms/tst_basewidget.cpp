@@ -48,6 +48,9 @@ private slots:
     void helpRequestCarriesId();
     void helpIdBelowZeroPostsNothing();
     void selectNextFocusesEmptyFieldThenPresses();
+    void escapeAndTabReachTheWayOut_data();
+    void escapeAndTabReachTheWayOut();
+    void scrolledContentGrowsTheForm();
     void contentIsReplacedAndDeleted();
 };
 
@@ -262,18 +265,28 @@ void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
     QSignalSpy main(&form, SIGNAL(buttonClicked()));
     form.selectNext(false);
     QTRY_VERIFY(first->hasFocus());
-    first->setText(QStringLiteral("1"));
     QTest::keyClick(first, Qt::Key_Return);
     QTRY_VERIFY(second->hasFocus());
     QCOMPARE(main.count(), 0);
-    second->setText(QStringLiteral("2"));
     form.selectNext(true);
+    QVERIFY(second->hasFocus());
     QCOMPARE(main.count(), 0);
+    // Past the last empty editor Enter presses the main button: it never
+    // goes back and forth between empty fields the form can do without.
     QTest::keyClick(second, Qt::Key_Return);
     QCOMPARE(main.count(), 1);
+    QVERIFY(second->hasFocus());
 
+    // While the main button cannot be pressed, Enter goes back to the first
+    // empty editor.
     form.setButtonEnable(false);
-    form.selectNext(false);
+    first->setText(QStringLiteral("1"));
+    QTest::keyClick(second, Qt::Key_Return);
+    QCOMPARE(main.count(), 1);
+    QVERIFY(second->hasFocus());
+    first->clear();
+    QTest::keyClick(second, Qt::Key_Return);
+    QTRY_VERIFY(first->hasFocus());
     QCOMPARE(main.count(), 1);
 
     // Enter on a focused side button presses that button, not the main one.
@@ -285,6 +298,62 @@ void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
     QTest::keyClick(leftButton, Qt::Key_Return);
     QCOMPARE(left.count(), 1);
     QCOMPARE(main.count(), 1);
+}
+
+void TestBaseWidget::escapeAndTabReachTheWayOut_data()
+{
+    QTest::addColumn<bool>("closeShown");
+    QTest::addColumn<int>("cancel");
+    // The signal Escape gives; empty: none.
+    QTest::addColumn<QString>("pressed");
+
+    QTest::newRow("close button") << true << int(BaseWidget::CancelButton::Second) << "close";
+    QTest::newRow("question's No") << false << int(BaseWidget::CancelButton::Second) << "second";
+    QTest::newRow("message's Close") << false << int(BaseWidget::CancelButton::Main) << "main";
+    QTest::newRow("nothing to cancel") << false << int(BaseWidget::CancelButton::None) << QString();
+}
+
+void TestBaseWidget::escapeAndTabReachTheWayOut()
+{
+    QFETCH(bool, closeShown);
+    QFETCH(int, cancel);
+    QFETCH(QString, pressed);
+    BaseWidget form;
+    form.setCloseButtonVisible(closeShown);
+    form.setSecondButtonVisible(true);
+    form.setCancelButton(BaseWidget::CancelButton(cancel));
+    QStringList signalled;
+    connect(&form, &BaseWidget::closeButtonClicked, [&signalled] { signalled << QStringLiteral("close"); });
+    connect(&form, &BaseWidget::secondButtonClicked, [&signalled] { signalled << QStringLiteral("second"); });
+    connect(&form, &BaseWidget::buttonClicked, [&signalled] { signalled << QStringLiteral("main"); });
+    form.show();
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QCOMPARE(signalled, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+
+    // The close button is reached by Tab, after the buttons.
+    const QList<QWidget*> order = form.focusOrder();
+    auto* close = form.findChild<QPushButton*>(QStringLiteral("pushButtonClose"));
+    QCOMPARE(order.last(), static_cast<QWidget*>(close));
+    QVERIFY(close->focusPolicy() & Qt::TabFocus);
+    QCOMPARE(order.at(order.size() - 2),
+             static_cast<QWidget*>(form.findChild<QPushButton*>(QStringLiteral("pushButtonMain"))));
+}
+
+void TestBaseWidget::scrolledContentGrowsTheForm()
+{
+    BaseWidget form;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->addWidget(new QLineEdit);
+    form.setContentWidget(content, true);
+    form.show();
+    const int before = form.sizeHint().height();
+
+    // A row shown later (a message under a field, say) asks for room.
+    for (int i = 0; i < 3; ++i)
+        layout->addWidget(new QLineEdit);
+    QTRY_VERIFY(form.sizeHint().height() > before);
 }
 
 void TestBaseWidget::contentIsReplacedAndDeleted()

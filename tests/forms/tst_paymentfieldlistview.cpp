@@ -30,11 +30,13 @@ Field makeField(const QString& name, const QString& type, bool required = false,
     return field;
 }
 
+// As the catalogue gives a list: each entry's key as its name, its text as
+// its value.
 Field cityField()
 {
     Field field = makeField(QStringLiteral("city"), QStringLiteral("list"), true);
-    field.variants = {Attribute(QStringLiteral("Moscow"), QStringLiteral("77")),
-                      Attribute(QStringLiteral("Kazan"), QStringLiteral("16"))};
+    field.variants = {Attribute(QStringLiteral("77"), QStringLiteral("Moscow")),
+                      Attribute(QStringLiteral("16"), QStringLiteral("Kazan"))};
     return field;
 }
 
@@ -56,7 +58,8 @@ private slots:
     void editsAreReportedWithNameAndValue();
     void validityFollowsFieldRules();
     void numberFieldTakesDigitsOnly();
-    void listShowsNamesAndHoldsValues();
+    void listShowsTextsAndHoldsThem();
+    void listWithoutFieldsSaysSo();
     void maskedValues_data();
     void maskedValues();
     void readOnlyLocksEditors();
@@ -161,7 +164,7 @@ void TestPaymentFieldListView::numberFieldTakesDigitsOnly()
     QCOMPARE(view.fields().fieldValue(QStringLiteral("account")), QStringLiteral("12345"));
 }
 
-void TestPaymentFieldListView::listShowsNamesAndHoldsValues()
+void TestPaymentFieldListView::listShowsTextsAndHoldsThem()
 {
     PaymentFieldListView view;
     view.addPaymentField(cityField());
@@ -170,27 +173,42 @@ void TestPaymentFieldListView::listShowsNamesAndHoldsValues()
     CustomComboBox* combo = editor->comboBox();
     QCOMPARE(combo->count(), 2);
     QCOMPARE(combo->itemText(0), QStringLiteral("Moscow"));
+    QCOMPARE(combo->itemText(1), QStringLiteral("Kazan"));
     QVERIFY(combo->isPlaceholderShown());
     QVERIFY(!view.isValid());
 
     QSignalSpy changed(&view, SIGNAL(paymentFieldChanged(QString,QString)));
     combo->setCurrentIndex(1);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.last().at(1).toString(), QStringLiteral("16"));
-    QCOMPARE(editor->paymentField().getCurrentAttributeName(), QStringLiteral("Kazan"));
+    QCOMPARE(changed.last().at(1).toString(), QStringLiteral("Kazan"));
+    QCOMPARE(editor->paymentField().shownValue(), QStringLiteral("Kazan"));
+    QCOMPARE(editor->paymentField().getCurrentAttributeName(), QStringLiteral("16"));
     QVERIFY(view.isValid());
 
-    // A value selects by value, then by name; the default when no value.
-    Field byName = cityField();
-    byName.value = QStringLiteral("Moscow");
+    // A value selects by the entry's value, then by its key; the default
+    // when no value.
+    Field byKey = cityField();
+    byKey.value = QStringLiteral("77");
     Field byDefault = cityField();
     byDefault.defaultValue = QStringLiteral("16");
     PaymentFieldListView other;
-    other.addPaymentField(byName);
-    QCOMPARE(other.fields().at(0).value, QStringLiteral("77"));
+    other.addPaymentField(byKey);
+    QCOMPARE(other.fields().at(0).value, QStringLiteral("Moscow"));
     PaymentFieldListView third;
     third.addPaymentField(byDefault);
-    QCOMPARE(third.fields().at(0).value, QStringLiteral("16"));
+    QCOMPARE(third.fields().at(0).value, QStringLiteral("Kazan"));
+    QCOMPARE(qobject_cast<ListPaymentFieldView*>(third.fieldViews().at(0))->comboBox()->currentText(),
+             QStringLiteral("Kazan"));
+}
+
+void TestPaymentFieldListView::listWithoutFieldsSaysSo()
+{
+    PaymentFieldListView view;
+    view.show();
+    QCOMPARE(view.emptyNote(), QStringLiteral("No fields came for this form: there is nothing to fill in."));
+    QVERIFY(view.isValid());
+    view.addPaymentField(cityField());
+    QVERIFY(view.emptyNote().isEmpty());
 }
 
 void TestPaymentFieldListView::maskedValues_data()

@@ -1,3 +1,4 @@
+#include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/doublespinboxfieldsview.h>
 #include <forms/lowercommissioncalculator.h>
@@ -7,10 +8,13 @@
 
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -69,6 +73,8 @@ private slots:
     void formTakesItsViews();
     void busyFormLocksFieldsAndAmount();
     void payButtonsActOnAmountsAsShown();
+    void formNamesTheFieldMissing_data();
+    void formNamesTheFieldMissing();
 };
 
 void TestPaymentWidget::settersDoNotEmit()
@@ -140,13 +146,23 @@ void TestPaymentWidget::amountEditorFollowsTheScheme()
 
 void TestPaymentWidget::rangesHoldTheValues()
 {
+    // A figure set out of the range shows as it is and is not taken: the
+    // value stays the last one within the range, and nothing can be paid.
     CommissionCalculatorView view(false);
     view.setAmountRange(80, 80);
     view.setAmount(120);
+    QCOMPARE(view.amountSpinBox()->text(), QStringLiteral("120.00"));
     QCOMPARE(view.amount(), 80.0);
+    QVERIFY(!view.hasAcceptableInput());
+    view.setAmount(80);
     view.setToPayRange(0, 50);
     view.setToPay(70);
+    QCOMPARE(view.toPaySpinBox()->text(), QStringLiteral("70.00"));
+    QCOMPARE(view.toPay(), 0.0);
+    QVERIFY(!view.hasAcceptableInput());
+    view.setToPay(50);
     QCOMPARE(view.toPay(), 50.0);
+    QVERIFY(view.hasAcceptableInput());
 }
 
 void TestPaymentWidget::providerTextsAndCommission()
@@ -268,6 +284,49 @@ void TestPaymentWidget::payButtonsActOnAmountsAsShown()
     QVERIFY(row->message().isEmpty());
     form.setButtonEnable(false);
     QVERIFY(!form.isButtonEnable());
+}
+
+void TestPaymentWidget::formNamesTheFieldMissing_data()
+{
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("hint");
+
+    QTest::newRow("nothing entered") << QString() << QString() << "Fill in the field \"Phone number\"";
+    QTest::newRow("phone incomplete") << "916" << QString() << "The field \"Phone number\" needs at least 10 characters";
+    QTest::newRow("second field empty") << "9161234567" << QString() << "Fill in the field \"Account\"";
+    QTest::newRow("all filled") << "9161234567" << "12345" << QString();
+}
+
+void TestPaymentWidget::formNamesTheFieldMissing()
+{
+    QFETCH(QString, phone);
+    QFETCH(QString, account);
+    QFETCH(QString, hint);
+
+    PaymentWidget form;
+    auto* list = new PaymentFieldListView;
+    for (const auto& [name, caption, minimum] : {std::make_tuple("phone", "Phone number", 10),
+                                                 std::make_tuple("account", "Account", 1)}) {
+        Field field;
+        field.name = QLatin1String(name);
+        field.caption = QLatin1String(caption);
+        field.type = QStringLiteral("text");
+        field.required = true;
+        field.minLength = minimum;
+        list->addPaymentField(field);
+    }
+    form.setPaymentFieldListView(list);
+    form.show();
+    QCOMPARE(form.fieldHint(), QStringLiteral("Fill in the field \"Phone number\""));
+
+    // Typed as the operator types.
+    QTest::keyClicks(list->getPaymentFieldViewByName(QStringLiteral("phone"))->findChild<QLineEdit*>(), phone);
+    QTest::keyClicks(list->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>(), account);
+    QCOMPARE(form.fieldHint(), hint);
+    auto* shown = form.findChild<QLabel*>(QStringLiteral("fieldHint"));
+    QVERIFY(shown);
+    QCOMPARE(shown->isVisible(), !hint.isEmpty());
 }
 
 QTEST_MAIN(TestPaymentWidget)

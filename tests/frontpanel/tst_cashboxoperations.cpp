@@ -25,6 +25,7 @@ private slots:
 
     void showsTheBoxAndTheOpenPeriod();
     void cashInIsStoredOnceAndPrinted();
+    void enterCarriesOutTheOperation();
     void cashInNeedsAnAmountAndAName_data();
     void cashInNeedsAnAmountAndAName();
     void refusedCashInIsReported();
@@ -121,6 +122,44 @@ void TestCashBoxOperations::cashInIsStoredOnceAndPrinted()
     QVERIFY(amount->text().isEmpty());
     QVERIFY(!button->isEnabled());
     QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text().contains(QStringLiteral("1\u2009250.50")));
+}
+
+void TestCashBoxOperations::enterCarriesOutTheOperation()
+{
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    QVERIFY(QTest::qWaitForWindowActive(form.data()));
+    auto *amount = form->findChild<QLineEdit *>(QStringLiteral("cashInAmount"));
+    auto *inspector = form->findChild<QLineEdit *>(QStringLiteral("cashInInspector"));
+
+    // Enter in a row not yet filled goes on to its empty field.
+    amount->setFocus();
+    QTest::keyClicks(amount, QStringLiteral("100"));
+    QTest::keyClick(amount, Qt::Key_Return);
+    QVERIFY(inspector->hasFocus());
+    QVERIFY(m_db->cashInCalls.isEmpty());
+    QTest::keyClicks(inspector, QStringLiteral("Ivanov"));
+    QTest::keyClick(inspector, Qt::Key_Return);
+    QCOMPARE(m_db->cashInCalls.size(), 1);
+    QCOMPARE(m_db->cashInCalls.first().amount, 100.0);
+    // The next cash-in starts empty, from its amount.
+    QVERIFY(amount->text().isEmpty());
+    QVERIFY(inspector->text().isEmpty());
+    QVERIFY(amount->hasFocus());
+
+    auto *taker = form->findChild<QLineEdit *>(QStringLiteral("encashmentInspector"));
+    auto *confirm = form->findChild<QPushButton *>(QStringLiteral("confirmEncashmentButton"));
+    taker->setFocus();
+    QTest::keyClicks(taker, QStringLiteral("Petrov"));
+    QTest::keyClick(taker, Qt::Key_Return);
+    QVERIFY(m_db->encashmentCalls.isEmpty());
+    QVERIFY(confirm->isVisible());
+    QVERIFY(confirm->hasFocus());
+    QTest::keyClick(confirm, Qt::Key_Return);
+    QCOMPARE(m_db->encashmentCalls.size(), 1);
+    // Nothing else was pressed on the way: no period report.
+    QCOMPARE(window.calls, (QStringList{QStringLiteral("void"), QStringLiteral("receipt"), QStringLiteral("void"),
+                                        QStringLiteral("receipt")}));
 }
 
 void TestCashBoxOperations::cashInNeedsAnAmountAndAName_data()

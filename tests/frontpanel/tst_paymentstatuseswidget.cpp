@@ -7,6 +7,7 @@
 #include <common/instanceholder.h>
 #include <common/utillity.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +45,8 @@ private slots:
     void providerNameFromTheCatalogue();
     void maskedCardNumbersStayMasked();
     void rowClickAsksForDetails();
+    void rowIsReachedAndOpenedByKeyboard_data();
+    void rowIsReachedAndOpenedByKeyboard();
     void gearAsksForSettings();
     void emptyListReadsAsLoadingThenAsEmpty();
     void refreshReplacesTheRows();
@@ -141,6 +144,39 @@ void TestPaymentStatusesWidget::rowClickAsksForDetails()
     QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
     QCOMPARE(window.id, 31);
     QCOMPARE(window.userId, 8);
+}
+
+void TestPaymentStatusesWidget::rowIsReachedAndOpenedByKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("space") << int(Qt::Key_Space);
+}
+
+void TestPaymentStatusesWidget::rowIsReachedAndOpenedByKeyboard()
+{
+    QFETCH(int, key);
+    PaymentStatusesWidget widget;
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&widget, SIGNAL(showPaymentInfo(qlonglong, int)), &window,
+                                 SLOT(onPayment(qlonglong, int))));
+    widget.updatePaymentStatusWidgets({payment(30, PaymentStateCode::PsComplete, QStringLiteral("1"), 1),
+                                       payment(31, PaymentStateCode::PsPayError, QStringLiteral("2"), 1)});
+    widget.resize(320, 600);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+
+    // Tab goes from the gear to the rows, one after the other.
+    widget.findChild<QToolButton *>(QStringLiteral("settingsButton"))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget.rows().at(0)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget.rows().at(1)));
+    QVERIFY(window.calls.isEmpty());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
+    QCOMPARE(window.id, 31);
 }
 
 void TestPaymentStatusesWidget::gearAsksForSettings()

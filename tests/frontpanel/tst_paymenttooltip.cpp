@@ -101,12 +101,13 @@ void TestPaymentTooltip::actionsFollowTheState_data()
     QTest::addColumn<int>("state");
     QTest::addColumn<QStringList>("actions");
 
-    QTest::newRow("paid") << int(PaymentStateCode::PsComplete)
-                          << QStringList{"copyButton", "duplicateButton", "returnButton"};
+    QTest::newRow("paid") << int(PaymentStateCode::PsComplete) << QStringList{"copyButton", "duplicateButton"};
     QTest::newRow("awaiting result") << int(PaymentStateCode::PsStatus) << QStringList{"refreshStateButton"};
     QTest::newRow("checking") << int(PaymentStateCode::PsPrepared) << QStringList{"refreshStateButton"};
     QTest::newRow("payment failed") << int(PaymentStateCode::PsPayError)
-                                    << QStringList{"retryButton", "duplicateButton"};
+                                    << QStringList{"retryButton", "duplicateButton", "returnButton"};
+    QTest::newRow("failed for another reason") << int(PaymentStateCode::PsError)
+                                               << QStringList{"retryButton", "duplicateButton"};
     QTest::newRow("returned") << int(PaymentStateCode::PsReturned) << QStringList{"returnButton"};
     QTest::newRow("cancelled") << int(PaymentStateCode::PsDeleted) << QStringList{};
 }
@@ -132,7 +133,7 @@ void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers_data()
                                << QByteArray(SIGNAL(duplicatePayment(qlonglong, int)));
     QTest::newRow("receipt copy") << int(PaymentStateCode::PsComplete) << "copyButton"
                                   << QByteArray(SIGNAL(makeCheckCopy(qlonglong, int)));
-    QTest::newRow("refund") << int(PaymentStateCode::PsComplete) << "returnButton"
+    QTest::newRow("refund") << int(PaymentStateCode::PsPayError) << "returnButton"
                             << QByteArray(SIGNAL(returnPayment(qlonglong, int)));
     QTest::newRow("refresh") << int(PaymentStateCode::PsStatusChecking) << "refreshStateButton"
                              << QByteArray(SIGNAL(updatePaymentState(qlonglong, int)));

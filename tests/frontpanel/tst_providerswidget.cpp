@@ -71,6 +71,7 @@ private slots:
     void filterStaysWhenTheListIsReplaced();
     void pagesFollowTheWidgetSize();
     void keystrokeRedrawsThePageOnce();
+    void tileClickNamesItsProvider_data();
     void tileClickNamesItsProvider();
     void searchFocusSwitchesTheKeysOff();
     void digitKeyPicksATileOfThePage();
@@ -217,8 +218,17 @@ void TestProvidersWidget::keystrokeRedrawsThePageOnce()
         QCOMPARE(counter.paints.value(tile), 1);
 }
 
+void TestProvidersWidget::tileClickNamesItsProvider_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("click") << 0;
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("space") << int(Qt::Key_Space);
+}
+
 void TestProvidersWidget::tileClickNamesItsProvider()
 {
+    QFETCH(int, key);
     ProvidersWidget widget;
     widget.addProviderList(catalogue());
     SignalRecorder window;
@@ -226,7 +236,14 @@ void TestProvidersWidget::tileClickNamesItsProvider()
                                  SLOT(onProvider(Provider))));
     widget.show();
 
-    QTest::mouseClick(widget.tiles().at(1), Qt::LeftButton);
+    ProviderTile *tile = widget.tiles().at(1);
+    if (key == 0) {
+        QTest::mouseClick(tile, Qt::LeftButton);
+    } else {
+        // Tab reaches a tile; the key opens it.
+        QVERIFY(tile->focusPolicy() & Qt::TabFocus);
+        QTest::keyClick(tile, Qt::Key(key));
+    }
 
     QCOMPARE(window.calls, QStringList{QStringLiteral("provider")});
     QCOMPARE(window.provider.providerId, QStringLiteral("beeline"));

@@ -69,7 +69,9 @@ private slots:
     void cashRowAsksForItsDetails_data();
     void cashRowAsksForItsDetails();
     void reversedPeriodIsPutRight();
+    void backClosesTheReport_data();
     void backClosesTheReport();
+    void enterOpensTheCurrentRow();
     void withoutDatabaseTheReportIsEmpty();
 
 private:
@@ -280,16 +282,49 @@ void TestReportWidget::reversedPeriodIsPutRight()
     QCOMPARE(m_db->operationQueries.first().second.date(), QDate(2024, 5, 10));
 }
 
+void TestReportWidget::backClosesTheReport_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("back button") << false;
+    QTest::newRow("escape") << true;
+}
+
 void TestReportWidget::backClosesTheReport()
 {
+    QFETCH(bool, byKey);
     ReportWidget report;
     SignalRecorder window;
     QVERIFY(SignalRecorder::link(&report, SIGNAL(closeReport()), &window, SLOT(onVoid())));
     report.show();
 
-    QTest::mouseClick(report.findChild<QPushButton *>(QStringLiteral("closeReportButton")), Qt::LeftButton);
+    if (byKey)
+        QTest::keyClick(report.table(), Qt::Key_Escape);
+    else
+        QTest::mouseClick(report.findChild<QPushButton *>(QStringLiteral("closeReportButton")), Qt::LeftButton);
 
     QCOMPARE(window.calls, QStringList{QStringLiteral("void")});
+}
+
+void TestReportWidget::enterOpensTheCurrentRow()
+{
+    m_db->payments = {payment(9, QStringLiteral("mts"), PaymentStateCode::PsComplete, 1, 0),
+                      payment(8, QStringLiteral("mts"), PaymentStateCode::PsPayError, 1, 0)};
+    ReportWidget report;
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&report, SIGNAL(showPaymentInfo(qlonglong, int)), &window,
+                                 SLOT(onPayment(qlonglong, int))));
+    report.resize(1280, 800);
+    report.show();
+    QVERIFY(QTest::qWaitForWindowActive(&report));
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    report.table()->setFocus();
+    report.table()->setCurrentCell(0, 0);
+
+    QTest::keyClick(report.table(), Qt::Key_Down);
+    QTest::keyClick(report.table(), Qt::Key_Return);
+
+    QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
+    QCOMPARE(window.id, 8);
 }
 
 void TestReportWidget::withoutDatabaseTheReportIsEmpty()

@@ -13,6 +13,7 @@
 #include <QMetaEnum>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -79,6 +80,9 @@ private slots:
     void failedStoreKeepsTheFormOpen();
     void withoutSettingsNothingCanBeSaved();
     void replacedSecretReachesTheSettingsFile();
+    void skinsAreShownByName_data();
+    void skinsAreShownByName();
+    void tabFollowsThePage();
 
 private:
     QTemporaryDir m_home;
@@ -121,6 +125,7 @@ void TestSettingsWidget::everyWayOutClosesTheForm_data()
     QTest::newRow("save") << "pushButtonMain";
     QTest::newRow("cancel") << "pushButtonSecond";
     QTest::newRow("close") << "pushButtonClose";
+    QTest::newRow("escape") << QString();
 }
 
 void TestSettingsWidget::everyWayOutClosesTheForm()
@@ -131,7 +136,10 @@ void TestSettingsWidget::everyWayOutClosesTheForm()
     // The main window and the start-up connect by signature text.
     QVERIFY(SignalRecorder::link(&form, SIGNAL(closeSettings()), &window, SLOT(onVoid())));
 
-    form.findChild<QPushButton *>(button)->click();
+    if (button.isEmpty())
+        QTest::keyClick(&form, Qt::Key_Escape);
+    else
+        form.findChild<QPushButton *>(button)->click();
 
     QCOMPARE(window.calls, QStringList{QStringLiteral("void")});
     QVERIFY(m_settings->stores.isEmpty());
@@ -282,6 +290,67 @@ void TestSettingsWidget::replacedSecretReachesTheSettingsFile()
     QCOMPARE(IniSetting().getValue(SettingKey::ProxyPassword), QStringLiteral("new-secret"));
     SettingsWidget again(true, nullptr);
     QVERIFY(qobject_cast<QLineEdit *>(again.editor(SettingKey::ProxyPassword))->text().isEmpty());
+}
+
+void TestSettingsWidget::skinsAreShownByName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    // The stored value; empty when nothing is stored.
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("unchanged") << "Dark" << QString();
+    QTest::newRow("another skin") << "Light" << ":/skins/new.qs";
+    QTest::newRow("a file of its own") << "/home/point/skin.qs" << "/home/point/skin.qs";
+}
+
+void TestSettingsWidget::skinsAreShownByName()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, stored);
+    SettingsWidget form(true, nullptr);
+    auto *skin = qobject_cast<QComboBox *>(form.editor(SettingKey::Skin));
+    QVERIFY(skin);
+    QCOMPARE(skin->currentText(), QStringLiteral("Dark"));
+    for (int i = 0; i < skin->count(); ++i)
+        QVERIFY2(!skin->itemText(i).contains(QLatin1Char(':')), qPrintable(skin->itemText(i)));
+
+    skin->setCurrentText(chosen);
+    QVERIFY(form.save());
+    QList<QPair<SettingKey::Id, QString>> expected;
+    if (!stored.isEmpty())
+        expected << qMakePair(SettingKey::Skin, stored);
+    QCOMPARE(m_settings->stores, expected);
+}
+
+void TestSettingsWidget::tabFollowsThePage()
+{
+    SettingsWidget form(true, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *pages = form.findChild<QTabWidget *>();
+    QVERIFY(pages);
+    const QList<QWidget *> order = form.focusOrder();
+    // The tabs, the fields of the page shown, Cancel, Save, then the close button.
+    const QList<QWidget *> shown = [&order] {
+        QList<QWidget *> widgets;
+        for (QWidget *widget : order) {
+            if (widget->isVisible())
+                widgets << widget;
+        }
+        return widgets;
+    }();
+    QCOMPARE(shown.first(), static_cast<QWidget *>(pages->tabBar()));
+    QCOMPARE(shown.at(1), form.editor(SettingKey::GatewayUrl));
+    QCOMPARE(shown.at(shown.size() - 3), static_cast<QWidget *>(formButton(&form, "pushButtonSecond")));
+    QCOMPARE(shown.at(shown.size() - 2), static_cast<QWidget *>(formButton(&form, "pushButtonMain")));
+    QCOMPARE(shown.last(), static_cast<QWidget *>(formButton(&form, "pushButtonClose")));
+
+    // Tab walks it so: from the last field of the page to Cancel.
+    QWidget *lastField = shown.at(shown.size() - 4);
+    lastField->setFocus();
+    QTRY_VERIFY(lastField->hasFocus());
+    QTest::keyClick(lastField, Qt::Key_Tab);
+    QVERIFY(formButton(&form, "pushButtonSecond")->hasFocus());
 }
 
 QTEST_MAIN(TestSettingsWidget)

@@ -244,9 +244,11 @@ void TestReceiptText::storedPayment()
     Provider provider;
     provider.providerId = QStringLiteral("p1");
     provider.name = QStringLiteral("Water");
-    Field list = field(QStringLiteral("tariff"), QStringLiteral("Tariff"), QStringLiteral("list"), QStringLiteral("2"));
-    list.variants = AttributeList{Attribute(QStringLiteral("Day"), QStringLiteral("1")),
-                                  Attribute(QStringLiteral("Night"), QStringLiteral("2"))};
+    // A list prints its entry's text (the entry's value; its name is the key).
+    Field list = field(QStringLiteral("tariff"), QStringLiteral("Tariff"), QStringLiteral("list"),
+                       QStringLiteral("Night"));
+    list.variants = AttributeList{Attribute(QStringLiteral("1"), QStringLiteral("Day")),
+                                  Attribute(QStringLiteral("2"), QStringLiteral("Night"))};
     provider.fields.addField(field(QStringLiteral("account"), QStringLiteral("Account"), QStringLiteral("number"),
                                    QStringLiteral("123")));
     provider.fields.addField(list);

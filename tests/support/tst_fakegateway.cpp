@@ -1,3 +1,4 @@
+#include <fakegateway/demogateway.h>
 #include <fakegateway/fakegateway.h>
 #include <fakegateway/signedrequest.h>
 
@@ -13,13 +14,17 @@
 #include <gatewire/disposablecodecommand.h>
 #include <gatewire/disposablecoderesult.h>
 #include <gatewire/findmoneytransfercommand.h>
+#include <gatewire/findmoneytransferresult.h>
 #include <gatewire/findpersoncommand.h>
 #include <gatewire/getvoucherscommand.h>
+#include <gatewire/getvouchersresult.h>
 #include <gatewire/identificationcommand.h>
+#include <gatewire/identificationresult.h>
 #include <gatewire/initcommand.h>
 #include <gatewire/initresult.h>
 #include <gatewire/maxidcommand.h>
 #include <gatewire/moneytransfercoderemindcommand.h>
+#include <gatewire/moneytransfercoderemindresult.h>
 #include <gatewire/paycommand.h>
 #include <gatewire/paymentstatus.h>
 #include <gatewire/providerlistcommand.h>
@@ -31,9 +36,12 @@
 #include <gatewire/rsakey.h>
 #include <gatewire/statuscommand.h>
 
+#include <QDirIterator>
 #include <QDomDocument>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPluginLoader>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -198,6 +206,40 @@ AbstractCommand *makeCommand(const QString &name)
     return nullptr;
 }
 
+// The payment schemes the program's plug-in folder holds, by the names
+// their metadata declare, without loading them.
+QStringList installedPaymentSchemes()
+{
+    QStringList schemes;
+    QDirIterator libraries(QDir(qEnvironmentVariable("TELLARY_BUILD_DIR")).filePath(QStringLiteral("bin/plugins")),
+                           { QStringLiteral("*.so") }, QDir::Files);
+    while (libraries.hasNext()) {
+        const QJsonObject metaData =
+            QPluginLoader(libraries.next()).metaData().value(QStringLiteral("MetaData")).toObject();
+        if (metaData.value(QStringLiteral("type")).toString() == QLatin1String("payscheme"))
+            schemes << metaData.value(QStringLiteral("name")).toString();
+    }
+    return schemes;
+}
+
+bool isRussian(const QString &text)
+{
+    for (const QChar character : text) {
+        if (character.script() == QChar::Script_Cyrillic)
+            return true;
+    }
+    return false;
+}
+
+QString parameter(const PaymentStatus &status, const QString &name)
+{
+    for (const Attribute &attribute : status.parameters) {
+        if (attribute.name == name)
+            return attribute.value;
+    }
+    return QString();
+}
+
 } // namespace
 
 class TestFakeGateway : public QObject
@@ -225,6 +267,8 @@ private slots:
     void servesFiles();
     void learnsKeysFromAFolder();
     void serverProgramPrintsItsUrl();
+    void demoHasAProviderForEveryScheme();
+    void demoAnswersWhatItsSchemesAsk();
 
 private:
     AuthInfo auth(const QSharedPointer<RsaKey> &key, const QString &login = QStringLiteral("anna")) const;
@@ -850,6 +894,136 @@ void TestFakeGateway::serverProgramPrintsItsUrl()
 
     server.terminate();
     QVERIFY(server.waitForFinished(10000));
+}
+
+void TestFakeGateway::demoHasAProviderForEveryScheme()
+{
+    QString error;
+    QVERIFY2(DemoGateway::apply(*m_gateway, &error), qPrintable(error));
+    Response list;
+    ProviderListResult *catalogue = parse<ProviderListResult>(
+        post(m_gateway->url(), request(makeCommand(QStringLiteral("provlist")))), CommandType::ProviderList, list);
+    QVERIFY(catalogue);
+
+    QStringList offered;
+    for (const Provider &provider : catalogue->providers) {
+        offered << provider.paySchemas;
+        QVERIFY2(isRussian(provider.name), qPrintable(provider.name));
+        for (const Field &field : provider.fields)
+            QVERIFY2(isRussian(field.caption), qPrintable(provider.providerId + QLatin1Char('.') + field.name));
+    }
+    for (const Group &group : catalogue->groups)
+        QVERIFY2(isRussian(group.name), qPrintable(group.name));
+
+    // Every scheme a provider can name; the others are started by the flows
+    // that own them.
+    const QStringList serviceFlows{ QStringLiteral("refund"), QStringLiteral("identification"),
+                                    QStringLiteral("checkidentification"), QStringLiteral("checkordalis"),
+                                    QStringLiteral("input_image") };
+    const QStringList installed = installedPaymentSchemes();
+    QVERIFY2(installed.size() > serviceFlows.size(), qPrintable(installed.join(QLatin1Char(' '))));
+    for (const QString &scheme : installed) {
+        if (!serviceFlows.contains(scheme))
+            QVERIFY2(offered.contains(scheme), qPrintable(scheme));
+    }
+
+    // Each provider with its commission and its rate.
+    Response commissions;
+    CommissionsResult *commissionList = parse<CommissionsResult>(
+        post(m_gateway->url(), request(new CommissionCommand)), CommandType::Commissions, commissions);
+    QVERIFY(commissionList);
+    QCOMPARE(commissionList->commissions.size(), catalogue->providers.size());
+    Response rates;
+    RatesResult *rateList =
+        parse<RatesResult>(post(m_gateway->url(), request(new RatesCommand)), CommandType::Rates, rates);
+    QVERIFY(rateList);
+    QCOMPARE(rateList->rates.size(), catalogue->providers.size());
+}
+
+void TestFakeGateway::demoAnswersWhatItsSchemesAsk()
+{
+    QString error;
+    QVERIFY2(DemoGateway::apply(*m_gateway, &error), qPrintable(error));
+
+    Response vouchers;
+    GetVouchersResult *offer = parse<GetVouchersResult>(
+        post(m_gateway->url(), request(makeCommand(QStringLiteral("vouchers")))), CommandType::Vouchers, vouchers);
+    QVERIFY(offer);
+    QCOMPARE(offer->vouchers.size(), 3);
+    QCOMPARE(offer->vouchers.first().name, QStringLiteral("100"));
+
+    Response identification;
+    IdentificationResult *person = parse<IdentificationResult>(
+        post(m_gateway->url(), request(makeCommand(QStringLiteral("identification")))), CommandType::Identification,
+        identification);
+    QVERIFY(person);
+    QVERIFY(!person->missingFields.isEmpty());
+    for (const Field &field : person->missingFields)
+        QVERIFY2(isRussian(field.caption), qPrintable(field.name));
+    QVERIFY(!person->personId.isEmpty());
+
+    Response transfers;
+    FindMoneyTransferResult *found = parse<FindMoneyTransferResult>(
+        post(m_gateway->url(), request(makeCommand(QStringLiteral("moneytransfers")))), CommandType::FindMoneyTransfer,
+        transfers);
+    QVERIFY(found);
+    QVERIFY(found->xml.contains(QLatin1String("<moneyTransfer ")));
+    Response code;
+    QVERIFY(parse<MoneyTransferCodeRemindResult>(post(m_gateway->url(), request(makeCommand(QStringLiteral("coderemind")))),
+                                                 CommandType::MoneyTransferCodeRemind, code));
+
+    // A check finds the contract; the payment of the same provider brings
+    // what the payment's scheme prints.
+    auto *check = new CheckCommand;
+    check->payment = paymentInfo(31, QStringLiteral("501"));
+    Response contract;
+    PaymentStatus *checked =
+        parse<PaymentStatus>(post(m_gateway->url(), request(check)), CommandType::Check, contract);
+    QVERIFY(checked);
+    QCOMPARE(parameter(*checked, QStringLiteral("dogovor_surname")), QStringLiteral("Петров"));
+    auto *vendCheck = new CheckCommand;
+    vendCheck->payment = paymentInfo(32, QStringLiteral("204"));
+    Response arrears;
+    PaymentStatus *vendChecked =
+        parse<PaymentStatus>(post(m_gateway->url(), request(vendCheck)), CommandType::Check, arrears);
+    QVERIFY(vendChecked);
+    QVERIFY(!parameter(*vendChecked, QStringLiteral("Arrears")).isEmpty());
+    QVERIFY(parameter(*vendChecked, QStringLiteral("Token")).isEmpty());
+    auto *vend = new CashinCommand;
+    vend->payment = paymentInfo(33, QStringLiteral("204"));
+    Response paid;
+    PaymentStatus *vended = parse<PaymentStatus>(post(m_gateway->url(), request(vend)), CommandType::Cashin, paid);
+    QVERIFY(vended);
+    QCOMPARE(parameter(*vended, QStringLiteral("Utility")), QStringLiteral("Eskom"));
+    QVERIFY(parameter(*vended, QStringLiteral("Arrears")).isEmpty());
+    auto *bills = new CheckCommand;
+    bills->payment = paymentInfo(34, QStringLiteral("401"));
+    Response charges;
+    PaymentStatus *billsFound =
+        parse<PaymentStatus>(post(m_gateway->url(), request(bills)), CommandType::Check, charges);
+    QVERIFY(billsFound);
+    QVERIFY(QJsonDocument::fromJson(parameter(*billsFound, QStringLiteral("charges")).toUtf8()).isArray());
+
+    // The account the demo's providers do not know: refused after the cash
+    // was taken, so the payment can be refunded.
+    auto *unknown = new CashinCommand;
+    unknown->payment = paymentInfo(35);
+    unknown->payment.fields = FieldList();
+    unknown->payment.fields.addField(field(QStringLiteral("account"), QStringLiteral("9990000000")));
+    Response refusal;
+    PaymentStatus *refused =
+        parse<PaymentStatus>(post(m_gateway->url(), request(unknown)), CommandType::Cashin, refusal);
+    QVERIFY(refused);
+    QCOMPARE(refused->result.code, PaymentResultCode::WrongAccount);
+    QVERIFY(refused->result.fatal);
+    QVERIFY(isRussian(refused->result.description));
+    QVERIFY(!m_gateway->findPayment(77, QStringLiteral("anna"), 35));
+
+    // The outside check service's answers are JSON arrays.
+    const QHash<QString, QByteArray> service = DemoGateway::checkServiceAnswers();
+    QCOMPARE(service.size(), 2);
+    for (const QByteArray &answer : service)
+        QVERIFY2(QJsonDocument::fromJson(answer).isArray(), answer.constData());
 }
 
 QTEST_MAIN(TestFakeGateway)

@@ -20,6 +20,10 @@ QPushButton:disabled {
     color: rgb(150, 150, 150);
     background-color: rgb(70, 70, 75);
 }
+/* The button Enter or Space would press. */
+QPushButton:focus {
+    border: 2px solid rgb(255, 200, 80);
+}
 QLineEdit, QComboBox {
     min-height: 28px;
     border: 1px solid rgb(90, 90, 95);

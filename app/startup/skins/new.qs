@@ -19,6 +19,10 @@ QPushButton {
 QPushButton:disabled {
     background-color: rgb(170, 180, 190);
 }
+/* The button Enter or Space would press. */
+QPushButton:focus {
+    border: 2px solid rgb(255, 170, 0);
+}
 QLineEdit, QComboBox {
     min-height: 28px;
     border: 1px solid rgb(190, 190, 190);

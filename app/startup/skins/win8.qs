@@ -17,6 +17,10 @@ QPushButton {
 QPushButton:disabled {
     background-color: rgb(180, 180, 180);
 }
+/* The button Enter or Space would press. */
+QPushButton:focus {
+    border: 2px solid rgb(255, 170, 0);
+}
 QLineEdit, QComboBox {
     min-height: 30px;
     border: 1px solid rgb(160, 160, 160);

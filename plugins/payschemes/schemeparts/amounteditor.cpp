@@ -15,10 +15,14 @@ void update(AbstractPaymentProcess& process, AbstractCommissionCalculatorView* v
     view->setAmountRange(minimum, maximum);
     view->setToPayRange(lower.toPayFor(minimum), lower.toPayFor(maximum));
 
+    // An amount the program puts in goes on the limits; the counterpart of
+    // one the operator typed is exact, whatever the limits: the editors then
+    // show why it cannot be paid.
     double value = amount;
-    if (minimum > amount)
+    const bool programsAmount = writeAmount && writeToPay;
+    if (programsAmount && minimum > amount)
         value = minimum;
-    else if (amount > maximum)
+    else if (programsAmount && amount > maximum)
         value = maximum;
     const double toPay = lower.toPayFor(value);
 

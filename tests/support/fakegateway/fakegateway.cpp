@@ -149,6 +149,17 @@ void FakeGateway::setPaymentParameters(const QString &provider, const QList<QPai
     m_desk.ledger().setParameters(provider, parameters);
 }
 
+void FakeGateway::refuseFieldValue(const QString &field, const QString &value, PaymentResultCode::CodeId code,
+                                   const QString &description)
+{
+    m_desk.ledger().refuseFieldValue(field, value, code, description);
+}
+
+void FakeGateway::setCheckParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters)
+{
+    m_desk.ledger().setCheckParameters(provider, parameters);
+}
+
 void FakeGateway::refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal,
                                      const QString &description)
 {

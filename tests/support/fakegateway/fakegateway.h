@@ -79,9 +79,16 @@ public:
     void setStatusQueriesBeforeCompletion(int count);
     void refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal = true,
                             const QString &description = QStringLiteral("Payment refused"));
+    // Checks and cash-ins whose field holds that value are refused, fatally,
+    // with the code (and the description).
+    void refuseFieldValue(const QString &field, const QString &value, PaymentResultCode::CodeId code,
+                          const QString &description);
     // Payments of the provider registered from now on are answered with
     // these payment parameters (name and value).
     void setPaymentParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters);
+    // Checks of the provider registered from now on are answered with these
+    // instead.
+    void setCheckParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters);
 
     // Scripts for the next requests.
     // Answered with this HTTP status and a small HTML body.

@@ -1,7 +1,10 @@
 // The fake gateway as a program of its own, for the demo run and for trying
 // the workstation by hand. It prints the gateway URL as its first line.
 
+#include "demogateway.h"
 #include "fakegateway.h"
+
+#include <fakecheckservice/fakecheckservice.h>
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,6 +50,11 @@ bool configure(const QCommandLineParser &parser, TestSupport::FakeGateway &gatew
             return fail(QStringLiteral("--password wants LOGIN=PASSWORD"));
         gateway.setOperatorPassword(pair.left(equals), pair.mid(equals + 1));
     }
+    if (parser.isSet(QStringLiteral("demo"))) {
+        QString error;
+        if (!TestSupport::DemoGateway::apply(gateway, &error))
+            return fail(QStringLiteral("demo: %1").arg(error));
+    }
     if (parser.isSet(QStringLiteral("catalogue"))) {
         QByteArray catalogue;
         QString error;
@@ -64,6 +72,25 @@ bool configure(const QCommandLineParser &parser, TestSupport::FakeGateway &gatew
     if (parser.isSet(QStringLiteral("status-queries")))
         gateway.setStatusQueriesBeforeCompletion(parser.value(QStringLiteral("status-queries")).toInt());
     return true;
+}
+
+bool writeUrl(const QString &path, const QByteArray &url)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(url + '\n') < 0)
+        return fail(QStringLiteral("cannot write %1").arg(file.fileName()));
+    return true;
+}
+
+// The outside check service of the demo, beside the gateway.
+bool startCheckService(TestSupport::FakeCheckService &service, const QString &urlFile)
+{
+    const QHash<QString, QByteArray> answers = TestSupport::DemoGateway::checkServiceAnswers();
+    for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer)
+        service.setAnswer(answer.key(), TestSupport::FakeCheckService::json(answer.value()));
+    if (!service.start())
+        return fail(QStringLiteral("the check service cannot listen"));
+    return urlFile.isEmpty() || writeUrl(urlFile, service.baseUrl().toUtf8());
 }
 
 } // namespace
@@ -91,9 +118,12 @@ int main(int argc, char *argv[])
           QStringLiteral("An operator's password: requests of that login are refused unless they carry its "
                          "digest (repeatable; without it any password is accepted)."),
           QStringLiteral("login=password") },
+        { QStringLiteral("demo"),
+          QStringLiteral("The demo: its Russian catalogue with a provider for every payment scheme, the answers "
+                         "those schemes ask for, and the outside check service beside the gateway.") },
         { QStringLiteral("catalogue"),
           QStringLiteral("Catalogue file: a root element holding \"provlist\" and optionally \"comissions\" "
-                         "and \"rates\"; \"{base}\" stands for the server address."),
+                         "and \"rates\"; \"{base}\" stands for the server address. Replaces the demo's."),
           QStringLiteral("file") },
         { QStringLiteral("files"), QStringLiteral("Folder served to GET requests (versions.xml, logos, archives)."),
           QStringLiteral("folder") },
@@ -107,6 +137,8 @@ int main(int argc, char *argv[])
           QStringLiteral("count") },
         { QStringLiteral("url-file"), QStringLiteral("Also write the gateway URL to this file."),
           QStringLiteral("file") },
+        { QStringLiteral("check-url-file"),
+          QStringLiteral("With --demo: write the check service's address to this file."), QStringLiteral("file") },
     });
     parser.process(app);
 
@@ -125,14 +157,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    TestSupport::FakeCheckService checkService;
+    if (parser.isSet(QStringLiteral("demo"))
+        && !startCheckService(checkService, parser.value(QStringLiteral("check-url-file"))))
+        return 1;
+
     const QByteArray url = gateway.url().toString().toUtf8();
-    if (parser.isSet(QStringLiteral("url-file"))) {
-        QFile file(parser.value(QStringLiteral("url-file")));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(url + '\n') < 0) {
-            fail(QStringLiteral("cannot write %1").arg(file.fileName()));
-            return 2;
-        }
-    }
+    if (parser.isSet(QStringLiteral("url-file")) && !writeUrl(parser.value(QStringLiteral("url-file")), url))
+        return 2;
     std::fputs(url.constData(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);

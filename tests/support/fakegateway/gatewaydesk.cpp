@@ -129,6 +129,8 @@ QByteArray GatewayDesk::handle(const QByteArray &body, const QString &baseUrl, c
         return record->reply;
     };
 
+    // Refusals speak the operator's language, as the program asks for it
+    // ("Accept-Language: ru").
     SignedRequest request;
     if (!request.parse(body))
         return reply(QString(), RequestResultCode::WrongRequest, true, request.error());
@@ -141,15 +143,15 @@ QByteArray GatewayDesk::handle(const QByteArray &body, const QString &baseUrl, c
 
     Entry *entry = lookup(request.login);
     if (!entry)
-        return reply(request.guid, RequestResultCode::AuthorizationError, true, QStringLiteral("Unknown operator"));
+        return reply(request.guid, RequestResultCode::AuthorizationError, true, QStringLiteral("Оператор не найден"));
     record->signatureValid = request.verify(*entry->key);
     if (!record->signatureValid)
-        return reply(request.guid, RequestResultCode::WrongSignature, true, QStringLiteral("Wrong signature"));
+        return reply(request.guid, RequestResultCode::WrongSignature, true, QStringLiteral("Подпись запроса неверна"));
     const FakeOperator &account = entry->account;
     if ((!account.password.isEmpty() && passwordDigest(account.password) != request.password)
         || (account.pointId != 0 && account.pointId != request.pointId))
         return reply(request.guid, RequestResultCode::AuthorizationError, true,
-                     QStringLiteral("Wrong login, password or point"));
+                     QStringLiteral("Неверный логин, пароль или номер точки"));
 
     if (forced)
         return reply(request.guid, forced->code, forced->fatal, forced->description);

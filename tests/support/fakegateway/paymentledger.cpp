@@ -83,6 +83,27 @@ void PaymentLedger::refuseNext(int count, PaymentResultCode::CodeId code, bool f
         m_refusals.append({ code, fatal, description });
 }
 
+void PaymentLedger::refuseFieldValue(const QString &field, const QString &value, PaymentResultCode::CodeId code,
+                                     const QString &description)
+{
+    m_fieldRefusals.insert(qMakePair(field, value), { code, true, description });
+}
+
+bool PaymentLedger::refusedByField(const QDomElement &payment, Answer &answer) const
+{
+    for (QDomElement field = payment.firstChildElement(QStringLiteral("field")); !field.isNull();
+         field = field.nextSiblingElement(QStringLiteral("field"))) {
+        const auto refusal = m_fieldRefusals.constFind(qMakePair(field.attribute(QStringLiteral("name")), field.text()));
+        if (refusal == m_fieldRefusals.constEnd())
+            continue;
+        answer.result = refusal->code;
+        answer.fatal = refusal->fatal;
+        answer.description = refusal->description;
+        return true;
+    }
+    return false;
+}
+
 FakePayment *PaymentLedger::find(int pointId, const QString &login, qlonglong id)
 {
     for (FakePayment &payment : m_payments) {
@@ -112,6 +133,8 @@ PaymentLedger::Answer PaymentLedger::registerPayment(int pointId, const QString 
         answer.description = QStringLiteral("Provider %1 not found").arg(provider);
         return answer;
     }
+    if (refusedByField(payment, answer))
+        return answer;
 
     FakePayment record;
     record.pointId = pointId;
@@ -127,7 +150,8 @@ PaymentLedger::Answer PaymentLedger::registerPayment(int pointId, const QString 
     for (QDomElement field = payment.firstChildElement(QStringLiteral("field")); !field.isNull();
          field = field.nextSiblingElement(QStringLiteral("field")))
         record.fields.append(qMakePair(field.attribute(QStringLiteral("name")), field.text()));
-    record.parameters = m_parameters.value(provider);
+    record.parameters = checkOnly && m_checkParameters.contains(provider) ? m_checkParameters.value(provider)
+                                                                          : m_parameters.value(provider);
     record.registeredBy = checkOnly ? QStringLiteral("check") : QStringLiteral("cashin");
     record.postDate = QDateTime::currentDateTime();
     record.requests = 1;

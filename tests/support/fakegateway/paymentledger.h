@@ -52,6 +52,16 @@ public:
     {
         m_parameters.insert(provider, parameters);
     }
+    // Checks of the provider registered from now on carry these instead
+    // (what a check finds, say, where its payment answers with a receipt).
+    void setCheckParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters)
+    {
+        m_checkParameters.insert(provider, parameters);
+    }
+    // Checks and cash-ins whose field of that name holds that value are
+    // refused, fatally, with the code: an account the provider does not know.
+    void refuseFieldValue(const QString &field, const QString &value, PaymentResultCode::CodeId code,
+                          const QString &description);
     // Decides whether a provider id is in the catalogue; unknown providers
     // are refused.
     void setProviderCheck(std::function<bool(const QString &)> isKnown) { m_isKnownProvider = std::move(isKnown); }
@@ -67,14 +77,18 @@ private:
     FakePayment *find(int pointId, const QString &login, qlonglong id);
     Answer registerPayment(int pointId, const QString &login, const QDomElement &payment, bool checkOnly);
     bool takeRefusal(Answer &answer);
+    bool refusedByField(const QDomElement &payment, Answer &answer) const;
     // Paid, or in progress for the configured number of status queries.
     void startPaying(FakePayment &payment, Answer &answer);
 
     QList<FakePayment> m_payments;
     QList<Refusal> m_refusals;
+    // Refusals by field name and value.
+    QHash<QPair<QString, QString>, Refusal> m_fieldRefusals;
     qlonglong m_nextServerId = 7000001;
     int m_statusQueries = 0;
     QHash<QString, QList<QPair<QString, QString>>> m_parameters;
+    QHash<QString, QList<QPair<QString, QString>>> m_checkParameters;
     std::function<bool(const QString &)> m_isKnownProvider;
 };
 

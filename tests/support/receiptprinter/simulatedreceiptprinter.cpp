@@ -83,6 +83,7 @@ bool SimulatedReceiptPrinter::enable()
 
 void SimulatedReceiptPrinter::disable()
 {
+    m_checkOpen = false;
     closeReceipt();
     m_isEnable = false;
 }
@@ -117,6 +118,151 @@ bool SimulatedReceiptPrinter::cut()
     return true;
 }
 
+bool SimulatedReceiptPrinter::openSession()
+{
+    return true;
+}
+
+bool SimulatedReceiptPrinter::openCheck(bool forSale)
+{
+    if (!m_isEnable) {
+        m_lastPrinterError = ConnectionError;
+        return false;
+    }
+    if (m_checkOpen) {
+        m_lastPrinterError = CheckOpenedError;
+        return false;
+    }
+    // A plain receipt left open ends where the document begins.
+    closeReceipt();
+    if (!openReceipt()) {
+        m_lastPrinterError = UnknowError;
+        return false;
+    }
+    m_checkOpen = true;
+    m_sale = forSale;
+    m_lastPrinterError = NoneError;
+    return true;
+}
+
+bool SimulatedReceiptPrinter::registration(QString itemName, QString price, int quantity)
+{
+    return checkIsOpen()
+        && write(QStringLiteral("--------------------------------\nКАССОВЫЙ ЧЕК. ПРИХОД\n%1\n%2 x %3\n")
+                     .arg(itemName, QString::number(quantity), price));
+}
+
+bool SimulatedReceiptPrinter::setCustomerEmailOrPhone(QString emailOrPhone)
+{
+    if (!checkIsOpen())
+        return false;
+    return emailOrPhone.isEmpty() || write(QStringLiteral("Покупатель: %1\n").arg(emailOrPhone));
+}
+
+bool SimulatedReceiptPrinter::payment(QString summ)
+{
+    return checkIsOpen() && write(QStringLiteral("ИТОГ =%1\nНАЛИЧНЫМИ =%1\n").arg(summ));
+}
+
+bool SimulatedReceiptPrinter::cancelCheck()
+{
+    if (!m_checkOpen)
+        return true;
+    const bool written = write(QStringLiteral("ЧЕК АННУЛИРОВАН\n"));
+    m_checkOpen = false;
+    closeReceipt();
+    return written;
+}
+
+bool SimulatedReceiptPrinter::closeCheck()
+{
+    return checkIsOpen() && closeDocument();
+}
+
+bool SimulatedReceiptPrinter::xReport()
+{
+    return write(QStringLiteral("ОТЧЁТ БЕЗ ГАШЕНИЯ\nСМЕНА № 1\n")) && cut();
+}
+
+bool SimulatedReceiptPrinter::zReport()
+{
+    return write(QStringLiteral("ОТЧЁТ О ЗАКРЫТИИ СМЕНЫ\nСМЕНА № 1\n")) && cut();
+}
+
+QString SimulatedReceiptPrinter::cashAmount()
+{
+    return QStringLiteral("0.00");
+}
+
+bool SimulatedReceiptPrinter::newDocument()
+{
+    return cancelCheck();
+}
+
+bool SimulatedReceiptPrinter::returnAmount(QString itemName, QString price, int quantity)
+{
+    if (!checkIsOpen())
+        return false;
+    if (m_sale) {
+        m_lastPrinterError = CheckOpenedError;
+        return false;
+    }
+    return write(QStringLiteral("--------------------------------\nКАССОВЫЙ ЧЕК. ВОЗВРАТ ПРИХОДА\n%1\n%2 x %3\n"
+                                "ИТОГ =%3\nНАЛИЧНЫМИ =%3\n")
+                     .arg(itemName, QString::number(quantity), price))
+        && closeDocument();
+}
+
+bool SimulatedReceiptPrinter::getCheckInfo(int& sessionNumber, int& documentNumber)
+{
+    if (!checkIsOpen())
+        return false;
+    sessionNumber = 1;
+    documentNumber = m_receiptNumber;
+    return true;
+}
+
+bool SimulatedReceiptPrinter::supportCreateONLineReceipt()
+{
+    return false;
+}
+
+int SimulatedReceiptPrinter::countUnsynchronizedWithOFDPayments()
+{
+    return 0;
+}
+
+bool SimulatedReceiptPrinter::needPrepareDeviceBeforeSearch()
+{
+    return false;
+}
+
+bool SimulatedReceiptPrinter::prepareDeviceBeforeSearch()
+{
+    return true;
+}
+
+bool SimulatedReceiptPrinter::checkIsOpen()
+{
+    if (!m_isEnable) {
+        m_lastPrinterError = ConnectionError;
+        return false;
+    }
+    if (!m_checkOpen) {
+        m_lastPrinterError = CheckClosedError;
+        return false;
+    }
+    return true;
+}
+
+bool SimulatedReceiptPrinter::closeDocument()
+{
+    const bool written = write(QStringLiteral("СМЕНА № 1   ФД № %1\n").arg(m_receiptNumber));
+    m_checkOpen = false;
+    closeReceipt();
+    return written;
+}
+
 bool SimulatedReceiptPrinter::openReceipt()
 {
     if (m_receipt.isOpen())
@@ -131,6 +277,7 @@ bool SimulatedReceiptPrinter::openReceipt()
         m_receipt.setFileName(folder.filePath(QStringLiteral("receipt-%1.txt").arg(number)));
         if (m_receipt.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             m_lastReceiptFile = m_receipt.fileName();
+            m_receiptNumber = number;
             m_logger->info(QStringLiteral("SimulatedReceiptPrinter: receipt %1").arg(m_lastReceiptFile));
             return true;
         }

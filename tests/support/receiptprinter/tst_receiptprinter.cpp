@@ -1,5 +1,6 @@
 #include <devicecore/abstractmanagerdevicesettings.h>
 #include <devicecore/devicesmanager.h>
+#include <devicecore/fiscalprinterdevice.h>
 #include <devicecore/printerdevice.h>
 #include <plugincore/pluginsmanager.h>
 #include <portcore/abstractport.h>
@@ -37,6 +38,7 @@ private slots:
 
     void loadedFromTheDeviceSettings();
     void eachReceiptInAFileOfItsOwn();
+    void fiscalDocumentsAreNumberedReceipts();
     void disabledPrinterPrintsNothing();
 
 private:
@@ -121,6 +123,47 @@ void TestReceiptPrinter::eachReceiptInAFileOfItsOwn()
     QCOMPARE(QDir(m_home.filePath(QStringLiteral("receipts"))).entryList(QDir::Files).size(), 3);
 }
 
+void TestReceiptPrinter::fiscalDocumentsAreNumberedReceipts()
+{
+    // A fiscal register: the payment gets its fiscal record, so it can be
+    // refunded later.
+    auto* fiscal = qobject_cast<DeviceCore::FiscalPrinterDevice*>(m_printer.data());
+    QVERIFY(fiscal);
+    QVERIFY(!fiscal->supportCreateONLineReceipt());
+
+    // As the print service sends a sale.
+    QVERIFY(fiscal->tryOpenCheck(true));
+    QVERIFY(!fiscal->openCheck(true));
+    QCOMPARE(fiscal->lastPrinterError(), PrinterDevice::CheckOpenedError);
+    QVERIFY(fiscal->printString(QStringLiteral("Платёж № 3")));
+    QVERIFY(fiscal->registration(QStringLiteral("Альфа Мобайл"), QStringLiteral("151.50"), 1));
+    QVERIFY(fiscal->setCustomerEmailOrPhone(QString()));
+    QVERIFY(fiscal->payment(QStringLiteral("151.50")));
+    int session = 0;
+    int document = 0;
+    QVERIFY(fiscal->getCheckInfo(session, document));
+    QCOMPARE(session, 1);
+    QCOMPARE(document, 10);
+    QVERIFY(fiscal->closeCheck());
+    QVERIFY(!fiscal->getCheckInfo(session, document));
+    QCOMPARE(readFile(receiptFile(10)),
+             QStringLiteral("Платёж № 3\n--------------------------------\nКАССОВЫЙ ЧЕК. ПРИХОД\nАльфа Мобайл\n"
+                            "1 x 151.50\nИТОГ =151.50\nНАЛИЧНЫМИ =151.50\nСМЕНА № 1   ФД № 10\n"));
+
+    // A return: the print service calls nothing after returnAmount().
+    QVERIFY(fiscal->tryOpenCheck(false));
+    QVERIFY(fiscal->printString(QStringLiteral("Возврат")));
+    QVERIFY(fiscal->returnAmount(QStringLiteral("Альфа Мобайл"), QStringLiteral("151.50"), 1));
+    QVERIFY(!fiscal->closeCheck());
+    QCOMPARE(readFile(receiptFile(11)),
+             QStringLiteral("Возврат\n--------------------------------\nКАССОВЫЙ ЧЕК. ВОЗВРАТ ПРИХОДА\n"
+                            "Альфа Мобайл\n1 x 151.50\nИТОГ =151.50\nНАЛИЧНЫМИ =151.50\nСМЕНА № 1   ФД № 11\n"));
+    // A return needs a return check.
+    QVERIFY(fiscal->tryOpenCheck(true));
+    QVERIFY(!fiscal->returnAmount(QStringLiteral("Альфа Мобайл"), QStringLiteral("1.00"), 1));
+    QVERIFY(fiscal->cancelCheck());
+}
+
 void TestReceiptPrinter::disabledPrinterPrintsNothing()
 {
     QVERIFY(m_printer);
@@ -128,7 +171,7 @@ void TestReceiptPrinter::disabledPrinterPrintsNothing()
     QVERIFY(!m_printer->printString(QStringLiteral("lost")));
     QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::ConnectionError);
     QVERIFY(!m_printer->queryPrinterState().testFlag(PrinterDevice::ConnectionYesState));
-    QVERIFY(!QFileInfo::exists(receiptFile(10)));
+    QVERIFY(!QFileInfo::exists(receiptFile(13)));
     QVERIFY(m_printer->enable());
 }
 
