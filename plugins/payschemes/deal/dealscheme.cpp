@@ -7,7 +7,6 @@
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/dialogwidget.h>
-#include <forms/imagepaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
 #include <operationflow/flowlog.h>
@@ -38,7 +37,7 @@ bool DealScheme::start()
     maxPaymentAmount = 0;
     payments.clear();
     m_payment.clear();
-    m_createdImageFiles.clear();
+    m_imageFields.clear();
     m_testPaymentRunning = false;
     m_payPressed = false;
 
@@ -74,12 +73,7 @@ void DealScheme::finishSubProcess(bool isSuccess)
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     if (!isSuccess || !m_subProcess)
         return;
-    const QVariantMap output = m_subProcess->getOutputData().toMap();
-    if (output.isEmpty() || output.value(QStringLiteral("type")).toString() != QLatin1String("input_image"))
-        return;
-    const QString path = output.value(QStringLiteral("imageFile")).toString();
-    m_createdImageFiles.remember(path);
-    setImageFieldValue(output.value(QStringLiteral("fieldName")).toString(), path);
+    m_imageFields.receive(m_subProcess->getOutputData().toMap(), m_fieldList);
 }
 
 bool DealScheme::duplicatePayment(const Payment& payment)
@@ -333,24 +327,11 @@ void DealScheme::onPrintPrecheck()
 
 void DealScheme::onNeedEditImageField(const QString& fieldName, const QString& fieldCaption)
 {
-    QVariantMap input;
-    input.insert(QStringLiteral("fieldName"), fieldName);
-    input.insert(QStringLiteral("imageCaption"), fieldCaption);
-    input.insert(QStringLiteral("type"), QStringLiteral("input_image"));
-    subProcessInput = input;
+    subProcessInput = ImageFieldInput::request(fieldName, fieldCaption);
     addProcess(QStringLiteral("input_image"));
 }
 
 void DealScheme::onNeedRemoveImageField(const QString& fieldName, const QString& filePath)
 {
-    m_createdImageFiles.removeFile(filePath);
-    setImageFieldValue(fieldName, QString());
-}
-
-void DealScheme::setImageFieldValue(const QString& fieldName, const QString& path)
-{
-    if (!m_fieldList)
-        return;
-    if (auto* imageView = qobject_cast<ImagePaymentFieldView*>(m_fieldList->getPaymentFieldViewByName(fieldName)))
-        imageView->setImageFieldValue(path);
+    m_imageFields.remove(m_fieldList, fieldName, filePath);
 }

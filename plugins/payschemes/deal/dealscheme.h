@@ -1,6 +1,6 @@
 #pragma once
 
-#include <imagepages/createdimagefiles.h>
+#include <imagepages/imagefieldinput.h>
 #include <schemeparts/paymentschemebase.h>
 
 #include <QList>
@@ -105,7 +105,6 @@ private:
     // The amount editors, while the amount page is there, hold what they show.
     bool amountsAcceptable() const;
     void showWaitForm();
-    void setImageFieldValue(const QString& fieldName, const QString& path);
 
     // The pages belong to the view manager once shown: these only follow them.
     QPointer<PaymentWidget> m_fieldsForm;
@@ -117,7 +116,7 @@ private:
     double maxPaymentAmount = 0;
     QList<Payment> payments;
     QVariant subProcessInput;
-    CreatedImageFiles m_createdImageFiles;
+    ImageFieldInput m_imageFields;
     // A test payment runs: its outcome is awaited.
     bool m_testPaymentRunning = false;
     // "Pay" was pressed: the deal is never stored twice.

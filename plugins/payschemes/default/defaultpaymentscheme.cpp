@@ -28,7 +28,7 @@ bool DefaultPaymentScheme::start()
         return false;
     beginRun();
     m_checkPassed = false;
-    m_createdImageFiles.clear();
+    m_imageFields.clear();
     m_payment.clear();
     createPaymentWidget();
     updateAmountEditor(minAmount(), true, true);

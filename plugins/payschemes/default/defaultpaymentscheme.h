@@ -1,6 +1,6 @@
 #pragma once
 
-#include <imagepages/createdimagefiles.h>
+#include <imagepages/imagefieldinput.h>
 #include <schemeparts/paymentschemebase.h>
 
 #include <QPointer>
@@ -86,7 +86,6 @@ private:
     // check state; the caller sets the amount and the buttons and shows it.
     void createPaymentWidget();
     void amountEditorChanged() override;
-    void setImageFieldValue(const QString& fieldName, const QString& path);
     // The entered fields, amount and commission into the payment record.
     void fillPayment();
 
@@ -100,7 +99,5 @@ private:
     // The form offers the precheck now (and not "Correct").
     bool m_precheckAvailable = false;
     QVariant m_subProcessInput;
-    // Image files the image input made during this payment: the only ones
-    // the scheme may delete.
-    CreatedImageFiles m_createdImageFiles;
+    ImageFieldInput m_imageFields;
 };

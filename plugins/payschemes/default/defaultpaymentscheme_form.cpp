@@ -146,10 +146,7 @@ void DefaultPaymentScheme::onSecondButtonClick()
 
 void DefaultPaymentScheme::onNeedEditImageField(const QString& fieldName, const QString& fieldCaption)
 {
-    QVariantMap input;
-    input.insert(QStringLiteral("fieldName"), fieldName);
-    input.insert(QStringLiteral("imageCaption"), fieldCaption);
-    m_subProcessInput = input;
+    m_subProcessInput = ImageFieldInput::request(fieldName, fieldCaption);
     addProcess(QStringLiteral("input_image"));
 }
 
@@ -167,24 +164,10 @@ void DefaultPaymentScheme::finishSubProcess(bool isSuccess)
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     if (!isSuccess || !m_subProcess)
         return;
-    const QVariantMap output = m_subProcess->getOutputData().toMap();
-    if (output.isEmpty())
-        return;
-    const QString path = output.value(QStringLiteral("imageFile")).toString();
-    m_createdImageFiles.remember(path);
-    setImageFieldValue(output.value(QStringLiteral("fieldName")).toString(), path);
+    m_imageFields.receive(m_subProcess->getOutputData().toMap(), m_fieldList);
 }
 
 void DefaultPaymentScheme::onNeedRemoveImageField(const QString& fieldName, const QString& fieldValue)
 {
-    m_createdImageFiles.removeFile(fieldValue);
-    setImageFieldValue(fieldName, QString());
-}
-
-void DefaultPaymentScheme::setImageFieldValue(const QString& fieldName, const QString& path)
-{
-    if (!m_fieldList)
-        return;
-    if (auto* imageView = qobject_cast<ImagePaymentFieldView*>(m_fieldList->getPaymentFieldViewByName(fieldName)))
-        imageView->setImageFieldValue(path);
+    m_imageFields.remove(m_fieldList, fieldName, fieldValue);
 }
