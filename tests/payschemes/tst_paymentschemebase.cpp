@@ -28,26 +28,6 @@ namespace {
 // Polls take real seconds: a generous limit for the waits.
 const int outcomeWaitMs = 15000;
 
-// A scheme on its own fixture, signed in for operator 5 in roubles, its
-// forms kept by a process host, its receipts and its ends recorded.
-struct Run {
-    explicit Run(const MakeScheme& make)
-        : scheme(make())
-        , printed(scheme.data(), &AbstractPaymentProcess::printReceipt)
-        , finished(scheme.data(), &OperationFlow::processFinished)
-    {
-        scheme->setUserId(operatorId);
-        scheme->setUserCurrencyId(643);
-        host.attach(scheme.data());
-    }
-
-    SchemeFixture fixture;
-    ProcessHost host;
-    QScopedPointer<PaymentSchemeBase> scheme;
-    QSignalSpy printed;
-    QSignalSpy finished;
-};
-
 } // namespace
 
 // What the schemes built on the shared base do alike, one data row per
@@ -89,7 +69,7 @@ void TestPaymentSchemeBase::storedPaymentNeitherRepeatedNorDuplicated()
     QFETCH(qlonglong, ptId);
     QFETCH(double, amount);
 
-    Run run(make);
+    SchemeRun<PaymentSchemeBase> run(make);
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
     run.scheme->setProvider(plainProvider());
 
@@ -148,7 +128,7 @@ void TestPaymentSchemeBase::failedSearchEndsWithClose()
     QFETCH(QString, gatewayText);
     QFETCH(QString, shown);
 
-    Run run(make);
+    SchemeRun<PaymentSchemeBase> run(make);
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
     Provider provider = plainProvider();
     provider.fields.clear();
