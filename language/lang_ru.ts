@@ -512,10 +512,6 @@
         <translation>Печать предчека</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Готово</translation>
     </message>
@@ -526,14 +522,6 @@
     <message>
         <source>Money transfer created</source>
         <translation>Перевод создан</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
 </context>
 <context>
@@ -647,14 +635,6 @@
     <message>
         <source>Error</source>
         <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
     </message>
     <message>
         <source>Payment was not stored</source>
@@ -863,36 +843,12 @@
 <context>
     <name>ElectrocityScheme</name>
     <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
-    </message>
-    <message>
         <source>Check</source>
         <translation>Проверить</translation>
     </message>
     <message>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
-    </message>
-    <message>
         <source>Pay</source>
         <translation>Оплатить</translation>
-    </message>
-    <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
     </message>
     <message>
         <source>The token will be in the payment&apos;s details once the sale is registered.</source>
@@ -960,16 +916,8 @@
         <translation>Найти</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Empty attributes received</source>
         <translation>Данные не получены</translation>
-    </message>
-    <message>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
     </message>
     <message>
         <source>Pay</source>
@@ -978,14 +926,6 @@
     <message>
         <source>Print precheck</source>
         <translation>Печать предчека</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>Номер задолженности</source>
@@ -1405,24 +1345,8 @@
         <translation>Найти</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Empty attributes received</source>
         <translation>Данные не получены</translation>
-    </message>
-    <message>
-        <source>Response waiting timeout</source>
-        <translation>Истекло время ожидания ответа</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
-    </message>
-    <message>
-        <source>Close</source>
-        <translation>Закрыть</translation>
     </message>
     <message>
         <source>First name</source>
@@ -1682,6 +1606,33 @@
     </message>
 </context>
 <context>
+    <name>PaymentSchemeBase</name>
+    <message>
+        <source>Response waiting timeout</source>
+        <translation>Истекло время ожидания ответа</translation>
+    </message>
+    <message>
+        <source>Payment was not stored</source>
+        <translation>Платёж не сохранён</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Processing of payment...</source>
+        <translation>Проведение платежа...</translation>
+    </message>
+    <message>
+        <source>Payment in process. Please, wait</source>
+        <translation>Платёж проводится. Подождите, пожалуйста</translation>
+    </message>
+</context>
+<context>
     <name>PaymentService</name>
     <message>
         <source>Provider not active for current user</source>
@@ -1936,10 +1887,6 @@
         <translation>Ошибка выполнения операции</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Response waiting timeout</source>
         <translation>Истекло время ожидания ответа</translation>
     </message>
@@ -1962,18 +1909,6 @@
     <message>
         <source>Pay</source>
         <translation>Оплатить</translation>
-    </message>
-    <message>
-        <source>Processing of payment...</source>
-        <translation>Проведение платежа...</translation>
-    </message>
-    <message>
-        <source>Payment in process. Please, wait</source>
-        <translation>Платёж проводится. Подождите, пожалуйста</translation>
-    </message>
-    <message>
-        <source>Error</source>
-        <translation>Ошибка</translation>
     </message>
     <message>
         <source>The voucher will be in the payment&apos;s details once the sale is registered.</source>

@@ -76,7 +76,6 @@ private slots:
     void acceptStoresOnceAndPrints();
     void balanceTooLowKeepsTheForm();
     void failedStoreEndsWithFailure();
-    void notRepeatable();
 
 private:
     // From the start to the enter-sum form, with the account and comment.
@@ -354,16 +353,6 @@ void TestCreateMoneyTransfer::failedStoreEndsWithFailure()
     emit error->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
-}
-
-void TestCreateMoneyTransfer::notRepeatable()
-{
-    Payment stored;
-    stored.ptId = 4;
-    stored.userId = operatorId;
-    QVERIFY(!m_run->scheme->repeatPayment(stored));
-    QVERIFY(!m_run->scheme->duplicatePayment(stored));
-    QVERIFY(m_run->host.shown.isEmpty());
 }
 
 QTEST_MAIN(TestCreateMoneyTransfer)

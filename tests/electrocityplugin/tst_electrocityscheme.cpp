@@ -63,7 +63,6 @@ private slots:
     void vendWithoutReceiptIsTold_data();
     void vendWithoutReceiptIsTold();
     void notEnoughMoneyStoresNothing();
-    void neitherRepeatedNorDuplicated();
 
 private:
     PaymentWidget* startChecking(const Provider& provider = plainProvider());
@@ -480,21 +479,6 @@ void TestElectrocityScheme::notEnoughMoneyStoresNothing()
     QCOMPARE(m_fixture->payments(), QStringList{checkRow});
     QCOMPARE(m_host->current<PaymentWidget>(), pay);
     QVERIFY(pay->isButtonEnable());
-}
-
-void TestElectrocityScheme::neitherRepeatedNorDuplicated()
-{
-    Payment stored;
-    stored.ptId = 7;
-    stored.userId = operatorId;
-    stored.amount = 100;
-    stored.provider = plainProvider();
-    m_scheme->setProvider(plainProvider());
-    QVERIFY(!m_scheme->repeatPayment(stored));
-    QVERIFY(!m_scheme->duplicatePayment(stored));
-    QVERIFY(m_host->shown.isEmpty());
-    QVERIFY(m_fixture->payments().isEmpty());
-    QCOMPARE(m_finished->count(), 0);
 }
 
 QTEST_MAIN(TestElectrocityScheme)

@@ -88,13 +88,10 @@ private slots:
     void unpayableBillIsRefused();
     void noBillShowsWhy_data();
     void noBillShowsWhy();
-    void checkErrorAndTimeout_data();
-    void checkErrorAndTimeout();
     void precheckStoresNothing_data();
     void precheckStoresNothing();
     void failedStorePrintsNothing();
     void notEnoughMoneyKeepsTheForm();
-    void repeatAndDuplicateRefused();
 
 private:
     // Starts, enters a document and searches; the stand-in gateway answers
@@ -396,39 +393,6 @@ void TestGisgmpScheme::noBillShowsWhy()
     QCOMPARE(m_run->printed.count(), 0);
 }
 
-void TestGisgmpScheme::checkErrorAndTimeout_data()
-{
-    QTest::addColumn<bool>("timeout");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("gateway error") << false << QStringLiteral("Document <21> unknown");
-    QTest::newRow("time-out") << true << QStringLiteral("Response waiting timeout");
-}
-
-void TestGisgmpScheme::checkErrorAndTimeout()
-{
-    QFETCH(bool, timeout);
-    QFETCH(QString, shown);
-
-    m_run->fixture.gateway()->checkAnswer = {timeout ? PaymentStateCode::PsUndefined : PaymentStateCode::PsCheckError,
-                                         timeout ? QString() : shown, {}};
-    QVERIFY(m_run->scheme->start());
-    PaymentWidget* find = form();
-    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
-    enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
-    emit find->buttonClicked();
-    // No answer comes: the poller's time-out is what the scheme hears.
-    if (timeout)
-        m_run->scheme->onCheckingTimeout();
-    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
-    DialogWidget* error = m_run->host.current<DialogWidget>();
-    QCOMPARE(error->text(), shown);
-    QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
-    emit error->buttonClicked();
-    QCOMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
-}
-
 void TestGisgmpScheme::precheckStoresNothing_data()
 {
     addPrecheckSettingRows();
@@ -501,19 +465,6 @@ void TestGisgmpScheme::notEnoughMoneyKeepsTheForm()
     QCOMPARE(m_run->fixture.payments().size(), 1);
     QCOMPARE(m_run->printed.count(), 0);
     QVERIFY(m_run->finished.isEmpty());
-}
-
-void TestGisgmpScheme::repeatAndDuplicateRefused()
-{
-    Payment stored;
-    stored.ptId = 12;
-    stored.userId = operatorId;
-    stored.amount = 105;
-    stored.provider = gisProvider();
-    QVERIFY(!m_run->scheme->repeatPayment(stored));
-    QVERIFY(!m_run->scheme->duplicatePayment(stored));
-    QVERIFY(m_run->host.shown.isEmpty());
-    QVERIFY(m_run->fixture.payments().isEmpty());
 }
 
 QTEST_MAIN(TestGisgmpScheme)

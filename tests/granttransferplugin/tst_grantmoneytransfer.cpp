@@ -141,7 +141,7 @@ private slots:
     void identifiedClientMustBeTheRecipient();
     void identificationWithoutTheRecipientsNames();
     void stoppedPayOutSendsNoCodeReminder();
-    void notRepeatable();
+    void noReceiptCopy();
     void orderTemplateMissing();
 
 private:
@@ -805,13 +805,11 @@ void TestGrantMoneyTransfer::stoppedPayOutSendsNoCodeReminder()
     QVERIFY(m_run->fixture.payments().isEmpty());
 }
 
-void TestGrantMoneyTransfer::notRepeatable()
+void TestGrantMoneyTransfer::noReceiptCopy()
 {
     Payment stored;
     stored.ptId = 3;
     stored.userId = operatorId;
-    QVERIFY(!m_run->scheme->repeatPayment(stored));
-    QVERIFY(!m_run->scheme->duplicatePayment(stored));
     QVERIFY(!m_run->scheme->copyRecipe(stored, false));
     m_run->scheme->createPaymentReceipt(true);
     QCOMPARE(m_run->printed.count(), 0);

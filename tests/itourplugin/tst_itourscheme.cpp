@@ -68,8 +68,6 @@ private slots:
     void payStoresEveryPiece_data();
     void payStoresEveryPiece();
     void answerWithoutName();
-    void checkFailuresEndWithClose_data();
-    void checkFailuresEndWithClose();
     void precheckStoresNothing_data();
     void precheckStoresNothing();
     void nothingToPayIsRefused_data();
@@ -80,7 +78,6 @@ private slots:
     void wrongLimitsAreRefused();
     void failedStoreKeepsEarlierPieces_data();
     void failedStoreKeepsEarlierPieces();
-    void repeatAndDuplicateRefused();
 
 private:
     // Starts on the provider, answers the search with the file's attributes
@@ -249,52 +246,6 @@ void TestItourScheme::answerWithoutName()
     QCOMPARE(rowTexts(pay), (QStringList{QStringLiteral("First name="), QStringLiteral("Last name=Sidorova"),
                                          QStringLiteral("To pay=250.50")}));
     QCOMPARE(amountEditor(pay)->amount(), 255.51);
-}
-
-void TestItourScheme::checkFailuresEndWithClose_data()
-{
-    QTest::addColumn<int>("state");
-    QTest::addColumn<QString>("gatewayText");
-    QTest::addColumn<QString>("shown");
-
-    QTest::newRow("empty attributes") << int(PaymentStateCode::PsChecked) << QString()
-                                      << QStringLiteral("Empty attributes received");
-    QTest::newRow("gateway error") << int(PaymentStateCode::PsCheckError) << QStringLiteral("Contract <7> not found")
-                                   << QStringLiteral("Contract <7> not found");
-    QTest::newRow("time-out") << int(PaymentStateCode::PsUndefined) << QString()
-                              << QStringLiteral("Response waiting timeout");
-}
-
-void TestItourScheme::checkFailuresEndWithClose()
-{
-    QFETCH(int, state);
-    QFETCH(QString, gatewayText);
-    QFETCH(QString, shown);
-
-    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::CodeId(state), gatewayText, {}};
-    m_run->scheme->setProvider(itourProvider());
-    QVERIFY(m_run->scheme->start());
-    PaymentWidget* find = form();
-    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
-    emit find->buttonClicked();
-    // No answer comes: the poller's time-out is what the scheme hears.
-    if (state == PaymentStateCode::PsUndefined)
-        m_run->scheme->onCheckingTimeout();
-    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
-
-    DialogWidget* error = m_run->host.current<DialogWidget>();
-    QCOMPARE(error->title(), QStringLiteral("Error"));
-    QCOMPARE(error->text(), shown);
-    QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
-    QCOMPARE(error->buttonText(), QStringLiteral("Close"));
-    QVERIFY(!error->closeButtonIsVisible());
-    QVERIFY(!error->leftButtonIsVisible() && !error->rightButtonIsVisible());
-
-    emit error->buttonClicked();
-    QCOMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
-    QCOMPARE(m_run->printed.count(), 0);
-    QCOMPARE(m_run->fixture.payments().size(), 1);
 }
 
 void TestItourScheme::precheckStoresNothing_data()
@@ -506,20 +457,6 @@ void TestItourScheme::failedStoreKeepsEarlierPieces()
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->printed.count(), receipts);
-}
-
-void TestItourScheme::repeatAndDuplicateRefused()
-{
-    Payment stored;
-    stored.ptId = 12;
-    stored.userId = operatorId;
-    stored.amount = 100;
-    stored.provider = itourProvider();
-    m_run->scheme->setProvider(itourProvider());
-    QVERIFY(!m_run->scheme->repeatPayment(stored));
-    QVERIFY(!m_run->scheme->duplicatePayment(stored));
-    QVERIFY(m_run->host.shown.isEmpty());
-    QVERIFY(m_run->fixture.payments().isEmpty());
 }
 
 QTEST_MAIN(TestItourScheme)

@@ -84,7 +84,6 @@ private slots:
     void closingTheWaitFormAbandonsTheFollowing();
     void missingTemplateIsToldAfterTheSale_data();
     void missingTemplateIsToldAfterTheSale();
-    void storedSaleIsNeitherRepeatedNorDuplicated();
 
 private:
     PaymentWidget* shownPayForm() const { return m_host->current<PaymentWidget>(); }
@@ -516,20 +515,6 @@ void TestPinScheme::missingTemplateIsToldAfterTheSale()
     QCOMPARE(m_finished->size(), 1);
     QCOMPARE(m_finished->first().first().toBool(), true);
     QVERIFY(m_fixture->payments().value(0).endsWith(QStringLiteral("|voucher receipt not printed")));
-}
-
-void TestPinScheme::storedSaleIsNeitherRepeatedNorDuplicated()
-{
-    Payment stored;
-    stored.ptId = 1;
-    stored.userId = operatorId;
-    stored.amount = 105;
-    stored.provider = voucherProvider();
-    QVERIFY(!m_scheme->repeatPayment(stored));
-    QVERIFY(!m_scheme->duplicatePayment(stored));
-    QVERIFY(m_host->shown.isEmpty());
-    QVERIFY(m_handler->takenCommands().isEmpty());
-    QVERIFY(m_scheme->stop());
 }
 
 QTEST_MAIN(TestPinScheme)

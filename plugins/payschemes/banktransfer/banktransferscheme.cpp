@@ -130,9 +130,9 @@ bool BankTransferScheme::duplicatePayment(const Payment& payment)
 
 bool BankTransferScheme::lockFieldByName(const QString& name)
 {
-    if (!fieldListView)
+    if (!fieldList())
         return false;
-    AbstractPaymentFieldView* view = fieldListView->getPaymentFieldViewByName(name);
+    AbstractPaymentFieldView* view = fieldList()->getPaymentFieldViewByName(name);
     if (!view || view->paymentField().value.isEmpty())
         return false;
     view->setReadOnly(true);

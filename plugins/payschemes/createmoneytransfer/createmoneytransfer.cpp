@@ -1,16 +1,13 @@
 #include "createmoneytransfer.h"
 
-#include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
-#include <forms/lowercommissioncalculator.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
-#include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
 
 #include <QDoubleSpinBox>
@@ -20,7 +17,6 @@
 namespace {
 
 const int helpId = 130;
-const int finishDelayMs = 1000;
 
 const char identificationProcess[] = "checkidentification";
 const char phoneField[] = "PhoneSender";
@@ -29,24 +25,16 @@ const char commentField[] = "TransferComment";
 } // namespace
 
 CreateMoneyTransfer::CreateMoneyTransfer()
-    : AbstractPaymentProcess(nullptr)
-    , lowerCalculator(new LowerCommissionCalculator)
-    , upperCalculator(new UpperCommissionCalculator)
+    : PaymentSchemeBase(nullptr)
 {
-}
-
-CreateMoneyTransfer::~CreateMoneyTransfer()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool CreateMoneyTransfer::start()
 {
     flowLog.info(Q_FUNC_INFO);
+    beginRun();
     m_payment.clear();
     m_accepted = false;
-    m_finishing = false;
     addProcess(QLatin1String(identificationProcess));
     return true;
 }
@@ -55,9 +43,7 @@ bool CreateMoneyTransfer::stop()
 {
     flowLog.info(Q_FUNC_INFO);
     m_inputData = QVariant();
-    // A customer's contact belongs to one transfer.
-    m_customerPhoneOrEmail.clear();
-    return true;
+    return PaymentSchemeBase::stop();
 }
 
 void CreateMoneyTransfer::startSubProcess()
@@ -81,22 +67,10 @@ void CreateMoneyTransfer::finishSubProcess(bool isSuccess)
     showInputForm();
 }
 
-bool CreateMoneyTransfer::repeatPayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
-}
-
-bool CreateMoneyTransfer::duplicatePayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
-}
-
 double CreateMoneyTransfer::minAmount() const
 {
     const double minimum = getProviderMinAmount();
-    return minimum + upperCalculator->commissionFor(minimum);
+    return minimum + upperCalculator().commissionFor(minimum);
 }
 
 double CreateMoneyTransfer::maxAmount() const
@@ -107,9 +81,7 @@ double CreateMoneyTransfer::maxAmount() const
 void CreateMoneyTransfer::showInputForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    const Commission& commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    setCommission();
 
     Field comment;
     comment.name = QLatin1String(commentField);
@@ -156,22 +128,18 @@ void CreateMoneyTransfer::onInputComplete()
 void CreateMoneyTransfer::showEnterSum()
 {
     flowLog.info(Q_FUNC_INFO);
-    commissionView = new CommissionCalculatorView(true);
-    connect(commissionView, &AbstractCommissionCalculatorView::amountChanged, this,
-            &CreateMoneyTransfer::onCommissionCalculatorViewAmountChanged);
-    connect(commissionView, &AbstractCommissionCalculatorView::toPayChanged, this,
-            &CreateMoneyTransfer::onCommissionCalculatorViewToPayChanged);
+    CommissionCalculatorView* editor = createAmountEditor();
     // While an editor holds text it does not take (yet), the buttons stay
     // disabled: neither the value held before nor the one the editor would
     // correct it to is paid unseen. The editors report only values taken, so
     // their text is watched.
-    for (QDoubleSpinBox* editor : {commissionView->amountSpinBox(), commissionView->toPaySpinBox()}) {
-        if (auto* text = editor->findChild<QLineEdit*>())
+    for (QDoubleSpinBox* spinBox : {editor->amountSpinBox(), editor->toPaySpinBox()}) {
+        if (auto* text = spinBox->findChild<QLineEdit*>())
             connect(text, &QLineEdit::textChanged, this, &CreateMoneyTransfer::updateSumButtons);
     }
 
     sumForm = SchemeForms::createPaymentForm(*this, tr("Accept"), false);
-    sumForm->setCommissionCalculatorView(commissionView);
+    sumForm->setCommissionCalculatorView(editor);
     sumForm->setProviderName(tr("Enter transfer sum"), false);
     connect(sumForm, &BaseWidget::closeButtonClicked, this, &CreateMoneyTransfer::onClose);
     connect(sumForm, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onEnterSumComplete);
@@ -180,33 +148,21 @@ void CreateMoneyTransfer::showEnterSum()
         connect(sumForm, &BaseWidget::secondButtonClicked, this, &CreateMoneyTransfer::onPrintPrecheck);
 
     showWidget(sumForm);
-    updateCommissionCalculatorView(minAmount(), true, true);
-    commissionView->finishSetup();
+    updateAmountEditor(minAmount(), true, true);
+    editor->finishSetup();
     updateSumButtons();
 }
 
-void CreateMoneyTransfer::updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay)
+void CreateMoneyTransfer::amountEditorChanged()
 {
-    AmountEditor::update(*this, commissionView, *lowerCalculator, minAmount(), maxAmount(), amount, setAmount,
-                         setToPay);
-}
-
-void CreateMoneyTransfer::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    updateCommissionCalculatorView(amount, false, true);
-    updateSumButtons();
-}
-
-void CreateMoneyTransfer::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    updateCommissionCalculatorView(toPay + upperCalculator->commissionFor(toPay), true, false);
     updateSumButtons();
 }
 
 bool CreateMoneyTransfer::amountsAcceptable() const
 {
-    return commissionView && commissionView->amountSpinBox()->hasAcceptableInput()
-        && commissionView->toPaySpinBox()->hasAcceptableInput() && Utillity::toCents(commissionView->toPay()) > 0;
+    const CommissionCalculatorView* editor = amountEditor();
+    return editor && editor->amountSpinBox()->hasAcceptableInput() && editor->toPaySpinBox()->hasAcceptableInput()
+        && Utillity::toCents(editor->toPay()) > 0;
 }
 
 void CreateMoneyTransfer::updateSumButtons()
@@ -220,11 +176,11 @@ void CreateMoneyTransfer::updateSumButtons()
 
 void CreateMoneyTransfer::fillPayment()
 {
-    const double total = commissionView->totalAmount();
+    const double total = amountEditor()->totalAmount();
     m_payment.ptId = 0;
     m_payment.parentPtId = 0;
     m_payment.parentUserId = 0;
-    fillPreparedPayment(m_payment, total, total - commissionView->toPay());
+    fillPreparedPayment(m_payment, total, total - amountEditor()->toPay());
     m_payment.onlyCheck = false;
 }
 
@@ -232,7 +188,7 @@ void CreateMoneyTransfer::onPrintPrecheck()
 {
     if (m_accepted || !amountsAcceptable())
         return;
-    if (!checkEnoughMoney(commissionView->totalAmount()))
+    if (!checkEnoughMoney(amountEditor()->totalAmount()))
         return;
     fillPayment();
     createPaymentReceipt(false);
@@ -244,7 +200,7 @@ void CreateMoneyTransfer::onEnterSumComplete()
     // One press stores once: a second click or Enter finds it pressed.
     if (m_accepted || !sumForm || !sumForm->isButtonEnable() || !amountsAcceptable())
         return;
-    if (!checkEnoughMoney(commissionView->totalAmount()))
+    if (!checkEnoughMoney(amountEditor()->totalAmount()))
         return;
 
     m_accepted = true;
@@ -252,11 +208,9 @@ void CreateMoneyTransfer::onEnterSumComplete()
     sumForm->setSecondButtonEnable(false);
     sumForm->setWaitState(true, 0);
     fillPayment();
-    if (!storeNewPayment(Q_FUNC_INFO, QStringLiteral("Money transfer for provider %1 was not stored")
-                                          .arg(m_provider.providerId))) {
-        showErrorForm(tr("Payment was not stored"));
+    if (!storePayment(Q_FUNC_INFO,
+                      QStringLiteral("Money transfer for provider %1 was not stored").arg(m_provider.providerId)))
         return;
-    }
     createPaymentReceipt(true);
     showDoneForm();
 }
@@ -272,27 +226,8 @@ void CreateMoneyTransfer::showDoneForm()
 void CreateMoneyTransfer::onDoneComplete()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (m_finishing || !doneForm)
+    if (isFinishing() || !doneForm)
         return;
-    m_finishing = true;
     doneForm->setWaitState(true, 0);
-    delayedFinish(finishDelayMs);
-}
-
-void CreateMoneyTransfer::showErrorForm(const QString& message)
-{
-    flowLog.info(Q_FUNC_INFO, message);
-    errorForm = SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
-    connect(errorForm, &BaseWidget::buttonClicked, this, &CreateMoneyTransfer::onClose);
-    showWidget(errorForm);
-}
-
-void CreateMoneyTransfer::onClose()
-{
-    flowLog.info(Q_FUNC_INFO);
-    // The transfer is stored: the run is ending with success already.
-    if (m_finishing)
-        return;
-    stop();
-    emit processFinished(false);
+    finish();
 }

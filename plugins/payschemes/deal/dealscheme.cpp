@@ -7,11 +7,8 @@
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/dialogwidget.h>
-#include <forms/imagepaymentfieldview.h>
-#include <forms/lowercommissioncalculator.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
-#include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
 #include <schemeparts/splitstore.h>
 
@@ -25,32 +22,24 @@ const int paymentsBeforeRest = 100;
 } // namespace
 
 DealScheme::DealScheme()
-    : AbstractPaymentProcess(nullptr)
-    , lowerCalculator(new LowerCommissionCalculator)
-    , upperCalculator(new UpperCommissionCalculator)
+    : PaymentSchemeBase(nullptr)
 {
 }
 
-DealScheme::~DealScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
-}
+DealScheme::~DealScheme() = default;
 
 bool DealScheme::start()
 {
     flowLog.info(Q_FUNC_INFO);
-    const Commission& commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    beginRun();
+    setCommission();
     dealAmount = 0;
     maxPaymentAmount = 0;
     payments.clear();
     m_payment.clear();
-    m_createdImageFiles.clear();
+    m_imageFields.clear();
     m_testPaymentRunning = false;
     m_payPressed = false;
-    m_finishing = false;
 
     // A parent process may hand the fields over filled.
     if (!m_inputData.isNull()) {
@@ -65,9 +54,8 @@ bool DealScheme::start()
 bool DealScheme::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    emit abortChecking();
     m_inputData = QVariant();
-    return true;
+    return PaymentSchemeBase::stop();
 }
 
 void DealScheme::startSubProcess()
@@ -85,18 +73,7 @@ void DealScheme::finishSubProcess(bool isSuccess)
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     if (!isSuccess || !m_subProcess)
         return;
-    const QVariantMap output = m_subProcess->getOutputData().toMap();
-    if (output.isEmpty() || output.value(QStringLiteral("type")).toString() != QLatin1String("input_image"))
-        return;
-    const QString path = output.value(QStringLiteral("imageFile")).toString();
-    m_createdImageFiles.remember(path);
-    setImageFieldValue(output.value(QStringLiteral("fieldName")).toString(), path);
-}
-
-bool DealScheme::repeatPayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
+    m_imageFields.receive(m_subProcess->getOutputData().toMap(), m_fieldList);
 }
 
 bool DealScheme::duplicatePayment(const Payment& payment)
@@ -113,7 +90,7 @@ bool DealScheme::duplicatePayment(const Payment& payment)
 double DealScheme::minAmount() const
 {
     const double minimum = getProviderMinAmount();
-    return minimum + upperCalculator->commissionFor(minimum);
+    return minimum + upperCalculator().commissionFor(minimum);
 }
 
 double DealScheme::maxAmount() const
@@ -123,7 +100,7 @@ double DealScheme::maxAmount() const
 
 double DealScheme::minToPay() const
 {
-    return lowerCalculator->toPayFor(minAmount());
+    return lowerCalculator().toPayFor(minAmount());
 }
 
 bool DealScheme::offersTestPayment() const
@@ -163,7 +140,7 @@ QList<Payment> DealScheme::splitPaymentsByLimit(double total, double limit) cons
         }
 
         const double toPay = Utillity::fromCents(piece);
-        const double commission = upperCalculator->commissionFor(toPay);
+        const double commission = upperCalculator().commissionFor(toPay);
         Payment payment;
         fillPreparedPayment(payment, toPay + commission, commission);
         payment.onlyCheck = false;
@@ -252,13 +229,13 @@ void DealScheme::onMakeTestPayment()
     if (!checkEnoughMoney(amount))
         return;
     // The deal must hold at least two payments of the minimum.
-    if (2 * lowerCalculator->toPayFor(amount) > dealAmount)
+    if (2 * lowerCalculator().toPayFor(amount) > dealAmount)
         return;
 
     m_testPaymentRunning = true;
     checkDataForm->setWaitState(true, 0);
     m_payment.clear();
-    fillPreparedPayment(m_payment, amount, lowerCalculator->commissionFor(amount));
+    fillPreparedPayment(m_payment, amount, lowerCalculator().commissionFor(amount));
     m_payment.onlyCheck = false;
     if (!storeNewPayment(Q_FUNC_INFO,
                          QStringLiteral("Test payment for provider %1 was not stored").arg(m_provider.providerId))) {
@@ -334,8 +311,7 @@ void DealScheme::onCheckDataComplete()
         showErrorForm(store.failureText(*this), &DealScheme::onClose);
         return;
     }
-    m_finishing = true;
-    delayedFinish(1000);
+    finish();
 }
 
 void DealScheme::onPrintPrecheck()
@@ -349,36 +325,13 @@ void DealScheme::onPrintPrecheck()
     }
 }
 
-void DealScheme::onClose()
-{
-    flowLog.info(Q_FUNC_INFO);
-    // The deal is stored: the run is ending with success already.
-    if (m_finishing)
-        return;
-    stop();
-    emit processFinished(false);
-}
-
 void DealScheme::onNeedEditImageField(const QString& fieldName, const QString& fieldCaption)
 {
-    QVariantMap input;
-    input.insert(QStringLiteral("fieldName"), fieldName);
-    input.insert(QStringLiteral("imageCaption"), fieldCaption);
-    input.insert(QStringLiteral("type"), QStringLiteral("input_image"));
-    subProcessInput = input;
+    subProcessInput = ImageFieldInput::request(fieldName, fieldCaption);
     addProcess(QStringLiteral("input_image"));
 }
 
 void DealScheme::onNeedRemoveImageField(const QString& fieldName, const QString& filePath)
 {
-    m_createdImageFiles.removeFile(filePath);
-    setImageFieldValue(fieldName, QString());
-}
-
-void DealScheme::setImageFieldValue(const QString& fieldName, const QString& path)
-{
-    if (!fieldListView)
-        return;
-    if (auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(fieldName)))
-        imageView->setImageFieldValue(path);
+    m_imageFields.remove(m_fieldList, fieldName, filePath);
 }

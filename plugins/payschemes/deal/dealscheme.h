@@ -1,8 +1,7 @@
 #pragma once
 
-#include <imagepages/createdimagefiles.h>
-
-#include <operationflow/abstractpaymentprocess.h>
+#include <imagepages/imagefieldinput.h>
+#include <schemeparts/paymentschemebase.h>
 
 #include <QList>
 #include <QPointer>
@@ -10,12 +9,10 @@
 #include <QVariant>
 
 class DialogWidget;
-class LowerCommissionCalculator;
 class MultiPaymentsTable;
 class PaymentFieldListView;
 class PaymentWidget;
 class SplitPaymentWidget;
-class UpperCommissionCalculator;
 
 // A deal of the firm editions: the provider's fields, the deal amount and
 // the largest amount of one payment, a confirmation page with the deal split
@@ -27,7 +24,7 @@ class UpperCommissionCalculator;
 // The editions differ in the fields page and its checks, in what "Proceed"
 // on it does and in one receipt placeholder: the protected virtuals. Texts
 // are translated in the context of the edition's own class.
-class DealScheme : public AbstractPaymentProcess
+class DealScheme : public PaymentSchemeBase
 {
     Q_OBJECT
 
@@ -38,15 +35,13 @@ public:
     // Takes prefilled fields from the input data (a map of field names to
     // values) and shows the fields page; always true.
     bool start() override;
-    // Stops a running state poll, forgets the input data; always true.
+    // Also forgets the input data; always true.
     bool stop() override;
     // Hands the image request to the image input and starts it.
     void startSubProcess() override;
     // Puts the image file the image input made into its field.
     void finishSubProcess(bool isSuccess) override;
 
-    // Not supported: false.
-    bool repeatPayment(const Payment& payment) override;
     // A new deal; the stored payment is not used.
     bool duplicatePayment(const Payment& payment) override;
     // The provider's minimum with the commission on top, and its maximum,
@@ -68,7 +63,6 @@ public slots:
     void onPrintPrecheck();
     void onMakeTestPayment();
     void onAbortTestPayment();
-    void onClose();
     // "Proceed" on the fields page: the amount page.
     virtual void onFieldsComplete();
     void onTotalAmountChanged(double amount);
@@ -97,37 +91,34 @@ protected:
 
     // The error page; "Close" leads to next.
     void showErrorForm(const QString& message, void (DealScheme::*next)());
+    // The fields page and its editor list; null before the first.
+    PaymentWidget* fieldsForm() const;
+    PaymentFieldListView* fieldList() const;
+
+private:
     // The to-pay part of minAmount(): the least one payment of the deal.
     double minToPay() const;
     // Whether the test payment of minAmount() pays the provider something.
     bool offersTestPayment() const;
-
-    QPointer<PaymentWidget> fieldsForm;
-    QPointer<SplitPaymentWidget> enterSumForm;
-    QPointer<DialogWidget> errorForm;
-    QPointer<DialogWidget> checkDataForm;
-    QPointer<DialogWidget> waitForm;
-    QPointer<PaymentFieldListView> fieldListView;
-    LowerCommissionCalculator* lowerCalculator;
-    UpperCommissionCalculator* upperCalculator;
-    double dealAmount = 0;
-    double maxPaymentAmount = 0;
-    QList<Payment> payments;
-    QVariant subProcessInput;
-
-private:
     void updatePayments();
     void updateEnterSumButton();
     // The amount editors, while the amount page is there, hold what they show.
     bool amountsAcceptable() const;
     void showWaitForm();
-    void setImageFieldValue(const QString& fieldName, const QString& path);
 
-    CreatedImageFiles m_createdImageFiles;
+    // The pages belong to the view manager once shown: these only follow them.
+    QPointer<PaymentWidget> m_fieldsForm;
+    QPointer<SplitPaymentWidget> enterSumForm;
+    QPointer<DialogWidget> checkDataForm;
+    QPointer<DialogWidget> waitForm;
+    QPointer<PaymentFieldListView> m_fieldList;
+    double dealAmount = 0;
+    double maxPaymentAmount = 0;
+    QList<Payment> payments;
+    QVariant subProcessInput;
+    ImageFieldInput m_imageFields;
     // A test payment runs: its outcome is awaited.
     bool m_testPaymentRunning = false;
     // "Pay" was pressed: the deal is never stored twice.
     bool m_payPressed = false;
-    // The deal is stored and the run ends with success.
-    bool m_finishing = false;
 };

@@ -42,7 +42,7 @@ QString DealScheme::commissionText() const
 
 bool DealScheme::checkFields()
 {
-    return fieldListView && fieldListView->isValid();
+    return m_fieldList && m_fieldList->isValid();
 }
 
 bool DealScheme::fillsAgreementDate() const
@@ -63,37 +63,37 @@ MultiPaymentsTable* DealScheme::createPaymentsTable() const
 void DealScheme::showFieldsForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    fieldListView = createFieldListView();
-    if (auto* withPhone = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(fieldListView.data()))
+    m_fieldList = createFieldListView();
+    if (auto* withPhone = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(m_fieldList.data()))
         withPhone->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
-    fieldListView->addPaymentFieldList(m_provider.fields);
-    connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &DealScheme::onFieldsChanged);
+    m_fieldList->addPaymentFieldList(m_provider.fields);
+    connect(m_fieldList, &PaymentFieldListView::paymentFieldChanged, this, &DealScheme::onFieldsChanged);
 
-    fieldsForm = SchemeForms::createPaymentForm(*this, tr("Proceed"), true);
-    fieldsForm->setCommissionText(commissionText());
-    fieldsForm->setHelpId(fieldsFormHelpId);
-    fieldsForm->setPaymentFieldListView(fieldListView);
-    connect(fieldsForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);
-    connect(fieldsForm, &BaseWidget::buttonClicked, this, &DealScheme::onFieldsComplete);
-    fieldsForm->setButtonEnable(checkFields());
+    m_fieldsForm = SchemeForms::createPaymentForm(*this, tr("Proceed"), true);
+    m_fieldsForm->setCommissionText(commissionText());
+    m_fieldsForm->setHelpId(fieldsFormHelpId);
+    m_fieldsForm->setPaymentFieldListView(m_fieldList);
+    connect(m_fieldsForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onClose);
+    connect(m_fieldsForm, &BaseWidget::buttonClicked, this, &DealScheme::onFieldsComplete);
+    m_fieldsForm->setButtonEnable(checkFields());
 
-    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*fieldListView, m_provider.fields)) {
+    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*m_fieldList, m_provider.fields)) {
         connect(imageView, &ImagePaymentFieldView::editImageField, this, &DealScheme::onNeedEditImageField);
         connect(imageView, &ImagePaymentFieldView::removeImageField, this, &DealScheme::onNeedRemoveImageField);
     }
-    showWidget(fieldsForm);
+    showWidget(m_fieldsForm);
 }
 
 void DealScheme::onFieldsChanged(QString name, QString value)
 {
     m_provider.setFieldValue(name, value);
-    if (fieldsForm)
-        fieldsForm->setButtonEnable(checkFields());
+    if (m_fieldsForm)
+        m_fieldsForm->setButtonEnable(checkFields());
 }
 
 void DealScheme::onFieldsComplete()
 {
-    if (!fieldsForm || !fieldsForm->isButtonEnable())
+    if (!m_fieldsForm || !m_fieldsForm->isButtonEnable())
         return;
     showEnterSum();
 }
@@ -114,8 +114,8 @@ void DealScheme::showEnterSum()
     connect(enterSumForm, &BaseWidget::buttonClicked, this, &DealScheme::showCheckDataForm);
     showWidget(enterSumForm);
 
-    const double low = lowerCalculator->toPayFor(minAmount());
-    const double high = lowerCalculator->toPayFor(maxAmount());
+    const double low = lowerCalculator().toPayFor(minAmount());
+    const double high = lowerCalculator().toPayFor(maxAmount());
     QDoubleSpinBox* deal = enterSumForm->dealAmountSpinBox();
     QDoubleSpinBox* largest = enterSumForm->maxPaymentAmountSpinBox();
     deal->setRange(low, high);
@@ -233,7 +233,18 @@ void DealScheme::showWaitForm()
 void DealScheme::showErrorForm(const QString& message, void (DealScheme::*next)())
 {
     flowLog.info(Q_FUNC_INFO, message);
-    errorForm = SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
-    connect(errorForm, &BaseWidget::buttonClicked, this, next);
-    showWidget(errorForm);
+    DialogWidget* form =
+        SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
+    connect(form, &BaseWidget::buttonClicked, this, next);
+    showWidget(form);
+}
+
+PaymentWidget* DealScheme::fieldsForm() const
+{
+    return m_fieldsForm;
+}
+
+PaymentFieldListView* DealScheme::fieldList() const
+{
+    return m_fieldList;
 }

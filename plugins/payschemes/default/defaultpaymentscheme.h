@@ -1,19 +1,15 @@
 #pragma once
 
-#include <imagepages/createdimagefiles.h>
-
-#include <operationflow/abstractpaymentprocess.h>
+#include <imagepages/imagefieldinput.h>
+#include <schemeparts/paymentschemebase.h>
 
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
-class CommissionCalculatorView;
 class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class UpperCommissionCalculator;
 
 // The payment of an ordinary provider: one form with the provider's fields
 // and the amount, the balance check, an online check first when the provider
@@ -21,10 +17,11 @@ class UpperCommissionCalculator;
 // provider asks for that, and the receipt. One object serves every payment
 // of its plug-in, one after the other; start() resets it.
 //
-// Schemes built on it override start(), repeatPayment(), duplicatePayment(),
-// onPaymentListViewFieldChanged() and updatePaymentWidgetButton(), and work
-// on the current form through the protected members.
-class DefaultPaymentScheme : public AbstractPaymentProcess
+// Schemes built on it may take their own first step before start(), decide
+// with payable() when the form may be paid, watch the fields
+// (onPaymentListViewFieldChanged()) and adjust each new form
+// (paymentWidgetCreated()).
+class DefaultPaymentScheme : public PaymentSchemeBase
 {
     Q_OBJECT
 
@@ -34,8 +31,6 @@ public:
 
     // A new payment on the current provider; false while a payment runs.
     bool start() override;
-    // Ends any running state check; always true.
-    bool stop() override;
     // Hands the image request to the image input sub-process and starts it.
     void startSubProcess() override;
     // Puts the image file the sub-process made into its field.
@@ -53,17 +48,13 @@ public:
 
 public slots:
     void onPaymentWidgetButtonClicked();
-    void onPaymentWidgetCloseClicked();
     void onSecondButtonClick();
     virtual void onPaymentListViewFieldChanged(const QString& name, const QString& value);
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
     void onCheckErrorDone();
     void onCheckingComplete(AttributeList paymentAttributes) override;
     void onCheckingError(QString errorMsg) override;
     void onCheckingTimeout() override;
     void onPayingComplete(AttributeList paymentAttributes) override;
-    void onPayingError(QString errorMsg) override;
     void onPayingTimeout() override;
     // Prints the receipt and finishes the process a second later; once per
     // payment.
@@ -72,52 +63,41 @@ public slots:
     void onNeedRemoveImageField(const QString& fieldName, const QString& fieldValue);
 
 protected:
-    // Enables the pay buttons while every field is valid and there is
+    // Whether the form as filled may be paid: every field valid and
     // something to pay.
-    virtual void updatePaymentWidgetButton();
-
-    // Builds a new payment form from the provider, the payment and the flags;
-    // the caller sets the amount and the buttons and shows it.
-    void createPaymentWidget();
-    // Runs at the end of every createPaymentWidget(), before the caller puts
-    // the amount into the new form: schemes adjust the form or the
-    // calculators here. Does nothing by default.
+    virtual bool payable() const;
+    // Runs at the end of every new payment form, before the amount is put
+    // in: schemes adjust the form or the commission here. Does nothing by
+    // default.
     virtual void paymentWidgetCreated();
-    // Puts amount, clamped to the limits, and its to-pay value into the
-    // amount editor; only the sides asked for are written.
-    void updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay);
-    void setImageFieldValue(const QString& fieldName, const QString& path);
+    // The pay buttons follow payable().
+    void updatePayButtons();
+
+    // The current payment form and its field list; null before the first.
+    PaymentWidget* paymentForm() const;
+    PaymentFieldListView* fieldList() const;
 
     // The check error form: "Close" returns to the form, the close button
     // abandons the payment.
     void showErrorForm(const QString& text);
-    // The pay error form; the caller connects its "Close".
-    void showPayErrorForm(const QString& text);
-    void showPayWaitForm();
-
-    LowerCommissionCalculator* lowerCalculator = nullptr;
-    UpperCommissionCalculator* upperCalculator = nullptr;
-    // The forms belong to the view manager once shown: these only follow them.
-    QPointer<DialogWidget> errorForm;
-    QPointer<PaymentWidget> paymentForm;
-    QPointer<DialogWidget> waitForm;
-    QPointer<PaymentFieldListView> fieldListView;
-    QPointer<CommissionCalculatorView> commissionView;
-    bool checkPassed = false;
-    bool precheckAvailable = false;
-    QVariant subProcessInput;
 
 private:
+    // Builds a new payment form from the provider, the payment and the
+    // check state; the caller sets the amount and the buttons and shows it.
+    void createPaymentWidget();
+    void amountEditorChanged() override;
     // The entered fields, amount and commission into the payment record.
     void fillPayment();
-    // A payment that could not be stored: the pay error form, whose "Close"
-    // abandons the payment.
-    void showStoreError();
 
-    // Image files the image input made during this payment: the only ones
-    // the scheme may delete.
-    CreatedImageFiles m_createdImageFiles;
-    // The receipt of this payment has been emitted; nothing may end it
-    // otherwise now.
-    bool m_finishing = false;
+    // The forms belong to the view manager once shown: these only follow them.
+    QPointer<PaymentWidget> m_paymentForm;
+    QPointer<PaymentFieldListView> m_fieldList;
+    QPointer<DialogWidget> m_pendingForm;
+    // The provider's online check of this payment has passed: the form is
+    // locked and the provider holds the values checked.
+    bool m_checkPassed = false;
+    // The form offers the precheck now (and not "Correct").
+    bool m_precheckAvailable = false;
+    QVariant m_subProcessInput;
+    ImageFieldInput m_imageFields;
 };

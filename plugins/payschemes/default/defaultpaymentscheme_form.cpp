@@ -8,37 +8,27 @@
 #include <forms/commissioncalculatorview.h>
 #include <forms/imagepaymentfieldview.h>
 #include <forms/labelfieldview.h>
-#include <forms/lowercommissioncalculator.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
-#include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
-#include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
 #include <QVariantMap>
 
 namespace {
 
-const int paymentFormHelpId = 90;
+const int m_paymentFormHelpId = 90;
 
 } // namespace
 
 void DefaultPaymentScheme::createPaymentWidget()
 {
     flowLog.info(Q_FUNC_INFO);
-    const Commission& commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
-
-    commissionView = new CommissionCalculatorView(true);
-    connect(commissionView, &AbstractCommissionCalculatorView::amountChanged,
-            this, &DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged);
-    connect(commissionView, &AbstractCommissionCalculatorView::toPayChanged,
-            this, &DefaultPaymentScheme::onCommissionCalculatorViewToPayChanged);
+    setCommission();
+    CommissionCalculatorView* editor = createAmountEditor();
 
     // A rebuilt form shows the contact entered before.
-    fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone, m_customerPhoneOrEmail);
+    m_fieldList = SchemeForms::createFieldList(this, m_needEnterCustomerPhone, m_customerPhoneOrEmail);
 
     // What the gateway answered to the check, above the provider's fields.
     if (m_payment.ptId > 0) {
@@ -47,38 +37,38 @@ void DefaultPaymentScheme::createPaymentWidget()
             for (const Attribute& attribute : attributes) {
                 if (!attribute.needShow())
                     continue;
-                fieldListView->addFieldView(SchemeForms::createLabelRow(attribute.displayName(), attribute.value));
+                m_fieldList->addFieldView(SchemeForms::createLabelRow(attribute.displayName(), attribute.value));
             }
         }
     }
 
-    fieldListView->addPaymentFieldList(m_provider.fields);
-    connect(fieldListView, &PaymentFieldListView::paymentFieldChanged,
+    m_fieldList->addPaymentFieldList(m_provider.fields);
+    connect(m_fieldList, &PaymentFieldListView::paymentFieldChanged,
             this, &DefaultPaymentScheme::onPaymentListViewFieldChanged);
 
-    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*fieldListView, m_provider.fields)) {
+    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*m_fieldList, m_provider.fields)) {
         connect(imageView, &ImagePaymentFieldView::editImageField, this, &DefaultPaymentScheme::onNeedEditImageField);
         connect(imageView, &ImagePaymentFieldView::removeImageField,
                 this, &DefaultPaymentScheme::onNeedRemoveImageField);
     }
 
-    const bool checkFirst = m_provider.isCheck(QString()) && !checkPassed;
-    paymentForm = SchemeForms::createPaymentForm(*this, checkFirst ? tr("Check") : tr("Pay"), true);
-    paymentForm->setCommissionCalculatorView(commissionView);
-    paymentForm->setPaymentFieldListView(fieldListView);
-    paymentForm->setButtonEnable(false);
-    paymentForm->setHelpId(paymentFormHelpId);
+    const bool checkFirst = m_provider.isCheck(QString()) && !m_checkPassed;
+    m_paymentForm = SchemeForms::createPaymentForm(*this, checkFirst ? tr("Check") : tr("Pay"), true);
+    m_paymentForm->setCommissionCalculatorView(editor);
+    m_paymentForm->setPaymentFieldListView(m_fieldList);
+    m_paymentForm->setButtonEnable(false);
+    m_paymentForm->setHelpId(m_paymentFormHelpId);
 
-    precheckAvailable = SchemeForms::offerPrecheck(paymentForm, tr("Print precheck"));
-    if (precheckAvailable)
-        connect(paymentForm, &BaseWidget::secondButtonClicked, this, &DefaultPaymentScheme::onSecondButtonClick);
+    m_precheckAvailable = SchemeForms::offerPrecheck(m_paymentForm, tr("Print precheck"));
+    if (m_precheckAvailable)
+        connect(m_paymentForm, &BaseWidget::secondButtonClicked, this, &DefaultPaymentScheme::onSecondButtonClick);
 
     // No precheck before the check.
     if (checkFirst)
-        paymentForm->setSecondButtonVisible(false);
+        m_paymentForm->setSecondButtonVisible(false);
 
-    connect(paymentForm, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetButtonClicked);
-    connect(paymentForm, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onPaymentWidgetCloseClicked);
+    connect(m_paymentForm, &BaseWidget::buttonClicked, this, &DefaultPaymentScheme::onPaymentWidgetButtonClicked);
+    connect(m_paymentForm, &BaseWidget::closeButtonClicked, this, &DefaultPaymentScheme::onClose);
     paymentWidgetCreated();
 }
 
@@ -86,78 +76,77 @@ void DefaultPaymentScheme::paymentWidgetCreated()
 {
 }
 
-void DefaultPaymentScheme::updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay)
+void DefaultPaymentScheme::amountEditorChanged()
 {
-    AmountEditor::update(*this, commissionView, *lowerCalculator, minAmount(), maxAmount(), amount, writeAmount,
-                         writeToPay);
-}
-
-void DefaultPaymentScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    updateCommissionCalculatorView(amount, false, true);
     // The to-pay value decides whether there is anything to pay.
-    updatePaymentWidgetButton();
+    updatePayButtons();
 }
 
-void DefaultPaymentScheme::onCommissionCalculatorViewToPayChanged(double toPay)
+bool DefaultPaymentScheme::payable() const
 {
-    updateCommissionCalculatorView(toPay + upperCalculator->commissionFor(toPay), true, false);
-    updatePaymentWidgetButton();
+    return m_fieldList->isValid() && amountEditor()->toPay() > 0;
 }
 
-void DefaultPaymentScheme::updatePaymentWidgetButton()
+void DefaultPaymentScheme::updatePayButtons()
 {
-    if (!paymentForm || !fieldListView || !commissionView)
+    if (!m_paymentForm || !m_fieldList || !amountEditor())
         return;
-    const bool enabled = fieldListView->isValid() && commissionView->toPay() > 0;
-    paymentForm->setButtonEnable(enabled);
-    paymentForm->setSecondButtonEnable(enabled);
+    const bool enabled = payable();
+    m_paymentForm->setButtonEnable(enabled);
+    m_paymentForm->setSecondButtonEnable(enabled);
+}
+
+PaymentWidget* DefaultPaymentScheme::paymentForm() const
+{
+    return m_paymentForm;
+}
+
+PaymentFieldListView* DefaultPaymentScheme::fieldList() const
+{
+    return m_fieldList;
 }
 
 void DefaultPaymentScheme::onPaymentListViewFieldChanged(const QString& name, const QString& value)
 {
     Q_UNUSED(name)
     Q_UNUSED(value)
-    updatePaymentWidgetButton();
+    updatePayButtons();
 }
 
 void DefaultPaymentScheme::onSecondButtonClick()
 {
-    if (!paymentForm || !checkEnoughMoney(commissionView->amount()))
+    if (!m_paymentForm || !checkEnoughMoney(amountEditor()->amount()))
         return;
 
-    if (precheckAvailable) {
-        if (!checkPassed)
-            m_provider.fields = fieldListView->fields();
+    if (m_precheckAvailable) {
+        if (!m_checkPassed)
+            m_provider.fields = m_fieldList->fields();
         fillPayment();
-        commissionView->setEnabled(false);
-        fieldListView->setEnabled(false);
-        precheckAvailable = false;
+        amountEditor()->setEnabled(false);
+        m_fieldList->setEnabled(false);
+        m_precheckAvailable = false;
         createPaymentReceipt(false);
-        paymentForm->setSecondButtonText(tr("Correct"));
+        m_paymentForm->setSecondButtonText(tr("Correct"));
         return;
     }
 
-    precheckAvailable = true;
-    fieldListView->setEnabled(true);
+    m_precheckAvailable = true;
+    m_fieldList->setEnabled(true);
     // A repeated payment keeps its amount.
     if (m_payment.parentPtId == 0)
-        commissionView->setEnabled(true);
-    paymentForm->setSecondButtonText(tr("Print precheck"));
+        amountEditor()->setEnabled(true);
+    m_paymentForm->setSecondButtonText(tr("Print precheck"));
     if (m_provider.isCheck(QString())) {
         // The corrected payment is checked again before it is paid.
-        checkPassed = false;
-        paymentForm->setSecondButtonVisible(false);
-        paymentForm->setButtonText(tr("Check"));
+        m_checkPassed = false;
+        m_paymentForm->setSecondButtonVisible(false);
+        m_paymentForm->setButtonText(tr("Check"));
     }
 }
 
 void DefaultPaymentScheme::onNeedEditImageField(const QString& fieldName, const QString& fieldCaption)
 {
-    QVariantMap input;
-    input.insert(QStringLiteral("fieldName"), fieldName);
-    input.insert(QStringLiteral("imageCaption"), fieldCaption);
-    subProcessInput = input;
+    m_subProcessInput = ImageFieldInput::request(fieldName, fieldCaption);
     addProcess(QStringLiteral("input_image"));
 }
 
@@ -165,7 +154,7 @@ void DefaultPaymentScheme::startSubProcess()
 {
     if (!m_subProcess)
         return;
-    m_subProcess->setInputData(subProcessInput);
+    m_subProcess->setInputData(m_subProcessInput);
     if (!m_subProcess->start())
         flowLog.error(Q_FUNC_INFO, QStringLiteral("Sub-process did not start"));
 }
@@ -175,24 +164,10 @@ void DefaultPaymentScheme::finishSubProcess(bool isSuccess)
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     if (!isSuccess || !m_subProcess)
         return;
-    const QVariantMap output = m_subProcess->getOutputData().toMap();
-    if (output.isEmpty())
-        return;
-    const QString path = output.value(QStringLiteral("imageFile")).toString();
-    m_createdImageFiles.remember(path);
-    setImageFieldValue(output.value(QStringLiteral("fieldName")).toString(), path);
+    m_imageFields.receive(m_subProcess->getOutputData().toMap(), m_fieldList);
 }
 
 void DefaultPaymentScheme::onNeedRemoveImageField(const QString& fieldName, const QString& fieldValue)
 {
-    m_createdImageFiles.removeFile(fieldValue);
-    setImageFieldValue(fieldName, QString());
-}
-
-void DefaultPaymentScheme::setImageFieldValue(const QString& fieldName, const QString& path)
-{
-    if (!fieldListView)
-        return;
-    if (auto* imageView = qobject_cast<ImagePaymentFieldView*>(fieldListView->getPaymentFieldViewByName(fieldName)))
-        imageView->setImageFieldValue(path);
+    m_imageFields.remove(m_fieldList, fieldName, fieldValue);
 }

@@ -31,18 +31,18 @@ PaymentFieldListView* DravikScheme::createFieldListView()
 
 bool DravikScheme::checkFields()
 {
-    return AccountCheck::checkFields(fieldListView, tr("Not valid account"));
+    return AccountCheck::checkFields(fieldList(), tr("Not valid account"));
 }
 
 void DravikScheme::onFieldsComplete()
 {
     flowLog.info(Q_FUNC_INFO);
     // A busy or invalid page does not check (a second click, Enter).
-    if (!fieldsForm || !fieldsForm->isButtonEnable())
+    if (!fieldsForm() || !fieldsForm()->isButtonEnable())
         return;
     m_payment.clear();
     m_payment.amount = convertDealerToGateAmount(getProviderMinAmount());
-    fieldsForm->setWaitState(true, 0);
+    fieldsForm()->setWaitState(true, 0);
     if (!addCheckPayment()) {
         showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
         return;

@@ -1,16 +1,12 @@
 #pragma once
 
-#include <operationflow/abstractpaymentprocess.h>
+#include <schemeparts/paymentschemebase.h>
 
 #include <QPointer>
 #include <QString>
 
-class CommissionCalculatorView;
-class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class UpperCommissionCalculator;
 
 // The sale of prepaid electricity and water tokens. The operator enters the
 // customer's account, the gateway checks it online and answers with the
@@ -19,21 +15,15 @@ class UpperCommissionCalculator;
 // then is the receipt with the tokens printed. Every payment is checked
 // first and waits for its final state; payments are neither repeated nor
 // duplicated. One object serves every payment of the plug-in.
-class ElectrocityScheme : public AbstractPaymentProcess
+class ElectrocityScheme : public PaymentSchemeBase
 {
     Q_OBJECT
 
 public:
     ElectrocityScheme();
-    ~ElectrocityScheme() override;
 
     // Shows the checking form; false while a payment runs.
     bool start() override;
-    // Ends any running check or pay poll; true.
-    bool stop() override;
-    // Not supported: false, nothing done.
-    bool repeatPayment(const Payment& payment) override;
-    bool duplicatePayment(const Payment& payment) override;
 
     // The provider's minimum with its commission on top, and its maximum
     // without: the editor's range, in dealer units.
@@ -60,43 +50,21 @@ public:
     static AttributeList parseJSON(const QString& json);
 
 public slots:
-    void onCheckingFieldChanged(const QString& name, const QString& value);
-    void onClose();
     void onCheckingClick();
     void onPayClick();
     void onCheckingComplete(AttributeList paymentAttributes) override;
-    void onCheckingError(QString errorMessage) override;
-    void onCheckingTimeout() override;
     void onPayingComplete(AttributeList paymentAttributes) override;
-    void onPayingError(QString errorMessage) override;
     void onPayingTimeout() override;
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
-
-protected:
-    void showCheckingForm();
-    // The pay form; arrears is rich text (the gateway's values escaped).
-    void showPayForm(const QString& arrears);
-    void showWaitForm();
-    void showErrorForm(const QString& text);
-    void updateCommissionCalculatorView(double amount, bool setAmount, bool setToPay);
-
-    QPointer<PaymentWidget> checkingForm;
-    QPointer<PaymentWidget> payForm;
-    QPointer<DialogWidget> errorForm;
-    QPointer<DialogWidget> waitForm;
-    QPointer<PaymentFieldListView> checkingFieldsView;
-    QPointer<PaymentFieldListView> payFieldsView;
-    LowerCommissionCalculator* lowerCalculator = nullptr;
-    UpperCommissionCalculator* upperCalculator = nullptr;
-    QPointer<CommissionCalculatorView> commissionView;
-    QString receiptType;
 
 private:
+    // The pay form; arrears is rich text (the gateway's values escaped).
+    void showPayForm(const QString& arrears);
     // Enables "Pay" while the contact is acceptable and there is something
     // to pay.
     void updatePayButton();
+    void amountEditorChanged() override;
 
-    // The receipt of this payment has been emitted: it ends with success.
-    bool m_finishing = false;
+    QPointer<PaymentWidget> payForm;
+    QPointer<PaymentFieldListView> payFieldsView;
+    QString receiptType;
 };

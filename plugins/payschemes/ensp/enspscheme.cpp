@@ -1,10 +1,7 @@
 #include "enspscheme.h"
 
 #include <forms/commissioncalculatorview.h>
-#include <forms/lowercommissioncalculator.h>
 #include <forms/paymentfieldlistview.h>
-#include <forms/paymentwidget.h>
-#include <forms/uppercommissioncalculator.h>
 
 #include <QLocale>
 
@@ -57,32 +54,27 @@ bool EnspScheme::start()
     return DefaultPaymentScheme::start();
 }
 
-void EnspScheme::updatePaymentWidgetButton()
+bool EnspScheme::payable() const
 {
-    if (!paymentForm || !fieldListView || !commissionView)
-        return;
-    bool enabled = fieldListView->isValid();
-    if (enabled) {
-        const FieldList entered = fieldListView->fields();
-        Field account;
-        Field checkValue;
-        if (entered.getFieldByName(accountField, account) && entered.getFieldByName(checkValueField, checkValue))
-            enabled = enteredNumber(checkValue.value) == getEnergoHash(enteredNumber(account.value));
-    }
-    if (enabled)
-        enabled = commissionView->toPay() != 0;
-    paymentForm->setButtonEnable(enabled);
-    paymentForm->setSecondButtonEnable(paymentForm->isButtonEnable());
+    if (!fieldList()->isValid())
+        return false;
+    const FieldList entered = fieldList()->fields();
+    Field account;
+    Field checkValue;
+    if (entered.getFieldByName(accountField, account) && entered.getFieldByName(checkValueField, checkValue)
+        && enteredNumber(checkValue.value) != getEnergoHash(enteredNumber(account.value)))
+        return false;
+    return amountEditor()->toPay() != 0;
 }
 
 void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QString& value)
 {
-    updatePaymentWidgetButton();
-    if (name != penaltyField || !commissionView || !applyPenalty(value))
+    updatePayButtons();
+    if (name != penaltyField || !amountEditor() || !applyPenalty(value))
         return;
-    updateCommissionCalculatorView(commissionView->amount(), true, true);
+    updateAmountEditor(amountEditor()->amount(), true, true);
     // The to-pay value has moved with the penalty.
-    updatePaymentWidgetButton();
+    updatePayButtons();
 }
 
 void EnspScheme::paymentWidgetCreated()
@@ -108,7 +100,5 @@ bool EnspScheme::applyPenalty(const QString& text)
 void EnspScheme::applyPenalty(double penalty)
 {
     m_penalty = penalty;
-    const Commission& commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix + penalty);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix + penalty);
+    setCommission(penalty);
 }

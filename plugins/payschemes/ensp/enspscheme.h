@@ -24,7 +24,8 @@ public slots:
     void onPaymentListViewFieldChanged(const QString& name, const QString& value) override;
 
 protected:
-    void updatePaymentWidgetButton() override;
+    // Also needs the check value to match the account, and any to-pay value.
+    bool payable() const override;
     // A rebuilt form keeps charging the penalty its "peni" field shows.
     void paymentWidgetCreated() override;
 

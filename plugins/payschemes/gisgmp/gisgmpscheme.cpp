@@ -1,15 +1,11 @@
 #include "gisgmpscheme.h"
 
-#include <schemeparts/amounteditor.h>
 #include <schemeparts/schemeforms.h>
 
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
-#include <forms/dialogwidget.h>
-#include <forms/lowercommissioncalculator.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
-#include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
 
 namespace {
@@ -17,28 +13,19 @@ namespace {
 const int findFormHelpId = 90;
 // Polls of the search's state, one a second, before the time-out.
 const int checkSeconds = 120;
-const int finishDelayMs = 1000;
 
 } // namespace
 
 GisgmpScheme::GisgmpScheme()
-    : AbstractPaymentProcess(nullptr)
-    , lowerCalculator(new LowerCommissionCalculator)
-    , upperCalculator(new UpperCommissionCalculator)
+    : PaymentSchemeBase(nullptr)
 {
-}
-
-GisgmpScheme::~GisgmpScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool GisgmpScheme::start()
 {
     flowLog.info(Q_FUNC_INFO);
+    beginRun();
     m_payPressed = false;
-    m_finishing = false;
     // Nothing of the last run's bills may be paid in this one.
     bills = BillList();
     selectedBillNumber.clear();
@@ -50,22 +37,7 @@ bool GisgmpScheme::start()
 bool GisgmpScheme::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    emit abortChecking();
-    // A customer's contact belongs to one payment.
-    m_customerPhoneOrEmail.clear();
-    return true;
-}
-
-bool GisgmpScheme::repeatPayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
-}
-
-bool GisgmpScheme::duplicatePayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
+    return PaymentSchemeBase::stop();
 }
 
 double GisgmpScheme::minAmount() const
@@ -90,58 +62,32 @@ void GisgmpScheme::showFindForm()
 {
     amountMax = getProviderMaxAmount();
     amountMin = getProviderMinAmount();
-    const Commission& commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
+    setCommission();
     flowLog.info(Q_FUNC_INFO);
 
     FieldList document;
     document.addField(requiredField(QStringLiteral("doc_type")));
     document.addField(requiredField(QStringLiteral("doc_number")));
-    findView = new PaymentFieldListView;
-    findView->addPaymentFieldList(document);
-    connect(findView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onFindFieldChanged);
-
-    findForm = SchemeForms::createPaymentForm(*this, tr("Find"), false);
-    findForm->setPaymentFieldListView(findView);
-    findForm->setHelpId(findFormHelpId);
-    connect(findForm, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
-    connect(findForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onFindClick);
-    findForm->setButtonEnable(findView->isValid());
-    showWidget(findForm);
-}
-
-void GisgmpScheme::onFindFieldChanged(QString name, QString value)
-{
-    Q_UNUSED(name)
-    Q_UNUSED(value)
-    if (findForm)
-        findForm->setButtonEnable(findView->isValid());
+    PaymentWidget* form = createCheckForm(document, tr("Find"), false, [this] { onFindClick(); });
+    form->setHelpId(findFormHelpId);
+    showWidget(form);
 }
 
 void GisgmpScheme::onFindClick()
 {
     flowLog.info(Q_FUNC_INFO);
-    // A busy or invalid form does not search (a second click, Enter).
-    if (!findForm || !findForm->isButtonEnable())
-        return;
     // The check carries the document alone; the pay form reads the
     // catalogue's fields again.
     const FieldList catalogue = m_provider.fields;
-    m_provider.fields = findView->fields();
+    m_provider.fields = checkFormFields();
     const double minimum = minAmount();
-    const double commission = upperCalculator->commissionFor(minimum);
+    const double commission = upperCalculator().commissionFor(minimum);
     // Nothing of an earlier run goes into the check.
     m_payment.clear();
     m_payment.amount = convertDealerToGateAmount(minimum + commission);
     m_payment.commission = convertDealerToGateAmount(commission);
-    findForm->setWaitState(true, 0);
-    const bool stored = addCheckPayment();
-    if (stored)
-        startChecking(checkSeconds);
+    checkOnline(0, checkSeconds);
     m_provider.fields = catalogue;
-    if (!stored)
-        showErrorForm(tr("Payment was not stored"));
 }
 
 void GisgmpScheme::onCheckingComplete(AttributeList paymentAttributes)
@@ -151,21 +97,9 @@ void GisgmpScheme::onCheckingComplete(AttributeList paymentAttributes)
     if (!bills.isEmpty())
         showInfoForm();
     else if (!bills.description().isEmpty())
-        showErrorForm(bills.description());
+        showFatalError(bills.description());
     else
-        showErrorForm(tr("Empty attributes received"));
-}
-
-void GisgmpScheme::onCheckingError(QString errorMsg)
-{
-    flowLog.info(Q_FUNC_INFO);
-    showErrorForm(errorMsg);
-}
-
-void GisgmpScheme::onCheckingTimeout()
-{
-    flowLog.info(Q_FUNC_INFO);
-    showErrorForm(tr("Response waiting timeout"));
+        showFatalError(tr("Empty attributes received"));
 }
 
 void GisgmpScheme::onNextClick()
@@ -178,11 +112,7 @@ void GisgmpScheme::onNextClick()
 void GisgmpScheme::showPayForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    commissionView = new CommissionCalculatorView(true);
-    connect(commissionView, &AbstractCommissionCalculatorView::amountChanged,
-            this, &GisgmpScheme::onCommissionCalculatorViewAmountChanged);
-    connect(commissionView, &AbstractCommissionCalculatorView::toPayChanged,
-            this, &GisgmpScheme::onCommissionCalculatorViewToPayChanged);
+    CommissionCalculatorView* editor = createAmountEditor();
 
     FieldList payer;
     payer.addField(requiredField(QStringLiteral("fio")));
@@ -198,7 +128,7 @@ void GisgmpScheme::showPayForm()
     connect(payView, &PaymentFieldListView::paymentFieldChanged, this, &GisgmpScheme::onPayFieldChanged);
 
     payForm = SchemeForms::createPaymentForm(*this, tr("Pay"), false);
-    payForm->setCommissionCalculatorView(commissionView);
+    payForm->setCommissionCalculatorView(editor);
     payForm->setPaymentFieldListView(payView);
     connect(payForm, &BaseWidget::closeButtonClicked, this, &GisgmpScheme::onClose);
     connect(payForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onPayClick);
@@ -208,7 +138,7 @@ void GisgmpScheme::showPayForm()
     updatePayButtons();
 
     showWidget(payForm);
-    updateCommissionCalculatorView(amountMax, true, true);
+    updateAmountEditor(amountMax, true, true);
 }
 
 void GisgmpScheme::updatePayButtons()
@@ -226,28 +156,22 @@ void GisgmpScheme::onPayFieldChanged(QString name, QString value)
     updatePayButtons();
 }
 
-void GisgmpScheme::updateCommissionCalculatorView(double amount, bool writeAmount, bool writeToPay)
+double GisgmpScheme::editorMinimum() const
 {
-    AmountEditor::update(*this, commissionView, *lowerCalculator, amountMin, amountMax, amount, writeAmount,
-                         writeToPay);
+    return amountMin;
 }
 
-void GisgmpScheme::onCommissionCalculatorViewAmountChanged(double amount)
+double GisgmpScheme::editorMaximum() const
 {
-    updateCommissionCalculatorView(amount, false, true);
-}
-
-void GisgmpScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    updateCommissionCalculatorView(toPay + upperCalculator->commissionFor(toPay), true, false);
+    return amountMax;
 }
 
 void GisgmpScheme::fillPayment()
 {
-    const double amount = commissionView->amount();
+    const double amount = amountEditor()->amount();
     m_provider.fields = payView->fields();
     m_payment.clear();
-    fillPreparedPayment(m_payment, amount, amount - lowerCalculator->toPayFor(amount));
+    fillPreparedPayment(m_payment, amount, amount - lowerCalculator().toPayFor(amount));
     m_payment.onlyCheck = false;
 }
 
@@ -262,46 +186,24 @@ void GisgmpScheme::onPayClick()
         return;
     payForm->setButtonEnable(false);
     payForm->setSecondButtonEnable(false);
-    if (!checkEnoughMoney(commissionView->amount())) {
+    if (!checkEnoughMoney(amountEditor()->amount())) {
         updatePayButtons();
         return;
     }
     m_payPressed = true;
     fillPayment();
-    if (!storeNewPayment(Q_FUNC_INFO)) {
-        showErrorForm(tr("Payment was not stored"));
+    if (!storePayment(Q_FUNC_INFO))
         return;
-    }
-    m_finishing = true;
     payForm->setWaitState(true, 0);
-    createPaymentReceipt(true);
-    delayedFinish(finishDelayMs);
+    finishWithReceipt(true);
 }
 
 void GisgmpScheme::onPrintPrecheck()
 {
     if (m_payPressed || !payForm || !payForm->isSecondButtonEnable())
         return;
-    if (!checkEnoughMoney(commissionView->amount()))
+    if (!checkEnoughMoney(amountEditor()->amount()))
         return;
     fillPayment();
     createPaymentReceipt(false);
-}
-
-void GisgmpScheme::showErrorForm(const QString& text)
-{
-    flowLog.info(Q_FUNC_INFO, text);
-    errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
-    connect(errorForm, &BaseWidget::buttonClicked, this, &GisgmpScheme::onClose);
-    showWidget(errorForm);
-}
-
-void GisgmpScheme::onClose()
-{
-    flowLog.info(Q_FUNC_INFO);
-    // The receipt is out: the run is ending with success already.
-    if (m_finishing)
-        return;
-    stop();
-    emit processFinished(false);
 }

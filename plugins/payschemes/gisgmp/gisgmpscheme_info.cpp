@@ -9,7 +9,6 @@
 #include <forms/labelfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
-#include <forms/uppercommissioncalculator.h>
 #include <operationflow/flowlog.h>
 
 #include <QDateTime>
@@ -118,7 +117,7 @@ void GisgmpScheme::showBillInfo(BillInfo bill)
             }
             // The bill is paid as it stands: with commission on top, never
             // raised to the provider's limits, never commission alone.
-            amountMax = amountMin = charge + upperCalculator->commissionFor(charge);
+            amountMax = amountMin = charge + upperCalculator().commissionFor(charge);
             m_billRefusal = Utillity::toCents(charge) > 0 ? QString() : tr("Nothing is due on this bill");
             if (chargeAmountRow)
                 chargeAmountRow->setText(Utillity::currencyToString(userCurrencyId(), charge, false, false));

@@ -26,7 +26,6 @@ const int checkWaitSeconds = 60;
 const int checkSeconds = 120;
 // Polls of the pay's state, one a second, before the time-out.
 const int paySeconds = 180;
-const int finishDelayMs = 1000;
 // Rejected checks after which the operator may not enter the code again.
 const int allowedRejections = 4;
 
@@ -58,7 +57,7 @@ DialogWidget* createTransferForm(const QString& title, const QString& buttonText
 } // namespace
 
 GrantMoneyTransfer::GrantMoneyTransfer()
-    : AbstractPaymentProcess(nullptr)
+    : PaymentSchemeBase(nullptr)
 {
 }
 
@@ -67,6 +66,7 @@ GrantMoneyTransfer::~GrantMoneyTransfer() = default;
 bool GrantMoneyTransfer::start()
 {
     flowLog.info(Q_FUNC_INFO);
+    beginRun();
     m_payment.clear();
     m_outputData = QVariant();
     transfers.clear();
@@ -79,9 +79,8 @@ bool GrantMoneyTransfer::start()
 bool GrantMoneyTransfer::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    emit abortChecking();
     stopListening();
-    return true;
+    return PaymentSchemeBase::stop();
 }
 
 void GrantMoneyTransfer::startSubProcess()
@@ -110,18 +109,6 @@ void GrantMoneyTransfer::finishSubProcess(bool isSuccess)
     }
     showEnterCode();
     sendSmsCode();
-}
-
-bool GrantMoneyTransfer::repeatPayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
-}
-
-bool GrantMoneyTransfer::duplicatePayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
 }
 
 bool GrantMoneyTransfer::copyRecipe(const Payment& payment, bool fiscal)
@@ -378,8 +365,11 @@ void GrantMoneyTransfer::onCheckingError(QString errorMsg)
 {
     flowLog.info(Q_FUNC_INFO, errorMsg);
     ++checkErrorCount;
-    showErrorForm(errorMsg);
-    connect(errorForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::showEnterCode);
+    // A rejected code may be entered again.
+    DialogWidget* error =
+        SchemeForms::createMessageForm(tr("Error"), errorMsg, tr("Close"), SchemeForms::CloseButton::Hidden);
+    connect(error, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::showEnterCode);
+    showWidget(error);
 }
 
 void GrantMoneyTransfer::onCheckingTimeout()
@@ -428,14 +418,7 @@ void GrantMoneyTransfer::onPayingComplete(AttributeList paymentAttributes)
                           "no cash-out order was printed"));
         return;
     }
-    createPaymentReceipt(false);
-    delayedFinish(finishDelayMs);
-}
-
-void GrantMoneyTransfer::onPayingError(QString errorMessage)
-{
-    flowLog.info(Q_FUNC_INFO, errorMessage);
-    showFatalError(errorMessage);
+    finishWithReceipt(false);
 }
 
 void GrantMoneyTransfer::onPayingTimeout()
@@ -443,29 +426,6 @@ void GrantMoneyTransfer::onPayingTimeout()
     flowLog.info(Q_FUNC_INFO);
     showFatalError(tr("The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and "
                       "is still being sent; its details show its state."));
-}
-
-void GrantMoneyTransfer::onClose()
-{
-    flowLog.info(Q_FUNC_INFO);
-    stop();
-    emit processFinished(false);
-}
-
-void GrantMoneyTransfer::showFatalError(const QString& text)
-{
-    // The run has failed: a check still running must not bring the done
-    // form back over the error.
-    emit abortChecking();
-    showErrorForm(text);
-    connect(errorForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onClose);
-}
-
-void GrantMoneyTransfer::showErrorForm(const QString& text)
-{
-    flowLog.info(Q_FUNC_INFO, text);
-    errorForm = SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
-    showWidget(errorForm);
 }
 
 bool GrantMoneyTransfer::cashBoxCoversTransfer() const

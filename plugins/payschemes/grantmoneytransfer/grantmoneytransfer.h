@@ -2,7 +2,7 @@
 
 #include "moneytransferinfo.h"
 
-#include <operationflow/abstractpaymentprocess.h>
+#include <schemeparts/paymentschemebase.h>
 
 #include <common/command.h>
 
@@ -25,7 +25,7 @@ class Response;
 // then does the transfer amount leave the cash box and the cash-out order
 // come. One object serves every pay-out of its plug-in; each start() begins
 // anew.
-class GrantMoneyTransfer : public AbstractPaymentProcess
+class GrantMoneyTransfer : public PaymentSchemeBase
 {
     Q_OBJECT
 
@@ -35,13 +35,11 @@ public:
 
     // Shows the transfer input form; always true.
     bool start() override;
-    // Ends a running check and stops listening to the gateway; always true.
+    // Also stops listening to the gateway; always true.
     bool stop() override;
     void startSubProcess() override;
     void finishSubProcess(bool isSuccess) override;
-    // Neither is supported: false, nothing done.
-    bool repeatPayment(const Payment& payment) override;
-    bool duplicatePayment(const Payment& payment) override;
+    // Not supported: false, nothing done.
     bool copyRecipe(const Payment& payment, bool fiscal) override;
     // The transfer's amount is not entered: 0 both.
     double minAmount() const override;
@@ -59,7 +57,6 @@ public slots:
     void onFieldChanged(QString name, QString value);
     // Never logs the value: it is the one-time code.
     void onCodeChanged(QString name, QString value);
-    void onClose();
     void onTranserInputComplete();
     void onDoneComplete();
     void onEnterCodeComplete();
@@ -69,8 +66,6 @@ public slots:
     void onCheckingTimeout() override;
     // The gateway has paid: the cash leaves the box, the order is printed.
     void onPayingComplete(AttributeList paymentAttributes) override;
-    // Nothing leaves the box.
-    void onPayingError(QString errorMessage) override;
     void onPayingTimeout() override;
     // A gateway reply; only the one to this process's queued command is
     // handled (and its Response deleted), once.
@@ -94,9 +89,6 @@ private:
     // Whether the client's names (working data) are the first transfer's
     // recipient's, letter case ignored.
     bool isRecipient(const QVariant& client) const;
-    // Shows an error form whose button closes the process.
-    void showFatalError(const QString& text);
-    void showErrorForm(const QString& text);
 
     static QString getValueForName(const QString& name, const QVariant& data);
     static void setValueForName(const QString& name, const QString& value, QVariant& data);
@@ -104,7 +96,6 @@ private:
     // The forms belong to the view manager once shown: these only follow them.
     QPointer<DialogWidget> transferInputForm;
     QPointer<PaymentFieldListView> transferFieldsView;
-    QPointer<DialogWidget> errorForm;
     QPointer<DialogWidget> doneForm;
     QPointer<DialogWidget> codeForm;
     QPointer<PaymentFieldListView> codeFieldsView;

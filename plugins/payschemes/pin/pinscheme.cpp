@@ -6,15 +6,11 @@
 #include <common/voucherreceipt.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
-#include <forms/lowercommissioncalculator.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
-#include <forms/uppercommissioncalculator.h>
 #include <gatewire/getvouchersresult.h>
 #include <gatewire/response.h>
 #include <operationflow/flowlog.h>
-#include <schemeparts/amounteditor.h>
-#include <schemeparts/receiptnotice.h>
 #include <schemeparts/schemeforms.h>
 
 #include <QScopedPointer>
@@ -25,37 +21,21 @@ const QString nominationField = QStringLiteral("nomination");
 // Seconds the gateway is given for the vouchers, and for the payment.
 const int vouchersWaitSeconds = 120;
 const int payingSeconds = 300;
-const int finishDelayMs = 1000;
 const int copyFinishDelayMs = 100;
-
-// A form of the sale that tells something, "Close" as its main button.
-DialogWidget* createMessageForm(const QString& title, const QString& text)
-{
-    return SchemeForms::createMessageForm(title, text, PinScheme::tr("Close"), SchemeForms::CloseButton::Shown);
-}
 
 } // namespace
 
 PinScheme::PinScheme(QObject* parent)
-    : AbstractPaymentProcess(parent)
-    , lowerCalculator(new LowerCommissionCalculator)
-    , upperCalculator(new UpperCommissionCalculator)
+    : PaymentSchemeBase(parent)
 {
-}
-
-PinScheme::~PinScheme()
-{
-    delete lowerCalculator;
-    delete upperCalculator;
 }
 
 bool PinScheme::start()
 {
     flowLog.info(Q_FUNC_INFO);
     stopWaitingForVouchers();
-    m_finishing = false;
+    beginRun();
     m_payment.clear();
-    m_active = true;
     showGetVouchersForm();
 
     vouchersCommand = Utillity::comGetVouchers(objectName(), m_provider.providerId);
@@ -64,7 +44,7 @@ bool PinScheme::start()
     if (!handler) {
         flowLog.error(Q_FUNC_INFO, QStringLiteral("No gateway handler to ask for the vouchers"));
         stopWaitingForVouchers();
-        showErrorForm(tr("Process error"));
+        showFatalError(tr("Process error"));
         return true;
     }
     m_handler = handler.data();
@@ -78,25 +58,9 @@ bool PinScheme::start()
 bool PinScheme::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    emit abortChecking();
     // An answer that comes after the end must not open a form.
     stopWaitingForVouchers();
-    // A customer's contact belongs to one sale.
-    m_customerPhoneOrEmail.clear();
-    m_active = false;
-    return true;
-}
-
-bool PinScheme::repeatPayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
-}
-
-bool PinScheme::duplicatePayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
+    return PaymentSchemeBase::stop();
 }
 
 bool PinScheme::copyRecipe(const Payment& payment, bool fiscal)
@@ -115,16 +79,6 @@ double PinScheme::minAmount() const
 double PinScheme::maxAmount() const
 {
     return voucherPrice;
-}
-
-void PinScheme::onClose()
-{
-    flowLog.info(Q_FUNC_INFO);
-    // A sale whose receipt is out is finishing with success already.
-    if (!m_active || m_finishing)
-        return;
-    stop();
-    emit processFinished(false);
 }
 
 void PinScheme::onPayClick()
@@ -147,16 +101,14 @@ void PinScheme::onPayClick()
     }
 
     m_payment.clear();
-    fillPreparedPayment(m_payment, voucherPrice, voucherPrice - lowerCalculator->toPayFor(voucherPrice));
+    fillPreparedPayment(m_payment, voucherPrice, voucherPrice - lowerCalculator().toPayFor(voucherPrice));
     m_payment.onlyCheck = false;
     // Until its voucher is on paper, whatever ends this form.
     m_payment.comment = VoucherReceipt::notPrintedNote();
 
-    if (!storeNewPayment(Q_FUNC_INFO)) {
-        showErrorForm(tr("Payment was not stored"));
+    if (!storePayment(Q_FUNC_INFO))
         return;
-    }
-    showWaitForm();
+    showPayWaitForm(true);
     startPaying(payingSeconds);
 }
 
@@ -164,11 +116,9 @@ void PinScheme::onPayingComplete(AttributeList paymentAttributes)
 {
     Q_UNUSED(paymentAttributes)
     flowLog.info(Q_FUNC_INFO);
-    if (m_finishing)
+    if (isFinishing())
         return;
-    m_finishing = true;
-    ReceiptNotice::finish(*this, printVoucherReceipt(true), ReceiptNotice::paymentReceiptNotPrinted(),
-                          finishDelayMs);
+    finishAfterReceipt(printVoucherReceipt(true));
 }
 
 bool PinScheme::printVoucherReceipt(bool fiscal)
@@ -190,22 +140,13 @@ bool PinScheme::printVoucherReceipt(bool fiscal)
     return true;
 }
 
-void PinScheme::onPayingError(QString errorMsg)
-{
-    flowLog.info(Q_FUNC_INFO);
-    showErrorForm(errorMsg);
-}
-
 void PinScheme::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);
     // The sale stands in the database and the handler goes on with it.
-    errorForm = createMessageForm(
-        pendingPaymentTitle(),
-        pendingPaymentText(tr("The voucher will be in the payment's details once the sale is registered.")));
-    errorForm->setCloseButtonVisible(false);
-    connect(errorForm, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
-    showWidget(errorForm);
+    DialogWidget* pending =
+        showPendingForm(tr("The voucher will be in the payment's details once the sale is registered."));
+    connect(pending, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
 }
 
 void PinScheme::onGetVouchersTimeout()
@@ -214,19 +155,7 @@ void PinScheme::onGetVouchersTimeout()
     // The answer may still come: the scheme keeps listening for it.
     if (vouchersCommand.id.isEmpty())
         return;
-    showErrorForm(tr("Response waiting timeout"));
-}
-
-void PinScheme::onCommissionCalculatorViewAmountChanged(double amount)
-{
-    Q_UNUSED(amount)
-    showVoucherPrice(false, true);
-}
-
-void PinScheme::onCommissionCalculatorViewToPayChanged(double toPay)
-{
-    Q_UNUSED(toPay)
-    showVoucherPrice(true, false);
+    showFatalError(tr("Response waiting timeout"));
 }
 
 void PinScheme::checkCommandResponse(QString commandId, Response* response)
@@ -238,20 +167,20 @@ void PinScheme::checkCommandResponse(QString commandId, Response* response)
     stopWaitingForVouchers();
 
     if (!response) {
-        showErrorForm(tr("Process error"));
+        showFatalError(tr("Process error"));
         return;
     }
     QScopedPointer<Response> owned(response);
     const auto* result = dynamic_cast<const GetVouchersResult*>(owned->result);
     if (owned->requestResult.code != RequestResultCode::Success || vouchersCommand.type != CommandType::Vouchers
         || !result) {
-        showErrorForm(tr("Process error"));
+        showFatalError(tr("Process error"));
         return;
     }
     const AttributeList vouchers = result->vouchers;
     owned.reset();
     if (vouchers.isEmpty())
-        showErrorForm(tr("Sorry, currently there are no available voucher"));
+        showFatalError(tr("Sorry, currently there are no available voucher"));
     else
         showPayForm(vouchers);
 }
@@ -262,30 +191,25 @@ void PinScheme::onPayFieldChanged(QString name, QString value)
     if (name != nominationField)
         return;
     setVoucherPrice(value);
-    showVoucherPrice(true, true);
+    updateAmountEditor(voucherPrice, true, true);
 }
 
 void PinScheme::showGetVouchersForm()
 {
-    waitForm = createMessageForm(tr("Initialization..."), tr("Checking available vouchers. Please, wait"));
-    connect(waitForm, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
-    connect(waitForm, &BaseWidget::waitTimeout, this, &PinScheme::onGetVouchersTimeout);
-    waitForm->setWaitState(true, vouchersWaitSeconds);
-    showWidget(waitForm);
+    vouchersWaitForm = SchemeForms::createMessageForm(tr("Initialization..."),
+                                                      tr("Checking available vouchers. Please, wait"), tr("Close"),
+                                                      SchemeForms::CloseButton::Shown);
+    connect(vouchersWaitForm, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
+    connect(vouchersWaitForm, &BaseWidget::waitTimeout, this, &PinScheme::onGetVouchersTimeout);
+    vouchersWaitForm->setWaitState(true, vouchersWaitSeconds);
+    showWidget(vouchersWaitForm);
 }
 
 void PinScheme::showPayForm(const AttributeList& vouchers)
 {
     flowLog.info(Q_FUNC_INFO);
-    const Commission& commission = m_provider.commission;
-    lowerCalculator->setCommission(commission.percent, commission.min, commission.fix);
-    upperCalculator->setCommission(commission.percent, commission.min, commission.fix);
-
-    commissionView = new CommissionCalculatorView(true);
-    connect(commissionView, &AbstractCommissionCalculatorView::amountChanged,
-            this, &PinScheme::onCommissionCalculatorViewAmountChanged);
-    connect(commissionView, &AbstractCommissionCalculatorView::toPayChanged,
-            this, &PinScheme::onCommissionCalculatorViewToPayChanged);
+    setCommission();
+    CommissionCalculatorView* editor = createAmountEditor();
 
     fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone, m_customerPhoneOrEmail);
 
@@ -310,46 +234,21 @@ void PinScheme::showPayForm(const AttributeList& vouchers)
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &PinScheme::onPayFieldChanged);
 
     paymentForm = SchemeForms::createPaymentForm(*this, tr("Pay"), false);
-    paymentForm->setCommissionCalculatorView(commissionView);
+    paymentForm->setCommissionCalculatorView(editor);
     paymentForm->setPaymentFieldListView(fieldListView);
     connect(paymentForm, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
     connect(paymentForm, &BaseWidget::buttonClicked, this, &PinScheme::onPayClick);
     showWidget(paymentForm);
-    showVoucherPrice(true, true);
+    updateAmountEditor(voucherPrice, true, true);
     // The first voucher is chosen already: a valid form can be paid at once.
     updatePayButton();
-}
-
-void PinScheme::showWaitForm()
-{
-    flowLog.info(Q_FUNC_INFO);
-    waitForm = createMessageForm(tr("Processing of payment..."), tr("Payment in process. Please, wait"));
-    connect(waitForm, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
-    waitForm->setWaitState(true, 0);
-    showWidget(waitForm);
-}
-
-void PinScheme::showErrorForm(const QString& text)
-{
-    flowLog.info(Q_FUNC_INFO, text);
-    errorForm = createMessageForm(tr("Error"), text);
-    errorForm->setCloseButtonVisible(false);
-    connect(errorForm, &BaseWidget::buttonClicked, this, &PinScheme::onClose);
-    showWidget(errorForm);
 }
 
 void PinScheme::setVoucherPrice(const QString& faceValue)
 {
     // A face value that is no number costs the commission on nothing.
     const double face = faceValue.toDouble();
-    voucherPrice = face + upperCalculator->commissionFor(face);
-}
-
-void PinScheme::showVoucherPrice(bool writeAmount, bool writeToPay)
-{
-    // The range is the price alone: whatever is typed comes back to it.
-    AmountEditor::update(*this, commissionView, *lowerCalculator, voucherPrice, voucherPrice, voucherPrice,
-                         writeAmount, writeToPay);
+    voucherPrice = face + upperCalculator().commissionFor(face);
 }
 
 void PinScheme::updatePayButton()
@@ -364,6 +263,6 @@ void PinScheme::stopWaitingForVouchers()
         m_handler->disconnect(this);
     m_handler.clear();
     vouchersCommand.id.clear();
-    if (waitForm)
-        disconnect(waitForm, &BaseWidget::waitTimeout, this, &PinScheme::onGetVouchersTimeout);
+    if (vouchersWaitForm)
+        disconnect(vouchersWaitForm, &BaseWidget::waitTimeout, this, &PinScheme::onGetVouchersTimeout);
 }

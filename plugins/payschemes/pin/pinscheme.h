@@ -1,6 +1,6 @@
 #pragma once
 
-#include <operationflow/abstractpaymentprocess.h>
+#include <schemeparts/paymentschemebase.h>
 
 #include <common/abstracthandler.h>
 #include <common/command.h>
@@ -8,12 +8,9 @@
 #include <QPointer>
 #include <QString>
 
-class CommissionCalculatorView;
 class DialogWidget;
-class LowerCommissionCalculator;
 class PaymentFieldListView;
 class PaymentWidget;
-class UpperCommissionCalculator;
 
 // The sale of a PIN voucher: the vouchers the provider has now are asked of
 // the gateway through the handler, the operator picks a face value, its
@@ -23,13 +20,12 @@ class UpperCommissionCalculator;
 // a sale completed after its form closed shows in its details that the
 // customer still needs the voucher. One object serves every sale, one after
 // the other.
-class PinScheme : public AbstractPaymentProcess
+class PinScheme : public PaymentSchemeBase
 {
     Q_OBJECT
 
 public:
     explicit PinScheme(QObject* parent = nullptr);
-    ~PinScheme() override;
 
     // Shows the wait form and asks the handler for the vouchers; always true.
     bool start() override;
@@ -37,10 +33,7 @@ public:
     // true.
     bool stop() override;
 
-    // A voucher is sold once: neither is supported.
-    bool repeatPayment(const Payment& payment) override;
-    bool duplicatePayment(const Payment& payment) override;
-    // The receipt of a stored sale again, its voucher included once the
+    // A voucher is sold once: neither repeated nor duplicated. The receipt of a stored sale again, its voucher included once the
     // gateway has sold it; finishes 100 ms later.
     bool copyRecipe(const Payment& payment, bool fiscal) override;
 
@@ -58,14 +51,10 @@ public:
     static AttributeList parseJSON(const QString& text);
 
 public slots:
-    void onClose();
     void onPayClick();
     void onPayingComplete(AttributeList paymentAttributes) override;
-    void onPayingError(QString errorMsg) override;
     void onPayingTimeout() override;
     void onGetVouchersTimeout();
-    void onCommissionCalculatorViewAmountChanged(double amount);
-    void onCommissionCalculatorViewToPayChanged(double toPay);
     // The handler's getResponse: only the answer to this scheme's own
     // vouchers command is taken, once, and its Response deleted.
     void checkCommandResponse(QString commandId, Response* response);
@@ -74,12 +63,8 @@ public slots:
 private:
     void showGetVouchersForm();
     void showPayForm(const AttributeList& vouchers);
-    void showWaitForm();
-    void showErrorForm(const QString& text);
-    // The price of the face value and the amount editor brought back to it;
-    // only the sides asked for are written.
+    // The price of the face value.
     void setVoucherPrice(const QString& faceValue);
-    void showVoucherPrice(bool writeAmount, bool writeToPay);
     void updatePayButton();
     // Ends the wait for the vouchers answer: no connection to the handler, no
     // id to match, no time-out of the wait form.
@@ -90,17 +75,13 @@ private:
     bool printVoucherReceipt(bool fiscal);
 
     QPointer<PaymentWidget> paymentForm;
-    QPointer<DialogWidget> errorForm;
-    QPointer<DialogWidget> waitForm;
+    QPointer<DialogWidget> vouchersWaitForm;
     QPointer<PaymentFieldListView> fieldListView;
     Command vouchersCommand;
+    // The amount editor's range is this price alone: whatever is typed
+    // comes back to it.
     double voucherPrice = 0;
-    LowerCommissionCalculator* lowerCalculator = nullptr;
-    UpperCommissionCalculator* upperCalculator = nullptr;
-    QPointer<CommissionCalculatorView> commissionView;
 
     // The handler the vouchers question went to, while its answer is awaited.
     QPointer<QObject> m_handler;
-    // The sale's receipt is out: nothing may end it otherwise now.
-    bool m_finishing = false;
 };

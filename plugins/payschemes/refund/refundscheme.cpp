@@ -6,7 +6,6 @@
 #include <forms/dialogwidget.h>
 #include <operationflow/flowlog.h>
 #include <operationflow/receipttemplate.h>
-#include <schemeparts/receiptnotice.h>
 #include <schemeparts/schemeforms.h>
 
 #include <QDateTime>
@@ -17,7 +16,6 @@
 namespace {
 
 const int refundQuestionHelpId = 350;
-const int finishDelayMs = 1000;
 
 const QString refundTemplateDir = QStringLiteral("../templates/ru");
 const QString refundTemplateName = QStringLiteral("refund_payment.tmp");
@@ -25,7 +23,7 @@ const QString refundTemplateName = QStringLiteral("refund_payment.tmp");
 } // namespace
 
 RefundScheme::RefundScheme(QObject* parent)
-    : AbstractPaymentProcess(parent)
+    : PaymentSchemeBase(parent)
 {
 }
 
@@ -34,12 +32,6 @@ RefundScheme::~RefundScheme() = default;
 bool RefundScheme::start()
 {
     flowLog.info(Q_FUNC_INFO);
-    return true;
-}
-
-bool RefundScheme::stop()
-{
-    m_active = false;
     return true;
 }
 
@@ -56,8 +48,7 @@ bool RefundScheme::repeatPayment(const Payment& payment)
     m_payment = payment;
     m_payment.stateId = stored.stateId;
     m_payment.onlyCheck = stored.onlyCheck;
-    m_finishing = false;
-    m_active = true;
+    beginRun();
 
     const QSharedPointer<AbstractDb> db = Registry::database();
     // In cents: a box that holds exactly the amount pays it.
@@ -75,12 +66,6 @@ bool RefundScheme::repeatPayment(const Payment& payment)
     return true;
 }
 
-bool RefundScheme::duplicatePayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
-}
-
 bool RefundScheme::copyRecipe(const Payment& payment, bool fiscal)
 {
     Q_UNUSED(fiscal)
@@ -88,8 +73,7 @@ bool RefundScheme::copyRecipe(const Payment& payment, bool fiscal)
     if (!readOwnPayment(payment, stored) || stored.stateId != PaymentStateCode::PsReturned)
         return false;
     m_payment = payment;
-    m_finishing = false;
-    m_active = true;
+    beginRun();
     showRefundPrintForm();
     return true;
 }
@@ -120,22 +104,12 @@ QString RefundScheme::loadReceiptTempate()
     return stream.readAll();
 }
 
-void RefundScheme::onClose()
-{
-    flowLog.info(Q_FUNC_INFO);
-    // A refund made, or documents sent, finish with success already.
-    if (!m_active || m_finishing)
-        return;
-    stop();
-    emit processFinished(false);
-}
-
 void RefundScheme::onRefundAccept()
 {
     // One press, one cash-out: the form is busy from the press on.
-    if (!m_active || m_finishing)
+    if (!m_active || isFinishing())
         return;
-    m_finishing = true;
+    setFinishing(true);
     if (currentForm)
         currentForm->setWaitState(true, 0);
 
@@ -145,7 +119,7 @@ void RefundScheme::onRefundAccept()
     if (!db || !db->registerPaymentCash(m_payment)) {
         // No cash went out: the operator must not hand any over.
         flowLog.error(Q_FUNC_INFO, QStringLiteral("refund apply error"));
-        m_finishing = false;
+        setFinishing(false);
         showRefundErrorForm(tr("Refund was not registered"));
         return;
     }
@@ -169,17 +143,16 @@ void RefundScheme::onRefundAccept()
         currentForm->setWaitState(true, 0);
     // The cash-out stands either way: a return that could not be built is
     // said, not dropped.
-    ReceiptNotice::finish(*this, !text.isEmpty(),
-                          tr("The refund is registered, but its fiscal return could not be built: the refund "
-                             "template is missing or cannot be read. The return was not printed."),
-                          finishDelayMs);
+    finishAfterReceipt(!text.isEmpty(),
+                       tr("The refund is registered, but its fiscal return could not be built: the refund "
+                          "template is missing or cannot be read. The return was not printed."));
 }
 
 void RefundScheme::onRefundPrint()
 {
-    if (!m_active || m_finishing)
+    if (!m_active || isFinishing())
         return;
-    m_finishing = true;
+    setFinishing(true);
     templateDir = refundFolder();
     const QFileInfoList files =
         QDir(templateDir).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
@@ -196,7 +169,9 @@ void RefundScheme::onRefundPrint()
         document.isSale = true;
         emit printReceipt(document);
     }
-    finishAfter(finishDelayMs);
+    if (currentForm)
+        currentForm->setWaitState(true, 0);
+    finish();
 }
 
 void RefundScheme::showRefundTodayForm()
@@ -281,11 +256,4 @@ QString RefundScheme::fillRefundTemplate(const QString& text)
     for (const auto& value : values)
         filled.replaceAll(value.first, value.second, Qt::CaseInsensitive);
     return filled.text();
-}
-
-void RefundScheme::finishAfter(int ms)
-{
-    if (currentForm)
-        currentForm->setWaitState(true, 0);
-    delayedFinish(ms);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <operationflow/abstractpaymentprocess.h>
+#include <schemeparts/paymentschemebase.h>
 
 #include <common/findedpayment.h>
 
@@ -16,7 +16,7 @@ class DialogWidget;
 // documents kept in its refund folder instead. The payment service reaches
 // it for a payment of the signed-in operator from the history; one object
 // serves every refund.
-class RefundScheme : public AbstractPaymentProcess
+class RefundScheme : public PaymentSchemeBase
 {
     Q_OBJECT
 
@@ -26,15 +26,11 @@ public:
 
     // Only logs: a refund begins with repeatPayment(); always true.
     bool start() override;
-    // Always true.
-    bool stop() override;
 
     // The refund of the payment: the question, or the reason it cannot be
     // made. False, with no form, for a payment the operator cannot refund:
     // another operator's, or one that did not fail after it was sent.
     bool repeatPayment(const Payment& payment) override;
-    // Not supported: false.
-    bool duplicatePayment(const Payment& payment) override;
     // The print question for the documents of a refunded payment; false
     // for any other.
     bool copyRecipe(const Payment& payment, bool fiscal) override;
@@ -48,7 +44,6 @@ public:
     QString loadReceiptTempate() override;
 
 public slots:
-    void onClose();
     void onRefundAccept();
     void onRefundPrint();
 
@@ -68,13 +63,7 @@ private:
     QString refundFolder() const;
     QString providerName() const;
     QString fillRefundTemplate(const QString& text);
-    // The current form turns busy until the finish.
-    void finishAfter(int ms);
-
     QPointer<DialogWidget> currentForm;
     QString templateName;
     QString templateDir;
-    // Set when the refund or the documents are out: the forms only wait for
-    // the finish.
-    bool m_finishing = false;
 };

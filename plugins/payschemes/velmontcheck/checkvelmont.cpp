@@ -31,7 +31,7 @@ bool isRefusedScheme(const QString& scheme)
 } // namespace
 
 CheckVelmont::CheckVelmont()
-    : AbstractPaymentProcess(nullptr)
+    : PaymentSchemeBase(nullptr)
 {
 }
 
@@ -50,6 +50,7 @@ int CheckVelmont::typeCode() const
 bool CheckVelmont::start()
 {
     flowLog.info(Q_FUNC_INFO);
+    beginRun();
     identificationStage = true;
     m_subProcessStarted = false;
     addProcess(QStringLiteral("checkordalis"));
@@ -58,13 +59,6 @@ bool CheckVelmont::start()
         flowLog.error(Q_FUNC_INFO, QStringLiteral("The identity check could not be started"));
         QTimer::singleShot(0, this, [this] { emit processFinished(false); });
     }
-    return true;
-}
-
-bool CheckVelmont::stop()
-{
-    flowLog.info(Q_FUNC_INFO);
-    emit abortChecking();
     return true;
 }
 
@@ -97,13 +91,10 @@ void CheckVelmont::startSubProcess()
 void CheckVelmont::finishSubProcess(bool isSuccess)
 {
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
-    stop();
-    if (!isSuccess) {
-        emit processFinished(false);
-        return;
-    }
-    if (!identificationStage) {
-        emit processFinished(true);
+    // The payment's end, or a failed identity check, is the run's.
+    if (!isSuccess || !identificationStage) {
+        stop();
+        emit processFinished(isSuccess);
         return;
     }
     identificationStage = false;
@@ -113,17 +104,6 @@ void CheckVelmont::finishSubProcess(bool isSuccess)
             m_provider.fields.setFieldValue(field.name, answers.value(field.name).toString());
     }
     showAccountForm();
-}
-
-bool CheckVelmont::repeatPayment(const Payment& payment)
-{
-    Q_UNUSED(payment)
-    return false;
-}
-
-bool CheckVelmont::duplicatePayment(const Payment& payment)
-{
-    return repeatPayment(payment);
 }
 
 double CheckVelmont::minAmount() const
@@ -174,7 +154,7 @@ void CheckVelmont::onAccountComplete()
     m_payment.amount = convertDealerToGateAmount(getProviderMinAmount());
     accountForm->setWaitState(true, 0);
     if (!addCheckPayment()) {
-        showErrorForm(tr("Payment was not stored"), true);
+        showFatalError(tr("Payment was not stored"));
         return;
     }
     startChecking(checkSeconds);
@@ -192,7 +172,7 @@ void CheckVelmont::onCheckingComplete(AttributeList paymentAttributes)
             return;
         break;
     }
-    showErrorForm(tr("Provider not found"), false);
+    showErrorForm(tr("Provider not found"));
 }
 
 bool CheckVelmont::startPayment()
@@ -217,30 +197,20 @@ void CheckVelmont::onCheckingError(QString errorMessage)
     flowLog.info(Q_FUNC_INFO, errorMessage);
     // The gateway's reason, once: nothing else shows a check's refusal.
     showErrorForm(errorMessage.isEmpty() ? tr("Account check error")
-                                         : tr("Account check error") + QLatin1Char('\n') + errorMessage,
-                  false);
+                                         : tr("Account check error") + QLatin1Char('\n') + errorMessage);
 }
 
 void CheckVelmont::onCheckingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);
-    showErrorForm(tr("Response waiting timeout"), false);
+    showErrorForm(tr("Response waiting timeout"));
 }
 
-void CheckVelmont::showErrorForm(const QString& message, bool closeProcess)
+void CheckVelmont::showErrorForm(const QString& message)
 {
     flowLog.info(Q_FUNC_INFO, message);
-    errorForm = SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
-    if (closeProcess)
-        connect(errorForm, &BaseWidget::buttonClicked, this, &CheckVelmont::onClose);
-    else
-        connect(errorForm, &BaseWidget::buttonClicked, this, &CheckVelmont::showAccountForm);
-    showWidget(errorForm);
-}
-
-void CheckVelmont::onClose()
-{
-    flowLog.info(Q_FUNC_INFO);
-    stop();
-    emit processFinished(false);
+    DialogWidget* form =
+        SchemeForms::createMessageForm(tr("Error"), message, tr("Close"), SchemeForms::CloseButton::Hidden);
+    connect(form, &BaseWidget::buttonClicked, this, &CheckVelmont::showAccountForm);
+    showWidget(form);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <operationflow/abstractpaymentprocess.h>
 #include <plugincore/iplugin.h>
+#include <schemeparts/paymentschemebase.h>
 
 #include <QPointer>
 #include <QVariantMap>
@@ -17,7 +17,7 @@ class PaymentWidget;
 // provider really paid ("affiliation.provider"); and that provider's first
 // payment scheme run as a sub-process with the fields, passing its receipts
 // on. The run ends with the payment's result. It prints nothing itself.
-class CheckVelmont : public AbstractPaymentProcess, public PluginsSystem::IPlugin
+class CheckVelmont : public PaymentSchemeBase, public PluginsSystem::IPlugin
 {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID IPlugin_iid FILE "velmont_check.json")
@@ -30,17 +30,12 @@ public:
     // Asks for the identity check; always true. Without one the run ends
     // with failure.
     bool start() override;
-    // Stops a running check poll; always true.
-    bool stop() override;
     // Hands the fields to the sub-process and starts it.
     void startSubProcess() override;
     // After the identity check: its answers into the fields, then the
     // account form; after the payment: the end of the run.
     void finishSubProcess(bool isSuccess) override;
 
-    // Neither is supported: false.
-    bool repeatPayment(const Payment& payment) override;
-    bool duplicatePayment(const Payment& payment) override;
     // Nothing is paid here: 0.
     double minAmount() const override;
     double maxAmount() const override;
@@ -52,13 +47,13 @@ public slots:
     void showAccountForm();
     void onAccountChanged(QString name, QString value);
     void onAccountComplete();
-    void onClose();
     void onCheckingComplete(AttributeList paymentAttributes) override;
     void onCheckingError(QString errorMessage) override;
     void onCheckingTimeout() override;
 
 private:
-    void showErrorForm(const QString& message, bool closeProcess);
+    // An error whose "Close" returns to the account form.
+    void showErrorForm(const QString& message);
     bool checkFields();
     // Every provider field's name with its value.
     QVariantMap fieldValues() const;
@@ -69,7 +64,6 @@ private:
     bool identificationStage = false;
     QPointer<PaymentFieldListView> fieldListView;
     QPointer<PaymentWidget> accountForm;
-    QPointer<DialogWidget> errorForm;
     Provider affiliatedProvider;
     // Set when the process manager handed over the sub-process asked for.
     bool m_subProcessStarted = false;

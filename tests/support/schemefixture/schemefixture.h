@@ -23,6 +23,8 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
+
 class CommissionCalculatorView;
 class PaymentWidget;
 
@@ -177,7 +179,14 @@ class SchemeRun
 {
 public:
     SchemeRun()
-        : scheme(new Scheme)
+        : SchemeRun([] { return new Scheme; })
+    {
+    }
+
+    // The scheme made once the fixture stands, for tables over several
+    // schemes behind one base.
+    explicit SchemeRun(const std::function<Scheme*()>& make)
+        : scheme(make())
         , printed(scheme.data(), &AbstractPaymentProcess::printReceipt)
         , finished(scheme.data(), &OperationFlow::processFinished)
     {

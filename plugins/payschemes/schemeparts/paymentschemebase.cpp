@@ -1,0 +1,266 @@
+#include "paymentschemebase.h"
+
+#include "amounteditor.h"
+#include "receiptnotice.h"
+#include "schemeforms.h"
+
+#include <common/fieldlist.h>
+#include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
+#include <operationflow/flowlog.h>
+
+namespace {
+
+const int finishDelayMs = 1000;
+
+} // namespace
+
+PaymentSchemeBase::PaymentSchemeBase(QObject* parent)
+    : AbstractPaymentProcess(parent)
+{
+}
+
+PaymentSchemeBase::~PaymentSchemeBase() = default;
+
+bool PaymentSchemeBase::stop()
+{
+    emit abortChecking();
+    m_customerPhoneOrEmail.clear();
+    m_active = false;
+    return true;
+}
+
+bool PaymentSchemeBase::repeatPayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
+bool PaymentSchemeBase::duplicatePayment(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
+void PaymentSchemeBase::onCheckingError(QString errorMessage)
+{
+    flowLog.info(Q_FUNC_INFO);
+    showFatalError(errorMessage);
+}
+
+void PaymentSchemeBase::onCheckingTimeout()
+{
+    flowLog.info(Q_FUNC_INFO);
+    showFatalError(tr("Response waiting timeout"));
+}
+
+void PaymentSchemeBase::onPayingError(QString errorMessage)
+{
+    flowLog.info(Q_FUNC_INFO);
+    showFatalError(errorMessage);
+}
+
+void PaymentSchemeBase::onClose()
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (!m_active || m_finishing)
+        return;
+    stop();
+    emit processFinished(false);
+}
+
+void PaymentSchemeBase::beginRun()
+{
+    m_finishing = false;
+    m_active = true;
+}
+
+bool PaymentSchemeBase::isFinishing() const
+{
+    return m_finishing;
+}
+
+void PaymentSchemeBase::setFinishing(bool finishing)
+{
+    m_finishing = finishing;
+}
+
+void PaymentSchemeBase::setCommission(double extraFixed)
+{
+    const Commission& commission = m_provider.commission;
+    m_lowerCalculator.setCommission(commission.percent, commission.min, commission.fix + extraFixed);
+    m_upperCalculator.setCommission(commission.percent, commission.min, commission.fix + extraFixed);
+}
+
+const LowerCommissionCalculator& PaymentSchemeBase::lowerCalculator() const
+{
+    return m_lowerCalculator;
+}
+
+const UpperCommissionCalculator& PaymentSchemeBase::upperCalculator() const
+{
+    return m_upperCalculator;
+}
+
+PaymentWidget* PaymentSchemeBase::createCheckForm(const FieldList& fields, const QString& buttonText, bool boldName,
+                                                  const std::function<void()>& onSubmit)
+{
+    flowLog.info(Q_FUNC_INFO);
+    m_checkFields = new PaymentFieldListView;
+    m_checkFields->addPaymentFieldList(fields);
+    connect(m_checkFields, &PaymentFieldListView::paymentFieldChanged, this, [this] {
+        if (m_checkForm && m_checkFields)
+            m_checkForm->setButtonEnable(m_checkFields->isValid());
+    });
+
+    m_checkForm = SchemeForms::createPaymentForm(*this, buttonText, boldName);
+    m_checkForm->setPaymentFieldListView(m_checkFields);
+    connect(m_checkForm, &BaseWidget::closeButtonClicked, this, &PaymentSchemeBase::onClose);
+    connect(m_checkForm, &BaseWidget::buttonClicked, this, [this, onSubmit] {
+        // A busy or invalid form does not check (a second click, Enter).
+        if (m_checkForm && m_checkForm->isButtonEnable())
+            onSubmit();
+    });
+    // Fields that hold valid values already need no edit.
+    m_checkForm->setButtonEnable(m_checkFields->isValid());
+    return m_checkForm;
+}
+
+PaymentWidget* PaymentSchemeBase::checkForm() const
+{
+    return m_checkForm;
+}
+
+FieldList PaymentSchemeBase::checkFormFields() const
+{
+    return m_checkFields ? m_checkFields->fields() : FieldList();
+}
+
+bool PaymentSchemeBase::checkOnline(int waitSeconds, int checkSeconds)
+{
+    if (m_checkForm)
+        m_checkForm->setWaitState(true, waitSeconds);
+    if (!addCheckPayment()) {
+        showFatalError(tr("Payment was not stored"));
+        return false;
+    }
+    startChecking(checkSeconds);
+    return true;
+}
+
+CommissionCalculatorView* PaymentSchemeBase::createAmountEditor()
+{
+    m_amountEditor = new CommissionCalculatorView(true);
+    connect(m_amountEditor, &AbstractCommissionCalculatorView::amountChanged, this,
+            [this](double amount) { amountEdited(amount); });
+    connect(m_amountEditor, &AbstractCommissionCalculatorView::toPayChanged, this,
+            [this](double toPay) { toPayEdited(toPay); });
+    return m_amountEditor;
+}
+
+CommissionCalculatorView* PaymentSchemeBase::amountEditor() const
+{
+    return m_amountEditor;
+}
+
+void PaymentSchemeBase::updateAmountEditor(double amount, bool writeAmount, bool writeToPay)
+{
+    AmountEditor::update(*this, m_amountEditor, toPayCalculator(), editorMinimum(), editorMaximum(), amount,
+                         writeAmount, writeToPay);
+}
+
+double PaymentSchemeBase::editorMinimum() const
+{
+    return minAmount();
+}
+
+double PaymentSchemeBase::editorMaximum() const
+{
+    return maxAmount();
+}
+
+const AbstractCommissionCalculator& PaymentSchemeBase::toPayCalculator() const
+{
+    return m_lowerCalculator;
+}
+
+void PaymentSchemeBase::amountEdited(double amount)
+{
+    updateAmountEditor(amount, false, true);
+    amountEditorChanged();
+}
+
+void PaymentSchemeBase::toPayEdited(double toPay)
+{
+    updateAmountEditor(toPay + m_upperCalculator.commissionFor(toPay), true, false);
+    amountEditorChanged();
+}
+
+void PaymentSchemeBase::amountEditorChanged()
+{
+}
+
+void PaymentSchemeBase::showFatalError(const QString& text)
+{
+    flowLog.info(Q_FUNC_INFO, text);
+    // The run has failed: a check still running must not bring another
+    // form back over the error.
+    emit abortChecking();
+    DialogWidget* form =
+        SchemeForms::createMessageForm(tr("Error"), text, tr("Close"), SchemeForms::CloseButton::Hidden);
+    connect(form, &BaseWidget::buttonClicked, this, &PaymentSchemeBase::onClose);
+    showWidget(form);
+}
+
+void PaymentSchemeBase::showPayWaitForm(bool closable)
+{
+    flowLog.info(Q_FUNC_INFO);
+    DialogWidget* form = SchemeForms::createMessageForm(
+        tr("Processing of payment..."), tr("Payment in process. Please, wait"), tr("Close"),
+        closable ? SchemeForms::CloseButton::Shown : SchemeForms::CloseButton::Hidden);
+    if (closable)
+        connect(form, &BaseWidget::closeButtonClicked, this, &PaymentSchemeBase::onClose);
+    form->setWaitState(true, 0);
+    showWidget(form);
+}
+
+DialogWidget* PaymentSchemeBase::showPendingForm(const QString& goodsPlace)
+{
+    flowLog.info(Q_FUNC_INFO);
+    DialogWidget* form = SchemeForms::createMessageForm(pendingPaymentTitle(), pendingPaymentText(goodsPlace),
+                                                        tr("Close"), SchemeForms::CloseButton::Hidden);
+    showWidget(form);
+    return form;
+}
+
+bool PaymentSchemeBase::storePayment(const char* signature, const QString& failureLog)
+{
+    const bool stored =
+        failureLog.isEmpty() ? storeNewPayment(signature) : storeNewPayment(signature, failureLog);
+    if (!stored)
+        showFatalError(tr("Payment was not stored"));
+    return stored;
+}
+
+void PaymentSchemeBase::finish()
+{
+    m_finishing = true;
+    delayedFinish(finishDelayMs);
+}
+
+void PaymentSchemeBase::finishWithReceipt(bool fiscal)
+{
+    m_finishing = true;
+    createPaymentReceipt(fiscal);
+    delayedFinish(finishDelayMs);
+}
+
+void PaymentSchemeBase::finishAfterReceipt(bool printed, const QString& notPrinted)
+{
+    m_finishing = true;
+    ReceiptNotice::finish(*this, printed,
+                          notPrinted.isEmpty() ? ReceiptNotice::paymentReceiptNotPrinted() : notPrinted,
+                          finishDelayMs);
+}

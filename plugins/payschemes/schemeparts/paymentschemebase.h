@@ -1,0 +1,140 @@
+#pragma once
+
+#include <operationflow/abstractpaymentprocess.h>
+
+#include <forms/lowercommissioncalculator.h>
+#include <forms/uppercommissioncalculator.h>
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class AbstractCommissionCalculator;
+class CommissionCalculatorView;
+class DialogWidget;
+class FieldList;
+class PaymentFieldListView;
+class PaymentWidget;
+
+// The road every payment scheme shares, so that a scheme states only where
+// its own road differs:
+// - the run: the scheme's start() begins it (beginRun()); stop(), the
+//   operator's close (onClose()) or its success end it; once the run is
+//   finishing with success nothing ends it otherwise;
+// - the provider's commission calculators;
+// - the check form, whose fields a check-only payment carries to the gateway;
+// - the amount editor, held to its range (minAmount()..maxAmount() unless
+//   a scheme says otherwise);
+// - the error, wait and pending forms, the store of a payment and the end
+//   with its receipt.
+// Repeating or duplicating a stored payment is refused unless a scheme
+// overrides it. One object serves every run of its plug-in.
+class PaymentSchemeBase : public AbstractPaymentProcess
+{
+    Q_OBJECT
+
+public:
+    explicit PaymentSchemeBase(QObject* parent = nullptr);
+    ~PaymentSchemeBase() override;
+
+    // Ends the run: a state poll stops and the customer's contact, which
+    // belongs to one payment, is forgotten; always true.
+    bool stop() override;
+    // Not supported: false, nothing done.
+    bool repeatPayment(const Payment& payment) override;
+    bool duplicatePayment(const Payment& payment) override;
+
+    // A check that failed or got no answer in time, and a payment that
+    // failed, show the fatal error.
+    void onCheckingError(QString errorMessage) override;
+    void onCheckingTimeout() override;
+    void onPayingError(QString errorMessage) override;
+
+public slots:
+    // The operator ends the run without success: stop() and
+    // processFinished(false). Nothing after the run ended or once it is
+    // finishing with success.
+    void onClose();
+
+protected:
+    // A new run, active and not finishing.
+    void beginRun();
+    bool isFinishing() const;
+    void setFinishing(bool finishing);
+
+    // The provider's commission, its fixed part raised by extraFixed, into
+    // both calculators.
+    void setCommission(double extraFixed = 0);
+    const LowerCommissionCalculator& lowerCalculator() const;
+    const UpperCommissionCalculator& upperCalculator() const;
+
+    // A new check form, whose fields a check-only payment carries to the
+    // gateway: the provider's header (its name bold as asked), the fields
+    // given, buttonText on the main button, enabled while the fields are
+    // valid. Its close button ends the run; its main button, while enabled,
+    // calls onSubmit. The caller shows it.
+    PaymentWidget* createCheckForm(const FieldList& fields, const QString& buttonText, bool boldName,
+                                   const std::function<void()>& onSubmit);
+    PaymentWidget* checkForm() const;
+    // The fields as entered on the check form.
+    FieldList checkFormFields() const;
+    // Stores m_payment as a check-only payment and follows it checkSeconds
+    // polls, the check form busy waitSeconds meanwhile (0: until it is
+    // replaced); false, with the fatal error "Payment was not stored", when
+    // it could not be stored.
+    bool checkOnline(int waitSeconds, int checkSeconds);
+
+    // A new amount editor for the form the scheme builds; the operator's
+    // edits come to amountEdited() and toPayEdited(). The form owns it.
+    CommissionCalculatorView* createAmountEditor();
+    // The editor of the current form; null before one is made.
+    CommissionCalculatorView* amountEditor() const;
+    // Puts amount, clamped to the editor's range, and its to-pay value by
+    // toPayCalculator() into the editor; only the sides asked for.
+    void updateAmountEditor(double amount, bool writeAmount, bool writeToPay);
+    // The editor's range: minAmount()..maxAmount() by default.
+    virtual double editorMinimum() const;
+    virtual double editorMaximum() const;
+    // The calculator of the editor's to-pay value: the lower one.
+    virtual const AbstractCommissionCalculator& toPayCalculator() const;
+    // The operator's edits: the other side follows, then
+    // amountEditorChanged().
+    virtual void amountEdited(double amount);
+    virtual void toPayEdited(double toPay);
+    // After every edit, for the buttons that follow the amounts. Does
+    // nothing by default.
+    virtual void amountEditorChanged();
+
+    // The error form whose "Close" ends the run; a running check stops.
+    void showFatalError(const QString& text);
+    // The form of a payment that waits for its final state; its close
+    // button, when shown, ends the run.
+    void showPayWaitForm(bool closable);
+    // Shows what a payment whose final state did not come in time tells the
+    // operator (pendingPaymentText()); the caller connects its "Close".
+    DialogWidget* showPendingForm(const QString& goodsPlace = QString());
+
+    // Stores m_payment as a new payment; false, with the fatal error
+    // "Payment was not stored", when it was not stored. failureLog as
+    // storeNewPayment() takes it.
+    bool storePayment(const char* signature, const QString& failureLog = QString());
+    // The run ends with success a second later; nothing ends it otherwise.
+    void finish();
+    // Prints the current payment's receipt, then finish().
+    void finishWithReceipt(bool fiscal);
+    // The run ends with success once its receipt was printed; a receipt
+    // that was not is told first (ReceiptNotice), notPrinted by default the
+    // payment's.
+    void finishAfterReceipt(bool printed, const QString& notPrinted = QString());
+
+private:
+    LowerCommissionCalculator m_lowerCalculator;
+    UpperCommissionCalculator m_upperCalculator;
+    // The forms belong to the view manager once shown: these only follow them.
+    QPointer<PaymentWidget> m_checkForm;
+    QPointer<PaymentFieldListView> m_checkFields;
+    QPointer<CommissionCalculatorView> m_amountEditor;
+    // The run ends with success: nothing may end it otherwise now.
+    bool m_finishing = false;
+};
