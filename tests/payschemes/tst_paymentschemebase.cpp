@@ -1,7 +1,9 @@
 #include <schemefixture/schemefixture.h>
 
 #include <createmoneytransfer/createmoneytransfer.h>
+#include <default/defaultpaymentscheme.h>
 #include <electrocity/electrocityscheme.h>
+#include <ensp/enspscheme.h>
 #include <gisgmp/gisgmpscheme.h>
 #include <grantmoneytransfer/grantmoneytransfer.h>
 #include <itour/itourscheme.h>
@@ -47,6 +49,11 @@ private slots:
     // success, with nothing printed and the check-only payment stored.
     void failedSearchEndsWithClose_data();
     void failedSearchEndsWithClose();
+    // A run stopped halfway leaves nothing to the next one on the same
+    // object: a close after the stop ends nothing, the next run starts and
+    // its close ends it once without success; nothing is stored or printed.
+    void stoppedRunLeavesTheNextOneClean_data();
+    void stoppedRunLeavesTheNextOneClean();
 };
 
 void TestPaymentSchemeBase::storedPaymentNeitherRepeatedNorDuplicated_data()
@@ -161,6 +168,43 @@ void TestPaymentSchemeBase::failedSearchEndsWithClose()
     QCOMPARE(run.finished.first().first().toBool(), false);
     QCOMPARE(run.printed.count(), 0);
     QCOMPARE(run.fixture.payments().size(), 1);
+}
+
+void TestPaymentSchemeBase::stoppedRunLeavesTheNextOneClean_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+
+    QTest::newRow("default") << MakeScheme([] { return new DefaultPaymentScheme; });
+    QTest::newRow("ensp") << MakeScheme([] { return new EnspScheme; });
+    QTest::newRow("gisgmp") << MakeScheme([] { return new GisgmpScheme; });
+    QTest::newRow("itour") << MakeScheme([] { return new ItourScheme; });
+    QTest::newRow("pin") << MakeScheme([] { return new PinScheme; });
+    QTest::newRow("electrocity") << MakeScheme([] { return new ElectrocityScheme; });
+    QTest::newRow("createmoneytransfer") << MakeScheme([] { return new CreateMoneyTransfer; });
+    QTest::newRow("grantmoneytransfer") << MakeScheme([] { return new GrantMoneyTransfer; });
+}
+
+void TestPaymentSchemeBase::stoppedRunLeavesTheNextOneClean()
+{
+    QFETCH(MakeScheme, make);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(plainProvider());
+
+    QVERIFY(run.scheme->start());
+    QVERIFY(run.scheme->stop());
+    run.scheme->onClose();
+    QCOMPARE(run.finished.count(), 0);
+
+    QVERIFY(run.scheme->start());
+    QVERIFY(!run.host.shown.isEmpty() || !run.host.subProcesses.isEmpty());
+    run.scheme->onClose();
+    run.scheme->onClose();
+    QCOMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), false);
+    QCOMPARE(run.printed.count(), 0);
+    QVERIFY(run.fixture.payments().isEmpty());
 }
 
 QTEST_MAIN(TestPaymentSchemeBase)
