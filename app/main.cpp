@@ -3,6 +3,7 @@
 // object and the event loop.
 
 #include "signin/loginwidget.h"
+#include "startup/camerareport.h"
 #include "startup/embeddedfonts.h"
 #include "startup/singleinstanceguard.h"
 #include "startup/starter.h"
@@ -82,5 +83,6 @@ int main(int argc, char* argv[])
     if (!starter.start())
         return 0;
     starter.showLoginForm();
+    CameraReport::logInBackground();
     return application.exec();
 }

@@ -27,6 +27,14 @@ SystemCamera::~SystemCamera()
     stop();
 }
 
+QStringList SystemCamera::connectedCameras()
+{
+    QStringList cameras;
+    for (const QCameraInfo& camera : QCameraInfo::availableCameras())
+        cameras << QStringLiteral("%1 (%2)").arg(camera.description(), camera.deviceName());
+    return cameras;
+}
+
 bool SystemCamera::isPresent() const
 {
     return !QCameraInfo::availableCameras().isEmpty();

@@ -3,6 +3,7 @@
 #include <camera/cameradevice.h>
 
 #include <QImage>
+#include <QStringList>
 
 class CameraFrameSurface;
 class QCamera;
@@ -19,6 +20,9 @@ class CAMERA_EXPORT SystemCamera : public CameraDevice
 public:
     explicit SystemCamera(QObject* parent = nullptr);
     ~SystemCamera() override;
+
+    // The cameras attached now, by the system's description of each.
+    static QStringList connectedCameras();
 
     bool isPresent() const override;
     bool start() override;

@@ -22,6 +22,7 @@ private slots:
     void damagedFileStopsTheStart_data();
     void damagedFileStopsTheStart();
     void lostPaymentsDatabaseIsToldOnce();
+    void logsTheCamerasItFound();
 
 private:
     void startProgram(QProcess& process, const QString& home, const QString& folder = QString());
@@ -255,6 +256,19 @@ void TestStartupProcess::lostPaymentsDatabaseIsToldOnce()
     runUntilLogged(home, told);
     runUntilLogged(home, QStringLiteral("tuning handler end"));
     QCOMPARE(read(dayLog(home)).count(told), 1);
+}
+
+// Support reads in the log why "Make camera snapshot" is offered or not:
+// this machine has a camera or none, and the start says which, once.
+void TestStartupProcess::logsTheCamerasItFound()
+{
+    QTemporaryDir home;
+    QProcess program;
+    startProgram(program, home.path());
+    const QRegularExpression cameras(QStringLiteral("No camera is connected|Cameras found: .+"));
+    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home.path())).contains(cameras), 20000);
+    terminate(program);
+    QCOMPARE(read(dayLog(home.path())).count(cameras), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)
