@@ -1080,6 +1080,10 @@
         <source>The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and is still being sent; its details show its state.</source>
         <translation>Шлюз ещё не подтвердил выплату: не выдавайте наличные. Выплата сохранена и ещё отправляется; её состояние видно в сведениях о платеже.</translation>
     </message>
+    <message>
+        <source>The cash of the transfer is handed out, but its cash-out order was not printed: the order template is missing or cannot be read.</source>
+        <translation>Наличные по переводу выданы, но расходный кассовый ордер не напечатан: шаблон ордера отсутствует или не читается.</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>

@@ -40,9 +40,9 @@ bool AbstractPaymentProcess::copyRecipe(const Payment& payment, bool fiscal)
     return true;
 }
 
-void AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
+bool AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
 {
-    printPaymentReceipt(fiscal);
+    return printPaymentReceipt(fiscal);
 }
 
 bool AbstractPaymentProcess::printPaymentReceipt(bool fiscal)

@@ -36,11 +36,12 @@ public:
     // The amount range the scheme accepts, in dealer units.
     virtual double minAmount() const = 0;
     virtual double maxAmount() const = 0;
-    // Emits printReceipt() with the receipt of the current payment; nothing
-    // when there is no receipt text.
-    virtual void createPaymentReceipt(bool fiscal);
-    // The same, telling whether a receipt went out: false when there is no
-    // receipt text (no template, or one that cannot be read).
+    // Emits printReceipt() with the receipt of the current payment (by
+    // default printPaymentReceipt()); false, with nothing emitted, when
+    // there is no receipt to print.
+    virtual bool createPaymentReceipt(bool fiscal);
+    // Emits printReceipt() with the payment's receipt: false when there is
+    // no receipt text (no template, or one that cannot be read).
     bool printPaymentReceipt(bool fiscal);
     // The receipt text: the template with the standard placeholders filled;
     // empty when there is no template.

@@ -16,6 +16,7 @@ bool OperationFlow::stopWithSubProcesses()
 {
     if (!stop())
         return false;
+    cancelDelayedFinish();
     stopSubProcess();
     return true;
 }
@@ -117,7 +118,16 @@ void OperationFlow::onSubProcessFinished(bool isSuccess)
 void OperationFlow::delayedFinish(int ms)
 {
     flowLog.info(Q_FUNC_INFO);
-    QTimer::singleShot(ms, this, &OperationFlow::onDelayedFinishProcess);
+    const quint64 generation = m_finishGeneration;
+    QTimer::singleShot(ms, this, [this, generation] {
+        if (generation == m_finishGeneration)
+            onDelayedFinishProcess();
+    });
+}
+
+void OperationFlow::cancelDelayedFinish()
+{
+    ++m_finishGeneration;
 }
 
 void OperationFlow::onDelayedFinishProcess()

@@ -3,6 +3,7 @@
 #include <operationflow/operationflow_global.h>
 
 #include <QObject>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QVariant>
 #include <QWidget>
@@ -41,7 +42,7 @@ public:
     int userId() const;
     void setUserId(int userId);
     bool isActive() const;
-    // The widget last passed to showWidget(); not owned.
+    // The widget last passed to showWidget(), null once deleted; not owned.
     QWidget* currentWidget() const;
 
     // Shows w in place of the current view and makes it the current widget.
@@ -57,7 +58,8 @@ public:
     // the process manager only; a null process is not attached.
     void setSubProcess(QSharedPointer<OperationFlow> sp);
     // Calls stop() and emits processFinished(true) ms milliseconds later;
-    // every call schedules a finish of its own.
+    // every call schedules a finish of its own. A finish belongs to its run:
+    // stopWithSubProcesses() and cancelDelayedFinish() drop those pending.
     void delayedFinish(int ms);
 
     void setInputData(const QVariant& data);
@@ -75,6 +77,10 @@ protected slots:
     void onDelayedFinishProcess();
 
 protected:
+    // Drops every finish delayedFinish() has scheduled and not yet done: the
+    // run they belong to is over. Called where a run stops or starts.
+    void cancelDelayedFinish();
+
     // Operator on whose behalf the process runs; set by the process manager.
     int m_userId = -1;
     // Maintained by the derived class: set at the end of a successful
@@ -84,10 +90,16 @@ protected:
     QVariant m_inputData;
     // Filled by the derived class before it finishes.
     QVariant m_outputData;
-    QWidget* m_widget = nullptr;
 
 private:
     void stopSubProcess();
+
+    // The view manager deletes the widgets it was given: this only follows.
+    QPointer<QWidget> m_widget;
+
+    // Counts cancellations: a scheduled finish that finds it moved on is
+    // dropped.
+    quint64 m_finishGeneration = 0;
 
     // Counts attachments, so that a sub-process attached while the last one
     // is being finished is not dropped with it.

@@ -142,6 +142,8 @@ private slots:
     void identificationWithoutTheRecipientsNames();
     void stoppedPayOutSendsNoCodeReminder();
     void noReceiptCopy();
+    // Without its template no order is made: a pay-out whose cash left
+    // the box tells it before it ends.
     void orderTemplateMissing();
 
 private:
@@ -823,8 +825,29 @@ void TestGrantMoneyTransfer::orderTemplateMissing()
     QVERIFY(m_run->scheme->loadReceiptTempate().isEmpty());
     QVERIFY(m_run->fixture.log().contains(QStringLiteral("[virtual QString GrantMoneyTransfer::loadReceiptTempate()]\n"
                                                          "Not found check template for provider 'mt_grant'")));
-    m_run->scheme->createPaymentReceipt(false);
+    QVERIFY(!m_run->scheme->createPaymentReceipt(false));
     QCOMPARE(m_run->printed.count(), 0);
+
+    // A pay-out whose cash has left the box without its order says so, and
+    // ends with success only on the operator's "Close".
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    DialogWidget* code = codeForm();
+    QVERIFY(code);
+    cashOut(code);
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    emit form()->buttonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(form()->title(), QStringLiteral("Receipt not printed"), outcomeWaitMs);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+    QCOMPARE(m_run->printed.count(), 0);
+    QCOMPARE(form()->text(), QStringLiteral("The cash of the transfer is handed out, but its cash-out order was not "
+                                            "printed: the order template is missing or cannot be read."));
+    QCOMPARE(m_run->finished.count(), 0);
+    emit form()->buttonClicked();
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 QTEST_MAIN(TestGrantMoneyTransfer)

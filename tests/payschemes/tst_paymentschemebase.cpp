@@ -1,6 +1,10 @@
+#include <schemefixture/dealprovider.h>
+#include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 
 #include <createmoneytransfer/createmoneytransfer.h>
+#include <deal/dealscheme.h>
+#include <deal/splitpaymentwidget.h>
 #include <default/defaultpaymentscheme.h>
 #include <electrocity/electrocityscheme.h>
 #include <ensp/enspscheme.h>
@@ -9,10 +13,15 @@
 #include <itour/itourscheme.h>
 #include <pin/pinscheme.h>
 
+#include <common/abstractdb.h>
+#include <common/instanceholder.h>
 #include <common/paymentstatecode.h>
+#include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
 #include <forms/paymentwidget.h>
 
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QScopedPointer>
 #include <QSignalSpy>
@@ -24,11 +33,147 @@ using namespace SchemeTest;
 
 using MakeScheme = std::function<PaymentSchemeBase*()>;
 Q_DECLARE_METATYPE(MakeScheme)
+// Drives a run from its start to the step that moves the money and ends
+// the run, as the operator does.
+using PayRoad = std::function<void(SchemeRun<PaymentSchemeBase>&)>;
+Q_DECLARE_METATYPE(PayRoad)
 
 namespace {
 
 // Polls take real seconds: a generous limit for the waits.
 const int outcomeWaitMs = 15000;
+// Longer than the second after which a paid run ends.
+const int pastTheFinishMs = 1500;
+
+PaymentWidget* paymentForm(SchemeRun<PaymentSchemeBase>& run)
+{
+    return run.host.current<PaymentWidget>();
+}
+
+// Waits for a payment form other than the one given; null when none came.
+PaymentWidget* nextPaymentForm(SchemeRun<PaymentSchemeBase>& run, PaymentWidget* last)
+{
+    const auto changed = [&] { return paymentForm(run) && paymentForm(run) != last; };
+    return QTest::qWaitFor(changed, outcomeWaitMs) ? paymentForm(run) : nullptr;
+}
+
+void payPlain(SchemeRun<PaymentSchemeBase>& run)
+{
+    run.scheme->setProvider(plainProvider());
+    QVERIFY(run.scheme->start());
+    PaymentWidget* form = paymentForm(run);
+    QVERIFY(form);
+    enter(form, QStringLiteral("account"), QStringLiteral("123456"));
+    amountEditor(form)->amountSpinBox()->setValue(100);
+    emit form->buttonClicked();
+}
+
+void payStateCharge(SchemeRun<PaymentSchemeBase>& run)
+{
+    Provider provider = plainProvider();
+    provider.fields.clear();
+    for (const char* name : {"doc_type", "doc_number", "fio", "birth_date", "bill_number"})
+        provider = withField(provider, QLatin1String(name), QStringLiteral("text"));
+    run.scheme->setProvider(provider);
+    const AttributeList bills = readAttributeFile(QStringLiteral(GISGMP_TEST_DATA "/two_bills.json"));
+    QVERIFY(!bills.isEmpty());
+    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), bills};
+
+    QVERIFY(run.scheme->start());
+    PaymentWidget* find = paymentForm(run);
+    QVERIFY(find);
+    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
+    enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
+    emit find->buttonClicked();
+    PaymentWidget* info = nextPaymentForm(run, find);
+    QVERIFY(info);
+    emit info->buttonClicked();
+    PaymentWidget* pay = paymentForm(run);
+    QVERIFY(pay && pay != info);
+    enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
+    enter(pay, QStringLiteral("birth_date"), QStringLiteral("01.02.1980"));
+    emit pay->buttonClicked();
+}
+
+void payContract(SchemeRun<PaymentSchemeBase>& run)
+{
+    run.scheme->setProvider(plainProvider());
+    const AttributeList contract = readAttributeFile(QStringLiteral(ITOUR_TEST_DATA "/contract.json"));
+    QVERIFY(!contract.isEmpty());
+    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), contract};
+    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000, operatorId));
+
+    QVERIFY(run.scheme->start());
+    PaymentWidget* find = paymentForm(run);
+    QVERIFY(find);
+    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
+    emit find->buttonClicked();
+    PaymentWidget* pay = nextPaymentForm(run, find);
+    QVERIFY(pay);
+    emit pay->buttonClicked();
+}
+
+void payDeal(SchemeRun<PaymentSchemeBase>& run)
+{
+    run.scheme->setProvider(dealProvider());
+    QVERIFY(run.scheme->start());
+    PaymentWidget* fields = paymentForm(run);
+    QVERIFY(fields);
+    enter(fields, QStringLiteral("account"), QStringLiteral("18"));
+    emit fields->buttonClicked();
+    auto* amounts = dynamic_cast<SplitPaymentWidget*>(paymentForm(run));
+    QVERIFY(amounts);
+    amounts->dealAmountSpinBox()->setValue(250);
+    emit amounts->buttonClicked();
+    auto* confirmation = run.host.current<DialogWidget>();
+    QVERIFY(confirmation);
+    emit confirmation->buttonClicked();
+}
+
+void createTransfer(SchemeRun<PaymentSchemeBase>& run)
+{
+    Provider provider = plainProvider();
+    provider.paySchemas = QStringList{QStringLiteral("createmoneytransfer")};
+    run.scheme->setProvider(withField(provider, QStringLiteral("PhoneSender"), QStringLiteral("number")));
+    QVERIFY(run.scheme->start());
+    PaymentWidget* input = nextPaymentForm(run, nullptr);
+    QVERIFY(input);
+    enter(input, QStringLiteral("account"), QStringLiteral("40817810"));
+    emit input->buttonClicked();
+    PaymentWidget* sum = paymentForm(run);
+    QVERIFY(sum && sum != input);
+    amountEditor(sum)->toPaySpinBox()->setValue(500);
+    emit sum->buttonClicked();
+    auto* done = run.host.current<DialogWidget>();
+    QVERIFY(done);
+    emit done->buttonClicked();
+}
+
+struct PayRoadRow {
+    const char* name;
+    MakeScheme make;
+    PayRoad pay;
+};
+
+// The schemes that move money: how each is made and paid.
+QList<PayRoadRow> payRoads()
+{
+    return {{"default", [] { return new DefaultPaymentScheme; }, payPlain},
+            {"ensp", [] { return new EnspScheme; }, payPlain},
+            {"gisgmp", [] { return new GisgmpScheme; }, payStateCharge},
+            {"itour", [] { return new ItourScheme; }, payContract},
+            {"deal", [] { return new DealScheme; }, payDeal},
+            {"createmoneytransfer", [] { return new CreateMoneyTransfer; }, createTransfer}};
+}
+
+// One row per scheme that moves money.
+void addPayRoadRows()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<PayRoad>("pay");
+    for (const PayRoadRow& road : payRoads())
+        QTest::newRow(road.name) << road.make << road.pay;
+}
 
 } // namespace
 
@@ -39,6 +184,9 @@ class TestPaymentSchemeBase : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
+
     // A stored payment is neither repeated nor duplicated by the schemes
     // that find first, sell once or move money for an identified client:
     // nothing is shown, stored, asked of the gateway or ended.
@@ -54,7 +202,31 @@ private slots:
     // its close ends it once without success; nothing is stored or printed.
     void stoppedRunLeavesTheNextOneClean_data();
     void stoppedRunLeavesTheNextOneClean();
+    // A paid run's success belongs to it: stopped within the second before
+    // it ends, it never reports success, and a run started then on the same
+    // object is not ended by it.
+    void finishBelongsToItsRun_data();
+    void finishBelongsToItsRun();
+    // A run that moved money but whose receipt could not be built (no
+    // template) tells it; "Close" ends it with success, once.
+    void missingReceiptIsTold_data();
+    void missingReceiptIsTold();
+
+private:
+    // The stand-in "checkidentification" of the money-transfer creation.
+    QSharedPointer<FakeIdentificationCheck> m_identification;
 };
+
+void TestPaymentSchemeBase::init()
+{
+    m_identification.reset(new FakeIdentificationCheck);
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), m_identification);
+}
+
+void TestPaymentSchemeBase::cleanup()
+{
+    m_identification.reset();
+}
 
 void TestPaymentSchemeBase::storedPaymentNeitherRepeatedNorDuplicated_data()
 {
@@ -205,6 +377,83 @@ void TestPaymentSchemeBase::stoppedRunLeavesTheNextOneClean()
     QCOMPARE(run.finished.first().first().toBool(), false);
     QCOMPARE(run.printed.count(), 0);
     QVERIFY(run.fixture.payments().isEmpty());
+}
+
+void TestPaymentSchemeBase::finishBelongsToItsRun_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<PayRoad>("pay");
+    QTest::addColumn<bool>("startAgain");
+    for (const PayRoadRow& road : payRoads()) {
+        QTest::addRow("%s stopped", road.name) << road.make << road.pay << false;
+        QTest::addRow("%s started again", road.name) << road.make << road.pay << true;
+    }
+}
+
+void TestPaymentSchemeBase::finishBelongsToItsRun()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(PayRoad, pay);
+    QFETCH(bool, startAgain);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    pay(run);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!run.fixture.payments().isEmpty());
+    QVERIFY(run.printed.count() > 0);
+    QCOMPARE(run.finished.count(), 0);
+
+    QVERIFY(run.scheme->stop());
+    if (startAgain)
+        QVERIFY(run.scheme->start());
+    QTest::qWait(pastTheFinishMs);
+    QCOMPARE(run.finished.count(), 0);
+    QCOMPARE(run.scheme->isActive(), startAgain);
+    if (!startAgain)
+        return;
+    run.scheme->onClose();
+    QCOMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), false);
+}
+
+void TestPaymentSchemeBase::missingReceiptIsTold_data()
+{
+    addPayRoadRows();
+}
+
+void TestPaymentSchemeBase::missingReceiptIsTold()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(PayRoad, pay);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    QVERIFY(QDir(QDir(run.fixture.home()).filePath(QStringLiteral("templates"))).removeRecursively());
+    pay(run);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(!run.fixture.payments().isEmpty());
+    QCOMPARE(run.printed.count(), 0);
+
+    auto* notice = run.host.current<DialogWidget>();
+    QVERIFY(notice);
+    QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
+    QCOMPARE(notice->text(), QStringLiteral("The payment is made, but its receipt was not printed: the receipt "
+                                            "template is missing or cannot be read. Print its copy from the "
+                                            "payment's details."));
+    QCOMPARE(notice->buttonText(), QStringLiteral("Close"));
+    QVERIFY(!notice->closeButtonIsVisible());
+    // Nothing but the operator's "Close" ends the run.
+    run.scheme->onClose();
+    QCOMPARE(run.finished.count(), 0);
+
+    emit notice->buttonClicked();
+    emit notice->buttonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(run.finished.count(), 1, outcomeWaitMs);
+    QCOMPARE(run.finished.first().first().toBool(), true);
+    QVERIFY(!run.scheme->isActive());
 }
 
 QTEST_MAIN(TestPaymentSchemeBase)

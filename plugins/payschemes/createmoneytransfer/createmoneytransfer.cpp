@@ -35,6 +35,7 @@ bool CreateMoneyTransfer::start()
     beginRun();
     m_payment.clear();
     m_accepted = false;
+    m_receiptPrinted = false;
     addProcess(QLatin1String(identificationProcess));
     return true;
 }
@@ -211,7 +212,7 @@ void CreateMoneyTransfer::onEnterSumComplete()
     if (!storePayment(Q_FUNC_INFO,
                       QStringLiteral("Money transfer for provider %1 was not stored").arg(m_provider.providerId)))
         return;
-    createPaymentReceipt(true);
+    m_receiptPrinted = createPaymentReceipt(true);
     showDoneForm();
 }
 
@@ -229,5 +230,5 @@ void CreateMoneyTransfer::onDoneComplete()
     if (isFinishing() || !doneForm)
         return;
     doneForm->setWaitState(true, 0);
-    finish();
+    finishAfterReceipt(m_receiptPrinted);
 }

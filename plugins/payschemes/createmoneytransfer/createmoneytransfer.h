@@ -60,4 +60,6 @@ private:
     QPointer<DialogWidget> doneForm;
     // "Accept" was pressed in this run: it never stores twice.
     bool m_accepted = false;
+    // Whether the stored transfer's receipt went out.
+    bool m_receiptPrinted = false;
 };

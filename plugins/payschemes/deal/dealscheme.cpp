@@ -39,6 +39,7 @@ bool DealScheme::start()
     m_payment.clear();
     m_imageFields.clear();
     m_testPaymentRunning = false;
+    m_testReceiptPrinted = true;
     m_payPressed = false;
 
     // A parent process may hand the fields over filled.
@@ -242,7 +243,7 @@ void DealScheme::onMakeTestPayment()
         showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
         return;
     }
-    createPaymentReceipt(true);
+    m_testReceiptPrinted = createPaymentReceipt(true);
     showWaitForm();
     startPaying(180);
 }
@@ -303,15 +304,16 @@ void DealScheme::onCheckDataComplete()
     m_payPressed = true;
     checkDataForm->setWaitState(true, 0);
     SplitStore store;
-    const bool stored = store.store(payments, Q_FUNC_INFO, [this](const Payment& payment) {
+    bool printed = m_testReceiptPrinted;
+    const bool stored = store.store(payments, Q_FUNC_INFO, [this, &printed](const Payment& payment) {
         m_payment = payment;
-        createPaymentReceipt(true);
+        printed = createPaymentReceipt(true) && printed;
     });
     if (!stored) {
         showErrorForm(store.failureText(*this), &DealScheme::onClose);
         return;
     }
-    finish();
+    finishAfterReceipt(printed);
 }
 
 void DealScheme::onPrintPrecheck()

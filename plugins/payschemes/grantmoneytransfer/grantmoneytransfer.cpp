@@ -418,7 +418,10 @@ void GrantMoneyTransfer::onPayingComplete(AttributeList paymentAttributes)
                           "no cash-out order was printed"));
         return;
     }
-    finishWithReceipt(false);
+    // The cash is out: an order that could not be built is said, not dropped.
+    finishAfterReceipt(createPaymentReceipt(false),
+                       tr("The cash of the transfer is handed out, but its cash-out order was not printed: the "
+                          "order template is missing or cannot be read."));
 }
 
 void GrantMoneyTransfer::onPayingTimeout()

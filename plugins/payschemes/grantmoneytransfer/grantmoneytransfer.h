@@ -45,8 +45,9 @@ public:
     double minAmount() const override;
     double maxAmount() const override;
     // With false, hands over the cash-out order of the transfer as a
-    // document for the system printer; with true, nothing.
-    void createPaymentReceipt(bool fiscal) override;
+    // document for the system printer; with true, nothing. False when no
+    // order went out.
+    bool createPaymentReceipt(bool fiscal) override;
     // The cash-out order filled; empty without a template or a transfer.
     QString getReceiptText() override;
     // The cash-out order template "../templates/ru/rko_template.html";

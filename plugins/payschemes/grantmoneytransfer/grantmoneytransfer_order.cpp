@@ -19,14 +19,14 @@ QString setting(const QSharedPointer<AbstractSetting>& settings, SettingKey::Id 
 
 } // namespace
 
-void GrantMoneyTransfer::createPaymentReceipt(bool fiscal)
+bool GrantMoneyTransfer::createPaymentReceipt(bool fiscal)
 {
     flowLog.info(Q_FUNC_INFO);
     if (fiscal)
-        return;
+        return false;
     const QString text = getReceiptText();
     if (text.isEmpty())
-        return;
+        return false;
 
     PrintablePaymentReceipt receipt;
     receipt.providerName = m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name;
@@ -38,6 +38,7 @@ void GrantMoneyTransfer::createPaymentReceipt(bool fiscal)
     receipt.paymentId = 0;
     receipt.userId = 0;
     emit printReceipt(receipt);
+    return true;
 }
 
 QString GrantMoneyTransfer::getReceiptText()

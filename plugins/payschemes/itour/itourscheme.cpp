@@ -188,15 +188,16 @@ void ItourScheme::onPayClick()
     payForm->setSecondButtonEnable(false);
     payForm->setWaitState(true, 0);
     SplitStore store;
-    const bool stored = store.store(pieces, Q_FUNC_INFO, [this](const Payment& piece) {
+    bool printed = true;
+    const bool stored = store.store(pieces, Q_FUNC_INFO, [this, &printed](const Payment& piece) {
         m_payment = piece;
-        createPaymentReceipt(true);
+        printed = createPaymentReceipt(true) && printed;
     });
     if (!stored) {
         showFatalError(store.failureText(*this));
         return;
     }
-    finish();
+    finishAfterReceipt(printed);
 }
 
 QList<Payment> ItourScheme::piecesOf(double total) const

@@ -26,6 +26,9 @@ PaymentSchemeBase::~PaymentSchemeBase() = default;
 
 bool PaymentSchemeBase::stop()
 {
+    // A success scheduled for the run ends with it.
+    cancelDelayedFinish();
+    ++m_run;
     emit abortChecking();
     m_customerPhoneOrEmail.clear();
     m_active = false;
@@ -73,6 +76,9 @@ void PaymentSchemeBase::onClose()
 
 void PaymentSchemeBase::beginRun()
 {
+    // Nothing the last run scheduled ends this one.
+    cancelDelayedFinish();
+    ++m_run;
     m_finishing = false;
     m_active = true;
 }
@@ -253,14 +259,25 @@ void PaymentSchemeBase::finish()
 void PaymentSchemeBase::finishWithReceipt(bool fiscal)
 {
     m_finishing = true;
-    createPaymentReceipt(fiscal);
-    delayedFinish(finishDelayMs);
+    finishAfterReceipt(createPaymentReceipt(fiscal));
 }
 
 void PaymentSchemeBase::finishAfterReceipt(bool printed, const QString& notPrinted)
 {
     m_finishing = true;
-    ReceiptNotice::finish(*this, printed,
-                          notPrinted.isEmpty() ? ReceiptNotice::paymentReceiptNotPrinted() : notPrinted,
-                          finishDelayMs);
+    if (printed) {
+        delayedFinish(finishDelayMs);
+        return;
+    }
+    DialogWidget* notice =
+        ReceiptNotice::createForm(notPrinted.isEmpty() ? ReceiptNotice::paymentReceiptNotPrinted() : notPrinted);
+    const quint64 run = m_run;
+    connect(notice, &BaseWidget::buttonClicked, this, [this, notice, run] {
+        // One finish, whatever the clicks, and none for a run already over.
+        if (run != m_run || !notice->isButtonEnable())
+            return;
+        notice->setButtonEnable(false);
+        delayedFinish(0);
+    });
+    showWidget(notice);
 }

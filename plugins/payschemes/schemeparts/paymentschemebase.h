@@ -119,13 +119,17 @@ protected:
     // "Payment was not stored", when it was not stored. failureLog as
     // storeNewPayment() takes it.
     bool storePayment(const char* signature, const QString& failureLog = QString());
-    // The run ends with success a second later; nothing ends it otherwise.
+    // The run ends with success a second later; nothing ends it otherwise
+    // but stop() or the next start. For runs that moved no money or print
+    // nothing at their end.
     void finish();
-    // Prints the current payment's receipt, then finish().
+    // Prints the current payment's receipt (createPaymentReceipt()), then
+    // finishAfterReceipt().
     void finishWithReceipt(bool fiscal);
-    // The run ends with success once its receipt was printed; a receipt
-    // that was not is told first (ReceiptNotice), notPrinted by default the
-    // payment's.
+    // The end of every run that moved money: it ends with success a second
+    // later when its receipt was printed; a receipt that was not is told
+    // first (ReceiptNotice), notPrinted by default the payment's, and the
+    // notice's "Close" ends it.
     void finishAfterReceipt(bool printed, const QString& notPrinted = QString());
 
 private:
@@ -137,4 +141,7 @@ private:
     QPointer<CommissionCalculatorView> m_amountEditor;
     // The run ends with success: nothing may end it otherwise now.
     bool m_finishing = false;
+    // Counts runs begun and stopped, so that a form of a run already over
+    // ends nothing.
+    quint64 m_run = 0;
 };

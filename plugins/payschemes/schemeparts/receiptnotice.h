@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class OperationFlow;
+class DialogWidget;
 
 // The end of a run whose money has moved. Its receipt may still fail to be
 // made (the template is missing or cannot be read): such a run is never
@@ -10,9 +10,9 @@ class OperationFlow;
 // copy is.
 namespace ReceiptNotice {
 
-// Finishes the run with success finishDelayMs later when its receipt was
-// printed; otherwise shows notPrinted first, and "Close" finishes the run.
-void finish(OperationFlow& process, bool printed, const QString& notPrinted, int finishDelayMs);
+// The notice "Receipt not printed" with the text notPrinted and "Close" as
+// its only button; the caller connects the button and shows it.
+DialogWidget* createForm(const QString& notPrinted);
 
 // The notice of a payment whose receipt was not printed: its copy can be
 // printed from the payment's details.
