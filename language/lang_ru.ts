@@ -388,10 +388,6 @@
         <translation>Неверный номер счёта</translation>
     </message>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Provider not found</source>
         <translation>Поставщик не найден</translation>
     </message>
@@ -826,10 +822,6 @@
     <message>
         <source>Not valid account</source>
         <translation>Неверный номер счёта</translation>
-    </message>
-    <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
     </message>
     <message>
         <source>Account check error</source>

@@ -16,6 +16,7 @@
 #include <common/abstractdb.h>
 #include <common/instanceholder.h>
 #include <common/paymentstatecode.h>
+#include <forms/basewidget.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
 #include <forms/paymentwidget.h>
@@ -211,6 +212,10 @@ private slots:
     // template) tells it; "Close" ends it with success, once.
     void missingReceiptIsTold_data();
     void missingReceiptIsTold();
+    // A search whose form waits while the gateway does not answer ends when
+    // the wait runs out, once: the error form, whose "Close" ends the run.
+    void unansweredSearchEndsWithTheWait_data();
+    void unansweredSearchEndsWithTheWait();
 
 private:
     // The stand-in "checkidentification" of the money-transfer creation.
@@ -225,6 +230,7 @@ void TestPaymentSchemeBase::init()
 
 void TestPaymentSchemeBase::cleanup()
 {
+    BaseWidget::setWaitSecondLength(1000);
     m_identification.reset();
 }
 
@@ -454,6 +460,44 @@ void TestPaymentSchemeBase::missingReceiptIsTold()
     QTRY_COMPARE_WITH_TIMEOUT(run.finished.count(), 1, outcomeWaitMs);
     QCOMPARE(run.finished.first().first().toBool(), true);
     QVERIFY(!run.scheme->isActive());
+}
+
+void TestPaymentSchemeBase::unansweredSearchEndsWithTheWait_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+
+    QTest::newRow("itour") << MakeScheme([] { return new ItourScheme; });
+    QTest::newRow("electrocity") << MakeScheme([] { return new ElectrocityScheme; });
+}
+
+void TestPaymentSchemeBase::unansweredSearchEndsWithTheWait()
+{
+    QFETCH(MakeScheme, make);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(plainProvider());
+    // The form's seconds are short; the check's polls are not.
+    BaseWidget::setWaitSecondLength(2);
+    QVERIFY(run.scheme->start());
+    PaymentWidget* find = paymentForm(run);
+    QVERIFY(find);
+    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
+    emit find->buttonClicked();
+    QVERIFY(find->isWaitState() && find->isWaitTimeoutPending());
+
+    QTRY_VERIFY_WITH_TIMEOUT(run.host.current<DialogWidget>(), outcomeWaitMs);
+    DialogWidget* error = run.host.current<DialogWidget>();
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), QStringLiteral("Response waiting timeout"));
+    const int shown = run.host.shown.size();
+    QTest::qWait(100);
+    QCOMPARE(run.host.shown.size(), shown);
+    QCOMPARE(run.fixture.payments().size(), 1);
+
+    emit error->buttonClicked();
+    QCOMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), false);
 }
 
 QTEST_MAIN(TestPaymentSchemeBase)

@@ -105,12 +105,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
         if (!storePayment(Q_FUNC_INFO))
             return;
     } else if (!m_checkPassed) {
-        if (!addCheckPayment()) {
-            showFatalError(tr("Payment was not stored"));
-            return;
-        }
-        startChecking(stateCheckSeconds);
-        m_paymentForm->setWaitState(true, 0);
+        checkOnline(m_paymentForm, 0, stateCheckSeconds);
         return;
     } else if (!sendCheckedPayment()) {
         showFatalError(tr("Payment was not stored"));

@@ -42,12 +42,7 @@ void DravikScheme::onFieldsComplete()
         return;
     m_payment.clear();
     m_payment.amount = convertDealerToGateAmount(getProviderMinAmount());
-    fieldsForm()->setWaitState(true, 0);
-    if (!addCheckPayment()) {
-        showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
-        return;
-    }
-    startChecking(checkSeconds);
+    checkOnline(fieldsForm(), 0, checkSeconds);
 }
 
 void DravikScheme::onCheckingComplete(AttributeList paymentAttributes)

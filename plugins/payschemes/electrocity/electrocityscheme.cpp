@@ -16,8 +16,7 @@
 
 namespace {
 
-// The checking form's own busy time; the check itself may run longer.
-const int checkingFormWaitSeconds = 60;
+// Polls of the check's state, one a second; the checking form waits as long.
 const int checkingPolls = 120;
 const int payingPolls = 300;
 
@@ -82,10 +81,7 @@ void ElectrocityScheme::onCheckingClick()
     m_provider.fields = checkFormFields();
     m_payment.amount = convertDealerToGateAmount(minAmount());
     m_payment.commission = convertDealerToGateAmount(upperCalculator().commissionFor(getProviderMinAmount()));
-    checkForm()->setWaitState(true, checkingFormWaitSeconds);
-    // A check that could not be stored ends at once in onCheckingError().
-    addCheckPayment();
-    startChecking(checkingPolls);
+    checkOnline(checkForm(), checkingPolls, checkingPolls);
 }
 
 void ElectrocityScheme::onCheckingComplete(AttributeList paymentAttributes)

@@ -86,7 +86,7 @@ void GisgmpScheme::onFindClick()
     m_payment.clear();
     m_payment.amount = convertDealerToGateAmount(minimum + commission);
     m_payment.commission = convertDealerToGateAmount(commission);
-    checkOnline(0, checkSeconds);
+    checkOnline(checkForm(), 0, checkSeconds);
     m_provider.fields = catalogue;
 }
 

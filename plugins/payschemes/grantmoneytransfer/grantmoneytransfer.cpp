@@ -344,12 +344,7 @@ void GrantMoneyTransfer::onEnterCodeComplete()
     m_provider.setFieldValue(QStringLiteral("number"), transfer.id);
     m_provider.setFieldValue(QStringLiteral("code"), getValueForName(QStringLiteral("code"), m_outputData));
 
-    codeForm->setWaitState(true, checkWaitSeconds);
-    if (!addCheckPayment()) {
-        showFatalError(tr("Payment was not stored"));
-        return;
-    }
-    startChecking(checkSeconds);
+    checkOnline(codeForm, checkWaitSeconds, checkSeconds);
 }
 
 void GrantMoneyTransfer::onCheckingComplete(AttributeList paymentAttributes)

@@ -15,8 +15,8 @@
 namespace {
 
 const int findFormHelpId = 90;
-const int findWaitSeconds = 60;
-// Polls of the check's state, one a second, before the time-out.
+// Polls of the check's state, one a second, before the time-out; the find
+// form waits as long.
 const int checkSeconds = 120;
 
 } // namespace
@@ -72,7 +72,7 @@ void ItourScheme::onFindClick()
     // Nothing of an earlier run goes into the check.
     m_payment.clear();
     m_payment.amount = convertDealerToGateAmount(minAmount());
-    checkOnline(findWaitSeconds, checkSeconds);
+    checkOnline(checkForm(), checkSeconds, checkSeconds);
 }
 
 void ItourScheme::onCheckingComplete(AttributeList paymentAttributes)

@@ -144,16 +144,34 @@ FieldList PaymentSchemeBase::checkFormFields() const
     return m_checkFields ? m_checkFields->fields() : FieldList();
 }
 
-bool PaymentSchemeBase::checkOnline(int waitSeconds, int checkSeconds)
+bool PaymentSchemeBase::checkOnline(BaseWidget* form, int waitSeconds, int checkSeconds)
 {
-    if (m_checkForm)
-        m_checkForm->setWaitState(true, waitSeconds);
+    flowLog.info(Q_FUNC_INFO);
+    if (form) {
+        form->setWaitState(true, waitSeconds);
+        if (waitSeconds > 0) {
+            // Through a member, once per form however often it checks.
+            QObject::connect(form, &BaseWidget::waitTimeout, this, &PaymentSchemeBase::onCheckWaitOver,
+                             Qt::UniqueConnection);
+        }
+    }
     if (!addCheckPayment()) {
         showFatalError(tr("Payment was not stored"));
         return false;
     }
     startChecking(checkSeconds);
     return true;
+}
+
+void PaymentSchemeBase::onCheckWaitOver()
+{
+    auto* form = qobject_cast<BaseWidget*>(sender());
+    // A form replaced or no longer busy has had its answer.
+    if (!form || form != currentWidget() || !form->isWaitState())
+        return;
+    flowLog.info(Q_FUNC_INFO);
+    emit abortChecking();
+    onCheckingTimeout();
 }
 
 CommissionCalculatorView* PaymentSchemeBase::createAmountEditor()

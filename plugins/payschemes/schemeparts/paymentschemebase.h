@@ -11,6 +11,7 @@
 #include <functional>
 
 class AbstractCommissionCalculator;
+class BaseWidget;
 class CommissionCalculatorView;
 class DialogWidget;
 class FieldList;
@@ -79,11 +80,14 @@ protected:
     PaymentWidget* checkForm() const;
     // The fields as entered on the check form.
     FieldList checkFormFields() const;
-    // Stores m_payment as a check-only payment and follows it checkSeconds
-    // polls, the check form busy waitSeconds meanwhile (0: until it is
-    // replaced); false, with the fatal error "Payment was not stored", when
-    // it could not be stored.
-    bool checkOnline(int waitSeconds, int checkSeconds);
+    // The online check of every scheme: stores m_payment as a check-only
+    // payment and follows it at most checkSeconds polls; its outcome comes
+    // to onCheckingComplete(), onCheckingError() or onCheckingTimeout().
+    // form, whose press asked for the check, is busy meanwhile: until it is
+    // replaced with waitSeconds 0, else at most waitSeconds, after which a
+    // form still shown and busy ends the check as timed out. False, with the
+    // fatal error "Payment was not stored", when it could not be stored.
+    bool checkOnline(BaseWidget* form, int waitSeconds, int checkSeconds);
 
     // A new amount editor for the form the scheme builds; the operator's
     // edits come to amountEdited() and toPayEdited(). The form owns it.
@@ -133,6 +137,9 @@ protected:
     void finishAfterReceipt(bool printed, const QString& notPrinted = QString());
 
 private:
+    // A check form's wait ran out: the check, if still unanswered, timed out.
+    void onCheckWaitOver();
+
     LowerCommissionCalculator m_lowerCalculator;
     UpperCommissionCalculator m_upperCalculator;
     // The forms belong to the view manager once shown: these only follow them.

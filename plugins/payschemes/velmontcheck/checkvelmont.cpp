@@ -152,12 +152,7 @@ void CheckVelmont::onAccountComplete()
         return;
     m_payment.clear();
     m_payment.amount = convertDealerToGateAmount(getProviderMinAmount());
-    accountForm->setWaitState(true, 0);
-    if (!addCheckPayment()) {
-        showFatalError(tr("Payment was not stored"));
-        return;
-    }
-    startChecking(checkSeconds);
+    checkOnline(accountForm, 0, checkSeconds);
 }
 
 void CheckVelmont::onCheckingComplete(AttributeList paymentAttributes)
