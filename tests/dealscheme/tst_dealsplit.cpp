@@ -1,7 +1,8 @@
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/schemefixture.h>
 
-#include <deal/accountcheck.h>
+#include <schemeparts/accountcheck.h>
+
 #include <deal/dealscheme.h>
 #include <deal/multipaymentstable.h>
 #include <deal/splitpaymentwidget.h>

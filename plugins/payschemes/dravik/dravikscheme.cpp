@@ -1,6 +1,6 @@
 #include "dravikscheme.h"
 
-#include <deal/accountcheck.h>
+#include <schemeparts/accountcheck.h>
 #include <schemeparts/schemeforms.h>
 
 #include <forms/paymentfieldlistview.h>

@@ -43,17 +43,6 @@ Field inputField(const QString& name, const QString& caption, const QString& typ
     return field;
 }
 
-DialogWidget* createTransferForm(const QString& title, const QString& buttonText)
-{
-    auto* form = new DialogWidget;
-    form->setTitle(title);
-    form->setLeftButtonVisible(false);
-    form->setRightButtonVisible(false);
-    form->setCloseButtonVisible(true);
-    form->setButtonText(buttonText);
-    return form;
-}
-
 } // namespace
 
 GrantMoneyTransfer::GrantMoneyTransfer()
@@ -142,7 +131,7 @@ void GrantMoneyTransfer::showTransferInput()
                                                    QStringLiteral("text"), 1, 255));
     connect(transferFieldsView, &PaymentFieldListView::paymentFieldChanged, this, &GrantMoneyTransfer::onFieldChanged);
 
-    transferInputForm = createTransferForm(tr("Transfer cashout"), tr("Next"));
+    transferInputForm = SchemeForms::createDialogForm(tr("Transfer cashout"), tr("Next"));
     transferInputForm->setContentWidget(transferFieldsView, true);
     transferInputForm->setHelpId(helpId);
     connect(transferInputForm, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
@@ -297,7 +286,7 @@ void GrantMoneyTransfer::showEnterCode()
     layout->addWidget(label);
     layout->addWidget(codeFieldsView);
 
-    codeForm = createTransferForm(tr("Transfer cashout"), tr("Cashout"));
+    codeForm = SchemeForms::createDialogForm(tr("Transfer cashout"), tr("Cashout"));
     codeForm->setContentWidget(content, true);
     connect(codeForm, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
     connect(codeForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onEnterCodeComplete);

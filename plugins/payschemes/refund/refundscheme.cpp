@@ -109,7 +109,6 @@ void RefundScheme::onRefundAccept()
     // One press, one cash-out: the form is busy from the press on.
     if (!m_active || isFinishing())
         return;
-    setFinishing(true);
     if (currentForm)
         currentForm->setWaitState(true, 0);
 
@@ -119,7 +118,6 @@ void RefundScheme::onRefundAccept()
     if (!db || !db->registerPaymentCash(m_payment)) {
         // No cash went out: the operator must not hand any over.
         flowLog.error(Q_FUNC_INFO, QStringLiteral("refund apply error"));
-        setFinishing(false);
         showRefundErrorForm(tr("Refund was not registered"));
         return;
     }
@@ -152,7 +150,6 @@ void RefundScheme::onRefundPrint()
 {
     if (!m_active || isFinishing())
         return;
-    setFinishing(true);
     templateDir = refundFolder();
     const QFileInfoList files =
         QDir(templateDir).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);

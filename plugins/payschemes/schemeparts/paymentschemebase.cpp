@@ -88,11 +88,6 @@ bool PaymentSchemeBase::isFinishing() const
     return m_finishing;
 }
 
-void PaymentSchemeBase::setFinishing(bool finishing)
-{
-    m_finishing = finishing;
-}
-
 void PaymentSchemeBase::setCommission(double extraFixed)
 {
     const Commission& commission = m_provider.commission;

@@ -61,8 +61,9 @@ public slots:
 protected:
     // A new run, active and not finishing.
     void beginRun();
+    // The run ends with success (finish(), finishAfterReceipt()): nothing
+    // else ends it now. Only the next run clears it.
     bool isFinishing() const;
-    void setFinishing(bool finishing);
 
     // The provider's commission, its fixed part raised by extraFixed, into
     // both calculators.

@@ -32,6 +32,17 @@ DialogWidget* createMessageForm(const QString& title, const QString& text, const
     return form;
 }
 
+DialogWidget* createDialogForm(const QString& title, const QString& buttonText)
+{
+    auto* form = new DialogWidget;
+    form->setTitle(title);
+    form->setLeftButtonVisible(false);
+    form->setRightButtonVisible(false);
+    form->setCloseButtonVisible(true);
+    form->setButtonText(buttonText);
+    return form;
+}
+
 DialogWidget* createDoneForm(const QString& title, const QString& text, const QString& buttonText)
 {
     auto* form = new DialogWidget;

@@ -27,6 +27,11 @@ enum class CloseButton { Shown, Hidden };
 DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
                                 CloseButton closeButton);
 
+// A form for content of the scheme's own: a title, the main button with the
+// text given and the close button; no side buttons, no icon. The caller puts
+// the content in and connects it.
+DialogWidget* createDialogForm(const QString& title, const QString& buttonText);
+
 // The form a run shows when it ends well: the done icon, a title, a text,
 // the main button with the text given; no side or close buttons. The caller
 // connects the button.

@@ -1,6 +1,6 @@
 #include "checkvelmont.h"
 
-#include <deal/accountcheck.h>
+#include <schemeparts/accountcheck.h>
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractdb.h>
