@@ -1969,6 +1969,14 @@
         <source>the printer does not answer</source>
         <translation>принтер не отвечает</translation>
     </message>
+    <message>
+        <source>The fiscal check of payment %1 was issued but could not be recorded with the payment: do not register the payment on the fiscal register again.</source>
+        <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
+    </message>
+    <message>
+        <source>the fiscal register stopped answering</source>
+        <translation>фискальный регистратор перестал отвечать</translation>
+    </message>
 </context>
 <context>
     <name>Provider</name>
