@@ -856,6 +856,13 @@
     </message>
 </context>
 <context>
+    <name>EnspScheme</name>
+    <message>
+        <source>Enter the penalty as an amount, for example 12,50</source>
+        <translation>Введите пени суммой, например 12,50</translation>
+    </message>
+</context>
+<context>
     <name>FaRegister</name>
     <message>
         <source>KKT state: error=&apos;%1&apos; factoryNumber=%2 date/time=&apos;%3&apos; fatalErrors=%4 FNPresent=%5 FNInFiscalMode=%6 printerStatus=&apos;%7&apos;</source>
@@ -1379,6 +1386,10 @@
     <message>
         <source>The sum due, %1, is below the provider&apos;s least payment, %2: it cannot be paid</source>
         <translation>Сумма к оплате, %1, меньше наименьшего платежа поставщика, %2: оплатить её нельзя</translation>
+    </message>
+    <message>
+        <source>The sum due on this contract cannot be read: the contract cannot be paid</source>
+        <translation>Сумму к оплате по договору не удалось прочесть: оплатить договор нельзя</translation>
     </message>
 </context>
 <context>
@@ -2656,10 +2667,6 @@
         <translation>Принято платежей</translation>
     </message>
     <message>
-        <source>Pay-outs and refunds</source>
-        <translation>Выплаты и возвраты</translation>
-    </message>
-    <message>
         <source>Money transfers sent</source>
         <translation>Отправлено переводов</translation>
     </message>
@@ -2684,10 +2691,6 @@
         <translation>Платёж</translation>
     </message>
     <message>
-        <source>Pay-out or refund</source>
-        <translation>Выплата или возврат</translation>
-    </message>
-    <message>
         <source>Money transfer sent</source>
         <translation>Отправка перевода</translation>
     </message>
@@ -2706,6 +2709,14 @@
     <message>
         <source>Other movement</source>
         <translation>Прочее движение</translation>
+    </message>
+    <message>
+        <source>Refunds</source>
+        <translation>Возвраты</translation>
+    </message>
+    <message>
+        <source>Refund</source>
+        <translation>Возврат</translation>
     </message>
 </context>
 <context>

@@ -224,6 +224,20 @@ QString Utillity::toAmountText(double amount)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
+double Utillity::readTypedAmount(const QString &text, bool *ok)
+{
+    // Thirteen whole digits and the cents stay exact in a double.
+    static const QRegularExpression amount(QStringLiteral("^\\s*([0-9]{1,13})(?:[.,]([0-9]{0,2}))?\\s*$"));
+    const QRegularExpressionMatch match = amount.match(text);
+    if (ok)
+        *ok = match.hasMatch();
+    if (!match.hasMatch())
+        return 0.0;
+    const qint64 cents = match.captured(1).toLongLong() * 100
+                         + match.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+    return fromCents(cents);
+}
+
 QString Utillity::currencyToString(int currencyId, double amount, bool withSymbol, bool withCode)
 {
     QString text = toAmountText(amount);

@@ -57,6 +57,14 @@ public:
     static double fromCents(qint64 cents);
     // The amount rounded to cents with two decimals and a point: "19.99".
     static QString toAmountText(double amount);
+    // Money as an operator types it, read the same in every locale: digits
+    // with at most one decimal point, "," and "." alike, and at most two
+    // digits after it ("12,3" and "12.3" are 12.30; "12," is 12 on its way
+    // to "12,5"); spaces around it are ignored. Neither mark separates
+    // groups, so "1,000.50" is refused, and so are a sign, an exponent and a
+    // fraction of a cent. ok is false, and 0 returned, for a text that is
+    // not one amount.
+    static double readTypedAmount(const QString &text, bool *ok);
     // The amount with two decimals; withSymbol appends the currency sign
     // ("₽"), withCode its letter code ("RUB"). An unknown currency shows
     // its number as the code and has no sign.

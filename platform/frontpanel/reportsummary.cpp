@@ -113,7 +113,7 @@ QString ReportSummary::cashKindCaption(int kind)
     case 0:
         return QCoreApplication::translate("ReportSummary", "Payments taken");
     case 1:
-        return QCoreApplication::translate("ReportSummary", "Pay-outs and refunds");
+        return QCoreApplication::translate("ReportSummary", "Refunds");
     case 2:
         return QCoreApplication::translate("ReportSummary", "Money transfers sent");
     case 3:
@@ -133,7 +133,7 @@ QString ReportSummary::cashOperationName(int kind)
     case 0:
         return QCoreApplication::translate("ReportSummary", "Payment");
     case 1:
-        return QCoreApplication::translate("ReportSummary", "Pay-out or refund");
+        return QCoreApplication::translate("ReportSummary", "Refund");
     case 2:
         return QCoreApplication::translate("ReportSummary", "Money transfer sent");
     case 3:

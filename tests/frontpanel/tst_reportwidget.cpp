@@ -153,7 +153,7 @@ void TestReportWidget::cashByKindAddsUpInCents()
     QCOMPARE(items.at(0).caption, QStringLiteral("Payments taken"));
     QCOMPARE(items.at(0).count, 2);
     QCOMPARE(items.at(0).amount, 0.3);
-    QCOMPARE(items.at(1).caption, QStringLiteral("Pay-outs and refunds"));
+    QCOMPARE(items.at(1).caption, QStringLiteral("Refunds"));
     QCOMPARE(items.at(2).caption, QStringLiteral("Cash-ins"));
     QCOMPARE(items.at(3).caption, QStringLiteral("Encashments"));
     QCOMPARE(items.at(3).amount, 480.3);

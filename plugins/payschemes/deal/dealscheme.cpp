@@ -185,8 +185,10 @@ QString DealScheme::getReceiptText()
         return QString();
     ReceiptTemplate receipt = fillReceiptTemplate(templateText);
 
-    const double amount = convertGateToDealerAmount(m_payment.amount);
-    const double commission = convertGateToDealerAmount(m_payment.commission);
+    // In cents like every amount: the to-pay figure is what the other two
+    // leave, as printed.
+    const qint64 amount = Utillity::toCents(convertGateToDealerAmount(m_payment.amount));
+    const qint64 commission = Utillity::toCents(convertGateToDealerAmount(m_payment.commission));
 
     QDateTime time = QDateTime::currentDateTime();
     QString code;
@@ -201,9 +203,9 @@ QString DealScheme::getReceiptText()
 
     const FieldList& fields = m_provider.fields;
     QList<QPair<QString, QString>> values{
-        {QStringLiteral("%%amountNum%%"), QString::number(amount, 'f', 2)},
-        {QStringLiteral("%%commissionNum%%"), QString::number(commission, 'f', 2)},
-        {QStringLiteral("%%toPayNum%%"), QString::number(amount - commission, 'f', 2)},
+        {QStringLiteral("%%amountNum%%"), Utillity::toAmountText(Utillity::fromCents(amount))},
+        {QStringLiteral("%%commissionNum%%"), Utillity::toAmountText(Utillity::fromCents(commission))},
+        {QStringLiteral("%%toPayNum%%"), Utillity::toAmountText(Utillity::fromCents(amount - commission))},
         {QStringLiteral("%%date%%"), time.toString(QStringLiteral("dd MMMM yyyy"))},
         {QStringLiteral("%%time%%"), time.toString(QStringLiteral("hh:mm:ss"))},
         {QStringLiteral("%%account%%"), Utillity::getMaskedCardNumber(fields.fieldValue(QStringLiteral("account")))},

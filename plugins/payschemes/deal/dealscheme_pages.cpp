@@ -162,7 +162,7 @@ void DealScheme::showCheckDataForm()
     // A test payment that would pay the provider nothing is not offered.
     checkDataForm->setRightButtonVisible(offersTestPayment());
     // The text's first letter is a Cyrillic Er, as the point has always shown it.
-    checkDataForm->setRightButtonText(tr("Рayment %1 rub").arg(QString::number(minToPay(), 'g')));
+    checkDataForm->setRightButtonText(tr("Рayment %1 rub").arg(Utillity::toAmountText(minToPay())));
     checkDataForm->setCloseButtonVisible(true);
     checkDataForm->setButtonText(tr("Pay"));
     checkDataForm->setButtonEnable(!payments.isEmpty());
