@@ -217,7 +217,7 @@ void PaymentSchemeBase::showFatalError(const QString& text)
 void PaymentSchemeBase::showPayWaitForm(bool closable)
 {
     flowLog.info(Q_FUNC_INFO);
-    DialogWidget* form = SchemeForms::createMessageForm(
+    DialogWidget* form = SchemeForms::createWaitForm(
         tr("Processing of payment..."), tr("Payment in process. Please, wait"), tr("Close"),
         closable ? SchemeForms::CloseButton::Shown : SchemeForms::CloseButton::Hidden);
     if (closable)
