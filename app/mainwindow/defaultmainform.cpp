@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -191,6 +192,19 @@ void DefaultMainForm::showEvent(QShowEvent* event)
 {
     MainFormBase::showEvent(event);
     updateToolButtonFont();
+}
+
+void DefaultMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves the providers page as Backspace does, but never from
+    // under a form laid over the window.
+    if (event->key() == Qt::Key_Escape && views().isEmpty() && m_ui->stackedWidget->currentIndex() == 1
+        && m_ui->bBack->isVisible()) {
+        m_ui->bBack->click();
+        event->accept();
+        return;
+    }
+    MainFormBase::keyPressEvent(event);
 }
 
 void DefaultMainForm::updateToolButtonFont()

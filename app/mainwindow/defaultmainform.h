@@ -20,7 +20,7 @@ struct DefaultMainFormUi;
 // service buttons (bank transfer, payment, send money, grant money, card
 // transfer, identification; Ctrl+1 to Ctrl+6) and the favourite providers;
 // on the providers page the groups, the providers with the search field and
-// the provider update button (Backspace goes back); the payment status
+// the provider update button (Backspace and Escape go back); the payment status
 // column beside both, and the reports page. Without identification and card
 // transfer it opens on the providers page.
 class DefaultMainForm : public MainFormBase
@@ -39,6 +39,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void selectProviderGroup(int groupId);

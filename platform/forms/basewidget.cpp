@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -297,14 +298,42 @@ void BaseWidget::requestHelp()
 
 void BaseWidget::setWaitState(bool wait, int seconds)
 {
+    const bool wasWaiting = m_wait;
+    if (wait && !wasWaiting) {
+        QWidget* focused = focusWidget();
+        m_focusBeforeWait = focused && m_lockedArea->isAncestorOf(focused) ? focused : nullptr;
+    }
     m_wait = wait;
     m_busyBar->setVisible(wait);
     m_lockedArea->setEnabled(!wait);
     updateButtonStates();
+    // Locking the content took the keyboard out of it: the next step starts
+    // where the operator types, not on a button three Tabs away.
+    if (!wait && wasWaiting)
+        restoreFocusAfterWait();
     if (wait && seconds > 0)
         m_waitTimer->start(seconds * s_waitSecondLength);
     else
         m_waitTimer->stop();
+}
+
+void BaseWidget::restoreFocusAfterWait()
+{
+    QWidget* before = m_focusBeforeWait;
+    m_focusBeforeWait = nullptr;
+    if (!isVisible())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    // The operator went elsewhere meanwhile: leave the keyboard there.
+    if (focused && focused != this && !isAncestorOf(focused))
+        return;
+    if (focused && isEditor(focused))
+        return;
+    if (before && before->isEnabled() && before->isVisibleTo(this)) {
+        before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    focusFirstInput();
 }
 
 bool BaseWidget::isWaitState() const { return m_wait; }
@@ -369,8 +398,23 @@ void BaseWidget::focusFirstInput()
         if (!first)
             first = widget;
     }
-    if (first)
+    if (first) {
         first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A message without editors: the keyboard goes to its button, so Enter,
+    // Space and Escape act on the form and not on what lies under it.
+    if (m_main.button->isEnabled() && m_main.button->isVisibleTo(this)) {
+        m_main.button->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* widget : focusOrder()) {
+        if (qobject_cast<QAbstractButton*>(widget) && widget != m_closeButton && widget->isEnabled()
+            && widget->isVisibleTo(this)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 bool BaseWidget::event(QEvent* event)

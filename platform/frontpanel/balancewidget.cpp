@@ -4,8 +4,10 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -30,6 +32,8 @@ BalanceWidget::BalanceWidget(QWidget *parent)
     m_amounts = new QFrame(this);
     m_amounts->setObjectName(QStringLiteral("balanceAmounts"));
     m_amounts->setCursor(Qt::PointingHandCursor);
+    // Tab reaches the figures; Enter or Space opens the cash box as a click does.
+    m_amounts->setFocusPolicy(Qt::TabFocus);
     m_amounts->installEventFilter(this);
 
     auto *wallet = makeLabel(QStringLiteral("walletIcon"), m_amounts);
@@ -68,6 +72,12 @@ BalanceWidget::BalanceWidget(QWidget *parent)
     layout->addWidget(m_foldButton);
     layout->addStretch(1);
 
+    // The cash box from anywhere in the window; a form laid over the window
+    // hides the strip and with it the key.
+    auto *key = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_0), this);
+    key->setContext(Qt::WindowShortcut);
+    connect(key, &QShortcut::activated, this, &BalanceWidget::balanceClicked);
+
     FrontPanelStyle::apply(this);
     retranslate();
 }
@@ -86,7 +96,7 @@ void BalanceWidget::retranslate()
 {
     m_availableCaption->setText(tr("Available"));
     m_cashCaption->setText(tr("In cash box"));
-    m_amounts->setToolTip(tr("Open cash box operations"));
+    m_amounts->setToolTip(tr("Open cash box operations (Ctrl+0)"));
     updateAmounts();
 }
 
@@ -112,6 +122,17 @@ bool BalanceWidget::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::LeftButton && m_amounts->rect().contains(mouse->pos())) {
             emit balanceClicked();
             return true;
+        }
+    }
+    if (watched == m_amounts && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            emit balanceClicked();
+            return true;
+        default:
+            break;
         }
     }
     return QFrame::eventFilter(watched, event);
