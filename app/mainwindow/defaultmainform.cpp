@@ -3,6 +3,7 @@
 #include "defaultapplication.h"
 #include "defaultmainformui.h"
 
+#include <common/utillity.h>
 #include <forms/clickanimationwidget.h>
 #include <frontpanel/balancewidget.h>
 #include <frontpanel/favoriteproviderswidget.h>
@@ -168,9 +169,9 @@ void DefaultMainForm::retranslate()
     m_bankTransferButton->setText(editionText(QT_TR_NOOP("Bank Transfer")));
     m_paymentsButton->setText(editionText(QT_TR_NOOP("Payment")));
     m_sendMoneyButton->setText(editionText(QT_TR_NOOP("Send Money")));
-    m_receiveMoneyButton->setText(editionText(QT_TR_NOOP("Grant Money")));
     m_moneyToCardButton->setText(editionText(QT_TR_NOOP("Card Transfer")));
     m_identificationButton->setText(editionText(QT_TR_NOOP("Identification")));
+    updateGrantMoneyTransferButton();
     updateBalanceWidget();
     m_balanceWidget->retranslate();
     updateGroupsWidget();
@@ -305,7 +306,15 @@ void DefaultMainForm::updateCreateMoneyTransferButton()
 
 void DefaultMainForm::updateGrantMoneyTransferButton()
 {
-    m_grantMoneyWrapper->setEnabled(m_application->grantMoneyTransferEnable());
+    const bool enabled = m_application->grantMoneyTransferEnable();
+    m_grantMoneyWrapper->setEnabled(enabled);
+    // A pay-out hands cash out of the box: a greyed tile says why.
+    const bool emptyCashBox = !enabled && Utillity::toCents(m_application->balance().amountInCashBox) <= 0;
+    const QString name = editionText(QT_TR_NOOP("Grant Money"));
+    m_receiveMoneyButton->setText(emptyCashBox ? name + QLatin1Char('\n') + editionText(QT_TR_NOOP("Cash box is empty"))
+                                               : name);
+    m_receiveMoneyButton->setToolTip(
+        emptyCashBox ? editionText(QT_TR_NOOP("The cash box is empty: cash in first (Ctrl+0)")) : QString());
 }
 
 void DefaultMainForm::updateCardTranferButton()

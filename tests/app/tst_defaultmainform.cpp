@@ -445,11 +445,17 @@ void TestDefaultMainForm::disabledServiceButtons()
         QVERIFY2(wrapper(name)->isEnabled(), name);
     QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
     QCOMPARE(calls(QStringLiteral("grantmoneytransfer")), QStringList());
+    // The greyed tile says why.
+    auto* grant = m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"));
+    QCOMPARE(grant->text(), QStringLiteral("Grant Money\nCash box is empty"));
+    QCOMPARE(grant->toolTip(), QStringLiteral("The cash box is empty: cash in first (Ctrl+0)"));
 
     // Cash arrives: the next refresh unlocks it.
     QVERIFY(m_db->registerCashIn(10, QStringLiteral("Inspector"), 0, operatorId) > 0);
     QVERIFY(QMetaObject::invokeMethod(m_application.data(), "onUpdateBalanceTimerTimeout"));
     QVERIFY(wrapper("toolButtonReceiveMoney")->isEnabled());
+    QCOMPARE(grant->text(), QStringLiteral("Grant Money"));
+    QVERIFY(grant->toolTip().isEmpty());
 }
 
 void TestDefaultMainForm::refusedProviderShowsError()
