@@ -11,6 +11,8 @@
 #include <forms/paymentwidget.h>
 #include <operationflow/flowlog.h>
 
+#include <QDate>
+
 namespace {
 
 const int finishDelayMs = 1000;
@@ -42,6 +44,13 @@ bool PaymentSchemeBase::duplicatePayment(const Payment& payment)
 {
     Q_UNUSED(payment)
     return false;
+}
+
+QString PaymentSchemeBase::fieldText(const QVariant& value)
+{
+    if (value.type() == QVariant::Date)
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return value.toString();
 }
 
 void PaymentSchemeBase::onCheckingError(QString errorMessage)
