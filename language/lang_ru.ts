@@ -66,8 +66,8 @@
         <translation>Показать суммы</translation>
     </message>
     <message>
-        <source>Open cash box operations (Ctrl+0)</source>
-        <translation>Открыть кассу: внесение и инкассация (Ctrl+0)</translation>
+        <source>Open cash box operations</source>
+        <translation>Открыть кассовые операции</translation>
     </message>
 </context>
 <context>

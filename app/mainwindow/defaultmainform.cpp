@@ -49,6 +49,11 @@ DefaultMainForm::DefaultMainForm(QSharedPointer<DefaultApplication> application,
     placePaymentStatusesWidget();
 
     m_ui->bBack->setShortcut(QKeySequence(Qt::Key_Backspace));
+    // The cash box from every page; a form laid over the window hides the
+    // content and with it the key.
+    auto* cashBoxKey = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_0), contentWidget());
+    cashBoxKey->setContext(Qt::WindowShortcut);
+    connect(cashBoxKey, &QShortcut::activated, this, &DefaultMainForm::showCashBoxOperations);
     connect(m_ui->bBack, &QToolButton::clicked, this, &DefaultMainForm::showMainPage);
     connect(m_searchWidget, &SeachWidget::focused, m_providersWidget, &ProvidersWidget::disableShortcuts);
     connectCommon();

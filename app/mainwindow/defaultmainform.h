@@ -19,6 +19,7 @@ struct DefaultMainFormUi;
 // The default edition's workspace: on the main page the balance strip, six
 // service buttons (bank transfer, payment, send money, grant money, card
 // transfer, identification; Ctrl+1 to Ctrl+6) and the favourite providers;
+// Ctrl+0 opens the cash box from every page;
 // on the providers page the groups, the providers with the search field and
 // the provider update button (Backspace and Escape go back); the payment status
 // column beside both, and the reports page. Without identification and card

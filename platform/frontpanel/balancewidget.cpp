@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -72,12 +71,6 @@ BalanceWidget::BalanceWidget(QWidget *parent)
     layout->addWidget(m_foldButton);
     layout->addStretch(1);
 
-    // The cash box from anywhere in the window; a form laid over the window
-    // hides the strip and with it the key.
-    auto *key = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_0), this);
-    key->setContext(Qt::WindowShortcut);
-    connect(key, &QShortcut::activated, this, &BalanceWidget::balanceClicked);
-
     FrontPanelStyle::apply(this);
     retranslate();
 }
@@ -96,7 +89,7 @@ void BalanceWidget::retranslate()
 {
     m_availableCaption->setText(tr("Available"));
     m_cashCaption->setText(tr("In cash box"));
-    m_amounts->setToolTip(tr("Open cash box operations (Ctrl+0)"));
+    m_amounts->setToolTip(tr("Open cash box operations"));
     updateAmounts();
 }
 

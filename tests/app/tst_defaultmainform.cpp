@@ -261,7 +261,8 @@ void TestDefaultMainForm::treeAndSizes()
     for (int i = 0; i < names.size(); ++i) {
         auto* button = m_window->findChild<QToolButton*>(names.at(i));
         QVERIFY2(button, qPrintable(names.at(i)));
-        QCOMPARE(button->text(), texts.at(i));
+        // The name first; a greyed tile may say why below it.
+        QCOMPARE(button->text().section(QLatin1Char('\n'), 0, 0), texts.at(i));
         QCOMPARE(button->iconSize(), QSize(100, 100));
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QVERIFY(qobject_cast<ClickAnimationWidget*>(button->parentWidget()));
@@ -1077,7 +1078,12 @@ void TestDefaultMainForm::cashBoxByTabAndByKey()
     emit top<CashBoxOperations>(*m_window)->hideForm();
     QVERIFY(m_window->views().isEmpty());
 
-    // Ctrl+0 opens it from anywhere in the window, but not a second time under itself.
+    // Ctrl+0 opens it from every page, but not a second time under itself.
+    QTest::keyClick(m_window.get(), Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(top<CashBoxOperations>(*m_window));
+    emit top<CashBoxOperations>(*m_window)->hideForm();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
     QTest::keyClick(m_window.get(), Qt::Key_0, Qt::ControlModifier);
     QVERIFY(top<CashBoxOperations>(*m_window));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_0, Qt::ControlModifier);
