@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -35,6 +36,30 @@ void paintButton(QPushButton* button, const QColor& background, const QColor& te
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 134, 140));
     button->setPalette(palette);
 }
+
+// A form button that shows when it has the keyboard, whatever its colours
+// and the skin: a ring inside its edge.
+class FramedButton : public QPushButton
+{
+public:
+    FramedButton(const QString& text, QWidget* parent)
+        : QPushButton(text, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 170, 0), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+    }
+};
 
 void collectFocusable(QLayout* layout, QList<QWidget*>& widgets);
 
@@ -128,7 +153,7 @@ BaseWidget::BaseWidget(QWidget* parent)
     m_helpButton->setFixedSize(32, 32);
     m_helpButton->setFocusPolicy(Qt::NoFocus);
     m_helpButton->hide();
-    m_closeButton = new QPushButton(QString(QChar(0x2715)), this);
+    m_closeButton = new FramedButton(QString(QChar(0x2715)), this);
     m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(32, 32);
@@ -208,7 +233,7 @@ BaseWidget::~BaseWidget() = default;
 
 QPushButton* BaseWidget::createButton(const QString& objectName, const QString& text)
 {
-    auto* button = new QPushButton(text, this);
+    auto* button = new FramedButton(text, this);
     button->setObjectName(objectName);
     button->setMinimumSize(140, 44);
     button->setCursor(Qt::PointingHandCursor);
