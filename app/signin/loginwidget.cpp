@@ -61,8 +61,7 @@ LoginWidget::LoginWidget(QWidget* parent)
     connect(keys, QOverload<int>::of(&QComboBox::activated), this, &LoginWidget::onPathToKeyFieldActivated);
 
     setStyleSheet(QStringLiteral(
-        "#BaseWidget #pushButtonLeft,  #BaseWidget #pushButtonRight {background-color:  rgb(78,78,78);}"
-        "#BaseWidget #pushButtonLeft:focus, #BaseWidget #pushButtonRight:focus {border: 2px solid rgb(255, 170, 0);}"));
+        "#BaseWidget #pushButtonLeft,  #BaseWidget #pushButtonRight {background-color:  rgb(78,78,78);}"));
 }
 
 LoginWidget::~LoginWidget() = default;

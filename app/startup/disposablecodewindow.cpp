@@ -87,8 +87,7 @@ void DisposableCodeWindow::onTimerTick()
         m_secondsLeft = 0;
         m_timer->stop();
         setLeftButtonEnable(true);
-        setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(78,78,78);}"
-                                     "#BaseWidget #pushButtonLeft:focus {border: 2px solid rgb(255, 170, 0);}"));
+        setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(78,78,78);}"));
         setLeftButtonText(m_resendButtonText);
         return;
     }

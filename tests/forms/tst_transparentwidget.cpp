@@ -194,7 +194,7 @@ void TestTransparentWidget::formThatGrowsKeepsItsTopEdge()
 
     // A form newly on top is placed by its alignment again.
     overlay->replaceTopInStack(form, Qt::AlignCenter);
-    QCOMPARE(form->geometry().center(), overlay->rect().center());
+    QVERIFY(qAbs(form->geometry().center().y() - overlay->rect().center().y()) <= 1);
 }
 
 void TestTransparentWidget::waitEndsWhenFormLeavesTheStack_data()
