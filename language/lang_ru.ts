@@ -58,16 +58,16 @@
         <translation>В кассе</translation>
     </message>
     <message>
-        <source>Open cash box operations</source>
-        <translation>Открыть кассовые операции</translation>
-    </message>
-    <message>
         <source>Hide the amounts</source>
         <translation>Скрыть суммы</translation>
     </message>
     <message>
         <source>Show the amounts</source>
         <translation>Показать суммы</translation>
+    </message>
+    <message>
+        <source>Open cash box operations</source>
+        <translation>Открыть кассовые операции</translation>
     </message>
 </context>
 <context>
@@ -616,6 +616,14 @@
     <message>
         <source>Оплата</source>
         <translation>Оплата</translation>
+    </message>
+    <message>
+        <source>Cash box is empty</source>
+        <translation>Касса пуста</translation>
+    </message>
+    <message>
+        <source>The cash box is empty: cash in first (Ctrl+0)</source>
+        <translation>В кассе нет денег: сначала внесите наличные (Ctrl+0)</translation>
     </message>
 </context>
 <context>

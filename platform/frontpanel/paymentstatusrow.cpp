@@ -1,6 +1,7 @@
 #include "paymentstatusrow.h"
 
 #include "database_p.h"
+#include "elidedlabel.h"
 
 #include "paymentstateview.h"
 
@@ -22,6 +23,16 @@ QLabel *makeLabel(const QString &objectName, const QString &text, QWidget *paren
     return label;
 }
 
+// The provider and the account give way to the other columns in a narrow
+// column: elided, whole in the tool tip.
+ElidedLabel *makeElidedLabel(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 } // namespace
 
 PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent)
@@ -37,9 +48,10 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
 
     const QString provider = frontPanelProviderName(payment);
     auto *time = makeLabel(QStringLiteral("statusTime"), payment.postDate.toString(QStringLiteral("HH:mm")), this);
-    m_provider = makeLabel(QStringLiteral("statusProvider"), provider, this);
-    m_provider->setToolTip(provider);
-    m_account = makeLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
+    m_provider = makeElidedLabel(QStringLiteral("statusProvider"), provider, this);
+    m_account = makeElidedLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
+    // The labels let the pointer through to the row: the row shows what they may elide.
+    setToolTip(m_account->text().isEmpty() ? provider : provider + QLatin1Char('\n') + m_account->text());
     m_amount = makeLabel(QStringLiteral("statusAmount"), Utillity::toAmountText(payment.dealerToPay), this);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
@@ -58,10 +70,6 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : PaymentStateView::groupKey(payment.stateId));
     if (!payment.errorMsg.isEmpty())
         m_state->setToolTip(payment.errorMsg);
-
-    // The provider name gives way to the other columns in a narrow column.
-    m_provider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_account->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);

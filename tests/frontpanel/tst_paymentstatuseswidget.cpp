@@ -1,6 +1,7 @@
 #include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
+#include <frontpanel/elidedlabel.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 
@@ -55,6 +56,7 @@ private slots:
     void stoppedPaymentStaysReadableInANarrowColumn_data();
     void stoppedPaymentStaysReadableInANarrowColumn();
     void gatewayNoticeTellsHowManyWait();
+    void longNamesAreElidedWithTheWholeAtHand();
 
 private:
     QTemporaryDir m_home;
@@ -295,6 +297,36 @@ void TestPaymentStatusesWidget::stoppedPaymentStaysReadableInANarrowColumn()
         else
             QVERIFY2(label->width() >= label->sizeHint().width(), name);
     }
+}
+
+void TestPaymentStatusesWidget::longNamesAreElidedWithTheWholeAtHand()
+{
+    const QString name = QStringLiteral("Альфа Мобайл: пополнение счёта и оплата услуг связи");
+    const QString account = QStringLiteral("40817810099910004312 / договор 77-2026-000123");
+    FindedPayment entry = payment(13, PaymentStateCode::PsComplete, account, 150);
+    entry.providerTitle = name;
+
+    PaymentStatusesWidget widget;
+    widget.resize(320, 600);
+    widget.updatePaymentStatusWidgets({entry});
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PaymentStatusRow *row = widget.rows().first();
+    QCOMPARE(row->providerText(), name);
+    QCOMPARE(row->accountText(), account);
+    for (const char *labelName : {"statusProvider", "statusAccount"}) {
+        auto *label = row->findChild<ElidedLabel *>(QLatin1String(labelName));
+        QVERIFY2(label, labelName);
+        // Shown elided, never cut at the edge, and whole in the tool tip.
+        QVERIFY2(label->shownText().endsWith(QChar(0x2026)), qPrintable(label->shownText()));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= label->contentsRect().width());
+        QCOMPARE(label->toolTip(), label->text());
+    }
+    // The labels let the pointer through: the row itself offers the whole.
+    QVERIFY(row->toolTip().contains(name));
+    QVERIFY(row->toolTip().contains(account));
+    auto *amount = row->findChild<QLabel *>(QStringLiteral("statusAmount"));
+    QVERIFY(amount->width() >= amount->sizeHint().width());
 }
 
 void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,7 @@ private slots:
     void cashByKindAddsUpInCents();
     void paymentsReportReadsTheOperatorsDay();
     void historyHidesCardNumbers();
+    void longAccountLeavesTheFiguresInView();
     void paymentRowAsksForItsDetails();
     void cashRowAsksForItsDetails_data();
     void cashRowAsksForItsDetails();
@@ -203,6 +205,33 @@ void TestReportWidget::historyHidesCardNumbers()
     const QString masked = Utillity::getMaskedCardNumber(QStringLiteral("4276123456781234"));
     QCOMPARE(report.table()->item(0, 3)->text(), masked);
     QCOMPARE(report.payments().first().fields.first().value, masked);
+}
+
+void TestReportWidget::longAccountLeavesTheFiguresInView()
+{
+    const QString account = QStringLiteral("Account 40817810%1 of a customer with a long reference").arg(
+        QString(QLatin1Char('7')).repeated(60));
+    m_db->payments = {payment(4, QStringLiteral("bank"), PaymentStateCode::PsComplete, 1234.5, 12, account)};
+    ReportWidget report;
+    report.resize(1000, 600);
+    report.show();
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+
+    QTableWidget *table = report.table();
+    QCOMPARE(table->item(0, 3)->text(), account);
+    QCOMPARE(table->item(0, 3)->toolTip(), account);
+    QCOMPARE(table->item(0, 2)->toolTip(), QStringLiteral("BANK"));
+    // Amount, commission and state lie whole inside the list, with no scrolling.
+    const int visible = table->viewport()->width();
+    for (int column : {4, 5, 6}) {
+        const int right = table->columnViewportPosition(column) + table->columnWidth(column);
+        QVERIFY2(right <= visible, qPrintable(QStringLiteral("column %1 ends at %2 of %3").arg(column).arg(right).arg(visible)));
+    }
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    // The account is elided, not cut.
+    QVERIFY(table->columnWidth(3) < table->fontMetrics().horizontalAdvance(account));
+    QCOMPARE(table->textElideMode(), Qt::ElideRight);
 }
 
 void TestReportWidget::paymentRowAsksForItsDetails()

@@ -45,7 +45,7 @@ bool DealScheme::start()
     if (!m_inputData.isNull()) {
         const QVariantMap values = m_inputData.toMap();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            m_provider.fields.setFieldValue(it.key(), it.value().toString());
+            m_provider.fields.setFieldValue(it.key(), fieldText(it.value()));
     }
     showFieldsForm();
     return true;

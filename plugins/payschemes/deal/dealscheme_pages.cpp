@@ -218,7 +218,7 @@ void DealScheme::showCheckDataForm()
 void DealScheme::showWaitForm()
 {
     waitForm = new DialogWidget;
-    waitForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    waitForm->setIcon(QPixmap(QStringLiteral(":/wait.png")));
     waitForm->setTitle(tr("Processing of payment..."));
     waitForm->setText(tr("Payment in process. Please, wait"));
     waitForm->setLeftButtonVisible(false);

@@ -123,7 +123,7 @@ void IdentificationScheme::showInitForm()
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
     form->setButtonText(tr("Next"));
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    form->setIcon(QPixmap(QStringLiteral(":/wait.png")));
     form->setText(tr("Wait for identification process"));
     connect(form, &DialogWidget::waitTimeout, this, &IdentificationScheme::onWaitTimeout);
     connect(form, &DialogWidget::closeButtonClicked, this, &IdentificationScheme::onClose);

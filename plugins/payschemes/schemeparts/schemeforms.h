@@ -27,6 +27,11 @@ enum class CloseButton { Shown, Hidden };
 DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
                                 CloseButton closeButton);
 
+// A form that asks the operator to wait: createMessageForm() with the wait
+// icon in place of the error icon. The caller puts it in the wait state.
+DialogWidget* createWaitForm(const QString& title, const QString& text, const QString& buttonText,
+                             CloseButton closeButton);
+
 // The form a run shows when it ends well: the done icon, a title, a text,
 // the main button with the text given; no side or close buttons. The caller
 // connects the button.
