@@ -402,8 +402,12 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState()
         ProviderList catalogue{grant};
         QVERIFY(f.db->updateProvider(catalogue, 11));
     }
+    // A pay-out is stored check-only and made real once checked.
     const qlonglong ptId =
-        f.storePayment(11, 102.0, 2.0, onlyCheck, PaymentStateCode::PsPrepared, providerId);
+        f.storePayment(11, payOut ? 0.0 : 102.0, payOut ? 0.0 : 2.0, onlyCheck || payOut, PaymentStateCode::PsPrepared,
+                       providerId);
+    if (payOut)
+        QVERIFY(f.db->resetOnlyCheck(ptId, 11));
     Payment payment = due(f, ptId, 11);
     QCOMPARE(payment.ptId, ptId);
     QVERIFY(f.db->changePaymentState(ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 11));
@@ -496,7 +500,7 @@ void TestPaymentCycle::voucherNeverReachesALog()
     QVERIFY(!debugOutput.isEmpty());
     QVERIFY(f.gateMessages(Log4Qt::Level::INFO_INT)
                 .join(QString())
-                .contains(QStringLiteral("<parameter name=\"%1\">*****</parameter>").arg(name)));
+                .contains(QRegularExpression(QStringLiteral("<parameter name=\"%1\">\\*+</parameter>").arg(name))));
     for (const QString &line : qAsConst(written))
         QVERIFY2(!line.contains(pin), qPrintable(line));
 }

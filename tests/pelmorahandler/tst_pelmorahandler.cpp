@@ -747,9 +747,9 @@ void TestPelmoraHandler::personalDataStaysOutOfTheLogs()
     QStringList logs = f.gateMessages(Log4Qt::Level::INFO_INT) + f.gateMessages(Log4Qt::Level::ERROR_INT)
                        + f.gateMessages(Log4Qt::Level::WARN_INT) + otherLogs->lines();
     const QString all = logs.join(QLatin1Char('\n'));
-    for (const char *shown : {"<field name=\"lname\">*****</field>", "<field name=\"code\">*****</field>",
-                              "<field name=\"passport\">*****</field>", "Lname=\"*****\"",
-                              "<field name=\"account\">40817810</field>"})
+    for (const char *shown : {"<field name=\"lname\">**********</field>", "<field name=\"code\">******</field>",
+                              "<field name=\"passport\">***********</field>", "Lname=\"*********\"",
+                              "<field name=\"account\">********</field>"})
         QVERIFY2(all.contains(QLatin1String(shown)), shown);
     for (const char *typed : {"Prokhorova", "Zlata", "1981-02-03", "79165550011", "4510 778899", "Yaroslav",
                               "Gennadievich", "Kuzmichev", "1975-06-07", "4511 334455", "582917", "4512 990011",

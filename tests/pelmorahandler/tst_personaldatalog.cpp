@@ -144,19 +144,20 @@ void TestPersonalDataLog::paymentsOfEveryScheme()
     f.gateway.setCheckParameters(QStringLiteral("101"), checkAnswer);
     f.gateway.setPaymentParameters(QStringLiteral("101"), payAnswer);
 
+    // A check answered with what the check finds, then a payment with
+    // what the payment brings.
     Provider provider;
     provider.providerId = QStringLiteral("101");
     provider.name = QStringLiteral("Provider 101");
     provider.fields = fieldsOf(fields);
-    const qlonglong ptId = f.db->addPayment(provider, FieldShortInfoList(), 102.0, 2.0, 11, false,
-                                            PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, true,
-                                            QString(), 0, 0);
-    QVERIFY(ptId > 0);
-    QVERIFY(f.tick(1));
-    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecked"));
-    QVERIFY(f.db->resetOnlyCheck(ptId, 11));
-    QVERIFY(f.tick(1));
-    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+    for (const bool onlyCheck : {true, false}) {
+        const qlonglong ptId = f.db->addPayment(provider, FieldShortInfoList(), 102.0, 2.0, 11, false,
+                                                PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, onlyCheck,
+                                                QString(), 0, 0);
+        QVERIFY(ptId > 0);
+        QVERIFY(f.tick(1));
+        QCOMPARE(f.state(ptId, 11), onlyCheck ? QStringLiteral("PsChecked") : QStringLiteral("PsComplete"));
+    }
 
     // The values did travel: the gateway saw them.
     QString exchanged;
