@@ -1095,6 +1095,26 @@
         <source>The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and is still being sent; its details show its state.</source>
         <translation>Шлюз ещё не подтвердил выплату: не выдавайте наличные. Выплата сохранена и ещё отправляется; её состояние видно в сведениях о платеже.</translation>
     </message>
+    <message>
+        <source>The cash of this pay-out has already been handed out</source>
+        <translation>Наличные по этой выплате уже выданы</translation>
+    </message>
+    <message>
+        <source>The gateway has not paid this pay-out: hand out no cash</source>
+        <translation>Шлюз не провёл эту выплату: наличные не выдавайте</translation>
+    </message>
+    <message>
+        <source>Recipient: %1</source>
+        <translation>Получатель: %1</translation>
+    </message>
+    <message>
+        <source>Born: %1</source>
+        <translation>Дата рождения: %1</translation>
+    </message>
+    <message>
+        <source>Document: %1</source>
+        <translation>Документ: %1</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -1109,6 +1129,13 @@
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>HttpClient</name>
+    <message>
+        <source>Time-out: no answer within %1 s</source>
+        <translation>Тайм-аут: нет ответа за %1 с</translation>
     </message>
 </context>
 <context>
@@ -1723,6 +1750,14 @@
         <source>Unknown</source>
         <translation>Неизвестно</translation>
     </message>
+    <message>
+        <source>Paid by the gateway, cash not handed out</source>
+        <translation>Выплачено шлюзом, наличные не выданы</translation>
+    </message>
+    <message>
+        <source>Paid out</source>
+        <translation>Выплачено</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -1760,6 +1795,14 @@
     <message>
         <source>No connection to the gateway. Payments waiting to be sent: %1. They go as soon as the gateway answers.</source>
         <translation>Нет связи со шлюзом. Ждут отправки платежей: %1. Они уйдут, как только шлюз ответит.</translation>
+    </message>
+    <message>
+        <source>Paid out: %1 for %2</source>
+        <translation>Выплачено: %1 на сумму %2</translation>
+    </message>
+    <message>
+        <source>Pay-outs paid by the gateway whose cash has not been handed out: %1. Open the pay-out and hand out the cash.</source>
+        <translation>Выплат, проведённых шлюзом, по которым не выданы наличные: %1. Откройте выплату и выдайте наличные.</translation>
     </message>
 </context>
 <context>
@@ -1871,6 +1914,14 @@
     <message>
         <source>Waits for the connection to the gateway; it goes as soon as the gateway answers.</source>
         <translation>Ждёт связи со шлюзом; уйдёт, как только шлюз ответит.</translation>
+    </message>
+    <message>
+        <source>Paid out in cash</source>
+        <translation>Выдано наличными</translation>
+    </message>
+    <message>
+        <source>Hand out the cash</source>
+        <translation>Выдать наличные</translation>
     </message>
 </context>
 <context>
@@ -2725,6 +2776,10 @@
     <message>
         <source>Refund</source>
         <translation>Возврат</translation>
+    </message>
+    <message>
+        <source>Paid out</source>
+        <translation>Выплачено</translation>
     </message>
 </context>
 <context>

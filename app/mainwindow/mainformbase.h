@@ -120,6 +120,7 @@ protected slots:
     void startDuplicatePayment(qlonglong paymentId, int userId);
     void startMakeCheckCopy(qlonglong paymentId, int userId);
     void updatePaymentState(qlonglong paymentId, int userId);
+    void startHandOutPayOut(qlonglong paymentId, int userId);
     void updateProviderList();
     void showProviders();
     void showLogoutWidget();

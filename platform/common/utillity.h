@@ -79,15 +79,13 @@ public:
     static QString monthToWords(int month);
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
-    // A copy of a gateway request or reply text fit for a log, with "*****"
-    // for the values of: its password and one-time code elements; the
-    // payment parameters "voucher", "Token" and "TokenSMS" (any letter
-    // case); the payment fields "code" (the SMS code of a money transfer
-    // pay-out) and those of a person: "fname", "mname", "lname", "phone",
-    // "email", "birthDate", "passport"; and every field and personal
-    // attribute (names, birth date, phone, document "value") of an
-    // identification, a person search and the money transfers found. The
-    // names stay.
+    // A copy of a gateway request or reply text fit for a log. Passwords and
+    // one-time code elements read "*****". Every value of a payment field or
+    // a payment parameter (element text or "value" attribute), whatever its
+    // name, and every attribute of an identification, a person search and
+    // the money transfers found (but the names, ids and descriptors such as
+    // "type" and "title") become as many "*" as they had characters. Card
+    // numbers anywhere keep only their first six and last four digits.
     static QString maskSecrets(const QString &text);
     // A value that reads as a card number (13 to 19 digits, spaces and dashes
     // between them) masked as getMaskedCardNumber() does; any other value as

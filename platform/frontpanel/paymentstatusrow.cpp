@@ -44,7 +44,10 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     setCursor(Qt::PointingHandCursor);
     // Tab reaches the row; Enter or Space opens it as a click does.
     setFocusPolicy(Qt::StrongFocus);
-    setProperty("stateGroup", PaymentStateView::groupKey(payment.stateId));
+    // A pay-out whose cash waits for the operator is not done yet.
+    const bool handOut = payment.awaitsCashHandOut();
+    const QString stateGroup = handOut ? QStringLiteral("progress") : PaymentStateView::groupKey(payment.stateId);
+    setProperty("stateGroup", stateGroup);
 
     const QString provider = frontPanelProviderName(payment);
     auto *time = makeLabel(QStringLiteral("statusTime"), payment.postDate.toString(QStringLiteral("HH:mm")), this);
@@ -52,7 +55,7 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     m_account = makeElidedLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
     // The labels let the pointer through to the row: the row shows what they may elide.
     setToolTip(m_account->text().isEmpty() ? provider : provider + QLatin1Char('\n') + m_account->text());
-    m_amount = makeLabel(QStringLiteral("statusAmount"), Utillity::toAmountText(payment.dealerToPay), this);
+    m_amount = makeLabel(QStringLiteral("statusAmount"), PaymentStateView::amountText(payment), this);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     const bool onItsWay = PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress;
@@ -61,13 +64,13 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     // Its last attempt did not reach the gateway: it goes once the gateway answers.
     const bool waiting =
         onItsWay && !stopped && payment.payResultCode == PaymentResultCode::GatewayUnreachable;
-    QString state = PaymentStateView::text(payment.stateId);
+    QString state = PaymentStateView::text(payment);
     if (stopped)
         state = tr("Not sent: %1 failed attempts").arg(FindedPayment::MaxFailedAttempts);
     else if (waiting)
         state = tr("Waiting for the connection to the gateway");
     m_state = makeLabel(QStringLiteral("statusState"), state, this);
-    m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : PaymentStateView::groupKey(payment.stateId));
+    m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : stateGroup);
     if (!payment.errorMsg.isEmpty())
         m_state->setToolTip(payment.errorMsg);
 
@@ -79,7 +82,7 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     layout->addWidget(m_provider, 0, 1);
     layout->addWidget(m_amount, 0, 2);
     layout->addWidget(m_account, 1, 1);
-    if (stopped || waiting) {
+    if (stopped || waiting || handOut) {
         // A sentence, not a word: on a line of its own, so that the
         // provider, account and amount keep their room.
         m_state->setWordWrap(true);

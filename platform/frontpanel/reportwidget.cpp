@@ -260,9 +260,9 @@ void ReportWidget::loadPayments()
         m_table->setItem(row, 1, cell(QString::number(payment.ptId), right));
         m_table->setItem(row, 2, wholeInToolTip(cell(frontPanelProviderName(payment))));
         m_table->setItem(row, 3, wholeInToolTip(cell(payment.getMainField().value)));
-        m_table->setItem(row, 4, cell(Utillity::toAmountText(payment.dealerToPay), right));
+        m_table->setItem(row, 4, cell(PaymentStateView::amountText(payment), right));
         m_table->setItem(row, 5, cell(Utillity::toAmountText(payment.dealerCommission), right));
-        QTableWidgetItem *state = cell(PaymentStateView::text(payment.stateId));
+        QTableWidgetItem *state = cell(PaymentStateView::text(payment));
         state->setForeground(FrontPanelStyle::stateColor(payment.stateId));
         m_table->setItem(row, 6, state);
     }
@@ -279,6 +279,9 @@ void ReportWidget::loadPayments()
         lines << tr("%1: %2 for %3").arg(item.caption).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount))
               << tr("    commission %1").arg(FrontPanelStyle::money(currency, item.commission));
     }
+    const ReportItem paidOut = ReportSummary::payOutTotal(m_payments);
+    if (paidOut.count > 0)
+        lines << tr("%1: %2 for %3").arg(paidOut.caption).arg(paidOut.count).arg(FrontPanelStyle::money(currency, paidOut.amount));
     const ReportProviderItemList byProvider = ReportSummary::paidByProvider(m_payments);
     if (!byProvider.isEmpty()) {
         lines << QString() << tr("Paid by provider:");

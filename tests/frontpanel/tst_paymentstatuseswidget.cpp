@@ -57,6 +57,7 @@ private slots:
     void stoppedPaymentStaysReadableInANarrowColumn();
     void gatewayNoticeTellsHowManyWait();
     void longNamesAreElidedWithTheWholeAtHand();
+    void payOutsListedApartAndTheirCashAwaited();
 
 private:
     QTemporaryDir m_home;
@@ -347,6 +348,43 @@ void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()
     QCOMPARE(widget.findChildren<QLabel *>(QStringLiteral("gatewayNotice")).size(), 1);
 
     widget.setGatewayUnreachable(false);
+    QVERIFY(!notice->isVisible());
+}
+
+void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
+{
+    FindedPayment awaiting = payment(3, PaymentStateCode::PsComplete, QStringLiteral("771240001"), 0);
+    awaiting.payOut = true;
+    awaiting.payOutAmount = 600;
+    FindedPayment handedOut = awaiting;
+    handedOut.ptId = 2;
+    handedOut.payOutAmount = 700;
+    handedOut.cashHandedOut = true;
+    const FindedPayment taken = payment(1, PaymentStateCode::PsComplete, QStringLiteral("9161234567"), 100.5);
+
+    PaymentStatusesWidget widget;
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("handOutNotice"));
+    QVERIFY(notice);
+    widget.updatePaymentStatusWidgets({awaiting, handedOut, taken});
+
+    const QList<PaymentStatusRow *> rows = widget.rows();
+    QCOMPARE(rows.at(0)->amountText(), QStringLiteral("-600.00"));
+    QCOMPARE(rows.at(0)->stateText(), QStringLiteral("Paid by the gateway, cash not handed out"));
+    QCOMPARE(rows.at(0)->property("stateGroup").toString(), QStringLiteral("progress"));
+    QCOMPARE(rows.at(1)->amountText(), QStringLiteral("-700.00"));
+    QCOMPARE(rows.at(1)->stateText(), QStringLiteral("Paid out"));
+    QCOMPARE(rows.at(2)->amountText(), QStringLiteral("100.50"));
+    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->text(),
+             QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 1300.00"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Pay-outs paid by the gateway whose cash has not been handed out: 1. Open "
+                                            "the pay-out and hand out the cash."));
+
+    // Handed out: the notice goes.
+    awaiting.cashHandedOut = true;
+    widget.updatePaymentStatusWidgets({awaiting, handedOut, taken});
     QVERIFY(!notice->isVisible());
 }
 

@@ -62,6 +62,7 @@ private slots:
     void cleanup();
 
     void paymentTotalsByStateGroup();
+    void payOutsTotalledApart();
     void paidByProviderLargestFirst();
     void cashByKindAddsUpInCents();
     void paymentsReportReadsTheOperatorsDay();
@@ -122,6 +123,33 @@ void TestReportWidget::paymentTotalsByStateGroup()
     QCOMPARE(totals.at(2).amount, 20.0);
     QCOMPARE(totals.at(3).count, 1);
     QCOMPARE(totals.at(3).amount, 40.0);
+}
+
+void TestReportWidget::payOutsTotalledApart()
+{
+    FindedPayment paidOut = payment(2, QStringLiteral("grant"), PaymentStateCode::PsComplete, 0, 0);
+    paidOut.payOut = true;
+    paidOut.payOutAmount = 600;
+    FindedPayment handedOut = paidOut;
+    handedOut.ptId = 3;
+    handedOut.payOutAmount = 700.05;
+    handedOut.cashHandedOut = true;
+    FindedPayment refused = paidOut;
+    refused.ptId = 4;
+    refused.stateId = PaymentStateCode::PsPayError;
+    const FindedPaymentList payments{payment(1, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2), paidOut,
+                                     handedOut, refused};
+
+    // Payments taken leave the pay-outs out, the pay-outs count their cash.
+    const QList<ReportItem> totals = ReportSummary::paymentTotals(payments);
+    QCOMPARE(totals.at(0).count, 1);
+    QCOMPARE(totals.at(0).amount, 100.0);
+    QCOMPARE(totals.at(2).count, 0);
+    const ReportItem payOuts = ReportSummary::payOutTotal(payments);
+    QCOMPARE(payOuts.caption, QStringLiteral("Paid out"));
+    QCOMPARE(payOuts.count, 2);
+    QCOMPARE(payOuts.amount, 1300.05);
+    QCOMPARE(ReportSummary::paidByProvider(payments).size(), 1);
 }
 
 void TestReportWidget::paidByProviderLargestFirst()

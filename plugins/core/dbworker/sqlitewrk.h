@@ -187,6 +187,8 @@ protected:
                                 const FieldShortInfoList &serviceFields, qint32 userId);
     // Whether the provider's payments are money-transfer pay-outs.
     bool isPayOutProvider(const QString &providerId);
+    // Marks a pay-out as such, with the cash it hands out.
+    void describePayOut(FindedPayment &payment);
 
 private:
     // Puts the active operator's payments that have been in a transitional
