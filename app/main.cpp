@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QMessageBox>
 #include <QStyle>
 #include <QStyleFactory>
@@ -37,6 +38,12 @@ int main(int argc, char* argv[])
 
     QApplication application(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    // The operators write Russian whatever the machine's locale: what Qt
+    // formats by locale (the calendar, a number in an editor) follows it,
+    // without group separators. Money goes through no locale at all.
+    QLocale russian(QLocale::Russian, QLocale::Russia);
+    russian.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+    QLocale::setDefault(russian);
 
     DeviceCore::DevicesManager::instance();
     PluginsSystem::PluginsManager::instance();

@@ -58,16 +58,16 @@
         <translation>В кассе</translation>
     </message>
     <message>
-        <source>Open cash box operations</source>
-        <translation>Открыть кассовые операции</translation>
-    </message>
-    <message>
         <source>Hide the amounts</source>
         <translation>Скрыть суммы</translation>
     </message>
     <message>
         <source>Show the amounts</source>
         <translation>Показать суммы</translation>
+    </message>
+    <message>
+        <source>Open cash box operations</source>
+        <translation>Открыть кассовые операции</translation>
     </message>
 </context>
 <context>
@@ -613,6 +613,14 @@
         <source>Оплата</source>
         <translation>Оплата</translation>
     </message>
+    <message>
+        <source>Cash box is empty</source>
+        <translation>Касса пуста</translation>
+    </message>
+    <message>
+        <source>The cash box is empty: cash in first (Ctrl+0)</source>
+        <translation>В кассе нет денег: сначала внесите наличные (Ctrl+0)</translation>
+    </message>
 </context>
 <context>
     <name>DefaultPaymentScheme</name>
@@ -848,6 +856,13 @@
     </message>
 </context>
 <context>
+    <name>EnspScheme</name>
+    <message>
+        <source>Enter the penalty as an amount, for example 12,50</source>
+        <translation>Введите пени суммой, например 12,50</translation>
+    </message>
+</context>
+<context>
     <name>FaRegister</name>
     <message>
         <source>KKT state: error=&apos;%1&apos; factoryNumber=%2 date/time=&apos;%3&apos; fatalErrors=%4 FNPresent=%5 FNInFiscalMode=%6 printerStatus=&apos;%7&apos;</source>
@@ -1073,6 +1088,26 @@
         <translation>Шлюз ещё не подтвердил выплату: не выдавайте наличные. Выплата сохранена и ещё отправляется; её состояние видно в сведениях о платеже.</translation>
     </message>
     <message>
+        <source>The cash of this pay-out has already been handed out</source>
+        <translation>Наличные по этой выплате уже выданы</translation>
+    </message>
+    <message>
+        <source>The gateway has not paid this pay-out: hand out no cash</source>
+        <translation>Шлюз не провёл эту выплату: наличные не выдавайте</translation>
+    </message>
+    <message>
+        <source>Recipient: %1</source>
+        <translation>Получатель: %1</translation>
+    </message>
+    <message>
+        <source>Born: %1</source>
+        <translation>Дата рождения: %1</translation>
+    </message>
+    <message>
+        <source>Document: %1</source>
+        <translation>Документ: %1</translation>
+    </message>
+    <message>
         <source>The cash of the transfer is handed out, but its cash-out order was not printed: the order template is missing or cannot be read.</source>
         <translation>Наличные по переводу выданы, но расходный кассовый ордер не напечатан: шаблон ордера отсутствует или не читается.</translation>
     </message>
@@ -1090,6 +1125,13 @@
     <message>
         <source>Close</source>
         <translation>Закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>HttpClient</name>
+    <message>
+        <source>Time-out: no answer within %1 s</source>
+        <translation>Тайм-аут: нет ответа за %1 с</translation>
     </message>
 </context>
 <context>
@@ -1375,6 +1417,10 @@
     <message>
         <source>The sum due, %1, is below the provider&apos;s least payment, %2: it cannot be paid</source>
         <translation>Сумма к оплате, %1, меньше наименьшего платежа поставщика, %2: оплатить её нельзя</translation>
+    </message>
+    <message>
+        <source>The sum due on this contract cannot be read: the contract cannot be paid</source>
+        <translation>Сумму к оплате по договору не удалось прочесть: оплатить договор нельзя</translation>
     </message>
 </context>
 <context>
@@ -1700,6 +1746,14 @@
         <source>Unknown</source>
         <translation>Неизвестно</translation>
     </message>
+    <message>
+        <source>Paid by the gateway, cash not handed out</source>
+        <translation>Выплачено шлюзом, наличные не выданы</translation>
+    </message>
+    <message>
+        <source>Paid out</source>
+        <translation>Выплачено</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -1737,6 +1791,14 @@
     <message>
         <source>No connection to the gateway. Payments waiting to be sent: %1. They go as soon as the gateway answers.</source>
         <translation>Нет связи со шлюзом. Ждут отправки платежей: %1. Они уйдут, как только шлюз ответит.</translation>
+    </message>
+    <message>
+        <source>Paid out: %1 for %2</source>
+        <translation>Выплачено: %1 на сумму %2</translation>
+    </message>
+    <message>
+        <source>Pay-outs paid by the gateway whose cash has not been handed out: %1. Open the pay-out and hand out the cash.</source>
+        <translation>Выплат, проведённых шлюзом, по которым не выданы наличные: %1. Откройте выплату и выдайте наличные.</translation>
     </message>
 </context>
 <context>
@@ -1848,6 +1910,14 @@
     <message>
         <source>Waits for the connection to the gateway; it goes as soon as the gateway answers.</source>
         <translation>Ждёт связи со шлюзом; уйдёт, как только шлюз ответит.</translation>
+    </message>
+    <message>
+        <source>Paid out in cash</source>
+        <translation>Выдано наличными</translation>
+    </message>
+    <message>
+        <source>Hand out the cash</source>
+        <translation>Выдать наличные</translation>
     </message>
 </context>
 <context>
@@ -1964,6 +2034,14 @@
     <message>
         <source>the printer does not answer</source>
         <translation>принтер не отвечает</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment %1 was issued but could not be recorded with the payment: do not register the payment on the fiscal register again.</source>
+        <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
+    </message>
+    <message>
+        <source>the fiscal register stopped answering</source>
+        <translation>фискальный регистратор перестал отвечать</translation>
     </message>
 </context>
 <context>
@@ -2644,10 +2722,6 @@
         <translation>Принято платежей</translation>
     </message>
     <message>
-        <source>Pay-outs and refunds</source>
-        <translation>Выплаты и возвраты</translation>
-    </message>
-    <message>
         <source>Money transfers sent</source>
         <translation>Отправлено переводов</translation>
     </message>
@@ -2672,10 +2746,6 @@
         <translation>Платёж</translation>
     </message>
     <message>
-        <source>Pay-out or refund</source>
-        <translation>Выплата или возврат</translation>
-    </message>
-    <message>
         <source>Money transfer sent</source>
         <translation>Отправка перевода</translation>
     </message>
@@ -2694,6 +2764,18 @@
     <message>
         <source>Other movement</source>
         <translation>Прочее движение</translation>
+    </message>
+    <message>
+        <source>Refunds</source>
+        <translation>Возвраты</translation>
+    </message>
+    <message>
+        <source>Refund</source>
+        <translation>Возврат</translation>
+    </message>
+    <message>
+        <source>Paid out</source>
+        <translation>Выплачено</translation>
     </message>
 </context>
 <context>

@@ -3,6 +3,7 @@
 #include "defaultapplication.h"
 #include "defaultmainformui.h"
 
+#include <common/utillity.h>
 #include <forms/clickanimationwidget.h>
 #include <frontpanel/balancewidget.h>
 #include <frontpanel/favoriteproviderswidget.h>
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -47,6 +49,11 @@ DefaultMainForm::DefaultMainForm(QSharedPointer<DefaultApplication> application,
     placePaymentStatusesWidget();
 
     m_ui->bBack->setShortcut(QKeySequence(Qt::Key_Backspace));
+    // The cash box from every page; a form laid over the window hides the
+    // content and with it the key.
+    auto* cashBoxKey = new QShortcut(QKeySequence(Qt::CTRL + Qt::Key_0), contentWidget());
+    cashBoxKey->setContext(Qt::WindowShortcut);
+    connect(cashBoxKey, &QShortcut::activated, this, &DefaultMainForm::showCashBoxOperations);
     connect(m_ui->bBack, &QToolButton::clicked, this, &DefaultMainForm::showMainPage);
     connect(m_searchWidget, &SeachWidget::focused, m_providersWidget, &ProvidersWidget::disableShortcuts);
     connectCommon();
@@ -167,9 +174,9 @@ void DefaultMainForm::retranslate()
     m_bankTransferButton->setText(editionText(QT_TR_NOOP("Bank Transfer")));
     m_paymentsButton->setText(editionText(QT_TR_NOOP("Payment")));
     m_sendMoneyButton->setText(editionText(QT_TR_NOOP("Send Money")));
-    m_receiveMoneyButton->setText(editionText(QT_TR_NOOP("Grant Money")));
     m_moneyToCardButton->setText(editionText(QT_TR_NOOP("Card Transfer")));
     m_identificationButton->setText(editionText(QT_TR_NOOP("Identification")));
+    updateGrantMoneyTransferButton();
     updateBalanceWidget();
     m_balanceWidget->retranslate();
     updateGroupsWidget();
@@ -191,6 +198,19 @@ void DefaultMainForm::showEvent(QShowEvent* event)
 {
     MainFormBase::showEvent(event);
     updateToolButtonFont();
+}
+
+void DefaultMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape leaves the providers page as Backspace does, but never from
+    // under a form laid over the window.
+    if (event->key() == Qt::Key_Escape && views().isEmpty() && m_ui->stackedWidget->currentIndex() == 1
+        && m_ui->bBack->isVisible()) {
+        m_ui->bBack->click();
+        event->accept();
+        return;
+    }
+    MainFormBase::keyPressEvent(event);
 }
 
 void DefaultMainForm::updateToolButtonFont()
@@ -291,7 +311,15 @@ void DefaultMainForm::updateCreateMoneyTransferButton()
 
 void DefaultMainForm::updateGrantMoneyTransferButton()
 {
-    m_grantMoneyWrapper->setEnabled(m_application->grantMoneyTransferEnable());
+    const bool enabled = m_application->grantMoneyTransferEnable();
+    m_grantMoneyWrapper->setEnabled(enabled);
+    // A pay-out hands cash out of the box: a greyed tile says why.
+    const bool emptyCashBox = !enabled && Utillity::toCents(m_application->balance().amountInCashBox) <= 0;
+    const QString name = editionText(QT_TR_NOOP("Grant Money"));
+    m_receiveMoneyButton->setText(emptyCashBox ? name + QLatin1Char('\n') + editionText(QT_TR_NOOP("Cash box is empty"))
+                                               : name);
+    m_receiveMoneyButton->setToolTip(
+        emptyCashBox ? editionText(QT_TR_NOOP("The cash box is empty: cash in first (Ctrl+0)")) : QString());
 }
 
 void DefaultMainForm::updateCardTranferButton()

@@ -19,8 +19,9 @@ struct DefaultMainFormUi;
 // The default edition's workspace: on the main page the balance strip, six
 // service buttons (bank transfer, payment, send money, grant money, card
 // transfer, identification; Ctrl+1 to Ctrl+6) and the favourite providers;
+// Ctrl+0 opens the cash box from every page;
 // on the providers page the groups, the providers with the search field and
-// the provider update button (Backspace goes back); the payment status
+// the provider update button (Backspace and Escape go back); the payment status
 // column beside both, and the reports page. Without identification and card
 // transfer it opens on the providers page.
 class DefaultMainForm : public MainFormBase
@@ -39,6 +40,7 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void selectProviderGroup(int groupId);

@@ -64,6 +64,11 @@ void MainFormBase::makeCheckCopy(qlonglong paymentId, int userId, bool fiscal)
     closeViews();
 }
 
+void MainFormBase::startHandOutPayOut(qlonglong paymentId, int userId)
+{
+    callService([&] { m_paymentService->handOutPayOut(paymentId, userId); });
+}
+
 void MainFormBase::updatePaymentState(qlonglong paymentId, int userId)
 {
     closeViews();
@@ -81,6 +86,7 @@ void MainFormBase::showPaymentInfo(qlonglong paymentId, int userId)
     connect(details, &PaymentTooltip::makeCheckCopy, this, &MainFormBase::startMakeCheckCopy);
     connect(details, &PaymentTooltip::returnPayment, this, &MainFormBase::startReturnPayment);
     connect(details, &PaymentTooltip::updatePaymentState, this, &MainFormBase::updatePaymentState);
+    connect(details, &PaymentTooltip::handOutPayOut, this, &MainFormBase::startHandOutPayOut);
     showView(details, Qt::AlignCenter);
 }
 

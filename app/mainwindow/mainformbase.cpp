@@ -16,11 +16,14 @@
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/reportwidget.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFile>
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStackedWidget>
@@ -274,6 +277,20 @@ bool MainFormBase::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_overlay && event->type() == QEvent::Hide && m_overlay->stackSize() == 0)
         m_contentWidget->show();
     return QWidget::eventFilter(watched, event);
+}
+
+void MainFormBase::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (button && m_contentWidget->isVisible() && m_contentWidget->isAncestorOf(button)) {
+            if (button->isEnabled())
+                button->click();
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MainFormBase::prepareOverlay()

@@ -106,6 +106,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Enter presses the focused button or tile of the window, as Space does.
+    void keyPressEvent(QKeyEvent* event) override;
 
     BalanceWidget* m_balanceWidget = nullptr;
     ReportWidget* m_reportWidget = nullptr;
@@ -118,6 +120,7 @@ protected slots:
     void startDuplicatePayment(qlonglong paymentId, int userId);
     void startMakeCheckCopy(qlonglong paymentId, int userId);
     void updatePaymentState(qlonglong paymentId, int userId);
+    void startHandOutPayOut(qlonglong paymentId, int userId);
     void updateProviderList();
     void showProviders();
     void showLogoutWidget();

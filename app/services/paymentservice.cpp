@@ -106,6 +106,15 @@ void PaymentService::makeCheckCopy(qlonglong paymentId, qint32 userId, bool fisc
                  [&payment, fiscal](AbstractPaymentProcess& process) { return process.copyRecipe(payment, fiscal); });
 }
 
+void PaymentService::handOutPayOut(qlonglong paymentId, qint32 userId)
+{
+    Payment payment;
+    if (!getOwnPayment(paymentId, userId, payment))
+        throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
+
+    runOnPayment(payment.provider, [&payment](AbstractPaymentProcess& process) { return process.handOutCash(payment); });
+}
+
 bool PaymentService::canMakeFiscalCopy(qlonglong paymentId, qint32 userId)
 {
     qint32 sessionNumber = 0;

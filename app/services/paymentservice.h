@@ -45,6 +45,9 @@ public:
     // A returned payment gets its return documents again instead.
     void returnPayment(qlonglong paymentId, qint32 userId);
     void makeCheckCopy(qlonglong paymentId, qint32 userId, bool fiscal);
+    // A pay-out the gateway has paid: its scheme hands out the cash and
+    // prints the cash-out order, once.
+    void handOutPayOut(qlonglong paymentId, qint32 userId);
     // Whether the operator should be asked if the copy is to be fiscal: the
     // payment has no fiscal receipt yet and the default printer is a
     // fiscal register. Never throws.

@@ -183,7 +183,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
 
     int sessionNumber = 0;
     int documentNumber = 0;
-    const bool numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
+    bool numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
     if (!numbersRead)
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
 
@@ -192,13 +192,32 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         abandonCheck(fiscalPrinter, tr("the fiscal register could not close the check"));
         return;
     }
-    // The numbers belong to a document only once the register closed it.
-    if (numbersRead && receipt.paymentId > 0) {
-        if (const QSharedPointer<AbstractDb> db = Registry::database())
-            db->addFiscalPayment(receipt.paymentId, receipt.userId, sessionNumber, documentNumber);
+    // Numbers a fault hid before the close are those of the closed check now.
+    if (!numbersRead) {
+        numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
+        if (!numbersRead)
+            printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error after the close"));
     }
     printLog.info(printSignature, QStringLiteral("Selling successfully completed for provider: %1, with amount: %2")
                                       .arg(receipt.providerName, amount));
+    // The numbers belong to a document only once the register closed it.
+    if (receipt.paymentId > 0)
+        recordFiscalPayment(receipt, numbersRead, sessionNumber, documentNumber);
+}
+
+void PrintService::recordFiscalPayment(const PrintablePaymentReceipt& receipt, bool numbersRead, int sessionNumber,
+                                       int documentNumber)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (numbersRead && db && db->addFiscalPayment(receipt.paymentId, receipt.userId, sessionNumber, documentNumber))
+        return;
+    printLog.error(printSignature,
+                   QStringLiteral("Fiscal check of payment %1 issued but not recorded").arg(receipt.paymentId));
+    // Unrecorded, the payment would look unregistered: a refund refused, a
+    // fiscal copy offered that would sell the same money twice.
+    emit receiptNotPrinted(tr("The fiscal check of payment %1 was issued but could not be recorded with the payment: "
+                              "do not register the payment on the fiscal register again.")
+                               .arg(receipt.paymentId));
 }
 
 void PrintService::writeDocument(const QString& text)
@@ -253,7 +272,10 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const QStrin
 {
     if (!fiscalPrinter->cancelCheck())
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->cancelCheck error"));
-    reportNotPrinted(reason);
+    // A register that stopped answering is what the operator has to see to.
+    reportNotPrinted(fiscalPrinter->lastPrinterError() == PrinterDevice::ConnectionError
+                         ? tr("the fiscal register stopped answering")
+                         : reason);
 }
 
 QString PrintService::printerFailure(const PrinterDevice& printer)

@@ -24,7 +24,8 @@ class PrinterDevice;
 // receipt that could not be printed (a device receipt without any receipt
 // printer among them, a printer that does not answer, paper that ran out
 // before the receipt was fed and cut, a fiscal check the register did not
-// close) is logged and reported by signal.
+// close) is logged and reported by signal, and so is a fiscal check the
+// register issued whose numbers could not be stored with the payment.
 // Every call reads the devices manager and the settings afresh.
 class PrintService : public QObject
 {
@@ -45,14 +46,19 @@ public:
     void printOnSystemPrinter(const QString& text, bool isDocument);
 
 signals:
-    // The receipt was not printed, or not completed on the fiscal register;
-    // message is for the operator.
+    // The receipt was not printed, not completed on the fiscal register, or
+    // issued there without its fiscal record; message is for the operator.
     void receiptNotPrinted(QString message);
 
 private:
     // The register's sale or return; a failed step inside the check cancels
-    // it. The fiscal record is stored once the register closed the check.
+    // it. The fiscal record is stored once the register closed the check,
+    // with the numbers read after the close when a fault hid them before.
     void printFiscal(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt);
+    // Stores the closed check's numbers with the payment; tells the operator
+    // when that cannot be done.
+    void recordFiscalPayment(const PrintablePaymentReceipt& receipt, bool numbersRead, int sessionNumber,
+                             int documentNumber);
     // Cancels the check a failed step left open and reports the receipt.
     void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const QString& reason);
     // The operator's words for the printer's last error.

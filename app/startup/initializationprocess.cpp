@@ -46,7 +46,7 @@ void InitializationProcess::showInitWidget()
     widget->setRightButtonVisible(false);
     widget->setCloseButtonVisible(true);
     widget->setButtonText(tr("Close"));
-    widget->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    widget->setIcon(QPixmap(QStringLiteral(":/wait.png")));
     widget->setText(tr("Program initialization. Please wait"));
     connect(widget, &BaseWidget::closeButtonClicked, this, &InitializationProcess::onInitTimeout);
     connect(widget, &BaseWidget::waitTimeout, this, &InitializationProcess::onInitTimeout);

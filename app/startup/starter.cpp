@@ -20,6 +20,7 @@
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
 #include <common/registry.h>
+#include <common/unfinishedrunfiles.h>
 #include <common/utillity.h>
 #include <dbmigrate/databaseupdater.h>
 #include <devicecore/devicesmanager.h>
@@ -222,6 +223,9 @@ bool Starter::start()
     setSkin(Registry::setting(SettingKey::Skin));
 
     connectHandler();
+    // A run the program never ended (it was killed) left a client's images.
+    if (const int removed = UnfinishedRunFiles::removeAll())
+        defaultLog.info(Q_FUNC_INFO, QStringLiteral("%1 image files of unfinished runs removed").arg(removed));
     startArchiving();
     m_helpViewer = std::make_unique<HelpViewer>(QStringLiteral("../language/Help_ru.qhc"));
     if (m_application)

@@ -16,6 +16,7 @@
 #include <common/abstracthandler.h>
 #include <common/abstracthttpclient.h>
 #include <common/registry.h>
+#include <common/unfinishedrunfiles.h>
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -234,5 +235,8 @@ void Starter::quit()
     if (const auto db = Registry::database())
         db->disconnectDB();
     stopArchiving();
+    // A client's images of a run still open (an identification, say) go
+    // with the program.
+    UnfinishedRunFiles::removeAll();
     QCoreApplication::quit();
 }

@@ -80,7 +80,7 @@ void CheckVersionProcess::showInitForm()
     m_form->setRightButtonVisible(false);
     m_form->setCloseButtonVisible(true);
     m_form->setButtonText(tr("Close"));
-    m_form->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    m_form->setIcon(QPixmap(QStringLiteral(":/wait.png")));
     m_form->setText(tr("Checking for new version"));
     connect(m_form.data(), &BaseWidget::closeButtonClicked, this, &CheckVersionProcess::onClose);
     connect(m_form.data(), &BaseWidget::waitTimeout, this, &CheckVersionProcess::onWaitTimeout);

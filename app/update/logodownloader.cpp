@@ -275,7 +275,7 @@ void LogoDownloader::parseAnswer(Command& command, QString reply, qlonglong requ
 
 void LogoDownloader::saveFile(QString& path, QByteArray& data, bool archive)
 {
-    defaultLog.error(Q_FUNC_INFO, QStringLiteral("Creating file %1").arg(path));
+    defaultLog.info(Q_FUNC_INFO, QStringLiteral("Creating file %1").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Fail to write %1 to disk").arg(path));

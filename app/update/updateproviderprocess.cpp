@@ -52,7 +52,7 @@ bool UpdateProviderProcess::start()
         return false;
 
     m_dialogWidget = new DialogWidget(nullptr);
-    m_dialogWidget->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    m_dialogWidget->setIcon(QPixmap(QStringLiteral(":/wait.png")));
     m_dialogWidget->setLeftButtonVisible(false);
     m_dialogWidget->setRightButtonVisible(false);
     m_dialogWidget->setEnableClose(false);

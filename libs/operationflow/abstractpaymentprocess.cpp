@@ -40,6 +40,12 @@ bool AbstractPaymentProcess::copyRecipe(const Payment& payment, bool fiscal)
     return true;
 }
 
+bool AbstractPaymentProcess::handOutCash(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
 bool AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
 {
     return printPaymentReceipt(fiscal);

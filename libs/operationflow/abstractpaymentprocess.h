@@ -33,6 +33,10 @@ public:
     virtual bool duplicatePayment(const Payment& payment) = 0;
     // Prints a copy of a stored payment's receipt and finishes 100 ms later.
     virtual bool copyRecipe(const Payment& payment, bool fiscal);
+    // Hands out the cash of a stored pay-out the gateway has paid and
+    // prints its cash-out order, once; false when the scheme pays nothing
+    // out.
+    virtual bool handOutCash(const Payment& payment);
     // The amount range the scheme accepts, in dealer units.
     virtual double minAmount() const = 0;
     virtual double maxAmount() const = 0;

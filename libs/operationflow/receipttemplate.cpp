@@ -32,6 +32,17 @@ void ReceiptTemplate::replaceAll(const QString& tag, const QString& value,
         replaceSpan(position, position + tag.size(), value, true);
 }
 
+void ReceiptTemplate::replaceAllOrRemoveLines(const QString& tag, const QString& value,
+                                              Qt::CaseSensitivity cs)
+{
+    if (!value.isEmpty()) {
+        replaceAll(tag, value, cs);
+        return;
+    }
+    while (findTag(tag, cs) >= 0)
+        replaceOrRemoveTag(tag, QString(), cs);
+}
+
 QString ReceiptTemplate::text() const
 {
     return m_text;

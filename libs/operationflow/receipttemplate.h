@@ -23,6 +23,10 @@ public:
     // lines stay where they are.
     void replaceAll(const QString& tag, const QString& value,
                     Qt::CaseSensitivity cs = Qt::CaseSensitive);
+    // Replaces every occurrence of tag by value; an empty value removes every
+    // line that holds the tag, as replaceOrRemoveTag() does for one.
+    void replaceAllOrRemoveLines(const QString& tag, const QString& value,
+                                 Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
     QString text() const;
 

@@ -7,8 +7,8 @@
 #include <QMetaType>
 
 // One cash-box movement. operationType: 0 cash in for a payment, 1 cash out
-// for a payment, 2 and 3 cash of a money transfer sent or paid out, 4 a
-// cash-in, 5 an encashment.
+// for a payment (a refund), 2 cash in for a money transfer sent, 3 cash out
+// for a money transfer paid out, 4 a cash-in, 5 an encashment.
 class COMMON_EXPORT CashOperation
 {
 public:

@@ -13,3 +13,8 @@ bool FindedPayment::isRefundable() const
 {
     return stateId == PaymentStateCode::PsPayError || (stateId == PaymentStateCode::PsCheckError && !onlyCheck);
 }
+
+bool FindedPayment::awaitsCashHandOut() const
+{
+    return payOut && !onlyCheck && !cashHandedOut && stateId == PaymentStateCode::PsComplete;
+}

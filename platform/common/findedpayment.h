@@ -27,6 +27,10 @@ public:
     // Whether its cash may be handed back: the payment failed after it was
     // sent as a real payment (state 6, or 3 when it was not check-only).
     bool isRefundable() const;
+    // A pay-out the gateway has paid whose cash the operator has not handed
+    // out yet.
+    bool awaitsCashHandOut() const;
+
 
     qint64 ptId = 0;
     qint64 serverPtId = 0;
@@ -52,6 +56,12 @@ public:
     QString errorMsg;
     QString hash;
     QString comment;
+    // A pay-out hands cash out of the box instead of taking it in: its own
+    // amounts stay 0 and payOutAmount is the cash it hands out.
+    bool payOut = false;
+    double payOutAmount = 0;
+    // Whether the pay-out's cash has left the box.
+    bool cashHandedOut = false;
 };
 
 typedef QList<FindedPayment> FindedPaymentList;

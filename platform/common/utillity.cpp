@@ -3,6 +3,7 @@
 #include "numberwords.h"
 #include "paymenthash.h"
 
+#include <logging/cardnumbermask.h>
 #include <logging/logger.h>
 #include <logging/logmessage.h>
 
@@ -65,6 +66,23 @@ QList<PaymentHash::FieldPart> fieldParts(const FieldShortInfoList &fields)
     for (const FieldShortInfo &field : fields)
         parts.append({field.name, field.type, field.value});
     return parts;
+}
+
+// The text with the given group of every match turned into as many "*":
+// the reader sees that there was a value, and its length, not the value.
+QString hideCaptured(const QString &text, const QRegularExpression &expression, int group)
+{
+    QString hidden;
+    int copied = 0;
+    QRegularExpressionMatchIterator matches = expression.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        hidden += text.midRef(copied, match.capturedStart(group) - copied);
+        hidden += QString(match.capturedLength(group), QLatin1Char('*'));
+        copied = match.capturedEnd(group);
+    }
+    hidden += text.midRef(copied);
+    return hidden;
 }
 
 bool looksLikeCardNumber(const QString &value)
@@ -224,6 +242,20 @@ QString Utillity::toAmountText(double amount)
         .arg(magnitude % 100, 2, 10, QLatin1Char('0'));
 }
 
+double Utillity::readTypedAmount(const QString &text, bool *ok)
+{
+    // Thirteen whole digits and the cents stay exact in a double.
+    static const QRegularExpression amount(QStringLiteral("^\\s*([0-9]{1,13})(?:[.,]([0-9]{0,2}))?\\s*$"));
+    const QRegularExpressionMatch match = amount.match(text);
+    if (ok)
+        *ok = match.hasMatch();
+    if (!match.hasMatch())
+        return 0.0;
+    const qint64 cents = match.captured(1).toLongLong() * 100
+                         + match.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
+    return fromCents(cents);
+}
+
 QString Utillity::currencyToString(int currencyId, double amount, bool withSymbol, bool withCode)
 {
     QString text = toAmountText(amount);
@@ -252,49 +284,42 @@ QString Utillity::maskSecrets(const QString &text)
     static const QRegularExpression secrets(
         QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption);
-    // A PIN voucher's data and an electricity vend's tokens come back as
-    // payment parameters.
-    static const QRegularExpression codeParameters(
-        QStringLiteral("(<parameter\\b[^>]*\\sname\\s*=\\s*[\"'](?:voucher|token|tokensms)[\"'][^>]*(?<!/)>)(.*?)"
-                       "(</parameter\\s*>)"),
+    // What was entered for a payment, and what the gateway tells of it,
+    // belongs to the customer, whatever the field or parameter is called.
+    static const QRegularExpression values(
+        QStringLiteral("(<(field|parameter)\\b[^>]*(?<!/)>)(.*?)(</\\2\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    // Payment fields that carry a one-time code (the SMS code of a money
-    // transfer pay-out) or a person's data (an identified client, the
-    // identity check's answers).
-    static const QRegularExpression personalFields(
-        QStringLiteral("(<field\\s+name\\s*=\\s*[\"'](?:code|fname|mname|lname|phone|email|birthdate|passport)[\"']"
-                       "[^>]*>)([^<]+)(</field\\s*>)"),
+    static const QRegularExpression valueAttributes(
+        QStringLiteral("(<(?:field|parameter)\\b[^>]*\\svalue\\s*=\\s*)([\"'])((?:(?!\\2).)*)\\2"),
         QRegularExpression::CaseInsensitiveOption);
     // Elements about a person as a whole: an identification, a person
     // search and the money transfers found, with their recipients.
     static const QRegularExpression personElements(
         QStringLiteral("<(identification|findperson|moneytransfers)\\b(?:[^>]*/>|.*?</\\1\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    // In them every attribute is the person's but those that say what a
+    // value is.
     static const QRegularExpression personAttributes(
-        QStringLiteral("(\\s(?:fname|mname|lname|firstname|middlename|lastname|birthday|birthdate|phone|value)\\s*=\\s*)"
-                       "([\"'])(?:(?!\\2).)*\\2"),
+        QStringLiteral("(\\s(?!(?:name|id|type|title|currency|code|optional|min|max)\\s*=)[\\w:-]+\\s*=\\s*)([\"'])"
+                       "((?:(?!\\2).)*)\\2"),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression fieldValues(QStringLiteral("(<field\\b[^>]*>)([^<]+)(</field\\s*>)"),
-                                                QRegularExpression::CaseInsensitiveOption);
 
     QString masked = text;
     masked.replace(secrets, QStringLiteral("\\1") + hidden + QStringLiteral("\\4"));
-    masked.replace(codeParameters, QStringLiteral("\\1") + hidden + QStringLiteral("\\3"));
-    masked.replace(personalFields, QStringLiteral("\\1") + hidden + QStringLiteral("\\3"));
+    masked = hideCaptured(masked, values, 3);
+    masked = hideCaptured(masked, valueAttributes, 3);
 
     QString result;
     int copied = 0;
     QRegularExpressionMatchIterator elements = personElements.globalMatch(masked);
     while (elements.hasNext()) {
         const QRegularExpressionMatch element = elements.next();
-        QString part = element.captured(0);
-        part.replace(personAttributes, QStringLiteral("\\1\\2") + hidden + QStringLiteral("\\2"));
-        part.replace(fieldValues, QStringLiteral("\\1") + hidden + QStringLiteral("\\3"));
-        result += masked.midRef(copied, element.capturedStart() - copied) + part;
+        result += masked.midRef(copied, element.capturedStart() - copied)
+                  + hideCaptured(element.captured(0), personAttributes, 3);
         copied = element.capturedEnd();
     }
     result += masked.midRef(copied);
-    return result;
+    return Log4Qt::maskCardNumbers(result);
 }
 
 QString Utillity::getMaskedCardNumber(const QString &number)

@@ -57,6 +57,14 @@ public:
     static double fromCents(qint64 cents);
     // The amount rounded to cents with two decimals and a point: "19.99".
     static QString toAmountText(double amount);
+    // Money as an operator types it, read the same in every locale: digits
+    // with at most one decimal point, "," and "." alike, and at most two
+    // digits after it ("12,3" and "12.3" are 12.30; "12," is 12 on its way
+    // to "12,5"); spaces around it are ignored. Neither mark separates
+    // groups, so "1,000.50" is refused, and so are a sign, an exponent and a
+    // fraction of a cent. ok is false, and 0 returned, for a text that is
+    // not one amount.
+    static double readTypedAmount(const QString &text, bool *ok);
     // The amount with two decimals; withSymbol appends the currency sign
     // ("₽"), withCode its letter code ("RUB"). An unknown currency shows
     // its number as the code and has no sign.
@@ -71,15 +79,13 @@ public:
     static QString monthToWords(int month);
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
-    // A copy of a gateway request or reply text fit for a log, with "*****"
-    // for the values of: its password and one-time code elements; the
-    // payment parameters "voucher", "Token" and "TokenSMS" (any letter
-    // case); the payment fields "code" (the SMS code of a money transfer
-    // pay-out) and those of a person: "fname", "mname", "lname", "phone",
-    // "email", "birthDate", "passport"; and every field and personal
-    // attribute (names, birth date, phone, document "value") of an
-    // identification, a person search and the money transfers found. The
-    // names stay.
+    // A copy of a gateway request or reply text fit for a log. Passwords and
+    // one-time code elements read "*****". Every value of a payment field or
+    // a payment parameter (element text or "value" attribute), whatever its
+    // name, and every attribute of an identification, a person search and
+    // the money transfers found (but the names, ids and descriptors such as
+    // "type" and "title") become as many "*" as they had characters. Card
+    // numbers anywhere keep only their first six and last four digits.
     static QString maskSecrets(const QString &text);
     // A value that reads as a card number (13 to 19 digits, spaces and dashes
     // between them) masked as getMaskedCardNumber() does; any other value as

@@ -1,9 +1,10 @@
 #include "amountspinbox.h"
 
+#include <common/utillity.h>
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpression>
 
 AmountSpinBox::AmountSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
@@ -15,26 +16,36 @@ AmountSpinBox::~AmountSpinBox() = default;
 
 QValidator::State AmountSpinBox::validate(QString& input, int& pos) const
 {
-    const QValidator::State state = QDoubleSpinBox::validate(input, pos);
-    // Qt refuses the keystroke that takes a number past the maximum: the
-    // digit would be dropped without a word.
-    if (state == QValidator::Invalid && isNumberText(input))
+    Q_UNUSED(pos)
+    if (input.trimmed().isEmpty())
         return QValidator::Intermediate;
-    return state;
+    bool number = false;
+    const double amount = Utillity::readTypedAmount(input, &number);
+    if (!number)
+        return QValidator::Invalid;
+    // A digit that takes the amount past the maximum stays, unaccepted: it
+    // is never dropped without a word.
+    return amount >= minimum() && amount <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+void AmountSpinBox::fixup(QString& input) const
+{
+    Q_UNUSED(input)
+}
+
+double AmountSpinBox::valueFromText(const QString& text) const
+{
+    return Utillity::readTypedAmount(text, nullptr);
+}
+
+QString AmountSpinBox::textFromValue(double value) const
+{
+    return Utillity::toAmountText(value);
 }
 
 double AmountSpinBox::typedAmount(bool* ok) const
 {
-    QString text = lineEdit()->text().trimmed();
-    const bool number = isNumberText(text);
-    // "12," is on its way to "12,5": it holds 12 so far.
-    if (text.endsWith(locale().decimalPoint()))
-        text.chop(1);
-    bool parsed = false;
-    const double amount = number ? locale().toDouble(text, &parsed) : 0.0;
-    if (ok)
-        *ok = number && parsed;
-    return number && parsed ? amount : 0.0;
+    return Utillity::readTypedAmount(lineEdit()->text(), ok);
 }
 
 void AmountSpinBox::showAmount(double amount)
@@ -84,11 +95,4 @@ void AmountSpinBox::showEvent(QShowEvent* event)
         QDoubleSpinBox::showEvent(event);
     else
         QWidget::showEvent(event);
-}
-
-bool AmountSpinBox::isNumberText(const QString& input) const
-{
-    const QString point = QRegularExpression::escape(QString(locale().decimalPoint()));
-    const QRegularExpression number(QStringLiteral("^\\s*\\d{1,10}(%1\\d{0,%2})?\\s*$").arg(point).arg(decimals()));
-    return number.match(input).hasMatch();
 }

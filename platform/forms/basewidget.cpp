@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -34,6 +36,30 @@ void paintButton(QPushButton* button, const QColor& background, const QColor& te
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 134, 140));
     button->setPalette(palette);
 }
+
+// A form button that shows when it has the keyboard, whatever its colours
+// and the skin: a ring inside its edge.
+class FramedButton : public QPushButton
+{
+public:
+    FramedButton(const QString& text, QWidget* parent)
+        : QPushButton(text, parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPushButton::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(255, 170, 0), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
+    }
+};
 
 void collectFocusable(QLayout* layout, QList<QWidget*>& widgets);
 
@@ -127,7 +153,7 @@ BaseWidget::BaseWidget(QWidget* parent)
     m_helpButton->setFixedSize(32, 32);
     m_helpButton->setFocusPolicy(Qt::NoFocus);
     m_helpButton->hide();
-    m_closeButton = new QPushButton(QString(QChar(0x2715)), this);
+    m_closeButton = new FramedButton(QString(QChar(0x2715)), this);
     m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
     m_closeButton->setFlat(true);
     m_closeButton->setFixedSize(32, 32);
@@ -207,7 +233,7 @@ BaseWidget::~BaseWidget() = default;
 
 QPushButton* BaseWidget::createButton(const QString& objectName, const QString& text)
 {
-    auto* button = new QPushButton(text, this);
+    auto* button = new FramedButton(text, this);
     button->setObjectName(objectName);
     button->setMinimumSize(140, 44);
     button->setCursor(Qt::PointingHandCursor);
@@ -297,14 +323,42 @@ void BaseWidget::requestHelp()
 
 void BaseWidget::setWaitState(bool wait, int seconds)
 {
+    const bool wasWaiting = m_wait;
+    if (wait && !wasWaiting) {
+        QWidget* focused = focusWidget();
+        m_focusBeforeWait = focused && m_lockedArea->isAncestorOf(focused) ? focused : nullptr;
+    }
     m_wait = wait;
     m_busyBar->setVisible(wait);
     m_lockedArea->setEnabled(!wait);
     updateButtonStates();
+    // Locking the content took the keyboard out of it: the next step starts
+    // where the operator types, not on a button three Tabs away.
+    if (!wait && wasWaiting)
+        restoreFocusAfterWait();
     if (wait && seconds > 0)
         m_waitTimer->start(seconds * s_waitSecondLength);
     else
         m_waitTimer->stop();
+}
+
+void BaseWidget::restoreFocusAfterWait()
+{
+    QWidget* before = m_focusBeforeWait;
+    m_focusBeforeWait = nullptr;
+    if (!isVisible())
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    // The operator went elsewhere meanwhile: leave the keyboard there.
+    if (focused && focused != this && !isAncestorOf(focused))
+        return;
+    if (focused && isEditor(focused))
+        return;
+    if (before && before->isEnabled() && before->isVisibleTo(this)) {
+        before->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    focusFirstInput();
 }
 
 bool BaseWidget::isWaitState() const { return m_wait; }
@@ -369,8 +423,23 @@ void BaseWidget::focusFirstInput()
         if (!first)
             first = widget;
     }
-    if (first)
+    if (first) {
         first->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // A message without editors: the keyboard goes to its button, so Enter,
+    // Space and Escape act on the form and not on what lies under it.
+    if (m_main.button->isEnabled() && m_main.button->isVisibleTo(this)) {
+        m_main.button->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* widget : focusOrder()) {
+        if (qobject_cast<QAbstractButton*>(widget) && widget != m_closeButton && widget->isEnabled()
+            && widget->isVisibleTo(this)) {
+            widget->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 bool BaseWidget::event(QEvent* event)

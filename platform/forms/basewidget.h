@@ -81,7 +81,9 @@ public:
 
     // true: the form turns busy (content and buttons other than close locked)
     // and, when seconds is above 0, emits waitTimeout() once that many seconds
-    // later. false ends the busy state and cancels the time-out. The time-out
+    // later. false ends the busy state and cancels the time-out, and gives the
+    // keyboard back to the editor that had it (else to the first input) when
+    // it is still in the form. The time-out
     // also ends when the form is closed or leaves a TransparentWidget stack.
     void setWaitState(bool wait, int seconds);
     bool isWaitState() const;
@@ -102,8 +104,9 @@ public:
     // to bottom, each from left to right (every page of a tab widget after
     // its tabs), the buttons, then the close button.
     QList<QWidget*> focusOrder() const;
-    // Gives the focus to the first empty editor, else to the first editor.
-    // A form that is given the focus itself (a view stack or a window frame
+    // Gives the focus to the first empty editor, else to the first editor;
+    // a form without editors gives it to its first button (the main one
+    // first). A form that is given the focus itself (a view stack or a window frame
     // does so when it shows one) passes it on this way.
     void focusFirstInput();
 
@@ -152,6 +155,9 @@ private:
     QPushButton* createButton(const QString& objectName, const QString& text);
     void retranslateFrame();
     void cancelWaitTimeout();
+    // After a wait: back to the editor that had the keyboard, else to the
+    // first input, unless the keyboard went outside the form meanwhile.
+    void restoreFocusAfterWait();
     bool isEnabledNow(const Button& button) const;
     // Presses the button Escape stands for; false when there is none.
     bool pressCancel();
@@ -169,6 +175,7 @@ private:
     QWidget* m_contentHolder = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_contentWrapper;
+    QPointer<QWidget> m_focusBeforeWait;
     QWidget* m_busyBar = nullptr;
     QLabel* m_busyLabel = nullptr;
     QTimer* m_waitTimer = nullptr;

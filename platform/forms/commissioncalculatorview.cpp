@@ -3,10 +3,11 @@
 #include "amountspinbox.h"
 #include "doublespinboxfieldsview.h"
 
+#include <common/utillity.h>
+
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QVBoxLayout>
 
 #include <utility>
@@ -165,5 +166,5 @@ void CommissionCalculatorView::updateCommission()
     const double shownAmount = amountEditor()->typedAmount(&amountShown);
     const double shownToPay = toPayEditor()->typedAmount(&toPayShown);
     const double shownCommission = amountShown && toPayShown ? shownAmount - shownToPay : commission();
-    m_commissionLabel->setText(tr("Commission: %1").arg(QLocale().toString(shownCommission, 'f', 2)));
+    m_commissionLabel->setText(tr("Commission: %1").arg(Utillity::toAmountText(shownCommission)));
 }

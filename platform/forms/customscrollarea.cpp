@@ -11,6 +11,10 @@ CustomScrollArea::CustomScrollArea(QWidget* parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
+    // The room of the vertical scroll bar is kept while the bar is hidden: the
+    // content keeps its width, and its fields their places, when the bar comes.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CustomScrollArea::reserveScrollBarRoom);
+    reserveScrollBarRoom();
 }
 
 CustomScrollArea::~CustomScrollArea() = default;
@@ -18,10 +22,21 @@ CustomScrollArea::~CustomScrollArea() = default;
 QSize CustomScrollArea::sizeHint() const
 {
     const int frame = 2 * frameWidth();
-    QSize size(frame, frame);
+    QSize size(frame + scrollBarRoom(), frame);
     if (const QWidget* content = widget())
         size += widgetResizable() ? content->sizeHint() : content->size();
     return size;
+}
+
+int CustomScrollArea::scrollBarRoom() const
+{
+    return verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded ? verticalScrollBar()->sizeHint().width() : 0;
+}
+
+void CustomScrollArea::reserveScrollBarRoom()
+{
+    const bool barShown = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
+    setViewportMargins(0, 0, barShown ? 0 : scrollBarRoom(), 0);
 }
 
 QSize CustomScrollArea::minimumSizeHint() const

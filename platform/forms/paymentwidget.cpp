@@ -58,6 +58,12 @@ PaymentWidget::PaymentWidget(QWidget* parent)
     m_fieldHint->setWordWrap(true);
     m_fieldHint->setTextFormat(Qt::PlainText);
     m_fieldHint->setPalette(hintPalette);
+    // The line keeps its room while it is empty: the fields above do not move
+    // under the pointer when a hint comes or goes.
+    m_fieldHint->setMinimumHeight(m_fieldHint->fontMetrics().lineSpacing());
+    QSizePolicy hintPolicy = m_fieldHint->sizePolicy();
+    hintPolicy.setRetainSizeWhenHidden(true);
+    m_fieldHint->setSizePolicy(hintPolicy);
     m_fieldHint->hide();
     lockedAreaLayout()->addWidget(m_fieldHint);
 }

@@ -142,8 +142,10 @@ void TransparentWidget::resizeEvent(QResizeEvent* event)
 
 bool TransparentWidget::eventFilter(QObject* watched, QEvent* event)
 {
+    // A form that grows or shrinks as it is used (a hint comes or goes)
+    // keeps its top edge: its fields stay under the pointer.
     if (event->type() == QEvent::LayoutRequest && watched == topWidget())
-        placeTop();
+        placeTop(KeepTopEdge);
     return QWidget::eventFilter(watched, event);
 }
 
@@ -191,7 +193,7 @@ void TransparentWidget::showTop()
     top->setFocus(Qt::OtherFocusReason);
 }
 
-void TransparentWidget::placeTop()
+void TransparentWidget::placeTop(Placing placing)
 {
     QWidget* top = topWidget();
     if (!top)
@@ -204,7 +206,15 @@ void TransparentWidget::placeTop()
     if (top->hasHeightForWidth())
         size.setHeight(top->heightForWidth(qMin(size.width(), room.width())));
     size = size.boundedTo(room);
-    top->setGeometry(QStyle::alignedRect(layoutDirection(), entry.alignment, size, area));
+    QRect placed = QStyle::alignedRect(layoutDirection(), entry.alignment, size, area);
+    if (placing == KeepTopEdge && top->isVisible()) {
+        placed.moveTop(top->y());
+        if (placed.bottom() > area.bottom())
+            placed.moveBottom(area.bottom());
+        if (placed.top() < area.top())
+            placed.moveTop(area.top());
+    }
+    top->setGeometry(placed);
 }
 
 void TransparentWidget::dropDeleted()

@@ -8,7 +8,8 @@
 #include <QWidget>
 
 // A layer over a window that shows a stack of widgets, the top one placed by
-// its alignment over a background picture. It takes over the widgets put on
+// its alignment over a background picture; when the top one changes its
+// size it keeps its top edge, so nothing in it moves under the pointer. It takes over the widgets put on
 // the stack, deletes them when they leave it, and hides itself when the stack
 // becomes empty. Covered widgets stay alive (and keep waiting) under the top.
 class FORMS_EXPORT TransparentWidget : public QWidget
@@ -53,8 +54,12 @@ private:
     int indexOf(const QWidget* widget) const;
     void take(int index);
     void dispose(QWidget* widget);
+    // Aligned: placed by its alignment (a form newly on top, a new size of
+    // the layer). KeepTopEdge: a form that changed its size stays with its
+    // top edge where it was, as far as it fits.
+    enum Placing { Aligned, KeepTopEdge };
     void showTop();
-    void placeTop();
+    void placeTop(Placing placing = Aligned);
     void dropDeleted();
     void onStackedWidgetDestroyed(QObject* object);
 

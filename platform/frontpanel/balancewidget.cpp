@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -30,6 +31,8 @@ BalanceWidget::BalanceWidget(QWidget *parent)
     m_amounts = new QFrame(this);
     m_amounts->setObjectName(QStringLiteral("balanceAmounts"));
     m_amounts->setCursor(Qt::PointingHandCursor);
+    // Tab reaches the figures; Enter or Space opens the cash box as a click does.
+    m_amounts->setFocusPolicy(Qt::TabFocus);
     m_amounts->installEventFilter(this);
 
     auto *wallet = makeLabel(QStringLiteral("walletIcon"), m_amounts);
@@ -112,6 +115,17 @@ bool BalanceWidget::eventFilter(QObject *watched, QEvent *event)
         if (mouse->button() == Qt::LeftButton && m_amounts->rect().contains(mouse->pos())) {
             emit balanceClicked();
             return true;
+        }
+    }
+    if (watched == m_amounts && event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            emit balanceClicked();
+            return true;
+        default:
+            break;
         }
     }
     return QFrame::eventFilter(watched, event);

@@ -8,7 +8,8 @@ class QLabel;
 class QToolButton;
 
 // The header strip with the operator's available amount and the cash in the
-// box. A click on the amounts asks for the cash-box form; the fold button
+// box. A click on the amounts, or Enter or Space while they have the focus
+// (Tab reaches them), asks for the cash-box form; the fold button
 // hides the amounts from the customer's eyes and shows them again.
 class FRONTPANEL_EXPORT BalanceWidget : public QFrame
 {

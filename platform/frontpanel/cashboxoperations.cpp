@@ -7,13 +7,13 @@
 #include "reportsummary.h"
 
 #include <common/utillity.h>
+#include <forms/typedamountvalidator.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -74,8 +74,7 @@ CashBoxOperations::CashBoxOperations(QWidget *parent)
     auto *cashInLayout = new QHBoxLayout(cashIn);
     cashInLayout->setContentsMargins(0, 0, 0, 0);
     m_cashInAmount = lineEdit(QStringLiteral("cashInAmount"), tr("Amount"), cashIn);
-    m_cashInAmount->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("^\\d{1,9}([.,]\\d{0,2})?$")), m_cashInAmount));
+    m_cashInAmount->setValidator(new TypedAmountValidator(m_cashInAmount));
     m_cashInAmount->setMaximumWidth(160);
     m_cashInInspector = lineEdit(QStringLiteral("cashInInspector"), tr("Brought by (name)"), cashIn);
     m_cashInButton = actionButton(QStringLiteral("cashInButton"), tr("Register cash-in"), cashIn);
@@ -279,7 +278,5 @@ void CashBoxOperations::showMessage(const QString &text, bool isError)
 
 double CashBoxOperations::enteredAmount() const
 {
-    QString text = m_cashInAmount->text();
-    text.replace(QLatin1Char(','), QLatin1Char('.'));
-    return text.toDouble();
+    return Utillity::readTypedAmount(m_cashInAmount->text(), nullptr);
 }

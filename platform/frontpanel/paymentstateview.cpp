@@ -1,5 +1,7 @@
 #include "paymentstateview.h"
 
+#include <common/utillity.h>
+
 #include <QCoreApplication>
 
 PaymentStateView::Group PaymentStateView::group(PaymentStateCode::CodeId state)
@@ -70,6 +72,22 @@ QString PaymentStateView::text(PaymentStateCode::CodeId state)
         break;
     }
     return QCoreApplication::translate("PaymentStateView", "Unknown");
+}
+
+QString PaymentStateView::text(const FindedPayment &payment)
+{
+    if (!payment.payOut || payment.stateId != PaymentStateCode::PsComplete)
+        return text(payment.stateId);
+    if (payment.awaitsCashHandOut())
+        return QCoreApplication::translate("PaymentStateView", "Paid by the gateway, cash not handed out");
+    return QCoreApplication::translate("PaymentStateView", "Paid out");
+}
+
+QString PaymentStateView::amountText(const FindedPayment &payment)
+{
+    if (payment.payOut)
+        return Utillity::toAmountText(-payment.payOutAmount);
+    return Utillity::toAmountText(payment.dealerToPay);
 }
 
 QList<PaymentStateCode::CodeId> PaymentStateView::reportStates()

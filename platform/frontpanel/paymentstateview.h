@@ -2,6 +2,7 @@
 
 #include <frontpanel/frontpanel_global.h>
 
+#include <common/findedpayment.h>
 #include <common/paymentstatecode.h>
 
 #include <QList>
@@ -19,6 +20,12 @@ public:
     // "completed", "progress", "failed", "returned" or "other".
     static QString groupKey(PaymentStateCode::CodeId state);
     static QString text(PaymentStateCode::CodeId state);
+    // The state of one payment as its row reads: a paid pay-out says
+    // whether its cash has been handed out.
+    static QString text(const FindedPayment &payment);
+    // What a row shows in its amount column: the amount paid, or the cash a
+    // pay-out hands out with a minus sign (it leaves the box).
+    static QString amountText(const FindedPayment &payment);
 
     // Every state a report lists: completed, in progress, failed, returned.
     static QList<PaymentStateCode::CodeId> reportStates();

@@ -61,11 +61,17 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_gatewayNotice->setWordWrap(true);
     m_gatewayNotice->hide();
 
+    m_handOutNotice = new QLabel(this);
+    m_handOutNotice->setObjectName(QStringLiteral("handOutNotice"));
+    m_handOutNotice->setWordWrap(true);
+    m_handOutNotice->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
     layout->addWidget(m_gatewayNotice);
+    layout->addWidget(m_handOutNotice);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_summary);
 
@@ -133,16 +139,36 @@ void PaymentStatusesWidget::updatePlaceholder()
     m_placeholder->setVisible(m_rows.isEmpty());
     m_placeholder->setText(m_loaded ? tr("No payments today yet") : tr("Loading payments..."));
 
+    // Pay-outs hand cash out: they are counted apart from the payments taken.
     int paid = 0;
-    double amount = 0;
+    qint64 amount = 0;
+    int paidOut = 0;
+    qint64 paidOutAmount = 0;
+    int awaitingCash = 0;
     for (const FindedPayment &payment : qAsConst(m_payments)) {
-        if (payment.stateId == PaymentStateCode::PsComplete) {
+        if (payment.stateId != PaymentStateCode::PsComplete)
+            continue;
+        if (payment.payOut) {
+            ++paidOut;
+            paidOutAmount += Utillity::toCents(payment.payOutAmount);
+            if (payment.awaitsCashHandOut())
+                ++awaitingCash;
+        } else {
             ++paid;
-            amount += payment.dealerToPay;
+            amount += Utillity::toCents(payment.dealerToPay);
         }
     }
+    QString summary = tr("In the list: %1 paid for %2").arg(paid).arg(Utillity::toAmountText(Utillity::fromCents(amount)));
+    if (paidOut > 0)
+        summary += QLatin1Char('\n')
+                   + tr("Paid out: %1 for %2").arg(paidOut).arg(Utillity::toAmountText(Utillity::fromCents(paidOutAmount)));
     m_summary->setVisible(!m_payments.isEmpty());
-    m_summary->setText(tr("In the list: %1 paid for %2").arg(paid).arg(Utillity::toAmountText(amount)));
+    m_summary->setText(summary);
+
+    m_handOutNotice->setVisible(awaitingCash > 0);
+    m_handOutNotice->setText(tr("Pay-outs paid by the gateway whose cash has not been handed out: %1. Open the "
+                                "pay-out and hand out the cash.")
+                                 .arg(awaitingCash));
 }
 
 void PaymentStatusesWidget::updateGatewayNotice()

@@ -17,7 +17,8 @@ class PaymentStatusRow;
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
-// and how many payments wait to be sent.
+// and how many payments wait to be sent; another tells of pay-outs the
+// gateway has paid whose cash the operator has not handed out yet.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ private:
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_gatewayNotice = nullptr;
+    QLabel *m_handOutNotice = nullptr;
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;

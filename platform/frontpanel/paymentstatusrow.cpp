@@ -1,6 +1,7 @@
 #include "paymentstatusrow.h"
 
 #include "database_p.h"
+#include "elidedlabel.h"
 
 #include "paymentstateview.h"
 
@@ -22,6 +23,16 @@ QLabel *makeLabel(const QString &objectName, const QString &text, QWidget *paren
     return label;
 }
 
+// The provider and the account give way to the other columns in a narrow
+// column: elided, whole in the tool tip.
+ElidedLabel *makeElidedLabel(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *label = new ElidedLabel(text, parent);
+    label->setObjectName(objectName);
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return label;
+}
+
 } // namespace
 
 PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent)
@@ -33,14 +44,18 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     setCursor(Qt::PointingHandCursor);
     // Tab reaches the row; Enter or Space opens it as a click does.
     setFocusPolicy(Qt::StrongFocus);
-    setProperty("stateGroup", PaymentStateView::groupKey(payment.stateId));
+    // A pay-out whose cash waits for the operator is not done yet.
+    const bool handOut = payment.awaitsCashHandOut();
+    const QString stateGroup = handOut ? QStringLiteral("progress") : PaymentStateView::groupKey(payment.stateId);
+    setProperty("stateGroup", stateGroup);
 
     const QString provider = frontPanelProviderName(payment);
     auto *time = makeLabel(QStringLiteral("statusTime"), payment.postDate.toString(QStringLiteral("HH:mm")), this);
-    m_provider = makeLabel(QStringLiteral("statusProvider"), provider, this);
-    m_provider->setToolTip(provider);
-    m_account = makeLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
-    m_amount = makeLabel(QStringLiteral("statusAmount"), Utillity::toAmountText(payment.dealerToPay), this);
+    m_provider = makeElidedLabel(QStringLiteral("statusProvider"), provider, this);
+    m_account = makeElidedLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
+    // The labels let the pointer through to the row: the row shows what they may elide.
+    setToolTip(m_account->text().isEmpty() ? provider : provider + QLatin1Char('\n') + m_account->text());
+    m_amount = makeLabel(QStringLiteral("statusAmount"), PaymentStateView::amountText(payment), this);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     const bool onItsWay = PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress;
@@ -49,19 +64,15 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     // Its last attempt did not reach the gateway: it goes once the gateway answers.
     const bool waiting =
         onItsWay && !stopped && payment.payResultCode == PaymentResultCode::GatewayUnreachable;
-    QString state = PaymentStateView::text(payment.stateId);
+    QString state = PaymentStateView::text(payment);
     if (stopped)
         state = tr("Not sent: %1 failed attempts").arg(FindedPayment::MaxFailedAttempts);
     else if (waiting)
         state = tr("Waiting for the connection to the gateway");
     m_state = makeLabel(QStringLiteral("statusState"), state, this);
-    m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : PaymentStateView::groupKey(payment.stateId));
+    m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : stateGroup);
     if (!payment.errorMsg.isEmpty())
         m_state->setToolTip(payment.errorMsg);
-
-    // The provider name gives way to the other columns in a narrow column.
-    m_provider->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_account->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);
@@ -71,7 +82,7 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     layout->addWidget(m_provider, 0, 1);
     layout->addWidget(m_amount, 0, 2);
     layout->addWidget(m_account, 1, 1);
-    if (stopped || waiting) {
+    if (stopped || waiting || handOut) {
         // A sentence, not a word: on a line of its own, so that the
         // provider, account and amount keep their room.
         m_state->setWordWrap(true);

@@ -53,7 +53,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     const PaymentStateView::Group group = PaymentStateView::group(payment.stateId);
     addRow(tr("Provider"), provider);
     addRow(tr("Date"), payment.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
-    addRow(tr("State"), PaymentStateView::text(payment.stateId));
+    addRow(tr("State"), PaymentStateView::text(payment));
     if (!payment.errorMsg.isEmpty() && group == PaymentStateView::Failed)
         addRow(tr("Reason"), payment.errorMsg);
     // A payment on its way tells why it is still on its way.
@@ -86,13 +86,26 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     for (const auto &row : VoucherDetails::rows(payment))
         addRow(row.first, row.second);
     const int currency = frontPanelCurrency(db);
-    addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
-    addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
+    if (payment.payOut) {
+        addRow(tr("Paid out in cash"), FrontPanelStyle::money(currency, payment.payOutAmount));
+    } else {
+        addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
+        addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
+    }
     if (payment.serverPtId > 0)
         addRow(tr("Gateway number"), QString::number(payment.serverPtId));
     if (payment.parentPtId > 0)
         addRow(tr("Repeat of payment"), QString::number(payment.parentPtId));
 
+    // A pay-out is neither repeated nor copied: what is left to do once the
+    // gateway paid it is handing out its cash, once.
+    if (payment.payOut) {
+        if (group == PaymentStateView::InProgress)
+            addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
+        else if (payment.awaitsCashHandOut())
+            addAction(QStringLiteral("handOutButton"), tr("Hand out the cash"), &PaymentTooltip::handOutPayOut);
+        return;
+    }
     switch (group) {
     case PaymentStateView::InProgress:
         addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);

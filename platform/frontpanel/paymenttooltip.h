@@ -41,6 +41,9 @@ signals:
     void makeCheckCopy(qlonglong paymentId, int userId);
     void returnPayment(qlonglong paymentId, int userId);
     void updatePaymentState(qlonglong paymentId, int userId);
+    // A pay-out the gateway has paid: its cash is to be handed out and its
+    // cash-out order printed.
+    void handOutPayOut(qlonglong paymentId, int userId);
     void printText(PrintablePaymentReceipt receipt);
 
 private:

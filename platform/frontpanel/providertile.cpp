@@ -2,6 +2,31 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTextLayout>
+
+namespace {
+
+// The text broken where it first overflows the width, the rest on a second
+// line elided to the width: nothing is cut off at the label's edge.
+QString twoLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    if (first.isValid())
+        first.setLineWidth(width);
+    layout.endLayout();
+    if (!first.isValid() || first.textLength() >= text.size())
+        return text;
+    const QString head = text.left(first.textLength()).trimmed();
+    const QString rest = text.mid(first.textLength()).trimmed();
+    return head + QLatin1Char('\n') + QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+}
+
+} // namespace
 
 ProviderTile::ProviderTile(const QSize &size, int logoSize, QWidget *parent)
     : QPushButton(parent)
@@ -22,7 +47,7 @@ ProviderTile::ProviderTile(const QSize &size, int logoSize, QWidget *parent)
     m_name = new QLabel(this);
     m_name->setObjectName(QStringLiteral("providerName"));
     m_name->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_name->setWordWrap(true);
+    m_name->setTextFormat(Qt::PlainText);
     m_name->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     // Fixed places rather than a layout: a new name then costs no layout pass.
@@ -63,7 +88,7 @@ void ProviderTile::setProvider(const Provider &provider, const QPixmap &logo)
     const QString caption = provider.getCaption();
     setToolTip(caption);
     m_logo->setPixmap(logo);
-    const QFontMetrics metrics(m_name->font());
-    // At most two lines of the name; the rest is in the tool tip.
-    m_name->setText(metrics.elidedText(caption, Qt::ElideRight, (width() - 16) * 2 - 20));
+    // At most two lines of the name, the second elided; the whole name is in the tool tip.
+    m_name->ensurePolished();
+    m_name->setText(twoLines(caption, m_name->font(), m_name->width()));
 }

@@ -38,7 +38,7 @@ QList<ReportItem> ReportSummary::paymentTotals(const FindedPaymentList &payments
     Sum sums[4];
     for (const FindedPayment &payment : payments) {
         const PaymentStateView::Group group = PaymentStateView::group(payment.stateId);
-        if (group == PaymentStateView::Other)
+        if (group == PaymentStateView::Other || payment.payOut)
             continue;
         Sum &sum = sums[group];
         ++sum.count;
@@ -51,13 +51,25 @@ QList<ReportItem> ReportSummary::paymentTotals(const FindedPaymentList &payments
             toItem(QCoreApplication::translate("ReportSummary", "Returned"), sums[PaymentStateView::Returned])};
 }
 
+ReportItem ReportSummary::payOutTotal(const FindedPaymentList &payments)
+{
+    Sum sum;
+    for (const FindedPayment &payment : payments) {
+        if (payment.payOut && payment.stateId == PaymentStateCode::PsComplete) {
+            ++sum.count;
+            sum.amount += Utillity::toCents(payment.payOutAmount);
+        }
+    }
+    return toItem(QCoreApplication::translate("ReportSummary", "Paid out"), sum);
+}
+
 ReportProviderItemList ReportSummary::paidByProvider(const FindedPaymentList &payments)
 {
     QHash<QString, ReportProviderItem> byProvider;
     QHash<QString, Sum> sums;
     QStringList order;
     for (const FindedPayment &payment : payments) {
-        if (payment.stateId != PaymentStateCode::PsComplete)
+        if (payment.stateId != PaymentStateCode::PsComplete || payment.payOut)
             continue;
         if (!byProvider.contains(payment.providerId)) {
             ReportProviderItem item;
@@ -113,7 +125,7 @@ QString ReportSummary::cashKindCaption(int kind)
     case 0:
         return QCoreApplication::translate("ReportSummary", "Payments taken");
     case 1:
-        return QCoreApplication::translate("ReportSummary", "Pay-outs and refunds");
+        return QCoreApplication::translate("ReportSummary", "Refunds");
     case 2:
         return QCoreApplication::translate("ReportSummary", "Money transfers sent");
     case 3:
@@ -133,7 +145,7 @@ QString ReportSummary::cashOperationName(int kind)
     case 0:
         return QCoreApplication::translate("ReportSummary", "Payment");
     case 1:
-        return QCoreApplication::translate("ReportSummary", "Pay-out or refund");
+        return QCoreApplication::translate("ReportSummary", "Refund");
     case 2:
         return QCoreApplication::translate("ReportSummary", "Money transfer sent");
     case 3:

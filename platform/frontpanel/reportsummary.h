@@ -18,8 +18,11 @@ public:
     // Payments by state group, in this order: paid, in progress, failed,
     // returned. Each item counts the payments and sums what the customers
     // paid and the commissions.
+    // Pay-outs hand cash out and are left out of these.
     static QList<ReportItem> paymentTotals(const FindedPaymentList &payments);
-    // The paid payments by provider, largest amount first.
+    // The pay-outs the gateway paid: their count and the cash they hand out.
+    static ReportItem payOutTotal(const FindedPaymentList &payments);
+    // The paid payments by provider, largest amount first; pay-outs left out.
     static ReportProviderItemList paidByProvider(const FindedPaymentList &payments);
 
     // Cash-box movements by kind (0 to 5, kinds without movements left out),

@@ -31,6 +31,13 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignL
 
 const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
 
+// A text that may be elided in its column keeps its whole value at hand.
+QTableWidgetItem *wholeInToolTip(QTableWidgetItem *item)
+{
+    item->setToolTip(item->text());
+    return item;
+}
+
 } // namespace
 
 ReportWidget::ReportWidget(QWidget *parent)
@@ -96,6 +103,8 @@ ReportWidget::ReportWidget(QWidget *parent)
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setCursor(Qt::PointingHandCursor);
+    m_table->setTextElideMode(Qt::ElideRight);
+    m_table->setWordWrap(false);
 
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("reportTotals"));
@@ -249,16 +258,20 @@ void ReportWidget::loadPayments()
         const FindedPayment &payment = m_payments.at(row);
         m_table->setItem(row, 0, cell(payment.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm"))));
         m_table->setItem(row, 1, cell(QString::number(payment.ptId), right));
-        m_table->setItem(row, 2, cell(frontPanelProviderName(payment)));
-        m_table->setItem(row, 3, cell(payment.getMainField().value));
-        m_table->setItem(row, 4, cell(Utillity::toAmountText(payment.dealerToPay), right));
+        m_table->setItem(row, 2, wholeInToolTip(cell(frontPanelProviderName(payment))));
+        m_table->setItem(row, 3, wholeInToolTip(cell(payment.getMainField().value)));
+        m_table->setItem(row, 4, cell(PaymentStateView::amountText(payment), right));
         m_table->setItem(row, 5, cell(Utillity::toAmountText(payment.dealerCommission), right));
-        QTableWidgetItem *state = cell(PaymentStateView::text(payment.stateId));
+        QTableWidgetItem *state = cell(PaymentStateView::text(payment));
         state->setForeground(FrontPanelStyle::stateColor(payment.stateId));
         m_table->setItem(row, 6, state);
     }
     m_table->resizeColumnsToContents();
+    // The provider and the account share what the figures leave: a long
+    // account is elided (whole in its tool tip) and never pushes the amount,
+    // the commission and the state out of sight.
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
     QStringList lines;
     const QList<ReportItem> totals = ReportSummary::paymentTotals(m_payments);
@@ -266,6 +279,9 @@ void ReportWidget::loadPayments()
         lines << tr("%1: %2 for %3").arg(item.caption).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount))
               << tr("    commission %1").arg(FrontPanelStyle::money(currency, item.commission));
     }
+    const ReportItem paidOut = ReportSummary::payOutTotal(m_payments);
+    if (paidOut.count > 0)
+        lines << tr("%1: %2 for %3").arg(paidOut.caption).arg(paidOut.count).arg(FrontPanelStyle::money(currency, paidOut.amount));
     const ReportProviderItemList byProvider = ReportSummary::paidByProvider(m_payments);
     if (!byProvider.isEmpty()) {
         lines << QString() << tr("Paid by provider:");

@@ -167,7 +167,6 @@ QWidget *SettingsWidget::createEditor(const SettingsField &field, QWidget *paren
     case SettingsField::Secret: {
         auto *edit = new QLineEdit(parent);
         edit->setEchoMode(QLineEdit::Password);
-        edit->setPlaceholderText(tr("Stored value hidden; type a new one to replace it"));
         return edit;
     }
     case SettingsField::Text:
@@ -178,9 +177,14 @@ QWidget *SettingsWidget::createEditor(const SettingsField &field, QWidget *paren
 
 void SettingsWidget::load(Entry &entry)
 {
-    // A secret is never read: the form could not show it by mistake.
-    if (entry.field.kind == SettingsField::Secret)
+    // A secret is never put in the editor: the form could not show it by
+    // mistake. The editor only tells whether one is stored.
+    if (entry.field.kind == SettingsField::Secret) {
+        const bool stored = m_settings->isStored(entry.field.id);
+        static_cast<QLineEdit *>(entry.editor)
+            ->setPlaceholderText(stored ? tr("Stored value hidden; type a new one to replace it") : QString());
         return;
+    }
     const QString value = m_settings->getValue(entry.field.id);
     switch (entry.field.kind) {
     case SettingsField::Number:

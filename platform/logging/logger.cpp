@@ -1,6 +1,7 @@
 #include "logger.h"
 
 #include "appender.h"
+#include "cardnumbermask.h"
 #include "loggingevent.h"
 
 #include <QHash>
@@ -90,7 +91,8 @@ void Logger::log(Level level, const QString &message)
     const QList<QSharedPointer<Appender>> targets = appenders();
     if (targets.isEmpty())
         return;
-    const LoggingEvent event(m_name, level, message);
+    // No card number reaches a log, whoever wrote the message.
+    const LoggingEvent event(m_name, level, maskCardNumbers(message));
     for (const QSharedPointer<Appender> &appender : targets)
         appender->doAppend(event);
 }

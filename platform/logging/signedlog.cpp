@@ -1,5 +1,6 @@
 #include "signedlog.h"
 
+#include "cardnumbermask.h"
 #include "logger.h"
 #include "logmessage.h"
 
@@ -29,7 +30,8 @@ void SignedLog::error(const char *signature, const QString &text) const
 
 void SignedLog::write(Level level, const char *signature, const QString &text) const
 {
-    const QString message = logMessage(signature, text);
+    // The debug output is a log too: no card number goes there either.
+    const QString message = maskCardNumbers(logMessage(signature, text));
     Logger::logger(m_loggerName)->log(level, message);
     qDebug().noquote() << message;
 }

@@ -100,6 +100,17 @@ QString IniSetting::getValue(SettingKey::Id id) const
     return value.toString();
 }
 
+bool IniSetting::isStored(SettingKey::Id id) const
+{
+    const QString key = SettingKey::name(id);
+    if (key.isEmpty() || m_fileState != Usable)
+        return false;
+    const QVariant value = m_settings->value(key);
+    if (value.type() == QVariant::StringList)
+        return !value.toStringList().isEmpty();
+    return !value.toString().isEmpty();
+}
+
 bool IniSetting::storeValue(SettingKey::Id id, const QString &value)
 {
     const QString key = SettingKey::name(id);

@@ -42,6 +42,7 @@ public:
     static QString defaultValue(SettingKey::Id id);
 
     QString getValue(SettingKey::Id id) const override;
+    bool isStored(SettingKey::Id id) const override;
     // Emits changeLanguage when the interface language changes.
     bool storeValue(SettingKey::Id id, const QString &value) override;
     // The device and port settings, groups "devices" and "ports" of the same

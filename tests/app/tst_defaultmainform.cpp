@@ -21,6 +21,7 @@
 #include <support/fakehandler/fakehandler.h>
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,6 +126,12 @@ private slots:
     void cashReportFromCashBox();
     void encashmentDetailsPrint();
     void unprintedReceiptStaysUntilRead();
+    void errorNoticeTakesTheKeyboard_data();
+    void errorNoticeTakesTheKeyboard();
+    void cashBoxByTabAndByKey();
+    void enterOpensTheFocusedTile_data();
+    void enterOpensTheFocusedTile();
+    void escapeLeavesTheProvidersPage();
 
 private:
     void makeWindow();
@@ -254,7 +261,8 @@ void TestDefaultMainForm::treeAndSizes()
     for (int i = 0; i < names.size(); ++i) {
         auto* button = m_window->findChild<QToolButton*>(names.at(i));
         QVERIFY2(button, qPrintable(names.at(i)));
-        QCOMPARE(button->text(), texts.at(i));
+        // The name first; a greyed tile may say why below it.
+        QCOMPARE(button->text().section(QLatin1Char('\n'), 0, 0), texts.at(i));
         QCOMPARE(button->iconSize(), QSize(100, 100));
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
         QVERIFY(qobject_cast<ClickAnimationWidget*>(button->parentWidget()));
@@ -438,11 +446,17 @@ void TestDefaultMainForm::disabledServiceButtons()
         QVERIFY2(wrapper(name)->isEnabled(), name);
     QTest::keyClick(m_window.get(), Qt::Key_4, Qt::ControlModifier);
     QCOMPARE(calls(QStringLiteral("grantmoneytransfer")), QStringList());
+    // The greyed tile says why.
+    auto* grant = m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"));
+    QCOMPARE(grant->text(), QStringLiteral("Grant Money\nCash box is empty"));
+    QCOMPARE(grant->toolTip(), QStringLiteral("The cash box is empty: cash in first (Ctrl+0)"));
 
     // Cash arrives: the next refresh unlocks it.
     QVERIFY(m_db->registerCashIn(10, QStringLiteral("Inspector"), 0, operatorId) > 0);
     QVERIFY(QMetaObject::invokeMethod(m_application.data(), "onUpdateBalanceTimerTimeout"));
     QVERIFY(wrapper("toolButtonReceiveMoney")->isEnabled());
+    QCOMPARE(grant->text(), QStringLiteral("Grant Money"));
+    QVERIFY(grant->toolTip().isEmpty());
 }
 
 void TestDefaultMainForm::refusedProviderShowsError()
@@ -1007,6 +1021,119 @@ void TestDefaultMainForm::unprintedReceiptStaysUntilRead()
     QVERIFY(m_window->views().isEmpty());
     m_window->closeViews();
     QVERIFY(m_window->views().isEmpty());
+}
+
+void TestDefaultMainForm::errorNoticeTakesTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestDefaultMainForm::errorNoticeTakesTheKeyboard()
+{
+    QFETCH(int, key);
+    QVERIFY(storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId) > 0);
+    makeWindow();
+    // The providers page with a payment row of today's list in the keyboard.
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    m_window->findChild<PaymentStatusesWidget*>()->rows().first()->setFocus();
+
+    // A cash-in refused: the notice comes in place of the cash box.
+    QTest::keyClick(m_window.get(), Qt::Key_0, Qt::ControlModifier);
+    auto* form = top<CashBoxOperations>(*m_window);
+    QVERIFY(form);
+    emit form->showError(QStringLiteral("The cash box refused"));
+    auto* notice = top<DialogWidget>(*m_window);
+    QVERIFY(notice);
+    QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused);
+    QVERIFY2(notice->isAncestorOf(focused), focused->metaObject()->className());
+    QCOMPARE(focused->objectName(), QStringLiteral("pushButtonMain"));
+
+    // The key closes the notice and reaches nothing under it.
+    QTest::keyClick(focused, Qt::Key(key));
+    QTRY_VERIFY(m_window->views().isEmpty());
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
+    QCOMPARE(pages()->currentIndex(), 0);
+    QVERIFY(!top<PaymentTooltip>(*m_window));
+}
+
+void TestDefaultMainForm::cashBoxByTabAndByKey()
+{
+    makeWindow();
+    auto* figures = m_window->findChild<QFrame*>(QStringLiteral("balanceAmounts"));
+    QVERIFY(figures);
+    // Tab walks to the cash figures.
+    int tabs = 0;
+    while (QApplication::focusWidget() != figures && tabs < 80) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
+        ++tabs;
+    }
+    QCOMPARE(QApplication::focusWidget(), figures);
+    QTest::keyClick(figures, Qt::Key_Return);
+    QVERIFY(top<CashBoxOperations>(*m_window));
+    QCOMPARE(m_window->views().size(), 1);
+    emit top<CashBoxOperations>(*m_window)->hideForm();
+    QVERIFY(m_window->views().isEmpty());
+
+    // Ctrl+0 opens it from every page, but not a second time under itself.
+    QTest::keyClick(m_window.get(), Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(top<CashBoxOperations>(*m_window));
+    emit top<CashBoxOperations>(*m_window)->hideForm();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
+    QTest::keyClick(m_window.get(), Qt::Key_0, Qt::ControlModifier);
+    QVERIFY(top<CashBoxOperations>(*m_window));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(m_window->views().size(), 1);
+}
+
+void TestDefaultMainForm::enterOpensTheFocusedTile_data()
+{
+    QTest::addColumn<QString>("tile");
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("page");
+    QTest::newRow("bank transfer") << "toolButtonBankTransfer" << "banktransfer" << 0;
+    QTest::newRow("payment") << "toolButtonPayments" << "" << 1;
+    QTest::newRow("identification") << "toolButtonIdentification" << "identification" << 0;
+}
+
+void TestDefaultMainForm::enterOpensTheFocusedTile()
+{
+    QFETCH(QString, tile);
+    QFETCH(QString, scheme);
+    QFETCH(int, page);
+    makeWindow();
+    auto* button = m_window->findChild<QToolButton*>(tile);
+    button->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QTest::keyClick(button, Qt::Key_Return);
+    QCOMPARE(stackedWidget()->currentIndex(), page);
+    if (!scheme.isEmpty())
+        QCOMPARE(calls(scheme), QStringList{QStringLiteral("start")});
+    if (m_services.manager->currentProcess())
+        m_services.manager->stopCurrentProcess();
+}
+
+void TestDefaultMainForm::escapeLeavesTheProvidersPage()
+{
+    makeWindow();
+    QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
+    auto* tile = m_window->findChild<ProvidersWidget*>()->tiles().first();
+    tile->setFocus(Qt::TabFocusReason);
+
+    // Not from under a form laid over the window.
+    m_window->pushView(new QLabel(QStringLiteral("a form")), Qt::AlignCenter);
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QCOMPARE(stackedWidget()->currentIndex(), 1);
+    m_window->closeViews();
+
+    tile->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tile, Qt::Key_Escape);
+    QCOMPARE(stackedWidget()->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestDefaultMainForm)

@@ -291,6 +291,10 @@ void TestLogoDownloader::groupLogosFollowTheArchives()
     QCOMPARE(readFile(logoPath(QStringLiteral("2"))), picture(QStringLiteral("2")));
     QVERIFY(infos().contains(QStringLiteral("[void LogoDownloader::downloadFiles(QStringList&)]\n"
                                             "Starting downloading logos by url")));
+    // Writing a file is news, not an error.
+    const QString creating = QStringLiteral("[void LogoDownloader::saveFile(QString&, QByteArray&, bool)]\nCreating file ");
+    QVERIFY(!infos().filter(creating).isEmpty());
+    QVERIFY(errors().filter(QStringLiteral("Creating file")).isEmpty());
 }
 
 void TestLogoDownloader::failuresAreLoggedAndTheRunEnds()

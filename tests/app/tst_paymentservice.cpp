@@ -124,7 +124,7 @@ void TestPaymentService::init()
         const QSharedPointer<AbstractPaymentProcess> process = scheme(name);
         QVERIFY2(process, qPrintable(name));
         for (const char* property : {"calls", "startResult", "stopResult", "repeatResult", "duplicateResult",
-                                     "copyResult"})
+                                     "copyResult", "handOutResult"})
             process->setProperty(property, QVariant());
     }
     m_view.calls.clear();
@@ -172,6 +172,8 @@ void TestPaymentService::run(const QString& operation, qlonglong paymentId, qint
         m_service->makeCheckCopy(paymentId, userId, true);
     else if (operation == QLatin1String("copy"))
         m_service->makeCheckCopy(paymentId, userId, false);
+    else if (operation == QLatin1String("hand out"))
+        m_service->handOutPayOut(paymentId, userId);
     else
         QFAIL("unknown operation");
 }
@@ -368,6 +370,8 @@ void TestPaymentService::storedPaymentActions_data()
     QTest::newRow("copy") << "copy" << "beeline" << paid << "mts" << "copyRecipe %1 nonfiscal";
     QTest::newRow("copy of an inactive provider's payment") << "copy" << "closed" << paid << "default"
                                                             << "copyRecipe %1 nonfiscal";
+    // The scheme of a pay-out hands its cash out.
+    QTest::newRow("hand out") << "hand out" << "water" << paid << "default" << "handOutCash %1";
 }
 
 void TestPaymentService::storedPaymentActions()
@@ -412,7 +416,7 @@ void TestPaymentService::storedPaymentRefusals_data()
     const QString notFound = QStringLiteral("Payment with id %1 not found");
     const QString notActive = QStringLiteral("Provider not active for current user");
     const QString notSupported = QStringLiteral("Operation not supported for this payment");
-    for (const char* operation : {"retry", "duplicate", "return", "copy"}) {
+    for (const char* operation : {"retry", "duplicate", "return", "copy", "hand out"}) {
         QTest::addRow("%s of a missing payment", operation) << operation << "missing" << QString() << notFound << true;
         QTest::addRow("%s of another operator's payment", operation)
             << operation << "other operator" << QString() << notFound << true;
@@ -425,6 +429,8 @@ void TestPaymentService::storedPaymentRefusals_data()
     QTest::newRow("duplicate declined") << "duplicate" << "paid" << "default" << notSupported << false;
     QTest::newRow("return declined") << "return" << "paid" << "refund" << notSupported << false;
     QTest::newRow("copy declined") << "copy" << "paid" << "default" << notSupported << false;
+    // A scheme that pays nothing out.
+    QTest::newRow("hand out declined") << "hand out" << "paid" << "default" << notSupported << false;
 }
 
 void TestPaymentService::storedPaymentRefusals()
@@ -450,7 +456,7 @@ void TestPaymentService::storedPaymentRefusals()
     }
     QVERIFY(paymentId > 0);
     if (!declining.isEmpty()) {
-        for (const char* property : {"repeatResult", "duplicateResult", "copyResult"})
+        for (const char* property : {"repeatResult", "duplicateResult", "copyResult", "handOutResult"})
             scheme(declining)->setProperty(property, false);
     }
 

@@ -27,6 +27,7 @@ enum Command : quint8 {
     CheckPosition = 0x2B,
     AgentData = 0x2C,
     PaymentData = 0x2D,
+    Cut = 0x62,
     AddToBuffer = 0x64,
     PrintBuffer = 0x65
 };
@@ -57,9 +58,12 @@ class FiscalRecords : public TestSupport::FakeDatabase
 {
 public:
     QList<QList<qint64>> stored;
+    bool accepts = true;
 
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override
     {
+        if (!accepts)
+            return false;
         stored.append({ptId, userId, sessionNumber, documentNumber});
         return true;
     }
@@ -85,12 +89,20 @@ private slots:
     void closeAnswerAstrayReceiptStands_data();
     void closeAnswerAstrayReceiptStands();
     void refusedCloseStoresNoRecord();
+    void faultAtStep_data();
+    void faultAtStep();
+    void issuedButNotRecordedIsTold_data();
+    void issuedButNotRecordedIsTold();
+    void failedNoticeStaysOutOfNextReceipt();
     void failedTextLineCancelsCheck();
     void silentRegisterStopsAtFirstTimeOut();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
     void setAnswerWait(int msecs);
+    // A sale on a register that works: issued, recorded with the next
+    // document number, and its receipt holds its own lines only.
+    void nextSaleIsTrue();
 
     QTemporaryDir m_home;
     QSharedPointer<IniSetting> m_settings;
@@ -134,6 +146,7 @@ void PrintOnFaRegisterTest::init()
     });
     m_register->clearLog();
     m_records->stored.clear();
+    m_records->accepts = true;
 }
 
 void PrintOnFaRegisterTest::setAnswerWait(int msecs)
@@ -180,7 +193,7 @@ void PrintOnFaRegisterTest::saleReturn()
     QCOMPARE(notPrinted.count(), 0);
 
     QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, AddToBuffer, AddToBuffer,
-                                    AddToBuffer, CheckPosition, AgentData, PaymentData, CloseCheck}));
+                                    AddToBuffer, CheckPosition, AgentData, PaymentData, SessionInfo, CloseCheck}));
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(CheckPosition).first()).value(1079)), quint64(33333333));
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(PaymentData).first()).value(1031)), quint64(33333333));
     const QByteArray close = m_register->dataOf(CloseCheck).first();
@@ -214,20 +227,12 @@ void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands()
     QFETCH(Kit::Fault, fault);
     const int issued = m_register->state().documentNumber + 1;
     const int session = m_register->state().sessionNumber;
-    setAnswerWait(300);
+    setAnswerWait(600);
     m_register->injectFault(CloseCheck, fault);
-    // A late answer arrives while the register is waited for once more.
-    const QMetaObject::Connection late =
-        connect(m_printer.data(), &DeviceCore::AbstractDevice::logMessage, this, [this](const QString& line) {
-            if (line == QLatin1String("No answer yet, waiting for a late one"))
-                m_register->deliverLateAnswers();
-        });
-    QVERIFY(late);
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
-    disconnect(late);
 
     QCOMPARE(notPrinted.count(), 0);
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, session, issued}}));
@@ -292,6 +297,155 @@ void PrintOnFaRegisterTest::silentRegisterStopsAtFirstTimeOut()
              QStringLiteral("The receipt was not printed: the printer does not answer."));
     QCOMPARE(sent(), QList<quint8>{GetStatus});
     QVERIFY(m_records->stored.isEmpty());
+}
+
+void PrintOnFaRegisterTest::nextSaleIsTrue()
+{
+    const int issued = m_register->state().documentNumber + 1;
+    m_register->clearLog();
+    m_records->stored.clear();
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(m_records->stored,
+             (QList<QList<qint64>>{{paymentId, operatorId, m_register->state().sessionNumber, issued}}));
+    QCOMPARE(m_register->state().documentNumber, issued);
+    QCOMPARE(m_register->receipts(),
+             (QList<QList<QByteArray>>{{"City water", "Account: 123456", "Total: 19.99"}}));
+    QVERIFY(sent().count(Cancel) <= 1);
+}
+
+void PrintOnFaRegisterTest::faultAtStep_data()
+{
+    QTest::addColumn<quint8>("step");
+    QTest::addColumn<Kit::Fault>("fault");
+    QTest::addColumn<bool>("issued");
+    // What the sale sent after the request that met the fault.
+    QTest::addColumn<QList<quint8>>("after");
+    QTest::addColumn<QString>("message");
+
+    const QString stopped = QStringLiteral("The receipt was not printed: the fiscal register stopped answering.");
+    const QString notClosed =
+        QStringLiteral("The receipt was not printed: the fiscal register could not close the check.");
+    const QString notRegistered =
+        QStringLiteral("The receipt was not printed: the fiscal register could not register the sale.");
+    const QList<quint8> nothing;
+
+    const QList<QPair<quint8, const char*>> steps{
+        {CheckPosition, "item"}, {AgentData, "agent data"}, {PaymentData, "payment"}, {SessionInfo, "numbers"}};
+    for (const auto& step : steps) {
+        QTest::addRow("%s, late", step.second) << step.first << Kit::Fault::LateAnswer << false << nothing << stopped;
+        QTest::addRow("%s, power lost", step.second)
+            << step.first << Kit::Fault::PowerLost << false << nothing << stopped;
+    }
+    QTest::newRow("item, damaged") << quint8(CheckPosition) << Kit::Fault::DamagedAnswer << false
+                                   << QList<quint8>{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer,
+                                                    PrintBuffer, Cut}
+                                   << notRegistered;
+    QTest::newRow("numbers, damaged") << quint8(SessionInfo) << Kit::Fault::DamagedAnswer << true
+                                      << QList<quint8>{SessionInfo, CloseCheck} << QString();
+    QTest::newRow("numbers, a frame start in noise")
+        << quint8(SessionInfo) << Kit::Fault::MarkerInNoise << true << QList<quint8>{CloseCheck} << QString();
+    QTest::newRow("close, late") << quint8(CloseCheck) << Kit::Fault::LateAnswer << true << QList<quint8>{SessionInfo}
+                                 << QString();
+    QTest::newRow("close, lost") << quint8(CloseCheck) << Kit::Fault::LostAnswer << true << QList<quint8>{SessionInfo}
+                                 << QString();
+    QTest::newRow("close, damaged") << quint8(CloseCheck) << Kit::Fault::DamagedAnswer << true
+                                    << QList<quint8>{SessionInfo} << QString();
+    QTest::newRow("close, a frame start in noise") << quint8(CloseCheck) << Kit::Fault::MarkerInNoise << true << nothing
+                                                   << QString();
+    QTest::newRow("close, power lost") << quint8(CloseCheck) << Kit::Fault::PowerLost << false
+                                       << QList<quint8>{SessionInfo, Cancel, AddToBuffer, AddToBuffer, AddToBuffer,
+                                                        AddToBuffer, PrintBuffer, Cut}
+                                       << notClosed;
+}
+
+void PrintOnFaRegisterTest::faultAtStep()
+{
+    QFETCH(quint8, step);
+    QFETCH(Kit::Fault, fault);
+    QFETCH(bool, issued);
+    QFETCH(QList<quint8>, after);
+    QFETCH(QString, message);
+    const int lastDocument = m_register->state().documentNumber;
+    setAnswerWait(600);
+    m_register->injectFault(step, fault);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QStringList messages;
+    for (const QList<QVariant>& signal : notPrinted)
+        messages << signal.first().toString();
+    QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
+    const QList<quint8> commands = sent();
+    QCOMPARE(commands.mid(commands.indexOf(step, commands.indexOf(BeginCheck)) + 1), after);
+    if (issued) {
+        QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, lastDocument + 1}}));
+        QCOMPARE(m_register->receipts(),
+                 (QList<QList<QByteArray>>{{"City water", "Account: 123456", "Total: 19.99"}}));
+    } else {
+        QVERIFY(m_records->stored.isEmpty());
+        QVERIFY(m_register->receipts().isEmpty());
+    }
+    QCOMPARE(m_register->state().documentNumber, lastDocument + (issued ? 1 : 0));
+
+    // What came late or was left open does not touch the next customer's sale.
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::issuedButNotRecordedIsTold_data()
+{
+    QTest::addColumn<int>("damagedNumbers");
+    QTest::addColumn<bool>("databaseAccepts");
+    // Before the close, by the print service and the register, and after it.
+    QTest::newRow("numbers never read") << 3 << true;
+    QTest::newRow("database refuses") << 0 << false;
+}
+
+void PrintOnFaRegisterTest::issuedButNotRecordedIsTold()
+{
+    QFETCH(int, damagedNumbers);
+    QFETCH(bool, databaseAccepts);
+    const int lastDocument = m_register->state().documentNumber;
+    for (int i = 0; i < damagedNumbers; ++i)
+        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    m_records->accepts = databaseAccepts;
+    setAnswerWait(600);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(m_register->state().documentNumber, lastDocument + 1);
+    QVERIFY(m_records->stored.isEmpty());
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The fiscal check of payment 77 was issued but could not be recorded with the payment: "
+                            "do not register the payment on the fiscal register again."));
+    QCOMPARE(sent().count(SessionInfo), qMax(damagedNumbers, 1));
+}
+
+void PrintOnFaRegisterTest::failedNoticeStaysOutOfNextReceipt()
+{
+    // The close and the notice after the cancel both meet a printer that is
+    // not ready.
+    m_register->script(CloseCheck, Kit::Reply::error(64));
+    m_register->script(PrintBuffer, Kit::Reply::error(64));
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QVERIFY(m_records->stored.isEmpty());
+    QCOMPARE(sent().count(Cancel), 1);
+    nextSaleIsTrue();
+    QVERIFY(sent().indexOf(PrintBuffer) < sent().indexOf(BeginCheck));
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

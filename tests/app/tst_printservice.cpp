@@ -189,6 +189,9 @@ void TestPrintService::fiscalStepFails_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("errors");
     QTest::addColumn<bool>("stored");
+    // The register closed the check: a report then says that it was not
+    // recorded (%1 the payment).
+    QTest::addColumn<bool>("closed");
     QTest::addColumn<QString>("report");
 
     const QString open = QStringLiteral("openCheck sale");
@@ -205,38 +208,46 @@ void TestPrintService::fiscalStepFails_data()
     // The device layer tries to repair the register before it gives up.
     QTest::newRow("open check") << true << "openCheck"
                                 << QStringList{open, QStringLiteral("newDocument"), open} << QStringList() << false
-                                << "the fiscal register could not open a check";
+                                << false << "the fiscal register could not open a check";
     // A step that fails inside the check cancels it: no check is left open.
     QTest::newRow("print") << true << "printString" << QStringList{open, wrap, print, cancel}
-                           << QStringList{QStringLiteral("fiscalPrinter->print error")} << false << "printer error";
+                           << QStringList{QStringLiteral("fiscalPrinter->print error")} << false << false
+                           << "printer error";
     QTest::newRow("registration") << true << "registration" << QStringList{open, wrap, print, registration, cancel}
                                   << QStringList{QStringLiteral("fiscalPrinter->registration error")} << false
-                                  << saleNotRegistered;
+                                  << false << saleNotRegistered;
     QTest::newRow("customer contact goes on")
         << true << "setCustomerEmailOrPhone" << QStringList{open, wrap, print, registration, phone, payment, info, close}
-        << QStringList{QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error")} << true << QString();
+        << QStringList{QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error")} << true << true << QString();
     QTest::newRow("payment") << true << "payment"
                              << QStringList{open, wrap, print, registration, phone, payment, cancel}
                              << QStringList{QStringLiteral("fiscalPrinter->payment error")} << false
-                             << saleNotRegistered;
+                             << false << saleNotRegistered;
+    // The numbers are read again after the close; a check whose numbers
+    // are not known is issued, yet not recorded, and the operator is told.
     QTest::newRow("check info still closes")
-        << true << "getCheckInfo" << QStringList{open, wrap, print, registration, phone, payment, info, close}
-        << QStringList{QStringLiteral("fiscalPrinter->getCheckInfo error")} << false << QString();
+        << true << "getCheckInfo" << QStringList{open, wrap, print, registration, phone, payment, info, close, info}
+        << QStringList{QStringLiteral("fiscalPrinter->getCheckInfo error"),
+                       QStringLiteral("fiscalPrinter->getCheckInfo error after the close"),
+                       QStringLiteral("Fiscal check of payment %1 issued but not recorded")}
+        << false << true
+        << "The fiscal check of payment %1 was issued but could not be recorded with the payment: "
+           "do not register the payment on the fiscal register again.";
     // The numbers read before the close name no document when it failed.
     QTest::newRow("close") << true << "closeCheck"
                            << QStringList{open, wrap, print, registration, phone, payment, info, close, cancel}
                            << QStringList{QStringLiteral("fiscalPrinter->closeCheck error")} << false
-                           << "the fiscal register could not close the check";
+                           << false << "the fiscal register could not close the check";
     QTest::newRow("close, cancel refused too")
         << true << "closeCheck,cancelCheck"
         << QStringList{open, wrap, print, registration, phone, payment, info, close, cancel}
         << QStringList{QStringLiteral("fiscalPrinter->closeCheck error"), QStringLiteral("fiscalPrinter->cancelCheck error")}
-        << false << "the fiscal register could not close the check";
+        << false << false << "the fiscal register could not close the check";
     QTest::newRow("return") << false << "returnAmount"
                             << QStringList{QStringLiteral("openCheck return"), wrap, print,
                                            QStringLiteral("returnAmount City water 150.00 1"), cancel}
                             << QStringList{QStringLiteral("fiscalPrinter->returnAmount error")} << false
-                            << "the fiscal register could not register the return";
+                            << false << "the fiscal register could not register the return";
 }
 
 void TestPrintService::fiscalStepFails()
@@ -246,6 +257,7 @@ void TestPrintService::fiscalStepFails()
     QFETCH(QStringList, calls);
     QFETCH(QStringList, errors);
     QFETCH(bool, stored);
+    QFETCH(bool, closed);
     QFETCH(QString, report);
 
     static qint64 paymentId = 200;
@@ -263,16 +275,21 @@ void TestPrintService::fiscalStepFails()
     service.printReceipt(receipt);
 
     QCOMPARE(fiscal->calls, QStringList{QStringLiteral("queryPrinterState")} + calls);
-    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(errors));
+    QStringList errorLines;
+    for (const QString& error : qAsConst(errors))
+        errorLines << (error.contains(QLatin1String("%1")) ? error.arg(paymentId) : error);
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(errorLines));
     QCOMPARE(fiscalRecord(paymentId), stored);
-    const QStringList expectedReports = report.isEmpty() ? QStringList() : QStringList{notPrinted.arg(report)};
+    const QStringList expectedReports = report.isEmpty() ? QStringList()
+                                        : closed         ? QStringList{report.arg(paymentId)}
+                                                         : QStringList{notPrinted.arg(report)};
     QStringList reported;
     for (const QList<QVariant>& emission : qAsConst(reports))
         reported << emission.first().toString();
     QCOMPARE(reported, expectedReports);
     // A sale whose check was closed says so, whatever failed before.
     const QString success = QStringLiteral("Selling successfully completed for provider: City water, with amount: 150.00");
-    QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).contains(logged(success)), sale && report.isEmpty());
+    QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).contains(logged(success)), sale && closed);
 }
 
 void TestPrintService::amountsReachRegisterInCents_data()

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QPixmap>
 #include <QtTest>
 
 using namespace ZipTools;
@@ -133,6 +134,8 @@ void TestUpdateProviderProcess::commandsOneAfterAnotherThenLogos()
     QCOMPARE(m_process->currentWidget(), form);
     QCOMPARE(form->title(), QStringLiteral("Updating a provider list"));
     QCOMPARE(form->text(), QStringLiteral("Please wait. Updating a provider list."));
+    // A wait shows the wait icon, not the error one.
+    QCOMPARE(form->icon().toImage(), QPixmap(QStringLiteral(":/wait.png")).toImage());
     QVERIFY(!form->isCloseEnabled());
     QVERIFY(form->isWaitTimeoutPending());
     QCOMPARE(m_handler->listeners(), 1);

@@ -336,8 +336,9 @@ void TestCheckOrdalis::failedCheckShowsTheError_data()
     QTest::newRow("validity not a boolean")
         << FakeCheckService::json(R"([{"passportNumber":"4510123456","isInvalid":"false"}])")
         << FakeCheckService::json(noBankrupt) << "The service did not tell whether the passport is valid";
+    // A page in place of the answer: its words, neither its tags nor its script.
     QTest::newRow("HTML page with status 200") << FakeCheckService::json(validPassport) << FakeCheckService::html(page)
-                                               << QString::fromLatin1(page);
+                                               << "Maintenance";
 }
 
 void TestCheckOrdalis::failedCheckShowsTheError()
@@ -355,7 +356,7 @@ void TestCheckOrdalis::failedCheckShowsTheError()
     QCOMPARE(form->title(), QStringLiteral("Error"));
     QCOMPARE(offeredButtons(form), (QStringList{"Close", "Back", "Skip", "close"}));
     QCOMPARE(form->text(), message);
-    // A page from the service shows as its source text.
+    // Whatever the service sent is never read as markup.
     QCOMPARE(form->getTextLabel()->textFormat(), Qt::PlainText);
     QVERIFY(!form->icon().isNull());
     QCOMPARE(m_host->shown.size(), 2);

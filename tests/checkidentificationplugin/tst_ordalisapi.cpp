@@ -187,7 +187,7 @@ void TestOrdalisApi::repliesAsTheServiceAnswers_data()
 
     const QString passport = FakeCheckService::passport;
     const QString bankruptcy = FakeCheckService::bankruptcy;
-    const QByteArray page = "<html><body><h1>Service is down</h1></body></html>";
+    const QByteArray page = "<html><body><h1>Service is down</h1><p>Try again <b>later</b></p></body></html>";
     const QString unknownValidity = QStringLiteral("failed: The service did not tell whether the passport is valid");
 
     QTest::newRow("valid passport") << passport
@@ -219,8 +219,9 @@ void TestOrdalisApi::repliesAsTheServiceAnswers_data()
                                          << "failed: Data no found" << false;
     QTest::newRow("passport, empty body") << passport << FakeCheckService::emptyBody() << "failed: Empty response"
                                           << true;
+    // A page in place of the answer is told by its words, without its tags.
     QTest::newRow("passport, HTML page with status 200")
-        << passport << FakeCheckService::html(page) << "failed: " + QString::fromLatin1(page) << false;
+        << passport << FakeCheckService::html(page) << "failed: Service is down Try again later" << false;
 
     QTest::newRow("no bankrupt") << bankruptcy << FakeCheckService::json("[]") << "records: " << false;
     QTest::newRow("two bankrupts")
@@ -363,7 +364,7 @@ void TestOrdalisApi::noQueryInTextsOrLogs_data()
                                       .arg("fizBankr", "q=" + QString::fromLatin1(encoded(QStringLiteral("Иванов")))
                                                            + "+Ivan++1980-02-01")
                                       .toUtf8())
-        << "<html><body>Bad request: /ordalis/";
+        << "Bad request: /ordalis/";
     QTest::newRow("answered") << FakeCheckService::json(R"([{"passportNumber":"4510 123456","isInvalid":false}])")
                               << FakeCheckService::json(
                                      R"([{"inn":"7701","snils":"1","fio":"Иванов Ivan","birthDate":"1980-02-01","date":"2020"}])")

@@ -176,7 +176,8 @@ void TestCheckVelmont::checkThenPay()
     // The identity check's answers fill the fields of those names.
     PaymentFieldListView* fields = form->paymentFieldListView();
     QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
-    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(), QStringLiteral("1980-05-17"));
+    // A date reads as the operator types one, not in the machine's form.
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(), QStringLiteral("17.05.1980"));
     QCOMPARE(form->commissionText(), QString());
     QCOMPARE(form->buttonText(), QStringLiteral("Proceed"));
 

@@ -239,33 +239,47 @@ void TestUtillity::cardMaskForPayment()
     QCOMPARE(payment.attributes.at(0).value, QString("427638******5678"));
 }
 
+// As many "*" as the value had characters.
+static QString hidden(const QString& value)
+{
+    return QString(value.size(), QLatin1Char('*'));
+}
+
 void TestUtillity::voucherMask_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("masked");
     const QString pin = "{\"PIN\":\"7314-0052\",\"expire\":\"2027-01-31\"}";
     QTest::newRow("voucher") << "<parameters><parameter name=\"voucher\">" + pin + "</parameter></parameters>"
-                             << "<parameters><parameter name=\"voucher\">*****</parameter></parameters>";
+                             << "<parameters><parameter name=\"voucher\">" + hidden(pin) + "</parameter></parameters>";
     QTest::newRow("name in capitals, more attributes")
         << "<parameter type=\"json\" name='VOUCHER'>\n" + pin + "\n</parameter >"
-        << "<parameter type=\"json\" name='VOUCHER'>*****</parameter >";
+        << "<parameter type=\"json\" name='VOUCHER'>" + hidden("\n" + pin + "\n") + "</parameter >";
+    // What a value is decides, not its name: every parameter is the client's.
     QTest::newRow("two vouchers, one other parameter")
         << "<parameter name=\"voucher\">" + pin + "</parameter><parameter name=\"account\">916</parameter>"
                "<parameter name=\"voucher\">" + pin + "</parameter>"
-        << "<parameter name=\"voucher\">*****</parameter><parameter name=\"account\">916</parameter>"
-           "<parameter name=\"voucher\">*****</parameter>";
+        << "<parameter name=\"voucher\">" + hidden(pin) + "</parameter><parameter name=\"account\">***</parameter>"
+               "<parameter name=\"voucher\">" + hidden(pin) + "</parameter>";
     QTest::newRow("empty voucher leaves the next parameter")
         << "<parameter name=\"voucher\"/><parameter name=\"account\">916</parameter>"
-        << "<parameter name=\"voucher\"/><parameter name=\"account\">916</parameter>";
+        << "<parameter name=\"voucher\"/><parameter name=\"account\">***</parameter>";
     QTest::newRow("other names") << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>"
-                                 << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>";
+                                 << "<parameter name=\"vouchers\">*</parameter><parameter rename=\"voucher\">*</parameter>";
     // Electricity tokens are one-time codes as well.
     const QString token = "{\"Token\":\"56473829104857362910\",\"Units\":\"112.4\"}";
     QTest::newRow("tokens of a vend")
         << "<parameter name=\"Token\">" + token + "</parameter><parameter name=\"TokenSMS\">5647 3829 1048 5736 2910"
            "</parameter><parameter name=\"TokenCount\">1</parameter>"
-        << "<parameter name=\"Token\">*****</parameter><parameter name=\"TokenSMS\">*****</parameter>"
-           "<parameter name=\"TokenCount\">1</parameter>";
+        << "<parameter name=\"Token\">" + hidden(token) + "</parameter><parameter name=\"TokenSMS\">"
+               + hidden("5647 3829 1048 5736 2910") + "</parameter><parameter name=\"TokenCount\">*</parameter>";
+    // A card number keeps its first six and last four digits wherever it stands.
+    QTest::newRow("card number in a text")
+        << "<error>card 4111 1111 1111 1111 refused, order 12 5500000000000004</error>"
+        << "<error>card 4111 11** **** 1111 refused, order 12 550000******0004</error>";
+    QTest::newRow("no card: check digit wrong, too short")
+        << "<error>4111111111111112 and 411111111111</error>"
+        << "<error>4111111111111112 and 411111111111</error>";
 }
 
 void TestUtillity::voucherMask()
@@ -325,20 +339,21 @@ void TestUtillity::voucherMaskedInLogCopies_data()
     QTest::addColumn<QString>("masked");
     const QString pin = QStringLiteral("{&quot;pin&quot;:&quot;8472 9163&quot;}");
     QTest::newRow("lower case") << QStringLiteral("<parameter name=\"voucher\">%1</parameter>").arg(pin)
-                                << QStringLiteral("<parameter name=\"voucher\">*****</parameter>");
+                                << QStringLiteral("<parameter name=\"voucher\">%1</parameter>").arg(hidden(pin));
     QTest::newRow("any letter case, single quotes")
         << QStringLiteral("<Parameter name='VOUCHER'>%1</Parameter>").arg(pin)
-        << QStringLiteral("<Parameter name='VOUCHER'>*****</Parameter>");
+        << QStringLiteral("<Parameter name='VOUCHER'>%1</Parameter>").arg(hidden(pin));
     QTest::newRow("beside other parameters")
         << QStringLiteral("<parameters><parameter name=\"expire\">2030</parameter>"
                           "<parameter name=\"Voucher\">%1\n%1</parameter><parameter name=\"face\">100</parameter>"
                           "</parameters>")
                .arg(pin)
-        << QStringLiteral("<parameters><parameter name=\"expire\">2030</parameter>"
-                          "<parameter name=\"Voucher\">*****</parameter><parameter name=\"face\">100</parameter>"
-                          "</parameters>");
-    QTest::newRow("another parameter") << QStringLiteral("<parameter name=\"vouchers\">5</parameter>")
-                                       << QStringLiteral("<parameter name=\"vouchers\">5</parameter>");
+        << QStringLiteral("<parameters><parameter name=\"expire\">****</parameter>"
+                          "<parameter name=\"Voucher\">%1</parameter><parameter name=\"face\">***</parameter>"
+                          "</parameters>")
+               .arg(hidden(pin + "\n" + pin));
+    QTest::newRow("a value attribute") << QStringLiteral("<parameter name=\"client\" value=\"Volkov A.\"/>")
+                                       << QStringLiteral("<parameter name=\"client\" value=\"*********\"/>");
 }
 
 void TestUtillity::voucherMaskedInLogCopies()
@@ -355,31 +370,32 @@ void TestUtillity::personalDataMaskedInLogCopies_data()
 
     QTest::newRow("money transfers found")
         << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
-           "<recipient Fname=\"Ivan\" Mname=\"Sergeevich\" Lname=\"O'Brien\" Birthday=\"1980-02-01\">"
+           "<recipient Fname=\"Ivan\" Mname=\"Sergeevich\" Lname=\"O'Brien\" Birthday=\"1980-02-01\" Inn=\"7707083893\">"
            "<attribute type=\"DocumentNumber\" value=\"4510 123456\" title=\"Number\"/></recipient>"
            "</moneyTransfer></moneyTransfers>"
         << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
-           "<recipient Fname=\"*****\" Mname=\"*****\" Lname=\"*****\" Birthday=\"*****\">"
-           "<attribute type=\"DocumentNumber\" value=\"*****\" title=\"Number\"/></recipient>"
+           "<recipient Fname=\"****\" Mname=\"**********\" Lname=\"*******\" Birthday=\"**********\" Inn=\"**********\">"
+           "<attribute type=\"DocumentNumber\" value=\"***********\" title=\"Number\"/></recipient>"
            "</moneyTransfer></moneyTransfers>";
     QTest::newRow("identification")
         << "<identification><person><field name=\"lname\">Petrova</field><field name=\"doc\">4510 123456</field>"
            "<field name=\"note\"></field></person></identification><balance>10</balance>"
-        << "<identification><person><field name=\"lname\">*****</field><field name=\"doc\">*****</field>"
+        << "<identification><person><field name=\"lname\">*******</field><field name=\"doc\">***********</field>"
            "<field name=\"note\"></field></person></identification><balance>10</balance>";
     QTest::newRow("person search")
         << "<findperson phone='79161234567'/><findperson><person id=\"P-1\" firstname=\"Anna\" lastname=\"Petrova\" "
            "phone=\"79161234567\"/></findperson>"
-        << "<findperson phone='*****'/><findperson><person id=\"P-1\" firstname=\"*****\" lastname=\"*****\" "
-           "phone=\"*****\"/></findperson>";
+        << "<findperson phone='***********'/><findperson><person id=\"P-1\" firstname=\"****\" lastname=\"*******\" "
+           "phone=\"***********\"/></findperson>";
+    // Every payment field is the client's, whatever it is called.
     QTest::newRow("payment fields")
         << "<field name=\"account\">40817810</field><field name=\"FName\">Anna</field><field name=\"passport\">4510"
-           "</field><field name=\"birthDate\">1980-02-01</field><field name=\"phone\">79161234567</field>"
-        << "<field name=\"account\">40817810</field><field name=\"FName\">*****</field><field name=\"passport\">*****"
-           "</field><field name=\"birthDate\">*****</field><field name=\"phone\">*****</field>";
-    QTest::newRow("nothing personal")
-        << "<payment id=\"7\"><field name=\"account\">916</field></payment><parameter name=\"value\">5</parameter>"
-        << "<payment id=\"7\"><field name=\"account\">916</field></payment><parameter name=\"value\">5</parameter>";
+           "</field><field name=\"birthDate\">1980-02-01</field><field name=\"dogovor_date\">15.03.2021</field>"
+        << "<field name=\"account\">********</field><field name=\"FName\">****</field><field name=\"passport\">****"
+           "</field><field name=\"birthDate\">**********</field><field name=\"dogovor_date\">**********</field>";
+    QTest::newRow("nothing of a client")
+        << "<payment id=\"7\" amount=\"100.00\"><field name=\"account\"/></payment><balance>10</balance>"
+        << "<payment id=\"7\" amount=\"100.00\"><field name=\"account\"/></payment><balance>10</balance>";
 }
 
 void TestUtillity::personalDataMaskedInLogCopies()

@@ -687,7 +687,9 @@ void TestSqliteWrkCash::movementKinds()
     QList<int> kinds;
     for (const CashOperation &operation : list)
         kinds.prepend(operation.operationType);
-    QCOMPARE(kinds, QList<int>({4, 2, 0, 1, 1, 0, 5}));
+    // Each kind moves cash one way: the pay-out is a transfer paid out, the
+    // refund a refund.
+    QCOMPARE(kinds, QList<int>({4, 2, 0, 3, 1, 0, 5}));
     QCOMPARE(list.first().encId, 1LL);
     QCOMPARE(list.first().amount, 1065.0);
     QVERIFY(!list.first().toBox);

@@ -189,10 +189,6 @@ void TestSqliteWrkCashFlow::randomDayKeepsEveryCent()
             if (m_payments.isEmpty())
                 continue;
             StoredPayment &payment = m_payments[int(m_random.bounded(m_payments.size()))];
-            // Refunds of created transfers would count as cash in in the
-            // reports' totals below.
-            if (payment.providerId == "create")
-                continue;
             if (!payment.refunded) {
                 QVERIFY(m_wrk->changePaymentState(payment.ptId, PaymentStateCode::PsPayError,
                                                   PaymentResultCode::WrongAccount, "Wrong account", payment.userId));

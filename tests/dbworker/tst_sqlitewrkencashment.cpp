@@ -43,6 +43,7 @@ private slots:
     void currentStateOfAnEmptyBox();
     void statisticByOperatorAndKind();
     void moneyTransfersAndRepeats();
+    void refundTakesItsCommissionBack();
     void cashInAtTheEndOfAStoredPeriod();
     void otherOperatorsAmount();
     void failedQueriesLeaveDefaults();
@@ -254,18 +255,70 @@ void TestSqliteWrkEncashment::moneyTransfersAndRepeats()
     QCOMPARE(m_wrk->pay("create", 300, 5, 4), 1LL);
     QCOMPARE(m_wrk->pay("grant", 1, 5, 0, {serviceField("amount", "250")}), 2LL);
     QCOMPARE(m_wrk->pay("prv", 80, 5, 1), 3LL);
-    // A repeat brings no cash; one that has a movement anyway counts
-    // nowhere, nor does its commission.
+    // A repeat brings no cash of its own; one that has a movement anyway
+    // counts like every movement, its commission too, so that the figures
+    // add up to the box.
     const qlonglong repeat = m_wrk->pay("prv", 80, 5, 1, {}, 3, 5);
     QCOMPARE(repeat, 4LL);
     QVERIFY(m_wrk->registerCashOperation(80, true, repeat, 0, 0, 5) > 0);
-    // A cash-in of a pay-out provider's payment still counts as a pay-out.
+    // Cash into the box for a pay-out provider's payment is cash taken, not
+    // a pay-out; a refund of a transfer sent is a refund. Each kind moves
+    // cash one way.
     QVERIFY(m_wrk->registerCashOperation(10, true, 2, 0, 0, 5) > 0);
+    QVERIFY(m_wrk->registerCashOperation(300, false, 1, 0, 0, 5) > 0);
 
     const Encashment current = m_wrk->getEncashmentInfoForCurrentState(true);
-    QCOMPARE(itemsOf(current.statistic, 5), QStringList({"0|1|80", "2|1|300", "3|2|260", "4|1|1000"}));
-    QCOMPARE(current.commission, 5.0);
+    QCOMPARE(itemsOf(current.statistic, 5), QStringList({"0|3|170", "1|1|300", "2|1|300", "3|1|250", "4|1|1000"}));
+    // The transfer sent was refunded with its commission.
+    QCOMPARE(current.commission, 2.0);
     QCOMPARE(current.maxPtId, 4LL);
+    QCOMPARE(current.amount, 1000 + 300 - 250 + 80 + 80 + 10 - 300.0);
+}
+
+void TestSqliteWrkEncashment::refundTakesItsCommissionBack()
+{
+    m_wrk->setSchemes("prv", {"default"});
+    m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+    Rate foreign;
+    foreign.dealerRate = 2;
+    m_wrk->setSchemes("fx", {"default"});
+    m_wrk->setRate("fx", foreign);
+    cashIns({6000}, 5);
+    QCOMPARE(m_wrk->pay("prv", 2000, 5, 677.43), 1LL);
+    QCOMPARE(m_wrk->pay("prv", 100.99, 5, 0.99), 2LL);
+    QCOMPARE(m_wrk->pay("fx", 50.5, 5, 0.5), 3LL);
+    QCOMPARE(m_wrk->pay("grant", 1, 5, 0, {serviceField("amount", "5000")}), 4LL);
+
+    // The payment of 100.99 goes back whole, commission and all.
+    Payment refund;
+    refund.ptId = 2;
+    refund.userId = 5;
+    refund.amount = 100.99;
+    refund.provider.providerId = "prv";
+    refund.provider.rate = m_wrk->getRate("prv", 5);
+    QVERIFY(m_wrk->changePaymentState(2, PaymentStateCode::PsPayError, PaymentResultCode::WrongAccount, "x", 5));
+    QVERIFY(m_wrk->registerPaymentCash(refund));
+    m_db->clearLog();
+
+    // The commission that stays is that of the payments kept, in the dealer
+    // currency like the box: 677.43 and 1.00.
+    const Encashment current = m_wrk->getEncashmentInfoForCurrentState(true);
+    QCOMPARE(current.commission, 678.43);
+    QCOMPARE(itemsOf(current.statistic, 5), QStringList({"0|3|2201.99", "1|1|100.99", "3|1|5000", "4|1|6000"}));
+
+    // The movement list counts the same movements the same way.
+    const QDateTime today = QDateTime::currentDateTime();
+    QMap<int, QPair<int, qint64>> listed;
+    for (const CashOperation &operation : m_wrk->getCashOperations(today, today)) {
+        ++listed[operation.operationType].first;
+        listed[operation.operationType].second += Utillity::toCents(operation.amount);
+    }
+    for (const StatisticItem &item : current.statistic.items(5)) {
+        QCOMPARE(listed.value(item.type).first, item.count);
+        QCOMPARE(listed.value(item.type).second, Utillity::toCents(item.amount));
+    }
+    QCOMPARE(listed.size(), current.statistic.items(5).size());
+    QVERIFY(m_db->lines().isEmpty());
 }
 
 void TestSqliteWrkEncashment::cashInAtTheEndOfAStoredPeriod()
@@ -325,11 +378,8 @@ void TestSqliteWrkEncashment::failedQueriesLeaveDefaults()
     QStringList texts;
     for (const QString &line : m_db->messages(Log4Qt::Level::ERROR_INT))
         texts.append(line.section(QLatin1Char('\n'), 1).section(QLatin1Char(':'), 0, 0));
-    QCOMPARE(texts, QStringList({"Error find max encashment Id", "Error find max id",
-                                 "Error find payment operations in cashbox",
-                                 "Error find sum in cashbox for sitMoneyAdded", "Error find getAmountInCashBox",
-                                 "Error find min max ptId", "Error find min max operationId",
-                                 "Error find amount other users", "Error find commission"}));
+    QCOMPARE(texts, QStringList({"Error find max encashment Id", "Error find max id", "Error find getAmountInCashBox",
+                                 "Error find cash operations"}));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkEncashment)

@@ -104,6 +104,8 @@ private slots:
     void notEnoughMoneyStoresNothing();
     void payNeedsAcceptableAmounts();
     void receiptPlaceholders();
+    void receiptFiguresAddUp_data();
+    void receiptFiguresAddUp();
     void imageFields();
     void prefilledFieldsAndDuplicate();
 
@@ -315,7 +317,7 @@ void TestDravikScheme::confirmationPage()
     QCOMPARE(page->buttonText(), QStringLiteral("Pay"));
     QCOMPARE(page->leftButtonText(), QStringLiteral("Back"));
     // The first letter is the Cyrillic Er.
-    QCOMPARE(page->rightButtonText(), QStringLiteral("\u0420ayment 60 rub"));
+    QCOMPARE(page->rightButtonText(), QStringLiteral("\u0420ayment 60.00 rub"));
     QVERIFY(page->rightButtonIsVisible());
     QVERIFY(page->closeButtonIsVisible());
     QCOMPARE(page->secondButtonIsVisible(), offered);
@@ -700,6 +702,62 @@ void TestDravikScheme::receiptPlaceholders()
     copy.commission = 2;
     QVERIFY(m_run->scheme->copyRecipe(copy, false));
     QVERIFY(m_receipts->plainTexts().last().contains(QStringLiteral("code=Receipt code: K-9\n\n")));
+}
+
+void TestDravikScheme::receiptFiguresAddUp_data()
+{
+    QTest::addColumn<double>("dealerRate");
+    QTest::addColumn<double>("deal");
+    QTest::newRow("rate 1") << 1.0 << 100.0;
+    // Converted back from the gateway currency the figures fall between
+    // cents: each is rounded through cents once, and the to-pay figure is
+    // what the other two leave.
+    QTest::newRow("rate 0.7") << 0.7 << 100.0;
+    QTest::newRow("rate 1.37") << 1.37 << 333.33;
+}
+
+void TestDravikScheme::receiptFiguresAddUp()
+{
+    QFETCH(double, dealerRate);
+    QFETCH(double, deal);
+    QSaveFile file(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/p100_check_payment.tmp")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%%amountNum%%|%%commissionNum%%|%%toPayNum%%");
+    QVERIFY(file.commit());
+    Provider provider = dealProvider();
+    provider.commission.percent = 2;
+    provider.rate.dealerRate = dealerRate;
+    raiseBalance();
+
+    SplitPaymentWidget* amounts = amountPage(provider, QStringLiteral("4561261212345467"));
+    QVERIFY(amounts);
+    amounts->dealAmountSpinBox()->setValue(deal);
+    emit amounts->buttonClicked();
+    emit current<DialogWidget>()->buttonClicked();
+
+    QCOMPARE(m_receipts->fiscalTexts().size(), 1);
+    const QStringList figures = m_receipts->fiscalTexts().first().split(QLatin1Char('|'));
+    QCOMPARE(figures.size(), 3);
+    // A copy prints the stored figures, kept in the gateway currency to the
+    // cent: the receipt converts amount and commission with the rate, each
+    // rounded to cents once, and the to-pay figure is what the other two
+    // leave.
+    const QString row = m_run->fixture.payments().value(1);
+    Payment copy;
+    copy.ptId = 2;
+    copy.userId = operatorId;
+    copy.commission = row.section(QLatin1Char('|'), 4, 4).toDouble();
+    copy.amount = row.section(QLatin1Char('|'), 3, 3).toDouble() + copy.commission;
+    QVERIFY2(copy.amount > copy.commission, qPrintable(row));
+    QVERIFY(m_run->scheme->copyRecipe(copy, false));
+    const QStringList copied = m_receipts->plainTexts().last().split(QLatin1Char('|'));
+    QCOMPARE(copied.size(), 3);
+    QCOMPARE(copied.at(0), Utillity::toAmountText(copy.amount * dealerRate));
+    QCOMPARE(copied.at(1), Utillity::toAmountText(copy.commission * dealerRate));
+    for (const QStringList& printed : {figures, copied}) {
+        QCOMPARE(Utillity::toCents(printed.at(0).toDouble()),
+                 Utillity::toCents(printed.at(1).toDouble()) + Utillity::toCents(printed.at(2).toDouble()));
+    }
 }
 
 void TestDravikScheme::imageFields()

@@ -190,6 +190,8 @@ void TestElectrocityScheme::wholeRoad()
     AbstractPaymentFieldView* accountView = pay->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"));
     QCOMPARE(accountView->value(), account);
     QVERIFY(accountView->isReadOnly());
+    // Greyed as the checked fields of the default scheme.
+    QVERIFY(!accountView->isEnabled());
     const QList<LabelFieldView*> rows = pay->paymentFieldListView()->findChildren<LabelFieldView*>();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first()->caption(), QStringLiteral("Arrears"));

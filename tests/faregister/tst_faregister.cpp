@@ -1,6 +1,7 @@
 #include "registerfixture.h"
 
 #include <portcore/activexport.h>
+#include <portcore/qserialportwrapper.h>
 
 #include <termios.h>
 
@@ -8,6 +9,25 @@ using Reply = SimulatedKitRegister::Reply;
 using Printer = DeviceCore::PrinterDevice;
 
 namespace {
+
+// A rule that sends the command.
+KIT::KitRule* ruleFor(quint8 command)
+{
+    switch (command) {
+    case 0x01:
+        return new KIT::KKTStatusRule;
+    case 0x08:
+        return new KIT::FiscalStatusRule;
+    case 0x10:
+        return new KIT::CancelDocumentRule;
+    case 0x20:
+        return new KIT::SessionInfoRule;
+    case 0x24:
+        return new KIT::CloseCheckRule(10, 1, QString());
+    default:
+        return nullptr;
+    }
+}
 
 // A model name whose answer frame carries the byte in its length or CRC.
 QByteArray modelNameWithByteInFrame(char byte)
@@ -52,7 +72,9 @@ private slots:
     void executorReadsAnswerPastNoiseAndPieces();
     void executorDropsWhatWaitedBeforeRequest_data();
     void executorDropsWhatWaitedBeforeRequest();
+    void lateAnswerShiftsNoLaterExchange_data();
     void lateAnswerShiftsNoLaterExchange();
+    void waitLastsWholeTimeOut();
     void answerLeftFromLastRunDoesNotHideRegister();
     void executorFailures_data();
     void executorFailures();
@@ -219,6 +241,7 @@ void FaRegisterTest::executorReadsAnswerPastNoiseAndPieces_data()
     QTest::addColumn<SimulatedKitRegister::Fault>("fault");
     QTest::newRow("stray byte before the answer") << SimulatedKitRegister::Fault::StrayByte;
     QTest::newRow("answer in three pieces") << SimulatedKitRegister::Fault::AnswerInPieces;
+    QTest::newRow("a frame start inside noise") << SimulatedKitRegister::Fault::MarkerInNoise;
 }
 
 void FaRegisterTest::executorReadsAnswerPastNoiseAndPieces()
@@ -254,24 +277,78 @@ void FaRegisterTest::executorDropsWhatWaitedBeforeRequest()
     QVERIFY(errorLines().isEmpty());
 }
 
+void FaRegisterTest::lateAnswerShiftsNoLaterExchange_data()
+{
+    QTest::addColumn<quint8>("late");
+    QTest::addColumn<quint8>("next");
+    QTest::addColumn<int>("nextError");
+
+    // No receipt is open: the register refuses the close.
+    QTest::newRow("session info late, then a close") << SessionInfo << CloseCheck << 91;
+    QTest::newRow("a close late, then session info") << CloseCheck << SessionInfo << 0;
+    QTest::newRow("a cancel late, then session info") << Cancel << SessionInfo << 0;
+    QTest::newRow("fiscal storage late, then session info") << FiscalStorage << SessionInfo << 0;
+    QTest::newRow("session info late, then the status") << SessionInfo << GetStatus << 0;
+}
+
 void FaRegisterTest::lateAnswerShiftsNoLaterExchange()
 {
+    QFETCH(quint8, late);
+    QFETCH(quint8, next);
+    QFETCH(int, nextError);
     enableRegister();
-    m_device->setAnswerWait(300);
-    m_register->injectFault(SessionInfo, SimulatedKitRegister::Fault::LateAnswer);
-    KIT::SessionInfoRule timedOut;
-    QVERIFY(!m_device->execCommand(timedOut));
-    QCOMPARE(timedOut.errorCode(), 257);
-    m_register->deliverLateAnswers();
+    // A close that succeeds needs a receipt open.
+    m_register->changeState([late](SimulatedKitRegister::State& s) { s.currentDocument = late == CloseCheck ? 4 : 0; });
+    // The register answers in order: the late answer comes while the next
+    // request waits for its own.
+    m_device->setAnswerWait(600);
+    m_register->injectFault(late, SimulatedKitRegister::Fault::LateAnswer);
+    const QScopedPointer<KIT::KitRule> timedOut(ruleFor(late));
+    QVERIFY(!m_device->execCommand(*timedOut));
+    QCOMPARE(timedOut->errorCode(), 257);
 
-    // No receipt is open: the register refuses the close, whatever came late.
-    KIT::CloseCheckRule close(10, 1, QString());
-    QVERIFY(!m_device->execCommand(close));
-    QCOMPARE(close.errorCode(), 91);
-    QCOMPARE(close.documentNumber, 0);
-    KIT::SessionInfoRule session;
-    QVERIFY(m_device->execCommand(session));
-    QCOMPARE(session.sessionNumber, 7);
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 0; });
+    const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
+    QCOMPARE(m_device->execCommand(*answered), nextError == 0);
+    QCOMPARE(answered->errorCode(), nextError);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(answered.data())) {
+        QCOMPARE(session->sessionNumber, 7);
+        QCOMPARE(session->documentNumber, m_register->state().documentNumber);
+    }
+    if (auto* close = dynamic_cast<KIT::CloseCheckRule*>(answered.data()))
+        QCOMPARE(close->documentNumber, 0);
+    if (auto* status = dynamic_cast<KIT::KKTStatusRule*>(answered.data()))
+        QCOMPARE(status->factoryNumber, QStringLiteral("0009876543"));
+}
+
+void FaRegisterTest::waitLastsWholeTimeOut()
+{
+    // Waits on the line that end before their time, as a coarse timer's may.
+    class ShortWaitPort : public PortSystem::QSerialPortWrapper
+    {
+    public:
+        using QSerialPortWrapper::QSerialPortWrapper;
+        QByteArray readCommand(int msecs) override { return QSerialPortWrapper::readCommand(msecs / 4); }
+    };
+    QSharedPointer<PortSystem::AbstractPort> port(new ShortWaitPort(QStringLiteral("ttyKIT"), m_pty->slavePath()));
+    auto* serial = dynamic_cast<PortSystem::AbstractSerialPort*>(port.data());
+    serial->setBaudRate(PortSystem::Baud115200);
+    serial->setDataBits(PortSystem::Data8);
+    serial->setParity(PortSystem::NoParity);
+    serial->setStopBits(PortSystem::OneStop);
+    serial->setFlowControl(PortSystem::NoFlowControl);
+    m_device->setPort(port);
+    enableRegister();
+    m_device->setAnswerWait(2000);
+    // Well inside the time-out, long after a quarter of it.
+    m_register->setLateAnswerDelay(1000);
+    m_register->injectFault(SessionInfo, SimulatedKitRegister::Fault::LateAnswer);
+
+    KIT::SessionInfoRule rule;
+    QVERIFY(m_device->execCommand(rule));
+    QCOMPARE(rule.sessionNumber, 7);
+    QVERIFY(errorLines().isEmpty());
 }
 
 void FaRegisterTest::answerLeftFromLastRunDoesNotHideRegister()

@@ -32,6 +32,9 @@ private slots:
     void refusedStepCancelsReceipt();
     void closeAnswerAstrayStillCloses_data();
     void closeAnswerAstrayStillCloses();
+    void stepWithoutAnswerEndsReceipt_data();
+    void stepWithoutAnswerEndsReceipt();
+    void linesLeftInBufferPrintBeforeReceipt();
     void closeRegisterNeverTookIsCancelled();
     void cancelPrintsNoticeAfterPrintedText();
     void noNoticeWithoutReceiptItCancelled();
@@ -164,7 +167,8 @@ void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()
     QVERIFY(m_device->registration(QStringLiteral("Вода"), QStringLiteral("150.00"), 1));
     QVERIFY(m_device->payment(QStringLiteral("150.00")));
     QVERIFY(m_device->closeCheck());
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, CloseCheck}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, SessionInfo,
+                                    CloseCheck}));
 
     const QByteArray position = m_register->dataOf(CheckPosition).first();
     QCOMPARE(position.left(2), hex("2304"));
@@ -287,7 +291,7 @@ void FaRegisterFiscalTest::refusedStepCancelsReceipt_data()
     QTest::newRow("agent data") << AgentData << QList<quint8>{CheckPosition, AgentData, Cancel};
     QTest::newRow("payment") << PaymentData << QList<quint8>{CheckPosition, AgentData, PaymentData, Cancel};
     QTest::newRow("close") << CloseCheck
-                           << QList<quint8>{CheckPosition, AgentData, PaymentData, CloseCheck, Cancel};
+                           << QList<quint8>{CheckPosition, AgentData, PaymentData, SessionInfo, CloseCheck, Cancel};
 }
 
 void FaRegisterFiscalTest::refusedStepCancelsReceipt()
@@ -302,6 +306,9 @@ void FaRegisterFiscalTest::refusedStepCancelsReceipt()
                       && m_device->payment(QStringLiteral("10")) && m_device->closeCheck();
     QVERIFY(!done);
     QCOMPARE(sent(), commands);
+    // Cancelled once: the caller's own cancel sends nothing more.
+    QVERIFY(m_device->cancelCheck());
+    QCOMPARE(sent(), commands);
     // No text was printed since connecting: no notice.
     m_register->clearLog();
     QVERIFY(m_device->printString(QStringLiteral("plain")));
@@ -311,37 +318,130 @@ void FaRegisterFiscalTest::refusedStepCancelsReceipt()
 void FaRegisterFiscalTest::closeAnswerAstrayStillCloses_data()
 {
     QTest::addColumn<Kit::Fault>("fault");
-    QTest::addColumn<QList<quint8>>("afterClose");
-    QTest::newRow("lost") << Kit::Fault::LostAnswer << QList<quint8>{FiscalStorage};
-    QTest::newRow("damaged") << Kit::Fault::DamagedAnswer << QList<quint8>{FiscalStorage};
-    QTest::newRow("late") << Kit::Fault::LateAnswer << QList<quint8>();
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QList<quint8>>("commands");
+    const QList<quint8> checked{SessionInfo, CloseCheck, SessionInfo};
+    QTest::newRow("lost") << Kit::Fault::LostAnswer << true << checked;
+    QTest::newRow("damaged") << Kit::Fault::DamagedAnswer << true << checked;
+    QTest::newRow("late") << Kit::Fault::LateAnswer << true << checked;
+    QTest::newRow("a frame start in noise") << Kit::Fault::MarkerInNoise << true
+                                            << QList<quint8>{SessionInfo, CloseCheck};
+    // The register comes back without the receipt: no open document, and
+    // no document issued either. The receipt's text was printed: a notice
+    // tells the customer.
+    QTest::newRow("power lost") << Kit::Fault::PowerLost << false
+                                << checked
+                                       + QList<quint8>{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer,
+                                                       PrintBuffer, Cut};
 }
 
 void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
 {
     QFETCH(Kit::Fault, fault);
-    QFETCH(QList<quint8>, afterClose);
-    // A late answer arrives while the register is waited for once more.
-    connect(m_device.data(), &FaRegister::logMessage, this, [this](const QString& line) {
-        if (line == QLatin1String("No answer yet, waiting for a late one"))
-            m_register->deliverLateAnswers();
-    });
+    QFETCH(bool, closed);
+    QFETCH(QList<quint8>, commands);
     QVERIFY(m_device->openCheck(true));
     QVERIFY(m_device->printString(QStringLiteral("receipt text")));
     QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
     QVERIFY(m_device->payment(QStringLiteral("10")));
     m_register->clearLog();
-    m_device->setAnswerWait(300);
+    m_device->setAnswerWait(600);
     m_register->injectFault(CloseCheck, fault);
 
-    QVERIFY(m_device->closeCheck());
-    QCOMPARE(sent(), QList<quint8>{CloseCheck} + afterClose);
-    QCOMPARE(m_register->state().documentNumber, 42);
-    // A valid receipt gets no error notice after it.
-    QVERIFY(m_register->bufferedLines().isEmpty());
+    QCOMPARE(m_device->closeCheck(), closed);
+    QCOMPARE(sent(), commands);
+    QCOMPARE(m_register->state().documentNumber, closed ? 42 : 41);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    if (closed) {
+        // A valid receipt gets no error notice after it, and its numbers
+        // are those it got.
+        QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{{"receipt text"}});
+        m_register->clearLog();
+        int session = 0;
+        int document = 0;
+        QVERIFY(m_device->getCheckInfo(session, document));
+        QCOMPARE(session, 7);
+        QCOMPARE(document, 42);
+        QVERIFY(sent().isEmpty());
+    }
     m_register->clearLog();
     QVERIFY(m_device->printString(QStringLiteral("after")));
     QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterFiscalTest::stepWithoutAnswerEndsReceipt_data()
+{
+    QTest::addColumn<quint8>("step");
+    QTest::addColumn<Kit::Fault>("fault");
+    for (const quint8 step : {CheckPosition, AgentData, PaymentData, SessionInfo}) {
+        const QByteArray name = QByteArray::number(step, 16);
+        QTest::newRow((name + ", late").constData()) << step << Kit::Fault::LateAnswer;
+        QTest::newRow((name + ", power lost").constData()) << step << Kit::Fault::PowerLost;
+    }
+}
+
+void FaRegisterFiscalTest::stepWithoutAnswerEndsReceipt()
+{
+    QFETCH(quint8, step);
+    QFETCH(Kit::Fault, fault);
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    m_register->clearLog();
+    m_device->setAnswerWait(600);
+    m_register->injectFault(step, fault);
+
+    int session = 0;
+    int document = 0;
+    const bool done = m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1)
+                      && m_device->payment(QStringLiteral("10")) && m_device->getCheckInfo(session, document);
+    QVERIFY(!done);
+    QCOMPARE(int(m_device->lastPrinterError()), int(Printer::ConnectionError));
+    // Nothing after the exchange that got no answer: no step, no cancel.
+    QCOMPARE(sent().last(), step);
+    const int exchanges = sent().size();
+    QVERIFY(!m_device->closeCheck());
+    QVERIFY(m_device->cancelCheck());
+    QCOMPARE(sent().size(), exchanges);
+    QCOMPARE(m_register->state().documentNumber, 41);
+
+    // The next receipt cancels what the register kept and opens.
+    m_register->clearLog();
+    QVERIFY(m_device->tryOpenCheck(true));
+    QCOMPARE(sent().last(), BeginCheck);
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    QVERIFY(m_device->getCheckInfo(session, document));
+    QCOMPARE(document, 42);
+    QVERIFY(m_device->closeCheck());
+    QCOMPARE(m_register->state().documentNumber, 42);
+}
+
+void FaRegisterFiscalTest::linesLeftInBufferPrintBeforeReceipt()
+{
+    // A slip whose fourth line the register refused.
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.bufferRoom = 3; });
+    QVERIFY(!m_device->printString(QStringLiteral("slip 1\nslip 2\nslip 3\nslip 4")));
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.bufferRoom = -1; });
+    m_register->clearLog();
+
+    // The printer still not ready: no receipt opens over the old lines.
+    m_register->script(PrintBuffer, Reply::error(64));
+    QVERIFY(!m_device->openCheck(true));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, PrintBuffer}));
+    QCOMPARE(m_register->state().currentDocument, 0);
+
+    m_register->clearLog();
+    QVERIFY(m_device->openCheck(true));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, PrintBuffer, BeginCheck}));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    QVERIFY(m_device->closeCheck());
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{{"receipt text"}});
+    // Nothing is left: the receipt after it opens at once.
+    m_register->clearLog();
+    QVERIFY(m_device->openCheck(true));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck}));
 }
 
 void FaRegisterFiscalTest::closeRegisterNeverTookIsCancelled()
@@ -355,7 +455,7 @@ void FaRegisterFiscalTest::closeRegisterNeverTookIsCancelled()
     m_register->script(CloseCheck, Reply::silence());
 
     QVERIFY(!m_device->closeCheck());
-    QCOMPARE(sent(), (QList<quint8>{CloseCheck, FiscalStorage, Cancel}));
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, CloseCheck, SessionInfo, Cancel}));
     QCOMPARE(m_register->state().documentNumber, 41);
     QCOMPARE(m_register->state().currentDocument, 0);
 }
@@ -373,9 +473,10 @@ void FaRegisterFiscalTest::cancelPrintsNoticeAfterPrintedText()
     QCOMPARE(m_register->bufferedLines(),
              (QList<QByteArray>{"----------------", "Error create KKT receipt:", "\"WrongSum\"", "----------------"}));
 
-    // A cancel whose command fails still reports success.
-    m_register->script(Cancel, Reply::error(2));
+    // The receipt is cancelled already: a second cancel sends nothing.
+    m_register->clearLog();
     QVERIFY(m_device->cancelCheck());
+    QVERIFY(sent().isEmpty());
 }
 
 void FaRegisterFiscalTest::noNoticeWithoutReceiptItCancelled()
@@ -425,7 +526,8 @@ void FaRegisterFiscalTest::returnClosesWithOperationTypeTwo()
     QFETCH(quint64, totalCents);
     QVERIFY(m_device->openCheck(false));
     QVERIFY(m_device->returnAmount(QStringLiteral("Water"), price, quantity));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, CloseCheck}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, SessionInfo,
+                                    CloseCheck}));
     const QHash<quint16, QByteArray> item = Kit::tagged(m_register->dataOf(CheckPosition).first());
     QCOMPARE(Kit::number(item.value(1079)), itemCents);
     QCOMPARE(item.value(1023), KIT::encodeFvln(quantity));

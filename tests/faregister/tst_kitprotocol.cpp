@@ -60,6 +60,10 @@ private slots:
     void answerOfManyBytes();
     void answerFrame_data();
     void answerFrame();
+    void findAnswerFrame_data();
+    void findAnswerFrame();
+    void answerFitsRequest_data();
+    void answerFitsRequest();
     void numberEncoders_data();
     void numberEncoders();
     void decodeLittleEndian_data();
@@ -176,6 +180,8 @@ void KitProtocolTest::answerFrame_data()
     QTest::newRow("start bytes only") << QByteArray("\x13\xB6\x29") << QByteArray("\xB6\x29");
     QTest::newRow("no frame start") << QByteArray("\x13\x11") << QByteArray("\x13\x11");
     QTest::newRow("nothing") << QByteArray() << QByteArray();
+    QTest::newRow("a start in noise, then the frame") << hex("B6290005017F") + good << hex("B6290005017F") + good.left(5);
+    QTest::newRow("an endless start, then the frame") << hex("B629FFFF") + good << good;
 }
 
 void KitProtocolTest::answerFrame()
@@ -183,6 +189,88 @@ void KitProtocolTest::answerFrame()
     QFETCH(QByteArray, received);
     QFETCH(QByteArray, frame);
     QCOMPARE(KIT::answerFrame(received), frame);
+}
+
+void KitProtocolTest::findAnswerFrame_data()
+{
+    QTest::addColumn<QByteArray>("received");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("end");
+
+    const QByteArray good = answer(0, "ab");
+    QByteArray badCrc = good;
+    badCrc[badCrc.size() - 1] = char(badCrc.at(badCrc.size() - 1) ^ 0x01);
+    QTest::newRow("the frame alone") << good << good << good.size();
+    QTest::newRow("stray byte before it") << hex("B6") + good << good << good.size() + 1;
+    QTest::newRow("two start bytes before it") << hex("B629") + good << good << good.size() + 2;
+    QTest::newRow("a start whose frame fails its CRC") << hex("13B6290005017F") + good << good << good.size() + 7;
+    QTest::newRow("a start whose frame never ends") << hex("B629FFFF00") + good << good << good.size() + 5;
+    QTest::newRow("two frames: the first") << good + answer(0, "cd") << good << good.size();
+    QTest::newRow("a frame that fails its CRC") << badCrc << QByteArray() << 0;
+    QTest::newRow("still on its way") << good.left(6) << QByteArray() << 0;
+    QTest::newRow("noise") << hex("1311B6") << QByteArray() << 0;
+}
+
+void KitProtocolTest::findAnswerFrame()
+{
+    QFETCH(QByteArray, received);
+    QFETCH(QByteArray, frame);
+    QFETCH(int, end);
+    const FoundFrame found = KIT::findAnswerFrame(received);
+    QCOMPARE(found.frame.toHex(' '), frame.toHex(' '));
+    QCOMPARE(found.end, end);
+}
+
+void KitProtocolTest::answerFitsRequest_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<bool>("fits");
+
+    const QByteArray sessionInfo = answer(0, hex("01 0700 2900"));
+    const QByteArray document = answer(0, hex("0700 2A000000 4D3C2B1A"));
+    const QByteArray empty = answer(0, QByteArray());
+    const QByteArray status = answer(0, QByteArray(12, '0') + hex("180310 0A2A 00 00 01 03"));
+    QTest::newRow("close: its document") << 0x24 << document << true;
+    QTest::newRow("close: session info") << 0x24 << sessionInfo << false;
+    QTest::newRow("close: empty body") << 0x24 << empty << false;
+    QTest::newRow("close: a refusal") << 0x24 << answer(1, hex("5B")) << true;
+    QTest::newRow("session info: its own") << 0x20 << sessionInfo << true;
+    QTest::newRow("session info: a document") << 0x20 << document << false;
+    QTest::newRow("session info: empty body") << 0x20 << empty << false;
+    QTest::newRow("status: its own") << 0x01 << status << true;
+    QTest::newRow("status: session info") << 0x01 << sessionInfo << false;
+    QTest::newRow("item: empty body") << 0x2B << empty << true;
+    QTest::newRow("item: session info") << 0x2B << sessionInfo << false;
+    QTest::newRow("payment: a document") << 0x2D << document << false;
+    QTest::newRow("cancel: a refusal") << 0x10 << answer(1, hex("02")) << true;
+    QTest::newRow("fiscal storage: its own") << 0x08 << answer(0, hex("03000001")) << true;
+    QTest::newRow("fiscal storage: empty body") << 0x08 << empty << false;
+    QTest::newRow("model: its name") << 0x04 << answer(0, QByteArray("TERMINAL-FA\0", 12)) << true;
+    QTest::newRow("cut: its status") << 0x62 << answer(0, hex("00")) << true;
+    QTest::newRow("cut: empty body") << 0x62 << empty << false;
+}
+
+void KitProtocolTest::answerFitsRequest()
+{
+    QFETCH(int, command);
+    QFETCH(QByteArray, frame);
+    QFETCH(bool, fits);
+    QScopedPointer<KitRule> rule;
+    switch (command) {
+    case 0x01: rule.reset(new KKTStatusRule); break;
+    case 0x04: rule.reset(new GetModelName); break;
+    case 0x08: rule.reset(new FiscalStatusRule); break;
+    case 0x10: rule.reset(new CancelDocumentRule); break;
+    case 0x20: rule.reset(new SessionInfoRule); break;
+    case 0x24: rule.reset(new CloseCheckRule(10, 1, QString())); break;
+    case 0x2B: rule.reset(new SetCheckPositionRule(QStringLiteral("Water"), 10, 1, 6, 4)); break;
+    case 0x2D: rule.reset(new SetPaymentDataRule(64, 10, QString())); break;
+    case 0x62: rule.reset(new CutPaperRule(true)); break;
+    }
+    QVERIFY(rule);
+    QCOMPARE(rule->command(), command);
+    QCOMPARE(rule->fitsAnswer(frame), fits);
 }
 
 void KitProtocolTest::numberEncoders_data()
@@ -311,6 +399,10 @@ void KitProtocolTest::requestData_data()
         << SetCheckPositionRule(QStringLiteral("Вода"), 10, 1, 6, 4).requestData()
         << tlv(1059, tlv(1030, hex("82AEA4A0")) + tlv(1079, hex("E803")) + tlv(1023, hex("0001")) + tlv(1199, hex("06"))
                          + tlv(1214, hex("04")));
+    QTest::newRow("item name cut to 128")
+        << 0x2B << SetCheckPositionRule(QString(200, QLatin1Char('n')), 10, 1, 6, 4).requestData()
+        << tlv(1059, tlv(1030, QByteArray(128, 'n')) + tlv(1079, hex("E803")) + tlv(1023, hex("0001"))
+                         + tlv(1199, hex("06")) + tlv(1214, hex("04")));
     QTest::newRow("buffer line") << AddStringToBufferRule(QString(), 0, 0).command()
                                  << AddStringToBufferRule(QStringLiteral("abc"), 1, 2).requestData()
                                  << tlv(39999, hex("0201") + "abc");

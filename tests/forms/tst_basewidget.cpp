@@ -48,6 +48,8 @@ private slots:
     void helpRequestCarriesId();
     void helpIdBelowZeroPostsNothing();
     void selectNextFocusesEmptyFieldThenPresses();
+    void messageGivesTheKeyboardToItsButton();
+    void waitGivesTheKeyboardBack();
     void escapeAndTabReachTheWayOut_data();
     void escapeAndTabReachTheWayOut();
     void scrolledContentGrowsTheForm();
@@ -246,6 +248,56 @@ void TestBaseWidget::helpIdBelowZeroPostsNothing()
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&catcher);
     QVERIFY(catcher.ids.isEmpty());
+}
+
+void TestBaseWidget::messageGivesTheKeyboardToItsButton()
+{
+    BaseWidget form;
+    form.setContentWidget(new QLabel(QStringLiteral("The cash box refused")), false);
+    form.setCancelButton(BaseWidget::CancelButton::Main);
+    form.setCloseButtonVisible(false);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QSignalSpy main(&form, SIGNAL(buttonClicked()));
+
+    form.setFocus(Qt::OtherFocusReason);
+    auto* button = form.findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+    QTRY_COMPARE(QApplication::focusWidget(), button);
+    // Space, Return and Escape all reach the form.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(main.count(), 3);
+}
+
+void TestBaseWidget::waitGivesTheKeyboardBack()
+{
+    BaseWidget form;
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* code = new QLineEdit;
+    auto* other = new QLineEdit;
+    layout->addWidget(code);
+    layout->addWidget(other);
+    form.setContentWidget(content, true);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    // Shown waiting: once the answer is in, the keyboard is in the first field.
+    form.setWaitState(true, 0);
+    form.setFocus(Qt::OtherFocusReason);
+    QVERIFY(!code->hasFocus());
+    form.setWaitState(false, 0);
+    QTRY_VERIFY(code->hasFocus());
+
+    // A wait in the middle gives the keyboard back where it was.
+    other->setFocus(Qt::TabFocusReason);
+    form.setWaitState(true, 0);
+    QVERIFY(!other->hasFocus());
+    form.setWaitState(false, 0);
+    QTRY_VERIFY(other->hasFocus());
 }
 
 void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()

@@ -6,6 +6,7 @@
 #include <forms/paymentwidget.h>
 #include <forms/uppercommissioncalculator.h>
 
+#include <QApplication>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,7 @@ private slots:
     void busyFormLocksFieldsAndAmount();
     void payButtonsActOnAmountsAsShown();
     void formNamesTheFieldMissing_data();
+    void fieldsStayWhenTheHintGoes();
     void formNamesTheFieldMissing();
 };
 
@@ -327,6 +329,33 @@ void TestPaymentWidget::formNamesTheFieldMissing()
     auto* shown = form.findChild<QLabel*>(QStringLiteral("fieldHint"));
     QVERIFY(shown);
     QCOMPARE(shown->isVisible(), !hint.isEmpty());
+}
+
+void TestPaymentWidget::fieldsStayWhenTheHintGoes()
+{
+    PaymentWidget form;
+    auto* list = new PaymentFieldListView;
+    Field field;
+    field.name = QStringLiteral("card");
+    field.caption = QStringLiteral("Card number");
+    field.type = QStringLiteral("text");
+    field.required = true;
+    list->addPaymentField(field);
+    form.setPaymentFieldListView(list);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(!form.fieldHint().isEmpty());
+    const QSize asked = form.sizeHint();
+    auto* edit = list->getPaymentFieldViewByName(QStringLiteral("card"))->findChild<QLineEdit*>();
+    const QPoint place = edit->mapTo(&form, QPoint());
+
+    // The hint goes: the form asks for the same room, so a view stack that
+    // centres it does not move it, and the field stays where it was.
+    QTest::keyClicks(edit, QStringLiteral("4276"));
+    QVERIFY(form.fieldHint().isEmpty());
+    QApplication::processEvents();
+    QCOMPARE(form.sizeHint(), asked);
+    QCOMPARE(edit->mapTo(&form, QPoint()), place);
 }
 
 QTEST_MAIN(TestPaymentWidget)

@@ -10,9 +10,11 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 class TestSmallWidgets : public QObject
 {
@@ -23,6 +25,7 @@ private slots:
     void captionedEditors();
     void smartLayoutFillsRows();
     void clickAnimationReportsClicks();
+    void scrollBarKeepsTheContentWidth();
     void scrollAreaAsksForItsContent();
 };
 
@@ -124,8 +127,31 @@ void TestSmallWidgets::scrollAreaAsksForItsContent()
     page->resize(picture.size());
     area.setWidget(page);
     area.setAlignment(Qt::AlignHCenter);
-    QCOMPARE(area.sizeHint(), QSize(400, 300));
+    // The content and the room its scroll bar may need.
+    QCOMPARE(area.sizeHint(), QSize(400 + area.verticalScrollBar()->sizeHint().width(), 300));
     QCOMPARE(area.frameShape(), QFrame::NoFrame);
+}
+
+void TestSmallWidgets::scrollBarKeepsTheContentWidth()
+{
+    CustomScrollArea area;
+    area.setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* rows = new QVBoxLayout(page);
+    rows->addWidget(new QLineEdit);
+    area.setWidget(page);
+    area.resize(300, 200);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
+    const int width = page->width();
+
+    // Rows enough to scroll: the bar comes, the rows keep their width.
+    for (int i = 0; i < 20; ++i)
+        rows->addWidget(new QLineEdit);
+    QTRY_VERIFY(area.verticalScrollBar()->isVisible());
+    QCOMPARE(page->width(), width);
+    QVERIFY(page->width() + area.verticalScrollBar()->width() <= area.width());
 }
 
 QTEST_MAIN(TestSmallWidgets)

@@ -2,9 +2,11 @@
 #include <forms/transparentwidget.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 class TestTransparentWidget : public QObject
 {
@@ -21,6 +23,7 @@ private slots:
     void clearDeletesAllAndHides();
     void widgetDeletedElsewhereLeavesTheStack();
     void placesTopByAlignment();
+    void formThatGrowsKeepsItsTopEdge();
     void waitEndsWhenFormLeavesTheStack_data();
     void waitEndsWhenFormLeavesTheStack();
     void coveredFormKeepsWaiting();
@@ -164,6 +167,34 @@ void TestTransparentWidget::placesTopByAlignment()
     overlay->replaceTopInStack(widget, Qt::AlignTop | Qt::AlignHCenter);
     QCOMPARE(widget->geometry().top(), 20);
     QCOMPARE(widget->geometry().center().x(), overlay->rect().center().x());
+}
+
+void TestTransparentWidget::formThatGrowsKeepsItsTopEdge()
+{
+    TransparentWidget* overlay = makeOverlay();
+    auto* form = new QWidget;
+    auto* rows = new QVBoxLayout(form);
+    auto* field = new QLineEdit;
+    auto* hint = new QLabel(QStringLiteral("Fill in the field"));
+    hint->setFixedHeight(40);
+    hint->hide();
+    rows->addWidget(field);
+    rows->addWidget(hint);
+    overlay->addToStack(form, Qt::AlignCenter);
+    QVERIFY(qAbs(form->geometry().center().y() - overlay->rect().center().y()) <= 1);
+    const QPoint place = field->mapTo(overlay, QPoint());
+
+    // The hint comes and goes: the field stays under the pointer.
+    hint->show();
+    QTRY_VERIFY(form->height() >= field->height() + 40);
+    QCOMPARE(field->mapTo(overlay, QPoint()), place);
+    hint->hide();
+    QTRY_VERIFY(form->height() < field->height() + 40);
+    QCOMPARE(field->mapTo(overlay, QPoint()), place);
+
+    // A form newly on top is placed by its alignment again.
+    overlay->replaceTopInStack(form, Qt::AlignCenter);
+    QVERIFY(qAbs(form->geometry().center().y() - overlay->rect().center().y()) <= 1);
 }
 
 void TestTransparentWidget::waitEndsWhenFormLeavesTheStack_data()

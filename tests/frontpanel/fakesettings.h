@@ -21,6 +21,7 @@ public:
         reads << id;
         return values.value(id);
     }
+    bool isStored(SettingKey::Id id) const override { return !values.value(id).isEmpty(); }
     bool storeValue(SettingKey::Id id, const QString &value) override
     {
         stores << qMakePair(id, value);

@@ -1,6 +1,7 @@
 #include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
+#include <frontpanel/elidedlabel.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 
@@ -55,6 +56,8 @@ private slots:
     void stoppedPaymentStaysReadableInANarrowColumn_data();
     void stoppedPaymentStaysReadableInANarrowColumn();
     void gatewayNoticeTellsHowManyWait();
+    void longNamesAreElidedWithTheWholeAtHand();
+    void payOutsListedApartAndTheirCashAwaited();
 
 private:
     QTemporaryDir m_home;
@@ -297,6 +300,36 @@ void TestPaymentStatusesWidget::stoppedPaymentStaysReadableInANarrowColumn()
     }
 }
 
+void TestPaymentStatusesWidget::longNamesAreElidedWithTheWholeAtHand()
+{
+    const QString name = QStringLiteral("Альфа Мобайл: пополнение счёта и оплата услуг связи");
+    const QString account = QStringLiteral("40817810099910004312 / договор 77-2026-000123");
+    FindedPayment entry = payment(13, PaymentStateCode::PsComplete, account, 150);
+    entry.providerTitle = name;
+
+    PaymentStatusesWidget widget;
+    widget.resize(320, 600);
+    widget.updatePaymentStatusWidgets({entry});
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    PaymentStatusRow *row = widget.rows().first();
+    QCOMPARE(row->providerText(), name);
+    QCOMPARE(row->accountText(), account);
+    for (const char *labelName : {"statusProvider", "statusAccount"}) {
+        auto *label = row->findChild<ElidedLabel *>(QLatin1String(labelName));
+        QVERIFY2(label, labelName);
+        // Shown elided, never cut at the edge, and whole in the tool tip.
+        QVERIFY2(label->shownText().endsWith(QChar(0x2026)), qPrintable(label->shownText()));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->shownText()) <= label->contentsRect().width());
+        QCOMPARE(label->toolTip(), label->text());
+    }
+    // The labels let the pointer through: the row itself offers the whole.
+    QVERIFY(row->toolTip().contains(name));
+    QVERIFY(row->toolTip().contains(account));
+    auto *amount = row->findChild<QLabel *>(QStringLiteral("statusAmount"));
+    QVERIFY(amount->width() >= amount->sizeHint().width());
+}
+
 void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()
 {
     PaymentStatusesWidget widget;
@@ -315,6 +348,43 @@ void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()
     QCOMPARE(widget.findChildren<QLabel *>(QStringLiteral("gatewayNotice")).size(), 1);
 
     widget.setGatewayUnreachable(false);
+    QVERIFY(!notice->isVisible());
+}
+
+void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
+{
+    FindedPayment awaiting = payment(3, PaymentStateCode::PsComplete, QStringLiteral("771240001"), 0);
+    awaiting.payOut = true;
+    awaiting.payOutAmount = 600;
+    FindedPayment handedOut = awaiting;
+    handedOut.ptId = 2;
+    handedOut.payOutAmount = 700;
+    handedOut.cashHandedOut = true;
+    const FindedPayment taken = payment(1, PaymentStateCode::PsComplete, QStringLiteral("9161234567"), 100.5);
+
+    PaymentStatusesWidget widget;
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("handOutNotice"));
+    QVERIFY(notice);
+    widget.updatePaymentStatusWidgets({awaiting, handedOut, taken});
+
+    const QList<PaymentStatusRow *> rows = widget.rows();
+    QCOMPARE(rows.at(0)->amountText(), QStringLiteral("-600.00"));
+    QCOMPARE(rows.at(0)->stateText(), QStringLiteral("Paid by the gateway, cash not handed out"));
+    QCOMPARE(rows.at(0)->property("stateGroup").toString(), QStringLiteral("progress"));
+    QCOMPARE(rows.at(1)->amountText(), QStringLiteral("-700.00"));
+    QCOMPARE(rows.at(1)->stateText(), QStringLiteral("Paid out"));
+    QCOMPARE(rows.at(2)->amountText(), QStringLiteral("100.50"));
+    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->text(),
+             QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 1300.00"));
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Pay-outs paid by the gateway whose cash has not been handed out: 1. Open "
+                                            "the pay-out and hand out the cash."));
+
+    // Handed out: the notice goes.
+    awaiting.cashHandedOut = true;
+    widget.updatePaymentStatusWidgets({awaiting, handedOut, taken});
     QVERIFY(!notice->isVisible());
 }
 

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,8 @@ private slots:
 
     void actionsFollowTheState_data();
     void actionsFollowTheState();
+    void payOutOffersOnlyTheHandOut_data();
+    void payOutOffersOnlyTheHandOut();
     void actionNamesThePaymentAndLocksTheOthers_data();
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
@@ -119,6 +122,56 @@ void TestPaymentTooltip::actionsFollowTheState()
     PaymentTooltip details(nullptr);
     details.setPayment(payment(PaymentStateCode::CodeId(state)));
     QCOMPARE(details.availableActions(), actions);
+}
+
+void TestPaymentTooltip::payOutOffersOnlyTheHandOut_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("handedOut");
+    QTest::addColumn<QString>("stateText");
+    QTest::addColumn<QStringList>("actions");
+
+    QTest::newRow("paid, cash in the box") << int(PaymentStateCode::PsComplete) << false
+                                           << "Paid by the gateway, cash not handed out"
+                                           << QStringList{"handOutButton"};
+    QTest::newRow("paid, cash handed out") << int(PaymentStateCode::PsComplete) << true << "Paid out" << QStringList{};
+    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << false << "Paying"
+                            << QStringList{"refreshStateButton"};
+    QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << "Payment failed" << QStringList{};
+}
+
+void TestPaymentTooltip::payOutOffersOnlyTheHandOut()
+{
+    QFETCH(int, state);
+    QFETCH(bool, handedOut);
+    QFETCH(QString, stateText);
+    QFETCH(QStringList, actions);
+    FindedPayment payOut = payment(PaymentStateCode::CodeId(state));
+    payOut.dealerToPay = 0;
+    payOut.dealerCommission = 0;
+    payOut.payOut = true;
+    payOut.payOutAmount = 600;
+    payOut.cashHandedOut = handedOut;
+    PaymentTooltip details(nullptr);
+    details.setPayment(payOut);
+    QCOMPARE(details.availableActions(), actions);
+    QStringList texts;
+    for (const QLabel *label : details.findChildren<QLabel *>())
+        texts << label->text();
+    QVERIFY2(texts.contains(stateText), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(texts.contains(QStringLiteral("Paid out in cash")));
+    QVERIFY(!texts.contains(QStringLiteral("Commission")));
+    QVERIFY(texts.filter(QStringLiteral("600.00")).size() == 1);
+
+    if (!actions.contains(QStringLiteral("handOutButton")))
+        return;
+    QSignalSpy asked(&details, &PaymentTooltip::handOutPayOut);
+    QPushButton *handOut = details.findChild<QPushButton *>(QStringLiteral("handOutButton"));
+    handOut->click();
+    handOut->click();
+    QCOMPARE(asked.count(), 1);
+    QCOMPARE(asked.first().at(0).toLongLong(), 41LL);
+    QCOMPARE(asked.first().at(1).toInt(), 5);
 }
 
 void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers_data()

@@ -79,6 +79,7 @@ private slots:
     void favoritesFitTheWidth_data();
     void favoritesFitTheWidth();
     void favoriteClickNamesItsProvider();
+    void longNameTakesTwoLinesWholeInToolTip();
 
 private:
     QTemporaryDir m_home;
@@ -345,6 +346,27 @@ void TestProvidersWidget::favoritesFitTheWidth()
 
     QCOMPARE(widget.tiles().size(), tiles);
     QCOMPARE(widget.tiles().first()->provider().providerId, QStringLiteral("p0"));
+}
+
+void TestProvidersWidget::longNameTakesTwoLinesWholeInToolTip()
+{
+    const QString name = QStringLiteral("Федеральное казначейство (ГИС ГМП): штрафы, налоги и пошлины");
+    FavoriteProvidersWidget widget;
+    widget.alignItems(1200);
+    widget.setProviders({provider(QStringLiteral("gis"), name, 3)});
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+    ProviderTile *tile = widget.tiles().first();
+    QCOMPARE(tile->toolTip(), name);
+    const QLabel *label = tile->findChild<QLabel *>(QStringLiteral("providerName"));
+    const QStringList lines = label->text().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    // Every line whole inside the tile: elided, never cut at its edge.
+    for (const QString &line : lines)
+        QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+    QVERIFY(label->fontMetrics().lineSpacing() * 2 <= label->height());
 }
 
 void TestProvidersWidget::favoriteClickNamesItsProvider()

@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,10 +62,12 @@ private slots:
     void cleanup();
 
     void paymentTotalsByStateGroup();
+    void payOutsTotalledApart();
     void paidByProviderLargestFirst();
     void cashByKindAddsUpInCents();
     void paymentsReportReadsTheOperatorsDay();
     void historyHidesCardNumbers();
+    void longAccountLeavesTheFiguresInView();
     void paymentRowAsksForItsDetails();
     void cashRowAsksForItsDetails_data();
     void cashRowAsksForItsDetails();
@@ -122,6 +125,33 @@ void TestReportWidget::paymentTotalsByStateGroup()
     QCOMPARE(totals.at(3).amount, 40.0);
 }
 
+void TestReportWidget::payOutsTotalledApart()
+{
+    FindedPayment paidOut = payment(2, QStringLiteral("grant"), PaymentStateCode::PsComplete, 0, 0);
+    paidOut.payOut = true;
+    paidOut.payOutAmount = 600;
+    FindedPayment handedOut = paidOut;
+    handedOut.ptId = 3;
+    handedOut.payOutAmount = 700.05;
+    handedOut.cashHandedOut = true;
+    FindedPayment refused = paidOut;
+    refused.ptId = 4;
+    refused.stateId = PaymentStateCode::PsPayError;
+    const FindedPaymentList payments{payment(1, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2), paidOut,
+                                     handedOut, refused};
+
+    // Payments taken leave the pay-outs out, the pay-outs count their cash.
+    const QList<ReportItem> totals = ReportSummary::paymentTotals(payments);
+    QCOMPARE(totals.at(0).count, 1);
+    QCOMPARE(totals.at(0).amount, 100.0);
+    QCOMPARE(totals.at(2).count, 0);
+    const ReportItem payOuts = ReportSummary::payOutTotal(payments);
+    QCOMPARE(payOuts.caption, QStringLiteral("Paid out"));
+    QCOMPARE(payOuts.count, 2);
+    QCOMPARE(payOuts.amount, 1300.05);
+    QCOMPARE(ReportSummary::paidByProvider(payments).size(), 1);
+}
+
 void TestReportWidget::paidByProviderLargestFirst()
 {
     const FindedPaymentList payments{
@@ -153,7 +183,7 @@ void TestReportWidget::cashByKindAddsUpInCents()
     QCOMPARE(items.at(0).caption, QStringLiteral("Payments taken"));
     QCOMPARE(items.at(0).count, 2);
     QCOMPARE(items.at(0).amount, 0.3);
-    QCOMPARE(items.at(1).caption, QStringLiteral("Pay-outs and refunds"));
+    QCOMPARE(items.at(1).caption, QStringLiteral("Refunds"));
     QCOMPARE(items.at(2).caption, QStringLiteral("Cash-ins"));
     QCOMPARE(items.at(3).caption, QStringLiteral("Encashments"));
     QCOMPARE(items.at(3).amount, 480.3);
@@ -203,6 +233,33 @@ void TestReportWidget::historyHidesCardNumbers()
     const QString masked = Utillity::getMaskedCardNumber(QStringLiteral("4276123456781234"));
     QCOMPARE(report.table()->item(0, 3)->text(), masked);
     QCOMPARE(report.payments().first().fields.first().value, masked);
+}
+
+void TestReportWidget::longAccountLeavesTheFiguresInView()
+{
+    const QString account = QStringLiteral("Account 40817810%1 of a customer with a long reference").arg(
+        QString(QLatin1Char('7')).repeated(60));
+    m_db->payments = {payment(4, QStringLiteral("bank"), PaymentStateCode::PsComplete, 1234.5, 12, account)};
+    ReportWidget report;
+    report.resize(1000, 600);
+    report.show();
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+
+    QTableWidget *table = report.table();
+    QCOMPARE(table->item(0, 3)->text(), account);
+    QCOMPARE(table->item(0, 3)->toolTip(), account);
+    QCOMPARE(table->item(0, 2)->toolTip(), QStringLiteral("BANK"));
+    // Amount, commission and state lie whole inside the list, with no scrolling.
+    const int visible = table->viewport()->width();
+    for (int column : {4, 5, 6}) {
+        const int right = table->columnViewportPosition(column) + table->columnWidth(column);
+        QVERIFY2(right <= visible, qPrintable(QStringLiteral("column %1 ends at %2 of %3").arg(column).arg(right).arg(visible)));
+    }
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    // The account is elided, not cut.
+    QVERIFY(table->columnWidth(3) < table->fontMetrics().horizontalAdvance(account));
+    QCOMPARE(table->textElideMode(), Qt::ElideRight);
 }
 
 void TestReportWidget::paymentRowAsksForItsDetails()

@@ -75,6 +75,7 @@ private slots:
     void secretsAreNeverReadNorShown_data();
     void secretsAreNeverReadNorShown();
     void typedSecretReplacesTheStoredOne();
+    void secretSaysHiddenOnlyWhenStored();
     void onlyChangedSettingsAreStored();
     void shortFormHoldsTheConnectionOnly();
     void failedStoreKeepsTheFormOpen();
@@ -193,6 +194,20 @@ void TestSettingsWidget::typedSecretReplacesTheStoredOne()
     // The other secrets, left empty, keep their stored values.
     QCOMPARE(m_settings->values.value(SettingKey::FiscalAccessPassword), secretOf(SettingKey::FiscalAccessPassword));
     QVERIFY(proxyPassword->text().isEmpty());
+}
+
+void TestSettingsWidget::secretSaysHiddenOnlyWhenStored()
+{
+    m_settings->values.insert(SettingKey::ProxyPassword, QString());
+    SettingsWidget form(true, nullptr);
+    auto *stored = qobject_cast<QLineEdit *>(form.editor(SettingKey::FiscalAccessPassword));
+    auto *none = qobject_cast<QLineEdit *>(form.editor(SettingKey::ProxyPassword));
+    QVERIFY(stored && none);
+    QCOMPARE(stored->placeholderText(), QStringLiteral("Stored value hidden; type a new one to replace it"));
+    QVERIFY(stored->text().isEmpty());
+    // Nothing stored: nothing to say is hidden.
+    QVERIFY(none->placeholderText().isEmpty());
+    QVERIFY(none->text().isEmpty());
 }
 
 void TestSettingsWidget::onlyChangedSettingsAreStored()

@@ -350,7 +350,7 @@ void TestRequest::logCopyMasksSecrets()
 }
 
 // The pay-out's check carries the recipient's SMS code as the field "code":
-// the log copy hides it and keeps the transfer number readable.
+// the log copy hides it, and every other field value, keeping their names.
 void TestRequest::logCopyMasksPayOutCode()
 {
     auto* check = new CheckCommand;
@@ -368,10 +368,11 @@ void TestRequest::logCopyMasksPayOutCode()
     QVERIFY(body.contains("<field name=\"code\">482913</field>"));
 
     const QString masked = Request::maskSecrets(body);
-    QVERIFY(masked.contains("<field name=\"code\">*****</field>"));
-    QVERIFY(masked.contains("<field name=\"number\">771240001</field>"));
-    QVERIFY(masked.contains("<field name=\"codeword\">482913</field>"));
-    QCOMPARE(masked.count("482913"), 1);
+    QVERIFY(masked.contains("<field name=\"code\">******</field>"));
+    QVERIFY(masked.contains("<field name=\"number\">*********</field>"));
+    QVERIFY(masked.contains("<field name=\"codeword\">******</field>"));
+    QVERIFY(!masked.contains("482913"));
+    QVERIFY(!masked.contains("771240001"));
     QVERIFY(!masked.contains(Password));
 }
 
@@ -392,13 +393,13 @@ void TestRequest::logCopyMasksPersonalData_data()
                        {"birth", "1980-02-01"},    {"phone", "79161234567"},
                        {"doctype", "passport-rf"}, {"docnumber", "4510 123456"}}
         << QStringList{"Petrova", "Anna", "1980-02-01", "79161234567", "passport-rf", "4510 123456"};
-    // A payment with the identity check's answers: the account stays readable.
+    // A payment with the identity check's answers: the account is the client's too.
     QTest::newRow("payment with identity data")
         << false
         << TypedFields{{"account", "40817810"}, {"passport", "4510123456"},
                        {"lname", "Petrova"},    {"fname", "Anna"},
                        {"mname", "Sergeevna"},  {"birthDate", "1980-02-01"}}
-        << QStringList{"4510123456", "Petrova", "Anna", "Sergeevna", "1980-02-01"};
+        << QStringList{"40817810", "4510123456", "Petrova", "Anna", "Sergeevna", "1980-02-01"};
 }
 
 void TestRequest::logCopyMasksPersonalData()
@@ -430,7 +431,7 @@ void TestRequest::logCopyMasksPersonalData()
     const QString masked = Request::maskSecrets(body);
     for (const auto& [name, value] : fields) {
         QVERIFY2(body.contains(QStringLiteral("<field name=\"%1\">%2</field>").arg(name, value)), qPrintable(name));
-        const QString shown = personal.contains(value) ? QStringLiteral("*****") : value;
+        const QString shown = personal.contains(value) ? QString(value.size(), QLatin1Char('*')) : value;
         QVERIFY2(masked.contains(QStringLiteral("<field name=\"%1\">%2</field>").arg(name, shown)), qPrintable(name));
     }
     for (const QString& value : personal)

@@ -138,7 +138,11 @@ private slots:
     void cashThatCannotLeaveTheBox();
     void payNotConfirmed_data();
     void payNotConfirmed();
+    void lateConfirmationIsHandedOutOnce_data();
+    void lateConfirmationIsHandedOutOnce();
     void identifiedClientMustBeTheRecipient();
+    void namesakeIsNotTheRecipient_data();
+    void namesakeIsNotTheRecipient();
     void identificationWithoutTheRecipientsNames();
     void stoppedPayOutSendsNoCodeReminder();
     void noReceiptCopy();
@@ -282,6 +286,9 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     QCOMPARE(code->findChild<QLabel*>(QStringLiteral("grantTransferLabel"))->text(),
              QStringLiteral("Transfer in the amount of %1 is ready for cashout")
                  .arg(Utillity::currencyToString(643, 1500.05, true, false)));
+    // The recipient as the transfer names him, to compare with the client.
+    QCOMPARE(code->findChild<QLabel*>(QStringLiteral("grantRecipientLabel"))->text(),
+             QStringLiteral("Recipient: Petrov Ivan Sergeevich\nBorn: 01.02.1980\nDocument: Passport <RF> 4510 123456"));
     answer(CommandType::MoneyTransferCodeRemind, codeReply());
     QCOMPARE(m_handler->takenCommands().last().params,
              Utillity::comMoneyTransferCodeRemindQuestion(QString(), transferNumber).params);
@@ -295,9 +302,10 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|0.00|0.00|")});
     QCOMPARE(fixture.storedFields(1), (QStringList{"number=" + transferNumber, "code=" + smsCode, "doctype="}));
     const FindedPayment stored = fixture.db()->findPaymentById(1, operatorId);
-    QCOMPARE(stored.serviceFields.size(), 1);
     QCOMPARE(stored.serviceFields.first().name, QStringLiteral("amount"));
     QCOMPARE(stored.serviceFields.first().value, QStringLiteral("1500.05"));
+    QVERIFY(stored.payOut);
+    QCOMPARE(stored.payOutAmount, 1500.05);
     QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
     QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
 
@@ -737,6 +745,82 @@ void TestGrantMoneyTransfer::payNotConfirmed()
     QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
 }
 
+void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce_data()
+{
+    QTest::addColumn<bool>("restarted");
+
+    QTest::newRow("the window stopped waiting") << false;
+    QTest::newRow("the program restarted") << true;
+}
+
+void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
+{
+    QFETCH(bool, restarted);
+
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    DialogWidget* code = codeForm();
+    QVERIFY(code);
+    cashOut(code);
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    DialogWidget* done = form();
+    emit done->buttonClicked();
+    // The gateway does not answer while the window waits: it is closed.
+    m_run->scheme->onPayingTimeout();
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+
+    // The gateway pays afterwards: the pay-out is paid, its cash still in the box.
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")},
+                              outcomeWaitMs);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+    QCOMPARE(m_run->printed.count(), 0);
+    const FindedPayment paid = fixture.db()->findPaymentById(1, operatorId);
+    QVERIFY(paid.awaitsCashHandOut());
+    QCOMPARE(paid.payOutAmount, 1500.05);
+
+    // After a restart a new process object hands it out: it keeps nothing of the run.
+    QScopedPointer<GrantMoneyTransfer> fresh;
+    GrantMoneyTransfer* scheme = m_run->scheme.data();
+    if (restarted) {
+        fresh.reset(new GrantMoneyTransfer);
+        fresh->setUserId(operatorId);
+        fresh->setUserCurrencyId(643);
+        fresh->setProvider(grantProvider());
+        m_run->host.attach(fresh.data());
+        scheme = fresh.data();
+    }
+    QSignalSpy printed(scheme, &AbstractPaymentProcess::printReceipt);
+    QSignalSpy finished(scheme, &OperationFlow::processFinished);
+    Payment payment;
+    payment.ptId = 1;
+    payment.userId = operatorId;
+    QVERIFY(scheme->handOutCash(payment));
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+    QCOMPARE(printed.count(), 1);
+    const PrintablePaymentReceipt order = receiptAt(printed, 0);
+    QVERIFY(order.isDocument && !order.isFiscal);
+    for (const QString& part : {QStringLiteral("Petrov Ivan Sergeevich"), QStringLiteral("Passport &lt;RF&gt; 4510 123456"),
+                                QStringLiteral("1500.05"), QStringLiteral("Payout money transfer № ") + transferNumber,
+                                paid.postDate.date().toString(QStringLiteral("dd.MM.yyyy"))})
+        QVERIFY2(order.text.contains(part), qPrintable(part));
+    QVERIFY(finished.wait(outcomeWaitMs));
+    QCOMPARE(finished.first().first().toBool(), true);
+    const FindedPayment handedOut = fixture.db()->findPaymentById(1, operatorId);
+    QVERIFY(handedOut.cashHandedOut && !handedOut.awaitsCashHandOut());
+
+    // A second press hands out nothing and prints nothing.
+    QVERIFY(scheme->handOutCash(payment));
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("The cash of this pay-out has already been handed out"));
+    emit form()->buttonClicked();
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.last().first().toBool(), false);
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+}
+
 void TestGrantMoneyTransfer::identifiedClientMustBeTheRecipient()
 {
     // The identity check names someone else than the transfer's recipient.
@@ -754,6 +838,40 @@ void TestGrantMoneyTransfer::identifiedClientMustBeTheRecipient()
     emit form()->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->fixture.payments().isEmpty());
+}
+
+void TestGrantMoneyTransfer::namesakeIsNotTheRecipient_data()
+{
+    QTest::addColumn<QVariantMap>("shown");
+    QTest::addColumn<bool>("recipient");
+
+    QTest::newRow("another birth date") << QVariantMap{{"birthDate", "1981-02-01"}} << false;
+    QTest::newRow("another document") << QVariantMap{{"passport", "4510 654321"}} << false;
+    QTest::newRow("the same person") << QVariantMap{{"birthDate", "01.02.1980"}, {"passport", "4510123456"}} << true;
+    QTest::newRow("no document shown") << QVariantMap{} << true;
+}
+
+void TestGrantMoneyTransfer::namesakeIsNotTheRecipient()
+{
+    QFETCH(QVariantMap, shown);
+    QFETCH(bool, recipient);
+
+    // Names as the transfer's: what else the client showed decides.
+    for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+        m_identification->client.insert(it.key(), it.value());
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+
+    if (recipient) {
+        QCOMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+        return;
+    }
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("The identified client is not the recipient of the transfer"));
+    QVERIFY(!m_handler->runOnce());
     QVERIFY(m_run->fixture.payments().isEmpty());
 }
 

@@ -432,7 +432,8 @@ void TestHttpClient::transferTimeoutEndsAHungRequest()
 
     const Received reply = m_replies.first();
     QCOMPARE(reply.command.id, balance.id);
-    QVERIFY(!reply.error.isEmpty());
+    // A time-out, not a cancellation.
+    QCOMPARE(reply.error, QStringLiteral("Time-out: no answer within 1 s"));
     QVERIFY(reply.command.unanswered);
     QCOMPARE(m_events.first(), QStringLiteral("error: ") + reply.error);
     QCOMPARE(m_gateway->httpRequests().size(), 1);
@@ -544,8 +545,11 @@ void TestHttpClient::requestLogShortensLongFieldsAndMasksSecrets()
     QString expected = body;
     expected.replace(QStringLiteral("s3cret"), QStringLiteral("*****"))
         .replace(QStringLiteral("482913"), QStringLiteral("*****"));
-    if (!whole)
-        expected.replace(value, QStringLiteral("ABCDE..."));
+    // A long value is shortened first; every field value then shows only
+    // its length.
+    const QString shortened = whole ? value : QStringLiteral("ABCDE...");
+    expected.replace(value, QString(shortened.size(), QLatin1Char('*')))
+        .replace(QStringLiteral(">12345<"), QStringLiteral(">*****<"));
     QCOMPARE(logged(QStringLiteral("[void HttpClient::sending(ReqStruct*)]")),
              QStringList{ message("void HttpClient::sending(ReqStruct*)",
                                   QStringLiteral("******** SEND QUERY *********\n Command type: Check\n HttpReqId: 1 %1\n"

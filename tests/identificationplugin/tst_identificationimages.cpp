@@ -7,6 +7,7 @@
 #include <support/standincamera.h>
 
 #include <camera/cameraform.h>
+#include <common/unfinishedrunfiles.h>
 #include <devicecore/devicesmanager.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/customscrollarea.h>
@@ -65,6 +66,7 @@ private slots:
     void copyFailureKeepsThePage();
     void deletionLimitedToFilesOfTheRun_data();
     void deletionLimitedToFilesOfTheRun();
+    void imagesOfAnUnfinishedRunGoWithTheProgram();
 
 private:
     // Starts, answers the field list, enters the name and goes on to the
@@ -524,3 +526,25 @@ void TestIdentificationImages::deletionLimitedToFilesOfTheRun()
 QTEST_MAIN(TestIdentificationImages)
 
 #include "tst_identificationimages.moc"
+
+void TestIdentificationImages::imagesOfAnUnfinishedRunGoWithTheProgram()
+{
+    const QString handedIn = QDir(m_run->fixture.documents()).filePath(QStringLiteral("other.pdf"));
+    const QString picture = outside(QStringLiteral("client.png"));
+    QVERIFY(writePdf(handedIn, QStringLiteral("Passport")));
+    QVERIFY(writeImage(picture, Qt::red));
+    QVariantMap input;
+    input.insert(docImage, handedIn);
+
+    DialogWidget* open = toPhotoStep(false, false, input);
+    QVERIFY(pick(open, picture));
+    QVERIFY(press(m_run->form(), "pushButtonMain"));
+    QCOMPARE(m_run->form()->title(), QStringLiteral("Document scan"));
+    QCOMPARE(documents().size(), 2);
+
+    // The program closes with the run open, or starts again after it was
+    // killed: the client's photo goes, what the run did not make stays.
+    QCOMPARE(UnfinishedRunFiles::removeAll(), 1);
+    QCOMPARE(documents(), QStringList{QStringLiteral("other.pdf")});
+    QCOMPARE(UnfinishedRunFiles::removeAll(), 0);
+}

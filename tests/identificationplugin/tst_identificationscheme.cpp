@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QPixmap>
 #include <QtTest>
 
 using namespace IdentificationReplies;
@@ -98,6 +99,7 @@ void TestIdentificationScheme::fieldListAskedOnceAndKept()
     QVERIFY(wait);
     QCOMPARE(wait->title(), QStringLiteral("Initialization"));
     QCOMPARE(wait->text(), QStringLiteral("Wait for identification process"));
+    QCOMPARE(wait->icon().toImage(), QPixmap(QStringLiteral(":/wait.png")).toImage());
     QVERIFY(wait->isWaitState());
     QVERIFY(wait->isWaitTimeoutPending());
     QVERIFY(waitTimer(wait));

@@ -294,8 +294,13 @@ void TestItourScheme::nothingToPayIsRefused_data()
 
     // The provider's commission is 2 % but at least 5, its least payment 10:
     // none of these may store a payment of commission alone, or more than due.
+    // The gateway writes numbers with a point and no group separators: any
+    // other text is no sum due, and the form says so.
     const QString nothingDue = QStringLiteral("Nothing is due on this contract");
-    QTest::newRow("paid") << "paid" << nothingDue;
+    const QString unreadable = QStringLiteral("The sum due on this contract cannot be read: the contract cannot be paid");
+    QTest::newRow("a word") << "paid" << unreadable;
+    QTest::newRow("a group separator") << "1 000,50" << unreadable;
+    QTest::newRow("a decimal comma") << "1000,50" << unreadable;
     QTest::newRow("0") << "0" << nothingDue;
     QTest::newRow("negative") << "-12.50" << nothingDue;
     QTest::newRow("missing") << QString() << nothingDue;

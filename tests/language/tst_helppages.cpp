@@ -88,6 +88,8 @@ private slots:
     void everyHelpIdIsReadableFromTheCode();
     void everyHelpIdHasItsPage_data();
     void everyHelpIdHasItsPage();
+    void pagesNameTheKeys_data();
+    void pagesNameTheKeys();
 };
 
 void TestHelpPages::theFormsSetHelpIds()
@@ -129,6 +131,29 @@ void TestHelpPages::everyHelpIdHasItsPage()
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("[А-Яа-яЁё]{4,}"))), qPrintable(text));
     QVERIFY2(text.size() > 300, qPrintable(text));
     QVERIFY(!text.contains(QStringLiteral("There is no help")));
+}
+
+void TestHelpPages::pagesNameTheKeys_data()
+{
+    everyHelpIdHasItsPage_data();
+}
+
+// The keys a form and the main window answer to are written where the
+// operator looks: in the help of every form.
+void TestHelpPages::pagesNameTheKeys()
+{
+    QFETCH(int, helpId);
+    HelpViewer viewer(collectionFile());
+    std::unique_ptr<QWidget> window(viewer.createWindow());
+    viewer.openHelpPage(helpId);
+    const QString text = window->findChild<QTextBrowser*>()->toPlainText();
+    for (const char* key : {"Tab", "Enter", "Esc", "F1"})
+        QVERIFY2(text.contains(QLatin1String(key)), key);
+    // The payment form is opened from the providers: the main window's keys too.
+    if (helpId == 90) {
+        for (const char* key : {"Ctrl+1", "Ctrl+6", "Ctrl+0", "PgUp", "PgDn", "Backspace", "1 … 9"})
+            QVERIFY2(text.contains(QString::fromUtf8(key)), key);
+    }
 }
 
 QTEST_MAIN(TestHelpPages)

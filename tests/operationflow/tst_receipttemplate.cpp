@@ -16,6 +16,7 @@ private slots:
     void removedLineTakesInsertedTextWithIt();
     void ignoringCase();
     void replaceAll();
+    void replaceAllOrRemoveLines();
 };
 
 void TestReceiptTemplate::replaceOrRemoveTag_data()
@@ -106,6 +107,19 @@ void TestReceiptTemplate::replaceAll()
     ReceiptTemplate emptied(QStringLiteral("a %%x%% b %%x%%\nend\n"));
     emptied.replaceAll(QStringLiteral("%%x%%"), QString());
     QCOMPARE(emptied.text(), QStringLiteral("a  b \nend\n"));
+}
+
+void TestReceiptTemplate::replaceAllOrRemoveLines()
+{
+    ReceiptTemplate filled(QStringLiteral("Head\nE-mail: %%supportEMail%%\nShop %%providerName%%\nMail %%SUPPORTEMAIL%%\nEnd"));
+    filled.replaceAll(QStringLiteral("%%providerName%%"), QStringLiteral("says %%supportEMail%%"));
+    filled.replaceAllOrRemoveLines(QStringLiteral("%%supportEMail%%"), QString(), Qt::CaseInsensitive);
+    // Every line of the template that holds it goes; inserted text stays.
+    QCOMPARE(filled.text(), QStringLiteral("Head\nShop says %%supportEMail%%\nEnd"));
+
+    ReceiptTemplate given(QStringLiteral("E-mail: %%supportEMail%%\nMail %%supportEMail%%\n"));
+    given.replaceAllOrRemoveLines(QStringLiteral("%%supportEMail%%"), QStringLiteral("help@example.com"));
+    QCOMPARE(given.text(), QStringLiteral("E-mail: help@example.com\nMail help@example.com\n"));
 }
 
 QTEST_APPLESS_MAIN(TestReceiptTemplate)

@@ -359,21 +359,25 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("reported");
     QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<bool>("payOut");
     QTest::newRow("paid") << int(CommandType::Cashin) << QStringLiteral("Success") << false
-                          << QStringLiteral("PsComplete") << false << false;
+                          << QStringLiteral("PsComplete") << false << false << false;
     QTest::newRow("check again") << int(CommandType::Check) << QStringLiteral("TemporaryError") << false
-                                 << QStringLiteral("PsPrepared") << true << false;
+                                 << QStringLiteral("PsPrepared") << true << false << false;
     QTest::newRow("pay again") << int(CommandType::Pay) << QStringLiteral("TemporaryError") << false
-                               << QStringLiteral("PsChecked") << true << false;
+                               << QStringLiteral("PsChecked") << true << false << false;
     QTest::newRow("still in process") << int(CommandType::Status) << QStringLiteral("InProcess") << false
-                                      << QStringLiteral("PsStatus") << true << false;
+                                      << QStringLiteral("PsStatus") << true << false << false;
     QTest::newRow("pay refused") << int(CommandType::Pay) << QStringLiteral("WrongAccount") << true
-                                 << QStringLiteral("PsPayError") << true << false;
+                                 << QStringLiteral("PsPayError") << true << false << false;
     QTest::newRow("check refused") << int(CommandType::Check) << QStringLiteral("WrongAccount") << true
-                                   << QStringLiteral("PsCheckError") << true << false;
+                                   << QStringLiteral("PsCheckError") << true << false << false;
     // The scheme that follows a check-only payment tells the operator itself.
     QTest::newRow("check-only refused") << int(CommandType::Check) << QStringLiteral("WrongAccount") << true
-                                        << QStringLiteral("PsCheckError") << false << true;
+                                        << QStringLiteral("PsCheckError") << false << true << false;
+    // So does the pay-out's window that waits for its pay.
+    QTest::newRow("pay-out refused") << int(CommandType::Pay) << QStringLiteral("WrongAccount") << true
+                                     << QStringLiteral("PsPayError") << false << false << true;
 }
 
 void TestPaymentCycle::singleAnswerStoresTheComputedState()
@@ -384,11 +388,26 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState()
     QFETCH(QString, expected);
     QFETCH(bool, reported);
     QFETCH(bool, onlyCheck);
+    QFETCH(bool, payOut);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     f.handler->bindUser(&anna, true);
-    const qlonglong ptId = f.storePayment(11, 102.0, 2.0, onlyCheck);
+    QString providerId = QStringLiteral("101");
+    if (payOut) {
+        Provider grant;
+        grant.providerId = providerId = QStringLiteral("604");
+        grant.name = QStringLiteral("Transfer pay-out");
+        grant.paySchemas = QStringList{QStringLiteral("grantmoneytransfer")};
+        ProviderList catalogue{grant};
+        QVERIFY(f.db->updateProvider(catalogue, 11));
+    }
+    // A pay-out is stored check-only and made real once checked.
+    const qlonglong ptId =
+        f.storePayment(11, payOut ? 0.0 : 102.0, payOut ? 0.0 : 2.0, onlyCheck || payOut, PaymentStateCode::PsPrepared,
+                       providerId);
+    if (payOut)
+        QVERIFY(f.db->resetOnlyCheck(ptId, 11));
     Payment payment = due(f, ptId, 11);
     QCOMPARE(payment.ptId, ptId);
     QVERIFY(f.db->changePaymentState(ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 11));
@@ -481,7 +500,7 @@ void TestPaymentCycle::voucherNeverReachesALog()
     QVERIFY(!debugOutput.isEmpty());
     QVERIFY(f.gateMessages(Log4Qt::Level::INFO_INT)
                 .join(QString())
-                .contains(QStringLiteral("<parameter name=\"%1\">*****</parameter>").arg(name)));
+                .contains(QRegularExpression(QStringLiteral("<parameter name=\"%1\">\\*+</parameter>").arg(name))));
     for (const QString &line : qAsConst(written))
         QVERIFY2(!line.contains(pin), qPrintable(line));
 }

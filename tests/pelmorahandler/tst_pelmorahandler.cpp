@@ -125,6 +125,7 @@ private slots:
     void ratesAnswerFollowsTheSetting_data();
     void ratesAnswerFollowsTheSetting();
     void balanceAnswerWithoutIdWritesNoState();
+    void networkErrorOnAQueuedCommand_data();
     void networkErrorOnAQueuedCommand();
     void refusedQueuedCommand_data();
     void refusedQueuedCommand();
@@ -496,14 +497,26 @@ void TestPelmoraHandler::balanceAnswerWithoutIdWritesNoState()
              before);
 }
 
+void TestPelmoraHandler::networkErrorOnAQueuedCommand_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("provider list") << int(CommandType::ProviderList) << true;
+    // The scheme that waits for it tells the operator, while its run lasts.
+    QTest::newRow("find money transfer") << int(CommandType::FindMoneyTransfer) << false;
+    QTest::newRow("identification") << int(CommandType::Identification) << false;
+}
+
 void TestPelmoraHandler::networkErrorOnAQueuedCommand()
 {
+    QFETCH(int, type);
+    QFETCH(bool, shown);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     QVERIFY(f.db->setActiveUser(11));
     f.settings->values[SettingKey::GatewayUrl] = closedUrl();
-    Command providers = queued(CommandType::ProviderList);
+    Command providers = queued(CommandType::TypeId(type));
     QVERIFY(f.db->addCommand(providers));
     f.handler->bindUser(&anna, false);
     QSignalSpy errors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
@@ -513,11 +526,14 @@ void TestPelmoraHandler::networkErrorOnAQueuedCommand()
     QVERIFY(f.flush(1));
     QCOMPARE(commandState(f, providers.id), QStringLiteral("4"));
     QCOMPARE(commandValue(f, providers.id, QStringLiteral("resultCode")), QStringLiteral("NetworkError"));
-    QCOMPARE(errors.count(), 1);
+    QCOMPARE(responses.count(), 1);
+    QCOMPARE(responses.first().at(0).toString(), providers.id);
+    QCOMPARE(errors.count(), shown ? 1 : 0);
+    if (!shown)
+        return;
     QCOMPARE(errors.first().at(0).value<RequestResultCode::CodeId>(), RequestResultCode::NetworkError);
     const QString text = errors.first().at(1).toString();
     QVERIFY2(text.startsWith(QStringLiteral("Network error\n(")) && text.endsWith(QLatin1Char(')')), qPrintable(text));
-    QCOMPARE(responses.count(), 1);
     QVERIFY(!f.db->hasCachedId(11));
 }
 
@@ -731,9 +747,9 @@ void TestPelmoraHandler::personalDataStaysOutOfTheLogs()
     QStringList logs = f.gateMessages(Log4Qt::Level::INFO_INT) + f.gateMessages(Log4Qt::Level::ERROR_INT)
                        + f.gateMessages(Log4Qt::Level::WARN_INT) + otherLogs->lines();
     const QString all = logs.join(QLatin1Char('\n'));
-    for (const char *shown : {"<field name=\"lname\">*****</field>", "<field name=\"code\">*****</field>",
-                              "<field name=\"passport\">*****</field>", "Lname=\"*****\"",
-                              "<field name=\"account\">40817810</field>"})
+    for (const char *shown : {"<field name=\"lname\">**********</field>", "<field name=\"code\">******</field>",
+                              "<field name=\"passport\">***********</field>", "Lname=\"*********\"",
+                              "<field name=\"account\">********</field>"})
         QVERIFY2(all.contains(QLatin1String(shown)), shown);
     for (const char *typed : {"Prokhorova", "Zlata", "1981-02-03", "79165550011", "4510 778899", "Yaroslav",
                               "Gennadievich", "Kuzmichev", "1975-06-07", "4511 334455", "582917", "4512 990011",

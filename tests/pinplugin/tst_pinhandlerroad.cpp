@@ -169,7 +169,8 @@ void TestPinHandlerRoad::voucherSoldThroughTheGateway()
     QVERIFY2(receipt.text.contains(QStringLiteral("\n   Voucher\nairtime:  100 min\nPIN:  %1\n").arg(pin)),
              qPrintable(receipt.text));
     // The request and reply bodies were logged, the PIN in none of them.
-    QVERIFY(logs.carries(QStringLiteral("<parameter name=\"voucher\">*****</parameter>")));
+    // Its value shows as stars, as long as it was.
+    QVERIFY(logs.carries(QStringLiteral("<parameter name=\"voucher\">*****")));
     QVERIFY(!logs.carries(pin));
 }
 

@@ -45,6 +45,7 @@ private slots:
     void voucherBlocks();
     void placeholdersInAnyLetterCase();
     void noTemplateNoReceipt();
+    void unsetContactLeavesNoEmptyLine();
 
 private:
     // A completed sale of 100 and 5 of commission with these gateway
@@ -190,6 +191,18 @@ void TestPinReceipt::placeholdersInAnyLetterCase()
     // A payment the database does not know: no voucher, no date.
     QVERIFY(writeTemplate(QStringLiteral("%%dateTime%%|%%transactionID%%|%%fieldList%%")));
     QCOMPARE(receiptOf(ptId + 7), QStringLiteral("|%1|Code: %%amount%%\n").arg(ptId + 7));
+}
+
+void TestPinReceipt::unsetContactLeavesNoEmptyLine()
+{
+    TestSupport::FakeSettings* settings = m_fixture->settings();
+    settings->values.insert(SettingKey::SupportEmail, QString());
+    settings->values.insert(SettingKey::SupportPhone, QStringLiteral("8-800"));
+    QVERIFY(writeTemplate(QStringLiteral("Thanks\nE-mail: %%supportEMail%%\nPhone: %%supportPhone%%\n"
+                                         "Mail us: %%SUPPORTEMAIL%%\nNo. %%transactionID%%\n")));
+    const qlonglong ptId = storeSale(AttributeList());
+    QVERIFY(ptId > 0);
+    QCOMPARE(receiptOf(ptId), QStringLiteral("Thanks\nPhone: 8-800\nNo. %1\n").arg(ptId));
 }
 
 void TestPinReceipt::noTemplateNoReceipt()

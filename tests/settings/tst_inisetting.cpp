@@ -126,6 +126,12 @@ void TestIniSetting::storeAndReload()
     QCOMPARE(reloaded.getValue(SettingKey::UpdateProvidersAtStart), QString("1"));
     // A value stored empty stays empty: it does not fall back to the default.
     QCOMPARE(reloaded.getValue(SettingKey::ProxyPort), QString());
+    // Stored means a value of its own, not empty.
+    QVERIFY(reloaded.isStored(SettingKey::GatewayUrl));
+    QVERIFY(!reloaded.isStored(SettingKey::ProxyPort));
+    QVERIFY(!reloaded.isStored(SettingKey::ProxyPassword));
+    QVERIFY(reloaded.storeValue(SettingKey::ProxyPassword, QStringLiteral("s3cret")));
+    QVERIFY(reloaded.isStored(SettingKey::ProxyPassword));
 
     QFile file(IniSetting::fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -36,6 +36,7 @@ enum Command : quint8 {
 enum RegisterError {
     WrongState = 2,
     UnknownCommand = 38,
+    PrinterNotReady = 64,
     CheckIsClosed = 91
 };
 
@@ -116,14 +117,10 @@ void SimulatedKitRegister::injectFault(quint8 command, Fault fault)
     m_faults[command].enqueue(fault);
 }
 
-void SimulatedKitRegister::deliverLateAnswers()
+void SimulatedKitRegister::setLateAnswerDelay(int msecs)
 {
-    QByteArray late;
-    {
-        QMutexLocker locker(&m_mutex);
-        late.swap(m_lateAnswers);
-    }
-    writeAndWait(late);
+    QMutexLocker locker(&m_mutex);
+    m_lateAnswerDelay = msecs;
 }
 
 void SimulatedKitRegister::writeNoise(const QByteArray& bytes)
@@ -175,6 +172,12 @@ QList<QByteArray> SimulatedKitRegister::bufferedLines() const
     return m_bufferedLines;
 }
 
+QList<QList<QByteArray>> SimulatedKitRegister::receipts() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_receipts;
+}
+
 int SimulatedKitRegister::badFrames() const
 {
     QMutexLocker locker(&m_mutex);
@@ -186,6 +189,7 @@ void SimulatedKitRegister::clearLog()
     QMutexLocker locker(&m_mutex);
     m_requests.clear();
     m_bufferedLines.clear();
+    m_receipts.clear();
 }
 
 bool SimulatedKitRegister::waitForRequests(int count, int msecs) const
@@ -290,10 +294,22 @@ SimulatedKitRegister::Reply SimulatedKitRegister::replyTo(const Request& request
     m_requests.append(request);
     if (m_silent)
         return Reply::silence();
+    QQueue<Fault>& faults = m_faults[request.command];
+    if (!faults.isEmpty() && faults.head() == Fault::PowerLost) {
+        faults.dequeue();
+        losePower();
+        return Reply::silence();
+    }
     QQueue<Reply>& scripted = m_script[request.command];
     const Reply reply = scripted.isEmpty() ? answerAsRegister(request) : scripted.dequeue();
-    QQueue<Fault>& faults = m_faults[request.command];
     return faults.isEmpty() ? reply : spoiled(reply, faults.dequeue());
+}
+
+// Called with the lock held.
+void SimulatedKitRegister::losePower()
+{
+    m_state.currentDocument = 0;
+    m_printBuffer.clear();
 }
 
 // Called with the lock held.
@@ -303,11 +319,19 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
     for (const Burst& burst : reply.bursts)
         bytes += burst.bytes;
     switch (fault) {
-    case Fault::LateAnswer:
-        m_lateAnswers += bytes;
-        return Reply::silence();
+    case Fault::LateAnswer: {
+        Reply late = Reply::bytes(bytes);
+        late.bursts.first().pauseMsecs = m_lateAnswerDelay;
+        return late;
+    }
     case Fault::StrayByte:
         return Reply::bytes(QByteArray("\xB6") + bytes);
+    case Fault::MarkerInNoise:
+        // The length field claims five bytes: with the answer behind it the
+        // frame comes whole, and its CRC fails.
+        return Reply::bytes(QByteArray::fromHex("13B6290005017F") + bytes);
+    case Fault::PowerLost:
+        return Reply::silence();
     case Fault::AnswerInPieces: {
         Reply pieces;
         const int third = (bytes.size() + 2) / 3;
@@ -356,6 +380,7 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
     case ConfigVersion:
         return Reply::answer(0, s.configVersion + '\0');
     case DocumentCancel:
+        // The lines in the buffer stay: the next printout takes them.
         s.currentDocument = 0;
         return Reply::answer(0, QByteArray());
     case SessionInfo:
@@ -376,6 +401,8 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
         if (!inReceipt)
             return Reply::error(CheckIsClosed);
         s.currentDocument = 0;
+        m_receipts.append(m_printBuffer);
+        m_printBuffer.clear();
         return documentRegistered();
     case BeginCloseSession:
         return s.sessionOpen ? Reply::answer(0, QByteArray()) : Reply::error(WrongState);
@@ -392,9 +419,18 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
         return Reply::answer(0, byte(s.cutStatus));
     case AddToBuffer:
         // TLV 39999: tag, length, two attribute bytes, the text.
+        if (s.bufferRoom == 0)
+            return Reply::error(PrinterNotReady);
+        if (s.bufferRoom > 0)
+            --s.bufferRoom;
         m_bufferedLines.append(request.data.mid(6));
+        m_printBuffer.append(request.data.mid(6));
         return Reply::answer(0, QByteArray());
     case PrintBuffer:
+        if (s.printerStatus != 0)
+            return Reply::error(PrinterNotReady);
+        m_printBuffer.clear();
+        return Reply::answer(0, QByteArray());
     case PrinterSettings:
     case SessionReport:
         return Reply::answer(0, QByteArray());

@@ -17,20 +17,30 @@ class PtyPair;
 // A Terminal-FA register on the master side of a pty pair, built from the
 // protocol as the register speaks it (its own frame and CRC code, so that it
 // checks the driver rather than repeats it). It reads KIT request frames,
-// checks their CRC and answers each one: by the next scripted reply of that
-// command when there is one, else as a register in the state below would.
-// An injected fault then spoils that answer on its way back. Frames with a
-// bad CRC are counted and not answered.
+// checks their CRC and answers each one, in order, as a serial register does:
+// by the next scripted reply of that command when there is one, else as a
+// register in the state below would. An injected fault then spoils that
+// answer on its way back. Frames with a bad CRC are counted and not answered.
+// Lines taken into the print buffer stay there until a printout takes them:
+// a print of the buffer, or a closed receipt; a cancel leaves them.
 class SimulatedKitRegister
 {
 public:
     // What happens on the line to the answer of one request; the request
     // itself is carried out.
     enum class Fault {
-        // Held back until deliverLateAnswers().
+        // Comes after lateAnswerDelay(); the answers to later requests wait
+        // behind it.
         LateAnswer,
         // A stray byte (0xB6, a frame's first byte) just before the answer.
         StrayByte,
+        // Noise holding a frame start whose frame never comes whole or right
+        // just before the answer.
+        MarkerInNoise,
+        // The register loses power as the request comes: the request is not
+        // carried out, nothing answers, and the register comes back without
+        // its open document and its print buffer.
+        PowerLost,
         // The answer in three pieces with short pauses between.
         AnswerInPieces,
         // No answer comes back.
@@ -83,6 +93,8 @@ public:
         // 0 none, 4 receipt (the fiscal storage's document types).
         int currentDocument = 0;
         quint64 cashHundredths = 0;
+        // Lines the print buffer still takes; -1: no limit.
+        int bufferRoom = -1;
         int unsentDocuments = 0;
     };
 
@@ -96,9 +108,8 @@ public:
     // The answer to the next request of that command meets the fault; later
     // ones the next.
     void injectFault(quint8 command, Fault fault);
-    // Writes the answers held back so far, in order, and returns once they
-    // wait on the driver's side of the line.
-    void deliverLateAnswers();
+    // 900 ms unless set.
+    void setLateAnswerDelay(int msecs);
     // Bytes on the line now, as noise; returns once they wait on the
     // driver's side.
     void writeNoise(const QByteArray& bytes);
@@ -112,8 +123,10 @@ public:
     QList<QByteArray> dataOf(quint8 command) const;
     // Every line taken into the print buffer, without its attribute bytes.
     QList<QByteArray> bufferedLines() const;
+    // The lines each closed receipt printed, in order.
+    QList<QList<QByteArray>> receipts() const;
     int badFrames() const;
-    // Forgets the requests and lines so far.
+    // Forgets the requests, lines and receipts so far.
     void clearLog();
     // Waits until that many requests came (or msecs passed).
     bool waitForRequests(int count, int msecs) const;
@@ -134,6 +147,7 @@ private:
     Reply replyTo(const Request& request);
     Reply answerAsRegister(const Request& request);
     Reply spoiled(const Reply& reply, Fault fault);
+    void losePower();
     void writeAndWait(const QByteArray& bytes);
 
     PtyPair& m_pty;
@@ -141,10 +155,13 @@ private:
     State m_state;
     QHash<quint8, QQueue<Reply>> m_script;
     QHash<quint8, QQueue<Fault>> m_faults;
-    QByteArray m_lateAnswers;
+    int m_lateAnswerDelay = 900;
     bool m_silent = false;
     QList<Request> m_requests;
     QList<QByteArray> m_bufferedLines;
+    // Lines in the print buffer now.
+    QList<QByteArray> m_printBuffer;
+    QList<QList<QByteArray>> m_receipts;
     int m_badFrames = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -1019,6 +1019,25 @@ void TestFakeGateway::demoAnswersWhatItsSchemesAsk()
     QVERIFY(isRussian(refused->result.description));
     QVERIFY(!m_gateway->findPayment(77, QStringLiteral("anna"), 35));
 
+    // The transfer paid out takes only its own SMS code, as a gateway does.
+    const QList<QPair<QString, bool>> codes = {{QStringLiteral("000000"), false}, {QStringLiteral("482913"), true}};
+    qlonglong payOutId = 40;
+    for (const auto &[code, taken] : codes) {
+        auto *payOut = new CheckCommand;
+        payOut->payment = paymentInfo(payOutId, QStringLiteral("604"), 0);
+        payOut->payment.fields = FieldList();
+        payOut->payment.fields.addField(field(QStringLiteral("number"), QStringLiteral("771240001")));
+        payOut->payment.fields.addField(field(QStringLiteral("code"), code));
+        Response answer;
+        PaymentStatus *status = parse<PaymentStatus>(post(m_gateway->url(), request(payOut)), CommandType::Check, answer);
+        QVERIFY(status);
+        QCOMPARE(status->result.code == PaymentResultCode::Success, taken);
+        QCOMPARE(bool(m_gateway->findPayment(77, QStringLiteral("anna"), payOutId)), taken);
+        if (!taken)
+            QVERIFY(isRussian(status->result.description));
+        ++payOutId;
+    }
+
     // The outside check service's answers are JSON arrays.
     const QHash<QString, QByteArray> service = DemoGateway::checkServiceAnswers();
     QCOMPARE(service.size(), 2);

@@ -187,6 +187,8 @@ protected:
                                 const FieldShortInfoList &serviceFields, qint32 userId);
     // Whether the provider's payments are money-transfer pay-outs.
     bool isPayOutProvider(const QString &providerId);
+    // Marks a pay-out as such, with the cash it hands out.
+    void describePayOut(FindedPayment &payment);
 
 private:
     // Puts the active operator's payments that have been in a transitional
@@ -206,12 +208,30 @@ private:
     // The balance of the newest movement, 0 for an empty box; false with the
     // message to log when the read failed.
     bool readCashBalance(double &balance, QString &error);
-    // Totals of the movements `first`..`last` by operator and kind; cash-ins
-    // stop one movement short when the flag is set.
-    Statistic getStatisticForOperations(qlonglong first, qlonglong last, bool stopCashInsOneShort);
-    // The payment and cash-in number ranges, the other operators' net cash
-    // and the commissions of the encashment's period.
-    void fillAmountsForEncashment(Encashment &encashment);
+    // A cash-box movement as every report counts it: its kind, and the
+    // dealer commission of the payment it moved cash for (0 for others).
+    struct CountedMovement
+    {
+        CashOperation operation;
+        qint64 commissionCents = 0;
+    };
+    // The movements under the worker's condition on the movements "cb",
+    // whose "?" take `values`, newest first, each of its kind: 5 an
+    // encashment, 4 a cash-in; for a payment 2 cash in for a money transfer
+    // sent, 3 cash out for one paid out, else 0 cash in and 1 cash out (a
+    // refund). Each kind moves cash one way. The cash-box form, the
+    // encashment report and the movement list all count these rows, so
+    // their figures agree. False, logged, when the read failed.
+    bool readCountedMovements(const QString &condition, const QVariantList &values,
+                              QList<CountedMovement> &movements);
+    // Totals of the movements by operator and kind (0 to 4); a cash-in with
+    // the id `lastCashIn` or above is left out.
+    static Statistic statisticOf(const QList<CountedMovement> &movements, qlonglong lastCashIn);
+    // The encashment's figures from its period's movements: the payment and
+    // cash-in number ranges, the other operators' net cash, the commission
+    // of the payments whose cash stayed (a refund takes its payment's back)
+    // and, when asked, the statistic.
+    void fillAmountsForEncashment(Encashment &encashment, bool withStatistic, bool stopCashInsOneShort);
     // Ends a catalogue update's transaction: commits it when every write
     // succeeded, else rolls it back. A commit empties the provider cache.
     bool endCatalogueUpdate(QSqlDatabase &db, const char *signature, bool written);

@@ -10,7 +10,6 @@
 #include <common/utillity.h>
 
 #include <QDateTime>
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -347,27 +346,29 @@ CashRefillInfo SQLiteWrk::getCashRefillInfo(int id)
     return info;
 }
 
-QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
+bool SQLiteWrk::readCountedMovements(const QString &condition, const QVariantList &values,
+                                     QList<CountedMovement> &movements)
 {
-    QList<CashOperation> operations;
+    movements.clear();
     const QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
-    // From the start of the first day to the end of the last one.
-    const QString firstDay = from.date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString dayAfter = to.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
-
     QSqlQuery query(db);
     const QString statement =
-        QStringLiteral("SELECT id, amount, toBox, ptId, operationId, encId, userId, postDate, balance "
-                       "FROM cashbox WHERE postDate BETWEEN ? AND ? ORDER BY id DESC");
-    if (!execPrepared(query, statement, {firstDay, dayAfter})) {
+        QStringLiteral("SELECT cb.id, cb.amount, cb.toBox, cb.ptId, cb.operationId, cb.encId, cb.userId, cb.postDate, "
+                       "cb.balance, pt.providerId, pt.dealerCommission FROM cashbox cb LEFT JOIN payTransaction pt "
+                       "ON cb.ptId>0 AND pt.ptId=cb.ptId AND pt.userId=cb.userId WHERE %1 ORDER BY cb.id DESC")
+            .arg(condition);
+    if (!execPrepared(query, statement, values)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find cash operations: error in query '%1': %2")
                                       .arg(statement, driverError(query)));
-        return operations;
+        return false;
     }
 
-    bool paymentsIn = false;
+    // Cash of money transfers is told apart by the provider's payment scheme.
+    const QStringList createIds = getProviderIdsByScheme(QStringList(QStringLiteral("CreateMoneyTransfer")), -1);
+    const QStringList grantIds = getProviderIdsByScheme(QStringList(QStringLiteral("GrantMoneyTransfer")), -1);
     while (query.next()) {
-        CashOperation operation;
+        CountedMovement movement;
+        CashOperation &operation = movement.operation;
         operation.id = query.value(0).toLongLong();
         operation.amount = query.value(1).toDouble();
         operation.toBox = query.value(2).toInt() > 0;
@@ -377,44 +378,38 @@ QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
         operation.userId = query.value(6).toInt();
         operation.postDate = storedDateTime(query.value(7));
         operation.balance = query.value(8).toDouble();
+        const QString providerId = query.value(9).toString();
         if (operation.encId > 0) {
             operation.operationType = 5;
         } else if (operation.operationId > 0) {
             operation.operationType = 4;
         } else if (operation.ptId > 0) {
-            operation.operationType = operation.toBox ? 0 : 1;
-            paymentsIn = paymentsIn || operation.toBox;
+            if (operation.toBox)
+                operation.operationType = createIds.contains(providerId, Qt::CaseInsensitive) ? 2 : 0;
+            else
+                operation.operationType = grantIds.contains(providerId, Qt::CaseInsensitive) ? 3 : 1;
+            // A refund gives the customer the commission back with the rest.
+            const qint64 commission = Utillity::toCents(query.value(10).toDouble());
+            if (operation.operationType == 0 || operation.operationType == 2)
+                movement.commissionCents = commission;
+            else if (operation.operationType == 1)
+                movement.commissionCents = -commission;
         }
-        operations.append(operation);
+        movements.append(movement);
     }
-    if (!paymentsIn)
-        return operations;
+    return true;
+}
 
-    // Cash taken in for money transfers is told apart by the provider's
-    // payment scheme.
-    const QStringList createIds = getProviderIdsByScheme(QStringList(QStringLiteral("CreateMoneyTransfer")), -1);
-    const QStringList grantIds = getProviderIdsByScheme(QStringList(QStringLiteral("GrantMoneyTransfer")), -1);
-    QSqlQuery providers(db);
-    const QString providerStatement = QStringLiteral(
-        "SELECT cb.id, pt.providerId FROM cashbox cb, payTransaction pt "
-        "WHERE pt.ptId=cb.ptId AND pt.userId=cb.userId AND cb.postDate BETWEEN ? AND ? AND cb.ptId>0 AND cb.toBox=1");
-    if (!execPrepared(providers, providerStatement, {firstDay, dayAfter})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get payment providers: error in query '%1': %2")
-                                      .arg(providerStatement, driverError(providers)));
-        return operations;
-    }
-    QHash<qlonglong, QString> providerOfMovement;
-    while (providers.next())
-        providerOfMovement.insert(providers.value(0).toLongLong(), providers.value(1).toString());
-    for (CashOperation &operation : operations) {
-        if (operation.operationType != 0 || !providerOfMovement.contains(operation.id))
-            continue;
-        const QString providerId = providerOfMovement.value(operation.id);
-        if (createIds.contains(providerId, Qt::CaseInsensitive))
-            operation.operationType = 2;
-        else if (grantIds.contains(providerId, Qt::CaseInsensitive))
-            operation.operationType = 3;
-    }
+QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
+{
+    // From the start of the first day to the end of the last one.
+    const QString firstDay = from.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString dayAfter = to.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    QList<CountedMovement> movements;
+    readCountedMovements(QStringLiteral("cb.postDate BETWEEN ? AND ?"), {firstDay, dayAfter}, movements);
+    QList<CashOperation> operations;
+    for (const CountedMovement &movement : qAsConst(movements))
+        operations.append(movement.operation);
     return operations;
 }
 

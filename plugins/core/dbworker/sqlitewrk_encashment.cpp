@@ -1,145 +1,78 @@
 // Encashment reports: the totals of a cash-box period, a range of movement
-// ids that an encashment closes. Each figure comes from its own query; a
-// failed one is logged and leaves its figure at the default.
+// ids that an encashment closes. Every figure comes from one read of the
+// period's movements; a failed read is logged and leaves the figures at
+// their defaults.
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 #include "storeddatetime.h"
 
+#include <common/utillity.h>
+
 #include <QDateTime>
+#include <QMap>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-Statistic SQLiteWrk::getStatisticForOperations(qlonglong first, qlonglong last, bool stopCashInsOneShort)
+Statistic SQLiteWrk::statisticOf(const QList<CountedMovement> &movements, qlonglong lastCashIn)
 {
-    Statistic statistic;
-    const QStringList createIds = getProviderIdsByScheme(QStringList(QStringLiteral("CreateMoneyTransfer")), -1);
-    const QStringList grantIds = getProviderIdsByScheme(QStringList(QStringLiteral("GrantMoneyTransfer")), -1);
-    const QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
-
-    // Cash of payments by operator, provider and direction; repeats move no
-    // cash of their own and are left out.
-    QSqlQuery payments(db);
-    const QString paymentStatement =
-        QStringLiteral("SELECT pt.providerId, cb.toBox, coalesce(SUM(cb.amount),0), coalesce(COUNT(cb.amount),0), "
-                       "pt.userId  FROM payTransaction pt,  (SELECT amount, toBox, ptId, userId FROM cashbox WHERE id "
-                       "BETWEEN %1 AND %2 AND ptId>0) cb WHERE pt.ptId=cb.ptId AND pt.userId=cb.userId AND pt.ptId "
-                       "NOT IN (SELECT rp.ptId FROM repay rp WHERE rp.userId=pt.userId) GROUP BY pt.userId, "
-                       "pt.providerId, cb.toBox ")
-            .arg(first)
-            .arg(last);
-    if (payments.exec(paymentStatement)) {
-        while (payments.next()) {
-            const QString providerId = payments.value(0).toString();
-            StatisticItem item;
-            if (createIds.contains(providerId))
-                item.type = 2;
-            else if (grantIds.contains(providerId))
-                item.type = 3;
-            else
-                item.type = payments.value(1).toInt() == 1 ? 0 : 1;
-            item.amount = payments.value(2).toDouble();
-            item.count = payments.value(3).toInt();
-            if (item.count > 0)
-                statistic.add(item, payments.value(4).toInt());
-        }
-    } else {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find payment operations in cashbox: error in query '%1': %2")
-                                      .arg(paymentStatement, driverError(payments)));
+    // Summed in cents, so that the totals are the movements' to the cent.
+    QMap<int, QMap<int, QPair<int, qint64>>> sums;
+    for (const CountedMovement &movement : movements) {
+        const CashOperation &operation = movement.operation;
+        if (operation.operationType < 0 || operation.operationType > 4
+            || (operation.operationType == 4 && operation.id >= lastCashIn))
+            continue;
+        QPair<int, qint64> &sum = sums[operation.userId][operation.operationType];
+        ++sum.first;
+        sum.second += Utillity::toCents(operation.amount);
     }
-
-    // A stored encashment's last movement is its own cash-out.
-    const qlonglong lastCashIn = stopCashInsOneShort ? last - 1 : last;
-    QSqlQuery cashIns(db);
-    const QString cashInStatement = QStringLiteral("SELECT coalesce(SUM(amount),0), coalesce(COUNT(amount),0), "
-                                                   "userId \n FROM cashbox \n WHERE id>=%1 AND id<=%2 AND "
-                                                   "operationId>0 \n GROUP BY userId")
-                                        .arg(first)
-                                        .arg(lastCashIn);
-    if (cashIns.exec(cashInStatement)) {
-        while (cashIns.next()) {
+    Statistic statistic;
+    for (auto user = sums.cbegin(); user != sums.cend(); ++user) {
+        for (auto kind = user.value().cbegin(); kind != user.value().cend(); ++kind) {
             StatisticItem item;
-            item.type = 4;
-            item.amount = cashIns.value(0).toDouble();
-            item.count = cashIns.value(1).toInt();
-            if (item.count >= 1)
-                statistic.add(item, cashIns.value(2).toInt());
+            item.type = kind.key();
+            item.count = kind.value().first;
+            item.amount = Utillity::fromCents(kind.value().second);
+            statistic.add(item, user.key());
         }
-    } else {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find sum in cashbox for sitMoneyAdded: error in query '%1': %2")
-                                      .arg(cashInStatement, driverError(cashIns)));
     }
     return statistic;
 }
 
-void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment)
+void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment, bool withStatistic, bool stopCashInsOneShort)
 {
-    const QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
-    const qlonglong first = encashment.startCBop;
-    const qlonglong last = encashment.endCBop;
+    QList<CountedMovement> movements;
+    if (!readCountedMovements(QStringLiteral("cb.id BETWEEN ? AND ?"), {encashment.startCBop, encashment.endCBop},
+                              movements))
+        return;
 
-    QSqlQuery payments(db);
-    const QString paymentStatement = QStringLiteral("SELECT MIN(ptId), MAX(ptId) FROM cashbox "
-                                                    "WHERE userId=%1 AND ptId>0 AND id BETWEEN %2 AND %3")
-                                         .arg(encashment.userId)
-                                         .arg(first)
-                                         .arg(last);
-    if (payments.exec(paymentStatement)) {
-        if (payments.next()) {
-            encashment.minPtId = payments.value(0).toLongLong();
-            encashment.maxPtId = payments.value(1).toLongLong();
+    qint64 otherUsers = 0;
+    qint64 commission = 0;
+    for (const CountedMovement &movement : qAsConst(movements)) {
+        const CashOperation &operation = movement.operation;
+        commission += movement.commissionCents;
+        if (operation.userId != encashment.userId)
+            otherUsers += operation.toBox ? Utillity::toCents(operation.amount) : -Utillity::toCents(operation.amount);
+        if (operation.ptId > 0 && operation.userId == encashment.userId) {
+            encashment.minPtId = encashment.minPtId > 0 ? qMin(encashment.minPtId, operation.ptId) : operation.ptId;
+            encashment.maxPtId = qMax(encashment.maxPtId, operation.ptId);
         }
-    } else {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find min max ptId: error in query '%1': %2")
-                                      .arg(paymentStatement, driverError(payments)));
-    }
-
-    QSqlQuery cashIns(db);
-    const QString cashInStatement = QStringLiteral("SELECT MIN(operationId), MAX(operationId) FROM cashbox "
-                                                   "WHERE operationId>0 AND id BETWEEN %1 AND %2")
-                                        .arg(first)
-                                        .arg(last);
-    if (cashIns.exec(cashInStatement)) {
-        if (cashIns.next()) {
-            encashment.minCashInId = cashIns.value(0).toInt();
-            encashment.maxCashInId = cashIns.value(1).toInt();
+        if (operation.operationId > 0) {
+            const int cashIn = int(operation.operationId);
+            encashment.minCashInId = encashment.minCashInId > 0 ? qMin(encashment.minCashInId, cashIn) : cashIn;
+            encashment.maxCashInId = qMax(encashment.maxCashInId, cashIn);
         }
-    } else {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find min max operationId: error in query '%1': %2")
-                                      .arg(cashInStatement, driverError(cashIns)));
     }
-
-    QSqlQuery others(db);
-    const QString otherStatement = QStringLiteral("SELECT SUM(CASE WHEN toBox=1 THEN amount ELSE -1*amount END)  "
-                                                  "FROM cashbox  WHERE userId<>%1 AND id BETWEEN %2 AND %3")
-                                       .arg(encashment.userId)
-                                       .arg(first)
-                                       .arg(last);
-    if (others.exec(otherStatement)) {
-        if (others.next())
-            encashment.otherUsersAmount = others.value(0).toDouble();
-    } else {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find amount other users: error in query '%1': %2")
-                                      .arg(otherStatement, driverError(others)));
-    }
-
-    QSqlQuery commission(db);
-    const QString commissionStatement =
-        QStringLiteral("SELECT SUM(pt.commission)  FROM payTransaction pt, (SELECT ptId, userId FROM cashbox WHERE "
-                       "id BETWEEN %1 AND %2 AND ptId>0 AND toBox=1) cb WHERE pt.ptId=cb.ptId AND "
-                       "pt.userId=cb.userId       AND pt.ptId NOT IN (SELECT rp.ptId FROM repay rp WHERE "
-                       "rp.userId=pt.userId)")
-            .arg(first)
-            .arg(last);
-    if (commission.exec(commissionStatement)) {
-        if (commission.next())
-            encashment.commission = commission.value(0).toDouble();
-    } else {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find commission: error in query '%1': %2")
-                                      .arg(commissionStatement, driverError(commission)));
-    }
+    encashment.otherUsersAmount = Utillity::fromCents(otherUsers);
+    encashment.commission = Utillity::fromCents(commission);
+    // A stored encashment's last movement is its own cash-out.
+    if (withStatistic)
+        encashment.statistic =
+            statisticOf(movements, stopCashInsOneShort ? encashment.endCBop : encashment.endCBop + 1);
 }
 
 Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
@@ -175,11 +108,9 @@ Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
     encashment.endCBop =
         getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"), m_baseConnection, QString());
     encashment.postDate = QDateTime::currentDateTime();
-    if (withStatistic)
-        encashment.statistic = getStatisticForOperations(encashment.startCBop, encashment.endCBop, false);
     encashment.userId = m_activeUserId;
     encashment.amount = getAmountInCashBox();
-    fillAmountsForEncashment(encashment);
+    fillAmountsForEncashment(encashment, withStatistic, false);
     return encashment;
 }
 
@@ -209,8 +140,6 @@ Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
     encashment.inspector = query.value(6).toString();
     encashment.serverEcId = query.value(7).toLongLong();
     encashment.startDate = storedDateTime(query.value(8));
-    if (withStatistic)
-        encashment.statistic = getStatisticForOperations(encashment.startCBop, encashment.endCBop, true);
-    fillAmountsForEncashment(encashment);
+    fillAmountsForEncashment(encashment, withStatistic, true);
     return encashment;
 }

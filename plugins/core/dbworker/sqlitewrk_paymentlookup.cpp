@@ -23,8 +23,9 @@ namespace {
 const QString lookupStatement = QStringLiteral(
     "SELECT p.ptId, p.providerId, p.[data], p.attributes, p.toPay, p.commission,  p.postDate, p.stateUpdate, "
     "p.onlyCheck, p.fatalError, p.stateId, p.errorMsg,  p.userId, p.serverPtId, p.payResultCode, p.dealerToPay, "
-    "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId  FROM payTransaction p LEFT JOIN "
-    "repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
+    "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, "
+    "(SELECT count(*) FROM cashbox cb WHERE cb.ptId = p.ptId AND cb.userId = p.userId AND cb.toBox = 0) "
+    "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
 
 // The bound values of a look-up: the operator first, unless `userId` is 0
 // (any operator; -1 is the active one), then `rest`.
@@ -70,6 +71,7 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     payment.comment = query.value(18).toString();
     payment.parentPtId = query.value(19).toLongLong();
     payment.parentUserId = query.value(20).toInt();
+    payment.cashHandedOut = query.value(21).toInt() > 0;
     return payment;
 }
 
@@ -97,8 +99,24 @@ FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
     if (!query.next())
         return FindedPayment();
     // A payment whose stored values no longer match its hash is not shown.
-    const FindedPayment payment = paymentFromRow(query);
-    return Utillity::paymentHashIsTrue(payment) ? payment : FindedPayment();
+    FindedPayment payment = paymentFromRow(query);
+    if (!Utillity::paymentHashIsTrue(payment))
+        return FindedPayment();
+    describePayOut(payment);
+    return payment;
+}
+
+void SQLiteWrk::describePayOut(FindedPayment &payment)
+{
+    if (!isPayOutProvider(payment.providerId))
+        return;
+    payment.payOut = true;
+    for (const FieldShortInfo &field : qAsConst(payment.serviceFields)) {
+        if (field.name == QLatin1String("amount")) {
+            payment.payOutAmount = Utillity::roundOur(field.value.toDouble(), 2);
+            break;
+        }
+    }
 }
 
 FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
@@ -147,8 +165,10 @@ FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QStrin
                                       .arg(statement, driverError(query)));
         return payments;
     }
-    while (query.next())
+    while (query.next()) {
         payments.append(paymentFromRow(query));
+        describePayOut(payments.last());
+    }
     return payments;
 }
 

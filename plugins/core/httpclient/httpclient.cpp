@@ -295,6 +295,10 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         request->state = ReqStruct::Failed;
         // Qt's texts name the whole address; its query may hold keys and a client's data.
         errorText = LoggedAddress::scrub(reply->errorString(), reply->url());
+        // Nothing here cancels a request: a cancelled one ran out of its
+        // transfer time-out, and Qt's "Operation canceled" would mislead.
+        if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
+            errorText = tr("Time-out: no answer within %1 s").arg(QString::number(transferTimeoutMs() / 1000.0));
         if (errorText.isEmpty())
             errorText = QStringLiteral("Unknown error");
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -114,7 +114,7 @@ private:
     void parsePaymentAnswer(Command &command, const Response &response);
     void parseBatchAnswer(Command &command, const Response &response);
     // Stores the answer; a refusal raises paymentResultError, except for a
-    // check-only payment.
+    // check-only payment and a pay-out, whose schemes tell the operator.
     void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId, bool onlyCheck);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
 

@@ -48,9 +48,13 @@ void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::Typ
     QList<PaymentStatus> statuses{status};
     db->processPaymentStatuses(statuses, userId);
     // A check-only payment belongs to the scheme that follows it, which
-    // tells the operator itself.
-    if (status.result.code != PaymentResultCode::Success && !onlyCheck)
-        emit paymentResultError(status.result.code, status.getStateDescr());
+    // tells the operator itself; so does a pay-out, whose window waits for
+    // the pay (and whose state today's list shows once it stopped waiting).
+    if (status.result.code == PaymentResultCode::Success || onlyCheck)
+        return;
+    if (db->findPaymentById(status.ptId, userId).payOut)
+        return;
+    emit paymentResultError(status.result.code, status.getStateDescr());
 }
 
 void PelmoraHandler::parsePaymentAnswer(Command &command, const Response &response)

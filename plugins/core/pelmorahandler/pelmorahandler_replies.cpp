@@ -21,6 +21,15 @@ bool isPaymentCommand(CommandType::TypeId type)
            || type == CommandType::Check;
 }
 
+// Commands a scheme queued and waits for through getResponse: their
+// failure is the scheme's to tell, while its run lasts.
+bool isSchemeCommand(CommandType::TypeId type)
+{
+    return type == CommandType::FindMoneyTransfer || type == CommandType::MoneyTransferCodeRemind
+           || type == CommandType::Identification || type == CommandType::FindPerson
+           || type == CommandType::Vouchers;
+}
+
 } // namespace
 
 void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong requestId, QString networkErrorMessage)
@@ -191,6 +200,10 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
         proxy->removeRequest(command);
     if (code != RequestResultCode::NetworkError && code != RequestResultCode::TemporaryError)
         exclude(bound);
+    // Logged by processErrorResult; a run that has ended meanwhile must not
+    // find it over the next run's form.
+    if (isSchemeCommand(command.type))
+        return;
     // The balance is asked for in the background every few minutes: a
     // window for each failed refresh would pile up during an outage.
     if (command.type == CommandType::Balance && code == RequestResultCode::NetworkError) {

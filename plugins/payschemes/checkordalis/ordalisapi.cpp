@@ -10,7 +10,22 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QUrlQuery>
+
+namespace {
+
+// A page the service sent in place of its answer (a proxy's or a server's
+// error page) reads as its words, not as markup.
+QString readableText(const QString& reply)
+{
+    if (!Qt::mightBeRichText(reply))
+        return reply;
+    return QTextDocumentFragment::fromHtml(reply).toPlainText().simplified();
+}
+
+} // namespace
 
 OrdalisAPI::OrdalisAPI(QString url, QString key, QObject* parent)
     : QObject(parent)
@@ -108,7 +123,7 @@ void OrdalisAPI::parseResponse(Command& aCommand, QString aReply, qlonglong requ
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(aReply.toUtf8(), &error);
         if (error.error != QJsonParseError::NoError)
-            failure = LoggedAddress::scrub(aReply, address);
+            failure = LoggedAddress::scrub(readableText(aReply), address);
         else if (!document.isArray())
             failure = tr("Data no found");
         else

@@ -46,7 +46,7 @@ bool DealScheme::start()
     if (!m_inputData.isNull()) {
         const QVariantMap values = m_inputData.toMap();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            m_provider.fields.setFieldValue(it.key(), it.value().toString());
+            m_provider.fields.setFieldValue(it.key(), fieldText(it.value()));
     }
     showFieldsForm();
     return true;
@@ -186,8 +186,10 @@ QString DealScheme::getReceiptText()
         return QString();
     ReceiptTemplate receipt = fillReceiptTemplate(templateText);
 
-    const double amount = convertGateToDealerAmount(m_payment.amount);
-    const double commission = convertGateToDealerAmount(m_payment.commission);
+    // In cents like every amount: the to-pay figure is what the other two
+    // leave, as printed.
+    const qint64 amount = Utillity::toCents(convertGateToDealerAmount(m_payment.amount));
+    const qint64 commission = Utillity::toCents(convertGateToDealerAmount(m_payment.commission));
 
     QDateTime time = QDateTime::currentDateTime();
     QString code;
@@ -202,9 +204,9 @@ QString DealScheme::getReceiptText()
 
     const FieldList& fields = m_provider.fields;
     QList<QPair<QString, QString>> values{
-        {QStringLiteral("%%amountNum%%"), QString::number(amount, 'f', 2)},
-        {QStringLiteral("%%commissionNum%%"), QString::number(commission, 'f', 2)},
-        {QStringLiteral("%%toPayNum%%"), QString::number(amount - commission, 'f', 2)},
+        {QStringLiteral("%%amountNum%%"), Utillity::toAmountText(Utillity::fromCents(amount))},
+        {QStringLiteral("%%commissionNum%%"), Utillity::toAmountText(Utillity::fromCents(commission))},
+        {QStringLiteral("%%toPayNum%%"), Utillity::toAmountText(Utillity::fromCents(amount - commission))},
         {QStringLiteral("%%date%%"), time.toString(QStringLiteral("dd MMMM yyyy"))},
         {QStringLiteral("%%time%%"), time.toString(QStringLiteral("hh:mm:ss"))},
         {QStringLiteral("%%account%%"), Utillity::getMaskedCardNumber(fields.fieldValue(QStringLiteral("account")))},

@@ -162,7 +162,7 @@ void DealScheme::showCheckDataForm()
     // A test payment that would pay the provider nothing is not offered.
     checkDataForm->setRightButtonVisible(offersTestPayment());
     // The text's first letter is a Cyrillic Er, as the point has always shown it.
-    checkDataForm->setRightButtonText(tr("Рayment %1 rub").arg(QString::number(minToPay(), 'g')));
+    checkDataForm->setRightButtonText(tr("Рayment %1 rub").arg(Utillity::toAmountText(minToPay())));
     checkDataForm->setCloseButtonVisible(true);
     checkDataForm->setButtonText(tr("Pay"));
     checkDataForm->setButtonEnable(!payments.isEmpty());
@@ -218,7 +218,7 @@ void DealScheme::showCheckDataForm()
 void DealScheme::showWaitForm()
 {
     waitForm = new DialogWidget;
-    waitForm->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    waitForm->setIcon(QPixmap(QStringLiteral(":/wait.png")));
     waitForm->setTitle(tr("Processing of payment..."));
     waitForm->setText(tr("Payment in process. Please, wait"));
     waitForm->setLeftButtonVisible(false);

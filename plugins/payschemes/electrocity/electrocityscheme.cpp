@@ -125,10 +125,14 @@ void ElectrocityScheme::showPayForm(const QString& arrears)
         row->setText(arrears);
         payFieldsView->addFieldView(row);
     }
-    // The checked values cannot change; the customer's contact is still asked for.
+    // The checked values cannot change, and look so (greyed, as the default
+    // scheme shows checked fields); the customer's contact is still asked for.
     payFieldsView->setReadOnly(true);
-    if (withContact)
-        withContact->customerPhoneOrEmailView()->setReadOnly(false);
+    AbstractPaymentFieldView* contact = withContact ? withContact->customerPhoneOrEmailView() : nullptr;
+    for (AbstractPaymentFieldView* view : payFieldsView->fieldViews())
+        view->setEnabled(view == contact);
+    if (contact)
+        contact->setReadOnly(false);
     connect(payFieldsView, &PaymentFieldListView::paymentFieldChanged, this, &ElectrocityScheme::updatePayButton);
 
     payForm = SchemeForms::createPaymentForm(*this, tr("Pay"), false);

@@ -1,11 +1,9 @@
 #include "enspscheme.h"
 
+#include <common/utillity.h>
+#include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/paymentfieldlistview.h>
-
-#include <QLocale>
-
-#include <cmath>
 
 namespace {
 
@@ -18,6 +16,17 @@ const QString noPenalty = QStringLiteral("00,00");
 qlonglong enteredNumber(const QString& text)
 {
     return text.toLongLong(nullptr, 10);
+}
+
+// A penalty as typed: an amount that is not negative, or nothing for no
+// penalty.
+bool readPenalty(const QString& text, double* penalty)
+{
+    bool readable = true;
+    const double read = text.trimmed().isEmpty() ? 0.0 : Utillity::readTypedAmount(text, &readable);
+    if (readable && penalty)
+        *penalty = read;
+    return readable;
 }
 
 } // namespace
@@ -64,13 +73,20 @@ bool EnspScheme::payable() const
     if (entered.getFieldByName(accountField, account) && entered.getFieldByName(checkValueField, checkValue)
         && enteredNumber(checkValue.value) != getEnergoHash(enteredNumber(account.value)))
         return false;
+    // The calculators charge no penalty the form does not show.
+    Field penalty;
+    if (entered.getFieldByName(penaltyField, penalty) && !readPenalty(penalty.value, nullptr))
+        return false;
     return amountEditor()->toPay() != 0;
 }
 
 void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QString& value)
 {
     updatePayButtons();
-    if (name != penaltyField || !amountEditor() || !applyPenalty(value))
+    if (name != penaltyField || !amountEditor())
+        return;
+    showPenaltyRefusal(value);
+    if (!applyPenalty(value))
         return;
     updateAmountEditor(amountEditor()->amount(), true, true);
     // The to-pay value has moved with the penalty.
@@ -81,17 +97,27 @@ void EnspScheme::paymentWidgetCreated()
 {
     // The new form starts from the provider's commission alone; the penalty
     // it shows, or else the one charged before, stays charged.
-    if (!applyPenalty(m_provider.fields.fieldValue(penaltyField)))
+    const QString shown = m_provider.fields.fieldValue(penaltyField);
+    showPenaltyRefusal(shown);
+    if (!applyPenalty(shown))
         applyPenalty(m_penalty);
+}
+
+void EnspScheme::showPenaltyRefusal(const QString& text)
+{
+    AbstractPaymentFieldView* view = fieldList() ? fieldList()->getPaymentFieldViewByName(penaltyField) : nullptr;
+    if (!view)
+        return;
+    const QString refusal =
+        readPenalty(text, nullptr) ? QString() : tr("Enter the penalty as an amount, for example 12,50");
+    view->setMarked(!refusal.isEmpty(), refusal);
+    view->setMessage(refusal, QString());
 }
 
 bool EnspScheme::applyPenalty(const QString& text)
 {
-    QString number = text;
-    number.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double penalty = QLocale::c().toDouble(number, &ok);
-    if (!ok || !std::isfinite(penalty))
+    double penalty = 0;
+    if (!readPenalty(text, &penalty))
         return false;
     applyPenalty(penalty);
     return true;

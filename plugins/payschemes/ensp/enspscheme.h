@@ -5,7 +5,10 @@
 // The payment of a utility bill: the default payment with two additions. The
 // pay buttons need the bill's check value ("cs") to match the one computed
 // from the account number ("account"), and a penalty entered in "peni" is
-// charged on top like the commission's fixed part.
+// charged on top like the commission's fixed part. The penalty is an
+// amount as operators type money (Utillity::readTypedAmount), empty for
+// none; while "peni" holds anything else the field says so and the form is
+// not paid.
 class EnspScheme : public DefaultPaymentScheme
 {
     Q_OBJECT
@@ -24,15 +27,18 @@ public slots:
     void onPaymentListViewFieldChanged(const QString& name, const QString& value) override;
 
 protected:
-    // Also needs the check value to match the account, and any to-pay value.
+    // Also needs the check value to match the account, a penalty that can be
+    // read, and any to-pay value.
     bool payable() const override;
     // A rebuilt form keeps charging the penalty its "peni" field shows.
     void paymentWidgetCreated() override;
 
 private:
     // The provider's commission plus the penalty into both calculators;
-    // false, and nothing changed, when the text is no amount.
+    // false, and nothing changed, when the text is no penalty.
     bool applyPenalty(const QString& text);
+    // Marks the penalty field, with a message, while its text is no penalty.
+    void showPenaltyRefusal(const QString& text);
     void applyPenalty(double penalty);
 
     // The penalty the calculators charge in this payment.

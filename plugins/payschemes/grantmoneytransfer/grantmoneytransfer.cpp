@@ -1,5 +1,7 @@
 #include "grantmoneytransfer.h"
 
+#include "recipientmatch.h"
+
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractdb.h>
@@ -284,6 +286,12 @@ void GrantMoneyTransfer::showEnterCode()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(label);
+    // The operator compares the person in front of him with these.
+    auto* recipient = new QLabel(RecipientMatch::describe(firstTransfer().recipient));
+    recipient->setObjectName(QStringLiteral("grantRecipientLabel"));
+    recipient->setTextFormat(Qt::PlainText);
+    recipient->setWordWrap(true);
+    layout->addWidget(recipient);
     layout->addWidget(codeFieldsView);
 
     codeForm = SchemeForms::createDialogForm(tr("Transfer cashout"), tr("Cashout"));
@@ -323,12 +331,7 @@ void GrantMoneyTransfer::onEnterCodeComplete()
         return;
     const MoneyTransferInfo& transfer = transfers.first();
 
-    FieldShortInfo amount;
-    amount.name = QStringLiteral("amount");
-    amount.value = QString::number(transfer.amount, 'f', 2);
-    amount.type = QStringLiteral("text");
-    amount.caption = tr("Transfer amount");
-    m_payment.serviceFields = FieldShortInfoList{amount};
+    m_payment.serviceFields = transferServiceFields(transfer);
     m_payment.amount = 0;
     m_provider.setFieldValue(QStringLiteral("number"), transfer.id);
     m_provider.setFieldValue(QStringLiteral("code"), getValueForName(QStringLiteral("code"), m_outputData));
@@ -395,6 +398,38 @@ void GrantMoneyTransfer::onPayingComplete(AttributeList paymentAttributes)
 {
     Q_UNUSED(paymentAttributes)
     flowLog.info(Q_FUNC_INFO);
+    handOutPaidCash();
+}
+
+bool GrantMoneyTransfer::handOutCash(const Payment& payment)
+{
+    flowLog.info(Q_FUNC_INFO, QString::number(payment.ptId));
+    beginRun();
+    m_payment.clear();
+    m_outputData = QVariant();
+    currentCommand = Command();
+    transfers.clear();
+    checkErrorCount = 0;
+
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const FindedPayment stored = db ? db->findPaymentById(payment.ptId, payment.userId) : FindedPayment();
+    if (stored.payOut && stored.cashHandedOut) {
+        showFatalError(tr("The cash of this pay-out has already been handed out"));
+        return true;
+    }
+    if (!stored.awaitsCashHandOut()) {
+        showFatalError(tr("The gateway has not paid this pay-out: hand out no cash"));
+        return true;
+    }
+    m_payment.ptId = stored.ptId;
+    m_payment.userId = stored.userId;
+    transfers.append(storedTransfer(stored));
+    handOutPaidCash();
+    return true;
+}
+
+void GrantMoneyTransfer::handOutPaidCash()
+{
     const QSharedPointer<AbstractDb> db = Registry::database();
     // The cash must leave the box before the order says it did.
     if (!db || !db->registerPayOutCash(m_payment.ptId, m_payment.userId)) {
@@ -423,9 +458,7 @@ bool GrantMoneyTransfer::cashBoxCoversTransfer() const
 
 bool GrantMoneyTransfer::isRecipient(const QVariant& client) const
 {
-    const MoneyTransferRecipient recipient = firstTransfer().recipient;
-    return recipient.fname.compare(getValueForName(QStringLiteral("fname"), client), Qt::CaseInsensitive) == 0
-           && recipient.lname.compare(getValueForName(QStringLiteral("lname"), client), Qt::CaseInsensitive) == 0;
+    return RecipientMatch::matches(firstTransfer().recipient, client.toMap());
 }
 
 MoneyTransferInfo GrantMoneyTransfer::firstTransfer() const

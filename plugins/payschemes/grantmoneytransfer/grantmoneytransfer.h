@@ -5,6 +5,7 @@
 #include <schemeparts/paymentschemebase.h>
 
 #include <common/command.h>
+#include <common/findedpayment.h>
 
 #include <QPointer>
 #include <QString>
@@ -41,6 +42,11 @@ public:
     void finishSubProcess(bool isSuccess) override;
     // Not supported: false, nothing done.
     bool copyRecipe(const Payment& payment, bool fiscal) override;
+    // A pay-out the gateway paid after its window closed: the cash leaves
+    // the box and the cash-out order is printed from what the stored
+    // pay-out keeps of the transfer. A pay-out whose cash is already out,
+    // or that the gateway has not paid, gets an error form instead.
+    bool handOutCash(const Payment& payment) override;
     // The transfer's amount is not entered: 0 both.
     double minAmount() const override;
     double maxAmount() const override;
@@ -77,6 +83,9 @@ public slots:
 private:
     void showTransferInput();
     void sendSmsCode();
+    // The gateway has paid m_payment: its cash leaves the box, once, and
+    // the order of the first transfer is printed.
+    void handOutPaidCash();
     // Queues the command and waits for its reply; false when it could not
     // be queued.
     bool queueCommand(const Command& command);
@@ -87,9 +96,14 @@ private:
     MoneyTransferInfo firstTransfer() const;
     // Whether the cash box holds the first transfer's amount (in cents).
     bool cashBoxCoversTransfer() const;
-    // Whether the client's names (working data) are the first transfer's
-    // recipient's, letter case ignored.
+    // Whether the client (working data) is the first transfer's recipient
+    // (RecipientMatch::matches).
     bool isRecipient(const QVariant& client) const;
+
+    // What the cash-out order needs of the transfer, kept with the stored
+    // pay-out beside its amount; and the transfer read back from them.
+    static FieldShortInfoList transferServiceFields(const MoneyTransferInfo& transfer);
+    static MoneyTransferInfo storedTransfer(const FindedPayment& payment);
 
     static QString getValueForName(const QString& name, const QVariant& data);
     static void setValueForName(const QString& name, const QString& value, QVariant& data);

@@ -12,6 +12,40 @@ namespace {
 // The order is Russian whatever the interface language.
 const char orderTemplatePath[] = "../templates/ru/rko_template.html";
 
+const char amountField[] = "amount";
+const char transferIdField[] = "number";
+const char recipientLnameField[] = "recipientLname";
+const char recipientFnameField[] = "recipientFname";
+const char recipientMnameField[] = "recipientMname";
+const char documentTypeField[] = "recipientDocumentType";
+const char documentNumberField[] = "recipientDocumentNumber";
+
+FieldShortInfo serviceField(const char* name, const QString& value)
+{
+    FieldShortInfo field;
+    field.name = QLatin1String(name);
+    field.value = value;
+    field.type = QStringLiteral("text");
+    return field;
+}
+
+QString fieldValue(const FieldShortInfoList& fields, const char* name)
+{
+    for (const FieldShortInfo& field : fields) {
+        if (field.name == QLatin1String(name))
+            return field.value;
+    }
+    return QString();
+}
+
+MoneyTransferAttribute attribute(const QString& type, const QString& value)
+{
+    MoneyTransferAttribute attribute;
+    attribute.type = type;
+    attribute.value = value;
+    return attribute;
+}
+
 QString setting(const QSharedPointer<AbstractSetting>& settings, SettingKey::Id key)
 {
     return settings ? settings->getValue(key) : QString();
@@ -67,4 +101,31 @@ QString GrantMoneyTransfer::loadReceiptTempate()
 {
     flowLog.info(Q_FUNC_INFO);
     return readReceiptTemplate(Q_FUNC_INFO, QLatin1String(orderTemplatePath));
+}
+
+FieldShortInfoList GrantMoneyTransfer::transferServiceFields(const MoneyTransferInfo& transfer)
+{
+    FieldShortInfo amount = serviceField(amountField, QString::number(transfer.amount, 'f', 2));
+    amount.caption = tr("Transfer amount");
+    const MoneyTransferRecipient& recipient = transfer.recipient;
+    return {amount,
+            serviceField(recipientLnameField, recipient.lname),
+            serviceField(recipientFnameField, recipient.fname),
+            serviceField(recipientMnameField, recipient.mname),
+            serviceField(documentTypeField, findAttributeByType(recipient, QStringLiteral("DocumentType")).value),
+            serviceField(documentNumberField, findAttributeByType(recipient, QStringLiteral("DocumentNumber")).value)};
+}
+
+MoneyTransferInfo GrantMoneyTransfer::storedTransfer(const FindedPayment& payment)
+{
+    MoneyTransferInfo transfer;
+    transfer.id = fieldValue(payment.fields, transferIdField);
+    transfer.amount = payment.payOutAmount;
+    transfer.recipient.lname = fieldValue(payment.serviceFields, recipientLnameField);
+    transfer.recipient.fname = fieldValue(payment.serviceFields, recipientFnameField);
+    transfer.recipient.mname = fieldValue(payment.serviceFields, recipientMnameField);
+    transfer.recipient.attributes
+        << attribute(QStringLiteral("DocumentType"), fieldValue(payment.serviceFields, documentTypeField))
+        << attribute(QStringLiteral("DocumentNumber"), fieldValue(payment.serviceFields, documentNumberField));
+    return transfer;
 }

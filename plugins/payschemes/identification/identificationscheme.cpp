@@ -123,7 +123,7 @@ void IdentificationScheme::showInitForm()
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
     form->setButtonText(tr("Next"));
-    form->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    form->setIcon(QPixmap(QStringLiteral(":/wait.png")));
     form->setText(tr("Wait for identification process"));
     connect(form, &DialogWidget::waitTimeout, this, &IdentificationScheme::onWaitTimeout);
     connect(form, &DialogWidget::closeButtonClicked, this, &IdentificationScheme::onClose);
@@ -256,6 +256,12 @@ void IdentificationScheme::onResultComplete()
     QVariantMap output;
     for (const char* name : {"phone", "fname", "lname", "mname"})
         output.insert(QLatin1String(name), fields.fieldValue(QLatin1String(name)));
+    // What else the client showed (a birth date, a document number) lets the
+    // caller compare the client with the person it expects; the images stay.
+    for (const Field& field : qAsConst(fields)) {
+        if (field.type != QLatin1String("image") && !output.contains(field.name))
+            output.insert(field.name, field.value);
+    }
     output.insert(QStringLiteral("PersonId"), personId);
     m_outputData = output;
     stop();

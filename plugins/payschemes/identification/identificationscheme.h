@@ -22,7 +22,8 @@ class Response;
 // scanner or files, each step ending in one PDF in the documents folder),
 // and a second identification command sends it all. Only a person id in the
 // answer is success: the output then holds "phone", "fname", "lname",
-// "mname" and "PersonId". Input data (field name to value) prefills the
+// "mname", "PersonId" and every other field entered but the images, by its
+// name. Input data (field name to value) prefills the
 // fields; the fields named in its entry "readOnlyFields" (a list of names)
 // keep the input's values and cannot be edited on the form.
 //

@@ -2,12 +2,16 @@
 
 #include "imagefiles.h"
 
+#include <common/unfinishedrunfiles.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 void CreatedImageFiles::clear()
 {
+    for (const QString& path : qAsConst(m_files))
+        UnfinishedRunFiles::forget(path);
     m_files.clear();
 }
 
@@ -16,8 +20,10 @@ void CreatedImageFiles::remember(const QString& path)
     if (path.isEmpty())
         return;
     const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (!canonical.isEmpty())
-        m_files.insert(canonical);
+    if (canonical.isEmpty())
+        return;
+    m_files.insert(canonical);
+    UnfinishedRunFiles::note(canonical);
 }
 
 bool CreatedImageFiles::removeFile(const QString& path)
@@ -36,6 +42,7 @@ bool CreatedImageFiles::removeFile(const QString& path)
     if (!QFile::remove(canonical))
         return false;
     m_files.remove(canonical);
+    UnfinishedRunFiles::forget(canonical);
     return true;
 }
 

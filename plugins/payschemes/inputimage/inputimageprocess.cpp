@@ -256,6 +256,8 @@ void InputImageProcess::onConfirmImageFormSave()
     QVariantMap output = m_inputData.toMap();
     output.insert(QStringLiteral("imageFile"), result);
     m_outputData = output;
+    // The image is the caller's now: no longer one of an unfinished run.
+    createdFiles.clear();
     m_active = false;
     emit processFinished(true);
 }

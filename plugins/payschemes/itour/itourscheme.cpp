@@ -12,6 +12,8 @@
 #include <forms/paymentwidget.h>
 #include <operationflow/flowlog.h>
 
+#include <cmath>
+
 namespace {
 
 const int findFormHelpId = 90;
@@ -82,8 +84,15 @@ void ItourScheme::onCheckingComplete(AttributeList paymentAttributes)
         showFatalError(tr("Empty attributes received"));
         return;
     }
-    // A sum due that is not a number counts as nothing due.
-    const double charge = findAttributeValue(QStringLiteral("rur_charge"), paymentAttributes).toDouble();
+    const QString chargeText = findAttributeValue(QStringLiteral("rur_charge"), paymentAttributes);
+    // No sum due at all is nothing due; one that is there must read.
+    bool readable = chargeText.trimmed().isEmpty();
+    const double charge = readable ? 0.0 : chargeText.toDouble(&readable);
+    if (!readable || !std::isfinite(charge)) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Sum due \"%1\" is no number").arg(chargeText));
+        showFatalError(tr("The sum due on this contract cannot be read: the contract cannot be paid"));
+        return;
+    }
     const QString refusal = refusalOf(charge);
     if (refusal.isEmpty())
         showPayForm(paymentAttributes);

@@ -36,6 +36,14 @@ double SplitCommissionCalculator::commissionFor(double toPay) const
             break;
         amount += wanted - paid;
     }
+    // The first guess, the single payment's commission on top, can pay a
+    // cent more than wanted once the pieces round their own commissions:
+    // step back to the least amount that still pays it.
+    for (int step = 0; step < amountSearchSteps && amount > wanted; ++step) {
+        if (Utillity::toCents(toPayFor(Utillity::fromCents(amount - 1))) < wanted)
+            break;
+        --amount;
+    }
     return Utillity::fromCents(amount - wanted);
 }
 

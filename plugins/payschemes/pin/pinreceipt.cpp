@@ -81,10 +81,12 @@ QString PinScheme::getReceiptText()
         {QStringLiteral("%%pointName%%"), user.pointName},
         {QStringLiteral("%%userName%%"), user.userName},
     };
-    values << settingPlaceholders();
     ReceiptTemplate receipt(templateText);
     for (const auto& value : values)
         receipt.replaceAll(value.first, value.second, Qt::CaseInsensitive);
+    // A contact the dealer did not give leaves no empty line.
+    for (const auto& setting : settingPlaceholders())
+        receipt.replaceAllOrRemoveLines(setting.first, setting.second, Qt::CaseInsensitive);
     return receipt.text();
 }
 

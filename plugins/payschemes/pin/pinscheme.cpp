@@ -196,9 +196,9 @@ void PinScheme::onPayFieldChanged(QString name, QString value)
 
 void PinScheme::showGetVouchersForm()
 {
-    vouchersWaitForm = SchemeForms::createMessageForm(tr("Initialization..."),
-                                                      tr("Checking available vouchers. Please, wait"), tr("Close"),
-                                                      SchemeForms::CloseButton::Shown);
+    vouchersWaitForm = SchemeForms::createWaitForm(tr("Initialization..."),
+                                                   tr("Checking available vouchers. Please, wait"), tr("Close"),
+                                                   SchemeForms::CloseButton::Shown);
     connect(vouchersWaitForm, &BaseWidget::closeButtonClicked, this, &PinScheme::onClose);
     connect(vouchersWaitForm, &BaseWidget::waitTimeout, this, &PinScheme::onGetVouchersTimeout);
     vouchersWaitForm->setWaitState(true, vouchersWaitSeconds);

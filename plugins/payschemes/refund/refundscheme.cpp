@@ -245,12 +245,14 @@ QString RefundScheme::fillRefundTemplate(const QString& text)
         {QStringLiteral("%%userID%%"), QString::number(user.userId)},
         {QStringLiteral("%%userName%%"), user.userName},
     };
-    values << settingPlaceholders()
-           << qMakePair(QStringLiteral("%%amount%%"), Utillity::toAmountText(refundAmount()))
+    values << qMakePair(QStringLiteral("%%amount%%"), Utillity::toAmountText(refundAmount()))
            << qMakePair(QStringLiteral("%%transactionID%%"), QString::number(m_payment.ptId))
            << qMakePair(QStringLiteral("%%providerName%%"), providerName());
     ReceiptTemplate filled(text);
     for (const auto& value : values)
         filled.replaceAll(value.first, value.second, Qt::CaseInsensitive);
+    // A contact the dealer did not give leaves no empty line.
+    for (const auto& setting : settingPlaceholders())
+        filled.replaceAllOrRemoveLines(setting.first, setting.second, Qt::CaseInsensitive);
     return filled.text();
 }

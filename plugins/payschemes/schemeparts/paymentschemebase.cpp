@@ -11,6 +11,8 @@
 #include <forms/paymentwidget.h>
 #include <operationflow/flowlog.h>
 
+#include <QDate>
+
 namespace {
 
 const int finishDelayMs = 1000;
@@ -45,6 +47,13 @@ bool PaymentSchemeBase::duplicatePayment(const Payment& payment)
 {
     Q_UNUSED(payment)
     return false;
+}
+
+QString PaymentSchemeBase::fieldText(const QVariant& value)
+{
+    if (value.type() == QVariant::Date)
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    return value.toString();
 }
 
 void PaymentSchemeBase::onCheckingError(QString errorMessage)
@@ -236,7 +245,7 @@ void PaymentSchemeBase::showFatalError(const QString& text)
 void PaymentSchemeBase::showPayWaitForm(bool closable)
 {
     flowLog.info(Q_FUNC_INFO);
-    DialogWidget* form = SchemeForms::createMessageForm(
+    DialogWidget* form = SchemeForms::createWaitForm(
         tr("Processing of payment..."), tr("Payment in process. Please, wait"), tr("Close"),
         closable ? SchemeForms::CloseButton::Shown : SchemeForms::CloseButton::Hidden);
     if (closable)

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 
@@ -59,6 +60,10 @@ public slots:
     void onClose();
 
 protected:
+    // A value another process handed over, as the text of a field: a date
+    // reads as the operator types one ("dd.MM.yyyy"), anything else as its text.
+    static QString fieldText(const QVariant& value);
+
     // A new run, active and not finishing.
     void beginRun();
     // The run ends with success (finish(), finishAfterReceipt()): nothing

@@ -43,6 +43,14 @@ DialogWidget* createDialogForm(const QString& title, const QString& buttonText)
     return form;
 }
 
+DialogWidget* createWaitForm(const QString& title, const QString& text, const QString& buttonText,
+                             CloseButton closeButton)
+{
+    DialogWidget* form = createMessageForm(title, text, buttonText, closeButton);
+    form->setIcon(QPixmap(QStringLiteral(":/wait.png")));
+    return form;
+}
+
 DialogWidget* createDoneForm(const QString& title, const QString& text, const QString& buttonText)
 {
     auto* form = new DialogWidget;

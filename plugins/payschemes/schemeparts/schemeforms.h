@@ -27,6 +27,11 @@ enum class CloseButton { Shown, Hidden };
 DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
                                 CloseButton closeButton);
 
+// A form that asks the operator to wait: createMessageForm() with the wait
+// icon in place of the error icon. The caller puts it in the wait state.
+DialogWidget* createWaitForm(const QString& title, const QString& text, const QString& buttonText,
+                             CloseButton closeButton);
+
 // A form for content of the scheme's own: a title, the main button with the
 // text given and the close button; no side buttons, no icon. The caller puts
 // the content in and connects it.

@@ -101,7 +101,7 @@ void CheckVelmont::finishSubProcess(bool isSuccess)
     const QVariantMap answers = m_subProcess ? m_subProcess->getOutputData().toMap() : QVariantMap();
     for (const Field& field : qAsConst(m_provider.fields)) {
         if (answers.contains(field.name))
-            m_provider.fields.setFieldValue(field.name, answers.value(field.name).toString());
+            m_provider.fields.setFieldValue(field.name, fieldText(answers.value(field.name)));
     }
     showAccountForm();
 }

@@ -17,10 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int defaultAnswerWait = 20000;
-// Each further piece of an answer that came in pieces is waited for this long.
+// Bytes that are no whole frame yet get this long to become one.
 constexpr int restOfAnswerWait = 1000;
-// Reading stops beyond the largest frame: a line that never stops talking.
-constexpr int largestFrame = 0xFFFF + 6;
 constexpr int noErrorCode = -1;
 constexpr int defaultTaxSystem = 64;
 // Also tells the initialisation to read the agent data from the settings.
@@ -88,8 +86,9 @@ FaRegister::FaRegister()
     , m_lastErrorCode(noErrorCode)
     , m_taxSystem(defaultTaxSystem)
     , m_agentSign(defaultAgentSign)
-    , m_checkOpen(false)
+    , m_receipt(Receipt::None)
     , m_textPrinted(false)
+    , m_bufferHeld(false)
     , m_lastPayment(QStringLiteral("0"))
     , m_answerWait(defaultAnswerWait)
 {
@@ -128,28 +127,51 @@ bool FaRegister::execCommand(KIT::KitRule& rule)
     // before it is a late answer to an earlier one, or noise.
     m_port->discardInput();
     m_port->sendCommand(rule.request());
-    return readAnswer(rule, m_answerWait);
+    return readAnswer(rule);
 }
 
-bool FaRegister::readAnswer(KIT::KitRule& rule, int msecs)
+bool FaRegister::readAnswer(KIT::KitRule& rule)
 {
-    QByteArray received = m_port->readCommand(msecs);
-    // An answer may come in pieces: read on while more of it arrives.
-    while (!received.isEmpty() && received.size() <= largestFrame
-           && KIT::answerDataLength(KIT::answerFrame(received)) == 0) {
-        const QByteArray more = m_port->readCommand(restOfAnswerWait);
-        if (more.isEmpty())
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_answerWait);
+    QByteArray received;
+    QByteArray pending;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || !m_port->isOpen())
             break;
-        received += more;
+        const bool frameStarted = pending.contains(QByteArray("\xB6\x29"));
+        const QByteArray bytes = m_port->readCommand(int(frameStarted ? qMin<qint64>(left, restOfAnswerWait) : left));
+        if (bytes.isEmpty()) {
+            // A frame that stopped coming will not mend; a wait that ended
+            // early leaves the register the rest of its time.
+            if (frameStarted)
+                break;
+            continue;
+        }
+        received += bytes;
+        pending += bytes;
+        for (KIT::FoundFrame found = KIT::findAnswerFrame(pending); !found.frame.isEmpty();
+             found = KIT::findAnswerFrame(pending)) {
+            pending.remove(0, found.end);
+            if (rule.fitsAnswer(found.frame)) {
+                rule.setAnswer(found.frame);
+                if (rule.hasError())
+                    logFailure(rule, received);
+                return !rule.hasError();
+            }
+            log(QStringLiteral("Dropped an answer to an earlier request: ") + KIT::hexForLog(found.frame));
+        }
     }
-    rule.setAnswer(KIT::answerFrame(received));
-    if (!rule.hasError())
-        return true;
+    rule.setAnswer(KIT::answerFrame(pending));
+    logFailure(rule, received);
+    return false;
+}
 
+void FaRegister::logFailure(const KIT::KitRule& rule, const QByteArray& received)
+{
     setLastError(rule.errorCode());
     log(QStringLiteral("Error request: ") + KIT::hexForLog(rule.request()));
     log(QStringLiteral("Error response: ") + KIT::hexForLog(received));
-    return false;
 }
 
 FaRegister::KktStatus FaRegister::kktStatus()
@@ -211,8 +233,14 @@ FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
 FaRegister::SessionInfo FaRegister::sessionInfo()
 {
     KIT::SessionInfoRule rule;
+    execCommand(rule);
+    return sessionInfoFrom(rule);
+}
+
+FaRegister::SessionInfo FaRegister::sessionInfoFrom(const KIT::SessionInfoRule& rule)
+{
     SessionInfo info;
-    if (!execCommand(rule))
+    if (rule.hasError())
         return info;
     info.sessionIsOpen = rule.sessionIsOpen;
     info.sessionNumber = rule.sessionNumber;
@@ -300,7 +328,7 @@ bool FaRegister::scanOnCurrentPort()
 void FaRegister::initializeDevice()
 {
     m_textPrinted = false;
-    m_checkOpen = false;
+    m_receipt = Receipt::None;
     m_taxSystem = defaultTaxSystem;
     m_agentSign = defaultAgentSign;
     setPrinterSettings(true, false, QString());
@@ -348,17 +376,26 @@ bool FaRegister::printString(QString text)
     const QStringList lines = text.split(lineBreak);
     for (const QString& line : lines) {
         KIT::AddStringToBufferRule rule(line.isEmpty() ? QStringLiteral("   ") : line, 0, 0);
-        if (!execCommand(rule))
+        if (!receiptExchange(rule))
             return false;
+        m_bufferHeld = true;
     }
-    if (m_checkOpen) {
+    if (m_receipt == Receipt::Open) {
         m_textPrinted = true;
         return true;
     }
+    if (!printHeldLines())
+        return false;
+    m_textPrinted = true;
+    return true;
+}
+
+bool FaRegister::printHeldLines()
+{
     KIT::PrintStringsFromBufferRule print;
     if (!execCommand(print))
         return false;
-    m_textPrinted = true;
+    m_bufferHeld = false;
     return true;
 }
 

@@ -10,6 +10,7 @@
 namespace KIT {
 class FiscalDocumentRule;
 class KitRule;
+class SessionInfoRule;
 }
 
 // The Terminal-FA fiscal register on a serial port, driven with the KIT
@@ -63,7 +64,9 @@ public:
 
     // One exchange: true when it ended with result code 0. What waited on
     // the line before the request is dropped; noise before the answer frame
-    // is skipped and an answer in pieces is read whole.
+    // is skipped, an answer in pieces is read whole, and an answer whose
+    // layout does not fit the request is an earlier request's late answer:
+    // it is dropped and the wait goes on, for the whole time-out.
     bool execCommand(KIT::KitRule& rule);
     // Shared by every register of the process and asked at most once a second.
     KktStatus kktStatus();
@@ -91,20 +94,30 @@ public slots:
     // then the lines are printed with the receipt.
     bool printString(QString text) override;
     bool openSession() override;
-    // A register that does not answer fails with ConnectionError.
+    // A register that does not answer fails with ConnectionError. Lines an
+    // earlier document left in the print buffer are printed first: a buffer
+    // that cannot be emptied fails the opening.
     bool openCheck(bool forSale) override;
     // Amounts that are no number are refused and cancel the receipt.
+    // Inside a receipt the first exchange without an answer ends it: nothing
+    // more is sent for it (not even a cancel), later steps fail at once with
+    // ConnectionError, and the next opening cancels what the register kept.
     bool registration(QString itemName, QString price, int quantity) override;
     bool payment(QString summ) override;
     // A close whose answer was lost or damaged on the line counts as done
-    // when the register holds no open document any more.
+    // only when the register's document counter moved on since before the
+    // close; the counter is read before the close when getCheckInfo() did
+    // not read it in this receipt.
     bool closeCheck() override;
-    // Always true. An open receipt the register cancelled gets an error
-    // notice when text was printed since connecting.
+    // Always true. Sent once per receipt: after a failed step cancelled it or
+    // the register stopped answering inside it, nothing is sent. An open
+    // receipt the register cancelled gets an error notice when text was
+    // printed since connecting.
     bool cancelCheck() override;
     // Registers, pays and closes a return check in one go.
     bool returnAmount(QString itemName, QString price, int quantity) override;
-    // The receipt being closed gets the register's document number plus one.
+    // While a receipt is open: the number it is to get, the register's last
+    // document number plus one. Once it closed: the numbers it got.
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
     bool xReport() override;
     bool zReport() override;
@@ -120,17 +133,50 @@ public slots:
     bool newDocument() override;
 
 private:
+    // Where the receipt in hand stands.
+    enum class Receipt {
+        // None in hand: a cancel clears whatever the register holds.
+        None,
+        Open,
+        Closed,
+        // The plug-in cancelled it already.
+        Cancelled,
+        // The register stopped answering inside it.
+        Lost
+    };
+
+    // A fiscal document's session and document number; -1 when not known.
+    struct DocumentNumbers
+    {
+        int session = -1;
+        int document = -1;
+        bool known() const { return session >= 0 && document >= 0; }
+    };
+
     void initializeDevice();
     void loadAgentData();
     void setPrinterSettings(bool flag, bool switchOn, const QString& text);
     void setLastError(int code);
     void setPrinterStatus(int status);
-    // Reads the answer to the request rule sent, waiting up to msecs for it.
-    bool readAnswer(KIT::KitRule& rule, int msecs);
-    // After a time-out: the answer of a register that was busy may still come.
-    bool takeLateAnswer(KIT::KitRule& rule);
-    // Whether the register closed the receipt though the answer was lost.
+    // Reads the answer to the request rule sent.
+    bool readAnswer(KIT::KitRule& rule);
+    void logFailure(const KIT::KitRule& rule, const QByteArray& received);
+    SessionInfo sessionInfoFrom(const KIT::SessionInfoRule& rule);
+    // An exchange of the open receipt: one without an answer loses it.
+    bool receiptExchange(KIT::KitRule& rule);
+    SessionInfo receiptSessionInfo();
+    // Whether the register stopped answering inside the receipt; then the
+    // step fails with ConnectionError.
+    bool receiptLost();
+    // Cancels the receipt after a failed step; false.
+    bool abandonReceipt();
+    // Sends the cancel, whatever the receipt's state.
+    bool cancelDocument();
+    // Whether the register closed the receipt though the close's answer went
+    // astray: its document counter moved on since before the close.
     bool receiptClosedByRegister();
+    // Prints the lines that wait in the register's buffer.
+    bool printHeldLines();
     // Logs the amount text that is no number and cancels the receipt; false.
     bool refuseAmount(const QString& text);
     // The start command of a session change, then the one that registers it.
@@ -138,7 +184,7 @@ private:
     // Whether the session is open for a report; a closed one is logged.
     bool reportSessionOpen();
     // Closes the open receipt, or cancels it when the register refuses or
-    // still holds it open.
+    // the close is not proved.
     bool closeReceipt(double amount, int operationType);
     void logRegistrationData(const KIT::FiscalDocumentRule& rule);
     void log(const QString& text);
@@ -147,8 +193,13 @@ private:
     int m_lastErrorCode;
     int m_taxSystem;
     int m_agentSign;
-    bool m_checkOpen;
+    Receipt m_receipt;
+    // The register's last document before the close, read in this receipt.
+    DocumentNumbers m_lastBeforeClose;
+    DocumentNumbers m_closedReceipt;
     bool m_textPrinted;
+    // Lines wait in the register's print buffer that no printout took.
+    bool m_bufferHeld;
     QStringList m_agentData;
     QString m_lastPayment;
     QString m_customerContact;

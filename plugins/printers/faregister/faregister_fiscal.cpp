@@ -52,33 +52,89 @@ bool FaRegister::registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& 
     return true;
 }
 
-bool FaRegister::closeReceipt(double amount, int operationType)
+bool FaRegister::receiptExchange(KIT::KitRule& rule)
 {
-    KIT::CloseCheckRule rule(amount, operationType, QString());
-    if (execCommand(rule) || takeLateAnswer(rule)) {
-        logRegistrationData(rule);
-    } else if (!isLineFault(rule.errorCode()) || !receiptClosedByRegister()) {
-        cancelCheck();
-        return false;
+    if (execCommand(rule))
+        return true;
+    if (rule.errorCode() == KIT::NoAnswer && m_receipt == Receipt::Open) {
+        // Dead or still busy, the register would only be waited for again, or
+        // its late answer read as the next step's: the receipt ends here.
+        m_receipt = Receipt::Lost;
+        m_lastPrinterError = ConnectionError;
+        log(QStringLiteral("The register stopped answering inside the receipt"));
     }
-    m_checkOpen = false;
+    return false;
+}
+
+FaRegister::SessionInfo FaRegister::receiptSessionInfo()
+{
+    KIT::SessionInfoRule rule;
+    receiptExchange(rule);
+    return sessionInfoFrom(rule);
+}
+
+bool FaRegister::receiptLost()
+{
+    if (m_receipt != Receipt::Lost)
+        return false;
+    m_lastPrinterError = ConnectionError;
     return true;
 }
 
-bool FaRegister::takeLateAnswer(KIT::KitRule& rule)
+bool FaRegister::abandonReceipt()
 {
-    if (rule.errorCode() != KIT::NoAnswer)
+    cancelCheck();
+    return false;
+}
+
+bool FaRegister::closeReceipt(double amount, int operationType)
+{
+    if (receiptLost())
         return false;
-    log(QStringLiteral("No answer yet, waiting for a late one"));
-    return readAnswer(rule, m_answerWait);
+    if (!m_lastBeforeClose.known()) {
+        const SessionInfo session = receiptSessionInfo();
+        if (receiptLost())
+            return false;
+        m_lastBeforeClose = {session.sessionNumber, session.sessionNumber < 0 ? -1 : session.documentNumber};
+    }
+
+    KIT::CloseCheckRule rule(amount, operationType, QString());
+    bool closed = execCommand(rule);
+    if (closed) {
+        logRegistrationData(rule);
+        m_closedReceipt = {m_lastBeforeClose.session, rule.documentNumber};
+    } else if (isLineFault(rule.errorCode())) {
+        closed = receiptClosedByRegister();
+    }
+    m_lastBeforeClose = DocumentNumbers();
+    if (!closed)
+        return abandonReceipt();
+    m_receipt = Receipt::Closed;
+    // The receipt took the lines of the buffer.
+    m_bufferHeld = false;
+    return true;
 }
 
 bool FaRegister::receiptClosedByRegister()
 {
-    const FiscalStorageStatus storage = fiscalStorageStatus();
-    if (storage.error != KIT::NoError || storage.currentDocument != noDocument)
+    // No open document proves nothing: a register that lost power comes back
+    // without the receipt it never closed.
+    if (!m_lastBeforeClose.known()) {
+        log(QStringLiteral("The close is not proved: the document counter was not read before it"));
         return false;
-    log(QStringLiteral("The receipt is closed: only the answer to the close was lost"));
+    }
+    const SessionInfo session = receiptSessionInfo();
+    if (session.sessionNumber < 0)
+        return false;
+    if (session.documentNumber <= m_lastBeforeClose.document) {
+        log(QStringLiteral("The receipt is not closed: the document counter stayed at %1")
+                .arg(session.documentNumber));
+        return false;
+    }
+    log(QStringLiteral("The receipt is closed: the document counter moved on from %1 to %2")
+            .arg(m_lastBeforeClose.document)
+            .arg(session.documentNumber));
+    m_closedReceipt = {session.sessionNumber, session.documentNumber};
     return true;
 }
 
@@ -108,7 +164,9 @@ bool FaRegister::openCheck(bool forSale)
     Q_UNUSED(forSale)
     // Only an opened receipt keeps later text for itself: a failed opening
     // must not swallow plain prints.
-    m_checkOpen = false;
+    m_receipt = Receipt::None;
+    m_lastBeforeClose = DocumentNumbers();
+    m_closedReceipt = DocumentNumbers();
     const FiscalStorageStatus storage = fiscalStorageStatus();
     // Silence is no open document: repairs would only wait again.
     if (storage.error == KIT::NoAnswer) {
@@ -124,33 +182,42 @@ bool FaRegister::openCheck(bool forSale)
         return false;
     }
 
+    // Lines an earlier failed document left in the buffer would come out
+    // inside this receipt.
+    if (m_bufferHeld) {
+        log(QStringLiteral("Printing the lines an earlier document left in the buffer"));
+        if (!printHeldLines()) {
+            m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : UnknowError;
+            return false;
+        }
+    }
+
     KIT::OpenCheckRule rule;
     if (!execCommand(rule)) {
         if (rule.errorCode() == sessionTooLong)
             m_lastPrinterError = SessionTimeoutError;
         return false;
     }
-    m_checkOpen = true;
+    m_receipt = Receipt::Open;
+    m_lastPrinterError = NoneError;
     return true;
 }
 
 bool FaRegister::registration(QString itemName, QString price, int quantity)
 {
     m_customerContact.clear();
+    if (receiptLost())
+        return false;
     double unitPrice = 0;
     if (!readAmount(price, &unitPrice))
         return refuseAmount(price);
     KIT::SetCheckPositionRule position(itemName, unitPrice, quantity, noVat, fullSettlement);
-    if (!execCommand(position)) {
-        cancelCheck();
-        return false;
-    }
+    if (!receiptExchange(position))
+        return abandonReceipt();
     if (m_agentSign != 0) {
         KIT::SetAgentDataRule agent(m_agentSign, m_agentData);
-        if (!execCommand(agent)) {
-            cancelCheck();
-            return false;
-        }
+        if (!receiptExchange(agent))
+            return abandonReceipt();
     }
     return true;
 }
@@ -163,15 +230,14 @@ bool FaRegister::setCustomerEmailOrPhone(QString emailOrPhone)
 
 bool FaRegister::payment(QString summ)
 {
+    if (receiptLost())
+        return false;
     double amount = 0;
     if (!readAmount(summ, &amount))
         return refuseAmount(summ);
     m_lastPayment = summ;
     KIT::SetPaymentDataRule rule(m_taxSystem, amount, m_customerContact);
-    if (execCommand(rule))
-        return true;
-    cancelCheck();
-    return false;
+    return receiptExchange(rule) || abandonReceipt();
 }
 
 bool FaRegister::closeCheck()
@@ -185,13 +251,16 @@ bool FaRegister::closeCheck()
 
 bool FaRegister::cancelCheck()
 {
-    const bool receiptOpen = m_checkOpen;
-    m_checkOpen = false;
-    KIT::CancelDocumentRule rule;
+    // Once per receipt: a register that stopped answering would only be
+    // waited for again.
+    if (m_receipt == Receipt::Cancelled || m_receipt == Receipt::Lost)
+        return true;
+    const bool receiptOpen = m_receipt == Receipt::Open;
+    m_receipt = receiptOpen ? Receipt::Cancelled : Receipt::None;
     // The notice tells the customer that the receipt being printed was
     // cancelled; a register that did not take the cancel gets no lines that
     // would wait in its buffer for the next receipt.
-    if (execCommand(rule) && receiptOpen && m_textPrinted) {
+    if (cancelDocument() && receiptOpen && m_textPrinted) {
         const QString hyphens(16, QLatin1Char('-'));
         const QString notice = hyphens + QLatin1Char('\n')
                                + tr("Error create KKT receipt", "ошибка формирования чека") + QStringLiteral(":\n")
@@ -201,6 +270,12 @@ bool FaRegister::cancelCheck()
         cut();
     }
     return true;
+}
+
+bool FaRegister::cancelDocument()
+{
+    KIT::CancelDocumentRule rule;
+    return execCommand(rule);
 }
 
 bool FaRegister::returnAmount(QString itemName, QString price, int quantity)
@@ -218,10 +293,25 @@ bool FaRegister::returnAmount(QString itemName, QString price, int quantity)
 
 bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
 {
-    const SessionInfo session = sessionInfo();
+    if (receiptLost())
+        return false;
+    if (m_receipt == Receipt::Closed && m_closedReceipt.known()) {
+        sessionNumber = m_closedReceipt.session;
+        documentNumber = m_closedReceipt.document;
+        return true;
+    }
+    const SessionInfo session = receiptSessionInfo();
     if (session.sessionNumber < 0)
         return false;
     sessionNumber = session.sessionNumber;
+    if (m_receipt == Receipt::Closed) {
+        // The closed receipt is the register's last document.
+        m_closedReceipt = {session.sessionNumber, session.documentNumber};
+        documentNumber = session.documentNumber;
+        return true;
+    }
+    if (m_receipt == Receipt::Open)
+        m_lastBeforeClose = {session.sessionNumber, session.documentNumber};
     documentNumber = session.documentNumber + 1;
     return true;
 }
@@ -253,8 +343,11 @@ bool FaRegister::zReport()
     const FiscalStorageStatus storage = fiscalStorageStatus();
     if (storage.error != KIT::NoError)
         return false;
-    if (storage.currentDocument != noDocument)
+    // Whatever this run knew of it, the open document goes.
+    if (storage.currentDocument != noDocument) {
+        m_receipt = Receipt::None;
         cancelCheck();
+    }
 
     KIT::StartCloseSessionRule start(true);
     KIT::FinishCloseSessionRule finish;

@@ -63,6 +63,31 @@ QByteArray significantBytes(quint64 value)
     return bytes;
 }
 
+int nextFrameStart(const QByteArray& received, int from)
+{
+    return received.indexOf(QByteArray(1, frameStart0) + frameStart1, from);
+}
+
+// The frame that starts at a frame start: as long as its length field says,
+// or as far as it came.
+QByteArray frameAt(const QByteArray& received, int start)
+{
+    const QByteArray frame = received.mid(start);
+    if (frame.size() < 4)
+        return frame;
+    const int length = (quint8(frame.at(2)) << 8) | quint8(frame.at(3));
+    return frame.left(length + frameOverhead);
+}
+
+// A frame of its full length, with at least the status byte.
+bool isWhole(const QByteArray& frame)
+{
+    if (frame.size() < minimumAnswerSize)
+        return false;
+    const int length = (quint8(frame.at(2)) << 8) | quint8(frame.at(3));
+    return frame.size() == length + frameOverhead;
+}
+
 quint64 truncated(double value)
 {
     return quint64(qint64(std::trunc(value)));
@@ -119,16 +144,27 @@ Answer parseAnswer(const QByteArray& bytes)
     return answer;
 }
 
+FoundFrame findAnswerFrame(const QByteArray& received)
+{
+    for (int at = nextFrameStart(received, 0); at >= 0; at = nextFrameStart(received, at + 1)) {
+        const QByteArray frame = frameAt(received, at);
+        if (isWhole(frame) && crc16(frame.mid(2, frame.size() - 4)) == frame.right(2))
+            return {frame, at + frame.size()};
+    }
+    return {};
+}
+
 QByteArray answerFrame(const QByteArray& received)
 {
-    const int start = received.indexOf(QByteArray(1, frameStart0) + frameStart1);
-    if (start < 0)
+    const int first = nextFrameStart(received, 0);
+    if (first < 0)
         return received;
-    const QByteArray frame = received.mid(start);
-    if (frame.size() < 4)
-        return frame;
-    const int length = (quint8(frame.at(2)) << 8) | quint8(frame.at(3));
-    return frame.left(length + frameOverhead);
+    for (int at = first; at >= 0; at = nextFrameStart(received, at + 1)) {
+        const QByteArray frame = frameAt(received, at);
+        if (isWhole(frame))
+            return frame;
+    }
+    return frameAt(received, first);
 }
 
 QByteArray crc16(const QByteArray& bytes)

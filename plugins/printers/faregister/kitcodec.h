@@ -47,10 +47,23 @@ QByteArray buildFrame(quint8 command, const QByteArray& data);
 int answerDataLength(const QByteArray& bytes);
 // A register error code wins over a CRC mismatch.
 Answer parseAnswer(const QByteArray& bytes);
-// The first answer frame in bytes received from the register: bytes before
-// its start are line noise, bytes after its end belong to no answer. Bytes
-// without a frame start come back whole; a frame still on its way comes back
-// as far as it came.
+// An answer frame found in bytes received from the register.
+struct FoundFrame
+{
+    // The whole frame with a good CRC; empty when none is there.
+    QByteArray frame;
+    // The count of received bytes up to the frame's end: what the frame and
+    // the noise before it took.
+    int end = 0;
+};
+
+// The first whole answer frame with a good CRC in bytes received: a start
+// marker whose frame is incomplete or fails its CRC is line noise, and the
+// search goes on from the next marker.
+FoundFrame findAnswerFrame(const QByteArray& received);
+// What tells best why received holds no good frame: the first frame that came
+// whole (its CRC failed), else the first one as far as it came, else the bytes
+// themselves (no frame start among them).
 QByteArray answerFrame(const QByteArray& received);
 // CRC-16/CCITT-FALSE of bytes, low byte first.
 QByteArray crc16(const QByteArray& bytes);

@@ -89,6 +89,12 @@ const AgentField agentFields[] = {
     {SupplierPhone, 20},
 };
 
+// The register refuses a longer item name as wrong parameters.
+constexpr int itemNameLimit = 128;
+// The answer data of the register's fiscal document: serial number, document
+// number and fiscal sign.
+constexpr int fiscalDocumentAnswerSize = 10;
+
 QByteArray byteValue(int value)
 {
     return QByteArray(1, char(value & 0xFF));
@@ -136,7 +142,7 @@ QByteArray closeCheckData(double amount, int operationType, const QString& text)
 QByteArray checkPositionData(const QString& itemName, double price, int quantity, int vatRate, int paymentMethod)
 {
     Stlv item{Item, {}};
-    item.items.append({ItemName, encodeText(itemName)});
+    item.items.append({ItemName, encodeText(itemName, itemNameLimit)});
     item.items.append({UnitPrice, encodeVln(double(toHundredths(price)))});
     item.items.append({Quantity, encodeFvln(quantity)});
     item.items.append({VatRate, byteValue(vatRate)});
@@ -229,6 +235,22 @@ void KitRule::setAnswer(const QByteArray& bytes)
     m_error = answer.error;
     if (m_error == NoError && !answer.data.isEmpty())
         parse(answer.data);
+}
+
+bool KitRule::fitsAnswer(const QByteArray& frame) const
+{
+    const Answer answer = parseAnswer(frame);
+    if (answer.error > NoError && answer.error < CrcMismatch)
+        return true;
+    if (answer.error != NoError)
+        return false;
+    const AnswerSize size = answerSize();
+    return answer.data.size() >= size.minimum && (size.maximum < 0 || answer.data.size() <= size.maximum);
+}
+
+AnswerSize KitRule::answerSize() const
+{
+    return {0, 0};
 }
 
 int KitRule::errorCode() const
@@ -358,6 +380,11 @@ void KKTStatusRule::parse(const QByteArray& data)
     FNInFiscalMode = byteAt(data, 20, FNInFiscalMode ? 3 : 0) == 3;
 }
 
+AnswerSize KKTStatusRule::answerSize() const
+{
+    return {21, 21};
+}
+
 FiscalStatusRule::FiscalStatusRule()
     : KitRule(GetFiscalStorageStatus)
 {
@@ -368,6 +395,11 @@ void FiscalStatusRule::parse(const QByteArray& data)
     errorCopy = errorCode();
     currentDocument = byteAt(data, 1, currentDocument);
     sessionIsOpen = byteAt(data, 3, sessionIsOpen ? 1 : 0) == 1;
+}
+
+AnswerSize FiscalStatusRule::answerSize() const
+{
+    return {4, -1};
 }
 
 SessionInfoRule::SessionInfoRule()
@@ -386,6 +418,11 @@ void SessionInfoRule::parse(const QByteArray& data)
         documentNumber = int(decodeLittleEndian(document));
 }
 
+AnswerSize SessionInfoRule::answerSize() const
+{
+    return {5, 5};
+}
+
 void FiscalDocumentRule::parse(const QByteArray& data)
 {
     const QByteArray serial = field(data, 0, 2);
@@ -397,6 +434,11 @@ void FiscalDocumentRule::parse(const QByteArray& data)
     const QByteArray sign = field(data, 6, 4);
     if (!sign.isNull())
         fiscalSign = quint32(decodeLittleEndian(sign));
+}
+
+AnswerSize FiscalDocumentRule::answerSize() const
+{
+    return {fiscalDocumentAnswerSize, fiscalDocumentAnswerSize};
 }
 
 FinishOpenSessionRule::FinishOpenSessionRule()
@@ -417,6 +459,11 @@ CloseCheckRule::CloseCheckRule(double amount, int operationType, const QString& 
 void QueryStringParamRule::parse(const QByteArray& data)
 {
     text = decodeText(data);
+}
+
+AnswerSize QueryStringParamRule::answerSize() const
+{
+    return {0, -1};
 }
 
 GetModelName::GetModelName()
@@ -449,6 +496,11 @@ void RegistrationParamsRule::parse(const QByteArray& data)
         taxSystems = setBits(quint8(data.at(33)), 5);
     if (data.size() > 34)
         agentTypes = setBits(quint8(data.at(34)), 6);
+}
+
+AnswerSize RegistrationParamsRule::answerSize() const
+{
+    return {0, -1};
 }
 
 CancelDocumentRule::CancelDocumentRule()
@@ -497,6 +549,11 @@ void CountUnsyncDocumentsRule::parse(const QByteArray& data)
     count = int(decodeLittleEndian(data));
 }
 
+AnswerSize CountUnsyncDocumentsRule::answerSize() const
+{
+    return {1, 8};
+}
+
 PrintStringRule::PrintStringRule(const QString& text, int attributeA, int attributeB)
     : KitRule(Print, printStringData(text, attributeA, attributeB))
 {
@@ -507,6 +564,11 @@ void PrintStringRule::parse(const QByteArray& data)
     printerStatus = byteAt(data, 0, printerStatus);
 }
 
+AnswerSize PrintStringRule::answerSize() const
+{
+    return {1, 1};
+}
+
 CutPaperRule::CutPaperRule(bool flag)
     : KitRule(Cut, flagByte(flag))
 {
@@ -515,6 +577,11 @@ CutPaperRule::CutPaperRule(bool flag)
 void CutPaperRule::parse(const QByteArray& data)
 {
     printerStatus = byteAt(data, 0, printerStatus);
+}
+
+AnswerSize CutPaperRule::answerSize() const
+{
+    return {1, 1};
 }
 
 AddStringToBufferRule::AddStringToBufferRule(const QString& text, int attributeA, int attributeB)
@@ -541,6 +608,11 @@ void GetTotalSummRule::parse(const QByteArray& data)
 {
     firstSumm = moneyAt(data, 0);
     secondSumm = moneyAt(data, 5);
+}
+
+AnswerSize GetTotalSummRule::answerSize() const
+{
+    return {10, -1};
 }
 
 ResetCountersRule::ResetCountersRule()

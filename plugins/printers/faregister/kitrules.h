@@ -12,6 +12,14 @@
 // failed exchange leaves every answer field at its initial value.
 namespace KIT {
 
+// The data size of a successful answer: at least minimum bytes, at most
+// maximum (-1: no upper limit).
+struct AnswerSize
+{
+    int minimum = 0;
+    int maximum = 0;
+};
+
 class KitRule
 {
 public:
@@ -27,11 +35,20 @@ public:
     QByteArray request() const;
     // Takes everything received so far; may be called again with more.
     void setAnswer(const QByteArray& bytes);
+    // Whether a whole answer frame can be the answer to this request: a
+    // refusal fits every command, a success only with this command's data
+    // size. Answers carry no sequence number; the size is what tells a late
+    // answer to another request.
+    bool fitsAnswer(const QByteArray& frame) const;
     int errorCode() const;
     bool hasError() const;
     // "GetStatus (0x01) [01]", "Unknown command [99]".
     QString logName() const;
     static QString logName(int command);
+
+protected:
+    // An empty body, unless the command has answer fields.
+    virtual AnswerSize answerSize() const;
 
 private:
     int m_error = 0;
@@ -52,6 +69,9 @@ public:
     int printerStatus = 1;
     bool FNPresent = false;
     bool FNInFiscalMode = false;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class FiscalStatusRule : public KitRule
@@ -63,6 +83,9 @@ public:
     int errorCopy = 255;
     int currentDocument = 255;
     bool sessionIsOpen = false;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class SessionInfoRule : public KitRule
@@ -75,6 +98,9 @@ public:
     // -1: the session state is unknown.
     int sessionNumber = -1;
     int documentNumber = 0;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 // A command whose answer registers a fiscal document.
@@ -87,6 +113,9 @@ public:
     int serialNumber = 0;
     int documentNumber = 0;
     quint32 fiscalSign = 0;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class FinishOpenSessionRule : public FiscalDocumentRule
@@ -116,6 +145,9 @@ public:
     void parse(const QByteArray& data) override;
 
     QString text;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class GetModelName : public QueryStringParamRule
@@ -147,6 +179,9 @@ public:
     QList<int> workModes;
     QList<int> taxSystems;
     QList<int> agentTypes;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class CancelDocumentRule : public KitRule
@@ -173,6 +208,7 @@ public:
     explicit StartCloseSessionRule(bool flag);
 };
 
+// The item name is cut to the 128 characters the register takes.
 class SetCheckPositionRule : public KitRule
 {
 public:
@@ -199,6 +235,9 @@ public:
     void parse(const QByteArray& data) override;
 
     int count = 0;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class PrintStringRule : public KitRule
@@ -208,6 +247,9 @@ public:
     void parse(const QByteArray& data) override;
 
     int printerStatus = 0;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class CutPaperRule : public KitRule
@@ -217,6 +259,9 @@ public:
     void parse(const QByteArray& data) override;
 
     int printerStatus = 0;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class AddStringToBufferRule : public KitRule
@@ -246,6 +291,9 @@ public:
 
     double firstSumm = 0;
     double secondSumm = 0;
+
+protected:
+    AnswerSize answerSize() const override;
 };
 
 class ResetCountersRule : public KitRule

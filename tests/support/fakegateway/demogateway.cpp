@@ -78,6 +78,12 @@ bool DemoGateway::applyAnswers(FakeGateway &gateway, QString *error)
         gateway.refuseFieldValue(refusal.attribute(QStringLiteral("field")), refusal.attribute(QStringLiteral("value")),
                                  PaymentResultCode::fromKey(refusal.attribute(QStringLiteral("code"))),
                                  refusal.attribute(QStringLiteral("description")));
+    for (QDomElement required = root.firstChildElement(QStringLiteral("required")); !required.isNull();
+         required = required.nextSiblingElement(QStringLiteral("required")))
+        gateway.requireFieldValue(required.attribute(QStringLiteral("provider")),
+                                  required.attribute(QStringLiteral("field")), required.attribute(QStringLiteral("value")),
+                                  PaymentResultCode::fromKey(required.attribute(QStringLiteral("code"))),
+                                  required.attribute(QStringLiteral("description")));
     for (QDomElement parameters = root.firstChildElement(QStringLiteral("parameters")); !parameters.isNull();
          parameters = parameters.nextSiblingElement(QStringLiteral("parameters"))) {
         const QString provider = parameters.attribute(QStringLiteral("provider"));

@@ -155,6 +155,12 @@ void FakeGateway::refuseFieldValue(const QString &field, const QString &value, P
     m_desk.ledger().refuseFieldValue(field, value, code, description);
 }
 
+void FakeGateway::requireFieldValue(const QString &provider, const QString &field, const QString &value,
+                                    PaymentResultCode::CodeId code, const QString &description)
+{
+    m_desk.ledger().requireFieldValue(provider, field, value, code, description);
+}
+
 void FakeGateway::setCheckParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters)
 {
     m_desk.ledger().setCheckParameters(provider, parameters);

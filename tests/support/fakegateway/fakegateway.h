@@ -83,6 +83,10 @@ public:
     // with the code (and the description).
     void refuseFieldValue(const QString &field, const QString &value, PaymentResultCode::CodeId code,
                           const QString &description);
+    // Checks and cash-ins of the provider whose field holds another value are
+    // refused, fatally, with the code.
+    void requireFieldValue(const QString &provider, const QString &field, const QString &value,
+                           PaymentResultCode::CodeId code, const QString &description);
     // Payments of the provider registered from now on are answered with
     // these payment parameters (name and value).
     void setPaymentParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters);

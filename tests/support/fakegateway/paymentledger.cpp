@@ -89,8 +89,29 @@ void PaymentLedger::refuseFieldValue(const QString &field, const QString &value,
     m_fieldRefusals.insert(qMakePair(field, value), { code, true, description });
 }
 
+void PaymentLedger::requireFieldValue(const QString &provider, const QString &field, const QString &value,
+                                      PaymentResultCode::CodeId code, const QString &description)
+{
+    m_requirements.insert(provider, {field, value, {code, true, description}});
+}
+
 bool PaymentLedger::refusedByField(const QDomElement &payment, Answer &answer) const
 {
+    const QString provider = payment.attribute(QStringLiteral("provider"));
+    for (auto it = m_requirements.constFind(provider); it != m_requirements.constEnd() && it.key() == provider; ++it) {
+        QString value;
+        for (QDomElement field = payment.firstChildElement(QStringLiteral("field")); !field.isNull();
+             field = field.nextSiblingElement(QStringLiteral("field"))) {
+            if (field.attribute(QStringLiteral("name")) == it->field)
+                value = field.text();
+        }
+        if (value == it->value)
+            continue;
+        answer.result = it->refusal.code;
+        answer.fatal = it->refusal.fatal;
+        answer.description = it->refusal.description;
+        return true;
+    }
     for (QDomElement field = payment.firstChildElement(QStringLiteral("field")); !field.isNull();
          field = field.nextSiblingElement(QStringLiteral("field"))) {
         const auto refusal = m_fieldRefusals.constFind(qMakePair(field.attribute(QStringLiteral("name")), field.text()));

@@ -62,6 +62,11 @@ public:
     // refused, fatally, with the code: an account the provider does not know.
     void refuseFieldValue(const QString &field, const QString &value, PaymentResultCode::CodeId code,
                           const QString &description);
+    // Checks and cash-ins of the provider whose field of that name holds
+    // anything else than that value are refused, fatally, with the code: a
+    // wrong confirmation code.
+    void requireFieldValue(const QString &provider, const QString &field, const QString &value,
+                           PaymentResultCode::CodeId code, const QString &description);
     // Decides whether a provider id is in the catalogue; unknown providers
     // are refused.
     void setProviderCheck(std::function<bool(const QString &)> isKnown) { m_isKnownProvider = std::move(isKnown); }
@@ -85,6 +90,14 @@ private:
     QList<Refusal> m_refusals;
     // Refusals by field name and value.
     QHash<QPair<QString, QString>, Refusal> m_fieldRefusals;
+    struct Requirement
+    {
+        QString field;
+        QString value;
+        Refusal refusal;
+    };
+    // Requirements by provider.
+    QMultiHash<QString, Requirement> m_requirements;
     qlonglong m_nextServerId = 7000001;
     int m_statusQueries = 0;
     QHash<QString, QList<QPair<QString, QString>>> m_parameters;
