@@ -61,41 +61,26 @@ private slots:
 private:
     // Starts a payment on the provider and fills the account and the amount.
     PaymentWidget* startFilled(const Provider& provider, double amount = 100);
-    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+    PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<DefaultPaymentScheme> m_scheme;
-    QScopedPointer<ProcessHost> m_host;
-    QScopedPointer<QSignalSpy> m_printed;
-    QScopedPointer<QSignalSpy> m_finished;
+    QScopedPointer<SchemeRun<DefaultPaymentScheme>> m_run;
 };
 
 void TestDefaultPaymentScheme::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_scheme.reset(new DefaultPaymentScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme.data());
-    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
-    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
+    m_run.reset(new SchemeRun<DefaultPaymentScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
 }
 
 void TestDefaultPaymentScheme::cleanup()
 {
-    m_finished.reset();
-    m_printed.reset();
-    m_scheme.reset();
-    m_host.reset();
-    m_fixture.reset();
+    m_run.reset();
 }
 
 PaymentWidget* TestDefaultPaymentScheme::startFilled(const Provider& provider, double amount)
 {
-    m_scheme->setProvider(provider);
-    if (!m_scheme->start())
+    m_run->scheme->setProvider(provider);
+    if (!m_run->scheme->start())
         return nullptr;
     PaymentWidget* shown = form();
     enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
@@ -105,9 +90,9 @@ PaymentWidget* TestDefaultPaymentScheme::startFilled(const Provider& provider, d
 
 void TestDefaultPaymentScheme::plainPaymentStoresOnceAndPrints()
 {
-    m_scheme->setProvider(plainProvider());
-    QVERIFY(m_scheme->start());
-    QVERIFY(m_scheme->isActive());
+    m_run->scheme->setProvider(plainProvider());
+    QVERIFY(m_run->scheme->start());
+    QVERIFY(m_run->scheme->isActive());
     PaymentWidget* shown = form();
     QVERIFY(shown);
     QCOMPARE(shown->buttonText(), QStringLiteral("Pay"));
@@ -121,31 +106,31 @@ void TestDefaultPaymentScheme::plainPaymentStoresOnceAndPrints()
     emit shown->buttonClicked();
     emit shown->closeButtonClicked();
 
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
     QVERIFY(shown->isWaitState());
-    QCOMPARE(m_printed->count(), 1);
-    const PrintablePaymentReceipt receipt = receiptAt(*m_printed, 0);
+    QCOMPARE(m_run->printed.count(), 1);
+    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
     QVERIFY(receipt.isFiscal);
     QVERIFY(receipt.toDevice);
     QCOMPARE(receipt.amount, QStringLiteral("100.00"));
     QCOMPARE(receipt.paymentId, qint64(1));
     QCOMPARE(receipt.userId, operatorId);
     QCOMPARE(receipt.text, QStringLiteral("City water\nAccount: 123456\n\nAmount: 100.00 RUB\n"));
-    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_run->finished.isEmpty());
 
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QVERIFY(!m_scheme->isActive());
-    QCOMPARE(m_host->shown.size(), 1);
-    QVERIFY(m_fixture->log().contains(QStringLiteral("[virtual bool DefaultPaymentScheme::start()]")));
-    QVERIFY(m_fixture->log().contains(QStringLiteral("[void DefaultPaymentScheme::onPaymentWidgetButtonClicked()]")));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QVERIFY(!m_run->scheme->isActive());
+    QCOMPARE(m_run->host.shown.size(), 1);
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[virtual bool DefaultPaymentScheme::start()]")));
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[void DefaultPaymentScheme::onPaymentWidgetButtonClicked()]")));
 }
 
 void TestDefaultPaymentScheme::checkedPaymentPaysTheSameRow()
 {
-    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
-    m_fixture->gateway()->checkAnswer.attributes = {Attribute(QStringLiteral("Customer"), QStringLiteral("<b>Ivanov</b>")),
+    m_run->fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    m_run->fixture.gateway()->checkAnswer.attributes = {Attribute(QStringLiteral("Customer"), QStringLiteral("<b>Ivanov</b>")),
                                                     Attribute(QStringLiteral("_session"), QStringLiteral("77")),
                                                     Attribute(QStringLiteral("Debt"), QStringLiteral("12.40"))};
     PaymentWidget* checking = startFilled(checkProvider());
@@ -154,9 +139,9 @@ void TestDefaultPaymentScheme::checkedPaymentPaysTheSameRow()
 
     emit checking->buttonClicked();
     emit checking->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|1|PsPrepared|95.00|5.00|")});
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|95.00|5.00|")});
     QVERIFY(checking->isWaitState());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, outcomeWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, outcomeWaitMs);
 
     // The checked form: locked, "Pay", the gateway's shown answers on top.
     PaymentWidget* checked = form();
@@ -179,23 +164,23 @@ void TestDefaultPaymentScheme::checkedPaymentPaysTheSameRow()
     QCOMPARE(list->fields().fieldValue(QStringLiteral("account")), QStringLiteral("123456"));
 
     emit checked->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsChecked|95.00|5.00|")});
-    QCOMPARE(m_printed->count(), 1);
-    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|95.00|5.00|")});
+    QCOMPARE(m_run->printed.count(), 1);
+    QVERIFY(receiptAt(m_run->printed, 0).isFiscal);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QCOMPARE(m_run->printed.count(), 1);
 }
 
 void TestDefaultPaymentScheme::checkErrorReturnsToTheForm()
 {
-    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsCheckError;
-    m_fixture->gateway()->checkAnswer.error = QStringLiteral("Account <7> not found");
+    m_run->fixture.gateway()->checkAnswer.state = PaymentStateCode::PsCheckError;
+    m_run->fixture.gateway()->checkAnswer.error = QStringLiteral("Account <7> not found");
     PaymentWidget* checking = startFilled(checkProvider(), 250);
     emit checking->buttonClicked();
-    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), outcomeWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
 
-    DialogWidget* error = m_host->current<DialogWidget>();
+    DialogWidget* error = m_run->host.current<DialogWidget>();
     QCOMPARE(error->title(), QStringLiteral("Error"));
     QCOMPARE(error->text(), QStringLiteral("Account <7> not found"));
     QCOMPARE(error->buttonText(), QStringLiteral("Close"));
@@ -203,7 +188,7 @@ void TestDefaultPaymentScheme::checkErrorReturnsToTheForm()
     QVERIFY(!error->leftButtonIsVisible());
     QVERIFY(!error->rightButtonIsVisible());
     QVERIFY(!error->icon().isNull());
-    QVERIFY(m_fixture->log().contains(
+    QVERIFY(m_run->fixture.log().contains(
         QStringLiteral("[void DefaultPaymentScheme::showErrorForm(const QString&)]\nAccount <7> not found")));
 
     // "Close": the form again, editable, with what was sent for the check.
@@ -218,28 +203,28 @@ void TestDefaultPaymentScheme::checkErrorReturnsToTheForm()
     QVERIFY(again->isButtonEnable());
 
     // The next press checks a new row; the failed one stays as it was.
-    m_fixture->gateway()->checkAnswer = GatewayStandIn::Answer();
+    m_run->fixture.gateway()->checkAnswer = GatewayStandIn::Answer();
     emit again->buttonClicked();
-    QCOMPARE(m_fixture->payments(), (QStringList{QStringLiteral("1|1|PsCheckError|245.00|5.00|"),
+    QCOMPARE(m_run->fixture.payments(), (QStringList{QStringLiteral("1|1|PsCheckError|245.00|5.00|"),
                                                  QStringLiteral("2|1|PsPrepared|245.00|5.00|")}));
-    QVERIFY(m_printed->isEmpty());
-    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_run->printed.isEmpty());
+    QVERIFY(m_run->finished.isEmpty());
 }
 
 void TestDefaultPaymentScheme::checkErrorCloseButtonAbandons()
 {
-    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsError;
-    m_fixture->gateway()->checkAnswer.error = QStringLiteral("Service unavailable");
+    m_run->fixture.gateway()->checkAnswer.state = PaymentStateCode::PsError;
+    m_run->fixture.gateway()->checkAnswer.error = QStringLiteral("Service unavailable");
     PaymentWidget* checking = startFilled(checkProvider());
     emit checking->buttonClicked();
-    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), outcomeWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
 
-    emit m_host->current<DialogWidget>()->closeButtonClicked();
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QVERIFY(!m_scheme->isActive());
-    QVERIFY(m_printed->isEmpty());
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|1|PsError|95.00|5.00|")});
+    emit m_run->host.current<DialogWidget>()->closeButtonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(!m_run->scheme->isActive());
+    QVERIFY(m_run->printed.isEmpty());
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsError|95.00|5.00|")});
 }
 
 void TestDefaultPaymentScheme::checkTimeout()
@@ -249,24 +234,24 @@ void TestDefaultPaymentScheme::checkTimeout()
     QVERIFY(checking->isWaitState());
 
     // The 120th poll without an answer.
-    m_scheme->onCheckingTimeout();
-    DialogWidget* error = m_host->current<DialogWidget>();
+    m_run->scheme->onCheckingTimeout();
+    DialogWidget* error = m_run->host.current<DialogWidget>();
     QVERIFY(error);
     QCOMPARE(error->text(), QStringLiteral("Response waiting timeout"));
     QVERIFY(error->closeButtonIsVisible());
     emit error->buttonClicked();
     QCOMPARE(form()->buttonText(), QStringLiteral("Check"));
-    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_run->finished.isEmpty());
 }
 
 void TestDefaultPaymentScheme::waitingPaymentCompletes()
 {
-    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    m_run->fixture.gateway()->payAnswer.state = PaymentStateCode::PsComplete;
     PaymentWidget* paying = startFilled(waitProvider());
     emit paying->buttonClicked();
     emit paying->buttonClicked();
 
-    DialogWidget* wait = m_host->current<DialogWidget>();
+    DialogWidget* wait = m_run->host.current<DialogWidget>();
     QVERIFY(wait);
     QCOMPARE(wait->title(), QStringLiteral("Processing of payment..."));
     QCOMPARE(wait->text(), QStringLiteral("Payment in process. Please, wait"));
@@ -274,64 +259,64 @@ void TestDefaultPaymentScheme::waitingPaymentCompletes()
     QVERIFY(!wait->closeButtonIsVisible());
     QVERIFY(wait->isWaitState());
     QVERIFY(!wait->icon().isNull());
-    QVERIFY(m_printed->isEmpty());
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
+    QVERIFY(m_run->printed.isEmpty());
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
 
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QCOMPARE(m_printed->count(), 1);
-    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
-    QCOMPARE(m_host->shown.size(), 2);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QCOMPARE(m_run->printed.count(), 1);
+    QVERIFY(receiptAt(m_run->printed, 0).isFiscal);
+    QCOMPARE(m_run->host.shown.size(), 2);
 }
 
 void TestDefaultPaymentScheme::waitingPaymentFails()
 {
-    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsPayError;
-    m_fixture->gateway()->payAnswer.error = QStringLiteral("Provider refused the payment");
+    m_run->fixture.gateway()->payAnswer.state = PaymentStateCode::PsPayError;
+    m_run->fixture.gateway()->payAnswer.error = QStringLiteral("Provider refused the payment");
     PaymentWidget* paying = startFilled(waitProvider());
     emit paying->buttonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 3, outcomeWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 3, outcomeWaitMs);
 
-    DialogWidget* error = m_host->current<DialogWidget>();
+    DialogWidget* error = m_run->host.current<DialogWidget>();
     QCOMPARE(error->title(), QStringLiteral("Error"));
     QCOMPARE(error->text(), QStringLiteral("Provider refused the payment"));
     QCOMPARE(error->buttonText(), QStringLiteral("Close"));
     QVERIFY(!error->closeButtonIsVisible());
     emit error->buttonClicked();
     emit error->buttonClicked();
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QVERIFY(m_printed->isEmpty());
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPayError|95.00|5.00|")});
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->printed.isEmpty());
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPayError|95.00|5.00|")});
 }
 
 void TestDefaultPaymentScheme::waitingPaymentTimesOut()
 {
     PaymentWidget* paying = startFilled(waitProvider());
     emit paying->buttonClicked();
-    QVERIFY(m_host->current<DialogWidget>());
+    QVERIFY(m_run->host.current<DialogWidget>());
 
     // The 120th poll without an answer: the payment stays with the handler,
     // and the operator is told not to take it again.
-    m_scheme->onPayingTimeout();
-    DialogWidget* error = m_host->current<DialogWidget>();
+    m_run->scheme->onPayingTimeout();
+    DialogWidget* error = m_run->host.current<DialogWidget>();
     QCOMPARE(error->title(), QStringLiteral("Payment is being sent"));
     QCOMPARE(error->text(),
              QStringLiteral("The gateway has not confirmed payment No. 1 yet. It is stored and will be sent when the "
                             "gateway answers; its state is shown in today's payments. Do not take this payment "
                             "again."));
     QVERIFY(!error->closeButtonIsVisible());
-    QVERIFY(m_printed->isEmpty());
+    QVERIFY(m_run->printed.isEmpty());
 
     emit error->buttonClicked();
     emit error->buttonClicked();
-    QCOMPARE(m_printed->count(), 1);
-    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
-    QCOMPARE(receiptAt(*m_printed, 0).paymentId, qint64(1));
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(m_run->printed.count(), 1);
+    QVERIFY(receiptAt(m_run->printed, 0).isFiscal);
+    QCOMPARE(receiptAt(m_run->printed, 0).paymentId, qint64(1));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QCOMPARE(m_run->printed.count(), 1);
 }
 
 void TestDefaultPaymentScheme::repeatPayment()
@@ -343,9 +328,9 @@ void TestDefaultPaymentScheme::repeatPayment()
     source.userId = operatorId;
     source.amount = 250;
     source.provider = stored;
-    m_scheme->setProvider(stored);
+    m_run->scheme->setProvider(stored);
 
-    QVERIFY(m_scheme->repeatPayment(source));
+    QVERIFY(m_run->scheme->repeatPayment(source));
     PaymentWidget* shown = form();
     QVERIFY(!amountEditor(shown)->isEnabled());
     QCOMPARE(amountEditor(shown)->amount(), 250.0);
@@ -355,12 +340,12 @@ void TestDefaultPaymentScheme::repeatPayment()
     QVERIFY(shown->isButtonEnable());
 
     emit shown->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|245.00|5.00|repeat payment 1234")});
-    QCOMPARE(m_fixture->repeats(), QStringList{QStringLiteral("1|1234|5")});
-    QCOMPARE(m_printed->count(), 1);
-    QVERIFY(!receiptAt(*m_printed, 0).isFiscal);
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|245.00|5.00|repeat payment 1234")});
+    QCOMPARE(m_run->fixture.repeats(), QStringList{QStringLiteral("1|1234|5")});
+    QCOMPARE(m_run->printed.count(), 1);
+    QVERIFY(!receiptAt(m_run->printed, 0).isFiscal);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 void TestDefaultPaymentScheme::duplicatePayment()
@@ -369,9 +354,9 @@ void TestDefaultPaymentScheme::duplicatePayment()
     source.ptId = 1234;
     source.userId = operatorId;
     source.amount = 250;
-    m_scheme->setProvider(plainProvider());
+    m_run->scheme->setProvider(plainProvider());
 
-    QVERIFY(m_scheme->duplicatePayment(source));
+    QVERIFY(m_run->scheme->duplicatePayment(source));
     PaymentWidget* shown = form();
     QVERIFY(amountEditor(shown)->isEnabled());
     QCOMPARE(amountEditor(shown)->amount(), 250.0);
@@ -379,51 +364,51 @@ void TestDefaultPaymentScheme::duplicatePayment()
     amountEditor(shown)->amountSpinBox()->setValue(300);
 
     emit shown->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|294.12|5.88|")});
-    QVERIFY(m_fixture->repeats().isEmpty());
-    QCOMPARE(m_printed->count(), 1);
-    QVERIFY(receiptAt(*m_printed, 0).isFiscal);
-    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|294.12|5.88|")});
+    QVERIFY(m_run->fixture.repeats().isEmpty());
+    QCOMPARE(m_run->printed.count(), 1);
+    QVERIFY(receiptAt(m_run->printed, 0).isFiscal);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
 }
 
 void TestDefaultPaymentScheme::notEnoughMoney()
 {
-    QSignalSpy refused(m_fixture->gateway(), &GatewayStandIn::paymentResultError);
+    QSignalSpy refused(m_run->fixture.gateway(), &GatewayStandIn::paymentResultError);
     PaymentWidget* shown = startFilled(plainProvider(), 1000.01);
     emit shown->buttonClicked();
 
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.first().first().value<PaymentResultCode::CodeId>(), PaymentResultCode::NotEnoughMoney);
-    QVERIFY(m_fixture->payments().isEmpty());
-    QCOMPARE(m_host->shown.size(), 1);
+    QVERIFY(m_run->fixture.payments().isEmpty());
+    QCOMPARE(m_run->host.shown.size(), 1);
     QVERIFY(!shown->isWaitState());
     QVERIFY(shown->isButtonEnable());
-    QVERIFY(m_printed->isEmpty());
+    QVERIFY(m_run->printed.isEmpty());
 
     // The balance covers exactly 1000.
     amountEditor(shown)->amountSpinBox()->setValue(1000);
     emit shown->buttonClicked();
     QCOMPARE(refused.count(), 1);
-    QCOMPARE(m_fixture->payments().size(), 1);
+    QCOMPARE(m_run->fixture.payments().size(), 1);
 }
 
 void TestDefaultPaymentScheme::startWhileActive()
 {
-    m_scheme->setProvider(plainProvider());
-    QVERIFY(m_scheme->start());
-    QVERIFY(!m_scheme->start());
-    QCOMPARE(m_host->shown.size(), 1);
-    QVERIFY(m_finished->isEmpty());
+    m_run->scheme->setProvider(plainProvider());
+    QVERIFY(m_run->scheme->start());
+    QVERIFY(!m_run->scheme->start());
+    QCOMPARE(m_run->host.shown.size(), 1);
+    QVERIFY(m_run->finished.isEmpty());
 
     Payment source;
     source.ptId = 3;
     source.userId = operatorId;
     source.amount = 50;
-    QVERIFY(!m_scheme->repeatPayment(source));
-    QCOMPARE(m_host->shown.size(), 1);
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QVERIFY(!m_scheme->isActive());
+    QVERIFY(!m_run->scheme->repeatPayment(source));
+    QCOMPARE(m_run->host.shown.size(), 1);
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(!m_run->scheme->isActive());
 }
 
 void TestDefaultPaymentScheme::failedStoreShowsErrorAndPrintsNothing_data()
@@ -437,46 +422,46 @@ void TestDefaultPaymentScheme::failedStoreShowsErrorAndPrintsNothing_data()
 void TestDefaultPaymentScheme::failedStoreShowsErrorAndPrintsNothing()
 {
     QFETCH(Provider, provider);
-    QVERIFY(m_fixture->refuseNewPayments());
+    QVERIFY(m_run->fixture.refuseNewPayments());
     PaymentWidget* shown = startFilled(provider);
     emit shown->buttonClicked();
 
-    DialogWidget* error = m_host->current<DialogWidget>();
+    DialogWidget* error = m_run->host.current<DialogWidget>();
     QVERIFY(error);
     QCOMPARE(error->title(), QStringLiteral("Error"));
     QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
     QVERIFY(!error->closeButtonIsVisible());
-    QVERIFY(m_printed->isEmpty());
-    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_run->printed.isEmpty());
+    QVERIFY(m_run->finished.isEmpty());
 
     emit error->buttonClicked();
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QVERIFY(m_printed->isEmpty());
-    QVERIFY(m_fixture->payments().isEmpty());
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->printed.isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
     // Nothing finishes it a second time.
     QTest::qWait(1500);
-    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_run->finished.count(), 1);
 }
 
 void TestDefaultPaymentScheme::customerContactBelongsToOnePayment()
 {
-    m_scheme->setNeedEnterCustomerPhone(true);
+    m_run->scheme->setNeedEnterCustomerPhone(true);
     PaymentWidget* shown = startFilled(plainProvider());
     auto* list = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(shown->paymentFieldListView());
     QVERIFY(list);
     list->customerPhoneOrEmailView()->setValue(QStringLiteral("client@example.org"));
     emit shown->buttonClicked();
-    QCOMPARE(receiptAt(*m_printed, 0).customerPhoneOrEmail, QStringLiteral("client@example.org"));
-    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QCOMPARE(receiptAt(m_run->printed, 0).customerPhoneOrEmail, QStringLiteral("client@example.org"));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
 
     // The next customer's form and receipt do not carry it.
     PaymentWidget* next = startFilled(plainProvider());
     list = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(next->paymentFieldListView());
     QVERIFY(list->customerPhoneOrEmail().isEmpty());
     emit next->buttonClicked();
-    QCOMPARE(m_printed->count(), 2);
-    QVERIFY(receiptAt(*m_printed, 1).customerPhoneOrEmail.isEmpty());
+    QCOMPARE(m_run->printed.count(), 2);
+    QVERIFY(receiptAt(m_run->printed, 1).customerPhoneOrEmail.isEmpty());
 }
 
 QTEST_MAIN(TestDefaultPaymentScheme)

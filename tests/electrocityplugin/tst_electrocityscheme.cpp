@@ -72,44 +72,29 @@ private:
     bool writeTemplate(const QString& text) const;
     PrintablePaymentReceipt receipt(int index) const;
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<ElectrocityScheme> m_scheme;
-    QScopedPointer<ProcessHost> m_host;
-    QScopedPointer<QSignalSpy> m_printed;
-    QScopedPointer<QSignalSpy> m_finished;
+    QScopedPointer<SchemeRun<ElectrocityScheme>> m_run;
 };
 
 void TestElectrocityScheme::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_fixture->gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), arrearsAnswer()};
-    m_fixture->gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), vendAnswer(1)};
-    m_scheme.reset(new ElectrocityScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme.data());
-    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
-    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
+    m_run.reset(new SchemeRun<ElectrocityScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), arrearsAnswer()};
+    m_run->fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), vendAnswer(1)};
 }
 
 void TestElectrocityScheme::cleanup()
 {
-    m_scheme->stop();
-    m_finished.reset();
-    m_printed.reset();
-    m_scheme.reset();
-    m_host.reset();
-    m_fixture.reset();
+    m_run->scheme->stop();
+    m_run.reset();
 }
 
 PaymentWidget* TestElectrocityScheme::startChecking(const Provider& provider)
 {
-    m_scheme->setProvider(provider);
-    if (!m_scheme->start())
+    m_run->scheme->setProvider(provider);
+    if (!m_run->scheme->start())
         return nullptr;
-    PaymentWidget* form = m_host->current<PaymentWidget>();
+    PaymentWidget* form = m_run->host.current<PaymentWidget>();
     enter(form, QStringLiteral("account"), account);
     emit form->buttonClicked();
     return form;
@@ -120,14 +105,14 @@ PaymentWidget* TestElectrocityScheme::reachPayForm(const Provider& provider)
     PaymentWidget* checking = startChecking(provider);
     if (!checking)
         return nullptr;
-    if (!QTest::qWaitFor([this, checking] { return m_host->current<QWidget>() != checking; }, outcomeWaitMs))
+    if (!QTest::qWaitFor([this, checking] { return m_run->host.current<QWidget>() != checking; }, outcomeWaitMs))
         return nullptr;
-    return m_host->current<PaymentWidget>();
+    return m_run->host.current<PaymentWidget>();
 }
 
 bool TestElectrocityScheme::writeTemplate(const QString& text) const
 {
-    const QString path = QDir(m_fixture->home()).filePath(QStringLiteral("templates/en/electrocity_eskom_check_payment.tmp"));
+    const QString path = QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/en/electrocity_eskom_check_payment.tmp"));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) == text.toUtf8().size();
@@ -135,14 +120,14 @@ bool TestElectrocityScheme::writeTemplate(const QString& text) const
 
 PrintablePaymentReceipt TestElectrocityScheme::receipt(int index) const
 {
-    return m_printed->at(index).first().value<PrintablePaymentReceipt>();
+    return m_run->printed.at(index).first().value<PrintablePaymentReceipt>();
 }
 
 void TestElectrocityScheme::checkingForm()
 {
-    m_scheme->setProvider(plainProvider());
-    QVERIFY(m_scheme->start());
-    PaymentWidget* form = m_host->current<PaymentWidget>();
+    m_run->scheme->setProvider(plainProvider());
+    QVERIFY(m_run->scheme->start());
+    PaymentWidget* form = m_run->host.current<PaymentWidget>();
     QVERIFY(form);
     QCOMPARE(form->buttonText(), QStringLiteral("Check"));
     QVERIFY(!form->leftButtonIsVisible());
@@ -159,15 +144,15 @@ void TestElectrocityScheme::checkingForm()
     enter(form, QStringLiteral("account"), QString());
     QVERIFY(!form->isButtonEnable());
     emit form->buttonClicked();
-    QVERIFY(m_fixture->payments().isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
 
     // One payment at a time.
-    QVERIFY(!m_scheme->start());
-    QCOMPARE(m_host->shown.size(), 1);
+    QVERIFY(!m_run->scheme->start());
+    QCOMPARE(m_run->host.shown.size(), 1);
 
     emit form->closeButtonClicked();
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
 }
 
 void TestElectrocityScheme::wholeRoad()
@@ -178,10 +163,10 @@ void TestElectrocityScheme::wholeRoad()
     // Busy for 60 seconds while the check-only payment at the minimum is checked.
     QVERIFY(checking->isWaitState());
     QVERIFY(checking->isWaitTimeoutPending());
-    QCOMPARE(m_fixture->payments(), QStringList{"1|1|PsPrepared|10.00|5.00|"});
+    QCOMPARE(m_run->fixture.payments(), QStringList{"1|1|PsPrepared|10.00|5.00|"});
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<PaymentWidget>() != checking, outcomeWaitMs);
-    PaymentWidget* pay = m_host->current<PaymentWidget>();
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<PaymentWidget>() != checking, outcomeWaitMs);
+    PaymentWidget* pay = m_run->host.current<PaymentWidget>();
     QVERIFY(pay);
     QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
     QVERIFY(pay->closeButtonIsVisible());
@@ -198,7 +183,7 @@ void TestElectrocityScheme::wholeRoad()
     QCOMPARE(rows.first()->textLabel()->textFormat(), Qt::RichText);
     QCOMPARE(rows.first()->text(), QStringLiteral("<b>T. Nkosi<br>12 Main Rd<br>Soweto</b>"
                                                   "<br>R 120.00 &lt;overdue&gt; &amp; rising"));
-    QVERIFY(m_fixture->log().contains(QStringLiteral(
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral(
         "[virtual void ElectrocityScheme::onCheckingComplete(AttributeList)]\n"
         "--=[Attribute]=--:\n name=Customer\n value=T. Nkosi||12 Main Rd;Soweto\n")));
 
@@ -209,36 +194,36 @@ void TestElectrocityScheme::wholeRoad()
     emit pay->buttonClicked();
 
     // A new payment beside the check-only one, followed while the wait form shows.
-    QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsPrepared|95.00|5.00|"}));
-    auto* wait = m_host->current<DialogWidget>();
+    QCOMPARE(m_run->fixture.payments(), (QStringList{checkRow, "2|0|PsPrepared|95.00|5.00|"}));
+    auto* wait = m_run->host.current<DialogWidget>();
     QVERIFY(wait);
     QCOMPARE(wait->title(), QStringLiteral("Processing of payment..."));
     QCOMPARE(wait->text(), QStringLiteral("Payment in process. Please, wait"));
     QVERIFY(wait->isWaitState());
     QVERIFY(!wait->isWaitTimeoutPending());
     QVERIFY(wait->closeButtonIsVisible());
-    QCOMPARE(m_printed->count(), 0);
+    QCOMPARE(m_run->printed.count(), 0);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_printed->count(), 1, outcomeWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->printed.count(), 1, outcomeWaitMs);
     const PrintablePaymentReceipt printed = receipt(0);
     QVERIFY(printed.isFiscal);
     QCOMPARE(printed.paymentId, qlonglong(2));
     QCOMPARE(printed.text, QStringLiteral("1234 5678 9012\n     3456 7890|17.50|100.00 RUB"));
     // Closing after the receipt changes nothing: it ends with success.
     emit wait->closeButtonClicked();
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsComplete|95.00|5.00|"}));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QCOMPARE(m_run->fixture.payments(), (QStringList{checkRow, "2|0|PsComplete|95.00|5.00|"}));
 
     // A copy rebuilds the same text from the stored vend.
-    m_scheme->copyRecipe(m_fixture->db()->getPaymentById(2, operatorId), false);
-    QCOMPARE(m_printed->count(), 2);
+    m_run->scheme->copyRecipe(m_run->fixture.db()->getPaymentById(2, operatorId), false);
+    QCOMPARE(m_run->printed.count(), 2);
     QCOMPARE(receipt(1).text, printed.text);
 
     // The same object serves the next payment.
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QVERIFY(m_run->scheme->start());
 }
 
 void TestElectrocityScheme::arrears_data()
@@ -260,11 +245,11 @@ void TestElectrocityScheme::arrears()
 {
     QFETCH(AttributeList, answer);
     QFETCH(QString, shown);
-    m_scheme->setProvider(plainProvider());
-    QVERIFY(m_scheme->start());
+    m_run->scheme->setProvider(plainProvider());
+    QVERIFY(m_run->scheme->start());
     // The check's answer straight from the state checker, without its polls.
-    m_scheme->onCheckingComplete(answer);
-    PaymentWidget* pay = m_host->current<PaymentWidget>();
+    m_run->scheme->onCheckingComplete(answer);
+    PaymentWidget* pay = m_run->host.current<PaymentWidget>();
     QVERIFY(pay);
     QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
 
@@ -319,7 +304,7 @@ void TestElectrocityScheme::customerContact()
     QFETCH(QString, contact);
     QFETCH(bool, pay);
     QVERIFY(writeTemplate(QStringLiteral("%%at.Meter.MeterNum%%")));
-    m_scheme->setNeedEnterCustomerPhone(true);
+    m_run->scheme->setNeedEnterCustomerPhone(true);
     PaymentWidget* form = reachPayForm(provider);
     QVERIFY(form);
 
@@ -333,7 +318,7 @@ void TestElectrocityScheme::customerContact()
         return;
 
     emit form->buttonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(m_printed->count(), 1, outcomeWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->printed.count(), 1, outcomeWaitMs);
     QCOMPARE(receipt(0).customerPhoneOrEmail, contact);
     QCOMPARE(receipt(0).text, QStringLiteral("04123456789"));
 }
@@ -378,61 +363,61 @@ void TestElectrocityScheme::errors()
     QFETCH(QStringList, rows);
     QFETCH(QString, title);
     QVERIFY(writeTemplate(QStringLiteral("%%amount%%")));
-    GatewayStandIn::Answer& answer = paying ? m_fixture->gateway()->payAnswer : m_fixture->gateway()->checkAnswer;
+    GatewayStandIn::Answer& answer = paying ? m_run->fixture.gateway()->payAnswer : m_run->fixture.gateway()->checkAnswer;
     answer = {PaymentStateCode::CodeId(state), gatewayError, AttributeList()};
 
     if (paying) {
         PaymentWidget* pay = reachPayForm();
         QVERIFY(pay);
         if (refuseStore)
-            QVERIFY(m_fixture->refuseNewPayments());
+            QVERIFY(m_run->fixture.refuseNewPayments());
         emit pay->buttonClicked();
     } else {
         if (refuseStore)
-            QVERIFY(m_fixture->refuseNewPayments());
+            QVERIFY(m_run->fixture.refuseNewPayments());
         QVERIFY(startChecking());
     }
     if (state == PaymentStateCode::PsUndefined) {
         // No answer in time: the time-out, without waiting its minutes.
         if (paying)
-            m_scheme->onPayingTimeout();
+            m_run->scheme->onPayingTimeout();
         else
-            m_scheme->onCheckingTimeout();
+            m_run->scheme->onCheckingTimeout();
     }
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>()
-                                 && m_host->current<DialogWidget>()->title() == title,
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>()
+                                 && m_run->host.current<DialogWidget>()->title() == title,
                              outcomeWaitMs);
-    DialogWidget* error = m_host->current<DialogWidget>();
+    DialogWidget* error = m_run->host.current<DialogWidget>();
     QCOMPARE(error->text(), shown);
     QCOMPARE(error->buttonText(), QStringLiteral("Close"));
     QVERIFY(!error->closeButtonIsVisible());
     QVERIFY(!error->leftButtonIsVisible());
     QVERIFY(!error->rightButtonIsVisible());
-    QCOMPARE(m_fixture->payments(), rows);
+    QCOMPARE(m_run->fixture.payments(), rows);
 
     emit error->buttonClicked();
     emit error->buttonClicked();
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QCOMPARE(m_printed->count(), 0);
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.count(), 0);
 }
 
 void TestElectrocityScheme::closingTheWaitFormPrintsNothing()
 {
-    m_fixture->gateway()->payAnswer = GatewayStandIn::Answer();
+    m_run->fixture.gateway()->payAnswer = GatewayStandIn::Answer();
     QVERIFY(writeTemplate(QStringLiteral("%%amount%%")));
     PaymentWidget* pay = reachPayForm();
     QVERIFY(pay);
     emit pay->buttonClicked();
-    auto* wait = m_host->current<DialogWidget>();
+    auto* wait = m_run->host.current<DialogWidget>();
     QVERIFY(wait);
 
     emit wait->closeButtonClicked();
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QCOMPARE(m_printed->count(), 0);
-    QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"}));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.count(), 0);
+    QCOMPARE(m_run->fixture.payments(), (QStringList{checkRow, "2|0|PsPrepared|10.00|5.00|"}));
 }
 
 void TestElectrocityScheme::vendWithoutReceiptIsTold_data()
@@ -454,32 +439,32 @@ void TestElectrocityScheme::vendWithoutReceiptIsTold()
 
     // The vend is made and its tokens are the customer's: the operator is
     // told the receipt was not printed and where its copy is.
-    QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>()
-                                 && m_host->current<DialogWidget>()->title() == QLatin1String("Receipt not printed"),
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>()
+                                 && m_run->host.current<DialogWidget>()->title() == QLatin1String("Receipt not printed"),
                              outcomeWaitMs);
-    DialogWidget* notice = m_host->current<DialogWidget>();
+    DialogWidget* notice = m_run->host.current<DialogWidget>();
     QVERIFY(notice->text().contains(QStringLiteral("Print its copy from the payment's details")));
-    QCOMPARE(m_printed->count(), 0);
-    QVERIFY(m_finished->isEmpty());
+    QCOMPARE(m_run->printed.count(), 0);
+    QVERIFY(m_run->finished.isEmpty());
     QVERIFY(press(notice, "pushButtonMain"));
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QCOMPARE(m_fixture->payments(), (QStringList{checkRow, "2|0|PsComplete|95.00|5.00|"}));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QCOMPARE(m_run->fixture.payments(), (QStringList{checkRow, "2|0|PsComplete|95.00|5.00|"}));
 }
 
 void TestElectrocityScheme::notEnoughMoneyStoresNothing()
 {
-    QVERIFY(m_fixture->db()->updateBalance(643, 0, 50, operatorId));
+    QVERIFY(m_run->fixture.db()->updateBalance(643, 0, 50, operatorId));
     PaymentWidget* pay = reachPayForm();
     QVERIFY(pay);
     SchemeTest::amountEditor(pay)->amountSpinBox()->setValue(100);
-    QSignalSpy refused(m_fixture->gateway(), &GatewayStandIn::paymentResultError);
+    QSignalSpy refused(m_run->fixture.gateway(), &GatewayStandIn::paymentResultError);
     emit pay->buttonClicked();
 
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.first().first().value<PaymentResultCode::CodeId>(), PaymentResultCode::NotEnoughMoney);
-    QCOMPARE(m_fixture->payments(), QStringList{checkRow});
-    QCOMPARE(m_host->current<PaymentWidget>(), pay);
+    QCOMPARE(m_run->fixture.payments(), QStringList{checkRow});
+    QCOMPARE(m_run->host.current<PaymentWidget>(), pay);
     QVERIFY(pay->isButtonEnable());
 }
 

@@ -59,29 +59,20 @@ private slots:
     void penaltyBelongsToOnePayment();
 
 private:
-    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+    PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<EnspScheme> m_scheme;
-    QScopedPointer<ProcessHost> m_host;
+    QScopedPointer<SchemeRun<EnspScheme>> m_run;
 };
 
 void TestEnspScheme::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_scheme.reset(new EnspScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme.data());
+    m_run.reset(new SchemeRun<EnspScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
 }
 
 void TestEnspScheme::cleanup()
 {
-    m_scheme.reset();
-    m_host.reset();
-    m_fixture.reset();
+    m_run.reset();
 }
 
 void TestEnspScheme::checkValue_data()
@@ -113,8 +104,8 @@ void TestEnspScheme::checkValue()
     QFETCH(QString, providerId);
     QFETCH(qlonglong, account);
     QFETCH(qlonglong, hash);
-    m_scheme->setProvider(withId(billProvider(), providerId));
-    QCOMPARE(m_scheme->getEnergoHash(account), hash);
+    m_run->scheme->setProvider(withId(billProvider(), providerId));
+    QCOMPARE(m_run->scheme->getEnergoHash(account), hash);
 }
 
 void TestEnspScheme::buttons_data()
@@ -151,9 +142,9 @@ void TestEnspScheme::buttons()
     QFETCH(QString, account);
     QFETCH(QString, checkValue);
     QFETCH(bool, enabled);
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
-    m_scheme->setProvider(provider);
-    QVERIFY(m_scheme->start());
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_run->scheme->setProvider(provider);
+    QVERIFY(m_run->scheme->start());
     PaymentWidget* shown = form();
     QVERIFY(!shown->isButtonEnable());
 
@@ -185,8 +176,8 @@ void TestEnspScheme::penalty()
     QFETCH(QStringList, entries);
     QFETCH(double, toPay);
     QFETCH(double, minAmount);
-    m_scheme->setProvider(billProvider());
-    QVERIFY(m_scheme->start());
+    m_run->scheme->setProvider(billProvider());
+    QVERIFY(m_run->scheme->start());
     PaymentWidget* shown = form();
     // Every payment starts without the provider's penalty.
     QCOMPARE(shown->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("00,00"));
@@ -197,7 +188,7 @@ void TestEnspScheme::penalty()
         enter(shown, QStringLiteral("peni"), entry);
     QCOMPARE(amountEditor(shown)->amount(), 100.0);
     QCOMPARE(amountEditor(shown)->toPay(), toPay);
-    QCOMPARE(m_scheme->minAmount(), minAmount);
+    QCOMPARE(m_run->scheme->minAmount(), minAmount);
 }
 
 void TestEnspScheme::penaltyStaysOnRebuiltForms_data()
@@ -210,12 +201,12 @@ void TestEnspScheme::penaltyStaysOnRebuiltForms_data()
 void TestEnspScheme::penaltyStaysOnRebuiltForms()
 {
     QFETCH(bool, checkPasses);
-    m_fixture->gateway()->checkAnswer.state = checkPasses ? PaymentStateCode::PsChecked : PaymentStateCode::PsCheckError;
-    m_fixture->gateway()->checkAnswer.error = checkPasses ? QString() : QStringLiteral("Try again");
-    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
-    QSignalSpy finished(m_scheme.data(), &OperationFlow::processFinished);
-    m_scheme->setProvider(billProvider(checkProvider()));
-    QVERIFY(m_scheme->start());
+    m_run->fixture.gateway()->checkAnswer.state = checkPasses ? PaymentStateCode::PsChecked : PaymentStateCode::PsCheckError;
+    m_run->fixture.gateway()->checkAnswer.error = checkPasses ? QString() : QStringLiteral("Try again");
+    QSignalSpy printed(m_run->scheme.data(), &AbstractPaymentProcess::printReceipt);
+    QSignalSpy finished(m_run->scheme.data(), &OperationFlow::processFinished);
+    m_run->scheme->setProvider(billProvider(checkProvider()));
+    QVERIFY(m_run->scheme->start());
     PaymentWidget* checking = form();
     enter(checking, QStringLiteral("account"), QStringLiteral("123"));
     enter(checking, QStringLiteral("cs"), QStringLiteral("48"));
@@ -223,27 +214,27 @@ void TestEnspScheme::penaltyStaysOnRebuiltForms()
     enter(checking, QStringLiteral("peni"), QStringLiteral("12,50"));
     QCOMPARE(amountEditor(checking)->toPay(), 82.5);
     emit checking->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|1|PsPrepared|82.50|17.50|")});
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|82.50|17.50|")});
 
     if (!checkPasses) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), outcomeWaitMs);
-        emit m_host->current<DialogWidget>()->buttonClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
+        emit m_run->host.current<DialogWidget>()->buttonClicked();
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, outcomeWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, outcomeWaitMs);
     }
     PaymentWidget* rebuilt = form();
     QVERIFY(rebuilt && rebuilt != checking);
     QCOMPARE(rebuilt->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("12,50"));
     QCOMPARE(amountEditor(rebuilt)->amount(), 100.0);
     QCOMPARE(amountEditor(rebuilt)->toPay(), 82.5);
-    QCOMPARE(m_scheme->minAmount(), 27.5);
+    QCOMPARE(m_run->scheme->minAmount(), 27.5);
     if (!checkPasses)
         return;
 
     QCOMPARE(rebuilt->buttonText(), QStringLiteral("Pay"));
     QVERIFY(rebuilt->isButtonEnable());
     emit rebuilt->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsChecked|82.50|17.50|")});
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|82.50|17.50|")});
     QCOMPARE(printed.count(), 1);
     QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
              QStringLiteral("Mobile top-up\nAccount: 123\ncs: 48\npeni: 12,50\n\nAmount: 100.00 RUB\n"));
@@ -271,9 +262,9 @@ void TestEnspScheme::penaltyBelongsToOnePayment()
     QFETCH(bool, firstPaid);
     QFETCH(Provider, next);
     QFETCH(QString, stored);
-    QSignalSpy finished(m_scheme.data(), &OperationFlow::processFinished);
-    m_scheme->setProvider(billProvider());
-    QVERIFY(m_scheme->start());
+    QSignalSpy finished(m_run->scheme.data(), &OperationFlow::processFinished);
+    m_run->scheme->setProvider(billProvider());
+    QVERIFY(m_run->scheme->start());
     PaymentWidget* first = form();
     enter(first, QStringLiteral("account"), QStringLiteral("123"));
     enter(first, QStringLiteral("cs"), QStringLiteral("48"));
@@ -281,7 +272,7 @@ void TestEnspScheme::penaltyBelongsToOnePayment()
     enter(first, QStringLiteral("peni"), QStringLiteral("12,50"));
     if (firstPaid) {
         emit first->buttonClicked();
-        QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|82.50|17.50|")});
+        QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|82.50|17.50|")});
         QVERIFY(finished.wait(outcomeWaitMs));
     } else {
         QVERIFY(press(first, "pushButtonClose"));
@@ -289,8 +280,8 @@ void TestEnspScheme::penaltyBelongsToOnePayment()
     }
 
     // The same object serves the next payment, of another provider.
-    m_scheme->setProvider(next);
-    QVERIFY(m_scheme->start());
+    m_run->scheme->setProvider(next);
+    QVERIFY(m_run->scheme->start());
     PaymentWidget* second = form();
     QVERIFY(second != first);
     enter(second, QStringLiteral("account"), QStringLiteral("123"));
@@ -298,9 +289,9 @@ void TestEnspScheme::penaltyBelongsToOnePayment()
         enter(second, QStringLiteral("cs"), QStringLiteral("48"));
     amountEditor(second)->amountSpinBox()->setValue(100);
     QCOMPARE(amountEditor(second)->toPay(), 95.0);
-    QCOMPARE(m_scheme->minAmount(), 15.0);
+    QCOMPARE(m_run->scheme->minAmount(), 15.0);
     emit second->buttonClicked();
-    QCOMPARE(m_fixture->payments().last(), stored);
+    QCOMPARE(m_run->fixture.payments().last(), stored);
 }
 
 QTEST_MAIN(TestEnspScheme)

@@ -86,45 +86,30 @@ private slots:
     void missingTemplateIsToldAfterTheSale();
 
 private:
-    PaymentWidget* shownPayForm() const { return m_host->current<PaymentWidget>(); }
-    DialogWidget* dialog() const { return m_host->current<DialogWidget>(); }
+    PaymentWidget* shownPayForm() const { return m_run->host.current<PaymentWidget>(); }
+    DialogWidget* dialog() const { return m_run->host.current<DialogWidget>(); }
     CustomComboBox* nominations() const;
     // Starts a sale answered with the offer; the pay form, phone entered.
     PaymentWidget* startToPayForm();
 
-    QScopedPointer<SchemeFixture> m_fixture;
+    QScopedPointer<SchemeRun<PinScheme>> m_run;
     QSharedPointer<FakeHandler> m_handler;
-    QScopedPointer<PinScheme> m_scheme;
-    QScopedPointer<ProcessHost> m_host;
-    QScopedPointer<QSignalSpy> m_printed;
-    QScopedPointer<QSignalSpy> m_finished;
 };
 
 void TestPinScheme::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
+    m_run.reset(new SchemeRun<PinScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
     // The stand-in goes on completing payments; the handler answers commands.
-    m_handler.reset(new FakeHandler(m_fixture->db()));
+    m_handler.reset(new FakeHandler(m_run->fixture.db()));
     InstanceHolder::instance()->put(QStringLiteral("handler"), m_handler);
-    m_scheme.reset(new PinScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_scheme->setProvider(voucherProvider());
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme.data());
-    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
-    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
+    m_run->scheme->setProvider(voucherProvider());
 }
 
 void TestPinScheme::cleanup()
 {
     BaseWidget::setWaitSecondLength(1000);
-    m_finished.reset();
-    m_printed.reset();
-    m_host.reset();
-    m_scheme.reset();
-    m_fixture.reset();
+    m_run.reset();
     m_handler.reset();
 }
 
@@ -138,7 +123,7 @@ CustomComboBox* TestPinScheme::nominations() const
 PaymentWidget* TestPinScheme::startToPayForm()
 {
     m_handler->setDirectReplies(CommandType::Vouchers, {replyOf(QStringLiteral("vouchers"))});
-    m_scheme->start();
+    m_run->scheme->start();
     PaymentWidget* form = shownPayForm();
     if (form)
         enter(form, QStringLiteral("account"), QStringLiteral("9161234567"));
@@ -148,7 +133,7 @@ PaymentWidget* TestPinScheme::startToPayForm()
 void TestPinScheme::vouchersAreAskedOnStart()
 {
     m_handler->setDirectReplies(CommandType::Vouchers, {});
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
 
     DialogWidget* wait = dialog();
     QVERIFY(wait);
@@ -165,14 +150,14 @@ void TestPinScheme::vouchersAreAskedOnStart()
     // Nothing is queued in the database: the handler sends it at once.
     Command queued;
     queued.whom = QString::fromLatin1(Command::handlerName);
-    QVERIFY(!m_fixture->db()->getCommand(queued));
+    QVERIFY(!m_run->fixture.db()->getCommand(queued));
 
     // The next sale asks anew; the old answer no longer matches.
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
     QCOMPARE(m_handler->takenCommands().size(), 2);
     QVERIFY(m_handler->takenCommands().last().id != asked.id);
     m_handler->reply(asked, replyOf(QStringLiteral("vouchers")));
-    QCOMPARE(m_host->shown.size(), 2);
+    QCOMPARE(m_run->host.shown.size(), 2);
     QVERIFY(!m_handler->responsesClaimed().first());
     m_handler->reply(m_handler->takenCommands().last(), replyOf(QStringLiteral("vouchers")));
     QVERIFY(shownPayForm());
@@ -216,8 +201,8 @@ void TestPinScheme::answers()
         scripted << replyOf(kind);
     m_handler->setDirectReplies(CommandType::Vouchers, scripted);
 
-    QVERIFY(m_scheme->start());
-    const QPointer<DialogWidget> wait = qobject_cast<DialogWidget*>(m_host->shown.first().data());
+    QVERIFY(m_run->scheme->start());
+    const QPointer<DialogWidget> wait = qobject_cast<DialogWidget*>(m_run->host.shown.first().data());
     QVERIFY(wait);
     const QList<bool> claimed = m_handler->responsesClaimed();
     QCOMPARE(claimed.size(), deleted.size());
@@ -228,11 +213,11 @@ void TestPinScheme::answers()
     // reaches a scheme that took its answer.
     emit wait->waitTimeout();
     if (shown == QLatin1String("waiting")) {
-        QCOMPARE(m_host->shown.size(), 2);
+        QCOMPARE(m_run->host.shown.size(), 2);
         QCOMPARE(dialog()->text(), QStringLiteral("Response waiting timeout"));
         return;
     }
-    QCOMPARE(m_host->shown.size(), 2);
+    QCOMPARE(m_run->host.shown.size(), 2);
     if (shown == QLatin1String("pay form")) {
         QVERIFY(shownPayForm());
         QCOMPARE(nominations()->count(), offer().size());
@@ -246,9 +231,9 @@ void TestPinScheme::answers()
     QCOMPARE(error->buttonText(), QStringLiteral("Close"));
     emit error->buttonClicked();
     emit error->buttonClicked();
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QCOMPARE(m_printed->size(), 0);
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.size(), 0);
 }
 
 void TestPinScheme::lateAnswerStillOpensThePayForm()
@@ -256,14 +241,14 @@ void TestPinScheme::lateAnswerStillOpensThePayForm()
     // The 120 s of the wait form pass in a moment.
     BaseWidget::setWaitSecondLength(2);
     m_handler->setDirectReplies(CommandType::Vouchers, {});
-    QVERIFY(m_scheme->start());
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, outcomeWaitMs);
+    QVERIFY(m_run->scheme->start());
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, outcomeWaitMs);
     QCOMPARE(dialog()->text(), QStringLiteral("Response waiting timeout"));
 
     m_handler->reply(m_handler->takenCommands().first(), replyOf(QStringLiteral("vouchers")));
-    QCOMPARE(m_host->shown.size(), 3);
+    QCOMPARE(m_run->host.shown.size(), 3);
     QVERIFY(shownPayForm());
-    QCOMPARE(m_finished->size(), 0);
+    QCOMPARE(m_run->finished.size(), 0);
 }
 
 void TestPinScheme::payForm_data()
@@ -284,7 +269,7 @@ void TestPinScheme::payForm()
     QFETCH(double, price);
     QFETCH(double, toPay);
     m_handler->setDirectReplies(CommandType::Vouchers, {replyOf(QStringLiteral("vouchers"))});
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
     PaymentWidget* form = shownPayForm();
     QVERIFY(form);
 
@@ -311,8 +296,8 @@ void TestPinScheme::payForm()
         list->setCurrentIndex(chosen);
     enter(form, QStringLiteral("account"), QStringLiteral("9161234567"));
     QVERIFY(form->isButtonEnable());
-    QCOMPARE(m_scheme->minAmount(), price);
-    QCOMPARE(m_scheme->maxAmount(), price);
+    QCOMPARE(m_run->scheme->minAmount(), price);
+    QCOMPARE(m_run->scheme->maxAmount(), price);
     CommissionCalculatorView* amount = amountEditor(form);
     QCOMPARE(amount->amount(), price);
     QCOMPARE(amount->toPay(), toPay);
@@ -327,8 +312,8 @@ void TestPinScheme::payForm()
 void TestPinScheme::saleStoresThePriceAndPrintsOnce()
 {
     LogWatch logs;
-    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsComplete;
-    m_fixture->gateway()->payAnswer.attributes = {
+    m_run->fixture.gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    m_run->fixture.gateway()->payAnswer.attributes = {
         Attribute(QStringLiteral("voucher"),
                   QStringLiteral("{\"face\":\"500\",\"airtime\":\"500 min\",\"PIN\":\"%1\"}").arg(voucherPin))};
     PaymentWidget* form = startToPayForm();
@@ -338,9 +323,9 @@ void TestPinScheme::saleStoresThePriceAndPrintsOnce()
     emit form->buttonClicked();
     emit form->buttonClicked();
     // Until the voucher is on paper, the sale says so.
-    QCOMPARE(m_fixture->payments(),
+    QCOMPARE(m_run->fixture.payments(),
              QStringList{QStringLiteral("1|0|PsPrepared|500.00|10.00|voucher receipt not printed")});
-    const FindedPayment stored = m_fixture->db()->findPaymentById(1, operatorId);
+    const FindedPayment stored = m_run->fixture.db()->findPaymentById(1, operatorId);
     QCOMPARE(stored.fields.size(), 2);
     QCOMPARE(stored.fields.first().name, QStringLiteral("nomination"));
     QCOMPARE(stored.fields.first().value, QStringLiteral("500"));
@@ -351,10 +336,10 @@ void TestPinScheme::saleStoresThePriceAndPrintsOnce()
     QVERIFY(wait->isWaitState());
     QVERIFY(!wait->isWaitTimeoutPending());
 
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QCOMPARE(m_printed->size(), 1);
-    const auto receipt = m_printed->first().first().value<PrintablePaymentReceipt>();
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QCOMPARE(m_run->printed.size(), 1);
+    const auto receipt = m_run->printed.first().first().value<PrintablePaymentReceipt>();
     QVERIFY(receipt.isFiscal);
     QVERIFY(receipt.isSale);
     QCOMPARE(receipt.amount, QStringLiteral("510.00"));
@@ -364,7 +349,7 @@ void TestPinScheme::saleStoresThePriceAndPrintsOnce()
     // The PIN is printed for the customer and written nowhere else.
     QVERIFY(logs.size() > 0);
     QVERIFY(!logs.carries(voucherPin));
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsComplete|500.00|10.00|")});
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|500.00|10.00|")});
 }
 
 void TestPinScheme::notEnoughMoneyStoresNothing()
@@ -375,35 +360,35 @@ void TestPinScheme::notEnoughMoneyStoresNothing()
                                      return FakeHandler::vouchersResponse(
                                          {Attribute(QStringLiteral("1000"), QStringLiteral("1000 min"))});
                                  }}});
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
     PaymentWidget* form = shownPayForm();
     QVERIFY(form);
     enter(form, QStringLiteral("account"), QStringLiteral("9161234567"));
 
     // 1000 and its 20 of commission are more than the balance of 1000.
     emit form->buttonClicked();
-    QVERIFY(m_fixture->payments().isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
     QCOMPARE(refused.size(), 1);
     QCOMPARE(refused.first().first().value<PaymentResultCode::CodeId>(), PaymentResultCode::NotEnoughMoney);
-    QCOMPARE(m_host->shown.size(), 2);
+    QCOMPARE(m_run->host.shown.size(), 2);
     QVERIFY(form->isButtonEnable());
 }
 
 void TestPinScheme::unstoredSaleGetsNoReceipt()
 {
-    QVERIFY(m_fixture->refuseNewPayments());
+    QVERIFY(m_run->fixture.refuseNewPayments());
     PaymentWidget* form = startToPayForm();
     QVERIFY(form);
     emit form->buttonClicked();
 
-    QVERIFY(m_fixture->payments().isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
     DialogWidget* error = dialog();
     QVERIFY(error);
     QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
     emit error->buttonClicked();
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QCOMPARE(m_printed->size(), 0);
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.size(), 0);
 }
 
 void TestPinScheme::failedSale_data()
@@ -428,54 +413,54 @@ void TestPinScheme::failedSale()
     QFETCH(QString, title);
     QFETCH(QString, text);
     if (!timeout) {
-        m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsPayError;
-        m_fixture->gateway()->payAnswer.error = text;
+        m_run->fixture.gateway()->payAnswer.state = PaymentStateCode::PsPayError;
+        m_run->fixture.gateway()->payAnswer.error = text;
     }
     PaymentWidget* form = startToPayForm();
     QVERIFY(form);
     emit form->buttonClicked();
-    QCOMPARE(m_fixture->payments().size(), 1);
+    QCOMPARE(m_run->fixture.payments().size(), 1);
 
     if (timeout)
-        m_scheme->onPayingTimeout();
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 4, outcomeWaitMs);
+        m_run->scheme->onPayingTimeout();
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 4, outcomeWaitMs);
     DialogWidget* error = dialog();
     QCOMPARE(error->title(), title);
     QCOMPARE(error->text(), text);
     emit error->buttonClicked();
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QCOMPARE(m_printed->size(), 0);
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.size(), 0);
 }
 
 void TestPinScheme::closingTheWaitFormAbandonsTheFollowing()
 {
-    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsComplete;
-    m_fixture->gateway()->payAnswer.attributes = {
+    m_run->fixture.gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    m_run->fixture.gateway()->payAnswer.attributes = {
         Attribute(QStringLiteral("voucher"), QStringLiteral("{\"face\":\"100\",\"PIN\":\"%1\"}").arg(voucherPin))};
     PaymentWidget* form = startToPayForm();
     QVERIFY(form);
     emit form->buttonClicked();
     DialogWidget* wait = dialog();
     emit wait->closeButtonClicked();
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
 
     // The gateway completes the stored payment; the sale has ended, and
     // the sale still says that its voucher was not printed.
-    QTRY_COMPARE_WITH_TIMEOUT(m_fixture->payments().value(0).section(QLatin1Char('|'), 2, 2),
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->fixture.payments().value(0).section(QLatin1Char('|'), 2, 2),
                               QStringLiteral("PsComplete"), outcomeWaitMs);
     QTest::qWait(1500);
-    QCOMPARE(m_printed->size(), 0);
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|voucher receipt not printed")});
+    QCOMPARE(m_run->printed.size(), 0);
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|voucher receipt not printed")});
 
     // The copy from its details prints the voucher; then the note goes.
-    QVERIFY(m_scheme->copyRecipe(m_fixture->db()->getPaymentById(1, operatorId), false));
-    QCOMPARE(m_printed->size(), 1);
-    QVERIFY(m_printed->first().first().value<PrintablePaymentReceipt>().text.contains(voucherPin));
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|")});
-    QVERIFY(m_finished->wait(outcomeWaitMs));
+    QVERIFY(m_run->scheme->copyRecipe(m_run->fixture.db()->getPaymentById(1, operatorId), false));
+    QCOMPARE(m_run->printed.size(), 1);
+    QVERIFY(m_run->printed.first().first().value<PrintablePaymentReceipt>().text.contains(voucherPin));
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|")});
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
 }
 
 void TestPinScheme::missingTemplateIsToldAfterTheSale_data()
@@ -488,13 +473,13 @@ void TestPinScheme::missingTemplateIsToldAfterTheSale_data()
 void TestPinScheme::missingTemplateIsToldAfterTheSale()
 {
     QFETCH(QByteArray, templateText);
-    const QString path = QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"));
+    const QString path = QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"));
     QVERIFY(QFile::remove(path));
     if (!templateText.isNull()) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    m_fixture->gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    m_run->fixture.gateway()->payAnswer.state = PaymentStateCode::PsComplete;
     PaymentWidget* form = startToPayForm();
     QVERIFY(form);
     emit form->buttonClicked();
@@ -507,14 +492,14 @@ void TestPinScheme::missingTemplateIsToldAfterTheSale()
                                             "payment's details."));
     QCOMPARE(notice->getTextLabel()->textFormat(), Qt::PlainText);
     QVERIFY(!notice->closeButtonIsVisible());
-    QCOMPARE(m_printed->size(), 0);
-    QVERIFY(m_finished->isEmpty());
+    QCOMPARE(m_run->printed.size(), 0);
+    QVERIFY(m_run->finished.isEmpty());
     QVERIFY(press(notice, "pushButtonMain"));
     QVERIFY(!notice->isButtonEnable());
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), true);
-    QVERIFY(m_fixture->payments().value(0).endsWith(QStringLiteral("|voucher receipt not printed")));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QVERIFY(m_run->fixture.payments().value(0).endsWith(QStringLiteral("|voucher receipt not printed")));
 }
 
 QTEST_MAIN(TestPinScheme)

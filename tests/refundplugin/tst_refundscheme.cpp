@@ -75,52 +75,37 @@ private:
     // `document` (none below 0); its provider's rate is `rate`.
     Payment storeFailed(double amount, PaymentStateCode::CodeId state, bool onlyCheck = false, int document = 12,
                         double rate = 1.0);
-    DialogWidget* form() const { return m_host->current<DialogWidget>(); }
+    DialogWidget* form() const { return m_run->host.current<DialogWidget>(); }
     // The refund question answered "Yes" for a stored payment.
     bool refund(const Payment& payment);
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<RefundScheme> m_scheme;
-    QScopedPointer<ProcessHost> m_host;
-    QScopedPointer<QSignalSpy> m_printed;
-    QScopedPointer<QSignalSpy> m_finished;
+    QScopedPointer<SchemeRun<RefundScheme>> m_run;
 };
 
 void TestRefundScheme::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    TestSupport::FakeSettings* settings = m_fixture->settings();
+    m_run.reset(new SchemeRun<RefundScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    TestSupport::FakeSettings* settings = m_run->fixture.settings();
     settings->values.insert(SettingKey::DealerName, QStringLiteral("Dealer"));
     settings->values.insert(SettingKey::DealerInn, QStringLiteral("7701234567"));
     settings->values.insert(SettingKey::OfficeAddress, QStringLiteral("Office"));
     settings->values.insert(SettingKey::PointAddress, QStringLiteral("Point"));
     settings->values.insert(SettingKey::SupportEmail, QStringLiteral("help@example.com"));
     settings->values.insert(SettingKey::SupportPhone, QStringLiteral("8-800"));
-    QVERIFY(writeFile(QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp")),
+    QVERIFY(writeFile(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp")),
                       refundTemplate.toUtf8()));
 
     // As the payment service hands it over: a provider whose only scheme is
-    // the refund, the operator's currency.
-    m_scheme.reset(new RefundScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
+    // the refund.
     Provider refundProvider;
     refundProvider.paySchemas = QStringList{QStringLiteral("refund")};
-    m_scheme->setProvider(refundProvider);
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme.data());
-    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
-    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
+    m_run->scheme->setProvider(refundProvider);
 }
 
 void TestRefundScheme::cleanup()
 {
-    m_finished.reset();
-    m_printed.reset();
-    m_host.reset();
-    m_scheme.reset();
-    m_fixture.reset();
+    m_run.reset();
 }
 
 Payment TestRefundScheme::storeFailed(double amount, PaymentStateCode::CodeId state, bool onlyCheck, int document,
@@ -133,7 +118,7 @@ Payment TestRefundScheme::storeFailed(double amount, PaymentStateCode::CodeId st
     payment.commission = 5;
     payment.stateId = PaymentStateCode::PsPrepared;
     payment.onlyCheck = onlyCheck;
-    AbstractDb* db = m_fixture->db();
+    AbstractDb* db = m_run->fixture.db();
     payment.ptId = db->addPayment(payment);
     if (payment.ptId <= 0
         || !db->changePaymentState(payment.ptId, state, PaymentResultCode::RequestFailed, QStringLiteral("Wrong"),
@@ -148,7 +133,7 @@ Payment TestRefundScheme::storeFailed(double amount, PaymentStateCode::CodeId st
 
 bool TestRefundScheme::refund(const Payment& payment)
 {
-    if (!m_scheme->repeatPayment(payment) || !form() || form()->text() != question)
+    if (!m_run->scheme->repeatPayment(payment) || !form() || form()->text() != question)
         return false;
     emit form()->buttonClicked();
     return true;
@@ -184,13 +169,13 @@ void TestRefundScheme::entry()
     const Payment payment = storeFailed(100, state, onlyCheck, document);
     QVERIFY(payment.ptId > 0);
     if (cashIn > 0)
-        QVERIFY(m_fixture->db()->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
-    const QStringList before = m_fixture->payments();
+        QVERIFY(m_run->fixture.db()->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    const QStringList before = m_run->fixture.payments();
 
-    QCOMPARE(m_scheme->repeatPayment(payment), !shown.isEmpty());
-    QCOMPARE(m_fixture->payments(), before);
+    QCOMPARE(m_run->scheme->repeatPayment(payment), !shown.isEmpty());
+    QCOMPARE(m_run->fixture.payments(), before);
     if (shown.isEmpty()) {
-        QVERIFY(m_host->shown.isEmpty());
+        QVERIFY(m_run->host.shown.isEmpty());
         return;
     }
     DialogWidget* shownForm = form();
@@ -234,10 +219,10 @@ void TestRefundScheme::refundTakesTheCashOut()
     const Payment payment = storeFailed(amount, PaymentStateCode::PsPayError, false, 12, rate);
     QVERIFY(payment.ptId > 0);
     if (cashIn > 0)
-        QVERIFY(m_fixture->db()->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
-    const double box = m_fixture->db()->getAmountInCashBox();
+        QVERIFY(m_run->fixture.db()->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    const double box = m_run->fixture.db()->getAmountInCashBox();
 
-    QVERIFY(m_scheme->repeatPayment(payment));
+    QVERIFY(m_run->scheme->repeatPayment(payment));
     if (refunded.isEmpty()) {
         QCOMPARE(form()->text(), notEnough);
         return;
@@ -249,18 +234,18 @@ void TestRefundScheme::refundTakesTheCashOut()
     emit form()->buttonClicked();
     const QString after = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
 
-    const QStringList row = m_fixture->payments().value(0).split(QLatin1Char('|'));
+    const QStringList row = m_run->fixture.payments().value(0).split(QLatin1Char('|'));
     QCOMPARE(row.value(2), QStringLiteral("PsReturned"));
     const QString comment = row.value(5);
     QVERIFY2(comment == QStringLiteral("Refund time ") + before || comment == QStringLiteral("Refund time ") + after,
              qPrintable(comment));
-    QCOMPARE(Utillity::toCents(m_fixture->db()->getAmountInCashBox()),
+    QCOMPARE(Utillity::toCents(m_run->fixture.db()->getAmountInCashBox()),
              Utillity::toCents(box) - Utillity::toCents(refunded.toDouble()));
-    QVERIFY(QFileInfo(QDir(m_fixture->documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId))).isDir());
+    QVERIFY(QFileInfo(QDir(m_run->fixture.documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId))).isDir());
     QVERIFY(form()->isWaitState());
 
-    QCOMPARE(m_printed->size(), 1);
-    const PrintablePaymentReceipt receipt = receiptAt(*m_printed, 0);
+    QCOMPARE(m_run->printed.size(), 1);
+    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
     QVERIFY(receipt.isFiscal);
     QVERIFY(receipt.toDevice);
     QVERIFY(!receipt.isDocument);
@@ -272,9 +257,9 @@ void TestRefundScheme::refundTakesTheCashOut()
     QCOMPARE(receipt.text, QStringLiteral("31|Kiosk 31|5|Anna|Dealer|7701234567|Office|help@example.com|8-800|Point|")
                                + refunded + QStringLiteral("|%1|City water|").arg(payment.ptId) + refunded);
 
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 void TestRefundScheme::shippedTemplateIsFilled()
@@ -283,15 +268,15 @@ void TestRefundScheme::shippedTemplateIsFilled()
     QVERIFY(shipped.open(QIODevice::ReadOnly));
     const QByteArray text = shipped.readAll();
     QCOMPARE(text.count("%%"), 26);
-    QVERIFY(writeFile(QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp")), text));
+    QVERIFY(writeFile(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp")), text));
     Payment payment = storeFailed(1500, PaymentStateCode::PsPayError);
     QVERIFY(payment.ptId > 0);
     // A provider without a name is known by its id.
     payment.provider.name.clear();
 
     QVERIFY(refund(payment));
-    QCOMPARE(m_printed->size(), 1);
-    const PrintablePaymentReceipt receipt = receiptAt(*m_printed, 0);
+    QCOMPARE(m_run->printed.size(), 1);
+    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
     QCOMPARE(receipt.providerName, QStringLiteral("p100"));
     for (const QString& value : {QStringLiteral("Dealer"), QStringLiteral("7701234567"), QStringLiteral("Kiosk 31"),
                                  QStringLiteral("Anna"), QStringLiteral("1500.00"), QStringLiteral("p100"),
@@ -311,7 +296,7 @@ void TestRefundScheme::refundWithoutReturnIsTold_data()
 void TestRefundScheme::refundWithoutReturnIsTold()
 {
     QFETCH(bool, emptyFile);
-    const QString path = QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp"));
+    const QString path = QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp"));
     QVERIFY(QFile::remove(path));
     if (emptyFile)
         QVERIFY(writeFile(path, QByteArray()));
@@ -320,19 +305,19 @@ void TestRefundScheme::refundWithoutReturnIsTold()
 
     // The cash-out stands: the missing fiscal return is said, not dropped.
     QVERIFY(refund(payment));
-    QCOMPARE(m_fixture->payments().value(0).section(QLatin1Char('|'), 2, 2), QStringLiteral("PsReturned"));
-    QCOMPARE(m_printed->size(), 0);
+    QCOMPARE(m_run->fixture.payments().value(0).section(QLatin1Char('|'), 2, 2), QStringLiteral("PsReturned"));
+    QCOMPARE(m_run->printed.size(), 0);
     DialogWidget* notice = form();
     QVERIFY(notice);
     QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
     QCOMPARE(notice->text(), QStringLiteral("The refund is registered, but its fiscal return could not be built: the "
                                             "refund template is missing or cannot be read. The return was not "
                                             "printed."));
-    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_run->finished.isEmpty());
     QVERIFY(press(notice, "pushButtonMain"));
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 void TestRefundScheme::refusedCashOutShowsAnError_data()
@@ -348,29 +333,29 @@ void TestRefundScheme::refusedCashOutShowsAnError()
     QFETCH(bool, boxEmptied);
     const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
     QVERIFY(payment.ptId > 0);
-    QVERIFY(m_scheme->repeatPayment(payment));
+    QVERIFY(m_run->scheme->repeatPayment(payment));
     QCOMPARE(form()->text(), question);
     // What the question was asked on no longer holds when "Yes" is pressed.
     if (boxEmptied)
-        QVERIFY(m_fixture->db()->registerEncashment(QStringLiteral("Sidorov"), 0, operatorId) > 0);
+        QVERIFY(m_run->fixture.db()->registerEncashment(QStringLiteral("Sidorov"), 0, operatorId) > 0);
     else
-        QVERIFY(m_fixture->db()->changePaymentState(payment.ptId, PaymentStateCode::PsComplete,
+        QVERIFY(m_run->fixture.db()->changePaymentState(payment.ptId, PaymentStateCode::PsComplete,
                                                     PaymentResultCode::Success, QString(), operatorId));
-    const QStringList before = m_fixture->payments();
-    const double box = m_fixture->db()->getAmountInCashBox();
+    const QStringList before = m_run->fixture.payments();
+    const double box = m_run->fixture.db()->getAmountInCashBox();
     emit form()->buttonClicked();
 
-    QCOMPARE(m_fixture->payments(), before);
-    QCOMPARE(m_fixture->db()->getAmountInCashBox(), box);
-    QVERIFY(!QFileInfo::exists(QDir(m_fixture->documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId))));
-    QVERIFY(m_fixture->log().contains(QStringLiteral("[void RefundScheme::onRefundAccept()]\nrefund apply error")));
+    QCOMPARE(m_run->fixture.payments(), before);
+    QCOMPARE(m_run->fixture.db()->getAmountInCashBox(), box);
+    QVERIFY(!QFileInfo::exists(QDir(m_run->fixture.documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId))));
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[void RefundScheme::onRefundAccept()]\nrefund apply error")));
     DialogWidget* error = form();
     QCOMPARE(error->text(), QStringLiteral("Refund was not registered"));
-    QCOMPARE(m_finished->size(), 0);
+    QCOMPARE(m_run->finished.size(), 0);
     emit error->buttonClicked();
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QCOMPARE(m_printed->size(), 0);
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->printed.size(), 0);
 }
 
 void TestRefundScheme::printsTheRefundDocuments()
@@ -378,18 +363,18 @@ void TestRefundScheme::printsTheRefundDocuments()
     const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
     QVERIFY(payment.ptId > 0);
     QVERIFY(refund(payment));
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    const QDir folder(QDir(m_fixture->documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId)));
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    const QDir folder(QDir(m_run->fixture.documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId)));
     QVERIFY(writeFile(folder.filePath(QStringLiteral("b.html")), QByteArrayLiteral("second")));
     QVERIFY(writeFile(folder.filePath(QStringLiteral("A.html")), QByteArrayLiteral("first")));
     QVERIFY(writeFile(folder.filePath(QStringLiteral("empty.html")), QByteArray()));
     QVERIFY(writeFile(folder.filePath(QStringLiteral("inner/c.html")), QByteArrayLiteral("inner")));
-    m_printed->clear();
-    m_finished->clear();
+    m_run->printed.clear();
+    m_run->finished.clear();
 
     Payment refunded = payment;
     refunded.stateId = PaymentStateCode::PsReturned;
-    QVERIFY(m_scheme->copyRecipe(refunded, false));
+    QVERIFY(m_run->scheme->copyRecipe(refunded, false));
     DialogWidget* print = form();
     QCOMPARE(print->title(), QStringLiteral("Payment refunded"));
     QCOMPARE(print->text(), QStringLiteral("Do you want to print documents for refund?"));
@@ -397,29 +382,29 @@ void TestRefundScheme::printsTheRefundDocuments()
     QCOMPARE(print->leftButtonText(), QStringLiteral("No"));
     emit print->buttonClicked();
 
-    QCOMPARE(m_printed->size(), 2);
-    QCOMPARE(receiptAt(*m_printed, 0).text, QStringLiteral("first"));
-    QCOMPARE(receiptAt(*m_printed, 1).text, QStringLiteral("second"));
-    const PrintablePaymentReceipt document = receiptAt(*m_printed, 0);
+    QCOMPARE(m_run->printed.size(), 2);
+    QCOMPARE(receiptAt(m_run->printed, 0).text, QStringLiteral("first"));
+    QCOMPARE(receiptAt(m_run->printed, 1).text, QStringLiteral("second"));
+    const PrintablePaymentReceipt document = receiptAt(m_run->printed, 0);
     QVERIFY(document.isDocument);
     QVERIFY(!document.isFiscal);
     QVERIFY(!document.toDevice);
     QVERIFY(document.isSale);
     QVERIFY(document.providerName.isEmpty());
     QVERIFY(document.amount.isEmpty());
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 void TestRefundScheme::noDocumentsStillFinishes()
 {
     Payment payment = storeFailed(100, PaymentStateCode::PsReturned);
     QVERIFY(payment.ptId > 0);
-    QVERIFY(m_scheme->copyRecipe(payment, true));
+    QVERIFY(m_run->scheme->copyRecipe(payment, true));
     emit form()->buttonClicked();
-    QCOMPARE(m_printed->size(), 0);
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
+    QCOMPARE(m_run->printed.size(), 0);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 void TestRefundScheme::closingAnyFormEndsAtOnce_data()
@@ -442,9 +427,9 @@ void TestRefundScheme::closingAnyFormEndsAtOnce()
     QFETCH(bool, leftButton);
     const Payment payment = storeFailed(100, state, false, document);
     QVERIFY(payment.ptId > 0);
-    const QStringList before = m_fixture->payments();
-    QVERIFY(state == PaymentStateCode::PsReturned ? m_scheme->copyRecipe(payment, false)
-                                                  : m_scheme->repeatPayment(payment));
+    const QStringList before = m_run->fixture.payments();
+    QVERIFY(state == PaymentStateCode::PsReturned ? m_run->scheme->copyRecipe(payment, false)
+                                                  : m_run->scheme->repeatPayment(payment));
     DialogWidget* shown = form();
     QVERIFY(shown);
     if (leftButton)
@@ -453,10 +438,10 @@ void TestRefundScheme::closingAnyFormEndsAtOnce()
         emit shown->closeButtonClicked();
     emit shown->closeButtonClicked();
 
-    QCOMPARE(m_finished->size(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QCOMPARE(m_fixture->payments(), before);
-    QCOMPARE(m_printed->size(), 0);
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QCOMPARE(m_run->fixture.payments(), before);
+    QCOMPARE(m_run->printed.size(), 0);
 }
 
 void TestRefundScheme::onlyRefundsAndDocumentsAreOffered()
@@ -464,25 +449,25 @@ void TestRefundScheme::onlyRefundsAndDocumentsAreOffered()
     const Payment failed = storeFailed(100, PaymentStateCode::PsPayError);
     QVERIFY(failed.ptId > 0);
     // The print road is for refunded payments only.
-    QVERIFY(!m_scheme->copyRecipe(failed, false));
-    QVERIFY(!m_scheme->duplicatePayment(failed));
+    QVERIFY(!m_run->scheme->copyRecipe(failed, false));
+    QVERIFY(!m_run->scheme->duplicatePayment(failed));
     // Another operator's payment of the same number is not this operator's.
     Payment another = failed;
     another.userId = operatorId + 1;
-    QVERIFY(!m_scheme->repeatPayment(another));
+    QVERIFY(!m_run->scheme->repeatPayment(another));
     another.stateId = PaymentStateCode::PsReturned;
-    QVERIFY(!m_scheme->copyRecipe(another, false));
+    QVERIFY(!m_run->scheme->copyRecipe(another, false));
     // The history's copy may be stale: the state is read from the database.
     Payment stale = failed;
-    QVERIFY(m_fixture->db()->changePaymentState(failed.ptId, PaymentStateCode::PsComplete,
+    QVERIFY(m_run->fixture.db()->changePaymentState(failed.ptId, PaymentStateCode::PsComplete,
                                                 PaymentResultCode::Success, QString(), operatorId));
-    QVERIFY(!m_scheme->repeatPayment(stale));
-    QVERIFY(m_host->shown.isEmpty());
-    QCOMPARE(m_scheme->minAmount(), 0.0);
-    QCOMPARE(m_scheme->maxAmount(), 0.0);
-    QVERIFY(m_scheme->start());
-    QVERIFY(m_scheme->stop());
-    QVERIFY(m_host->shown.isEmpty());
+    QVERIFY(!m_run->scheme->repeatPayment(stale));
+    QVERIFY(m_run->host.shown.isEmpty());
+    QCOMPARE(m_run->scheme->minAmount(), 0.0);
+    QCOMPARE(m_run->scheme->maxAmount(), 0.0);
+    QVERIFY(m_run->scheme->start());
+    QVERIFY(m_run->scheme->stop());
+    QVERIFY(m_run->host.shown.isEmpty());
 }
 
 QTEST_MAIN(TestRefundScheme)
