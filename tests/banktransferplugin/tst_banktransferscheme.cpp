@@ -66,36 +66,24 @@ private slots:
     void cardNumbersOnTheReceipt();
 
 private:
-    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+    PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<BankTransferScheme> m_scheme;
-    QScopedPointer<ProcessHost> m_host;
+    QScopedPointer<SchemeRun<BankTransferScheme>> m_run;
     QSharedPointer<FakeIdentificationCheck> m_identification;
-    QScopedPointer<QSignalSpy> m_finished;
 };
 
 void TestBankTransferScheme::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_scheme.reset(new BankTransferScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_scheme->setProvider(transferProvider());
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme.data());
+    m_run.reset(new SchemeRun<BankTransferScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    m_run->scheme->setProvider(transferProvider());
     m_identification.reset(new FakeIdentificationCheck);
     InstanceHolder::instance()->put(QStringLiteral("checkidentification"), m_identification);
-    m_finished.reset(new QSignalSpy(m_scheme.data(), &OperationFlow::processFinished));
 }
 
 void TestBankTransferScheme::cleanup()
 {
-    m_finished.reset();
-    m_scheme.reset();
-    m_host.reset();
-    m_fixture.reset();
+    m_run.reset();
     m_identification.reset();
 }
 
@@ -133,40 +121,40 @@ void TestBankTransferScheme::identifiedClientFillsTheForm()
     QFETCH(QStringList, locked);
     Provider provider = transferProvider();
     provider.setFieldValue(QStringLiteral("phone"), presetPhone);
-    m_scheme->setProvider(provider);
+    m_run->scheme->setProvider(provider);
     m_identification->client = client;
 
-    QVERIFY(m_scheme->start());
-    QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("checkidentification")});
-    QVERIFY(m_host->shown.isEmpty());
+    QVERIFY(m_run->scheme->start());
+    QCOMPARE(m_run->host.subProcesses, QStringList{QStringLiteral("checkidentification")});
+    QVERIFY(m_run->host.shown.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
 
     QCOMPARE(m_identification->inputs, QList<QVariantMap>{QVariantMap()});
-    QVERIFY(m_scheme->isActive());
+    QVERIFY(m_run->scheme->isActive());
     for (int i = 0; i < authFields.size(); ++i) {
         AbstractPaymentFieldView* view = fieldView(form(), authFields.at(i));
         QCOMPARE(view->value(), values.at(i));
         QCOMPARE(view->isReadOnly(), locked.contains(authFields.at(i)));
     }
     QVERIFY(!fieldView(form(), QStringLiteral("account"))->isReadOnly());
-    QVERIFY(m_finished->isEmpty());
-    QVERIFY(m_fixture->log().contains(QStringLiteral("[virtual bool BankTransferScheme::start()]")));
+    QVERIFY(m_run->finished.isEmpty());
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[virtual bool BankTransferScheme::start()]")));
 }
 
 void TestBankTransferScheme::failedIdentificationEndsThePayment()
 {
     m_identification->succeed = false;
-    QVERIFY(m_scheme->start());
-    QVERIFY(m_finished->wait(answerWaitMs));
-    QCOMPARE(m_finished->count(), 1);
-    QCOMPARE(m_finished->first().first().toBool(), false);
-    QVERIFY(m_host->shown.isEmpty());
-    QVERIFY(!m_scheme->isActive());
-    QVERIFY(m_fixture->payments().isEmpty());
+    QVERIFY(m_run->scheme->start());
+    QVERIFY(m_run->finished.wait(answerWaitMs));
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(m_run->host.shown.isEmpty());
+    QVERIFY(!m_run->scheme->isActive());
+    QVERIFY(m_run->fixture.payments().isEmpty());
 
     // The next payment identifies its client anew.
     m_identification->succeed = true;
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
     QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
     QCOMPARE(m_identification->inputs.size(), 2);
 }
@@ -174,24 +162,24 @@ void TestBankTransferScheme::failedIdentificationEndsThePayment()
 void TestBankTransferScheme::noIdentificationProcessRefusesTheStart()
 {
     InstanceHolder::instance()->put(QStringLiteral("checkidentification"), QSharedPointer<QObject>());
-    QVERIFY(!m_scheme->start());
-    QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("checkidentification")});
-    QVERIFY(m_host->shown.isEmpty());
-    QVERIFY(!m_scheme->isActive());
-    QVERIFY(m_finished->isEmpty());
+    QVERIFY(!m_run->scheme->start());
+    QCOMPARE(m_run->host.subProcesses, QStringList{QStringLiteral("checkidentification")});
+    QVERIFY(m_run->host.shown.isEmpty());
+    QVERIFY(!m_run->scheme->isActive());
+    QVERIFY(m_run->finished.isEmpty());
 
     // Nothing is left waiting: once there is one, the identification runs.
     InstanceHolder::instance()->put(QStringLiteral("checkidentification"), m_identification);
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
     QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
 }
 
 void TestBankTransferScheme::imageFieldGoesToTheImageInput()
 {
     QSharedPointer<FakeImageInput> imageInput(new FakeImageInput);
-    imageInput->folder = m_fixture->documents();
+    imageInput->folder = m_run->fixture.documents();
     InstanceHolder::instance()->put(QStringLiteral("input_image"), imageInput);
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
     QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
     PaymentWidget* shown = form();
 
@@ -200,19 +188,19 @@ void TestBankTransferScheme::imageFieldGoesToTheImageInput()
     emit passport->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
     QTRY_VERIFY_WITH_TIMEOUT(!passport->value().isEmpty(), answerWaitMs);
 
-    QCOMPARE(passport->value(), QDir(m_fixture->documents()).filePath(QStringLiteral("scan_1.png")));
+    QCOMPARE(passport->value(), QDir(m_run->fixture.documents()).filePath(QStringLiteral("scan_1.png")));
     QCOMPARE(imageInput->inputs.size(), 1);
     QCOMPARE(imageInput->inputs.first().value(QStringLiteral("fieldName")).toString(), QStringLiteral("passport"));
     QCOMPARE(imageInput->inputs.first().value(QStringLiteral("imageCaption")).toString(),
              QStringLiteral("Passport scan"));
-    QCOMPARE(m_host->subProcesses,
+    QCOMPARE(m_run->host.subProcesses,
              (QStringList{QStringLiteral("checkidentification"), QStringLiteral("input_image")}));
     QCOMPARE(m_identification->inputs.size(), 1);
     // The same form goes on, the identity still on it and locked.
-    QCOMPARE(m_host->shown.size(), 1);
+    QCOMPARE(m_run->host.shown.size(), 1);
     QCOMPARE(fieldView(shown, QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
     QVERIFY(fieldView(shown, QStringLiteral("fname"))->isReadOnly());
-    QVERIFY(m_finished->isEmpty());
+    QVERIFY(m_run->finished.isEmpty());
 }
 
 void TestBankTransferScheme::storedPaymentSkipsIdentification_data()
@@ -241,10 +229,10 @@ void TestBankTransferScheme::storedPaymentSkipsIdentification()
     source.userId = operatorId;
     source.amount = 250;
     source.provider = stored;
-    m_scheme->setProvider(stored);
+    m_run->scheme->setProvider(stored);
 
-    QVERIFY(repeat ? m_scheme->repeatPayment(source) : m_scheme->duplicatePayment(source));
-    QVERIFY(m_host->subProcesses.isEmpty());
+    QVERIFY(repeat ? m_run->scheme->repeatPayment(source) : m_run->scheme->duplicatePayment(source));
+    QVERIFY(m_run->host.subProcesses.isEmpty());
     QVERIFY(m_identification->inputs.isEmpty());
     PaymentWidget* shown = form();
     QVERIFY(shown);
@@ -257,8 +245,8 @@ void TestBankTransferScheme::storedPaymentSkipsIdentification()
     QCOMPARE(amountEditor(shown)->amount(), 250.0);
 
     emit shown->buttonClicked();
-    QCOMPARE(m_fixture->payments(), QStringList{storedRow});
-    QCOMPARE(m_fixture->repeats(), repeats);
+    QCOMPARE(m_run->fixture.payments(), QStringList{storedRow});
+    QCOMPARE(m_run->fixture.repeats(), repeats);
 }
 
 void TestBankTransferScheme::identityStaysLockedAfterTheCheck_data()
@@ -271,15 +259,15 @@ void TestBankTransferScheme::identityStaysLockedAfterTheCheck_data()
 void TestBankTransferScheme::identityStaysLockedAfterTheCheck()
 {
     QFETCH(bool, checkPasses);
-    m_fixture->gateway()->checkAnswer.state = checkPasses ? PaymentStateCode::PsChecked : PaymentStateCode::PsCheckError;
-    m_fixture->gateway()->checkAnswer.error = checkPasses ? QString() : QStringLiteral("Account closed");
+    m_run->fixture.gateway()->checkAnswer.state = checkPasses ? PaymentStateCode::PsChecked : PaymentStateCode::PsCheckError;
+    m_run->fixture.gateway()->checkAnswer.error = checkPasses ? QString() : QStringLiteral("Account closed");
     Provider provider = checkProvider();
     for (const QString& name : authFields)
         provider = withField(provider, name, QStringLiteral("text"));
-    m_scheme->setProvider(provider);
+    m_run->scheme->setProvider(provider);
     m_identification->client.insert(QStringLiteral("mname"), QString());
 
-    QVERIFY(m_scheme->start());
+    QVERIFY(m_run->scheme->start());
     QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
     PaymentWidget* checking = form();
     enter(checking, QStringLiteral("account"), QStringLiteral("12"));
@@ -287,10 +275,10 @@ void TestBankTransferScheme::identityStaysLockedAfterTheCheck()
     enter(checking, QStringLiteral("mname"), QStringLiteral("Sergeevich"));
     emit checking->buttonClicked();
     if (!checkPasses) {
-        QTRY_VERIFY_WITH_TIMEOUT(m_host->current<DialogWidget>(), answerWaitMs);
-        QVERIFY(press(m_host->current<DialogWidget>(), "pushButtonMain"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), answerWaitMs);
+        QVERIFY(press(m_run->host.current<DialogWidget>(), "pushButtonMain"));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, answerWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, answerWaitMs);
     }
 
     PaymentWidget* rebuilt = form();
@@ -323,9 +311,9 @@ void TestBankTransferScheme::cardNumbersOnTheReceipt()
     QFETCH(QString, printedCard);
     Provider provider = withField(transferProvider(), QStringLiteral("card"), QStringLiteral("text"));
     provider.paySchemas = QStringList{scheme};
-    m_scheme->setProvider(provider);
-    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
-    QVERIFY(m_scheme->start());
+    m_run->scheme->setProvider(provider);
+    QSignalSpy printed(m_run->scheme.data(), &AbstractPaymentProcess::printReceipt);
+    QVERIFY(m_run->scheme->start());
     QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
     enter(form(), QStringLiteral("account"), QStringLiteral("12"));
     enter(form(), QStringLiteral("card"), card);
@@ -336,13 +324,13 @@ void TestBankTransferScheme::cardNumbersOnTheReceipt()
     QVERIFY2(receipt.contains(QStringLiteral("card: ") + printedCard + QLatin1Char('\n')), qPrintable(receipt));
 
     // The gateway's answer with the card number, on the copy.
-    m_fixture->gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(),
+    m_run->fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(),
                                        AttributeList{Attribute(QStringLiteral("RecipientCard"), card)}};
     QVERIFY(QTest::qWaitFor([&] {
-        return m_fixture->db()->getPaymentState(1, operatorId) == PaymentStateCode::PsComplete;
+        return m_run->fixture.db()->getPaymentState(1, operatorId) == PaymentStateCode::PsComplete;
     }, answerWaitMs));
-    QVERIFY(m_finished->wait(answerWaitMs));
-    m_scheme->copyRecipe(m_fixture->db()->getPaymentById(1, operatorId), false);
+    QVERIFY(m_run->finished.wait(answerWaitMs));
+    m_run->scheme->copyRecipe(m_run->fixture.db()->getPaymentById(1, operatorId), false);
     QCOMPARE(printed.count(), 2);
     const QString copy = printed.last().first().value<PrintablePaymentReceipt>().text;
     QVERIFY2(copy.contains(QStringLiteral("card: ") + printedCard + QLatin1Char('\n')), qPrintable(copy));

@@ -99,45 +99,33 @@ private:
     PaymentWidget* start(const Provider& provider);
     // The image input the program loads from bin/plugins, in place of the stand-in.
     void useRealImageInput();
-    PaymentWidget* form() const { return m_host->current<PaymentWidget>(); }
+    PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<DefaultPaymentScheme> m_scheme;
-    QScopedPointer<ProcessHost> m_host;
+    QScopedPointer<SchemeRun<DefaultPaymentScheme>> m_run;
     QSharedPointer<FakeImageInput> m_imageInput;
-    QScopedPointer<QSignalSpy> m_printed;
     QScopedPointer<TransparentWidget> m_stack;
 };
 
 void TestDefaultPaymentForm::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_scheme.reset(new DefaultPaymentScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme.data());
+    m_run.reset(new SchemeRun<DefaultPaymentScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
     m_imageInput.reset(new FakeImageInput);
-    m_imageInput->folder = m_fixture->documents();
+    m_imageInput->folder = m_run->fixture.documents();
     InstanceHolder::instance()->put(QStringLiteral("input_image"), m_imageInput);
-    m_printed.reset(new QSignalSpy(m_scheme.data(), &AbstractPaymentProcess::printReceipt));
 }
 
 void TestDefaultPaymentForm::cleanup()
 {
     m_stack.reset();
-    m_printed.reset();
-    m_scheme.reset();
-    m_host.reset();
-    m_fixture.reset();
+    m_run.reset();
     m_imageInput.reset();
 }
 
 PaymentWidget* TestDefaultPaymentForm::start(const Provider& provider)
 {
-    m_scheme->setProvider(provider);
-    return m_scheme->start() ? form() : nullptr;
+    m_run->scheme->setProvider(provider);
+    return m_run->scheme->start() ? form() : nullptr;
 }
 
 PaymentWidget* TestDefaultPaymentForm::showOnStack(const Provider& provider)
@@ -165,8 +153,8 @@ void TestDefaultPaymentForm::limitsCarryTheCommission()
 {
     // 2 % but at least 5: on 10 the minimum applies, on 1000 the percent.
     QVERIFY(start(plainProvider()));
-    QCOMPARE(m_scheme->minAmount(), 15.0);
-    QCOMPARE(m_scheme->maxAmount(), 1020.0);
+    QCOMPARE(m_run->scheme->minAmount(), 15.0);
+    QCOMPARE(m_run->scheme->maxAmount(), 1020.0);
     QCOMPARE(amountEditor(form())->amount(), 15.0);
     QCOMPARE(amountEditor(form())->toPay(), 10.0);
 }
@@ -257,7 +245,7 @@ void TestDefaultPaymentForm::header()
     QVERIFY(shown->closeButtonIsVisible());
     QVERIFY(!shown->leftButtonIsVisible());
     QVERIFY(!shown->rightButtonIsVisible());
-    QVERIFY(m_fixture->log().contains(QStringLiteral("[void DefaultPaymentScheme::createPaymentWidget()]")));
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[void DefaultPaymentScheme::createPaymentWidget()]")));
 }
 
 void TestDefaultPaymentForm::buttons_data()
@@ -281,7 +269,7 @@ void TestDefaultPaymentForm::buttons()
     QFETCH(double, amount);
     QFETCH(bool, enabled);
 
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
     Provider provider = plainProvider();
     provider.minAmount = providerMinimum;
     PaymentWidget* shown = start(provider);
@@ -307,7 +295,7 @@ void TestDefaultPaymentForm::precheckSetting()
 {
     QFETCH(QString, setting);
     QFETCH(bool, shown);
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, setting);
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
     PaymentWidget* payment = start(plainProvider());
     QCOMPARE(payment->secondButtonIsVisible(), shown);
     if (shown)
@@ -316,14 +304,14 @@ void TestDefaultPaymentForm::precheckSetting()
 
 void TestDefaultPaymentForm::precheckAndCorrect()
 {
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
     PaymentWidget* shown = start(plainProvider());
     enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
     amountEditor(shown)->amountSpinBox()->setValue(100);
 
     emit shown->secondButtonClicked();
-    QCOMPARE(m_printed->count(), 1);
-    const auto precheck = m_printed->first().first().value<PrintablePaymentReceipt>();
+    QCOMPARE(m_run->printed.count(), 1);
+    const auto precheck = m_run->printed.first().first().value<PrintablePaymentReceipt>();
     QVERIFY(!precheck.isFiscal);
     QCOMPARE(precheck.amount, QStringLiteral("100.00"));
     QVERIFY(precheck.text.contains(QStringLiteral("Account: 123456\n")));
@@ -331,10 +319,10 @@ void TestDefaultPaymentForm::precheckAndCorrect()
     QVERIFY(!shown->paymentFieldListView()->isEnabled());
     QVERIFY(!amountEditor(shown)->isEnabled());
     QCOMPARE(shown->buttonText(), QStringLiteral("Pay"));
-    QVERIFY(m_fixture->payments().isEmpty());
+    QVERIFY(m_run->fixture.payments().isEmpty());
 
     emit shown->secondButtonClicked();
-    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(m_run->printed.count(), 1);
     QCOMPARE(shown->secondButtonText(), QStringLiteral("Print precheck"));
     QVERIFY(shown->secondButtonIsVisible());
     QVERIFY(shown->paymentFieldListView()->isEnabled());
@@ -344,22 +332,22 @@ void TestDefaultPaymentForm::precheckAndCorrect()
 
 void TestDefaultPaymentForm::precheckOfACheckedPayment()
 {
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
-    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_run->fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
     PaymentWidget* checking = start(checkProvider());
     // No precheck before the check.
     QVERIFY(!checking->secondButtonIsVisible());
     QCOMPARE(checking->buttonText(), QStringLiteral("Check"));
     enter(checking, QStringLiteral("account"), QStringLiteral("123456"));
     emit checking->buttonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, 15000);
 
     PaymentWidget* checked = form();
     QVERIFY(checked->secondButtonIsVisible());
     QCOMPARE(checked->secondButtonText(), QStringLiteral("Print precheck"));
     QCOMPARE(checked->buttonText(), QStringLiteral("Pay"));
     emit checked->secondButtonClicked();
-    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(m_run->printed.count(), 1);
     QCOMPARE(checked->secondButtonText(), QStringLiteral("Correct"));
 
     // The corrected payment is checked again.
@@ -368,28 +356,28 @@ void TestDefaultPaymentForm::precheckOfACheckedPayment()
     QCOMPARE(checked->buttonText(), QStringLiteral("Check"));
     QVERIFY(checked->paymentFieldListView()->isEnabled());
     QVERIFY(amountEditor(checked)->isEnabled());
-    m_fixture->gateway()->checkAnswer = GatewayStandIn::Answer();
+    m_run->fixture.gateway()->checkAnswer = GatewayStandIn::Answer();
     emit checked->buttonClicked();
-    QCOMPARE(m_fixture->payments().size(), 2);
-    QVERIFY(m_fixture->payments().last().startsWith(QStringLiteral("2|1|")));
+    QCOMPARE(m_run->fixture.payments().size(), 2);
+    QVERIFY(m_run->fixture.payments().last().startsWith(QStringLiteral("2|1|")));
 }
 
 void TestDefaultPaymentForm::precheckOfARepeatKeepsTheAmount()
 {
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
     Provider stored = plainProvider();
     stored.fields.setFieldValue(QStringLiteral("account"), QStringLiteral("777"));
-    m_scheme->setProvider(stored);
+    m_run->scheme->setProvider(stored);
     Payment source;
     source.ptId = 12;
     source.userId = operatorId;
     source.amount = 100;
-    QVERIFY(m_scheme->repeatPayment(source));
+    QVERIFY(m_run->scheme->repeatPayment(source));
     PaymentWidget* shown = form();
 
     emit shown->secondButtonClicked();
-    QCOMPARE(m_printed->count(), 1);
-    QVERIFY(!m_printed->first().first().value<PrintablePaymentReceipt>().isFiscal);
+    QCOMPARE(m_run->printed.count(), 1);
+    QVERIFY(!m_run->printed.first().first().value<PrintablePaymentReceipt>().isFiscal);
     emit shown->secondButtonClicked();
     QVERIFY(shown->paymentFieldListView()->isEnabled());
     QVERIFY(!amountEditor(shown)->isEnabled());
@@ -397,15 +385,15 @@ void TestDefaultPaymentForm::precheckOfARepeatKeepsTheAmount()
 
 void TestDefaultPaymentForm::precheckNeedsTheBalance()
 {
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
-    QSignalSpy refused(m_fixture->gateway(), &GatewayStandIn::paymentResultError);
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    QSignalSpy refused(m_run->fixture.gateway(), &GatewayStandIn::paymentResultError);
     PaymentWidget* shown = start(plainProvider());
     enter(shown, QStringLiteral("account"), QStringLiteral("123456"));
     amountEditor(shown)->amountSpinBox()->setValue(1010);
 
     emit shown->secondButtonClicked();
     QCOMPARE(refused.count(), 1);
-    QVERIFY(m_printed->isEmpty());
+    QVERIFY(m_run->printed.isEmpty());
     QCOMPARE(shown->secondButtonText(), QStringLiteral("Print precheck"));
     QVERIFY(shown->paymentFieldListView()->isEnabled());
 }
@@ -413,7 +401,7 @@ void TestDefaultPaymentForm::precheckNeedsTheBalance()
 void TestDefaultPaymentForm::imageFromTheImageInput()
 {
     useRealImageInput();
-    const QDir home(m_fixture->home());
+    const QDir home(m_run->fixture.home());
     const QString picked = home.filePath(QStringLiteral("picked/passport.png"));
     const QString earlier = home.filePath(QStringLiteral("documents/earlier.png"));
     QVERIFY(writeImage(picked));
@@ -423,22 +411,22 @@ void TestDefaultPaymentForm::imageFromTheImageInput()
     QVERIFY(image);
 
     emit image->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
-    QCOMPARE(m_host->subProcesses, QStringList{QStringLiteral("input_image")});
-    auto* edit = m_host->top<DialogWidget>();
+    QCOMPARE(m_run->host.subProcesses, QStringList{QStringLiteral("input_image")});
+    auto* edit = m_run->host.top<DialogWidget>();
     QVERIFY(edit);
     QCOMPARE(edit->title(), QStringLiteral("Passport scan"));
     answerNextFileDialog(picked);
     QVERIFY(press(edit, "pushButtonMain"));
-    QVERIFY(press(m_host->top<DialogWidget>(), "pushButtonMain"));
+    QVERIFY(press(m_run->host.top<DialogWidget>(), "pushButtonMain"));
 
     // A PDF of the documents folder in the field, the payment form on top again.
     const QString made = image->value();
-    QCOMPARE(QFileInfo(made).absolutePath(), QDir(m_fixture->documents()).absolutePath());
+    QCOMPARE(QFileInfo(made).absolutePath(), QDir(m_run->fixture.documents()).absolutePath());
     QCOMPARE(QFileInfo(made).suffix(), QStringLiteral("pdf"));
     QCOMPARE(pdfPageCount(made), 1);
-    QVERIFY(m_host->pushed.isEmpty());
+    QVERIFY(m_run->host.pushed.isEmpty());
     QCOMPARE(form(), shown);
-    QVERIFY(m_fixture->log().contains(
+    QVERIFY(m_run->fixture.log().contains(
         QStringLiteral("[virtual void DefaultPaymentScheme::finishSubProcess(bool)]\nsuccess")));
 
     // Removing it deletes that file only.
@@ -452,13 +440,13 @@ void TestDefaultPaymentForm::imageFromTheImageInput()
 void TestDefaultPaymentForm::imageInputFailureKeepsTheValue()
 {
     useRealImageInput();
-    const QString earlier = QDir(m_fixture->documents()).filePath(QStringLiteral("earlier.png"));
+    const QString earlier = QDir(m_run->fixture.documents()).filePath(QStringLiteral("earlier.png"));
     PaymentWidget* shown = start(withField(plainProvider(), QStringLiteral("passport"), QStringLiteral("image"), earlier));
     emit imageField(shown)->editImageField(QStringLiteral("passport"), QStringLiteral("Passport scan"));
     // The operator closes the image input.
-    QVERIFY(press(m_host->top<DialogWidget>(), "pushButtonClose"));
-    QVERIFY(m_host->pushed.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(m_fixture->log().contains(
+    QVERIFY(press(m_run->host.top<DialogWidget>(), "pushButtonClose"));
+    QVERIFY(m_run->host.pushed.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->fixture.log().contains(
         QStringLiteral("[virtual void DefaultPaymentScheme::finishSubProcess(bool)]\nfailed")), imageWaitMs);
     QCOMPARE(imageField(shown)->value(), earlier);
 }
@@ -485,7 +473,7 @@ void TestDefaultPaymentForm::imageRemoval()
     QFETCH(QString, removed);
     QFETCH(bool, deleted);
 
-    const QDir home(m_fixture->home());
+    const QDir home(m_run->fixture.home());
     QVERIFY(touch(home.filePath(QStringLiteral("documents/old.png"))));
     PaymentWidget* shown = start(withField(plainProvider(), QStringLiteral("passport"), QStringLiteral("image")));
     ImagePaymentFieldView* image = imageField(shown);
@@ -537,7 +525,7 @@ void TestDefaultPaymentForm::whatIsPaidIsWhatIsShown()
     QFETCH(bool, enabled);
     QFETCH(QString, stored);
 
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
     Provider provider = plainProvider();
     provider.maxAmount = 500;
     PaymentWidget* shown = showOnStack(provider);
@@ -572,10 +560,10 @@ void TestDefaultPaymentForm::whatIsPaidIsWhatIsShown()
     QCOMPARE(typedInto->text(), enabled ? QString::number(typed.toDouble(), 'f', 2) : typed);
     QTest::mouseClick(pay, Qt::LeftButton);
 
-    const QStringList payments = m_fixture->payments();
+    const QStringList payments = m_run->fixture.payments();
     if (stored.isEmpty()) {
         QVERIFY2(payments.isEmpty(), qPrintable(payments.join(QLatin1Char('\n'))));
-        QVERIFY(m_printed->isEmpty());
+        QVERIFY(m_run->printed.isEmpty());
         QCOMPARE(typedInto->text(), typed);
         return;
     }
@@ -585,8 +573,8 @@ void TestDefaultPaymentForm::whatIsPaidIsWhatIsShown()
     const double commission = stored.section(QLatin1Char('|'), 1, 1).toDouble();
     QCOMPARE(view->amount(), toPay + commission);
     QCOMPARE(view->toPay(), toPay);
-    QTRY_COMPARE(m_printed->count(), 1);
-    QCOMPARE(m_printed->first().first().value<PrintablePaymentReceipt>().amount,
+    QTRY_COMPARE(m_run->printed.count(), 1);
+    QCOMPARE(m_run->printed.first().first().value<PrintablePaymentReceipt>().amount,
              QString::number(toPay + commission, 'f', 2));
 }
 

@@ -62,29 +62,24 @@ private:
     // The receipt a copy of the stored payment prints; empty when none.
     QString copyText(qlonglong ptId);
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<ElectrocityScheme> m_scheme;
+    QScopedPointer<SchemeRun<ElectrocityScheme>> m_run;
 };
 
 void TestElectrocityReceipt::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_scheme.reset(new ElectrocityScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_scheme->setProvider(plainProvider());
+    m_run.reset(new SchemeRun<ElectrocityScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    m_run->scheme->setProvider(plainProvider());
 }
 
 void TestElectrocityReceipt::cleanup()
 {
-    m_scheme.reset();
-    m_fixture.reset();
+    m_run.reset();
 }
 
 QString TestElectrocityReceipt::templateFile(const QString& type) const
 {
-    return QDir(m_fixture->home()).filePath(QStringLiteral("templates/en/electrocity_%1_check_payment.tmp").arg(type));
+    return QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/en/electrocity_%1_check_payment.tmp").arg(type));
 }
 
 bool TestElectrocityReceipt::writeTemplate(const QString& type, const QString& text) const
@@ -97,30 +92,30 @@ bool TestElectrocityReceipt::writeTemplate(const QString& type, const QString& t
 
 qlonglong TestElectrocityReceipt::storePaid(const AttributeList& vend)
 {
-    m_fixture->gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), vend};
+    m_run->fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), vend};
     Payment payment;
     payment.userId = operatorId;
     payment.provider = plainProvider();
     payment.amount = 100;
     payment.commission = 5;
     payment.stateId = PaymentStateCode::PsPrepared;
-    const qlonglong ptId = m_fixture->db()->addPayment(payment);
+    const qlonglong ptId = m_run->fixture.db()->addPayment(payment);
     const bool paid = QTest::qWaitFor([&] {
-        return m_fixture->db()->getPaymentState(ptId, operatorId) == PaymentStateCode::PsComplete;
+        return m_run->fixture.db()->getPaymentState(ptId, operatorId) == PaymentStateCode::PsComplete;
     }, answerWaitMs);
     return paid ? ptId : 0;
 }
 
 QString TestElectrocityReceipt::copyText(qlonglong ptId)
 {
-    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
-    m_scheme->copyRecipe(m_fixture->db()->getPaymentById(ptId, operatorId), false);
+    QSignalSpy printed(m_run->scheme.data(), &AbstractPaymentProcess::printReceipt);
+    m_run->scheme->copyRecipe(m_run->fixture.db()->getPaymentById(ptId, operatorId), false);
     return printed.isEmpty() ? QString() : printed.first().first().value<PrintablePaymentReceipt>().text;
 }
 
 void TestElectrocityReceipt::receiptOfStoredVend()
 {
-    TestSupport::FakeSettings* settings = m_fixture->settings();
+    TestSupport::FakeSettings* settings = m_run->fixture.settings();
     settings->values.insert(SettingKey::DealerName, QStringLiteral("Sunrise Payments"));
     settings->values.insert(SettingKey::DealerInn, QStringLiteral("7701234567"));
     settings->values.insert(SettingKey::OfficeAddress, QStringLiteral("1 Office St"));
@@ -142,7 +137,7 @@ void TestElectrocityReceipt::receiptOfStoredVend()
     const qlonglong ptId = storePaid(vendAnswer(1));
     QVERIFY(ptId > 0);
 
-    const QString date = m_fixture->db()->paymentPostDate(ptId, operatorId).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    const QString date = m_run->fixture.db()->paymentPostDate(ptId, operatorId).toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     QVERIFY(!date.isEmpty());
     QCOMPARE(copyText(ptId), QStringLiteral("Sunrise Payments|7701234567|1 Office St|5 Point Ave|+27 11 555 0100\n"
                                             "City water No. %1 point 31 cashier 5\n"
@@ -213,17 +208,17 @@ void TestElectrocityReceipt::noTemplateNoReceipt()
     const qlonglong ptId = storePaid(vendAnswer(1));
     QVERIFY(ptId > 0);
 
-    QSignalSpy finished(m_scheme.data(), &OperationFlow::processFinished);
+    QSignalSpy finished(m_run->scheme.data(), &OperationFlow::processFinished);
     QCOMPARE(copyText(ptId), QString());
     for (const QString& line : qAsConst(logged))
-        QVERIFY2(m_fixture->log().contains(line), qPrintable(line));
+        QVERIFY2(m_run->fixture.log().contains(line), qPrintable(line));
     // The copy still finishes.
     QVERIFY(finished.wait(answerWaitMs));
 
     // Before any receipt there is no type to look for.
     ElectrocityScheme fresh;
     QCOMPARE(fresh.loadReceiptTempate(), QString());
-    QVERIFY(m_fixture->log().contains(QStringLiteral("[virtual QString ElectrocityScheme::loadReceiptTempate()]\n"
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[virtual QString ElectrocityScheme::loadReceiptTempate()]\n"
                                                      "Receipt type is empty")));
 }
 
@@ -237,8 +232,8 @@ void TestElectrocityReceipt::paymentNotFound()
     missing.userId = operatorId;
     missing.amount = 100;
     missing.commission = 5;
-    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
-    m_scheme->copyRecipe(missing, false);
+    QSignalSpy printed(m_run->scheme.data(), &AbstractPaymentProcess::printReceipt);
+    m_run->scheme->copyRecipe(missing, false);
     QCOMPARE(printed.count(), 1);
     QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
              QStringLiteral("|0.00|||100.00 RUB|99"));

@@ -55,63 +55,58 @@ private:
     QString receiptOf(qlonglong ptId);
     bool writeTemplate(const QString& text) const;
 
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<PinScheme> m_scheme;
+    QScopedPointer<SchemeRun<PinScheme>> m_run;
 };
 
 void TestPinReceipt::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_scheme.reset(new PinScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
+    m_run.reset(new SchemeRun<PinScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
     Provider provider = voucherProvider();
     provider.fields.clear();
-    m_scheme->setProvider(provider);
+    m_run->scheme->setProvider(provider);
 }
 
 void TestPinReceipt::cleanup()
 {
-    m_scheme.reset();
-    m_fixture.reset();
+    m_run.reset();
 }
 
 qlonglong TestPinReceipt::storeSale(const AttributeList& attributes)
 {
     Payment payment;
     payment.userId = operatorId;
-    payment.provider = m_scheme->provider();
+    payment.provider = m_run->scheme->provider();
     payment.amount = 105;
     payment.commission = 5;
     payment.stateId = PaymentStateCode::PsPrepared;
-    const qlonglong ptId = m_fixture->db()->addPayment(payment);
+    const qlonglong ptId = m_run->fixture.db()->addPayment(payment);
     PaymentStatus status;
     status.ptId = ptId;
     status.state.code = PaymentStateCode::PsComplete;
     status.result.code = PaymentResultCode::Success;
     status.parameters = attributes;
     QList<PaymentStatus> statuses{status};
-    if (ptId <= 0 || !m_fixture->db()->processPaymentStatuses(statuses, operatorId))
+    if (ptId <= 0 || !m_run->fixture.db()->processPaymentStatuses(statuses, operatorId))
         return -1;
     return ptId;
 }
 
 QString TestPinReceipt::receiptOf(qlonglong ptId)
 {
-    QSignalSpy printed(m_scheme.data(), &AbstractPaymentProcess::printReceipt);
+    QSignalSpy printed(m_run->scheme.data(), &AbstractPaymentProcess::printReceipt);
     Payment payment;
     payment.ptId = ptId;
     payment.userId = operatorId;
     payment.amount = 105;
     payment.commission = 5;
-    m_scheme->copyRecipe(payment, true);
+    m_run->scheme->copyRecipe(payment, true);
     return printed.isEmpty() ? QString() : printed.first().first().value<PrintablePaymentReceipt>().text;
 }
 
 bool TestPinReceipt::writeTemplate(const QString& text) const
 {
-    QFile file(QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/check_payment.tmp")));
+    QFile file(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/check_payment.tmp")));
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
 }
 
@@ -163,7 +158,7 @@ void TestPinReceipt::voucherBlocks()
 
 void TestPinReceipt::placeholdersInAnyLetterCase()
 {
-    TestSupport::FakeSettings* settings = m_fixture->settings();
+    TestSupport::FakeSettings* settings = m_run->fixture.settings();
     settings->values.insert(SettingKey::DealerName, QStringLiteral("Dealer"));
     settings->values.insert(SettingKey::DealerInn, QStringLiteral("7701234567"));
     settings->values.insert(SettingKey::OfficeAddress, QStringLiteral("Office"));
@@ -171,7 +166,7 @@ void TestPinReceipt::placeholdersInAnyLetterCase()
     settings->values.insert(SettingKey::SupportEmail, QStringLiteral("help@example.com"));
     settings->values.insert(SettingKey::SupportPhone, QStringLiteral("8-800"));
     // An entered value is printed as it is, never taken for a placeholder.
-    m_scheme->setProvider(withField(m_scheme->provider(), QStringLiteral("Code"), QStringLiteral("text"),
+    m_run->scheme->setProvider(withField(m_run->scheme->provider(), QStringLiteral("Code"), QStringLiteral("text"),
                                     QStringLiteral("%%amount%%")));
     QVERIFY(writeTemplate(QStringLiteral(
         "%%PROVIDERLOGO%%|%%providername%%|%%FieldList%%|%%Amount%%|%%COMMISSION%%|%%topay%%|%%TransactionId%%|"
@@ -180,7 +175,7 @@ void TestPinReceipt::placeholdersInAnyLetterCase()
     const qlonglong ptId = storeSale(AttributeList());
     QVERIFY(ptId > 0);
     const QString date =
-        m_fixture->db()->findPaymentById(ptId, operatorId).postDate.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+        m_run->fixture.db()->findPaymentById(ptId, operatorId).postDate.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     QVERIFY(!date.isEmpty());
 
     QCOMPARE(receiptOf(ptId), QStringLiteral("|Mobile vouchers|Code: %%amount%%\n|105.00 RUB|5.00 RUB|100.00 RUB|1|5|")
@@ -195,7 +190,7 @@ void TestPinReceipt::placeholdersInAnyLetterCase()
 
 void TestPinReceipt::unsetContactLeavesNoEmptyLine()
 {
-    TestSupport::FakeSettings* settings = m_fixture->settings();
+    TestSupport::FakeSettings* settings = m_run->fixture.settings();
     settings->values.insert(SettingKey::SupportEmail, QString());
     settings->values.insert(SettingKey::SupportPhone, QStringLiteral("8-800"));
     QVERIFY(writeTemplate(QStringLiteral("Thanks\nE-mail: %%supportEMail%%\nPhone: %%supportPhone%%\n"
@@ -207,13 +202,13 @@ void TestPinReceipt::unsetContactLeavesNoEmptyLine()
 
 void TestPinReceipt::noTemplateNoReceipt()
 {
-    QVERIFY(QFile::remove(QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"))));
+    QVERIFY(QFile::remove(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"))));
     const qlonglong ptId = storeSale({voucher(QStringLiteral("{\"PIN\":\"%1\"}").arg(secretPin))});
     QVERIFY(ptId > 0);
 
-    QVERIFY(m_scheme->getReceiptText().isNull());
+    QVERIFY(m_run->scheme->getReceiptText().isNull());
     QCOMPARE(receiptOf(ptId), QString());
-    QVERIFY(m_fixture->log().contains(QStringLiteral("[virtual QString PinScheme::getReceiptText()]\n"
+    QVERIFY(m_run->fixture.log().contains(QStringLiteral("[virtual QString PinScheme::getReceiptText()]\n"
                                                      "Check template for provider 'p400' is empty")));
 }
 
