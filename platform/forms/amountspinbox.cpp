@@ -1,5 +1,7 @@
 #include "amountspinbox.h"
 
+#include "typedamountvalidator.h"
+
 #include <common/utillity.h>
 
 #include <QCoreApplication>
@@ -17,12 +19,10 @@ AmountSpinBox::~AmountSpinBox() = default;
 QValidator::State AmountSpinBox::validate(QString& input, int& pos) const
 {
     Q_UNUSED(pos)
-    if (input.trimmed().isEmpty())
-        return QValidator::Intermediate;
-    bool number = false;
-    const double amount = Utillity::readTypedAmount(input, &number);
-    if (!number)
-        return QValidator::Invalid;
+    double amount = 0;
+    const QValidator::State typed = TypedAmountValidator::read(input, &amount);
+    if (typed != QValidator::Acceptable)
+        return typed;
     // A digit that takes the amount past the maximum stays, unaccepted: it
     // is never dropped without a word.
     return amount >= minimum() && amount <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;

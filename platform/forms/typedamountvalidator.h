@@ -16,4 +16,7 @@ public:
     ~TypedAmountValidator() override;
 
     QValidator::State validate(QString& input, int& pos) const override;
+    // The state of a typed text by this rule, and the amount it holds when
+    // it is one.
+    static QValidator::State read(const QString& input, double* amount = nullptr);
 };
