@@ -10,7 +10,7 @@
 
 namespace {
 
-const int tickIntervalMs = 1000;
+int pollIntervalMs = 1000;
 
 QString stateKey(PaymentStateCode::CodeId state)
 {
@@ -60,7 +60,17 @@ void PaymentStateChecker::setEndWhenGatewayUnreachable(bool end)
 void PaymentStateChecker::start(int ticks)
 {
     m_ticksLeft = ticks;
-    m_timer->start(tickIntervalMs);
+    m_timer->start(pollIntervalMs);
+}
+
+void PaymentStateChecker::setPollInterval(int ms)
+{
+    pollIntervalMs = ms;
+}
+
+int PaymentStateChecker::pollInterval()
+{
+    return pollIntervalMs;
 }
 
 void PaymentStateChecker::stop()

@@ -32,9 +32,14 @@ public:
     void setErrorStates(QList<PaymentStateCode::CodeId> states);
     void setEndWhenGatewayUnreachable(bool end);
 
-    // Polls once a second; ticks seconds without a final state end in a
+    // Polls once a poll interval; ticks polls without a final state end in a
     // time-out.
     void start(int ticks);
+
+    // The time between two polls of every checker started from now on: one
+    // second. Shorter only where a time-out has to come quickly, as in tests.
+    static void setPollInterval(int ms);
+    static int pollInterval();
 
 public slots:
     // Ends the following without a result and emits finished().

@@ -229,14 +229,14 @@ void TestDefaultPaymentScheme::checkErrorCloseButtonAbandons()
 
 void TestDefaultPaymentScheme::checkTimeout()
 {
+    QuickPolls quickPolls;
     PaymentWidget* checking = startFilled(checkProvider());
     emit checking->buttonClicked();
     QVERIFY(checking->isWaitState());
 
     // The 120th poll without an answer.
-    m_run->scheme->onCheckingTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>(), outcomeWaitMs);
     DialogWidget* error = m_run->host.current<DialogWidget>();
-    QVERIFY(error);
     QCOMPARE(error->text(), QStringLiteral("Response waiting timeout"));
     QVERIFY(error->closeButtonIsVisible());
     emit error->buttonClicked();

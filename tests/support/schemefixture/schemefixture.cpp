@@ -12,6 +12,7 @@
 #include <forms/paymentwidget.h>
 #include <gatewire/paymentstatus.h>
 #include <logging/logger.h>
+#include <operationflow/paymentstatechecker.h>
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +107,17 @@ void GatewayStandIn::apply(qlonglong ptId, qint32 userId, const Answer& answer)
     const PaymentResultCode::CodeId result =
         answer.error.isEmpty() ? PaymentResultCode::Success : PaymentResultCode::RequestFailed;
     m_database->changePaymentState(ptId, answer.state, result, answer.error, userId);
+}
+
+QuickPolls::QuickPolls()
+    : m_previous(PaymentStateChecker::pollInterval())
+{
+    PaymentStateChecker::setPollInterval(1);
+}
+
+QuickPolls::~QuickPolls()
+{
+    PaymentStateChecker::setPollInterval(m_previous);
 }
 
 ProcessHost::~ProcessHost()

@@ -203,6 +203,22 @@ public:
     QSignalSpy finished;
 };
 
+// While it lives, payment states are polled every millisecond, so that a check
+// or payment nobody answers reaches its time-out at once, on the road a real
+// one takes.
+class QuickPolls
+{
+public:
+    QuickPolls();
+    ~QuickPolls();
+
+    QuickPolls(const QuickPolls&) = delete;
+    QuickPolls& operator=(const QuickPolls&) = delete;
+
+private:
+    int m_previous;
+};
+
 // Providers of the tests: limits 10..1000 in the gateway currency, rate 1,
 // commission 2 % but at least 5, field "account" (digits, required).
 Provider plainProvider();
