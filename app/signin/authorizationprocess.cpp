@@ -32,7 +32,7 @@ AuthorizationProcess::AuthorizationProcess(QObject* parent)
     : OperationFlow(parent)
 {
     setObjectName(QStringLiteral("AuthorizationProcess"));
-    m_active = false;
+    setActive(false);
     createLoginWidget();
 }
 
@@ -44,7 +44,7 @@ AuthorizationProcess::~AuthorizationProcess()
 
 bool AuthorizationProcess::start()
 {
-    if (m_active)
+    if (isActive())
         return false;
     // The view that framed the form deletes it when it closes.
     if (!m_loginWidget)
@@ -63,16 +63,16 @@ bool AuthorizationProcess::start()
         m_loginWidget->setKeyPath(keyPaths.first());
     }
 
-    m_active = true;
+    setActive(true);
     showWidget(m_loginWidget);
     return true;
 }
 
 bool AuthorizationProcess::stop()
 {
-    if (m_active) {
+    if (isActive()) {
         cancelOperatorInit();
-        m_active = false;
+        setActive(false);
     }
     return true;
 }
@@ -135,7 +135,7 @@ void AuthorizationProcess::onModeClick()
 void AuthorizationProcess::onSingInButtonClicked()
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (!m_active || !db)
+    if (!isActive() || !db)
         return;
 
     const QString login = m_loginWidget->login().trimmed();
@@ -157,7 +157,7 @@ void AuthorizationProcess::onSingInButtonClicked()
 void AuthorizationProcess::onRegisterButtonClicked()
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (!m_active || !db)
+    if (!isActive() || !db)
         return;
 
     const QString pointNumber = m_loginWidget->pointNumber().trimmed();

@@ -57,7 +57,7 @@ QList<ClientVersionInfo> CheckVersionProcess::versionList() const
 
 bool CheckVersionProcess::start()
 {
-    m_active = true;
+    setActive(true);
     showInitForm();
     loadVersionsFile();
     return true;
@@ -66,7 +66,7 @@ bool CheckVersionProcess::start()
 bool CheckVersionProcess::stop()
 {
     disconnectHttpClient();
-    m_active = false;
+    setActive(false);
     return true;
 }
 
@@ -253,7 +253,7 @@ void CheckVersionProcess::onWaitTimeout()
 
 void CheckVersionProcess::onClose()
 {
-    if (!m_active)
+    if (!isActive())
         return;
     defaultLog.info(Q_FUNC_INFO);
     stop();
@@ -262,7 +262,7 @@ void CheckVersionProcess::onClose()
 
 void CheckVersionProcess::finishProcess()
 {
-    if (!m_active)
+    if (!isActive())
         return;
     defaultLog.info(Q_FUNC_INFO);
     stop();

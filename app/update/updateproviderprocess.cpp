@@ -48,7 +48,7 @@ DialogWidget* UpdateProviderProcess::dialogWidget() const
 
 bool UpdateProviderProcess::start()
 {
-    if (m_active)
+    if (isActive())
         return false;
 
     m_dialogWidget = new DialogWidget(nullptr);
@@ -81,16 +81,16 @@ bool UpdateProviderProcess::start()
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("No handler"));
     }
 
-    m_active = true;
+    setActive(true);
     sendNextCommand();
     return true;
 }
 
 bool UpdateProviderProcess::stop()
 {
-    if (!m_active)
+    if (!isActive())
         return true;
-    m_active = false;
+    setActive(false);
     m_commands.clear();
     m_currentCommandId.clear();
     if (const QSharedPointer<QObject> source = Registry::handlerObject())
@@ -118,7 +118,7 @@ bool UpdateProviderProcess::sendNextCommand()
 void UpdateProviderProcess::checkCommandResponse(QString commandId, Response* response)
 {
     Q_UNUSED(response)
-    if (!m_active || m_currentCommandId.isEmpty() || commandId != m_currentCommandId)
+    if (!isActive() || m_currentCommandId.isEmpty() || commandId != m_currentCommandId)
         return;
 
     const QSharedPointer<AbstractDb> db = Registry::database();
@@ -137,7 +137,7 @@ void UpdateProviderProcess::checkCommandResponse(QString commandId, Response* re
 void UpdateProviderProcess::startLogoDownloader()
 {
     // The delayed start of a run that has ended since.
-    if (!m_active || !m_currentCommandId.isEmpty() || m_logoDownloader)
+    if (!isActive() || !m_currentCommandId.isEmpty() || m_logoDownloader)
         return;
 
     m_logoDownloader = new LogoDownloader(nullptr);
@@ -164,7 +164,7 @@ void UpdateProviderProcess::onLogosDownloaded()
 
 void UpdateProviderProcess::onUpdateTimerTimeout()
 {
-    if (!m_active)
+    if (!isActive())
         return;
     defaultLog.error(Q_FUNC_INFO, QStringLiteral("Provider list update timed out"));
     stop();
@@ -173,7 +173,7 @@ void UpdateProviderProcess::onUpdateTimerTimeout()
 
 void UpdateProviderProcess::onDialogWidgetCloseButtonClicked()
 {
-    if (!m_active)
+    if (!isActive())
         return;
     stop();
     emit processFinished(false);

@@ -158,9 +158,29 @@ void AbstractPaymentProcess::setProvider(const Provider& provider)
     m_provider = provider;
 }
 
-Provider AbstractPaymentProcess::provider() const
+const Provider& AbstractPaymentProcess::provider() const
 {
     return m_provider;
+}
+
+void AbstractPaymentProcess::setFields(const FieldList& fields)
+{
+    m_provider.fields = fields;
+}
+
+void AbstractPaymentProcess::setFieldValue(const QString& name, const QString& value)
+{
+    m_provider.setFieldValue(name, value);
+}
+
+bool AbstractPaymentProcess::needEnterCustomerPhone() const
+{
+    return m_needEnterCustomerPhone;
+}
+
+QString AbstractPaymentProcess::customerPhoneOrEmail() const
+{
+    return m_customerPhoneOrEmail;
 }
 
 void AbstractPaymentProcess::setUserCurrencyId(int currencyId)
@@ -244,7 +264,7 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
 
 void AbstractPaymentProcess::fillPreparedPayment(Payment& payment, double amount, double commission) const
 {
-    payment.userId = m_userId;
+    payment.userId = userId();
     payment.provider = m_provider;
     payment.amount = convertDealerToGateAmount(amount);
     payment.commission = convertDealerToGateAmount(commission);
@@ -274,7 +294,7 @@ bool AbstractPaymentProcess::addCheckPayment()
     m_payment.ptId = 0;
     m_payment.stateId = PaymentStateCode::PsPrepared;
     m_payment.onlyCheck = true;
-    m_payment.userId = m_userId;
+    m_payment.userId = userId();
     m_unsentCheckPtId = 0;
     return storeNewPayment(
         Q_FUNC_INFO, QStringLiteral("Check payment for provider %1 was not stored").arg(m_provider.providerId));

@@ -53,17 +53,11 @@ public:
     // The receipt template of the provider, found under
     // "../templates/<language>/"; empty when there is none.
     virtual QString loadReceiptTempate();
-    virtual void onCheckingComplete(AttributeList paymentAttributes);
-    virtual void onCheckingError(QString errorMessage);
-    virtual void onCheckingTimeout();
-    virtual void onPayingComplete(AttributeList paymentAttributes);
-    virtual void onPayingError(QString errorMessage);
-    virtual void onPayingTimeout();
     // One "name: value" line per printable attribute.
     virtual QString attributesToString(AttributeList attributes);
 
     void setProvider(const Provider& provider);
-    Provider provider() const;
+    const Provider& provider() const;
     void setUserCurrencyId(int currencyId);
     int userCurrencyId() const;
     void setNeedEnterCustomerPhone(bool need);
@@ -144,13 +138,26 @@ protected:
     bool storeNewPayment(const char* signature);
     bool storeNewPayment(const char* signature, const QString& failureLog);
 
-    int m_userCurrencyId = -1;
-    Provider m_provider;
+    // The outcome of the check or payment followed (startChecking(),
+    // startPaying()).
+    virtual void onCheckingComplete(AttributeList paymentAttributes);
+    virtual void onCheckingError(QString errorMessage);
+    virtual void onCheckingTimeout();
+    virtual void onPayingComplete(AttributeList paymentAttributes);
+    virtual void onPayingError(QString errorMessage);
+    virtual void onPayingTimeout();
+
+    // The scheme changes the provider only by the values entered in its
+    // fields.
+    void setFields(const FieldList& fields);
+    void setFieldValue(const QString& name, const QString& value);
+    // Whether the payment form offers the customer's phone or e-mail, and
+    // what the operator entered there.
+    bool needEnterCustomerPhone() const;
+    QString customerPhoneOrEmail() const;
+
+    // The payment being built, stored or followed.
     Payment m_payment;
-    bool m_needEnterCustomerPhone = false;
-    QString m_customerPhoneOrEmail;
-    // True while a payment is followed, false while a check is.
-    bool m_paying = false;
 
 private slots:
     void onCheckerComplete(qlonglong ptId, AttributeList paymentAttributes);
@@ -162,6 +169,12 @@ private:
     void startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
                         const QList<PaymentStateCode::CodeId>& errorStates, bool endWhenGatewayUnreachable);
 
+    int m_userCurrencyId = -1;
+    Provider m_provider;
+    bool m_needEnterCustomerPhone = false;
+    QString m_customerPhoneOrEmail;
+    // True while a payment is followed, false while a check is.
+    bool m_paying = false;
     // A check-only payment whose send was refused: following it would only
     // wait for the time-out.
     qlonglong m_unsentCheckPtId = 0;

@@ -146,3 +146,23 @@ QVariant OperationFlow::getOutputData() const
 {
     return m_outputData;
 }
+
+void OperationFlow::setActive(bool active)
+{
+    m_active = active;
+}
+
+QVariant OperationFlow::inputData() const
+{
+    return m_inputData;
+}
+
+void OperationFlow::setOutputData(const QVariant& data)
+{
+    m_outputData = data;
+}
+
+OperationFlow* OperationFlow::subProcess() const
+{
+    return m_subProcess.data();
+}

@@ -81,18 +81,26 @@ protected:
     // run they belong to is over. Called where a run stops or starts.
     void cancelDelayedFinish();
 
-    // Operator on whose behalf the process runs; set by the process manager.
-    int m_userId = -1;
-    // Maintained by the derived class: set at the end of a successful
-    // start(), cleared in stop().
-    bool m_active = false;
-    QSharedPointer<OperationFlow> m_subProcess;
-    QVariant m_inputData;
-    // Filled by the derived class before it finishes.
-    QVariant m_outputData;
+    // Kept by the derived class: set at the end of a successful start(),
+    // cleared in stop().
+    void setActive(bool active);
+    // The data the parent process handed in with setInputData().
+    QVariant inputData() const;
+    // What getOutputData() answers; set by the derived class before it
+    // finishes.
+    void setOutputData(const QVariant& data);
+    // The attached sub-process; null when there is none.
+    OperationFlow* subProcess() const;
 
 private:
     void stopSubProcess();
+
+    // Operator on whose behalf the process runs; set by the process manager.
+    int m_userId = -1;
+    bool m_active = false;
+    QSharedPointer<OperationFlow> m_subProcess;
+    QVariant m_inputData;
+    QVariant m_outputData;
 
     // The view manager deletes the widgets it was given: this only follows.
     QPointer<QWidget> m_widget;

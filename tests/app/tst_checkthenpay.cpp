@@ -86,18 +86,18 @@ class CheckThenPayScheme : public AbstractPaymentProcess
 public:
     bool start() override
     {
-        if (m_active)
+        if (isActive())
             return false;
         m_payment.clear();
         checkPassed = false;
         showWidget(new QWidget);
-        m_active = true;
+        setActive(true);
         return true;
     }
     bool stop() override
     {
         emit abortChecking();
-        m_active = false;
+        setActive(false);
         return true;
     }
     bool repeatPayment(const Payment&) override { return false; }
@@ -116,7 +116,7 @@ public:
             startPaying(10);
             return true;
         }
-        m_payment.userId = m_userId;
+        m_payment.userId = userId();
         m_payment.amount = convertDealerToGateAmount(amount);
         m_payment.commission = convertDealerToGateAmount(commission);
         if (!addCheckPayment())

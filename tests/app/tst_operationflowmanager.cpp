@@ -49,20 +49,20 @@ public:
     bool start() override
     {
         ++starts;
-        m_active = true;
+        setActive(true);
         return true;
     }
     bool stop() override
     {
         ++stops;
         if (stopAnswer)
-            m_active = false;
+            setActive(false);
         return stopAnswer;
     }
     void startSubProcess() override
     {
         ++subProcessStarts;
-        m_subProcess->start();
+        subProcess()->start();
     }
     void finishSubProcess(bool isSuccess) override { finished << isSuccess; }
 

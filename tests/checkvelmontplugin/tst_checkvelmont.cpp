@@ -30,12 +30,12 @@ class PaymentStandIn : public AbstractPaymentProcess
 public:
     bool start() override
     {
-        inputs << m_inputData.toMap();
-        handed << QStringLiteral("%1|%2|%3").arg(m_provider.providerId).arg(m_userCurrencyId).arg(m_customerPhoneOrEmail);
+        inputs << inputData().toMap();
+        handed << QStringLiteral("%1|%2|%3").arg(provider().providerId).arg(userCurrencyId()).arg(customerPhoneOrEmail());
         PrintablePaymentReceipt receipt;
-        receipt.providerName = m_provider.name;
+        receipt.providerName = provider().name;
         receipt.amount = QStringLiteral("100.00");
-        receipt.text = QStringLiteral("Paid to ") + m_provider.providerId;
+        receipt.text = QStringLiteral("Paid to ") + provider().providerId;
         receipt.isFiscal = true;
         receipt.toDevice = true;
         receipt.isSale = true;

@@ -41,8 +41,8 @@ public:
     bool stop() override { return true; }
     void startSubProcess() override
     {
-        m_subProcess->setInputData(payoutInput());
-        m_subProcess->start();
+        subProcess()->setInputData(payoutInput());
+        subProcess()->start();
     }
     void finishSubProcess(bool isSuccess) override { finished << isSuccess; }
 

@@ -12,14 +12,14 @@ class TestScheme : public AbstractPaymentProcess
 public:
     bool start() override
     {
-        m_active = true;
+        setActive(true);
         return true;
     }
     bool stop() override
     {
         ++stops;
         emit abortChecking();
-        m_active = false;
+        setActive(false);
         return true;
     }
     bool repeatPayment(const Payment&) override { return false; }
@@ -40,9 +40,8 @@ public:
     void onPayingTimeout() override { outcomes << QStringLiteral("paying timeout"); }
 
     Payment& payment() { return m_payment; }
-    Provider& providerRecord() { return m_provider; }
-    bool customerPhoneNeeded() const { return m_needEnterCustomerPhone; }
-    QString customerContact() const { return m_customerPhoneOrEmail; }
+    bool customerPhoneNeeded() const { return needEnterCustomerPhone(); }
+    QString customerContact() const { return customerPhoneOrEmail(); }
     ReceiptTemplate fill(const QString& text) { return fillReceiptTemplate(text); }
 
     QStringList outcomes;

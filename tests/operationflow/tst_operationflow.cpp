@@ -17,35 +17,35 @@ public:
     bool start() override
     {
         ++starts;
-        m_active = true;
+        setActive(true);
         return true;
     }
     bool stop() override
     {
         ++stops;
-        m_active = false;
+        setActive(false);
         return stopAnswer;
     }
     void startSubProcess() override
     {
         ++subProcessStarts;
-        if (m_subProcess) {
-            m_subProcess->setInputData(QStringLiteral("input"));
-            m_subProcess->start();
+        if (subProcess()) {
+            subProcess()->setInputData(QStringLiteral("input"));
+            subProcess()->start();
         }
     }
     void finishSubProcess(bool isSuccess) override
     {
         finishedResults << isSuccess;
-        attachedWhenFinished << !m_subProcess.isNull();
-        outputs << (m_subProcess ? m_subProcess->getOutputData() : QVariant());
+        attachedWhenFinished << (subProcess() != nullptr);
+        outputs << (subProcess() ? subProcess()->getOutputData() : QVariant());
         if (onFinish)
             onFinish();
     }
 
-    QVariant input() const { return m_inputData; }
-    void setOutput(const QVariant& output) { m_outputData = output; }
-    QSharedPointer<OperationFlow> attached() const { return m_subProcess; }
+    QVariant input() const { return inputData(); }
+    void setOutput(const QVariant& output) { setOutputData(output); }
+    OperationFlow* attached() const { return subProcess(); }
 
     int starts = 0;
     int stops = 0;
@@ -171,7 +171,7 @@ void TestOperationFlow::subProcessProtocol()
     QCOMPARE(parent.attachedWhenFinished, QList<bool>{true});
     QCOMPARE(parent.outputs.first().toMap().value(QStringLiteral("imageFile")).toString(),
              QStringLiteral("a.png"));
-    QVERIFY(parent.attached().isNull());
+    QVERIFY(!parent.attached());
 }
 
 void TestOperationFlow::subProcessCutAfterFinish()
@@ -223,7 +223,7 @@ void TestOperationFlow::subProcessAttachedWhileFinishing()
     emit first->processFinished(true);
 
     // The sub-process attached from finishSubProcess stays attached.
-    QCOMPARE(parent.attached(), second.staticCast<OperationFlow>());
+    QCOMPARE(parent.attached(), static_cast<OperationFlow*>(second.data()));
     emit second->processFinished(true);
     QCOMPARE(parent.finishedResults, (QList<bool>{true, true}));
     emit first->processFinished(true);
@@ -235,7 +235,7 @@ void TestOperationFlow::nullSubProcessNotAttached()
     RecordingFlow parent;
     parent.setSubProcess(QSharedPointer<OperationFlow>());
     QCOMPARE(parent.subProcessStarts, 0);
-    QVERIFY(parent.attached().isNull());
+    QVERIFY(!parent.attached());
 }
 
 void TestOperationFlow::logLines()

@@ -29,7 +29,7 @@ bool BankTransferScheme::start()
         return !m_identifying && DefaultPaymentScheme::start();
 
     flowLog.info(Q_FUNC_INFO);
-    if (m_active || m_identifying)
+    if (isActive() || m_identifying)
         return false;
     // The identity of the last payment locks nothing of this one.
     m_lockedFields.clear();
@@ -39,7 +39,7 @@ bool BankTransferScheme::start()
     m_identificationAsked = true;
     addProcess(identificationProcess);
     m_identificationAsked = false;
-    if (!m_identifying && !m_active) {
+    if (!m_identifying && !isActive()) {
         flowLog.error(Q_FUNC_INFO, QStringLiteral("The identification could not be started"));
         return false;
     }
@@ -59,13 +59,13 @@ void BankTransferScheme::startSubProcess()
         return;
     }
     flowLog.info(Q_FUNC_INFO);
-    if (!m_subProcess)
+    if (!subProcess())
         return;
-    m_identification = m_subProcess.data();
+    m_identification = subProcess();
     m_identifying = true;
     // Nothing handed to it before goes along: the identification takes no input.
-    m_subProcess->setInputData(QVariant());
-    if (!m_subProcess->start()) {
+    subProcess()->setInputData(QVariant());
+    if (!subProcess()->start()) {
         m_identification = nullptr;
         m_identifying = false;
     }
@@ -73,7 +73,7 @@ void BankTransferScheme::startSubProcess()
 
 void BankTransferScheme::finishSubProcess(bool isSuccess)
 {
-    if (!m_identification || m_subProcess.data() != m_identification.data()) {
+    if (!m_identification || subProcess() != m_identification.data()) {
         DefaultPaymentScheme::finishSubProcess(isSuccess);
         return;
     }
@@ -93,10 +93,10 @@ void BankTransferScheme::takeIdentification(bool isSuccess)
         emit processFinished(false);
         return;
     }
-    const QVariantMap client = m_subProcess->getOutputData().toMap();
+    const QVariantMap client = subProcess()->getOutputData().toMap();
     for (const QString& name : authFields) {
         if (client.contains(name))
-            m_provider.setFieldValue(name, client.value(name).toString());
+            setFieldValue(name, client.value(name).toString());
     }
     if (!DefaultPaymentScheme::start()) {
         stop();
@@ -150,7 +150,7 @@ void BankTransferScheme::lockAuthFields()
 
 QString BankTransferScheme::receiptValue(const QString& value) const
 {
-    return Utillity::hidesCardNumbers(m_provider.paySchemas) ? Utillity::maskedIfCardNumber(value) : value;
+    return Utillity::hidesCardNumbers(provider().paySchemas) ? Utillity::maskedIfCardNumber(value) : value;
 }
 
 void BankTransferScheme::paymentWidgetCreated()

@@ -55,7 +55,7 @@ CheckOrdalis::~CheckOrdalis() = default;
 bool CheckOrdalis::start()
 {
     flowLog.info(Q_FUNC_INFO);
-    m_outputData = QVariant();
+    setOutputData(QVariant());
     api->dropPendingChecks();
     passport.clear();
     firstName.clear();
@@ -65,8 +65,8 @@ bool CheckOrdalis::start()
     passportInfo.reset();
     fizBankrotInfo.reset();
 
-    if (!m_inputData.isNull()) {
-        const QVariantMap input = m_inputData.toMap();
+    if (!inputData().isNull()) {
+        const QVariantMap input = inputData().toMap();
         const auto take = [&input](const char* key, QString& member) {
             const auto found = input.constFind(QLatin1String(key));
             if (found != input.constEnd())
@@ -80,7 +80,7 @@ bool CheckOrdalis::start()
         if (date != input.constEnd())
             birthDate = date->toDate();
     }
-    m_active = true;
+    setActive(true);
     showEnterDataForm();
     return true;
 }
@@ -88,10 +88,10 @@ bool CheckOrdalis::start()
 bool CheckOrdalis::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    m_inputData = QVariant();
+    setInputData(QVariant());
     // A reply that comes after the end must not show a form.
     api->dropPendingChecks();
-    m_active = false;
+    setActive(false);
     return true;
 }
 
@@ -240,7 +240,7 @@ void CheckOrdalis::showErrorForm(const QString& errorMsg)
 
 void CheckOrdalis::onSkip()
 {
-    if (!m_active)
+    if (!isActive())
         return;
     QStringList skipped;
     if (!passportInfo)
@@ -248,7 +248,7 @@ void CheckOrdalis::onSkip()
     if (!fizBankrotInfo)
         skipped << QStringLiteral("bankruptcy");
     flowLog.info(Q_FUNC_INFO, QStringLiteral("Operator %1 went on without the check: %2")
-                                  .arg(QString::number(m_userId), skipped.join(QStringLiteral(", "))));
+                                  .arg(QString::number(userId()), skipped.join(QStringLiteral(", "))));
     onFinish();
 }
 
@@ -265,11 +265,11 @@ void CheckOrdalis::onClose()
 void CheckOrdalis::finishProcess(bool success)
 {
     // A form left on screen after the end finishes nothing again.
-    if (!m_active)
+    if (!isActive())
         return;
     flowLog.info(Q_FUNC_INFO, success ? QStringLiteral("success") : QStringLiteral("failed"));
     stop();
-    m_outputData = success ? convertInfoToVariant() : QVariant();
+    setOutputData(success ? convertInfoToVariant() : QVariant());
     emit processFinished(success);
 }
 

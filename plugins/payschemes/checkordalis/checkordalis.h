@@ -37,7 +37,7 @@ public:
     // Clears the input and forgets the checks in flight; always true.
     bool stop() override;
 
-public slots:
+protected:
     void onPassportChecked(Reply<PassportInfo> passportReply);
     void onFizBankrotChecked(Reply<FizBankrotInfoList> fizBankrotReply);
     void onClose();

@@ -43,15 +43,15 @@ bool CreateMoneyTransfer::start()
 bool CreateMoneyTransfer::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    m_inputData = QVariant();
+    setInputData(QVariant());
     return PaymentSchemeBase::stop();
 }
 
 void CreateMoneyTransfer::startSubProcess()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (m_subProcess)
-        m_subProcess->start();
+    if (subProcess())
+        subProcess()->start();
 }
 
 void CreateMoneyTransfer::finishSubProcess(bool isSuccess)
@@ -62,9 +62,9 @@ void CreateMoneyTransfer::finishSubProcess(bool isSuccess)
         emit processFinished(false);
         return;
     }
-    const QVariantMap output = m_subProcess->getOutputData().toMap();
+    const QVariantMap output = subProcess()->getOutputData().toMap();
     if (output.contains(QLatin1String("phone")))
-        m_provider.setFieldValue(QLatin1String(phoneField), output.value(QStringLiteral("phone")).toString());
+        setFieldValue(QLatin1String(phoneField), output.value(QStringLiteral("phone")).toString());
     showInputForm();
 }
 
@@ -89,8 +89,8 @@ void CreateMoneyTransfer::showInputForm()
     comment.caption = tr("Comment");
     comment.type = QStringLiteral("text");
     comment.maxLength = 255;
-    fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
-    fieldListView->addPaymentFieldList(m_provider.fields);
+    fieldListView = SchemeForms::createFieldList(this, needEnterCustomerPhone());
+    fieldListView->addPaymentFieldList(provider().fields);
     fieldListView->addPaymentField(comment);
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this,
             &CreateMoneyTransfer::onProviderFieldChanged);
@@ -110,7 +110,7 @@ void CreateMoneyTransfer::showInputForm()
 
 void CreateMoneyTransfer::onProviderFieldChanged(QString name, QString value)
 {
-    m_provider.setFieldValue(name, value);
+    setFieldValue(name, value);
     if (inputForm && fieldListView)
         inputForm->setButtonEnable(fieldListView->isValid());
 }
@@ -122,7 +122,7 @@ void CreateMoneyTransfer::onInputComplete()
         return;
     if (AbstractPaymentFieldView* comment = fieldListView->getPaymentFieldViewByName(QLatin1String(commentField)))
         m_payment.comment = comment->value();
-    m_payment.provider = m_provider;
+    m_payment.provider = provider();
     showEnterSum();
 }
 
@@ -210,7 +210,7 @@ void CreateMoneyTransfer::onEnterSumComplete()
     sumForm->setWaitState(true, 0);
     fillPayment();
     if (!storePayment(Q_FUNC_INFO,
-                      QStringLiteral("Money transfer for provider %1 was not stored").arg(m_provider.providerId)))
+                      QStringLiteral("Money transfer for provider %1 was not stored").arg(provider().providerId)))
         return;
     m_receiptPrinted = createPaymentReceipt(true);
     showDoneForm();

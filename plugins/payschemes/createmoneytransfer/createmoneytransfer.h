@@ -34,7 +34,7 @@ public:
     // The provider's maximum, in dealer units.
     double maxAmount() const override;
 
-public slots:
+protected:
     void onProviderFieldChanged(QString name, QString value);
     void onInputComplete();
     void onEnterSumComplete();

@@ -43,10 +43,10 @@ bool DealScheme::start()
     m_payPressed = false;
 
     // A parent process may hand the fields over filled.
-    if (!m_inputData.isNull()) {
-        const QVariantMap values = m_inputData.toMap();
+    if (!inputData().isNull()) {
+        const QVariantMap values = inputData().toMap();
         for (auto it = values.cbegin(); it != values.cend(); ++it)
-            m_provider.fields.setFieldValue(it.key(), fieldText(it.value()));
+            setFieldValue(it.key(), fieldText(it.value()));
     }
     showFieldsForm();
     return true;
@@ -55,26 +55,26 @@ bool DealScheme::start()
 bool DealScheme::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    m_inputData = QVariant();
+    setInputData(QVariant());
     return PaymentSchemeBase::stop();
 }
 
 void DealScheme::startSubProcess()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (!m_subProcess)
+    if (!subProcess())
         return;
-    m_subProcess->setInputData(subProcessInput);
-    if (!m_subProcess->start())
+    subProcess()->setInputData(subProcessInput);
+    if (!subProcess()->start())
         flowLog.error(Q_FUNC_INFO, QStringLiteral("Sub-process did not start"));
 }
 
 void DealScheme::finishSubProcess(bool isSuccess)
 {
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
-    if (!isSuccess || !m_subProcess)
+    if (!isSuccess || !subProcess())
         return;
-    m_imageFields.receive(m_subProcess->getOutputData().toMap(), m_fieldList);
+    m_imageFields.receive(subProcess()->getOutputData().toMap(), m_fieldList);
 }
 
 bool DealScheme::duplicatePayment(const Payment& payment)
@@ -202,7 +202,7 @@ QString DealScheme::getReceiptText()
         }
     }
 
-    const FieldList& fields = m_provider.fields;
+    const FieldList& fields = provider().fields;
     QList<QPair<QString, QString>> values{
         {QStringLiteral("%%amountNum%%"), Utillity::toAmountText(Utillity::fromCents(amount))},
         {QStringLiteral("%%commissionNum%%"), Utillity::toAmountText(Utillity::fromCents(commission))},
@@ -241,7 +241,7 @@ void DealScheme::onMakeTestPayment()
     fillPreparedPayment(m_payment, amount, lowerCalculator().commissionFor(amount));
     m_payment.onlyCheck = false;
     if (!storeNewPayment(Q_FUNC_INFO,
-                         QStringLiteral("Test payment for provider %1 was not stored").arg(m_provider.providerId))) {
+                         QStringLiteral("Test payment for provider %1 was not stored").arg(provider().providerId))) {
         showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
         return;
     }

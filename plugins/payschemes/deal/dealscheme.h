@@ -57,7 +57,7 @@ public:
     // payment pays the provider something.
     QList<Payment> splitPaymentsByLimit(double total, double limit) const;
 
-public slots:
+protected:
     void onFieldsChanged(QString name, QString value);
     void onCheckDataComplete();
     void onPrintPrecheck();
@@ -77,7 +77,6 @@ public slots:
     void onNeedEditImageField(const QString& fieldName, const QString& fieldCaption);
     void onNeedRemoveImageField(const QString& fieldName, const QString& filePath);
 
-protected:
     // The editor list of the fields page.
     virtual PaymentFieldListView* createFieldListView();
     // The commission line of the fields and amount pages.

@@ -37,7 +37,7 @@ PaymentFieldListView* DealScheme::createFieldListView()
 
 QString DealScheme::commissionText() const
 {
-    return m_provider.getAmountText(m_userCurrencyId);
+    return provider().getAmountText(userCurrencyId());
 }
 
 bool DealScheme::checkFields()
@@ -65,8 +65,8 @@ void DealScheme::showFieldsForm()
     flowLog.info(Q_FUNC_INFO);
     m_fieldList = createFieldListView();
     if (auto* withPhone = qobject_cast<PaymentsFieldListViewWithCustomerPhone*>(m_fieldList.data()))
-        withPhone->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
-    m_fieldList->addPaymentFieldList(m_provider.fields);
+        withPhone->setCustomerPhoneOrEmail(customerPhoneOrEmail());
+    m_fieldList->addPaymentFieldList(provider().fields);
     connect(m_fieldList, &PaymentFieldListView::paymentFieldChanged, this, &DealScheme::onFieldsChanged);
 
     m_fieldsForm = SchemeForms::createPaymentForm(*this, tr("Proceed"), true);
@@ -77,7 +77,7 @@ void DealScheme::showFieldsForm()
     connect(m_fieldsForm, &BaseWidget::buttonClicked, this, &DealScheme::onFieldsComplete);
     m_fieldsForm->setButtonEnable(checkFields());
 
-    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*m_fieldList, m_provider.fields)) {
+    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*m_fieldList, provider().fields)) {
         connect(imageView, &ImagePaymentFieldView::editImageField, this, &DealScheme::onNeedEditImageField);
         connect(imageView, &ImagePaymentFieldView::removeImageField, this, &DealScheme::onNeedRemoveImageField);
     }
@@ -86,7 +86,7 @@ void DealScheme::showFieldsForm()
 
 void DealScheme::onFieldsChanged(QString name, QString value)
 {
-    m_provider.setFieldValue(name, value);
+    setFieldValue(name, value);
     if (m_fieldsForm)
         m_fieldsForm->setButtonEnable(checkFields());
 }
@@ -179,14 +179,14 @@ void DealScheme::showCheckDataForm()
         editor->setReadOnly(true);
         view->addFieldView(editor);
     };
-    for (const Field& field : qAsConst(m_provider.fields)) {
+    for (const Field& field : qAsConst(provider().fields)) {
         QString error;
         if (field.check(error))
             addReadOnly(field);
     }
-    if (m_needEnterCustomerPhone) {
+    if (needEnterCustomerPhone()) {
         Field phone = PaymentsFieldListViewWithCustomerPhone::getPhoneFieldDescription();
-        phone.value = m_customerPhoneOrEmail;
+        phone.value = customerPhoneOrEmail();
         addReadOnly(phone);
     }
     auto* separator = new QFrame;
@@ -199,7 +199,7 @@ void DealScheme::showCheckDataForm()
     auto* dealLayout = new QVBoxLayout(dealRow);
     dealLayout->setContentsMargins(0, 0, 0, 0);
     dealLayout->addWidget(SchemeForms::createLabelRow(
-        tr("Deal amount"), Utillity::currencyToString(m_userCurrencyId, dealAmount, false, false)));
+        tr("Deal amount"), Utillity::currencyToString(userCurrencyId(), dealAmount, false, false)));
     dealLayout->addStretch();
     layout->addFullRowWidget(dealRow);
     layout->addStretch();

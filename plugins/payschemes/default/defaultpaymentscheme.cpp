@@ -24,7 +24,7 @@ DefaultPaymentScheme::~DefaultPaymentScheme() = default;
 bool DefaultPaymentScheme::start()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (m_active)
+    if (isActive())
         return false;
     beginRun();
     m_checkPassed = false;
@@ -86,7 +86,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
     flowLog.info(Q_FUNC_INFO);
     // One press, one payment: the buttons stay locked from the press until
     // its outcome, so a second click or Enter finds them disabled.
-    if (!m_active || isFinishing() || !m_paymentForm || !m_paymentForm->isButtonEnable())
+    if (!isActive() || isFinishing() || !m_paymentForm || !m_paymentForm->isButtonEnable())
         return;
     m_paymentForm->setButtonEnable(false);
     m_paymentForm->setSecondButtonEnable(false);
@@ -98,10 +98,10 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
     // After a completed check the form is locked and the provider holds the
     // values that were checked.
     if (!m_checkPassed)
-        m_provider.fields = m_fieldList->fields();
+        setFields(m_fieldList->fields());
     fillPayment();
 
-    if (!m_provider.isCheck(QString())) {
+    if (!provider().isCheck(QString())) {
         if (!storePayment(Q_FUNC_INFO))
             return;
     } else if (!m_checkPassed) {
@@ -112,7 +112,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
         return;
     }
 
-    if (m_provider.isWaitForFinal()) {
+    if (provider().isWaitForFinal()) {
         startPaying(stateCheckSeconds);
         showPayWaitForm(false);
         return;
@@ -124,7 +124,7 @@ void DefaultPaymentScheme::onPaymentWidgetButtonClicked()
 void DefaultPaymentScheme::onCheckErrorDone()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (!m_active)
+    if (!isActive())
         return;
     m_checkPassed = false;
     createPaymentWidget();

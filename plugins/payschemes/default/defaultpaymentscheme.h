@@ -46,7 +46,7 @@ public:
     double minAmount() const override;
     double maxAmount() const override;
 
-public slots:
+protected:
     void onPaymentWidgetButtonClicked();
     void onSecondButtonClick();
     virtual void onPaymentListViewFieldChanged(const QString& name, const QString& value);
@@ -62,7 +62,6 @@ public slots:
     void onNeedEditImageField(const QString& fieldName, const QString& fieldCaption);
     void onNeedRemoveImageField(const QString& fieldName, const QString& fieldValue);
 
-protected:
     // Whether the form as filled may be paid: every field valid and
     // something to pay.
     virtual bool payable() const;

@@ -28,7 +28,7 @@ void DefaultPaymentScheme::createPaymentWidget()
     CommissionCalculatorView* editor = createAmountEditor();
 
     // A rebuilt form shows the contact entered before.
-    m_fieldList = SchemeForms::createFieldList(this, m_needEnterCustomerPhone, m_customerPhoneOrEmail);
+    m_fieldList = SchemeForms::createFieldList(this, needEnterCustomerPhone(), customerPhoneOrEmail());
 
     // What the gateway answered to the check, above the provider's fields.
     if (m_payment.ptId > 0) {
@@ -42,17 +42,17 @@ void DefaultPaymentScheme::createPaymentWidget()
         }
     }
 
-    m_fieldList->addPaymentFieldList(m_provider.fields);
+    m_fieldList->addPaymentFieldList(provider().fields);
     connect(m_fieldList, &PaymentFieldListView::paymentFieldChanged,
             this, &DefaultPaymentScheme::onPaymentListViewFieldChanged);
 
-    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*m_fieldList, m_provider.fields)) {
+    for (ImagePaymentFieldView* imageView : SchemeForms::imageFieldViews(*m_fieldList, provider().fields)) {
         connect(imageView, &ImagePaymentFieldView::editImageField, this, &DefaultPaymentScheme::onNeedEditImageField);
         connect(imageView, &ImagePaymentFieldView::removeImageField,
                 this, &DefaultPaymentScheme::onNeedRemoveImageField);
     }
 
-    const bool checkFirst = m_provider.isCheck(QString()) && !m_checkPassed;
+    const bool checkFirst = provider().isCheck(QString()) && !m_checkPassed;
     m_paymentForm = SchemeForms::createPaymentForm(*this, checkFirst ? tr("Check") : tr("Pay"), true);
     m_paymentForm->setCommissionCalculatorView(editor);
     m_paymentForm->setPaymentFieldListView(m_fieldList);
@@ -120,7 +120,7 @@ void DefaultPaymentScheme::onSecondButtonClick()
 
     if (m_precheckAvailable) {
         if (!m_checkPassed)
-            m_provider.fields = m_fieldList->fields();
+            setFields(m_fieldList->fields());
         fillPayment();
         amountEditor()->setEnabled(false);
         m_fieldList->setEnabled(false);
@@ -136,7 +136,7 @@ void DefaultPaymentScheme::onSecondButtonClick()
     if (m_payment.parentPtId == 0)
         amountEditor()->setEnabled(true);
     m_paymentForm->setSecondButtonText(tr("Print precheck"));
-    if (m_provider.isCheck(QString())) {
+    if (provider().isCheck(QString())) {
         // The corrected payment is checked again before it is paid.
         m_checkPassed = false;
         m_paymentForm->setSecondButtonVisible(false);
@@ -152,19 +152,19 @@ void DefaultPaymentScheme::onNeedEditImageField(const QString& fieldName, const 
 
 void DefaultPaymentScheme::startSubProcess()
 {
-    if (!m_subProcess)
+    if (!subProcess())
         return;
-    m_subProcess->setInputData(m_subProcessInput);
-    if (!m_subProcess->start())
+    subProcess()->setInputData(m_subProcessInput);
+    if (!subProcess()->start())
         flowLog.error(Q_FUNC_INFO, QStringLiteral("Sub-process did not start"));
 }
 
 void DefaultPaymentScheme::finishSubProcess(bool isSuccess)
 {
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
-    if (!isSuccess || !m_subProcess)
+    if (!isSuccess || !subProcess())
         return;
-    m_imageFields.receive(m_subProcess->getOutputData().toMap(), m_fieldList);
+    m_imageFields.receive(subProcess()->getOutputData().toMap(), m_fieldList);
 }
 
 void DefaultPaymentScheme::onNeedRemoveImageField(const QString& fieldName, const QString& fieldValue)

@@ -26,7 +26,7 @@ int DravikScheme::typeCode() const
 
 PaymentFieldListView* DravikScheme::createFieldListView()
 {
-    return SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
+    return SchemeForms::createFieldList(this, needEnterCustomerPhone());
 }
 
 bool DravikScheme::checkFields()
@@ -55,11 +55,11 @@ void DravikScheme::onCheckingComplete(AttributeList paymentAttributes)
 void DravikScheme::onCheckingError(QString errorMessage)
 {
     flowLog.info(Q_FUNC_INFO, errorMessage);
-    showErrorForm(errorMessage.isEmpty() ? tr("Account check error") : errorMessage, &DealScheme::showFieldsForm);
+    showErrorForm(errorMessage.isEmpty() ? tr("Account check error") : errorMessage, &DravikScheme::showFieldsForm);
 }
 
 void DravikScheme::onCheckingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);
-    showErrorForm(tr("Response waiting timeout"), &DealScheme::showFieldsForm);
+    showErrorForm(tr("Response waiting timeout"), &DravikScheme::showFieldsForm);
 }

@@ -18,14 +18,13 @@ public:
     QString pluginName() const override;
     int typeCode() const override;
 
-public slots:
+protected:
     // A check-only payment of the provider's minimum, followed for 120 s.
     void onFieldsComplete() override;
     void onCheckingComplete(AttributeList paymentAttributes) override;
     void onCheckingError(QString errorMessage) override;
     void onCheckingTimeout() override;
 
-protected:
     PaymentFieldListView* createFieldListView() override;
     bool checkFields() override;
 };

@@ -51,13 +51,13 @@ ElectrocityScheme::ElectrocityScheme()
 bool ElectrocityScheme::start()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (m_active)
+    if (isActive())
         return false;
     beginRun();
     // Nothing of the last payment or receipt copy may reach this one's rows.
     m_payment.clear();
     setCommission();
-    showWidget(createCheckForm(m_provider.fields, tr("Check"), false, [this] { onCheckingClick(); }));
+    showWidget(createCheckForm(provider().fields, tr("Check"), false, [this] { onCheckingClick(); }));
     return true;
 }
 
@@ -76,9 +76,9 @@ void ElectrocityScheme::onCheckingClick()
 {
     flowLog.info(Q_FUNC_INFO);
     // One press, one check: the form is busy from here on.
-    if (!m_active)
+    if (!isActive())
         return;
-    m_provider.fields = checkFormFields();
+    setFields(checkFormFields());
     m_payment.amount = convertDealerToGateAmount(minAmount());
     m_payment.commission = convertDealerToGateAmount(upperCalculator().commissionFor(getProviderMinAmount()));
     checkOnline(checkForm(), checkingPolls, checkingPolls);
@@ -100,11 +100,11 @@ void ElectrocityScheme::showPayForm(const QString& arrears)
     CommissionCalculatorView* editor = createAmountEditor();
 
     PaymentsFieldListViewWithCustomerPhone* withContact = nullptr;
-    if (m_needEnterCustomerPhone) {
+    if (needEnterCustomerPhone()) {
         withContact = new PaymentsFieldListViewWithCustomerPhone;
         connect(withContact, &PaymentsFieldListViewWithCustomerPhone::phoneOrEmailChanged,
                 this, &AbstractPaymentProcess::setCustomerPhoneOrEmail);
-        for (const Field& field : qAsConst(m_provider.fields)) {
+        for (const Field& field : qAsConst(provider().fields)) {
             const QString name = field.name.toLower();
             if (name == QLatin1String("phone") || name == QLatin1String("email")) {
                 withContact->setCustomerPhoneOrEmail(field.value);
@@ -117,7 +117,7 @@ void ElectrocityScheme::showPayForm(const QString& arrears)
         payFieldsView = new PaymentFieldListView;
     }
 
-    payFieldsView->addPaymentFieldList(m_provider.fields);
+    payFieldsView->addPaymentFieldList(provider().fields);
     if (!arrears.isEmpty()) {
         auto* row = new LabelFieldView;
         row->setCaption(QStringLiteral("Arrears"));
@@ -161,7 +161,7 @@ void ElectrocityScheme::onPayClick()
 {
     flowLog.info(Q_FUNC_INFO);
     // One press, one payment: "Pay" stays locked until the outcome.
-    if (!m_active || !payForm || !payForm->isButtonEnable())
+    if (!isActive() || !payForm || !payForm->isButtonEnable())
         return;
     payForm->setButtonEnable(false);
 

@@ -49,7 +49,7 @@ public:
     // The top-level keys of a JSON object with their texts.
     static AttributeList parseJSON(const QString& json);
 
-public slots:
+protected:
     void onCheckingClick();
     void onPayClick();
     void onCheckingComplete(AttributeList paymentAttributes) override;

@@ -34,7 +34,7 @@ QString ElectrocityScheme::getReceiptText()
     receiptType = VendReceipt::receiptType(stored.attributes);
     const QString templateText = loadReceiptTempate();
     if (templateText.isEmpty()) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Check template for provider '%1' is empty").arg(m_provider.providerId));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Check template for provider '%1' is empty").arg(provider().providerId));
         return QString();
     }
 
@@ -58,7 +58,7 @@ QString ElectrocityScheme::getReceiptText()
     if (!db || !db->getUserInfo(qint32(m_payment.userId), user))
         user = UserInfo();
 
-    receipt.replaceAll(QStringLiteral("%%providerName%%"), m_provider.name);
+    receipt.replaceAll(QStringLiteral("%%providerName%%"), provider().name);
     receipt.replaceAll(QStringLiteral("%%person%%"), settingValue(SettingKey::DealerName));
     receipt.replaceAll(QStringLiteral("%%amount%%"), moneyText(amount));
     receipt.replaceAll(QStringLiteral("%%commission%%"), moneyText(commission));

@@ -38,7 +38,7 @@ EnspScheme::EnspScheme()
 
 qlonglong EnspScheme::getEnergoHash(qlonglong account) const
 {
-    const qlonglong seed = m_provider.providerId.toLower() == QLatin1String("oesp") ? 73 : 63;
+    const qlonglong seed = provider().providerId.toLower() == QLatin1String("oesp") ? 73 : 63;
     // The last digit is spread over the odd and even values, the others are
     // folded in from the last but one towards the first.
     const qlonglong lastDigit = account % 10;
@@ -55,11 +55,11 @@ qlonglong EnspScheme::getEnergoHash(qlonglong account) const
 
 bool EnspScheme::start()
 {
-    if (m_active)
+    if (isActive())
         return false;
     // A penalty belongs to the payment it was typed for.
     m_penalty = 0;
-    m_provider.setFieldValue(penaltyField, noPenalty);
+    setFieldValue(penaltyField, noPenalty);
     return DefaultPaymentScheme::start();
 }
 
@@ -97,7 +97,7 @@ void EnspScheme::paymentWidgetCreated()
 {
     // The new form starts from the provider's commission alone; the penalty
     // it shows, or else the one charged before, stays charged.
-    const QString shown = m_provider.fields.fieldValue(penaltyField);
+    const QString shown = provider().fields.fieldValue(penaltyField);
     showPenaltyRefusal(shown);
     if (!applyPenalty(shown))
         applyPenalty(m_penalty);

@@ -23,10 +23,9 @@ public:
     // Starts with no penalty, whatever the last payment charged.
     bool start() override;
 
-public slots:
+protected:
     void onPaymentListViewFieldChanged(const QString& name, const QString& value) override;
 
-protected:
     // Also needs the check value to match the account, a penalty that can be
     // read, and any to-pay value.
     bool payable() const override;

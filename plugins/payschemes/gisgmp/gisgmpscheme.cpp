@@ -53,15 +53,14 @@ double GisgmpScheme::maxAmount() const
 Field GisgmpScheme::requiredField(const QString& name) const
 {
     Field field;
-    m_provider.fields.getFieldByName(name, field);
+    provider().fields.getFieldByName(name, field);
     field.required = true;
     return field;
 }
 
 void GisgmpScheme::showFindForm()
 {
-    amountMax = getProviderMaxAmount();
-    amountMin = getProviderMinAmount();
+    setEditorRange(getProviderMinAmount(), getProviderMaxAmount());
     setCommission();
     flowLog.info(Q_FUNC_INFO);
 
@@ -78,8 +77,8 @@ void GisgmpScheme::onFindClick()
     flowLog.info(Q_FUNC_INFO);
     // The check carries the document alone; the pay form reads the
     // catalogue's fields again.
-    const FieldList catalogue = m_provider.fields;
-    m_provider.fields = checkFormFields();
+    const FieldList catalogue = provider().fields;
+    setFields(checkFormFields());
     const double minimum = minAmount();
     const double commission = upperCalculator().commissionFor(minimum);
     // Nothing of an earlier run goes into the check.
@@ -87,7 +86,7 @@ void GisgmpScheme::onFindClick()
     m_payment.amount = convertDealerToGateAmount(minimum + commission);
     m_payment.commission = convertDealerToGateAmount(commission);
     checkOnline(checkForm(), 0, checkSeconds);
-    m_provider.fields = catalogue;
+    setFields(catalogue);
 }
 
 void GisgmpScheme::onCheckingComplete(AttributeList paymentAttributes)
@@ -121,7 +120,7 @@ void GisgmpScheme::showPayForm()
     billNumber.value = selectedBillNumber;
     payer.addField(billNumber);
 
-    payView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
+    payView = SchemeForms::createFieldList(this, needEnterCustomerPhone());
     payView->addPaymentFieldList(payer);
     if (AbstractPaymentFieldView* billView = payView->getPaymentFieldViewByName(QStringLiteral("bill_number")))
         billView->setReadOnly(true);
@@ -138,7 +137,7 @@ void GisgmpScheme::showPayForm()
     updatePayButtons();
 
     showWidget(payForm);
-    updateAmountEditor(amountMax, true, true);
+    updateAmountEditor(editorMaximum(), true, true);
 }
 
 void GisgmpScheme::updatePayButtons()
@@ -156,20 +155,10 @@ void GisgmpScheme::onPayFieldChanged(QString name, QString value)
     updatePayButtons();
 }
 
-double GisgmpScheme::editorMinimum() const
-{
-    return amountMin;
-}
-
-double GisgmpScheme::editorMaximum() const
-{
-    return amountMax;
-}
-
 void GisgmpScheme::fillPayment()
 {
     const double amount = amountEditor()->amount();
-    m_provider.fields = payView->fields();
+    setFields(payView->fields());
     m_payment.clear();
     fillPreparedPayment(m_payment, amount, amount - lowerCalculator().toPayFor(amount));
     m_payment.onlyCheck = false;

@@ -34,7 +34,7 @@ public:
     double minAmount() const override;
     double maxAmount() const override;
 
-public slots:
+protected:
     void onPayFieldChanged(QString name, QString value);
     void onInfoFieldChanged(QString name, QString value);
     void onFindClick();
@@ -49,9 +49,6 @@ private:
     void showPayForm();
     void showBillInfo(BillInfo bill);
     LabelFieldView* addLabelField(QString caption, QString text);
-    // The editor holds the bill's amount with commission, nothing else.
-    double editorMinimum() const override;
-    double editorMaximum() const override;
     // A copy of the provider's field of that name, made required.
     Field requiredField(const QString& name) const;
     // The pay form's fields, amount and commission into a new payment
@@ -71,8 +68,6 @@ private:
     QPointer<LabelFieldView> billForRow;
     QPointer<LabelFieldView> treasureBranchRow;
     QPointer<LabelFieldView> billExpiredRow;
-    double amountMax = 0.0;
-    double amountMin = 0.0;
     // Why the bill shown cannot be paid; empty when it can.
     QString m_billRefusal;
     // "Pay" was pressed in this run: it never stores twice.

@@ -94,8 +94,7 @@ void GisgmpScheme::showBillInfo(BillInfo bill)
     flowLog.info(Q_FUNC_INFO);
     // Every bill starts from empty rows and no amount: nothing of the bill
     // shown before may stay, least of all its amount.
-    amountMax = 0;
-    amountMin = 0;
+    setEditorRange(0, 0);
     m_billRefusal = tr("The bill has no amount and cannot be paid");
     for (LabelFieldView* row : {billDateRow, chargeAmountRow, billExpiredRow, billForRow, treasureBranchRow}) {
         if (row)
@@ -115,9 +114,11 @@ void GisgmpScheme::showBillInfo(BillInfo bill)
                     chargeAmountRow->setText(attribute.value);
                 continue;
             }
-            // The bill is paid as it stands: with commission on top, never
-            // raised to the provider's limits, never commission alone.
-            amountMax = amountMin = charge + upperCalculator().commissionFor(charge);
+            // The bill is paid as it stands: the editor holds its amount with
+            // commission on top, never raised to the provider's limits, never
+            // commission alone.
+            const double amount = charge + upperCalculator().commissionFor(charge);
+            setEditorRange(amount, amount);
             m_billRefusal = Utillity::toCents(charge) > 0 ? QString() : tr("Nothing is due on this bill");
             if (chargeAmountRow)
                 chargeAmountRow->setText(Utillity::currencyToString(userCurrencyId(), charge, false, false));

@@ -59,7 +59,7 @@ bool GrantMoneyTransfer::start()
     flowLog.info(Q_FUNC_INFO);
     beginRun();
     m_payment.clear();
-    m_outputData = QVariant();
+    setOutputData(QVariant());
     transfers.clear();
     currentCommand = Command();
     checkErrorCount = 0;
@@ -77,13 +77,13 @@ bool GrantMoneyTransfer::stop()
 void GrantMoneyTransfer::startSubProcess()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (!m_subProcess)
+    if (!subProcess())
         return;
     // The transfer names its recipient: the identification may not change the names.
-    QVariantMap input = m_outputData.toMap();
+    QVariantMap input = getOutputData().toMap();
     input.insert(QStringLiteral("readOnlyFields"), QStringList{QStringLiteral("fname"), QStringLiteral("lname")});
-    m_subProcess->setInputData(input);
-    m_subProcess->start();
+    subProcess()->setInputData(input);
+    subProcess()->start();
 }
 
 void GrantMoneyTransfer::finishSubProcess(bool isSuccess)
@@ -93,8 +93,8 @@ void GrantMoneyTransfer::finishSubProcess(bool isSuccess)
         onClose();
         return;
     }
-    m_outputData = m_subProcess->getOutputData();
-    if (!isRecipient(m_outputData)) {
+    setOutputData(subProcess()->getOutputData());
+    if (!isRecipient(getOutputData())) {
         showFatalError(tr("The identified client is not the recipient of the transfer"));
         return;
     }
@@ -146,7 +146,7 @@ void GrantMoneyTransfer::showTransferInput()
 void GrantMoneyTransfer::onFieldChanged(QString name, QString value)
 {
     flowLog.info(Q_FUNC_INFO);
-    setValueForName(name, value, m_outputData);
+    setOutputValue(name, value);
     if (transferInputForm && transferFieldsView)
         transferInputForm->setButtonEnable(transferFieldsView->isValid());
 }
@@ -157,7 +157,7 @@ void GrantMoneyTransfer::onTranserInputComplete()
     // A busy or invalid form does not search again (a second click, Enter).
     if (!transferInputForm || !transferInputForm->isButtonEnable())
         return;
-    const QString number = getValueForName(QStringLiteral("number"), m_outputData);
+    const QString number = getValueForName(QStringLiteral("number"), getOutputData());
     if (number.isEmpty())
         return;
     transferInputForm->setWaitState(true, replyWaitSeconds);
@@ -235,14 +235,14 @@ void GrantMoneyTransfer::onFindReply(Response* response)
     }
     for (MoneyTransferInfo& transfer : transfers) {
         for (MoneyTransferAttribute& attribute : transfer.recipient.attributes)
-            attribute.value = db->getFieldVariantValue(m_provider.providerId, attribute.value);
+            attribute.value = db->getFieldVariantValue(provider().providerId, attribute.value);
     }
 
     if (!cashBoxCoversTransfer()) {
         showFatalError(tr("Insufficient funds to grant a transfer"));
         return;
     }
-    if (!isRecipient(m_outputData)) {
+    if (!isRecipient(getOutputData())) {
         showFatalError(tr("Recipient information not correct"));
         return;
     }
@@ -319,7 +319,7 @@ void GrantMoneyTransfer::onCodeChanged(QString name, QString value)
         return;
     const bool valid = codeFieldsView->isValid();
     if (valid)
-        setValueForName(name, value, m_outputData);
+        setOutputValue(name, value);
     codeForm->setButtonEnable(valid);
 }
 
@@ -333,8 +333,8 @@ void GrantMoneyTransfer::onEnterCodeComplete()
 
     m_payment.serviceFields = transferServiceFields(transfer);
     m_payment.amount = 0;
-    m_provider.setFieldValue(QStringLiteral("number"), transfer.id);
-    m_provider.setFieldValue(QStringLiteral("code"), getValueForName(QStringLiteral("code"), m_outputData));
+    setFieldValue(QStringLiteral("number"), transfer.id);
+    setFieldValue(QStringLiteral("code"), getValueForName(QStringLiteral("code"), getOutputData()));
 
     checkOnline(codeForm, checkWaitSeconds, checkSeconds);
 }
@@ -406,7 +406,7 @@ bool GrantMoneyTransfer::handOutCash(const Payment& payment)
     flowLog.info(Q_FUNC_INFO, QString::number(payment.ptId));
     beginRun();
     m_payment.clear();
-    m_outputData = QVariant();
+    setOutputData(QVariant());
     currentCommand = Command();
     transfers.clear();
     checkErrorCount = 0;
@@ -471,9 +471,9 @@ QString GrantMoneyTransfer::getValueForName(const QString& name, const QVariant&
     return data.toMap().value(name).toString();
 }
 
-void GrantMoneyTransfer::setValueForName(const QString& name, const QString& value, QVariant& data)
+void GrantMoneyTransfer::setOutputValue(const QString& name, const QString& value)
 {
-    QVariantMap map = data.toMap();
+    QVariantMap map = getOutputData().toMap();
     map.insert(name, value);
-    data = map;
+    setOutputData(map);
 }

@@ -60,7 +60,7 @@ public:
     // empty when it cannot be read.
     QString loadReceiptTempate() override;
 
-public slots:
+protected:
     void onFieldChanged(QString name, QString value);
     // Never logs the value: it is the one-time code.
     void onCodeChanged(QString name, QString value);
@@ -74,11 +74,13 @@ public slots:
     // The gateway has paid: the cash leaves the box, the order is printed.
     void onPayingComplete(AttributeList paymentAttributes) override;
     void onPayingTimeout() override;
-    // A gateway reply; only the one to this process's queued command is
-    // handled (and its Response deleted), once.
-    void checkCommandResponse(QString commandId, Response* response);
     // A new code form; after the fifth rejected check the process closes.
     void showEnterCode();
+
+private slots:
+    // A gateway reply, connected by signature; only the one to this
+    // process's queued command is handled (and its Response deleted), once.
+    void checkCommandResponse(QString commandId, Response* response);
 
 private:
     void showTransferInput();
@@ -106,7 +108,8 @@ private:
     static MoneyTransferInfo storedTransfer(const FindedPayment& payment);
 
     static QString getValueForName(const QString& name, const QVariant& data);
-    static void setValueForName(const QString& name, const QString& value, QVariant& data);
+    // The working data is the output: the client identified and the code.
+    void setOutputValue(const QString& name, const QString& value);
 
     // The forms belong to the view manager once shown: these only follow them.
     QPointer<DialogWidget> transferInputForm;

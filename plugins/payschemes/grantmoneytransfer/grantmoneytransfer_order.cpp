@@ -63,7 +63,7 @@ bool GrantMoneyTransfer::createPaymentReceipt(bool fiscal)
         return false;
 
     PrintablePaymentReceipt receipt;
-    receipt.providerName = m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name;
+    receipt.providerName = provider().name.isEmpty() ? provider().providerId : provider().name;
     receipt.text = text;
     receipt.isFiscal = false;
     receipt.toDevice = false;

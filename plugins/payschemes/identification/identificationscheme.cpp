@@ -41,14 +41,14 @@ bool IdentificationScheme::start()
 {
     flowLog.info(Q_FUNC_INFO);
     // A run its parent left without ending it leaves nothing behind.
-    const QVariant input = m_inputData;
+    const QVariant input = inputData();
     stop();
-    m_inputData = input;
+    setInputData(input);
     createdFiles.clear();
     lastCommand = Command();
-    m_outputData = QVariant();
+    setOutputData(QVariant());
     personId = QStringLiteral("");
-    m_active = true;
+    setActive(true);
     if (fieldDescriptions.isEmpty()) {
         flowLog.info(Q_FUNC_INFO, QStringLiteral("Start loading fields"));
         fields = FieldList();
@@ -63,7 +63,7 @@ bool IdentificationScheme::start()
 bool IdentificationScheme::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    m_inputData = QVariant();
+    setInputData(QVariant());
     if (const QSharedPointer<AbstractHandler> handler = Registry::handler())
         handler->disconnect(this);
     DeviceCore::DevicesManager::instance()->disconnect(this);
@@ -72,14 +72,14 @@ bool IdentificationScheme::stop()
         initForm->setWaitState(false, 0);
     // A run that ends without the gateway's answer keeps none of its images.
     removeAllProcessFiles();
-    m_active = false;
+    setActive(false);
     return true;
 }
 
 void IdentificationScheme::resetFields()
 {
     fields = fieldDescriptions;
-    const QVariantMap input = m_inputData.toMap();
+    const QVariantMap input = inputData().toMap();
     for (auto it = input.cbegin(); it != input.cend(); ++it) {
         if (it.key() != readOnlyFieldsKey)
             fields.setFieldValue(it.key(), it.value().toString());
@@ -88,7 +88,7 @@ void IdentificationScheme::resetFields()
 
 QStringList IdentificationScheme::readOnlyFields() const
 {
-    return m_inputData.toMap().value(readOnlyFieldsKey).toStringList();
+    return inputData().toMap().value(readOnlyFieldsKey).toStringList();
 }
 
 bool IdentificationScheme::isRequired(const QString& fieldName) const
@@ -263,7 +263,7 @@ void IdentificationScheme::onResultComplete()
             output.insert(field.name, field.value);
     }
     output.insert(QStringLiteral("PersonId"), personId);
-    m_outputData = output;
+    setOutputData(output);
     stop();
     emit processFinished(true);
 }

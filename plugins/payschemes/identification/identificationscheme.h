@@ -42,7 +42,7 @@ public:
     bool start() override;
     bool stop() override;
 
-public slots:
+protected:
     // Sends the identification command with the current fields.
     void requestServer();
     void showInitForm();

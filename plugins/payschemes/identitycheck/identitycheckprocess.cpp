@@ -21,17 +21,17 @@ IdentityCheckProcess::~IdentityCheckProcess() = default;
 bool IdentityCheckProcess::start()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (m_subProcess)
-        m_subProcess->stop();
-    m_outputData = QVariant();
-    m_active = true;
+    if (subProcess())
+        subProcess()->stop();
+    setOutputData(QVariant());
+    setActive(true);
     m_identificationStarted = false;
     addProcess(identificationProcess);
     if (!m_identificationStarted) {
         flowLog.error(Q_FUNC_INFO, QStringLiteral("The identification process could not be started"));
         // The caller hears of the end only after its start() has returned.
         QTimer::singleShot(0, this, [this] {
-            if (m_active && !m_identificationStarted)
+            if (isActive() && !m_identificationStarted)
                 finish(false);
         });
     }
@@ -41,28 +41,28 @@ bool IdentityCheckProcess::start()
 bool IdentityCheckProcess::stop()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (m_subProcess && m_active)
-        m_subProcess->stop();
-    m_active = false;
+    if (subProcess() && isActive())
+        subProcess()->stop();
+    setActive(false);
     return true;
 }
 
 void IdentityCheckProcess::startSubProcess()
 {
-    if (!m_subProcess)
+    if (!subProcess())
         return;
-    m_subProcess->setInputData(m_inputData);
-    m_identificationStarted = m_subProcess->start();
+    subProcess()->setInputData(inputData());
+    m_identificationStarted = subProcess()->start();
 }
 
 void IdentityCheckProcess::finishSubProcess(bool isSuccess)
 {
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
-    QVariantMap output = m_inputData.toMap();
-    const QVariantMap identified = m_subProcess ? m_subProcess->getOutputData().toMap() : QVariantMap();
+    QVariantMap output = inputData().toMap();
+    const QVariantMap identified = subProcess() ? subProcess()->getOutputData().toMap() : QVariantMap();
     for (auto it = identified.cbegin(); it != identified.cend(); ++it)
         output.insert(it.key(), it.value());
-    m_outputData = output;
+    setOutputData(output);
     finish(isSuccess && !identified.value(QStringLiteral("PersonId")).toString().isEmpty());
 }
 
@@ -70,8 +70,8 @@ void IdentityCheckProcess::finish(bool identified)
 {
     if (!identified)
         flowLog.info(Q_FUNC_INFO, QStringLiteral("The client is not identified"));
-    if (m_outputData.isNull())
-        m_outputData = m_inputData.toMap();
-    m_active = false;
+    if (getOutputData().isNull())
+        setOutputData(inputData().toMap());
+    setActive(false);
     emit processFinished(identified);
 }

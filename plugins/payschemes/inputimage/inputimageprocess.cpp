@@ -27,12 +27,12 @@ bool InputImageProcess::start()
     flowLog.info(Q_FUNC_INFO);
     stop();
     createdFiles.clear();
-    m_outputData = QVariant();
-    const QVariantMap input = m_inputData.toMap();
+    setOutputData(QVariant());
+    const QVariantMap input = inputData().toMap();
     const QString caption = input.value(QStringLiteral("imageCaption")).toString();
     cameraFound = CameraForm::haveCamera();
     scannerFound = DevicesManager::instance()->haveScanner();
-    m_active = true;
+    setActive(true);
     showEditImageForm(caption);
     return true;
 }
@@ -45,7 +45,7 @@ bool InputImageProcess::stop()
         cameraForm->stopCamera();
     // An image that was not saved keeps none of its pages.
     removeAllProcessFiles();
-    m_active = false;
+    setActive(false);
     return true;
 }
 
@@ -253,12 +253,12 @@ void InputImageProcess::onConfirmImageFormSave()
     popWidget(editImageForm);
     removeAllProcessFiles();
     popWidget(confirmImageForm);
-    QVariantMap output = m_inputData.toMap();
+    QVariantMap output = inputData().toMap();
     output.insert(QStringLiteral("imageFile"), result);
-    m_outputData = output;
+    setOutputData(output);
     // The image is the caller's now: no longer one of an unfinished run.
     createdFiles.clear();
-    m_active = false;
+    setActive(false);
     emit processFinished(true);
 }
 
@@ -267,7 +267,7 @@ void InputImageProcess::onEditImageFormClose()
     flowLog.info(Q_FUNC_INFO);
     stop();
     popWidget(editImageForm);
-    m_outputData = m_inputData;
+    setOutputData(inputData());
     emit processFinished(false);
 }
 

@@ -39,7 +39,7 @@ public:
     QString pluginName() const override;
     int typeCode() const override;
 
-public slots:
+protected:
     void onEditImageFormClose();
     void onEditImageFormBack();
     void onEditImageFormUseCamera();

@@ -58,11 +58,11 @@ void ItourScheme::showFindForm()
     maxPayAmount = getProviderMaxAmount();
     flowLog.info(Q_FUNC_INFO);
     setCommission();
-    const Commission& commission = m_provider.commission;
+    const Commission& commission = provider().commission;
     m_splitCalculator.setCommission(commission.percent, commission.min, commission.fix);
     m_splitCalculator.setLimits(getProviderMinAmount(), getProviderMaxAmount());
 
-    PaymentWidget* form = createCheckForm(m_provider.fields, tr("Find"), true, [this] { onFindClick(); });
+    PaymentWidget* form = createCheckForm(provider().fields, tr("Find"), true, [this] { onFindClick(); });
     form->setHelpId(findFormHelpId);
     showWidget(form);
 }
@@ -70,7 +70,7 @@ void ItourScheme::showFindForm()
 void ItourScheme::onFindClick()
 {
     flowLog.info(Q_FUNC_INFO);
-    m_provider.fields = checkFormFields();
+    setFields(checkFormFields());
     // Nothing of an earlier run goes into the check.
     m_payment.clear();
     m_payment.amount = convertDealerToGateAmount(minAmount());
@@ -134,7 +134,7 @@ void ItourScheme::showPayForm(const AttributeList& attributes)
     flowLog.info(Q_FUNC_INFO);
     CommissionCalculatorView* editor = createAmountEditor();
 
-    payFieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
+    payFieldListView = SchemeForms::createFieldList(this, needEnterCustomerPhone());
 
     const double charge = findAttributeValue(QStringLiteral("rur_charge"), attributes).toDouble();
     addLabelField(tr("First name"), findAttributeValue(QStringLiteral("dogovor_name"), attributes));
@@ -182,7 +182,7 @@ void ItourScheme::onPayClick()
     // refused before anything is stored.
     if (pieces.isEmpty()) {
         flowLog.error(Q_FUNC_INFO, QStringLiteral("Provider %1 has limits %2..%3 that do not split %4")
-                                       .arg(m_provider.providerId)
+                                       .arg(provider().providerId)
                                        .arg(getProviderMinAmount())
                                        .arg(getProviderMaxAmount())
                                        .arg(total));

@@ -37,7 +37,7 @@ public:
     // contract is found, then the amount whose pieces pay its sum due.
     double maxAmount() const override;
 
-public slots:
+protected:
     void onFindClick();
     void onPayClick();
     void onPrintPrecheck();

@@ -43,7 +43,7 @@ QString PinScheme::getReceiptText()
 {
     const QString templateText = loadReceiptTempate();
     if (templateText.isEmpty()) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Check template for provider '%1' is empty").arg(m_provider.providerId));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Check template for provider '%1' is empty").arg(provider().providerId));
         return QString();
     }
 
@@ -68,8 +68,8 @@ QString PinScheme::getReceiptText()
     }
 
     QList<QPair<QString, QString>> values{
-        {QStringLiteral("%%providerLogo%%"), Utillity::getProviderIcon(m_provider.providerId)},
-        {QStringLiteral("%%providerName%%"), m_provider.name.isEmpty() ? m_provider.providerId : m_provider.name},
+        {QStringLiteral("%%providerLogo%%"), Utillity::getProviderIcon(provider().providerId)},
+        {QStringLiteral("%%providerName%%"), provider().name.isEmpty() ? provider().providerId : provider().name},
         {QStringLiteral("%%fieldList%%"), fields},
         {QStringLiteral("%%amount%%"), receiptAmountText(amount)},
         {QStringLiteral("%%commission%%"), receiptAmountText(commission)},

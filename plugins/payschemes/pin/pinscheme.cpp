@@ -38,7 +38,7 @@ bool PinScheme::start()
     m_payment.clear();
     showGetVouchersForm();
 
-    vouchersCommand = Utillity::comGetVouchers(objectName(), m_provider.providerId);
+    vouchersCommand = Utillity::comGetVouchers(objectName(), provider().providerId);
     flowLog.info(Q_FUNC_INFO, QStringLiteral("get vouchers"));
     const QSharedPointer<AbstractHandler> handler = Registry::handler();
     if (!handler) {
@@ -85,7 +85,7 @@ void PinScheme::onPayClick()
 {
     flowLog.info(Q_FUNC_INFO);
     // One press, one payment: the button stays locked until the outcome.
-    if (!m_active || !paymentForm || !paymentForm->isButtonEnable())
+    if (!isActive() || !paymentForm || !paymentForm->isButtonEnable())
         return;
     paymentForm->setButtonEnable(false);
     if (!checkEnoughMoney(voucherPrice)) {
@@ -95,10 +95,12 @@ void PinScheme::onPayClick()
 
     // The provider's own "nomination" field receives the chosen face value.
     const FieldList entered = fieldListView->fields();
-    for (Field& field : m_provider.fields) {
+    FieldList fields = provider().fields;
+    for (Field& field : fields) {
         if (entered.haveField(field.name))
             field.value = entered.fieldValue(field.name);
     }
+    setFields(fields);
 
     m_payment.clear();
     fillPreparedPayment(m_payment, voucherPrice, voucherPrice - lowerCalculator().toPayFor(voucherPrice));
@@ -211,7 +213,7 @@ void PinScheme::showPayForm(const AttributeList& vouchers)
     setCommission();
     CommissionCalculatorView* editor = createAmountEditor();
 
-    fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone, m_customerPhoneOrEmail);
+    fieldListView = SchemeForms::createFieldList(this, needEnterCustomerPhone(), customerPhoneOrEmail());
 
     // The list's value is the chosen entry's value: each voucher is offered
     // by its face value, which is what the price and the payment take.
@@ -227,7 +229,7 @@ void PinScheme::showPayForm(const AttributeList& vouchers)
     setVoucherPrice(nomination.value);
 
     // The scheme's own list takes the place of a provider field of that name.
-    for (const Field& field : qAsConst(m_provider.fields)) {
+    for (const Field& field : qAsConst(provider().fields)) {
         if (field.name != nominationField)
             fieldListView->addPaymentField(field);
     }

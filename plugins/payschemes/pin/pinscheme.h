@@ -50,15 +50,18 @@ public:
     // Empty for anything but an object with members.
     static AttributeList parseJSON(const QString& text);
 
-public slots:
+protected:
     void onPayClick();
     void onPayingComplete(AttributeList paymentAttributes) override;
     void onPayingTimeout() override;
     void onGetVouchersTimeout();
-    // The handler's getResponse: only the answer to this scheme's own
-    // vouchers command is taken, once, and its Response deleted.
-    void checkCommandResponse(QString commandId, Response* response);
     void onPayFieldChanged(QString name, QString value);
+
+private slots:
+    // Connected by signature to the handler's getResponse: only the answer
+    // to this scheme's own vouchers command is taken, once, and its Response
+    // deleted.
+    void checkCommandResponse(QString commandId, Response* response);
 
 private:
     void showGetVouchersForm();

@@ -107,7 +107,7 @@ QString RefundScheme::loadReceiptTempate()
 void RefundScheme::onRefundAccept()
 {
     // One press, one cash-out: the form is busy from the press on.
-    if (!m_active || isFinishing())
+    if (!isActive() || isFinishing())
         return;
     if (currentForm)
         currentForm->setWaitState(true, 0);
@@ -148,7 +148,7 @@ void RefundScheme::onRefundAccept()
 
 void RefundScheme::onRefundPrint()
 {
-    if (!m_active || isFinishing())
+    if (!isActive() || isFinishing())
         return;
     templateDir = refundFolder();
     const QFileInfoList files =
@@ -210,7 +210,7 @@ void RefundScheme::createQuestion(const QString& title, const QString& text, voi
 bool RefundScheme::readOwnPayment(const Payment& payment, FindedPayment& stored)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (!db || m_userId <= 0 || payment.userId != m_userId)
+    if (!db || userId() <= 0 || payment.userId != userId())
         return false;
     stored = db->findPaymentById(payment.ptId, payment.userId);
     return stored.ptId > 0 && stored.userId == payment.userId;

@@ -43,7 +43,7 @@ public:
     // when it cannot be read.
     QString loadReceiptTempate() override;
 
-public slots:
+protected:
     void onRefundAccept();
     void onRefundPrint();
 

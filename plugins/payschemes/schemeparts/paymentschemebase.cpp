@@ -32,8 +32,8 @@ bool PaymentSchemeBase::stop()
     cancelDelayedFinish();
     ++m_run;
     emit abortChecking();
-    m_customerPhoneOrEmail.clear();
-    m_active = false;
+    setCustomerPhoneOrEmail(QString());
+    setActive(false);
     return true;
 }
 
@@ -77,7 +77,7 @@ void PaymentSchemeBase::onPayingError(QString errorMessage)
 void PaymentSchemeBase::onClose()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (!m_active || m_finishing)
+    if (!isActive() || m_finishing)
         return;
     stop();
     emit processFinished(false);
@@ -89,7 +89,8 @@ void PaymentSchemeBase::beginRun()
     cancelDelayedFinish();
     ++m_run;
     m_finishing = false;
-    m_active = true;
+    m_editorRangeSet = false;
+    setActive(true);
 }
 
 bool PaymentSchemeBase::isFinishing() const
@@ -99,7 +100,7 @@ bool PaymentSchemeBase::isFinishing() const
 
 void PaymentSchemeBase::setCommission(double extraFixed)
 {
-    const Commission& commission = m_provider.commission;
+    const Commission& commission = provider().commission;
     m_lowerCalculator.setCommission(commission.percent, commission.min, commission.fix + extraFixed);
     m_upperCalculator.setCommission(commission.percent, commission.min, commission.fix + extraFixed);
 }
@@ -199,14 +200,21 @@ void PaymentSchemeBase::updateAmountEditor(double amount, bool writeAmount, bool
                          writeAmount, writeToPay);
 }
 
+void PaymentSchemeBase::setEditorRange(double minimum, double maximum)
+{
+    m_editorRangeSet = true;
+    m_editorMinimum = minimum;
+    m_editorMaximum = maximum;
+}
+
 double PaymentSchemeBase::editorMinimum() const
 {
-    return minAmount();
+    return m_editorRangeSet ? m_editorMinimum : minAmount();
 }
 
 double PaymentSchemeBase::editorMaximum() const
 {
-    return maxAmount();
+    return m_editorRangeSet ? m_editorMaximum : maxAmount();
 }
 
 const AbstractCommissionCalculator& PaymentSchemeBase::toPayCalculator() const

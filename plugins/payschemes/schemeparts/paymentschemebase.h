@@ -47,24 +47,23 @@ public:
     bool repeatPayment(const Payment& payment) override;
     bool duplicatePayment(const Payment& payment) override;
 
+protected:
+    // The operator ends the run without success: stop() and
+    // processFinished(false). Nothing after the run ended or once it is
+    // finishing with success.
+    void onClose();
+
     // A check that failed or got no answer in time, and a payment that
     // failed, show the fatal error.
     void onCheckingError(QString errorMessage) override;
     void onCheckingTimeout() override;
     void onPayingError(QString errorMessage) override;
 
-public slots:
-    // The operator ends the run without success: stop() and
-    // processFinished(false). Nothing after the run ended or once it is
-    // finishing with success.
-    void onClose();
-
-protected:
     // A value another process handed over, as the text of a field: a date
     // reads as the operator types one ("dd.MM.yyyy"), anything else as its text.
     static QString fieldText(const QVariant& value);
 
-    // A new run, active and not finishing.
+    // A new run, active, not finishing, its editor's range the scheme's own.
     void beginRun();
     // The run ends with success (finish(), finishAfterReceipt()): nothing
     // else ends it now. Only the next run clears it.
@@ -103,14 +102,15 @@ protected:
     // Puts amount, clamped to the editor's range, and its to-pay value by
     // toPayCalculator() into the editor; only the sides asked for.
     void updateAmountEditor(double amount, bool writeAmount, bool writeToPay);
-    // The editor's range: minAmount()..maxAmount() by default.
-    virtual double editorMinimum() const;
-    virtual double editorMaximum() const;
+    // The editor's range: minAmount()..maxAmount() unless setEditorRange()
+    // narrowed it for this run.
+    void setEditorRange(double minimum, double maximum);
+    double editorMinimum() const;
+    double editorMaximum() const;
     // The calculator of the editor's to-pay value: the lower one.
     virtual const AbstractCommissionCalculator& toPayCalculator() const;
-    // The operator's edits: the other side follows, then
+    // The operator's edit of the to-pay value: the amount follows, then
     // amountEditorChanged().
-    virtual void amountEdited(double amount);
     virtual void toPayEdited(double toPay);
     // After every edit, for the buttons that follow the amounts. Does
     // nothing by default.
@@ -145,6 +145,9 @@ protected:
 private:
     // A check form's wait ran out: the check, if still unanswered, timed out.
     void onCheckWaitOver();
+    // The operator's edit of the amount: the to-pay value follows, then
+    // amountEditorChanged().
+    void amountEdited(double amount);
 
     LowerCommissionCalculator m_lowerCalculator;
     UpperCommissionCalculator m_upperCalculator;
@@ -152,6 +155,10 @@ private:
     QPointer<PaymentWidget> m_checkForm;
     QPointer<PaymentFieldListView> m_checkFields;
     QPointer<CommissionCalculatorView> m_amountEditor;
+    // The range setEditorRange() gave this run, if any.
+    bool m_editorRangeSet = false;
+    double m_editorMinimum = 0;
+    double m_editorMaximum = 0;
     // The run ends with success: nothing may end it otherwise now.
     bool m_finishing = false;
     // Counts runs begun and stopped, so that a form of a run already over

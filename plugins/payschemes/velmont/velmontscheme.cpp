@@ -16,7 +16,7 @@ int VelmontScheme::typeCode() const
 
 QString VelmontScheme::commissionText() const
 {
-    return SchemeForms::providerHint(m_provider, m_userCurrencyId);
+    return SchemeForms::providerHint(provider(), userCurrencyId());
 }
 
 bool VelmontScheme::fillsAgreementDate() const

@@ -65,7 +65,7 @@ bool CheckVelmont::start()
 QVariantMap CheckVelmont::fieldValues() const
 {
     QVariantMap values;
-    for (const Field& field : m_provider.fields)
+    for (const Field& field : provider().fields)
         values.insert(field.name, field.value);
     return values;
 }
@@ -73,19 +73,19 @@ QVariantMap CheckVelmont::fieldValues() const
 void CheckVelmont::startSubProcess()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (!m_subProcess)
+    if (!subProcess())
         return;
     m_subProcessStarted = true;
-    m_subProcess->setInputData(fieldValues());
-    if (auto* payment = qobject_cast<AbstractPaymentProcess*>(m_subProcess.data())) {
-        payment->setUserCurrencyId(m_userCurrencyId);
+    subProcess()->setInputData(fieldValues());
+    if (auto* payment = qobject_cast<AbstractPaymentProcess*>(subProcess())) {
+        payment->setUserCurrencyId(userCurrencyId());
         payment->setProvider(affiliatedProvider);
-        payment->setCustomerPhoneOrEmail(m_customerPhoneOrEmail);
+        payment->setCustomerPhoneOrEmail(customerPhoneOrEmail());
         // Relayed once, however often the scheme serves this process.
         connect(payment, &AbstractPaymentProcess::printReceipt, this, &AbstractPaymentProcess::printReceipt,
                 Qt::UniqueConnection);
     }
-    m_subProcess->start();
+    subProcess()->start();
 }
 
 void CheckVelmont::finishSubProcess(bool isSuccess)
@@ -98,10 +98,10 @@ void CheckVelmont::finishSubProcess(bool isSuccess)
         return;
     }
     identificationStage = false;
-    const QVariantMap answers = m_subProcess ? m_subProcess->getOutputData().toMap() : QVariantMap();
-    for (const Field& field : qAsConst(m_provider.fields)) {
+    const QVariantMap answers = subProcess() ? subProcess()->getOutputData().toMap() : QVariantMap();
+    for (const Field& field : qAsConst(provider().fields)) {
         if (answers.contains(field.name))
-            m_provider.fields.setFieldValue(field.name, fieldText(answers.value(field.name)));
+            setFieldValue(field.name, fieldText(answers.value(field.name)));
     }
     showAccountForm();
 }
@@ -119,8 +119,8 @@ double CheckVelmont::maxAmount() const
 void CheckVelmont::showAccountForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    fieldListView = SchemeForms::createFieldList(this, m_needEnterCustomerPhone);
-    fieldListView->addPaymentFieldList(m_provider.fields);
+    fieldListView = SchemeForms::createFieldList(this, needEnterCustomerPhone());
+    fieldListView->addPaymentFieldList(provider().fields);
     connect(fieldListView, &PaymentFieldListView::paymentFieldChanged, this, &CheckVelmont::onAccountChanged);
 
     accountForm = SchemeForms::createPaymentForm(*this, tr("Proceed"), true);
@@ -139,7 +139,7 @@ bool CheckVelmont::checkFields()
 
 void CheckVelmont::onAccountChanged(QString name, QString value)
 {
-    m_provider.fields.setFieldValue(name, value);
+    setFieldValue(name, value);
     if (accountForm)
         accountForm->setButtonEnable(checkFields());
 }
@@ -162,7 +162,7 @@ void CheckVelmont::onCheckingComplete(AttributeList paymentAttributes)
         if (attribute.name.compare(affiliationAttribute, Qt::CaseInsensitive) != 0)
             continue;
         const QSharedPointer<AbstractDb> db = Registry::database();
-        affiliatedProvider = db ? db->getProvider(attribute.value, m_userId) : Provider();
+        affiliatedProvider = db ? db->getProvider(attribute.value, userId()) : Provider();
         if (startPayment())
             return;
         break;

@@ -43,7 +43,7 @@ public:
     QString pluginName() const override;
     int typeCode() const override;
 
-public slots:
+protected:
     void showAccountForm();
     void onAccountChanged(QString name, QString value);
     void onAccountComplete();

@@ -6,29 +6,29 @@ namespace SchemeTest {
 
 bool FakeIdentificationCheck::start()
 {
-    if (m_active)
+    if (isActive())
         return false;
-    m_active = true;
-    inputs << m_inputData.toMap();
+    setActive(true);
+    inputs << inputData().toMap();
     QTimer::singleShot(0, this, &FakeIdentificationCheck::finish);
     return true;
 }
 
 bool FakeIdentificationCheck::stop()
 {
-    m_active = false;
+    setActive(false);
     return true;
 }
 
 void FakeIdentificationCheck::finish()
 {
-    QVariantMap output = m_inputData.toMap();
+    QVariantMap output = inputData().toMap();
     if (succeed) {
         for (auto it = client.cbegin(); it != client.cend(); ++it)
             output.insert(it.key(), it.value());
     }
-    m_outputData = output;
-    m_active = false;
+    setOutputData(output);
+    setActive(false);
     emit processFinished(succeed);
 }
 

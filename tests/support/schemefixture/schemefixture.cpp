@@ -175,23 +175,23 @@ void ProcessHost::onCreateSubProcess(QString name)
 
 bool FakeImageInput::start()
 {
-    if (m_active)
+    if (isActive())
         return false;
-    m_active = true;
-    inputs << m_inputData.toMap();
+    setActive(true);
+    inputs << inputData().toMap();
     QTimer::singleShot(0, this, &FakeImageInput::finish);
     return true;
 }
 
 bool FakeImageInput::stop()
 {
-    m_active = false;
+    setActive(false);
     return true;
 }
 
 void FakeImageInput::finish()
 {
-    QVariantMap output = m_inputData.toMap();
+    QVariantMap output = inputData().toMap();
     if (succeed) {
         const QString path = QDir(folder).filePath(QStringLiteral("scan_%1.png").arg(++m_made));
         QDir().mkpath(folder);
@@ -199,8 +199,8 @@ void FakeImageInput::finish()
             qWarning("cannot write %s", qPrintable(path));
         output.insert(QStringLiteral("imageFile"), path);
     }
-    m_outputData = output;
-    m_active = false;
+    setOutputData(output);
+    setActive(false);
     emit processFinished(succeed);
 }
 
