@@ -509,7 +509,7 @@ QString AbstractPaymentProcess::fieldLines() const
 
 QString AbstractPaymentProcess::receiptValue(const QString& value) const
 {
-    return value;
+    return Utillity::hidesCardNumbers(m_provider.paySchemas) ? Utillity::maskedIfCardNumber(value) : value;
 }
 
 QString AbstractPaymentProcess::receiptAmountText(double amount)

@@ -115,9 +115,6 @@ protected:
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
     // The payment's fields as receipt lines, "caption: value" each.
     QString fieldLines() const;
-    // A field's or attribute's value as the receipt prints it: as it is,
-    // unless a scheme hides what the paper must not show.
-    virtual QString receiptValue(const QString& value) const;
     // The receipt template at path, read as UTF-8; empty, and the reason
     // logged under the caller's signature, when there is no such file (or no
     // path) or it cannot be read.
@@ -166,6 +163,9 @@ private slots:
     void reportStoreFailure();
 
 private:
+    // A field's or attribute's value as the receipt prints it: a card number
+    // masked where the provider's details hide them (a card transfer).
+    QString receiptValue(const QString& value) const;
     void startFollowing(int seconds, const QList<PaymentStateCode::CodeId>& completeStates,
                         const QList<PaymentStateCode::CodeId>& errorStates, bool endWhenGatewayUnreachable);
 

@@ -1,6 +1,5 @@
 #include "banktransferscheme.h"
 
-#include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <operationflow/flowlog.h>
@@ -146,11 +145,6 @@ void BankTransferScheme::lockAuthFields()
         if (lockFieldByName(name))
             m_lockedFields << name;
     }
-}
-
-QString BankTransferScheme::receiptValue(const QString& value) const
-{
-    return Utillity::hidesCardNumbers(provider().paySchemas) ? Utillity::maskedIfCardNumber(value) : value;
 }
 
 void BankTransferScheme::paymentWidgetCreated()

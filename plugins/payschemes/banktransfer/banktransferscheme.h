@@ -41,8 +41,6 @@ protected:
     void lockAuthFields();
     // A rebuilt form (after a check) keeps the identity locked.
     void paymentWidgetCreated() override;
-    // A card transfer's receipt shows card numbers masked, as its details do.
-    QString receiptValue(const QString& value) const override;
 
 private:
     // The client's data into the provider's fields, then the payment form.
