@@ -72,10 +72,6 @@ signals:
     void pushProcessWidget(QWidget* processWidget);
     void popProcessWidget(QWidget* processWidget);
 
-protected slots:
-    void onSubProcessFinished(bool isSuccess);
-    void onDelayedFinishProcess();
-
 protected:
     // Drops every finish delayedFinish() has scheduled and not yet done: the
     // run they belong to is over. Called where a run stops or starts.
@@ -93,6 +89,8 @@ protected:
     OperationFlow* subProcess() const;
 
 private:
+    void onSubProcessFinished(bool isSuccess);
+    void onDelayedFinishProcess();
     void stopSubProcess();
 
     // Operator on whose behalf the process runs; set by the process manager.

@@ -31,7 +31,10 @@ class PaymentWidget;
 // - the error, wait and pending forms, the store of a payment and the end
 //   with its receipt.
 // Repeating or duplicating a stored payment is refused unless a scheme
-// overrides it. One object serves every run of its plug-in.
+// overrides it. A scheme changes the provider only by the values entered in
+// its fields, builds m_payment, and keeps its handlers to itself: they answer
+// its forms and the payment it follows. One object serves every run of its
+// plug-in.
 class PaymentSchemeBase : public AbstractPaymentProcess
 {
     Q_OBJECT
