@@ -88,8 +88,7 @@ void BankTransferScheme::takeIdentification(bool isSuccess)
 {
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("true") : QStringLiteral("false"));
     if (!isSuccess) {
-        stop();
-        emit processFinished(false);
+        endWithoutSuccess();
         return;
     }
     const QVariantMap client = subProcess()->getOutputData().toMap();
@@ -98,8 +97,7 @@ void BankTransferScheme::takeIdentification(bool isSuccess)
             setFieldValue(name, client.value(name).toString());
     }
     if (!DefaultPaymentScheme::start()) {
-        stop();
-        emit processFinished(false);
+        endWithoutSuccess();
         return;
     }
     lockAuthFields();

@@ -58,8 +58,7 @@ void CreateMoneyTransfer::finishSubProcess(bool isSuccess)
 {
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     if (!isSuccess) {
-        stop();
-        emit processFinished(false);
+        endWithoutSuccess();
         return;
     }
     const QVariantMap output = subProcess()->getOutputData().toMap();

@@ -82,8 +82,7 @@ bool DealScheme::duplicatePayment(const Payment& payment)
     Q_UNUSED(payment)
     const bool started = start();
     if (!started) {
-        stop();
-        emit processFinished(false);
+        endWithoutSuccess();
     }
     return started;
 }
@@ -240,11 +239,9 @@ void DealScheme::onMakeTestPayment()
     m_payment.clear();
     fillPreparedPayment(m_payment, amount, lowerCalculator().commissionFor(amount));
     m_payment.onlyCheck = false;
-    if (!storeNewPayment(Q_FUNC_INFO,
-                         QStringLiteral("Test payment for provider %1 was not stored").arg(provider().providerId))) {
-        showErrorForm(tr("Payment was not stored"), &DealScheme::onClose);
+    if (!storePayment(Q_FUNC_INFO,
+                      QStringLiteral("Test payment for provider %1 was not stored").arg(provider().providerId)))
         return;
-    }
     m_testReceiptPrinted = createPaymentReceipt(true);
     showWaitForm();
     startPaying(180);
@@ -312,7 +309,7 @@ void DealScheme::onCheckDataComplete()
         printed = createPaymentReceipt(true) && printed;
     });
     if (!stored) {
-        showErrorForm(store.failureText(*this), &DealScheme::onClose);
+        showFatalError(store.failureText(*this));
         return;
     }
     finishAfterReceipt(printed);

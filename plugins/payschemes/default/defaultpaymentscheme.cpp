@@ -41,8 +41,7 @@ bool DefaultPaymentScheme::repeatPayment(const Payment& payment)
 {
     flowLog.info(Q_FUNC_INFO);
     if (!start()) {
-        stop();
-        emit processFinished(false);
+        endWithoutSuccess();
         return false;
     }
     m_payment.parentPtId = payment.ptId;
@@ -59,8 +58,7 @@ bool DefaultPaymentScheme::duplicatePayment(const Payment& payment)
 {
     flowLog.info(Q_FUNC_INFO);
     if (!start()) {
-        stop();
-        emit processFinished(false);
+        endWithoutSuccess();
         return false;
     }
     m_payment.amount = payment.amount;

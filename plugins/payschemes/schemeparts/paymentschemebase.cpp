@@ -79,6 +79,11 @@ void PaymentSchemeBase::onClose()
     flowLog.info(Q_FUNC_INFO);
     if (!isActive() || m_finishing)
         return;
+    endWithoutSuccess();
+}
+
+void PaymentSchemeBase::endWithoutSuccess()
+{
     stop();
     emit processFinished(false);
 }

@@ -51,10 +51,12 @@ public:
     bool duplicatePayment(const Payment& payment) override;
 
 protected:
-    // The operator ends the run without success: stop() and
-    // processFinished(false). Nothing after the run ended or once it is
-    // finishing with success.
+    // The operator ends the run without success: endWithoutSuccess().
+    // Nothing after the run ended or once it is finishing with success.
     void onClose();
+    // The run, or a start that failed, ends without success: stop() and
+    // processFinished(false).
+    void endWithoutSuccess();
 
     // A check that failed or got no answer in time, and a payment that
     // failed, show the fatal error.
