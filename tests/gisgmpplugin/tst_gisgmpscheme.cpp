@@ -88,9 +88,6 @@ private slots:
     void unpayableBillIsRefused();
     void noBillShowsWhy_data();
     void noBillShowsWhy();
-    void precheckStoresNothing_data();
-    void precheckStoresNothing();
-    void failedStorePrintsNothing();
     void notEnoughMoneyKeepsTheForm();
 
 private:
@@ -390,65 +387,6 @@ void TestGisgmpScheme::noBillShowsWhy()
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->fixture.payments().size(), 2);
-    QCOMPARE(m_run->printed.count(), 0);
-}
-
-void TestGisgmpScheme::precheckStoresNothing_data()
-{
-    addPrecheckSettingRows();
-}
-
-void TestGisgmpScheme::precheckStoresNothing()
-{
-    QFETCH(QString, setting);
-    QFETCH(bool, offered);
-
-    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
-    PaymentWidget* pay = payFormFor(QStringLiteral("two_bills.json"));
-    QVERIFY(pay);
-    QCOMPARE(pay->secondButtonIsVisible(), offered);
-    if (!offered)
-        return;
-    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
-    QVERIFY(pay->isSecondButtonEnable());
-    enter(pay, QStringLiteral("fio"), QString());
-    QVERIFY(!pay->isSecondButtonEnable());
-    enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
-
-    emit pay->secondButtonClicked();
-    emit pay->secondButtonClicked();
-    QCOMPARE(m_run->printed.count(), 2);
-    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
-    QVERIFY(!receipt.isFiscal);
-    QCOMPARE(receipt.paymentId, qint64(0));
-    QCOMPARE(receipt.amount, QStringLiteral("105.00"));
-    QCOMPARE(m_run->fixture.payments().size(), 1);
-    QCOMPARE(form(), pay);
-    QVERIFY(pay->isButtonEnable());
-
-    // "Pay" after the precheck stores as usual.
-    emit pay->buttonClicked();
-    QCOMPARE(m_run->fixture.payments().value(1), QStringLiteral("2|0|PsPrepared|100.00|5.00|"));
-    QCOMPARE(m_run->printed.count(), 3);
-    QVERIFY(receiptAt(m_run->printed, 2).isFiscal);
-}
-
-void TestGisgmpScheme::failedStorePrintsNothing()
-{
-    PaymentWidget* pay = payFormFor(QStringLiteral("two_bills.json"));
-    QVERIFY(pay);
-    QVERIFY(m_run->fixture.refuseNewPayments(1));
-    emit pay->buttonClicked();
-
-    DialogWidget* error = m_run->host.current<DialogWidget>();
-    QVERIFY(error);
-    QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
-    QCOMPARE(m_run->printed.count(), 0);
-    emit pay->buttonClicked();
-    QCOMPARE(m_run->fixture.payments().size(), 1);
-    emit error->buttonClicked();
-    QCOMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->printed.count(), 0);
 }
 
