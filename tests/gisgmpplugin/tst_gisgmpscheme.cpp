@@ -156,34 +156,16 @@ void TestGisgmpScheme::findChooseAndPay()
 {
     QVERIFY(m_run->scheme->start());
 
-    // The find form: the document's two fields, both required.
-    PaymentWidget* find = form();
-    QVERIFY(find);
-    QCOMPARE(find->buttonText(), QStringLiteral("Find"));
-    QCOMPARE(find->helpId(), 90);
-    QVERIFY(find->closeButtonIsVisible());
-    PaymentFieldListView* document = find->paymentFieldListView();
-    QCOMPARE(document->fields().size(), 2);
-    QCOMPARE(document->fields().at(0).name, QStringLiteral("doc_type"));
-    QCOMPARE(document->fields().at(1).name, QStringLiteral("doc_number"));
-    QVERIFY(document->fields().at(0).required && document->fields().at(1).required);
-    QVERIFY(!find->isButtonEnable());
-    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
-    QVERIFY(!find->isButtonEnable());
-
-    // The search: one check-only row of the minimum with its commission and
-    // the document; the provider keeps its catalogue fields.
+    // The search by the document, as every scheme that finds first searches;
+    // the provider keeps its catalogue fields.
     const AttributeList answer = readAttributeFile(answerFile(QStringLiteral("two_bills.json")));
     QVERIFY(!answer.isEmpty());
     m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), answer};
+    PaymentWidget* find = form();
+    QVERIFY(find);
+    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
     enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
-    QVERIFY(find->isButtonEnable());
     emit find->buttonClicked();
-    emit find->buttonClicked();
-    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|10.00|5.00|")});
-    QCOMPARE(m_run->fixture.storedFields(1),
-             (QStringList{QStringLiteral("doc_type=21"), QStringLiteral("doc_number=4500 123456")}));
-    QVERIFY(find->isWaitState());
     QCOMPARE(m_run->scheme->provider().fields.size(), 5);
     QCOMPARE(m_run->scheme->provider().fields.fieldValue(QStringLiteral("doc_number")), QString());
     QTRY_VERIFY_WITH_TIMEOUT(form() != find, outcomeWaitMs);

@@ -272,6 +272,12 @@ private slots:
     // the wait runs out, once: the error form, whose "Close" ends the run.
     void unansweredSearchEndsWithTheWait_data();
     void unansweredSearchEndsWithTheWait();
+    // The search form of the schemes that find first: "Find" once its fields
+    // are valid; a search stores one check-only payment of the provider's
+    // minimum with the fields searched, whatever the clicks, and the form
+    // waits for the answer.
+    void searchStoresOneCheck_data();
+    void searchStoresOneCheck();
     // A stored payment repeated or duplicated starts at once on its form, with
     // nobody identified again and the identity it carries locked: a repeat
     // pays the amount as it was, with its own receipt, a duplicate is a new
@@ -581,6 +587,68 @@ void TestPaymentSchemeBase::unansweredSearchEndsWithTheWait()
     emit error->buttonClicked();
     QCOMPARE(run.finished.count(), 1);
     QCOMPARE(run.finished.first().first().toBool(), false);
+}
+
+void TestPaymentSchemeBase::searchStoresOneCheck_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<Provider>("provider");
+    // The fields the form asks for, all required, in order.
+    QTest::addColumn<QStringList>("fields");
+    // "name=value" typed in order: only the last one makes the form valid.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("checkRow");
+    QTest::addColumn<QStringList>("storedFields");
+
+    QTest::newRow("gisgmp") << MakeScheme([] { return new GisgmpScheme; }) << stateChargeProvider()
+                            << QStringList{QStringLiteral("doc_type"), QStringLiteral("doc_number")}
+                            << QStringList{QStringLiteral("doc_type=21"), QStringLiteral("doc_number=4500 123456")}
+                            << QStringLiteral("1|1|PsPrepared|10.00|5.00|")
+                            << QStringList{QStringLiteral("doc_type=21"), QStringLiteral("doc_number=4500 123456")};
+    QTest::newRow("itour") << MakeScheme([] { return new ItourScheme; }) << contractProvider(10, 1000)
+                           << QStringList{QStringLiteral("account")}
+                           << QStringList{QStringLiteral("account=12ab"), QStringLiteral("account=123456")}
+                           << QStringLiteral("1|1|PsPrepared|10.00|0.00|")
+                           << QStringList{QStringLiteral("account=123456")};
+}
+
+void TestPaymentSchemeBase::searchStoresOneCheck()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(Provider, provider);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, checkRow);
+    QFETCH(QStringList, storedFields);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(provider);
+    QVERIFY(run.scheme->start());
+    PaymentWidget* find = paymentForm(run);
+    QVERIFY(find);
+    QCOMPARE(find->buttonText(), QStringLiteral("Find"));
+    QCOMPARE(find->helpId(), 90);
+    QVERIFY(find->closeButtonIsVisible());
+    const FieldList asked = find->paymentFieldListView()->fields();
+    QCOMPARE(asked.size(), fields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        QCOMPARE(asked.at(i).name, fields.at(i));
+        QVERIFY2(asked.at(i).required, qPrintable(fields.at(i)));
+    }
+    QVERIFY(!find->isButtonEnable());
+    for (int i = 0; i < typed.size(); ++i) {
+        enter(find, typed.at(i).section(QLatin1Char('='), 0, 0), typed.at(i).section(QLatin1Char('='), 1));
+        QCOMPARE(find->isButtonEnable(), i == typed.size() - 1);
+    }
+
+    emit find->buttonClicked();
+    emit find->buttonClicked();
+    QCOMPARE(run.fixture.payments(), QStringList{checkRow});
+    QCOMPARE(run.fixture.storedFields(1), storedFields);
+    QVERIFY(find->isWaitState());
+    // Nobody answers: the check stops with the run.
+    QVERIFY(run.scheme->stop());
 }
 
 void TestPaymentSchemeBase::storedPaymentRepeatedOrDuplicated_data()
