@@ -58,8 +58,6 @@ private slots:
     void failedIdentificationEndsThePayment();
     void noIdentificationProcessRefusesTheStart();
     void imageFieldGoesToTheImageInput();
-    void storedPaymentSkipsIdentification_data();
-    void storedPaymentSkipsIdentification();
     void identityStaysLockedAfterTheCheck_data();
     void identityStaysLockedAfterTheCheck();
     void cardNumbersOnTheReceipt_data();
@@ -201,52 +199,6 @@ void TestBankTransferScheme::imageFieldGoesToTheImageInput()
     QCOMPARE(fieldView(shown, QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
     QVERIFY(fieldView(shown, QStringLiteral("fname"))->isReadOnly());
     QVERIFY(m_run->finished.isEmpty());
-}
-
-void TestBankTransferScheme::storedPaymentSkipsIdentification_data()
-{
-    QTest::addColumn<bool>("repeat");
-    QTest::addColumn<QString>("storedRow");
-    QTest::addColumn<QStringList>("repeats");
-
-    QTest::newRow("repeat") << true << QStringLiteral("1|0|PsPrepared|245.00|5.00|repeat payment 1234")
-                            << QStringList{QStringLiteral("1|1234|5")};
-    QTest::newRow("duplicate") << false << QStringLiteral("1|0|PsPrepared|245.00|5.00|") << QStringList();
-}
-
-void TestBankTransferScheme::storedPaymentSkipsIdentification()
-{
-    QFETCH(bool, repeat);
-    QFETCH(QString, storedRow);
-    QFETCH(QStringList, repeats);
-    Provider stored = transferProvider();
-    stored.setFieldValue(QStringLiteral("account"), QStringLiteral("777"));
-    stored.setFieldValue(QStringLiteral("fname"), QStringLiteral("Olga"));
-    stored.setFieldValue(QStringLiteral("lname"), QStringLiteral("Smirnova"));
-    stored.setFieldValue(QStringLiteral("PersonId"), QStringLiteral("P-77"));
-    Payment source;
-    source.ptId = 1234;
-    source.userId = operatorId;
-    source.amount = 250;
-    source.provider = stored;
-    m_run->scheme->setProvider(stored);
-
-    QVERIFY(repeat ? m_run->scheme->repeatPayment(source) : m_run->scheme->duplicatePayment(source));
-    QVERIFY(m_run->host.subProcesses.isEmpty());
-    QVERIFY(m_identification->inputs.isEmpty());
-    PaymentWidget* shown = form();
-    QVERIFY(shown);
-    QCOMPARE(fieldView(shown, QStringLiteral("fname"))->value(), QStringLiteral("Olga"));
-    for (const char* name : {"fname", "lname", "PersonId"})
-        QVERIFY2(fieldView(shown, QLatin1String(name))->isReadOnly(), name);
-    for (const char* name : {"mname", "phone", "account"})
-        QVERIFY2(!fieldView(shown, QLatin1String(name))->isReadOnly(), name);
-    QCOMPARE(amountEditor(shown)->isEnabled(), !repeat);
-    QCOMPARE(amountEditor(shown)->amount(), 250.0);
-
-    emit shown->buttonClicked();
-    QCOMPARE(m_run->fixture.payments(), QStringList{storedRow});
-    QCOMPARE(m_run->fixture.repeats(), repeats);
 }
 
 void TestBankTransferScheme::identityStaysLockedAfterTheCheck_data()

@@ -59,8 +59,7 @@ private slots:
 private:
     // From the identified client's form to the receipt: the account and 100
     // checked, then paid.
-    void checkAndPay(SchemeFixture& fixture, ProcessHost& host, AbstractPaymentProcess* scheme,
-                     const QString& personId);
+    void checkAndPay(SchemeRun<AbstractPaymentProcess>& run, const QString& personId);
 };
 
 void TestTransferPlugins::checkedTransferRoad_data()
@@ -73,31 +72,29 @@ void TestTransferPlugins::checkedTransferRoad_data()
 void TestTransferPlugins::checkedTransferRoad()
 {
     QFETCH(QString, plugin);
-    SchemeFixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    const auto scheme = loadBuiltPlugin(plugin).objectCast<AbstractPaymentProcess>();
+    QVERIFY(scheme);
+    SchemeRun<AbstractPaymentProcess> run([&scheme] { return scheme; });
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
     QSharedPointer<FakeIdentificationCheck> identification(new FakeIdentificationCheck);
     InstanceHolder::instance()->put(QStringLiteral("checkidentification"), identification);
-    auto* scheme = qobject_cast<AbstractPaymentProcess*>(loadBuiltPlugin(plugin).data());
-    QVERIFY(scheme);
-    ProcessHost host;
-    host.attach(scheme);
-    scheme->setUserId(operatorId);
-    scheme->setUserCurrencyId(643);
-    scheme->setProvider(identifiedClientProvider());
+    run.scheme->setProvider(identifiedClientProvider());
 
-    QVERIFY(scheme->start());
-    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), outcomeWaitMs);
-    checkAndPay(fixture, host, scheme, QStringLiteral("P-1001"));
+    QVERIFY(run.scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(run.host.current<PaymentWidget>(), outcomeWaitMs);
+    checkAndPay(run, QStringLiteral("P-1001"));
 }
 
 void TestTransferPlugins::clientIdentifiedByTheGateway()
 {
     // The identity check and the identification as the program loads them;
     // the gateway's identification answers come through the handler.
-    SchemeFixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    const auto scheme = loadBuiltPlugin(QStringLiteral("banktransfer")).objectCast<AbstractPaymentProcess>();
+    QVERIFY(scheme);
+    SchemeRun<AbstractPaymentProcess> run([&scheme] { return scheme; });
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
     QSharedPointer<FakeHandler> handler(new FakeHandler(nullptr));
     IdentificationReplies::keepIdentificationsWaiting(handler.data());
     InstanceHolder* registry = InstanceHolder::instance();
@@ -107,23 +104,17 @@ void TestTransferPlugins::clientIdentifiedByTheGateway()
         QVERIFY2(process, name);
         registry->put(QLatin1String(name), process);
     }
-    auto* scheme = qobject_cast<AbstractPaymentProcess*>(loadBuiltPlugin(QStringLiteral("banktransfer")).data());
-    QVERIFY(scheme);
-    ProcessHost host;
-    host.attach(scheme);
-    scheme->setUserId(operatorId);
-    scheme->setUserCurrencyId(643);
-    scheme->setProvider(identifiedClientProvider());
+    run.scheme->setProvider(identifiedClientProvider());
 
-    QVERIFY(scheme->start());
-    QCOMPARE(host.subProcesses, (QStringList{QStringLiteral("checkidentification"), QStringLiteral("identification")}));
+    QVERIFY(run.scheme->start());
+    QCOMPARE(run.host.subProcesses, (QStringList{QStringLiteral("checkidentification"), QStringLiteral("identification")}));
     FieldList asked;
     asked << IdentificationReplies::field(QStringLiteral("lname"), QStringLiteral("Last name"))
           << IdentificationReplies::field(QStringLiteral("fname"), QStringLiteral("First name"))
           << IdentificationReplies::field(QStringLiteral("mname"), QStringLiteral("Middle name"))
           << IdentificationReplies::field(QStringLiteral("phone"), QStringLiteral("Phone"));
     IdentificationReplies::answer(handler.data(), IdentificationReplies::reply(asked));
-    DialogWidget* input = host.current<DialogWidget>();
+    DialogWidget* input = run.host.current<DialogWidget>();
     QVERIFY(input);
     QCOMPARE(input->title(), QStringLiteral("Identification"));
     enterInto(input, QStringLiteral("lname"), QStringLiteral("Petrov"));
@@ -133,37 +124,36 @@ void TestTransferPlugins::clientIdentifiedByTheGateway()
     QVERIFY(press(input, "pushButtonMain"));
     QCOMPARE(handler->takenCommands().size(), 2);
     IdentificationReplies::answer(handler.data(), IdentificationReplies::reply(FieldList(), QStringLiteral("P-2002")));
-    QCOMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Thank you"));
-    QVERIFY(press(host.current<DialogWidget>(), "pushButtonMain"));
+    QCOMPARE(run.host.current<DialogWidget>()->title(), QStringLiteral("Thank you"));
+    QVERIFY(press(run.host.current<DialogWidget>(), "pushButtonMain"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), outcomeWaitMs);
-    checkAndPay(fixture, host, scheme, QStringLiteral("P-2002"));
+    QTRY_VERIFY_WITH_TIMEOUT(run.host.current<PaymentWidget>(), outcomeWaitMs);
+    checkAndPay(run, QStringLiteral("P-2002"));
     registry->put(QStringLiteral("identification"), QSharedPointer<QObject>());
 }
 
-void TestTransferPlugins::checkAndPay(SchemeFixture& fixture, ProcessHost& host, AbstractPaymentProcess* scheme,
-                                      const QString& personId)
+void TestTransferPlugins::checkAndPay(SchemeRun<AbstractPaymentProcess>& run, const QString& personId)
 {
-    QSignalSpy printed(scheme, &AbstractPaymentProcess::printReceipt);
-    QSignalSpy finished(scheme, &OperationFlow::processFinished);
-    PaymentWidget* checking = host.current<PaymentWidget>();
-    const int shownBefore = host.shown.size();
+    const int printedBefore = run.printed.count();
+    PaymentWidget* checking = run.host.current<PaymentWidget>();
+    const int shownBefore = run.host.shown.size();
     QVERIFY(checking->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("lname"))->isReadOnly());
     enter(checking, QStringLiteral("account"), QStringLiteral("5550"));
     amountEditor(checking)->amountSpinBox()->setValue(100);
     QCOMPARE(checking->buttonText(), QStringLiteral("Check"));
     emit checking->buttonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(host.shown.size(), shownBefore + 1, outcomeWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(run.host.shown.size(), shownBefore + 1, outcomeWaitMs);
 
-    PaymentWidget* checked = host.current<PaymentWidget>();
+    PaymentWidget* checked = run.host.current<PaymentWidget>();
     QVERIFY(checked);
     QCOMPARE(checked->buttonText(), QStringLiteral("Pay"));
     emit checked->buttonClicked();
-    QVERIFY(finished.wait(outcomeWaitMs));
-    QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|95.00|5.00|")});
-    QCOMPARE(printed.count(), 1);
-    QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
+    QVERIFY(run.finished.wait(outcomeWaitMs));
+    QCOMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), true);
+    QCOMPARE(run.fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|95.00|5.00|")});
+    QCOMPARE(run.printed.count(), printedBefore + 1);
+    QCOMPARE(run.printed.last().first().value<PrintablePaymentReceipt>().text,
              QStringLiteral("Mobile top-up\nAccount: 5550\nfname: Ivan\nlname: Petrov\nmname: Sergeevich\n"
                             "phone: 9161234567\nPersonId: %1\n\nAmount: 100.00 RUB\n")
                  .arg(personId));

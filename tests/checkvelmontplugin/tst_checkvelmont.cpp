@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <optional>
+
 using namespace SchemeTest;
 
 namespace {
@@ -290,9 +292,11 @@ void TestCheckVelmont::checkFailures()
     PaymentWidget* form = accountForm();
     QVERIFY(form);
     enter(form, QStringLiteral("account"), QStringLiteral("18"));
-    emit form->buttonClicked();
+    // Unanswered, the check's polls run out at once.
+    std::optional<QuickPolls> quickPolls;
     if (timeout)
-        m_run->scheme->onCheckingTimeout();
+        quickPolls.emplace();
+    emit form->buttonClicked();
     QTRY_VERIFY_WITH_TIMEOUT(current<DialogWidget>(), outcomeWaitMs);
     // A refusal says why, in the gateway's words as they stand.
     QCOMPARE(current<DialogWidget>()->text(), shown);

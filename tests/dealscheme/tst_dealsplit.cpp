@@ -224,8 +224,9 @@ void TestDealSplit::amountPageRefusesALimitOfNothing()
     QCOMPARE(page->maxPaymentAmountSpinBox()->value(), 0.01);
     QCOMPARE(page->payments().size(), 101);
 
-    // A limit of nothing that reaches the scheme splits nothing to pay.
-    m_scheme->onSplitAmountChanged(0);
+    // A limit of nothing that reaches the scheme from its editor splits
+    // nothing to pay.
+    emit page->maxPaymentAmountSpinBox()->valueChanged(0.0);
     QVERIFY(page->payments().isEmpty());
     QVERIFY(!page->isButtonEnable());
 }
@@ -274,7 +275,11 @@ SplitPaymentWidget* TestDealSplit::amountPage(const Provider& provider)
     m_scheme->setProvider(provider);
     if (!m_scheme->start())
         return nullptr;
-    m_scheme->showEnterSum();
+    PaymentWidget* fields = m_host->current<PaymentWidget>();
+    if (!fields)
+        return nullptr;
+    enter(fields, QStringLiteral("account"), QStringLiteral("18"));
+    emit fields->buttonClicked();
     return dynamic_cast<SplitPaymentWidget*>(m_host->current<PaymentWidget>());
 }
 
@@ -312,9 +317,9 @@ void TestDealSplit::amountPageDrivesSplit()
     QCOMPARE(rowTexts(view, 3), (QStringList{"Total", "250", "0"}));
     QCOMPARE(page->payments().size(), 3);
 
-    // Negative values never become amounts.
-    m_scheme->onTotalAmountChanged(-1);
-    m_scheme->onSplitAmountChanged(-1);
+    // Negative values from the editors never become amounts.
+    emit page->dealAmountSpinBox()->valueChanged(-1.0);
+    emit page->maxPaymentAmountSpinBox()->valueChanged(-1.0);
     QCOMPARE(page->payments().size(), 3);
 
     // Text the editor would correct is no amount: "Proceed" waits for it.
@@ -326,8 +331,11 @@ void TestDealSplit::amountPageDrivesSplit()
     QVERIFY(page->isButtonEnable());
     QCOMPARE(page->payments().size(), 2);
 
-    // Back on the page, the amounts are kept.
-    m_scheme->showEnterSum();
+    // Back on the fields and on to the page again, the amounts are kept.
+    emit page->leftButtonClicked();
+    PaymentWidget* fields = m_host->current<PaymentWidget>();
+    QVERIFY(fields && fields != page);
+    emit fields->buttonClicked();
     auto* again = dynamic_cast<SplitPaymentWidget*>(m_host->current<PaymentWidget>());
     QVERIFY(again && again != page);
     QCOMPARE(again->dealAmountSpinBox()->value(), 140.0);

@@ -50,8 +50,6 @@ private slots:
     void waitingPaymentCompletes();
     void waitingPaymentFails();
     void waitingPaymentTimesOut();
-    void repeatPayment();
-    void duplicatePayment();
     void notEnoughMoney();
     void startWhileActive();
     void failedStoreShowsErrorAndPrintsNothing_data();
@@ -292,13 +290,15 @@ void TestDefaultPaymentScheme::waitingPaymentFails()
 
 void TestDefaultPaymentScheme::waitingPaymentTimesOut()
 {
+    QuickPolls quickPolls;
     PaymentWidget* paying = startFilled(waitProvider());
     emit paying->buttonClicked();
-    QVERIFY(m_run->host.current<DialogWidget>());
+    DialogWidget* wait = m_run->host.current<DialogWidget>();
+    QVERIFY(wait);
 
     // The 120th poll without an answer: the payment stays with the handler,
     // and the operator is told not to take it again.
-    m_run->scheme->onPayingTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>() != wait, outcomeWaitMs);
     DialogWidget* error = m_run->host.current<DialogWidget>();
     QCOMPARE(error->title(), QStringLiteral("Payment is being sent"));
     QCOMPARE(error->text(),
@@ -317,58 +317,6 @@ void TestDefaultPaymentScheme::waitingPaymentTimesOut()
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), true);
     QCOMPARE(m_run->printed.count(), 1);
-}
-
-void TestDefaultPaymentScheme::repeatPayment()
-{
-    Provider stored = plainProvider();
-    stored.fields.setFieldValue(QStringLiteral("account"), QStringLiteral("777"));
-    Payment source;
-    source.ptId = 1234;
-    source.userId = operatorId;
-    source.amount = 250;
-    source.provider = stored;
-    m_run->scheme->setProvider(stored);
-
-    QVERIFY(m_run->scheme->repeatPayment(source));
-    PaymentWidget* shown = form();
-    QVERIFY(!amountEditor(shown)->isEnabled());
-    QCOMPARE(amountEditor(shown)->amount(), 250.0);
-    QCOMPARE(amountEditor(shown)->toPay(), 245.0);
-    QVERIFY(shown->paymentFieldListView()->isEnabled());
-    QCOMPARE(shown->paymentFieldListView()->fields().fieldValue(QStringLiteral("account")), QStringLiteral("777"));
-    QVERIFY(shown->isButtonEnable());
-
-    emit shown->buttonClicked();
-    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|245.00|5.00|repeat payment 1234")});
-    QCOMPARE(m_run->fixture.repeats(), QStringList{QStringLiteral("1|1234|5")});
-    QCOMPARE(m_run->printed.count(), 1);
-    QVERIFY(!receiptAt(m_run->printed, 0).isFiscal);
-    QVERIFY(m_run->finished.wait(outcomeWaitMs));
-    QCOMPARE(m_run->finished.first().first().toBool(), true);
-}
-
-void TestDefaultPaymentScheme::duplicatePayment()
-{
-    Payment source;
-    source.ptId = 1234;
-    source.userId = operatorId;
-    source.amount = 250;
-    m_run->scheme->setProvider(plainProvider());
-
-    QVERIFY(m_run->scheme->duplicatePayment(source));
-    PaymentWidget* shown = form();
-    QVERIFY(amountEditor(shown)->isEnabled());
-    QCOMPARE(amountEditor(shown)->amount(), 250.0);
-    enter(shown, QStringLiteral("account"), QStringLiteral("42"));
-    amountEditor(shown)->amountSpinBox()->setValue(300);
-
-    emit shown->buttonClicked();
-    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|294.12|5.88|")});
-    QVERIFY(m_run->fixture.repeats().isEmpty());
-    QCOMPARE(m_run->printed.count(), 1);
-    QVERIFY(receiptAt(m_run->printed, 0).isFiscal);
-    QVERIFY(m_run->finished.wait(outcomeWaitMs));
 }
 
 void TestDefaultPaymentScheme::notEnoughMoney()

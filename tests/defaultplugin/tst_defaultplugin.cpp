@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QPluginLoader>
-#include <QSignalSpy>
 #include <QtTest>
 
 using namespace SchemeTest;
@@ -85,30 +84,24 @@ void TestDefaultPlugin::oneRootObject()
 
 void TestDefaultPlugin::paysAsLoaded()
 {
-    SchemeFixture fixture;
-    QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
-    auto* scheme = qobject_cast<AbstractPaymentProcess*>(loadBuiltPlugin(QStringLiteral("default")).data());
+    const auto scheme = loadBuiltPlugin(QStringLiteral("default")).objectCast<AbstractPaymentProcess>();
     QVERIFY(scheme);
-    ProcessHost host;
-    host.attach(scheme);
-    QSignalSpy printed(scheme, &AbstractPaymentProcess::printReceipt);
-    QSignalSpy finished(scheme, &OperationFlow::processFinished);
-    scheme->setUserId(operatorId);
-    scheme->setUserCurrencyId(643);
-    scheme->setProvider(plainProvider());
+    SchemeRun<AbstractPaymentProcess> run([&scheme] { return scheme; });
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(plainProvider());
 
-    QVERIFY(scheme->start());
-    PaymentWidget* form = host.current<PaymentWidget>();
+    QVERIFY(run.scheme->start());
+    PaymentWidget* form = run.host.current<PaymentWidget>();
     QVERIFY(form);
     form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->setValue(QStringLiteral("5550"));
     qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox()->setValue(60);
     emit form->buttonClicked();
 
-    QVERIFY(finished.wait(15000));
-    QCOMPARE(finished.first().first().toBool(), true);
-    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|55.00|5.00|")});
-    QCOMPARE(printed.count(), 1);
-    QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
+    QVERIFY(run.finished.wait(15000));
+    QCOMPARE(run.finished.first().first().toBool(), true);
+    QCOMPARE(run.fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|55.00|5.00|")});
+    QCOMPARE(run.printed.count(), 1);
+    QCOMPARE(run.printed.first().first().value<PrintablePaymentReceipt>().text,
              QStringLiteral("City water\nAccount: 5550\n\nAmount: 60.00 RUB\n"));
 }
 

@@ -32,6 +32,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <optional>
+
 using namespace SchemeTest;
 
 namespace {
@@ -290,12 +292,13 @@ void TestDravikScheme::onlineCheck()
 
 void TestDravikScheme::checkTimeout()
 {
+    // Unanswered, the check's polls run out at once.
+    QuickPolls quickPolls;
     PaymentWidget* page = fieldsPage(dealProvider());
     enter(page, QStringLiteral("account"), QStringLiteral("18"));
     emit page->buttonClicked();
-    m_run->scheme->onCheckingTimeout();
+    QTRY_VERIFY_WITH_TIMEOUT(current<DialogWidget>(), outcomeWaitMs);
     DialogWidget* errorPage = current<DialogWidget>();
-    QVERIFY(errorPage);
     QCOMPARE(errorPage->text(), QStringLiteral("Response waiting timeout"));
     emit errorPage->buttonClicked();
     QVERIFY(current<PaymentWidget>());
@@ -449,6 +452,11 @@ void TestDravikScheme::testPayment()
         gateway->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
     else if (outcome == QLatin1String("error"))
         gateway->payAnswer = {PaymentStateCode::PsPayError, QStringLiteral("Limit exceeded"), {}};
+    // Unanswered, the test payment's polls run out at once; an aborted one
+    // would reach its end as soon, were it still followed.
+    std::optional<QuickPolls> quickPolls;
+    if (outcome == QLatin1String("time-out") || outcome == QLatin1String("abort"))
+        quickPolls.emplace();
 
     emit page->rightButtonClicked();
     // A second press while it runs pays nothing more.
@@ -463,9 +471,7 @@ void TestDravikScheme::testPayment()
     QCOMPARE(wait->title(), QStringLiteral("Processing of payment..."));
     QVERIFY(wait->isWaitState());
 
-    if (outcome == QLatin1String("time-out"))
-        m_run->scheme->onPayingTimeout();
-    else if (outcome == QLatin1String("abort"))
+    if (outcome == QLatin1String("abort"))
         emit wait->closeButtonClicked();
     QTRY_VERIFY_WITH_TIMEOUT(current<DialogWidget>() != wait, outcomeWaitMs);
     if (outcome == QLatin1String("error")) {
@@ -476,9 +482,16 @@ void TestDravikScheme::testPayment()
     DialogWidget* again = current<DialogWidget>();
     QCOMPARE(again->title(), QStringLiteral("Check input data"));
     QCOMPARE(tableRows(again), rowsAfter);
-    // A late outcome changes nothing more.
-    m_run->scheme->onPayingComplete({});
+    // A late outcome changes nothing more: the wait form closed after all,
+    // and the gateway's answer once the test payment is no longer followed.
+    emit wait->closeButtonClicked();
+    gateway->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    QTRY_VERIFY_WITH_TIMEOUT(m_run->fixture.payments().value(1).contains(QStringLiteral("|PsComplete|"))
+                                 || m_run->fixture.payments().value(1).contains(QStringLiteral("|PsPayError|")),
+                             outcomeWaitMs);
+    QTest::qWait(50);
     QCOMPARE(current<DialogWidget>(), again);
+    QCOMPARE(tableRows(again), rowsAfter);
     QCOMPARE(m_run->finished.count(), 0);
 }
 
@@ -497,12 +510,14 @@ void TestDravikScheme::testPaymentNeedsTwoMinimums()
     QFETCH(bool, runs);
     DialogWidget* page = confirmation(deal, 100);
     QVERIFY(page);
+    // Unanswered, the test payment's polls run out at once.
+    QuickPolls quickPolls;
     emit page->rightButtonClicked();
     QCOMPARE(m_run->fixture.payments().size(), runs ? 2 : 1);
     QCOMPARE(current<DialogWidget>() != page, runs);
     if (runs) {
-        m_run->scheme->onPayingTimeout();
-        QCOMPARE(tableRows(current<DialogWidget>()), QStringList{QStringLiteral("1|60|0")});
+        QTRY_COMPARE_WITH_TIMEOUT(tableRows(current<DialogWidget>()), QStringList{QStringLiteral("1|60|0")},
+                                  outcomeWaitMs);
     }
 }
 

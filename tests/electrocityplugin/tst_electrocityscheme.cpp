@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
+
 using namespace SchemeTest;
 
 namespace {
@@ -245,11 +247,8 @@ void TestElectrocityScheme::arrears()
 {
     QFETCH(AttributeList, answer);
     QFETCH(QString, shown);
-    m_run->scheme->setProvider(plainProvider());
-    QVERIFY(m_run->scheme->start());
-    // The check's answer straight from the state checker, without its polls.
-    m_run->scheme->onCheckingComplete(answer);
-    PaymentWidget* pay = m_run->host.current<PaymentWidget>();
+    m_run->fixture.gateway()->checkAnswer.attributes = answer;
+    PaymentWidget* pay = reachPayForm();
     QVERIFY(pay);
     QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
 
@@ -365,24 +364,23 @@ void TestElectrocityScheme::errors()
     QVERIFY(writeTemplate(QStringLiteral("%%amount%%")));
     GatewayStandIn::Answer& answer = paying ? m_run->fixture.gateway()->payAnswer : m_run->fixture.gateway()->checkAnswer;
     answer = {PaymentStateCode::CodeId(state), gatewayError, AttributeList()};
+    // No answer in time: the time-out, without waiting its minutes.
+    std::optional<QuickPolls> quickPolls;
 
     if (paying) {
         PaymentWidget* pay = reachPayForm();
         QVERIFY(pay);
         if (refuseStore)
             QVERIFY(m_run->fixture.refuseNewPayments());
+        if (state == PaymentStateCode::PsUndefined)
+            quickPolls.emplace();
         emit pay->buttonClicked();
     } else {
         if (refuseStore)
             QVERIFY(m_run->fixture.refuseNewPayments());
+        if (state == PaymentStateCode::PsUndefined)
+            quickPolls.emplace();
         QVERIFY(startChecking());
-    }
-    if (state == PaymentStateCode::PsUndefined) {
-        // No answer in time: the time-out, without waiting its minutes.
-        if (paying)
-            m_run->scheme->onPayingTimeout();
-        else
-            m_run->scheme->onCheckingTimeout();
     }
 
     QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>()

@@ -88,9 +88,6 @@ private slots:
     void unpayableBillIsRefused();
     void noBillShowsWhy_data();
     void noBillShowsWhy();
-    void precheckStoresNothing_data();
-    void precheckStoresNothing();
-    void failedStorePrintsNothing();
     void notEnoughMoneyKeepsTheForm();
 
 private:
@@ -159,34 +156,16 @@ void TestGisgmpScheme::findChooseAndPay()
 {
     QVERIFY(m_run->scheme->start());
 
-    // The find form: the document's two fields, both required.
-    PaymentWidget* find = form();
-    QVERIFY(find);
-    QCOMPARE(find->buttonText(), QStringLiteral("Find"));
-    QCOMPARE(find->helpId(), 90);
-    QVERIFY(find->closeButtonIsVisible());
-    PaymentFieldListView* document = find->paymentFieldListView();
-    QCOMPARE(document->fields().size(), 2);
-    QCOMPARE(document->fields().at(0).name, QStringLiteral("doc_type"));
-    QCOMPARE(document->fields().at(1).name, QStringLiteral("doc_number"));
-    QVERIFY(document->fields().at(0).required && document->fields().at(1).required);
-    QVERIFY(!find->isButtonEnable());
-    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
-    QVERIFY(!find->isButtonEnable());
-
-    // The search: one check-only row of the minimum with its commission and
-    // the document; the provider keeps its catalogue fields.
+    // The search by the document, as every scheme that finds first searches;
+    // the provider keeps its catalogue fields.
     const AttributeList answer = readAttributeFile(answerFile(QStringLiteral("two_bills.json")));
     QVERIFY(!answer.isEmpty());
     m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), answer};
+    PaymentWidget* find = form();
+    QVERIFY(find);
+    enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
     enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
-    QVERIFY(find->isButtonEnable());
     emit find->buttonClicked();
-    emit find->buttonClicked();
-    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|10.00|5.00|")});
-    QCOMPARE(m_run->fixture.storedFields(1),
-             (QStringList{QStringLiteral("doc_type=21"), QStringLiteral("doc_number=4500 123456")}));
-    QVERIFY(find->isWaitState());
     QCOMPARE(m_run->scheme->provider().fields.size(), 5);
     QCOMPARE(m_run->scheme->provider().fields.fieldValue(QStringLiteral("doc_number")), QString());
     QTRY_VERIFY_WITH_TIMEOUT(form() != find, outcomeWaitMs);
@@ -390,65 +369,6 @@ void TestGisgmpScheme::noBillShowsWhy()
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->fixture.payments().size(), 2);
-    QCOMPARE(m_run->printed.count(), 0);
-}
-
-void TestGisgmpScheme::precheckStoresNothing_data()
-{
-    addPrecheckSettingRows();
-}
-
-void TestGisgmpScheme::precheckStoresNothing()
-{
-    QFETCH(QString, setting);
-    QFETCH(bool, offered);
-
-    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
-    PaymentWidget* pay = payFormFor(QStringLiteral("two_bills.json"));
-    QVERIFY(pay);
-    QCOMPARE(pay->secondButtonIsVisible(), offered);
-    if (!offered)
-        return;
-    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
-    QVERIFY(pay->isSecondButtonEnable());
-    enter(pay, QStringLiteral("fio"), QString());
-    QVERIFY(!pay->isSecondButtonEnable());
-    enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
-
-    emit pay->secondButtonClicked();
-    emit pay->secondButtonClicked();
-    QCOMPARE(m_run->printed.count(), 2);
-    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
-    QVERIFY(!receipt.isFiscal);
-    QCOMPARE(receipt.paymentId, qint64(0));
-    QCOMPARE(receipt.amount, QStringLiteral("105.00"));
-    QCOMPARE(m_run->fixture.payments().size(), 1);
-    QCOMPARE(form(), pay);
-    QVERIFY(pay->isButtonEnable());
-
-    // "Pay" after the precheck stores as usual.
-    emit pay->buttonClicked();
-    QCOMPARE(m_run->fixture.payments().value(1), QStringLiteral("2|0|PsPrepared|100.00|5.00|"));
-    QCOMPARE(m_run->printed.count(), 3);
-    QVERIFY(receiptAt(m_run->printed, 2).isFiscal);
-}
-
-void TestGisgmpScheme::failedStorePrintsNothing()
-{
-    PaymentWidget* pay = payFormFor(QStringLiteral("two_bills.json"));
-    QVERIFY(pay);
-    QVERIFY(m_run->fixture.refuseNewPayments(1));
-    emit pay->buttonClicked();
-
-    DialogWidget* error = m_run->host.current<DialogWidget>();
-    QVERIFY(error);
-    QCOMPARE(error->text(), QStringLiteral("Payment was not stored"));
-    QCOMPARE(m_run->printed.count(), 0);
-    emit pay->buttonClicked();
-    QCOMPARE(m_run->fixture.payments().size(), 1);
-    emit error->buttonClicked();
-    QCOMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
     QCOMPARE(m_run->printed.count(), 0);
 }
 

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
 #include <tuple>
 
 using namespace SchemeTest;
@@ -607,7 +608,6 @@ void TestGrantMoneyTransfer::rejectedChecksReturnToTheCode()
     QVERIFY(code);
     cashOut(code);
     QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
-    fixture.gateway()->checkAnswer = {};
 
     // The gateway's text, shown as it is; each rejection leads to a new code
     // form, four times, and a new check-only payment for each code.
@@ -625,7 +625,7 @@ void TestGrantMoneyTransfer::rejectedChecksReturnToTheCode()
         QVERIFY(!again->isButtonEnable());
         cashOut(again);
         QCOMPARE(fixture.payments().size(), rejection + 1);
-        m_run->scheme->onCheckingError(QStringLiteral("Wrong code <1>"));
+        QTRY_VERIFY_WITH_TIMEOUT(form() != again, outcomeWaitMs);
     }
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
@@ -649,8 +649,10 @@ void TestGrantMoneyTransfer::timeOuts()
     if (checkTimeout) {
         DialogWidget* code = codeForm();
         QVERIFY(code);
+        // The check's polls run out long before the form's wait.
+        QuickPolls quickPolls;
         cashOut(code);
-        m_run->scheme->onCheckingTimeout();
+        QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
     } else {
         BaseWidget::setWaitSecondLength(2);
         DialogWidget* input = startWith();
@@ -728,9 +730,11 @@ void TestGrantMoneyTransfer::payNotConfirmed()
     cashOut(code);
     QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
     DialogWidget* done = form();
-    emit done->buttonClicked();
+    // Unanswered, the payment's polls run out at once.
+    std::optional<QuickPolls> quickPolls;
     if (!refused)
-        m_run->scheme->onPayingTimeout();
+        quickPolls.emplace();
+    emit done->buttonClicked();
     QTRY_VERIFY_WITH_TIMEOUT(form() != done, outcomeWaitMs);
 
     // The gateway's reason once, and nothing leaves the box.
@@ -764,9 +768,13 @@ void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
     cashOut(code);
     QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
     DialogWidget* done = form();
-    emit done->buttonClicked();
-    // The gateway does not answer while the window waits: it is closed.
-    m_run->scheme->onPayingTimeout();
+    {
+        // The gateway does not answer while the window waits: it is closed.
+        QuickPolls quickPolls;
+        emit done->buttonClicked();
+        QTRY_VERIFY_WITH_TIMEOUT(form() != done, outcomeWaitMs);
+    }
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
     emit form()->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
 

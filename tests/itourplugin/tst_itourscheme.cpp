@@ -68,16 +68,12 @@ private slots:
     void payStoresEveryPiece_data();
     void payStoresEveryPiece();
     void answerWithoutName();
-    void precheckStoresNothing_data();
-    void precheckStoresNothing();
     void nothingToPayIsRefused_data();
     void nothingToPayIsRefused();
     void formShowsWhatThePiecesPay_data();
     void formShowsWhatThePiecesPay();
     void wrongLimitsAreRefused_data();
     void wrongLimitsAreRefused();
-    void failedStoreKeepsEarlierPieces_data();
-    void failedStoreKeepsEarlierPieces();
 
 private:
     // Starts on the provider, answers the search with the file's attributes
@@ -125,24 +121,12 @@ void TestItourScheme::findPayAndStartAgain()
     m_run->scheme->setProvider(itourProvider());
     QVERIFY(m_run->scheme->start());
 
-    // The find form: the provider's fields, "Find" once they are valid.
+    // The search, as every scheme that finds first searches; the find form
+    // waits for the answer no longer than the check.
     PaymentWidget* find = form();
     QVERIFY(find);
-    QCOMPARE(find->buttonText(), QStringLiteral("Find"));
-    QCOMPARE(find->helpId(), 90);
-    QVERIFY(find->closeButtonIsVisible());
-    QVERIFY(!find->isButtonEnable());
-    enter(find, QStringLiteral("account"), QStringLiteral("12ab"));
-    QVERIFY(!find->isButtonEnable());
     enter(find, QStringLiteral("account"), QStringLiteral("123456"));
-    QVERIFY(find->isButtonEnable());
-
-    // One check-only row with the provider's minimum and the search values.
     emit find->buttonClicked();
-    emit find->buttonClicked();
-    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|1|PsPrepared|10.00|0.00|")});
-    QCOMPARE(m_run->fixture.storedFields(1), QStringList{QStringLiteral("account=123456")});
-    QVERIFY(find->isWaitState());
     QVERIFY(find->isWaitTimeoutPending());
     QTRY_VERIFY_WITH_TIMEOUT(form() != find, outcomeWaitMs);
 
@@ -246,45 +230,6 @@ void TestItourScheme::answerWithoutName()
     QCOMPARE(rowTexts(pay), (QStringList{QStringLiteral("First name="), QStringLiteral("Last name=Sidorova"),
                                          QStringLiteral("To pay=250.50")}));
     QCOMPARE(amountEditor(pay)->amount(), 255.51);
-}
-
-void TestItourScheme::precheckStoresNothing_data()
-{
-    addPrecheckSettingRows();
-}
-
-void TestItourScheme::precheckStoresNothing()
-{
-    QFETCH(QString, setting);
-    QFETCH(bool, offered);
-
-    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
-    PaymentWidget* pay = payFormFor(itourProvider(), "contract.json");
-    QVERIFY(pay);
-    QCOMPARE(pay->secondButtonIsVisible(), offered);
-    if (!offered)
-        return;
-    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
-
-    // Within the balance: each press prints, nothing is stored or locked.
-    amountEditor(pay)->amountSpinBox()->setValue(300);
-    emit pay->secondButtonClicked();
-    emit pay->secondButtonClicked();
-    QCOMPARE(m_run->printed.count(), 2);
-    const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
-    QVERIFY(!receipt.isFiscal);
-    QCOMPARE(receipt.paymentId, qint64(0));
-    QCOMPARE(receipt.amount, QStringLiteral("300.00"));
-    QCOMPARE(m_run->fixture.payments().size(), 1);
-    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
-    QVERIFY(pay->isButtonEnable() && !pay->isWaitState());
-    QCOMPARE(form(), pay);
-
-    // The opening 1020 is above the balance of 1000: nothing is printed.
-    amountEditor(pay)->amountSpinBox()->setValue(1020);
-    emit pay->secondButtonClicked();
-    QCOMPARE(m_run->printed.count(), 2);
-    QVERIFY(m_run->finished.isEmpty());
 }
 
 void TestItourScheme::nothingToPayIsRefused_data()
@@ -415,53 +360,6 @@ void TestItourScheme::wrongLimitsAreRefused()
     emit error->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
-}
-
-void TestItourScheme::failedStoreKeepsEarlierPieces_data()
-{
-    QTest::addColumn<int>("storedRows");
-    QTest::addColumn<int>("receipts");
-    QTest::addColumn<QString>("message");
-
-    // The check-only row is the first. The pieces that stand are named:
-    // printed and on their way, they must not be paid again.
-    QTest::newRow("first piece") << 1 << 0 << QStringLiteral("Payment was not stored");
-    QTest::newRow("second piece") << 2 << 1
-                                  << QStringLiteral("Payment 2 of 3 was not stored.\n"
-                                                    "Stored, printed and being sent to the provider: No. 2 "
-                                                    "(400.00 RUB). Do not take them again.\n"
-                                                    "Not paid: 500.00 RUB.");
-    QTest::newRow("third piece") << 3 << 2
-                                 << QStringLiteral("Payment 3 of 3 was not stored.\n"
-                                                   "Stored, printed and being sent to the provider: No. 2 "
-                                                   "(400.00 RUB), No. 3 (400.00 RUB). Do not take them again.\n"
-                                                   "Not paid: 100.00 RUB.");
-}
-
-void TestItourScheme::failedStoreKeepsEarlierPieces()
-{
-    QFETCH(int, storedRows);
-    QFETCH(int, receipts);
-    QFETCH(QString, message);
-
-    PaymentWidget* pay = payFormFor(itourProvider(10, 400), "contract.json");
-    QVERIFY(pay);
-    amountEditor(pay)->amountSpinBox()->setValue(900);
-    QVERIFY(m_run->fixture.refuseNewPayments(storedRows));
-    emit pay->buttonClicked();
-
-    DialogWidget* error = m_run->host.current<DialogWidget>();
-    QVERIFY(error);
-    QCOMPARE(error->text(), message);
-    QCOMPARE(m_run->printed.count(), receipts);
-    QCOMPARE(m_run->fixture.payments().size(), storedRows);
-    emit pay->buttonClicked();
-    QCOMPARE(m_run->fixture.payments().size(), storedRows);
-
-    emit error->buttonClicked();
-    QCOMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
-    QCOMPARE(m_run->printed.count(), receipts);
 }
 
 QTEST_MAIN(TestItourScheme)

@@ -51,44 +51,33 @@ private:
     PaymentWidget* startFilled(const Provider& provider);
     QString receiptText(int index) const;
 
-    AbstractPaymentProcess* m_scheme = nullptr;
-    QScopedPointer<SchemeFixture> m_fixture;
-    QScopedPointer<ProcessHost> m_host;
-    QScopedPointer<QSignalSpy> m_printed;
-    QScopedPointer<QSignalSpy> m_finished;
+    // The plug-in's root object, loaded once as the program does.
+    QSharedPointer<AbstractPaymentProcess> m_plugin;
+    QScopedPointer<SchemeRun<AbstractPaymentProcess>> m_run;
 };
 
 void TestMtsPlugin::initTestCase()
 {
-    m_scheme = qobject_cast<AbstractPaymentProcess*>(loadBuiltPlugin(QStringLiteral("mts")).data());
-    QVERIFY(m_scheme);
+    m_plugin = loadBuiltPlugin(QStringLiteral("mts")).objectCast<AbstractPaymentProcess>();
+    QVERIFY(m_plugin);
 }
 
 void TestMtsPlugin::init()
 {
-    m_fixture.reset(new SchemeFixture);
-    QVERIFY2(m_fixture->isValid(), qPrintable(m_fixture->error()));
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_host.reset(new ProcessHost);
-    m_host->attach(m_scheme);
-    m_printed.reset(new QSignalSpy(m_scheme, &AbstractPaymentProcess::printReceipt));
-    m_finished.reset(new QSignalSpy(m_scheme, &OperationFlow::processFinished));
+    m_run.reset(new SchemeRun<AbstractPaymentProcess>([this] { return m_plugin; }));
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
 }
 
 void TestMtsPlugin::cleanup()
 {
     // One object serves every payment: none may be left running.
-    m_scheme->stop();
-    m_finished.reset();
-    m_printed.reset();
-    m_host.reset();
-    m_fixture.reset();
+    m_run->scheme->stop();
+    m_run.reset();
 }
 
 bool TestMtsPlugin::writeTemplate(const QString& path, const QString& text) const
 {
-    const QString file = QDir(m_fixture->home()).filePath(QStringLiteral("templates/") + path);
+    const QString file = QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/") + path);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile out(file);
     return out.open(QIODevice::WriteOnly) && out.write(text.toUtf8()) >= 0;
@@ -96,10 +85,10 @@ bool TestMtsPlugin::writeTemplate(const QString& path, const QString& text) cons
 
 PaymentWidget* TestMtsPlugin::startFilled(const Provider& provider)
 {
-    m_scheme->setProvider(provider);
-    if (!m_scheme->start())
+    m_run->scheme->setProvider(provider);
+    if (!m_run->scheme->start())
         return nullptr;
-    PaymentWidget* form = m_host->current<PaymentWidget>();
+    PaymentWidget* form = m_run->host.current<PaymentWidget>();
     enter(form, QStringLiteral("account"), QStringLiteral("9161234567"));
     amountEditor(form)->amountSpinBox()->setValue(100);
     return form;
@@ -107,7 +96,7 @@ PaymentWidget* TestMtsPlugin::startFilled(const Provider& provider)
 
 QString TestMtsPlugin::receiptText(int index) const
 {
-    return m_printed->at(index).first().value<PrintablePaymentReceipt>().text;
+    return m_run->printed.at(index).first().value<PrintablePaymentReceipt>().text;
 }
 
 void TestMtsPlugin::receiptTemplate_data()
@@ -137,18 +126,18 @@ void TestMtsPlugin::receiptTemplate()
     QFETCH(QStringList, written);
     QFETCH(bool, keepPlain);
     QFETCH(QString, expected);
-    m_fixture->settings()->values.insert(SettingKey::InterfaceLanguage, language);
+    m_run->fixture.settings()->values.insert(SettingKey::InterfaceLanguage, language);
     // Each file holds its own path, so the one read shows which it was.
     for (const QString& path : qAsConst(written))
         QVERIFY(writeTemplate(path, path));
     if (!keepPlain)
-        QVERIFY(QFile::remove(QDir(m_fixture->home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"))));
-    m_scheme->setProvider(plainProvider());
+        QVERIFY(QFile::remove(QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"))));
+    m_run->scheme->setProvider(plainProvider());
 
-    QCOMPARE(m_scheme->loadReceiptTempate(), expected);
+    QCOMPARE(m_run->scheme->loadReceiptTempate(), expected);
     const QString notFound = QStringLiteral("[virtual QString MtsPlugin::loadReceiptTempate()]\n"
                                             "Not found check template for provider 'p100'");
-    QCOMPARE(m_fixture->log().contains(notFound), expected.isEmpty());
+    QCOMPARE(m_run->fixture.log().contains(notFound), expected.isEmpty());
 }
 
 void TestMtsPlugin::attributeLines_data()
@@ -170,7 +159,7 @@ void TestMtsPlugin::attributeLines()
 {
     QFETCH(AttributeList, attributes);
     QFETCH(QString, lines);
-    QCOMPARE(m_scheme->attributesToString(attributes), lines);
+    QCOMPARE(m_run->scheme->attributesToString(attributes), lines);
 }
 
 void TestMtsPlugin::storedPaymentWithoutAttributes()
@@ -181,46 +170,46 @@ void TestMtsPlugin::storedPaymentWithoutAttributes()
     QVERIFY(form);
     emit form->buttonClicked();
 
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
-    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
+    QCOMPARE(m_run->printed.count(), 1);
     QCOMPARE(receiptText(0), QStringLiteral("MTS\nAccount: 9161234567\n") + notices
                                  + QStringLiteral("Итого: 100.00 RUB\n"));
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 void TestMtsPlugin::precheckPrintsNoNotices()
 {
-    m_fixture->settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
+    m_run->fixture.settings()->values.insert(SettingKey::PrintPrecheck, QStringLiteral("1"));
     PaymentWidget* form = startFilled(plainProvider());
     QVERIFY(form);
     QCOMPARE(form->secondButtonText(), QStringLiteral("Print precheck"));
     emit form->secondButtonClicked();
 
-    QVERIFY(m_fixture->payments().isEmpty());
-    QCOMPARE(m_printed->count(), 1);
+    QVERIFY(m_run->fixture.payments().isEmpty());
+    QCOMPARE(m_run->printed.count(), 1);
     QCOMPARE(receiptText(0), QStringLiteral("City water\nAccount: 9161234567\n\nAmount: 100.00 RUB\n"));
 }
 
 void TestMtsPlugin::checkedPaymentPrintsItsAttributes()
 {
-    m_fixture->gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
-    m_fixture->gateway()->checkAnswer.attributes = {Attribute(QStringLiteral("Customer"), QStringLiteral("Ivanov")),
+    m_run->fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    m_run->fixture.gateway()->checkAnswer.attributes = {Attribute(QStringLiteral("Customer"), QStringLiteral("Ivanov")),
                                                     Attribute(QStringLiteral("_session"), QStringLiteral("77"))};
     PaymentWidget* checking = startFilled(checkProvider());
     QVERIFY(checking);
     emit checking->buttonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(m_host->shown.size(), 2, outcomeWaitMs);
-    PaymentWidget* checked = m_host->current<PaymentWidget>();
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, outcomeWaitMs);
+    PaymentWidget* checked = m_run->host.current<PaymentWidget>();
     QVERIFY(checked);
     QCOMPARE(checked->buttonText(), QStringLiteral("Pay"));
     emit checked->buttonClicked();
 
-    QCOMPARE(m_fixture->payments(), QStringList{QStringLiteral("1|0|PsChecked|95.00|5.00|")});
-    QCOMPARE(m_printed->count(), 1);
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|95.00|5.00|")});
+    QCOMPARE(m_run->printed.count(), 1);
     QCOMPARE(receiptText(0), QStringLiteral("Mobile top-up\nAccount: 9161234567\nCustomer: Ivanov\n\nAmount: 100.00 RUB\n"));
-    QVERIFY(m_finished->wait(outcomeWaitMs));
-    QCOMPARE(m_finished->first().first().toBool(), true);
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 QTEST_MAIN(TestMtsPlugin)

@@ -32,13 +32,6 @@ public:
         return useOwnTemplate ? ownTemplate : AbstractPaymentProcess::loadReceiptTempate();
     }
 
-    void onCheckingComplete(AttributeList attributes) override { record("checking complete", attributes); }
-    void onCheckingError(QString text) override { outcomes << QStringLiteral("checking error: ") + text; }
-    void onCheckingTimeout() override { outcomes << QStringLiteral("checking timeout"); }
-    void onPayingComplete(AttributeList attributes) override { record("paying complete", attributes); }
-    void onPayingError(QString text) override { outcomes << QStringLiteral("paying error: ") + text; }
-    void onPayingTimeout() override { outcomes << QStringLiteral("paying timeout"); }
-
     Payment& payment() { return m_payment; }
     bool customerPhoneNeeded() const { return needEnterCustomerPhone(); }
     QString customerContact() const { return customerPhoneOrEmail(); }
@@ -49,6 +42,14 @@ public:
     int stops = 0;
     bool useOwnTemplate = false;
     QString ownTemplate;
+
+protected:
+    void onCheckingComplete(AttributeList attributes) override { record("checking complete", attributes); }
+    void onCheckingError(QString text) override { outcomes << QStringLiteral("checking error: ") + text; }
+    void onCheckingTimeout() override { outcomes << QStringLiteral("checking timeout"); }
+    void onPayingComplete(AttributeList attributes) override { record("paying complete", attributes); }
+    void onPayingError(QString text) override { outcomes << QStringLiteral("paying error: ") + text; }
+    void onPayingTimeout() override { outcomes << QStringLiteral("paying timeout"); }
 
 private:
     void record(const char* outcome, const AttributeList& attributes)

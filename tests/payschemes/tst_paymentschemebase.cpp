@@ -2,6 +2,7 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 
+#include <banktransfer/banktransferscheme.h>
 #include <createmoneytransfer/createmoneytransfer.h>
 #include <deal/dealscheme.h>
 #include <deal/splitpaymentwidget.h>
@@ -16,9 +17,12 @@
 #include <common/abstractdb.h>
 #include <common/instanceholder.h>
 #include <common/paymentstatecode.h>
+#include <common/printablepaymentreceipt.h>
+#include <forms/abstractpaymentfieldview.h>
 #include <forms/basewidget.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
 
 #include <QDir>
@@ -29,6 +33,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <optional>
 
 using namespace SchemeTest;
 
@@ -38,6 +43,10 @@ Q_DECLARE_METATYPE(MakeScheme)
 // the run, as the operator does.
 using PayRoad = std::function<void(SchemeRun<PaymentSchemeBase>&)>;
 Q_DECLARE_METATYPE(PayRoad)
+// Drives a run from its start to the form that pays; null when it did not
+// come.
+using PayFormRoad = std::function<PaymentWidget*(SchemeRun<PaymentSchemeBase>&)>;
+Q_DECLARE_METATYPE(PayFormRoad)
 
 namespace {
 
@@ -58,6 +67,14 @@ PaymentWidget* nextPaymentForm(SchemeRun<PaymentSchemeBase>& run, PaymentWidget*
     return QTest::qWaitFor(changed, outcomeWaitMs) ? paymentForm(run) : nullptr;
 }
 
+// Waits for the first form shown after the first `shown` ones; null when
+// none came.
+QWidget* nextShown(SchemeRun<PaymentSchemeBase>& run, int shown)
+{
+    const auto came = [&] { return run.host.shown.size() > shown; };
+    return QTest::qWaitFor(came, outcomeWaitMs) ? run.host.shown.at(shown).data() : nullptr;
+}
+
 void payPlain(SchemeRun<PaymentSchemeBase>& run)
 {
     run.scheme->setProvider(plainProvider());
@@ -69,47 +86,86 @@ void payPlain(SchemeRun<PaymentSchemeBase>& run)
     emit form->buttonClicked();
 }
 
-void payStateCharge(SchemeRun<PaymentSchemeBase>& run)
+// The provider of the state charges: the document and payer fields as the
+// catalogue has them.
+Provider stateChargeProvider()
 {
     Provider provider = plainProvider();
     provider.fields.clear();
     for (const char* name : {"doc_type", "doc_number", "fio", "birth_date", "bill_number"})
         provider = withField(provider, QLatin1String(name), QStringLiteral("text"));
-    run.scheme->setProvider(provider);
-    const AttributeList bills = readAttributeFile(QStringLiteral(GISGMP_TEST_DATA "/two_bills.json"));
-    QVERIFY(!bills.isEmpty());
-    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), bills};
+    return provider;
+}
 
-    QVERIFY(run.scheme->start());
+// Searches by a document, takes the first of the two bills found and enters
+// the payer: the pay form of 105 (100 and 5 commission); null when it did not
+// come.
+PaymentWidget* billPayForm(SchemeRun<PaymentSchemeBase>& run)
+{
+    run.scheme->setProvider(stateChargeProvider());
+    const AttributeList bills = readAttributeFile(QStringLiteral(GISGMP_TEST_DATA "/two_bills.json"));
+    if (bills.isEmpty())
+        return nullptr;
+    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), bills};
+    if (!run.scheme->start())
+        return nullptr;
     PaymentWidget* find = paymentForm(run);
-    QVERIFY(find);
+    if (!find)
+        return nullptr;
     enter(find, QStringLiteral("doc_type"), QStringLiteral("21"));
     enter(find, QStringLiteral("doc_number"), QStringLiteral("4500 123456"));
     emit find->buttonClicked();
     PaymentWidget* info = nextPaymentForm(run, find);
-    QVERIFY(info);
+    if (!info)
+        return nullptr;
     emit info->buttonClicked();
     PaymentWidget* pay = paymentForm(run);
-    QVERIFY(pay && pay != info);
+    if (!pay || pay == info)
+        return nullptr;
     enter(pay, QStringLiteral("fio"), QStringLiteral("Ivanov Ivan"));
     enter(pay, QStringLiteral("birth_date"), QStringLiteral("01.02.1980"));
+    return pay;
+}
+
+// Searches for a contract whose sum due is 1000 on the provider given: the
+// pay form; null when it did not come.
+PaymentWidget* contractPayForm(SchemeRun<PaymentSchemeBase>& run, const Provider& provider)
+{
+    run.scheme->setProvider(provider);
+    const AttributeList contract = readAttributeFile(QStringLiteral(ITOUR_TEST_DATA "/contract.json"));
+    if (contract.isEmpty())
+        return nullptr;
+    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), contract};
+    if (!run.scheme->start())
+        return nullptr;
+    PaymentWidget* find = paymentForm(run);
+    if (!find)
+        return nullptr;
+    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
+    emit find->buttonClicked();
+    return nextPaymentForm(run, find);
+}
+
+// The contract provider with its limits.
+Provider contractProvider(double minimum, double maximum)
+{
+    Provider provider = plainProvider();
+    provider.minAmount = minimum;
+    provider.maxAmount = maximum;
+    return provider;
+}
+
+void payStateCharge(SchemeRun<PaymentSchemeBase>& run)
+{
+    PaymentWidget* pay = billPayForm(run);
+    QVERIFY(pay);
     emit pay->buttonClicked();
 }
 
 void payContract(SchemeRun<PaymentSchemeBase>& run)
 {
-    run.scheme->setProvider(plainProvider());
-    const AttributeList contract = readAttributeFile(QStringLiteral(ITOUR_TEST_DATA "/contract.json"));
-    QVERIFY(!contract.isEmpty());
-    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), contract};
     QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000, operatorId));
-
-    QVERIFY(run.scheme->start());
-    PaymentWidget* find = paymentForm(run);
-    QVERIFY(find);
-    enter(find, QStringLiteral("account"), QStringLiteral("123456"));
-    emit find->buttonClicked();
-    PaymentWidget* pay = nextPaymentForm(run, find);
+    PaymentWidget* pay = contractPayForm(run, plainProvider());
     QVERIFY(pay);
     emit pay->buttonClicked();
 }
@@ -216,6 +272,26 @@ private slots:
     // the wait runs out, once: the error form, whose "Close" ends the run.
     void unansweredSearchEndsWithTheWait_data();
     void unansweredSearchEndsWithTheWait();
+    // The search form of the schemes that find first: "Find" once its fields
+    // are valid; a search stores one check-only payment of the provider's
+    // minimum with the fields searched, whatever the clicks, and the form
+    // waits for the answer.
+    void searchStoresOneCheck_data();
+    void searchStoresOneCheck();
+    // A stored payment repeated or duplicated starts at once on its form, with
+    // nobody identified again and the identity it carries locked: a repeat
+    // pays the amount as it was, with its own receipt, a duplicate is a new
+    // payment whose amount may change.
+    void storedPaymentRepeatedOrDuplicated_data();
+    void storedPaymentRepeatedOrDuplicated();
+    // The precheck of a found debt is offered as the setting says; each press
+    // prints it as the form stands, and nothing is stored or locked.
+    void precheckStoresNothing_data();
+    void precheckStoresNothing();
+    // A payment that cannot be stored ends the run: the payments stored
+    // before it stand, printed, and are named; nothing is paid again.
+    void failedStoreKeepsEarlierPieces_data();
+    void failedStoreKeepsEarlierPieces();
 
 private:
     // The stand-in "checkidentification" of the money-transfer creation.
@@ -321,6 +397,10 @@ void TestPaymentSchemeBase::failedSearchEndsWithClose()
         provider = withField(provider, it.key(), QStringLiteral("text"));
     run.scheme->setProvider(provider);
     run.fixture.gateway()->checkAnswer = {PaymentStateCode::CodeId(state), gatewayText, {}};
+    // No answer comes: the poller's time-out is what the scheme hears, at once.
+    std::optional<QuickPolls> quickPolls;
+    if (state == PaymentStateCode::PsUndefined)
+        quickPolls.emplace();
 
     QVERIFY(run.scheme->start());
     PaymentWidget* find = run.host.current<PaymentWidget>();
@@ -328,9 +408,6 @@ void TestPaymentSchemeBase::failedSearchEndsWithClose()
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         enter(find, it.key(), it.value().toString());
     emit find->buttonClicked();
-    // No answer comes: the poller's time-out is what the scheme hears.
-    if (state == PaymentStateCode::PsUndefined)
-        run.scheme->onCheckingTimeout();
     QTRY_VERIFY_WITH_TIMEOUT(run.host.current<DialogWidget>(), outcomeWaitMs);
 
     DialogWidget* error = run.host.current<DialogWidget>();
@@ -371,14 +448,20 @@ void TestPaymentSchemeBase::stoppedRunLeavesTheNextOneClean()
     run.scheme->setProvider(plainProvider());
 
     QVERIFY(run.scheme->start());
+    QWidget* stopped = nextShown(run, 0);
+    QVERIFY(stopped);
     QVERIFY(run.scheme->stop());
-    run.scheme->onClose();
+    // The stopped run's form, closed afterwards.
+    QVERIFY(press(stopped, "pushButtonClose"));
     QCOMPARE(run.finished.count(), 0);
 
+    const int shownBefore = run.host.shown.size();
     QVERIFY(run.scheme->start());
-    QVERIFY(!run.host.shown.isEmpty() || !run.host.subProcesses.isEmpty());
-    run.scheme->onClose();
-    run.scheme->onClose();
+    QVERIFY(run.host.shown.size() > shownBefore || !run.host.subProcesses.isEmpty());
+    QWidget* next = nextShown(run, shownBefore);
+    QVERIFY(next);
+    QVERIFY(press(next, "pushButtonClose"));
+    QVERIFY(press(next, "pushButtonClose"));
     QCOMPARE(run.finished.count(), 1);
     QCOMPARE(run.finished.first().first().toBool(), false);
     QCOMPARE(run.printed.count(), 0);
@@ -412,6 +495,7 @@ void TestPaymentSchemeBase::finishBelongsToItsRun()
     QCOMPARE(run.finished.count(), 0);
 
     QVERIFY(run.scheme->stop());
+    const int shownBefore = run.host.shown.size();
     if (startAgain)
         QVERIFY(run.scheme->start());
     QTest::qWait(pastTheFinishMs);
@@ -419,7 +503,7 @@ void TestPaymentSchemeBase::finishBelongsToItsRun()
     QCOMPARE(run.scheme->isActive(), startAgain);
     if (!startAgain)
         return;
-    run.scheme->onClose();
+    QVERIFY(press(nextShown(run, shownBefore), "pushButtonClose"));
     QCOMPARE(run.finished.count(), 1);
     QCOMPARE(run.finished.first().first().toBool(), false);
 }
@@ -451,8 +535,13 @@ void TestPaymentSchemeBase::missingReceiptIsTold()
                                             "payment's details."));
     QCOMPARE(notice->buttonText(), QStringLiteral("Close"));
     QVERIFY(!notice->closeButtonIsVisible());
-    // Nothing but the operator's "Close" ends the run.
-    run.scheme->onClose();
+    // Nothing but the operator's "Close" ends the run, not a late close of a
+    // form shown before.
+    for (const QPointer<QWidget>& shown : qAsConst(run.host.shown)) {
+        auto* form = qobject_cast<BaseWidget*>(shown.data());
+        if (form && form != notice)
+            emit form->closeButtonClicked();
+    }
     QCOMPARE(run.finished.count(), 0);
 
     emit notice->buttonClicked();
@@ -498,6 +587,325 @@ void TestPaymentSchemeBase::unansweredSearchEndsWithTheWait()
     emit error->buttonClicked();
     QCOMPARE(run.finished.count(), 1);
     QCOMPARE(run.finished.first().first().toBool(), false);
+}
+
+void TestPaymentSchemeBase::searchStoresOneCheck_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<Provider>("provider");
+    // The fields the form asks for, all required, in order.
+    QTest::addColumn<QStringList>("fields");
+    // "name=value" typed in order: only the last one makes the form valid.
+    QTest::addColumn<QStringList>("typed");
+    QTest::addColumn<QString>("checkRow");
+    QTest::addColumn<QStringList>("storedFields");
+
+    QTest::newRow("gisgmp") << MakeScheme([] { return new GisgmpScheme; }) << stateChargeProvider()
+                            << QStringList{QStringLiteral("doc_type"), QStringLiteral("doc_number")}
+                            << QStringList{QStringLiteral("doc_type=21"), QStringLiteral("doc_number=4500 123456")}
+                            << QStringLiteral("1|1|PsPrepared|10.00|5.00|")
+                            << QStringList{QStringLiteral("doc_type=21"), QStringLiteral("doc_number=4500 123456")};
+    QTest::newRow("itour") << MakeScheme([] { return new ItourScheme; }) << contractProvider(10, 1000)
+                           << QStringList{QStringLiteral("account")}
+                           << QStringList{QStringLiteral("account=12ab"), QStringLiteral("account=123456")}
+                           << QStringLiteral("1|1|PsPrepared|10.00|0.00|")
+                           << QStringList{QStringLiteral("account=123456")};
+}
+
+void TestPaymentSchemeBase::searchStoresOneCheck()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(Provider, provider);
+    QFETCH(QStringList, fields);
+    QFETCH(QStringList, typed);
+    QFETCH(QString, checkRow);
+    QFETCH(QStringList, storedFields);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(provider);
+    QVERIFY(run.scheme->start());
+    PaymentWidget* find = paymentForm(run);
+    QVERIFY(find);
+    QCOMPARE(find->buttonText(), QStringLiteral("Find"));
+    QCOMPARE(find->helpId(), 90);
+    QVERIFY(find->closeButtonIsVisible());
+    const FieldList asked = find->paymentFieldListView()->fields();
+    QCOMPARE(asked.size(), fields.size());
+    for (int i = 0; i < fields.size(); ++i) {
+        QCOMPARE(asked.at(i).name, fields.at(i));
+        QVERIFY2(asked.at(i).required, qPrintable(fields.at(i)));
+    }
+    QVERIFY(!find->isButtonEnable());
+    for (int i = 0; i < typed.size(); ++i) {
+        enter(find, typed.at(i).section(QLatin1Char('='), 0, 0), typed.at(i).section(QLatin1Char('='), 1));
+        QCOMPARE(find->isButtonEnable(), i == typed.size() - 1);
+    }
+
+    emit find->buttonClicked();
+    emit find->buttonClicked();
+    QCOMPARE(run.fixture.payments(), QStringList{checkRow});
+    QCOMPARE(run.fixture.storedFields(1), storedFields);
+    QVERIFY(find->isWaitState());
+    // Nobody answers: the check stops with the run.
+    QVERIFY(run.scheme->stop());
+}
+
+void TestPaymentSchemeBase::storedPaymentRepeatedOrDuplicated_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<Provider>("stored");
+    // Field values the form shows, the fields it locks and those it leaves
+    // to the operator.
+    QTest::addColumn<QVariantMap>("values");
+    QTest::addColumn<QStringList>("locked");
+    QTest::addColumn<QStringList>("editable");
+    // What the operator then types: an account and an amount, none when empty or 0.
+    QTest::addColumn<QString>("typedAccount");
+    QTest::addColumn<double>("typedAmount");
+    QTest::addColumn<QString>("storedRow");
+
+    Provider plain = plainProvider();
+    plain.setFieldValue(QStringLiteral("account"), QStringLiteral("777"));
+    // A transfer's: the client's five fields, three of them identified, and a scan.
+    Provider transfer = plain;
+    for (const char* name : {"fname", "lname", "mname", "phone", "PersonId"})
+        transfer = withField(transfer, QLatin1String(name), QStringLiteral("text"));
+    transfer = withField(transfer, QStringLiteral("passport"), QStringLiteral("image"));
+    transfer.setFieldValue(QStringLiteral("fname"), QStringLiteral("Olga"));
+    transfer.setFieldValue(QStringLiteral("lname"), QStringLiteral("Smirnova"));
+    transfer.setFieldValue(QStringLiteral("PersonId"), QStringLiteral("P-77"));
+
+    const MakeScheme byDefault([] { return new DefaultPaymentScheme; });
+    const MakeScheme byTransfer([] { return new BankTransferScheme; });
+    const QVariantMap plainValues{{QStringLiteral("account"), QStringLiteral("777")}};
+    const QVariantMap transferValues{{QStringLiteral("account"), QStringLiteral("777")},
+                                     {QStringLiteral("fname"), QStringLiteral("Olga")}};
+    const QStringList identity{QStringLiteral("fname"), QStringLiteral("lname"), QStringLiteral("PersonId")};
+    const QStringList typedByOperator{QStringLiteral("mname"), QStringLiteral("phone"), QStringLiteral("account")};
+    const QString repeated = QStringLiteral("1|0|PsPrepared|245.00|5.00|repeat payment 1234");
+
+    QTest::newRow("default repeat") << byDefault << true << plain << plainValues << QStringList()
+                                    << QStringList{QStringLiteral("account")} << QString() << 0.0 << repeated;
+    QTest::newRow("default duplicate") << byDefault << false << plain << plainValues << QStringList()
+                                       << QStringList{QStringLiteral("account")} << QStringLiteral("42") << 300.0
+                                       << QStringLiteral("1|0|PsPrepared|294.12|5.88|");
+    QTest::newRow("bank transfer repeat") << byTransfer << true << transfer << transferValues << identity
+                                          << typedByOperator << QString() << 0.0 << repeated;
+    QTest::newRow("bank transfer duplicate") << byTransfer << false << transfer << transferValues << identity
+                                             << typedByOperator << QString() << 0.0
+                                             << QStringLiteral("1|0|PsPrepared|245.00|5.00|");
+}
+
+void TestPaymentSchemeBase::storedPaymentRepeatedOrDuplicated()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(bool, repeat);
+    QFETCH(Provider, stored);
+    QFETCH(QVariantMap, values);
+    QFETCH(QStringList, locked);
+    QFETCH(QStringList, editable);
+    QFETCH(QString, typedAccount);
+    QFETCH(double, typedAmount);
+    QFETCH(QString, storedRow);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(stored);
+    Payment source;
+    source.ptId = 1234;
+    source.userId = operatorId;
+    source.amount = 250;
+    source.provider = stored;
+
+    QVERIFY(repeat ? run.scheme->repeatPayment(source) : run.scheme->duplicatePayment(source));
+    QVERIFY(run.host.subProcesses.isEmpty());
+    QVERIFY(m_identification->inputs.isEmpty());
+    PaymentWidget* shown = paymentForm(run);
+    QVERIFY(shown);
+    PaymentFieldListView* fields = shown->paymentFieldListView();
+    QVERIFY(fields->isEnabled());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        QCOMPARE(fields->getPaymentFieldViewByName(it.key())->value(), it.value().toString());
+    for (const QString& name : qAsConst(locked))
+        QVERIFY2(fields->getPaymentFieldViewByName(name)->isReadOnly(), qPrintable(name));
+    for (const QString& name : qAsConst(editable))
+        QVERIFY2(!fields->getPaymentFieldViewByName(name)->isReadOnly(), qPrintable(name));
+    QCOMPARE(amountEditor(shown)->isEnabled(), !repeat);
+    QCOMPARE(amountEditor(shown)->amount(), 250.0);
+    QCOMPARE(amountEditor(shown)->toPay(), 245.0);
+
+    if (!typedAccount.isEmpty())
+        enter(shown, QStringLiteral("account"), typedAccount);
+    if (typedAmount > 0)
+        amountEditor(shown)->amountSpinBox()->setValue(typedAmount);
+    QVERIFY(shown->isButtonEnable());
+    emit shown->buttonClicked();
+    QCOMPARE(run.fixture.payments(), QStringList{storedRow});
+    QCOMPARE(run.fixture.repeats(), repeat ? QStringList{QStringLiteral("1|1234|5")} : QStringList());
+    // A repeat's receipt is not fiscal: the first payment's was.
+    QCOMPARE(run.printed.count(), 1);
+    QCOMPARE(run.printed.first().first().value<PrintablePaymentReceipt>().isFiscal, !repeat);
+    QVERIFY(run.finished.wait(outcomeWaitMs));
+    QCOMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), true);
+}
+
+void TestPaymentSchemeBase::precheckStoresNothing_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<PayFormRoad>("reach");
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("offered");
+    // The amount typed before the precheck (0: the form's own) and the
+    // amount it prints.
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("printedAmount");
+    // A payer field without which no precheck is offered; none when empty.
+    QTest::addColumn<QString>("required");
+    // Then either an amount above the balance, which prints nothing, or,
+    // where the amount is the bill's, the row "Pay" stores after the precheck.
+    QTest::addColumn<double>("aboveBalance");
+    QTest::addColumn<QString>("paidRow");
+
+    const MakeScheme gisgmp([] { return new GisgmpScheme; });
+    const PayFormRoad bill(billPayForm);
+    const MakeScheme itour([] { return new ItourScheme; });
+    const PayFormRoad contract([](SchemeRun<PaymentSchemeBase>& run) {
+        return contractPayForm(run, contractProvider(10, 1000));
+    });
+    for (const PrecheckSetting& setting : precheckSettings()) {
+        QTest::addRow("gisgmp %s", setting.name)
+            << gisgmp << bill << setting.value << setting.offered << 0.0 << QStringLiteral("105.00")
+            << QStringLiteral("fio") << 0.0 << QStringLiteral("2|0|PsPrepared|100.00|5.00|");
+        // The opening 1024.61 pays the sum due of 1000.
+        QTest::addRow("itour %s", setting.name) << itour << contract << setting.value << setting.offered << 300.0
+                                                << QStringLiteral("300.00") << QString() << 1020.0 << QString();
+    }
+}
+
+void TestPaymentSchemeBase::precheckStoresNothing()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(PayFormRoad, reach);
+    QFETCH(QString, setting);
+    QFETCH(bool, offered);
+    QFETCH(double, amount);
+    QFETCH(QString, printedAmount);
+    QFETCH(QString, required);
+    QFETCH(double, aboveBalance);
+    QFETCH(QString, paidRow);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.fixture.settings()->values.insert(SettingKey::PrintPrecheck, setting);
+    PaymentWidget* pay = reach(run);
+    QVERIFY(pay);
+    QCOMPARE(pay->secondButtonIsVisible(), offered);
+    if (!offered)
+        return;
+    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
+    if (!required.isEmpty()) {
+        QVERIFY(pay->isSecondButtonEnable());
+        const QString entered = pay->paymentFieldListView()->getPaymentFieldViewByName(required)->value();
+        enter(pay, required, QString());
+        QVERIFY(!pay->isSecondButtonEnable());
+        enter(pay, required, entered);
+    }
+
+    // Within the balance: each press prints, nothing is stored or locked.
+    if (amount > 0)
+        amountEditor(pay)->amountSpinBox()->setValue(amount);
+    emit pay->secondButtonClicked();
+    emit pay->secondButtonClicked();
+    QCOMPARE(run.printed.count(), 2);
+    const PrintablePaymentReceipt receipt = run.printed.first().first().value<PrintablePaymentReceipt>();
+    QVERIFY(!receipt.isFiscal);
+    QCOMPARE(receipt.paymentId, qint64(0));
+    QCOMPARE(receipt.amount, printedAmount);
+    QCOMPARE(run.fixture.payments().size(), 1);
+    QCOMPARE(pay->secondButtonText(), QStringLiteral("Print precheck"));
+    QVERIFY(pay->isButtonEnable() && !pay->isWaitState());
+    QCOMPARE(paymentForm(run), pay);
+
+    if (aboveBalance > 0) {
+        amountEditor(pay)->amountSpinBox()->setValue(aboveBalance);
+        emit pay->secondButtonClicked();
+        QCOMPARE(run.printed.count(), 2);
+        QVERIFY(run.finished.isEmpty());
+    }
+    if (!paidRow.isEmpty()) {
+        emit pay->buttonClicked();
+        QCOMPARE(run.fixture.payments().value(1), paidRow);
+        QCOMPARE(run.printed.count(), 3);
+        QVERIFY(run.printed.last().first().value<PrintablePaymentReceipt>().isFiscal);
+    }
+}
+
+void TestPaymentSchemeBase::failedStoreKeepsEarlierPieces_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<PayFormRoad>("reach");
+    // The amount typed before "Pay" (0: the form's own).
+    QTest::addColumn<double>("amount");
+    // Rows stored before the refusal, the check-only one first.
+    QTest::addColumn<int>("storedRows");
+    QTest::addColumn<int>("receipts");
+    QTest::addColumn<QString>("message");
+
+    const QString nothingStored = QStringLiteral("Payment was not stored");
+    QTest::newRow("gisgmp") << MakeScheme([] { return new GisgmpScheme; }) << PayFormRoad(billPayForm) << 0.0 << 1
+                            << 0 << nothingStored;
+
+    // Limits 10..400: 900 is paid in three pieces.
+    const MakeScheme itour([] { return new ItourScheme; });
+    const PayFormRoad contract([](SchemeRun<PaymentSchemeBase>& run) {
+        return contractPayForm(run, contractProvider(10, 400));
+    });
+    QTest::newRow("itour first piece") << itour << contract << 900.0 << 1 << 0 << nothingStored;
+    QTest::newRow("itour second piece") << itour << contract << 900.0 << 2 << 1
+                                        << QStringLiteral("Payment 2 of 3 was not stored.\n"
+                                                          "Stored, printed and being sent to the provider: No. 2 "
+                                                          "(400.00 RUB). Do not take them again.\n"
+                                                          "Not paid: 500.00 RUB.");
+    QTest::newRow("itour third piece") << itour << contract << 900.0 << 3 << 2
+                                       << QStringLiteral("Payment 3 of 3 was not stored.\n"
+                                                         "Stored, printed and being sent to the provider: No. 2 "
+                                                         "(400.00 RUB), No. 3 (400.00 RUB). Do not take them again.\n"
+                                                         "Not paid: 100.00 RUB.");
+}
+
+void TestPaymentSchemeBase::failedStoreKeepsEarlierPieces()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(PayFormRoad, reach);
+    QFETCH(double, amount);
+    QFETCH(int, storedRows);
+    QFETCH(int, receipts);
+    QFETCH(QString, message);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    PaymentWidget* pay = reach(run);
+    QVERIFY(pay);
+    if (amount > 0)
+        amountEditor(pay)->amountSpinBox()->setValue(amount);
+    QVERIFY(run.fixture.refuseNewPayments(storedRows));
+    emit pay->buttonClicked();
+
+    DialogWidget* error = run.host.current<DialogWidget>();
+    QVERIFY(error);
+    QCOMPARE(error->text(), message);
+    QCOMPARE(run.printed.count(), receipts);
+    QCOMPARE(run.fixture.payments().size(), storedRows);
+    emit pay->buttonClicked();
+    QCOMPARE(run.fixture.payments().size(), storedRows);
+
+    emit error->buttonClicked();
+    QCOMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), false);
+    QCOMPARE(run.printed.count(), receipts);
 }
 
 QTEST_MAIN(TestPaymentSchemeBase)

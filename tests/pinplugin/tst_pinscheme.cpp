@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <optional>
+
 using namespace SchemeTest;
 using namespace PinTest;
 using TestSupport::FakeHandler;
@@ -418,11 +420,13 @@ void TestPinScheme::failedSale()
     }
     PaymentWidget* form = startToPayForm();
     QVERIFY(form);
+    // Unanswered, the payment's polls run out at once.
+    std::optional<QuickPolls> quickPolls;
+    if (timeout)
+        quickPolls.emplace();
     emit form->buttonClicked();
     QCOMPARE(m_run->fixture.payments().size(), 1);
 
-    if (timeout)
-        m_run->scheme->onPayingTimeout();
     QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 4, outcomeWaitMs);
     DialogWidget* error = dialog();
     QCOMPARE(error->title(), title);

@@ -357,16 +357,22 @@ AttributeList readAttributeFile(const QString& path)
     return attributes;
 }
 
+QList<PrecheckSetting> precheckSettings()
+{
+    return {{"2", QStringLiteral("2"), true},
+            {"0", QStringLiteral("0"), false},
+            {"empty", QString(), false},
+            {"negative", QStringLiteral("-1"), false},
+            {"not a number", QStringLiteral("yes"), false}};
+}
+
 void addPrecheckSettingRows()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("offered");
 
-    QTest::newRow("2") << QStringLiteral("2") << true;
-    QTest::newRow("0") << QStringLiteral("0") << false;
-    QTest::newRow("empty") << QString() << false;
-    QTest::newRow("negative") << QStringLiteral("-1") << false;
-    QTest::newRow("not a number") << QStringLiteral("yes") << false;
+    for (const PrecheckSetting& setting : precheckSettings())
+        QTest::newRow(setting.name) << setting.value << setting.offered;
 }
 
 bool press(QWidget* form, const char* button)

@@ -186,7 +186,14 @@ public:
     // The scheme made once the fixture stands, for tables over several
     // schemes behind one base.
     explicit SchemeRun(const std::function<Scheme*()>& make)
-        : scheme(make())
+        : SchemeRun([&make] { return QSharedPointer<Scheme>(make()); })
+    {
+    }
+
+    // A scheme that outlives the run, as a plug-in's root object the
+    // plug-in manager keeps: the run shares it and deletes nothing.
+    explicit SchemeRun(const std::function<QSharedPointer<Scheme>()>& share)
+        : scheme(share())
         , printed(scheme.data(), &AbstractPaymentProcess::printReceipt)
         , finished(scheme.data(), &OperationFlow::processFinished)
     {
@@ -198,7 +205,7 @@ public:
     // Made first and dropped last: the scheme and its forms go before it.
     SchemeFixture fixture;
     ProcessHost host;
-    QScopedPointer<Scheme> scheme;
+    QSharedPointer<Scheme> scheme;
     QSignalSpy printed;
     QSignalSpy finished;
 };
@@ -234,8 +241,14 @@ Provider withField(Provider provider, const QString& name, const QString& type, 
 // text. Empty when the file cannot be read or holds no such array.
 AttributeList readAttributeFile(const QString& path);
 
-// Data rows of setting 14's values: "setting" (QString) and whether it
-// offers "Print precheck", "offered" (bool).
+// A value of setting 14 and whether it offers "Print precheck".
+struct PrecheckSetting {
+    const char* name;
+    QString value;
+    bool offered;
+};
+QList<PrecheckSetting> precheckSettings();
+// Data rows of precheckSettings(): "setting" (QString) and "offered" (bool).
 void addPrecheckSettingRows();
 
 // Presses a form's button as the operator does: "pushButtonMain",
