@@ -33,6 +33,15 @@ FindedPayment payment(qlonglong ptId, PaymentStateCode::CodeId state, const QStr
     return entry;
 }
 
+// The rows of entries shown in the column of a 1280 px window.
+bool showInColumn(PaymentStatusesWidget &widget, const QList<FindedPayment> &entries)
+{
+    widget.resize(320, 600);
+    widget.updatePaymentStatusWidgets(entries);
+    widget.show();
+    return QTest::qWaitForWindowExposed(&widget);
+}
+
 } // namespace
 
 class TestPaymentStatusesWidget : public QObject
@@ -282,12 +291,8 @@ void TestPaymentStatusesWidget::stoppedPaymentStaysReadableInANarrowColumn()
     entry.failedAttempts = failedAttempts;
     entry.payResultCode = PaymentResultCode::CodeId(result);
 
-    // The column of a 1280 px window.
     PaymentStatusesWidget widget;
-    widget.resize(320, 600);
-    widget.updatePaymentStatusWidgets({entry});
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(showInColumn(widget, {entry}));
     PaymentStatusRow *row = widget.rows().first();
     QVERIFY(!row->stateText().isEmpty());
     for (const char *name : {"statusProvider", "statusAccount", "statusAmount", "statusState"}) {
@@ -308,10 +313,7 @@ void TestPaymentStatusesWidget::longNamesAreElidedWithTheWholeAtHand()
     entry.providerTitle = name;
 
     PaymentStatusesWidget widget;
-    widget.resize(320, 600);
-    widget.updatePaymentStatusWidgets({entry});
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(showInColumn(widget, {entry}));
     PaymentStatusRow *row = widget.rows().first();
     QCOMPARE(row->providerText(), name);
     QCOMPARE(row->accountText(), account);

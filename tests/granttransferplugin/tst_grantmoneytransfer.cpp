@@ -161,6 +161,9 @@ private:
     DialogWidget* codeForm();
     // Enters the code and presses "Cashout" on the code form.
     void cashOut(DialogWidget* code);
+    // From the start through a code the gateway accepts to the form that
+    // pays the transfer out; null when it does not come.
+    DialogWidget* checkedTransferForm();
     // Starts, searches and answers the search; the identification the
     // transfer starts waits for its own answers.
     void searchWhileTheIdentificationWaits();
@@ -238,6 +241,18 @@ void TestGrantMoneyTransfer::cashOut(DialogWidget* code)
 {
     enter(code, QStringLiteral("code"), smsCode);
     emit code->buttonClicked();
+}
+
+DialogWidget* TestGrantMoneyTransfer::checkedTransferForm()
+{
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    DialogWidget* code = codeForm();
+    if (!code)
+        return nullptr;
+    cashOut(code);
+    if (!QTest::qWaitFor([&] { return form() != code; }, outcomeWaitMs))
+        return nullptr;
+    return form();
 }
 
 void TestGrantMoneyTransfer::searchWhileTheIdentificationWaits()
@@ -684,12 +699,8 @@ void TestGrantMoneyTransfer::checkPaymentNotStored()
 void TestGrantMoneyTransfer::cashThatCannotLeaveTheBox()
 {
     SchemeFixture& fixture = m_run->fixture;
-    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
-    DialogWidget* code = codeForm();
-    QVERIFY(code);
-    cashOut(code);
-    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
-    DialogWidget* done = form();
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
     QCOMPARE(done->buttonText(), QStringLiteral("Print"));
 
     // The box was emptied meanwhile: the gateway is not asked to pay.
@@ -722,14 +733,10 @@ void TestGrantMoneyTransfer::payNotConfirmed()
     QFETCH(QString, shown);
 
     SchemeFixture& fixture = m_run->fixture;
-    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
     if (refused)
         fixture.gateway()->payAnswer = {PaymentStateCode::PsPayError, QStringLiteral("Transfer already paid <2>"), {}};
-    DialogWidget* code = codeForm();
-    QVERIFY(code);
-    cashOut(code);
-    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
-    DialogWidget* done = form();
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
     // Unanswered, the payment's polls run out at once.
     std::optional<QuickPolls> quickPolls;
     if (!refused)
@@ -762,12 +769,8 @@ void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
     QFETCH(bool, restarted);
 
     SchemeFixture& fixture = m_run->fixture;
-    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
-    DialogWidget* code = codeForm();
-    QVERIFY(code);
-    cashOut(code);
-    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
-    DialogWidget* done = form();
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
     {
         // The gateway does not answer while the window waits: it is closed.
         QuickPolls quickPolls;
@@ -957,13 +960,10 @@ void TestGrantMoneyTransfer::orderTemplateMissing()
     // A pay-out whose cash has left the box without its order says so, and
     // ends with success only on the operator's "Close".
     SchemeFixture& fixture = m_run->fixture;
-    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
     fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
-    DialogWidget* code = codeForm();
-    QVERIFY(code);
-    cashOut(code);
-    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
-    emit form()->buttonClicked();
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
+    emit done->buttonClicked();
     QTRY_COMPARE_WITH_TIMEOUT(form()->title(), QStringLiteral("Receipt not printed"), outcomeWaitMs);
     QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
     QCOMPARE(m_run->printed.count(), 0);

@@ -523,10 +523,6 @@ void TestIdentificationImages::deletionLimitedToFilesOfTheRun()
     QVERIFY(QFile::exists(picture));
 }
 
-QTEST_MAIN(TestIdentificationImages)
-
-#include "tst_identificationimages.moc"
-
 void TestIdentificationImages::imagesOfAnUnfinishedRunGoWithTheProgram()
 {
     const QString handedIn = QDir(m_run->fixture.documents()).filePath(QStringLiteral("other.pdf"));
@@ -548,3 +544,7 @@ void TestIdentificationImages::imagesOfAnUnfinishedRunGoWithTheProgram()
     QCOMPARE(documents(), QStringList{QStringLiteral("other.pdf")});
     QCOMPARE(UnfinishedRunFiles::removeAll(), 0);
 }
+
+QTEST_MAIN(TestIdentificationImages)
+
+#include "tst_identificationimages.moc"
