@@ -87,11 +87,14 @@ protected:
     void setOutputData(const QVariant& data);
     // The attached sub-process; null when there is none.
     OperationFlow* subProcess() const;
+    // Stops the attached sub-process with its own and detaches it: nothing
+    // it sends reaches anyone any more. For a sub-process that may not run
+    // here.
+    void stopSubProcess();
 
 private:
     void onSubProcessFinished(bool isSuccess);
     void onDelayedFinishProcess();
-    void stopSubProcess();
 
     // Operator on whose behalf the process runs; set by the process manager.
     int m_userId = -1;

@@ -24,7 +24,9 @@ namespace {
 const int outcomeWaitMs = 15000;
 
 // Stands for the payment scheme the check names: it keeps what it was
-// handed, prints one receipt on every start and ends when told.
+// handed, prints one receipt on every start and ends when told. One that
+// begins no run when started stands for the refund, which only a stored
+// payment begins.
 class PaymentStandIn : public AbstractPaymentProcess
 {
     Q_OBJECT
@@ -32,6 +34,9 @@ class PaymentStandIn : public AbstractPaymentProcess
 public:
     bool start() override
     {
+        setActive(beginsRun);
+        if (!beginsRun)
+            return true;
         inputs << inputData().toMap();
         handed << QStringLiteral("%1|%2|%3").arg(provider().providerId).arg(userCurrencyId()).arg(customerPhoneOrEmail());
         PrintablePaymentReceipt receipt;
@@ -47,6 +52,7 @@ public:
     bool stop() override
     {
         ++stops;
+        setActive(false);
         return true;
     }
     bool repeatPayment(const Payment&) override { return false; }
@@ -56,6 +62,7 @@ public:
 
     void finish(bool success) { emit processFinished(success); }
 
+    bool beginsRun = true;
     QList<QVariantMap> inputs;
     QStringList handed;
     int stops = 0;
@@ -89,7 +96,10 @@ private slots:
     void providerNotFound();
     void checkFailures_data();
     void checkFailures();
+    void refusedSubProcessIsLetGo_data();
+    void refusedSubProcessIsLetGo();
     void identityCheckFails();
+    void noIdentityCheck_data();
     void noIdentityCheck();
     void stoppedRunLeavesNoRelay();
 
@@ -106,6 +116,9 @@ private:
     QScopedPointer<PrintedReceipts> m_receipts;
     QSharedPointer<FakeIdentificationCheck> m_identity;
     QSharedPointer<PaymentStandIn> m_payment;
+    // A flow that is no payment, and a scheme that begins no run.
+    QSharedPointer<FakeImageInput> m_flow;
+    QSharedPointer<PaymentStandIn> m_idle;
 };
 
 void TestCheckVelmont::init()
@@ -117,9 +130,16 @@ void TestCheckVelmont::init()
     m_identity.reset(new FakeIdentificationCheck);
     m_identity->client.insert(QStringLiteral("birthDate"), QDate(1980, 5, 17));
     m_payment.reset(new PaymentStandIn);
+    m_flow.reset(new FakeImageInput);
+    m_idle.reset(new PaymentStandIn);
+    m_idle->beginsRun = false;
     InstanceHolder* registry = InstanceHolder::instance();
     registry->put(QStringLiteral("checkordalis"), m_identity);
     registry->put(QStringLiteral("velmont"), m_payment);
+    registry->put(QStringLiteral("statement"), m_flow);
+    registry->put(QStringLiteral("refund"), m_idle);
+    // The plug-in manager would hand out this very object under its name.
+    registry->put(QStringLiteral("velmont_check"), m_run->scheme);
 
     using ServiceSetup::provider;
     QVERIFY(ServiceSetup::storeCatalogue(
@@ -127,19 +147,23 @@ void TestCheckVelmont::init()
         {provider(QStringLiteral("p500"), {QStringLiteral("Velmont")}), provider(QStringLiteral("p600"), {}),
          provider(QStringLiteral("p700"), {QStringLiteral("nosuch")}),
          provider(QStringLiteral("p800"), {QStringLiteral("checkordalis")}),
+         provider(QStringLiteral("p810"), {QStringLiteral("statement")}),
+         provider(QStringLiteral("p820"), {QStringLiteral("refund")}),
          provider(QStringLiteral("p900"), {QStringLiteral("velmont_check")})}));
     m_run->scheme->setProvider(checkedProvider());
 }
 
 void TestCheckVelmont::cleanup()
 {
+    InstanceHolder* registry = InstanceHolder::instance();
+    for (const char* name : {"checkordalis", "velmont", "statement", "refund", "velmont_check"})
+        registry->put(QLatin1String(name), QSharedPointer<QObject>());
     m_receipts.reset();
     m_run.reset();
-    InstanceHolder* registry = InstanceHolder::instance();
-    for (const char* name : {"checkordalis", "velmont"})
-        registry->put(QLatin1String(name), QSharedPointer<QObject>());
     m_identity.reset();
     m_payment.reset();
+    m_flow.reset();
+    m_idle.reset();
 }
 
 PaymentWidget* TestCheckVelmont::accountForm()
@@ -306,6 +330,61 @@ void TestCheckVelmont::checkFailures()
     QCOMPARE(m_run->finished.count(), 0);
 }
 
+void TestCheckVelmont::refusedSubProcessIsLetGo_data()
+{
+    QTest::addColumn<QString>("providerId");
+    QTest::addColumn<bool>("payment");
+
+    // A flow of a name nobody listed, and the refund, whose run only a
+    // stored payment begins.
+    QTest::newRow("a flow that is no payment") << QStringLiteral("p810") << false;
+    QTest::newRow("a scheme that begins no run") << QStringLiteral("p820") << true;
+}
+
+void TestCheckVelmont::refusedSubProcessIsLetGo()
+{
+    QFETCH(QString, providerId);
+    QFETCH(bool, payment);
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                             {Attribute(QStringLiteral("affiliation.provider"), providerId)}};
+    proceed(accountForm());
+    QCOMPARE(m_run->host.subProcesses.size(), 2);
+    DialogWidget* errorPage = current<DialogWidget>();
+    QVERIFY(errorPage);
+    QCOMPARE(errorPage->text(), QStringLiteral("Provider not found"));
+
+    // The flow never ran; the scheme was stopped again.
+    QVERIFY(m_flow->inputs.isEmpty());
+    QVERIFY(m_idle->inputs.isEmpty());
+    QVERIFY(!m_flow->isActive());
+    QCOMPARE(m_idle->stops, payment ? 1 : 0);
+    QVERIFY(!m_idle->isActive());
+
+    // Nothing it sends later reaches the check: neither its receipts nor its end.
+    OperationFlow* refused = payment ? static_cast<OperationFlow*>(m_idle.data()) : m_flow.data();
+    if (payment) {
+        // Its own later run, as the payment service would begin one.
+        m_idle->beginsRun = true;
+        m_idle->start();
+    }
+    emit refused->processFinished(true);
+    QCOMPARE(m_receipts->fiscalTexts(), QStringList());
+    QCOMPARE(m_run->finished.count(), 0);
+    QCOMPARE(current<DialogWidget>(), errorPage);
+
+    // The account form again, and the right provider's payment then runs.
+    emit errorPage->buttonClicked();
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                             {Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p500"))}};
+    PaymentWidget* again = current<PaymentWidget>();
+    QVERIFY(again);
+    proceed(again);
+    QCOMPARE(m_payment->inputs.size(), 1);
+    m_payment->finish(true);
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+}
+
 void TestCheckVelmont::identityCheckFails()
 {
     m_identity->succeed = false;
@@ -315,13 +394,39 @@ void TestCheckVelmont::identityCheckFails()
     QVERIFY(m_run->host.shown.isEmpty());
 }
 
+void TestCheckVelmont::noIdentityCheck_data()
+{
+    QTest::addColumn<QString>("then");
+
+    QTest::newRow("left alone") << QStringLiteral("nothing");
+    QTest::newRow("stopped at once") << QStringLiteral("stop");
+    QTest::newRow("started again") << QStringLiteral("start");
+}
+
 void TestCheckVelmont::noIdentityCheck()
 {
+    QFETCH(QString, then);
     InstanceHolder::instance()->put(QStringLiteral("checkordalis"), QSharedPointer<QObject>());
     QVERIFY(m_run->scheme->start());
-    QTRY_COMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
-    QVERIFY(m_run->host.shown.isEmpty());
+    if (then == QLatin1String("nothing")) {
+        QTRY_COMPARE(m_run->finished.count(), 1);
+        QCOMPARE(m_run->finished.first().first().toBool(), false);
+        QVERIFY(m_run->host.shown.isEmpty());
+        return;
+    }
+
+    // The end of a run that could not start belongs to that run.
+    if (then == QLatin1String("stop")) {
+        QVERIFY(m_run->scheme->stopWithSubProcesses());
+    } else {
+        InstanceHolder::instance()->put(QStringLiteral("checkordalis"), m_identity);
+        QVERIFY(accountForm());
+    }
+    bool passed = false;
+    QTimer::singleShot(0, this, [&passed] { passed = true; });
+    QTRY_VERIFY(passed);
+    QCOMPARE(m_run->finished.count(), 0);
+    QCOMPARE(m_run->host.shown.size(), then == QLatin1String("start") ? 1 : 0);
 }
 
 void TestCheckVelmont::stoppedRunLeavesNoRelay()

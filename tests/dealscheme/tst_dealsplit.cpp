@@ -77,23 +77,25 @@ private slots:
 private:
     SplitPaymentWidget* amountPage(const Provider& provider);
 
-    QScopedPointer<ProcessHost> m_host;
-    QScopedPointer<DealScheme> m_scheme;
+    QScopedPointer<SchemeRun<DealScheme>> m_run;
+    // The run's scheme and the host of its pages.
+    DealScheme* m_scheme = nullptr;
+    ProcessHost* m_host = nullptr;
 };
 
 void TestDealSplit::init()
 {
-    m_host.reset(new ProcessHost);
-    m_scheme.reset(new DealScheme);
-    m_scheme->setUserId(operatorId);
-    m_scheme->setUserCurrencyId(643);
-    m_host->attach(m_scheme.data());
+    m_run.reset(new SchemeRun<DealScheme>);
+    QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
+    m_scheme = m_run->scheme.data();
+    m_host = &m_run->host;
 }
 
 void TestDealSplit::cleanup()
 {
-    m_scheme.reset();
-    m_host.reset();
+    m_scheme = nullptr;
+    m_host = nullptr;
+    m_run.reset();
 }
 
 void TestDealSplit::splitByLimit_data()

@@ -63,11 +63,11 @@ QString dealAmountText(QWidget* form)
     return QString();
 }
 
-bool writeFile(const QString& path)
+bool writeFile(const QString& path, const QByteArray& bytes = QByteArrayLiteral("image"))
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write("image") == 5 && file.commit();
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -99,6 +99,8 @@ private slots:
     void testPayment();
     void testPaymentNeedsTwoMinimums_data();
     void testPaymentNeedsTwoMinimums();
+    void endAfterTestPayment_data();
+    void endAfterTestPayment();
     void payStoresDealOnce();
     void failedStoreEndsRun_data();
     void failedStoreEndsRun();
@@ -521,6 +523,94 @@ void TestDravikScheme::testPaymentNeedsTwoMinimums()
     }
 }
 
+void TestDravikScheme::endAfterTestPayment_data()
+{
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("receiptPrinted");
+    QTest::addColumn<QString>("end");
+
+    QTest::newRow("closed on the confirmation") << "complete" << true << "close";
+    QTest::newRow("closed, its receipt not printed") << "complete" << false << "close";
+    QTest::newRow("closed on the amount page") << "complete" << true << "back and close";
+    QTest::newRow("closed after the gateway refused it") << "error" << true << "close";
+    QTest::newRow("refused and its receipt not printed") << "error" << false << "close";
+    QTest::newRow("deal paid, the test receipt not printed") << "complete" << false << "pay";
+    QTest::newRow("stopped, then a new run") << "complete" << true << "stop";
+}
+
+void TestDravikScheme::endAfterTestPayment()
+{
+    QFETCH(QString, outcome);
+    QFETCH(bool, receiptPrinted);
+    QFETCH(QString, end);
+    DialogWidget* page = confirmation(250, 100);
+    QVERIFY(page);
+    m_run->fixture.gateway()->payAnswer = outcome == QLatin1String("error")
+        ? GatewayStandIn::Answer{PaymentStateCode::PsPayError, QStringLiteral("Limit exceeded"), {}}
+        : GatewayStandIn::Answer{PaymentStateCode::PsComplete, QString(), {}};
+    const QString templatePath = QDir(m_run->fixture.home()).filePath(QStringLiteral("templates/ru/check_payment.tmp"));
+    if (!receiptPrinted)
+        QVERIFY(QFile::remove(templatePath));
+
+    // The test payment moves money: stored, its receipt handed out (or not).
+    QVERIFY(press(page, "pushButtonRight"));
+    QCOMPARE(m_run->fixture.payments().size(), 2);
+    QCOMPARE(m_receipts->registeredAmounts().size(), receiptPrinted ? 1 : 0);
+    DialogWidget* wait = current<DialogWidget>();
+    QVERIFY(wait && wait != page);
+    QCOMPARE(wait->title(), QStringLiteral("Processing of payment..."));
+    QTRY_VERIFY_WITH_TIMEOUT(current<DialogWidget>() != wait, outcomeWaitMs);
+    if (outcome == QLatin1String("error")) {
+        QCOMPARE(current<DialogWidget>()->text(), QStringLiteral("Limit exceeded"));
+        QVERIFY(press(current<DialogWidget>(), "pushButtonMain"));
+    }
+    DialogWidget* again = current<DialogWidget>();
+    QCOMPARE(again->title(), QStringLiteral("Check input data"));
+
+    if (end == QLatin1String("stop")) {
+        // The operator starts another payment: nothing ends this run any more.
+        QVERIFY(m_run->scheme->stopWithSubProcesses());
+        bool passed = false;
+        QTimer::singleShot(0, this, [&passed] { passed = true; });
+        QTRY_VERIFY(passed);
+        QVERIFY(m_run->finished.isEmpty());
+        // The next run on the same object moved no money: its close ends it
+        // without success.
+        PaymentWidget* fields = fieldsPage(dealProvider());
+        QVERIFY(fields);
+        QVERIFY(press(fields, "pushButtonClose"));
+        QCOMPARE(m_run->finished.count(), 1);
+        QCOMPARE(m_run->finished.first().first().toBool(), false);
+        return;
+    }
+    if (end == QLatin1String("close")) {
+        QVERIFY(press(again, "pushButtonClose"));
+    } else if (end == QLatin1String("back and close")) {
+        QVERIFY(press(again, "pushButtonLeft"));
+        QVERIFY(dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>()));
+        QVERIFY(press(current<PaymentWidget>(), "pushButtonClose"));
+    } else {
+        QVERIFY(writeFile(templatePath, SchemeFixture::receiptTemplate().toUtf8()));
+        QVERIFY(press(again, "pushButtonMain"));
+        QCOMPARE(m_run->fixture.payments().size(), 4);
+        QCOMPARE(m_receipts->registeredAmounts().size(), 2);
+    }
+
+    // However it ends, the run moved money: with success, once its
+    // receipts are told.
+    if (!receiptPrinted) {
+        DialogWidget* notice = current<DialogWidget>();
+        QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
+        QCOMPARE(notice->text(), QStringLiteral("The payment is made, but its receipt was not printed: the receipt "
+                                                "template is missing or cannot be read. Print its copy from the "
+                                                "payment's details."));
+        QVERIFY(m_run->finished.isEmpty());
+        QVERIFY(press(notice, "pushButtonMain"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->finished.count(), 1, outcomeWaitMs);
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
+}
+
 void TestDravikScheme::payStoresDealOnce()
 {
     DialogWidget* page = confirmation(250, 100);
@@ -551,9 +641,11 @@ void TestDravikScheme::failedStoreEndsRun_data()
     QTest::addColumn<int>("storable");
     QTest::addColumn<int>("receipts");
     QTest::addColumn<QString>("message");
+    // Payments that stand are paid: the run ends with success.
+    QTest::addColumn<bool>("endsWell");
 
     const QString nothingStored = QStringLiteral("Payment was not stored");
-    QTest::newRow("first payment of the deal") << QStringLiteral("pay") << 1 << 0 << nothingStored;
+    QTest::newRow("first payment of the deal") << QStringLiteral("pay") << 1 << 0 << nothingStored << false;
     // The payments that stand are named: printed and on their way, they must
     // not be paid again.
     QTest::newRow("second payment of the deal")
@@ -561,14 +653,16 @@ void TestDravikScheme::failedStoreEndsRun_data()
         << QStringLiteral("Payment 2 of 3 was not stored.\n"
                           "Stored, printed and being sent to the provider: No. 2 (100.00 RUB). "
                           "Do not take them again.\n"
-                          "Not paid: 150.00 RUB.");
+                          "Not paid: 150.00 RUB.")
+        << true;
     QTest::newRow("third payment of the deal")
         << QStringLiteral("pay") << 3 << 2
         << QStringLiteral("Payment 3 of 3 was not stored.\n"
                           "Stored, printed and being sent to the provider: No. 2 (100.00 RUB), No. 3 (90.00 RUB). "
                           "Do not take them again.\n"
-                          "Not paid: 60.00 RUB.");
-    QTest::newRow("test payment") << QStringLiteral("test") << 1 << 0 << nothingStored;
+                          "Not paid: 60.00 RUB.")
+        << true;
+    QTest::newRow("test payment") << QStringLiteral("test") << 1 << 0 << nothingStored << false;
 }
 
 void TestDravikScheme::failedStoreEndsRun()
@@ -577,6 +671,7 @@ void TestDravikScheme::failedStoreEndsRun()
     QFETCH(int, storable);
     QFETCH(int, receipts);
     QFETCH(QString, message);
+    QFETCH(bool, endsWell);
     DialogWidget* page = confirmation(250, 100);
     QVERIFY(page);
     // The check is stored already; the rows after it fail.
@@ -599,8 +694,8 @@ void TestDravikScheme::failedStoreEndsRun()
     QCOMPARE(m_run->fixture.log().filter(QStringLiteral("was not stored")).size(), failures);
     QCOMPARE(current<DialogWidget>(), errorPage);
     emit errorPage->buttonClicked();
-    QCOMPARE(m_run->finished.count(), 1);
-    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->finished.count(), 1, outcomeWaitMs);
+    QCOMPARE(m_run->finished.first().first().toBool(), endsWell);
     QCOMPARE(m_receipts->fiscalTexts().size(), receipts);
 }
 

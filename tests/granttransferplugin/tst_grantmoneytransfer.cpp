@@ -651,22 +651,43 @@ void TestGrantMoneyTransfer::rejectedChecksReturnToTheCode()
 
 void TestGrantMoneyTransfer::timeOuts_data()
 {
-    QTest::addColumn<bool>("checkTimeout");
+    QTest::addColumn<QString>("unanswered");
 
-    QTest::newRow("no find reply") << false;
-    QTest::newRow("no check answer") << true;
+    QTest::newRow("no find reply") << QStringLiteral("find");
+    QTest::newRow("no code reply") << QStringLiteral("code");
+    QTest::newRow("no check answer") << QStringLiteral("check polls");
+    QTest::newRow("no check answer within the code form's wait") << QStringLiteral("check wait");
 }
 
 void TestGrantMoneyTransfer::timeOuts()
 {
-    QFETCH(bool, checkTimeout);
+    QFETCH(QString, unanswered);
 
-    if (checkTimeout) {
+    std::optional<QuickPolls> quickPolls;
+    if (unanswered == QLatin1String("check polls")) {
         DialogWidget* code = codeForm();
         QVERIFY(code);
         // The check's polls run out long before the form's wait.
-        QuickPolls quickPolls;
+        quickPolls.emplace();
         cashOut(code);
+        QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    } else if (unanswered == QLatin1String("check wait")) {
+        DialogWidget* code = codeForm();
+        QVERIFY(code);
+        // The code form's wait runs out long before the check's polls.
+        BaseWidget::setWaitSecondLength(2);
+        cashOut(code);
+        QVERIFY(code->isWaitState() && code->isWaitTimeoutPending());
+        QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    } else if (unanswered == QLatin1String("code")) {
+        BaseWidget::setWaitSecondLength(2);
+        DialogWidget* input = startWith();
+        emit input->buttonClicked();
+        answer(CommandType::FindMoneyTransfer, findReply());
+        QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+        DialogWidget* code = form();
+        QCOMPARE(code->buttonText(), QStringLiteral("Cashout"));
+        QVERIFY(code->isWaitState() && code->isWaitTimeoutPending());
         QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
     } else {
         BaseWidget::setWaitSecondLength(2);
@@ -674,7 +695,27 @@ void TestGrantMoneyTransfer::timeOuts()
         emit input->buttonClicked();
         QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
     }
-    QCOMPARE(form()->text(), QStringLiteral("Operation timeout error"));
+    DialogWidget* error = form();
+    QCOMPARE(error->text(), QStringLiteral("Operation timeout error"));
+    const int shown = m_run->host.shown.size();
+
+    // The answer that comes after the wait ended takes the pay-out no further.
+    if (unanswered == QLatin1String("find")) {
+        answer(CommandType::FindMoneyTransfer, findReply());
+        QVERIFY(m_identification->inputs.isEmpty());
+    } else if (unanswered == QLatin1String("code")) {
+        answer(CommandType::MoneyTransferCodeRemind, codeReply());
+    } else {
+        quickPolls.emplace();
+        m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+        QTRY_VERIFY_WITH_TIMEOUT(m_run->fixture.payments().value(0).contains(QStringLiteral("|PsChecked|")),
+                                 outcomeWaitMs);
+        QTest::qWait(50);
+    }
+    QCOMPARE(m_run->host.shown.size(), shown);
+    QCOMPARE(form(), error);
+    QVERIFY(m_run->finished.isEmpty());
+
     emit form()->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);

@@ -39,7 +39,6 @@ bool DealScheme::start()
     m_payment.clear();
     m_imageFields.clear();
     m_testPaymentRunning = false;
-    m_testReceiptPrinted = true;
     m_payPressed = false;
 
     // A parent process may hand the fields over filled.
@@ -242,7 +241,8 @@ void DealScheme::onMakeTestPayment()
     if (!storePayment(Q_FUNC_INFO,
                       QStringLiteral("Test payment for provider %1 was not stored").arg(provider().providerId)))
         return;
-    m_testReceiptPrinted = createPaymentReceipt(true);
+    // The deal's end now tells a test receipt that was not printed.
+    moneyMoved(createPaymentReceipt(true));
     showWaitForm();
     startPaying(180);
 }
@@ -303,16 +303,16 @@ void DealScheme::onCheckDataComplete()
     m_payPressed = true;
     checkDataForm->setWaitState(true, 0);
     SplitStore store;
-    bool printed = m_testReceiptPrinted;
-    const bool stored = store.store(payments, Q_FUNC_INFO, [this, &printed](const Payment& payment) {
+    const bool stored = store.store(payments, Q_FUNC_INFO, [this](const Payment& payment) {
         m_payment = payment;
-        printed = createPaymentReceipt(true) && printed;
+        moneyMoved(createPaymentReceipt(true));
     });
+    // The payments that stand are paid however the deal ends.
     if (!stored) {
         showFatalError(store.failureText(*this));
         return;
     }
-    finishAfterReceipt(printed);
+    finishAfterReceipt(true);
 }
 
 void DealScheme::onPrintPrecheck()

@@ -118,9 +118,6 @@ private:
     ImageFieldInput m_imageFields;
     // A test payment runs: its outcome is awaited.
     bool m_testPaymentRunning = false;
-    // The test payment's receipt went out (or there was none): the deal's
-    // end tells one that did not.
-    bool m_testReceiptPrinted = true;
     // "Pay" was pressed: the deal is never stored twice.
     bool m_payPressed = false;
 };

@@ -20,7 +20,6 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QVBoxLayout>
 
 namespace {
@@ -155,16 +154,13 @@ void DealScheme::showCheckDataForm()
     if (m_payPressed || m_testPaymentRunning || !amountsAcceptable())
         return;
 
-    checkDataForm = new DialogWidget;
-    checkDataForm->setTitle(tr("Check input data"));
+    checkDataForm = SchemeForms::createDialogForm(tr("Check input data"), tr("Pay"));
     checkDataForm->setLeftButtonVisible(true);
     checkDataForm->setLeftButtonText(tr("Back"));
     // A test payment that would pay the provider nothing is not offered.
     checkDataForm->setRightButtonVisible(offersTestPayment());
     // The text's first letter is a Cyrillic Er, as the point has always shown it.
     checkDataForm->setRightButtonText(tr("Рayment %1 rub").arg(Utillity::toAmountText(minToPay())));
-    checkDataForm->setCloseButtonVisible(true);
-    checkDataForm->setButtonText(tr("Pay"));
     checkDataForm->setButtonEnable(!payments.isEmpty());
 
     auto* view = new PaymentFieldListView;
@@ -217,14 +213,8 @@ void DealScheme::showCheckDataForm()
 
 void DealScheme::showWaitForm()
 {
-    waitForm = new DialogWidget;
-    waitForm->setIcon(QPixmap(QStringLiteral(":/wait.png")));
-    waitForm->setTitle(tr("Processing of payment..."));
-    waitForm->setText(tr("Payment in process. Please, wait"));
-    waitForm->setLeftButtonVisible(false);
-    waitForm->setRightButtonVisible(false);
-    waitForm->setCloseButtonVisible(true);
-    waitForm->setButtonText(tr("Close"));
+    waitForm = SchemeForms::createWaitForm(tr("Processing of payment..."), tr("Payment in process. Please, wait"),
+                                           tr("Close"), SchemeForms::CloseButton::Shown);
     connect(waitForm, &BaseWidget::closeButtonClicked, this, &DealScheme::onAbortTestPayment);
     waitForm->setWaitState(true, 0);
     showWidget(waitForm);

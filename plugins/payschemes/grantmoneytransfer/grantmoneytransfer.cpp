@@ -138,7 +138,6 @@ void GrantMoneyTransfer::showTransferInput()
     transferInputForm->setHelpId(helpId);
     connect(transferInputForm, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
     connect(transferInputForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onTranserInputComplete);
-    connect(transferInputForm, &BaseWidget::waitTimeout, this, &GrantMoneyTransfer::onWaitTimeout);
     transferInputForm->setButtonEnable(transferFieldsView->isValid());
     showWidget(transferInputForm);
 }
@@ -160,7 +159,7 @@ void GrantMoneyTransfer::onTranserInputComplete()
     const QString number = getValueForName(QStringLiteral("number"), getOutputData());
     if (number.isEmpty())
         return;
-    transferInputForm->setWaitState(true, replyWaitSeconds);
+    awaitAnswer(transferInputForm, replyWaitSeconds);
     if (!queueCommand(Utillity::comFindMoneyTransferQuestion(objectName(), number)))
         showFatalError(tr("Transfer search error"));
 }
@@ -298,7 +297,6 @@ void GrantMoneyTransfer::showEnterCode()
     codeForm->setContentWidget(content, true);
     connect(codeForm, &BaseWidget::closeButtonClicked, this, &GrantMoneyTransfer::onClose);
     connect(codeForm, &BaseWidget::buttonClicked, this, &GrantMoneyTransfer::onEnterCodeComplete);
-    connect(codeForm, &BaseWidget::waitTimeout, this, &GrantMoneyTransfer::onWaitTimeout);
     codeForm->setButtonEnable(false);
     showWidget(codeForm);
 }
@@ -306,8 +304,7 @@ void GrantMoneyTransfer::showEnterCode()
 void GrantMoneyTransfer::sendSmsCode()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (codeForm)
-        codeForm->setWaitState(true, replyWaitSeconds);
+    awaitAnswer(codeForm, replyWaitSeconds);
     if (!queueCommand(Utillity::comMoneyTransferCodeRemindQuestion(objectName(), firstTransfer().id)))
         showFatalError(tr("Get code error"));
 }
@@ -362,15 +359,9 @@ void GrantMoneyTransfer::onCheckingError(QString errorMsg)
 void GrantMoneyTransfer::onCheckingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);
-    showFatalError(tr("Operation timeout error"));
-}
-
-void GrantMoneyTransfer::onWaitTimeout()
-{
-    flowLog.info(Q_FUNC_INFO);
-    // A form already replaced has nothing left to wait for.
-    if (sender() && sender() != currentWidget())
-        return;
+    // A reply that comes after the wait ended takes the run no further.
+    stopListening();
+    currentCommand.id.clear();
     showFatalError(tr("Operation timeout error"));
 }
 

@@ -67,9 +67,9 @@ protected:
     void onTranserInputComplete();
     void onDoneComplete();
     void onEnterCodeComplete();
-    void onWaitTimeout();
     void onCheckingComplete(AttributeList paymentAttributes) override;
     void onCheckingError(QString errorMsg) override;
+    // The check, or a form's wait for the gateway's reply, ran out.
     void onCheckingTimeout() override;
     // The gateway has paid: the cash leaves the box, the order is printed.
     void onPayingComplete(AttributeList paymentAttributes) override;

@@ -12,6 +12,7 @@
 #include <operationflow/flowlog.h>
 
 #include <QDate>
+#include <QTimer>
 
 namespace {
 
@@ -79,6 +80,10 @@ void PaymentSchemeBase::onClose()
     flowLog.info(Q_FUNC_INFO);
     if (!isActive() || m_finishing)
         return;
+    if (m_moneyMoved) {
+        finishAfterReceipt(true);
+        return;
+    }
     endWithoutSuccess();
 }
 
@@ -88,12 +93,34 @@ void PaymentSchemeBase::endWithoutSuccess()
     emit processFinished(false);
 }
 
+void PaymentSchemeBase::endWithoutSuccessLater()
+{
+    const quint64 run = m_run;
+    QTimer::singleShot(0, this, [this, run] {
+        if (run == m_run)
+            endWithoutSuccess();
+    });
+}
+
+void PaymentSchemeBase::endWithSubProcess(bool isSuccess)
+{
+    if (!isSuccess) {
+        endWithoutSuccess();
+        return;
+    }
+    m_finishing = true;
+    stop();
+    emit processFinished(true);
+}
+
 void PaymentSchemeBase::beginRun()
 {
     // Nothing the last run scheduled ends this one.
     cancelDelayedFinish();
     ++m_run;
     m_finishing = false;
+    m_moneyMoved = false;
+    m_receiptsPrinted = true;
     m_editorRangeSet = false;
     setActive(true);
 }
@@ -157,14 +184,7 @@ FieldList PaymentSchemeBase::checkFormFields() const
 bool PaymentSchemeBase::checkOnline(BaseWidget* form, int waitSeconds, int checkSeconds)
 {
     flowLog.info(Q_FUNC_INFO);
-    if (form) {
-        form->setWaitState(true, waitSeconds);
-        if (waitSeconds > 0) {
-            // Through a member, once per form however often it checks.
-            QObject::connect(form, &BaseWidget::waitTimeout, this, &PaymentSchemeBase::onCheckWaitOver,
-                             Qt::UniqueConnection);
-        }
-    }
+    awaitAnswer(form, waitSeconds);
     if (!addCheckPayment()) {
         showFatalError(tr("Payment was not stored"));
         return false;
@@ -173,7 +193,19 @@ bool PaymentSchemeBase::checkOnline(BaseWidget* form, int waitSeconds, int check
     return true;
 }
 
-void PaymentSchemeBase::onCheckWaitOver()
+void PaymentSchemeBase::awaitAnswer(BaseWidget* form, int waitSeconds)
+{
+    if (!form)
+        return;
+    form->setWaitState(true, waitSeconds);
+    if (waitSeconds > 0) {
+        // Through a member, once per form however often it waits.
+        QObject::connect(form, &BaseWidget::waitTimeout, this, &PaymentSchemeBase::onAnswerWaitOver,
+                         Qt::UniqueConnection);
+    }
+}
+
+void PaymentSchemeBase::onAnswerWaitOver()
 {
     auto* form = qobject_cast<BaseWidget*>(sender());
     // A form replaced or no longer busy has had its answer.
@@ -300,7 +332,7 @@ void PaymentSchemeBase::finishWithReceipt(bool fiscal)
 void PaymentSchemeBase::finishAfterReceipt(bool printed, const QString& notPrinted)
 {
     m_finishing = true;
-    if (printed) {
+    if (printed && m_receiptsPrinted) {
         delayedFinish(finishDelayMs);
         return;
     }
@@ -315,4 +347,10 @@ void PaymentSchemeBase::finishAfterReceipt(bool printed, const QString& notPrint
         delayedFinish(0);
     });
     showWidget(notice);
+}
+
+void PaymentSchemeBase::moneyMoved(bool receiptPrinted)
+{
+    m_moneyMoved = true;
+    m_receiptsPrinted = m_receiptsPrinted && receiptPrinted;
 }

@@ -51,12 +51,21 @@ public:
     bool duplicatePayment(const Payment& payment) override;
 
 protected:
-    // The operator ends the run without success: endWithoutSuccess().
-    // Nothing after the run ended or once it is finishing with success.
+    // The operator ends the run: without success (endWithoutSuccess()), or,
+    // once its money has moved, through finishAfterReceipt(). Nothing after
+    // the run ended or once it is finishing with success.
     void onClose();
     // The run, or a start that failed, ends without success: stop() and
     // processFinished(false).
     void endWithoutSuccess();
+    // A start() that cannot go on: the run ends without success once start()
+    // has returned, on the next pass of the event loop, unless stop() or the
+    // next start() came first.
+    void endWithoutSuccessLater();
+    // The run ends now as the payment it ran as a sub-process ended, whose
+    // money and receipts were that payment's own: stop(), then
+    // processFinished(isSuccess).
+    void endWithSubProcess(bool isSuccess);
 
     // A check that failed or got no answer in time, and a payment that
     // failed, show the fatal error.
@@ -93,11 +102,16 @@ protected:
     // The online check of every scheme: stores m_payment as a check-only
     // payment and follows it at most checkSeconds polls; its outcome comes
     // to onCheckingComplete(), onCheckingError() or onCheckingTimeout().
-    // form, whose press asked for the check, is busy meanwhile: until it is
-    // replaced with waitSeconds 0, else at most waitSeconds, after which a
-    // form still shown and busy ends the check as timed out. False, with the
-    // fatal error "Payment was not stored", when it could not be stored.
+    // form, whose press asked for the check, waits for it meanwhile
+    // (awaitAnswer()). False, with the fatal error "Payment was not stored",
+    // when it could not be stored.
     bool checkOnline(BaseWidget* form, int waitSeconds, int checkSeconds);
+    // form is busy while it waits for an answer: until it is replaced with
+    // waitSeconds 0, else at most waitSeconds, after which a form still shown
+    // and busy has waited in vain: a running check stops and
+    // onCheckingTimeout() tells the operator. One handler serves every wait
+    // of a form, however often it waits.
+    void awaitAnswer(BaseWidget* form, int waitSeconds);
 
     // A new amount editor for the form the scheme builds; the operator's
     // edits come to amountEdited() and toPayEdited(). The form owns it.
@@ -142,14 +156,18 @@ protected:
     // finishAfterReceipt().
     void finishWithReceipt(bool fiscal);
     // The end of every run that moved money: it ends with success a second
-    // later when its receipt was printed; a receipt that was not is told
-    // first (ReceiptNotice), notPrinted by default the payment's, and the
-    // notice's "Close" ends it.
+    // later when its receipt, and every receipt moneyMoved() was told of,
+    // was printed; a receipt that was not is told first (ReceiptNotice),
+    // notPrinted by default the payment's, and the notice's "Close" ends it.
     void finishAfterReceipt(bool printed, const QString& notPrinted = QString());
+    // Money of this run has moved before its end (a payment stored, its
+    // receipt printed or not): from now on the run ends only with success,
+    // through finishAfterReceipt(), the operator's close too.
+    void moneyMoved(bool receiptPrinted);
 
 private:
-    // A check form's wait ran out: the check, if still unanswered, timed out.
-    void onCheckWaitOver();
+    // A form's wait for an answer ran out: if still unanswered, in vain.
+    void onAnswerWaitOver();
     // The operator's edit of the amount: the to-pay value follows, then
     // amountEditorChanged().
     void amountEdited(double amount);
@@ -166,6 +184,9 @@ private:
     double m_editorMaximum = 0;
     // The run ends with success: nothing may end it otherwise now.
     bool m_finishing = false;
+    // Money of the run has moved, and whether every receipt of it was printed.
+    bool m_moneyMoved = false;
+    bool m_receiptsPrinted = true;
     // Counts runs begun and stopped, so that a form of a run already over
     // ends nothing.
     quint64 m_run = 0;

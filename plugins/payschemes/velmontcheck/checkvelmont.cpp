@@ -10,23 +10,11 @@
 #include <forms/paymentwidget.h>
 #include <operationflow/flowlog.h>
 
-#include <QTimer>
-
 namespace {
 
 const QString affiliationAttribute = QStringLiteral("affiliation.provider");
 // Polls of the check's state, one a second, before the time-out.
 const int checkSeconds = 120;
-
-// Flows started only by the processes that own them, and this process
-// itself: a provider's scheme named like one of them is not started.
-bool isRefusedScheme(const QString& scheme)
-{
-    static const QStringList refused = {QStringLiteral("refund"), QStringLiteral("input_image"),
-                                        QStringLiteral("identification"), QStringLiteral("checkidentification"),
-                                        QStringLiteral("checkordalis"), QStringLiteral("velmont_check")};
-    return refused.contains(scheme);
-}
 
 } // namespace
 
@@ -57,7 +45,7 @@ bool CheckVelmont::start()
     if (!m_subProcessStarted) {
         // Nothing would ever be shown: the run ends instead of hanging.
         flowLog.error(Q_FUNC_INFO, QStringLiteral("The identity check could not be started"));
-        QTimer::singleShot(0, this, [this] { emit processFinished(false); });
+        endWithoutSuccessLater();
     }
     return true;
 }
@@ -73,19 +61,43 @@ QVariantMap CheckVelmont::fieldValues() const
 void CheckVelmont::startSubProcess()
 {
     flowLog.info(Q_FUNC_INFO);
-    if (!subProcess())
+    OperationFlow* sub = subProcess();
+    if (!sub)
         return;
-    m_subProcessStarted = true;
-    subProcess()->setInputData(fieldValues());
-    if (auto* payment = qobject_cast<AbstractPaymentProcess*>(subProcess())) {
-        payment->setUserCurrencyId(userCurrencyId());
-        payment->setProvider(affiliatedProvider);
-        payment->setCustomerPhoneOrEmail(customerPhoneOrEmail());
-        // Relayed once, however often the scheme serves this process.
-        connect(payment, &AbstractPaymentProcess::printReceipt, this, &AbstractPaymentProcess::printReceipt,
-                Qt::UniqueConnection);
+    if (identificationStage) {
+        m_subProcessStarted = true;
+        sub->setInputData(fieldValues());
+        sub->start();
+        return;
     }
-    subProcess()->start();
+    // Only a payment scheme pays here: a flow that is no payment process
+    // belongs to the process that owns it.
+    auto* payment = qobject_cast<AbstractPaymentProcess*>(sub);
+    if (!payment) {
+        refuseSubProcess();
+        return;
+    }
+    payment->setInputData(fieldValues());
+    payment->setUserCurrencyId(userCurrencyId());
+    payment->setProvider(affiliatedProvider);
+    payment->setCustomerPhoneOrEmail(customerPhoneOrEmail());
+    // Relayed once, however often the scheme serves this process.
+    connect(payment, &AbstractPaymentProcess::printReceipt, this, &AbstractPaymentProcess::printReceipt,
+            Qt::UniqueConnection);
+    // A scheme whose start begins no run (the refund, which only a stored
+    // payment begins) would leave the operator waiting for nothing.
+    if (!payment->start() || !payment->isActive()) {
+        refuseSubProcess();
+        return;
+    }
+    m_subProcessStarted = true;
+}
+
+void CheckVelmont::refuseSubProcess()
+{
+    flowLog.error(Q_FUNC_INFO, QStringLiteral("Provider %1 names the scheme '%2', which is not a payment")
+                                   .arg(affiliatedProvider.providerId, affiliatedProvider.paySchemas.value(0)));
+    stopSubProcess();
 }
 
 void CheckVelmont::finishSubProcess(bool isSuccess)
@@ -93,8 +105,7 @@ void CheckVelmont::finishSubProcess(bool isSuccess)
     flowLog.info(Q_FUNC_INFO, isSuccess ? QStringLiteral("success") : QStringLiteral("failed"));
     // The payment's end, or a failed identity check, is the run's.
     if (!isSuccess || !identificationStage) {
-        stop();
-        emit processFinished(isSuccess);
+        endWithSubProcess(isSuccess);
         return;
     }
     identificationStage = false;
@@ -175,15 +186,16 @@ bool CheckVelmont::startPayment()
     if (affiliatedProvider.providerId.isEmpty() || affiliatedProvider.paySchemas.isEmpty())
         return false;
     const QString scheme = affiliatedProvider.paySchemas.first().toLower();
-    if (isRefusedScheme(scheme)) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Provider %1 names the scheme '%2', which is not a payment")
-                                       .arg(affiliatedProvider.providerId, scheme));
+    // This process would be its own sub-process.
+    if (scheme == pluginName()) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Provider %1 names this check as its scheme")
+                                       .arg(affiliatedProvider.providerId));
         return false;
     }
     m_subProcessStarted = false;
     addProcess(scheme);
     if (!m_subProcessStarted)
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("No payment scheme '%1'").arg(scheme));
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("No payment scheme '%1' was started").arg(scheme));
     return m_subProcessStarted;
 }
 

@@ -28,9 +28,10 @@ public:
     ~CheckVelmont() override;
 
     // Asks for the identity check; always true. Without one the run ends
-    // with failure.
+    // with failure once start() has returned.
     bool start() override;
-    // Hands the fields to the sub-process and starts it.
+    // Hands the fields to the sub-process and starts it; as the payment,
+    // only a payment process whose start begins a run.
     void startSubProcess() override;
     // After the identity check: its answers into the fields, then the
     // account form; after the payment: the end of the run.
@@ -60,6 +61,9 @@ private:
     // Starts the scheme of the affiliated provider; false when there is none
     // that may be started.
     bool startPayment();
+    // The sub-process the affiliated provider names is no payment: it is
+    // stopped and let go.
+    void refuseSubProcess();
 
     bool identificationStage = false;
     QPointer<PaymentFieldListView> fieldListView;
