@@ -902,9 +902,10 @@ void TestPaymentSchemeBase::failedStoreKeepsEarlierPieces()
     emit pay->buttonClicked();
     QCOMPARE(run.fixture.payments().size(), storedRows);
 
+    // Pieces that stand moved money: the run ends with success.
     emit error->buttonClicked();
-    QCOMPARE(run.finished.count(), 1);
-    QCOMPARE(run.finished.first().first().toBool(), false);
+    QTRY_COMPARE(run.finished.count(), 1);
+    QCOMPARE(run.finished.first().first().toBool(), receipts > 0);
     QCOMPARE(run.printed.count(), receipts);
 }
 

@@ -197,16 +197,16 @@ void ItourScheme::onPayClick()
     payForm->setSecondButtonEnable(false);
     payForm->setWaitState(true, 0);
     SplitStore store;
-    bool printed = true;
-    const bool stored = store.store(pieces, Q_FUNC_INFO, [this, &printed](const Payment& piece) {
+    const bool stored = store.store(pieces, Q_FUNC_INFO, [this](const Payment& piece) {
         m_payment = piece;
-        printed = createPaymentReceipt(true) && printed;
+        moneyMoved(createPaymentReceipt(true));
     });
+    // The pieces that stand are paid however the run ends.
     if (!stored) {
         showFatalError(store.failureText(*this));
         return;
     }
-    finishAfterReceipt(printed);
+    finishAfterReceipt(true);
 }
 
 QList<Payment> ItourScheme::piecesOf(double total) const
