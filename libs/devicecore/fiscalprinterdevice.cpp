@@ -13,11 +13,6 @@ FiscalPrinterDevice::FiscalPrinterDevice(QObject* parent)
 {
 }
 
-bool FiscalPrinterDevice::checkMayBeIssued() const
-{
-    return false;
-}
-
 bool FiscalPrinterDevice::tryOpenCheck(bool forSale)
 {
     if (openCheck(forSale))

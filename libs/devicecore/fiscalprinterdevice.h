@@ -19,7 +19,7 @@ public:
     // outcome. Such a check is not cancelled, and is not to be issued again
     // before someone looked at the register's last document. False unless
     // the driver can lose sight of a close.
-    virtual bool checkMayBeIssued() const;
+    virtual bool checkMayBeIssued() const { return false; }
 
 public slots:
     virtual bool openSession() = 0;

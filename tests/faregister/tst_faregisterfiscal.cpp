@@ -474,7 +474,8 @@ void FaRegisterFiscalTest::unprovedCloseIsLeftToNextOpening_data()
         << true << Kit::Fault::PowerLost << damaged << false << opens;
     // The close never reached the register: the receipt waits there open.
     QTest::newRow("close never taken, its counter damaged")
-        << false << Kit::Fault::None << damaged << false << QList<quint8>{FiscalStorage, Cancel, FiscalStorage, BeginCheck};
+        << false << Kit::Fault::None << damaged << false
+        << QList<quint8>{FiscalStorage, Cancel, FiscalStorage, BeginCheck};
 }
 
 void FaRegisterFiscalTest::unprovedCloseIsLeftToNextOpening()
