@@ -2040,6 +2040,10 @@
         <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
     </message>
     <message>
+        <source>The fiscal check of payment %1 may have been issued: the fiscal register did not confirm it. Look at the register&apos;s last document before printing the receipt again.</source>
+        <translation>Фискальный чек платежа %1, возможно, пробит: фискальный регистратор этого не подтвердил. Прежде чем печатать чек снова, посмотрите последний документ регистратора.</translation>
+    </message>
+    <message>
         <source>the fiscal register stopped answering</source>
         <translation>фискальный регистратор перестал отвечать</translation>
     </message>

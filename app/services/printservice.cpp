@@ -152,7 +152,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
     fiscalPrinter->setTextWrap(PrinterDevice::WordTextWrap);
     if (!fiscalPrinter->printString(receipt.text)) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->print error"));
-        abandonCheck(fiscalPrinter, tr("printer error"));
+        abandonCheck(fiscalPrinter, receipt, tr("printer error"));
         return;
     }
 
@@ -160,7 +160,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         // The register closes the return check itself.
         if (!fiscalPrinter->returnAmount(receipt.providerName, amount, 1)) {
             printLog.error(printSignature, QStringLiteral("fiscalPrinter->returnAmount error"));
-            abandonCheck(fiscalPrinter, tr("the fiscal register could not register the return"));
+            abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not register the return"));
             return;
         }
         printLog.info(printSignature, QStringLiteral("Return successfully completed for provider: %1, with amount: %2")
@@ -170,14 +170,14 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
 
     if (!fiscalPrinter->registration(receipt.providerName, amount, 1)) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->registration error"));
-        abandonCheck(fiscalPrinter, tr("the fiscal register could not register the sale"));
+        abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not register the sale"));
         return;
     }
     if (!fiscalPrinter->setCustomerEmailOrPhone(receipt.customerPhoneOrEmail))
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error"));
     if (!fiscalPrinter->payment(amount)) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->payment error"));
-        abandonCheck(fiscalPrinter, tr("the fiscal register could not register the sale"));
+        abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not register the sale"));
         return;
     }
 
@@ -189,7 +189,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
 
     if (!fiscalPrinter->closeCheck()) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->closeCheck error"));
-        abandonCheck(fiscalPrinter, tr("the fiscal register could not close the check"));
+        abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not close the check"));
         return;
     }
     // Numbers a fault hid before the close are those of the closed check now.
@@ -268,8 +268,21 @@ void PrintService::printText(QPrinter* printer, const QString& text)
     painter.end();
 }
 
-void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const QString& reason)
+void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
+                                const QString& reason)
 {
+    // Neither cancelled nor called not printed: a cancel could put an error
+    // notice under a valid receipt, and the word would have the payment
+    // registered twice.
+    if (fiscalPrinter->checkMayBeIssued()) {
+        printLog.error(printSignature,
+                       QStringLiteral("Fiscal check of payment %1 may have been issued").arg(receipt.paymentId));
+        emit receiptNotPrinted(tr("The fiscal check of payment %1 may have been issued: the fiscal register did not "
+                                  "confirm it. Look at the register's last document before printing the receipt "
+                                  "again.")
+                                   .arg(receipt.paymentId));
+        return;
+    }
     if (!fiscalPrinter->cancelCheck())
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->cancelCheck error"));
     // A register that stopped answering is what the operator has to see to.

@@ -24,8 +24,9 @@ class PrinterDevice;
 // receipt that could not be printed (a device receipt without any receipt
 // printer among them, a printer that does not answer, paper that ran out
 // before the receipt was fed and cut, a fiscal check the register did not
-// close) is logged and reported by signal, and so is a fiscal check the
-// register issued whose numbers could not be stored with the payment.
+// close) is logged and reported by signal, and so are a fiscal check the
+// register issued whose numbers could not be stored with the payment and one
+// the register may have issued without confirming it.
 // Every call reads the devices manager and the settings afresh.
 class PrintService : public QObject
 {
@@ -46,8 +47,9 @@ public:
     void printOnSystemPrinter(const QString& text, bool isDocument);
 
 signals:
-    // The receipt was not printed, not completed on the fiscal register, or
-    // issued there without its fiscal record; message is for the operator.
+    // The receipt was not printed, not completed on the fiscal register,
+    // issued there without its fiscal record, or maybe issued there; message
+    // is for the operator.
     void receiptNotPrinted(QString message);
 
 private:
@@ -59,8 +61,10 @@ private:
     // when that cannot be done.
     void recordFiscalPayment(const PrintablePaymentReceipt& receipt, bool numbersRead, int sessionNumber,
                              int documentNumber);
-    // Cancels the check a failed step left open and reports the receipt.
-    void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const QString& reason);
+    // Cancels the check a failed step left open and reports the receipt as
+    // not printed; a check the register may have issued is only reported so.
+    void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
+                      const QString& reason);
     // The operator's words for the printer's last error.
     static QString printerFailure(const DeviceCore::PrinterDevice& printer);
     // Writes the document under a name no other document has, then opens it.

@@ -14,6 +14,13 @@ class DEVICECORE_EXPORT FiscalPrinterDevice : public PrinterDevice
 public:
     explicit FiscalPrinterDevice(QObject* parent = nullptr);
 
+    // After a failed closeCheck() or returnAmount(): whether the register
+    // may have issued the check all the same, nothing having proved the
+    // outcome. Such a check is not cancelled, and is not to be issued again
+    // before someone looked at the register's last document. False unless
+    // the driver can lose sight of a close.
+    virtual bool checkMayBeIssued() const { return false; }
+
 public slots:
     virtual bool openSession() = 0;
     // Opens a check, repairing the register's state on the way: by the last

@@ -67,6 +67,8 @@ public:
     bool online = false;
     int sessionNumber = 0;
     int documentNumber = 0;
+    // A failing close or return leaves a check that may be issued.
+    bool closeUnproved = false;
 
     bool openSession() override { return call(QStringLiteral("openSession")); }
     bool openCheck(bool forSale) override
@@ -99,6 +101,11 @@ public:
         session = sessionNumber;
         document = documentNumber;
         return true;
+    }
+    bool checkMayBeIssued() const override
+    {
+        return closeUnproved && (failing.contains(QStringLiteral("closeCheck"))
+                                 || failing.contains(QStringLiteral("returnAmount")));
     }
     bool supportCreateONLineReceipt() override { return online; }
     int countUnsynchronizedWithOFDPayments() override { return 0; }

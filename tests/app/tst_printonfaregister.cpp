@@ -36,6 +36,7 @@ const int operatorId = 5;
 const qint64 paymentId = 77;
 
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 19.99");
+const QList<QByteArray> receiptLines{"City water", "Account: 123456", "Total: 19.99"};
 
 PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount)
 {
@@ -69,7 +70,17 @@ public:
     }
 };
 
+// A fault the answer to a command meets; faults of one command meet its
+// requests in turn.
+struct FaultAt
+{
+    quint8 command;
+    Kit::Fault fault;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<FaultAt>)
 
 // Receipts printed by the print service on the program's own Terminal-FA
 // plug-in, loaded by the devices manager on a serial port at a pseudo-terminal
@@ -101,8 +112,9 @@ private:
     QList<quint8> sent() const { return m_register->commands(); }
     void setAnswerWait(int msecs);
     // A sale on a register that works: issued, recorded with the next
-    // document number, and its receipt holds its own lines only.
-    void nextSaleIsTrue();
+    // receipt number, and its receipt holds its own lines only. Nothing but
+    // the lines held from before is printed ahead of it.
+    void nextSaleIsTrue(const QList<QList<QByteArray>>& heldLines = {});
 
     QTemporaryDir m_home;
     QSharedPointer<IniSetting> m_settings;
@@ -225,7 +237,7 @@ void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands_data()
 void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands()
 {
     QFETCH(Kit::Fault, fault);
-    const int issued = m_register->state().documentNumber + 1;
+    const int issued = m_register->state().receiptNumber + 1;
     const int session = m_register->state().sessionNumber;
     setAnswerWait(600);
     m_register->injectFault(CloseCheck, fault);
@@ -236,7 +248,7 @@ void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands()
 
     QCOMPARE(notPrinted.count(), 0);
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, session, issued}}));
-    QCOMPARE(m_register->state().documentNumber, issued);
+    QCOMPARE(m_register->state().receiptNumber, issued);
     QVERIFY(!sent().contains(Cancel));
     // No error notice follows the valid receipt.
     QCOMPARE(m_register->bufferedLines(), (QList<QByteArray>{"City water", "Account: 123456", "Total: 19.99"}));
@@ -244,7 +256,7 @@ void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands()
 
 void PrintOnFaRegisterTest::refusedCloseStoresNoRecord()
 {
-    const int lastDocument = m_register->state().documentNumber;
+    const int lastReceipt = m_register->state().receiptNumber;
     m_register->script(CloseCheck, Kit::Reply::error(91));
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
@@ -255,9 +267,13 @@ void PrintOnFaRegisterTest::refusedCloseStoresNoRecord()
     QCOMPARE(notPrinted.first().first().toString(),
              QStringLiteral("The receipt was not printed: the fiscal register could not close the check."));
     QVERIFY(m_records->stored.isEmpty());
-    QCOMPARE(m_register->state().documentNumber, lastDocument);
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt);
     QCOMPARE(m_register->state().currentDocument, 0);
-    QVERIFY(sent().contains(Cancel));
+    // The counter showed the register did not close it all the same.
+    QCOMPARE(sent().mid(sent().indexOf(CloseCheck)), (QList<quint8>{CloseCheck, SessionInfo, Cancel, AddToBuffer,
+                                                                    AddToBuffer, AddToBuffer, AddToBuffer,
+                                                                    PrintBuffer, Cut}));
+    nextSaleIsTrue();
 }
 
 void PrintOnFaRegisterTest::failedTextLineCancelsCheck()
@@ -299,9 +315,9 @@ void PrintOnFaRegisterTest::silentRegisterStopsAtFirstTimeOut()
     QVERIFY(m_records->stored.isEmpty());
 }
 
-void PrintOnFaRegisterTest::nextSaleIsTrue()
+void PrintOnFaRegisterTest::nextSaleIsTrue(const QList<QList<QByteArray>>& heldLines)
 {
-    const int issued = m_register->state().documentNumber + 1;
+    const int issued = m_register->state().receiptNumber + 1;
     m_register->clearLog();
     m_records->stored.clear();
     PrintService service;
@@ -312,67 +328,114 @@ void PrintOnFaRegisterTest::nextSaleIsTrue()
     QCOMPARE(notPrinted.count(), 0);
     QCOMPARE(m_records->stored,
              (QList<QList<qint64>>{{paymentId, operatorId, m_register->state().sessionNumber, issued}}));
-    QCOMPARE(m_register->state().documentNumber, issued);
-    QCOMPARE(m_register->receipts(),
-             (QList<QList<QByteArray>>{{"City water", "Account: 123456", "Total: 19.99"}}));
+    QCOMPARE(m_register->state().receiptNumber, issued);
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+    // No blank slip of a lost receipt's buffer.
+    QCOMPARE(m_register->printouts(), heldLines);
     QVERIFY(sent().count(Cancel) <= 1);
 }
 
 void PrintOnFaRegisterTest::faultAtStep_data()
 {
-    QTest::addColumn<quint8>("step");
-    QTest::addColumn<Kit::Fault>("fault");
+    // The first fault's request is the step; what was sent after it is
+    // compared.
+    QTest::addColumn<QList<FaultAt>>("faults");
+    // The register issued the receipt.
     QTest::addColumn<bool>("issued");
-    // What the sale sent after the request that met the fault.
+    // Its numbers were stored with the payment.
+    QTest::addColumn<bool>("recorded");
     QTest::addColumn<QList<quint8>>("after");
     QTest::addColumn<QString>("message");
 
+    using Fault = Kit::Fault;
     const QString stopped = QStringLiteral("The receipt was not printed: the fiscal register stopped answering.");
     const QString notClosed =
         QStringLiteral("The receipt was not printed: the fiscal register could not close the check.");
     const QString notRegistered =
         QStringLiteral("The receipt was not printed: the fiscal register could not register the sale.");
+    const QString mayBeIssued =
+        QStringLiteral("The fiscal check of payment 77 may have been issued: the fiscal register did not confirm it. "
+                       "Look at the register's last document before printing the receipt again.");
     const QList<quint8> nothing;
+    const QList<quint8> notice{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer, PrintBuffer, Cut};
+    const FaultAt counterAsIs{SessionInfo, Fault::None};
+    const FaultAt counterDamaged{SessionInfo, Fault::DamagedAnswer};
 
     const QList<QPair<quint8, const char*>> steps{
         {CheckPosition, "item"}, {AgentData, "agent data"}, {PaymentData, "payment"}, {SessionInfo, "numbers"}};
     for (const auto& step : steps) {
-        QTest::addRow("%s, late", step.second) << step.first << Kit::Fault::LateAnswer << false << nothing << stopped;
+        QTest::addRow("%s, late", step.second)
+            << QList<FaultAt>{{step.first, Fault::LateAnswer}} << false << false << nothing << stopped;
         QTest::addRow("%s, power lost", step.second)
-            << step.first << Kit::Fault::PowerLost << false << nothing << stopped;
+            << QList<FaultAt>{{step.first, Fault::PowerLost}} << false << false << nothing << stopped;
     }
-    QTest::newRow("item, damaged") << quint8(CheckPosition) << Kit::Fault::DamagedAnswer << false
-                                   << QList<quint8>{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer,
-                                                    PrintBuffer, Cut}
-                                   << notRegistered;
-    QTest::newRow("numbers, damaged") << quint8(SessionInfo) << Kit::Fault::DamagedAnswer << true
+    QTest::newRow("item, damaged") << QList<FaultAt>{{CheckPosition, Fault::DamagedAnswer}} << false << false
+                                   << notice << notRegistered;
+    QTest::newRow("numbers, damaged") << QList<FaultAt>{counterDamaged} << true << true
                                       << QList<quint8>{SessionInfo, CloseCheck} << QString();
-    QTest::newRow("numbers, a frame start in noise")
-        << quint8(SessionInfo) << Kit::Fault::MarkerInNoise << true << QList<quint8>{CloseCheck} << QString();
-    QTest::newRow("close, late") << quint8(CloseCheck) << Kit::Fault::LateAnswer << true << QList<quint8>{SessionInfo}
-                                 << QString();
-    QTest::newRow("close, lost") << quint8(CloseCheck) << Kit::Fault::LostAnswer << true << QList<quint8>{SessionInfo}
-                                 << QString();
-    QTest::newRow("close, damaged") << quint8(CloseCheck) << Kit::Fault::DamagedAnswer << true
+    QTest::newRow("numbers, a frame start in noise") << QList<FaultAt>{{SessionInfo, Fault::MarkerInNoise}} << true
+                                                     << true << QList<quint8>{CloseCheck} << QString();
+    // The print service's read gives up; the register's own before the
+    // close gets the counter.
+    QTest::newRow("numbers, damaged three times")
+        << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged} << true << true
+        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, CloseCheck} << QString();
+    // Without the counter no close is sent.
+    QTest::newRow("numbers, damaged throughout")
+        << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged, counterDamaged, counterDamaged,
+                          counterDamaged}
+        << false << false
+        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, SessionInfo, SessionInfo} + notice << notClosed;
+    QTest::newRow("close, late") << QList<FaultAt>{{CloseCheck, Fault::LateAnswer}} << true << true
+                                 << QList<quint8>{SessionInfo} << QString();
+    QTest::newRow("close, lost") << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} << true << true
+                                 << QList<quint8>{SessionInfo} << QString();
+    QTest::newRow("close, damaged") << QList<FaultAt>{{CloseCheck, Fault::DamagedAnswer}} << true << true
                                     << QList<quint8>{SessionInfo} << QString();
-    QTest::newRow("close, a frame start in noise") << quint8(CloseCheck) << Kit::Fault::MarkerInNoise << true << nothing
-                                                   << QString();
-    QTest::newRow("close, power lost") << quint8(CloseCheck) << Kit::Fault::PowerLost << false
-                                       << QList<quint8>{SessionInfo, Cancel, AddToBuffer, AddToBuffer, AddToBuffer,
-                                                        AddToBuffer, PrintBuffer, Cut}
-                                       << notClosed;
+    QTest::newRow("close, a frame start in noise")
+        << QList<FaultAt>{{CloseCheck, Fault::MarkerInNoise}} << true << true << nothing << QString();
+    QTest::newRow("close, refused though carried out")
+        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}} << true << true << QList<quint8>{SessionInfo}
+        << QString();
+    QTest::newRow("close, power lost") << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} << false << false
+                                       << QList<quint8>{SessionInfo} + notice << notClosed;
+
+    // Two faults in one sale.
+    QTest::newRow("numbers damaged, then the close lost")
+        << QList<FaultAt>{counterDamaged, {CloseCheck, Fault::LostAnswer}} << true << true
+        << QList<quint8>{SessionInfo, CloseCheck, SessionInfo} << QString();
+    QTest::newRow("close lost, its counter damaged once")
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, counterDamaged} << true << true
+        << QList<quint8>{SessionInfo, SessionInfo} << QString();
+    QTest::newRow("close refused though carried out, its counter damaged once")
+        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}, counterAsIs, counterDamaged} << true << true
+        << QList<quint8>{SessionInfo, SessionInfo} << QString();
+    // Nothing proves the outcome: neither a cancel nor a notice goes under
+    // a receipt that may be valid.
+    QTest::newRow("close lost, its counter damaged throughout")
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, counterDamaged, counterDamaged,
+                          counterDamaged}
+        << true << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
+    QTest::newRow("close lost, its counter lost")
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, {SessionInfo, Fault::LostAnswer}} << true
+        << false << QList<quint8>{SessionInfo} << mayBeIssued;
+    QTest::newRow("close, power lost, its counter damaged throughout")
+        << QList<FaultAt>{{CloseCheck, Fault::PowerLost}, counterAsIs, counterDamaged, counterDamaged,
+                          counterDamaged}
+        << false << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
 }
 
 void PrintOnFaRegisterTest::faultAtStep()
 {
-    QFETCH(quint8, step);
-    QFETCH(Kit::Fault, fault);
+    QFETCH(QList<FaultAt>, faults);
     QFETCH(bool, issued);
+    QFETCH(bool, recorded);
     QFETCH(QList<quint8>, after);
     QFETCH(QString, message);
-    const int lastDocument = m_register->state().documentNumber;
+    const int lastReceipt = m_register->state().receiptNumber;
     setAnswerWait(600);
-    m_register->injectFault(step, fault);
+    for (const FaultAt& fault : faults)
+        m_register->injectFault(fault.command, fault.fault);
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
@@ -383,16 +446,12 @@ void PrintOnFaRegisterTest::faultAtStep()
         messages << signal.first().toString();
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
     const QList<quint8> commands = sent();
+    const quint8 step = faults.first().command;
     QCOMPARE(commands.mid(commands.indexOf(step, commands.indexOf(BeginCheck)) + 1), after);
-    if (issued) {
-        QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, lastDocument + 1}}));
-        QCOMPARE(m_register->receipts(),
-                 (QList<QList<QByteArray>>{{"City water", "Account: 123456", "Total: 19.99"}}));
-    } else {
-        QVERIFY(m_records->stored.isEmpty());
-        QVERIFY(m_register->receipts().isEmpty());
-    }
-    QCOMPARE(m_register->state().documentNumber, lastDocument + (issued ? 1 : 0));
+    const QList<QList<qint64>> records{{paymentId, operatorId, 7, lastReceipt + 1}};
+    QCOMPARE(m_records->stored, recorded ? records : QList<QList<qint64>>());
+    QCOMPARE(m_register->receipts(), issued ? QList<QList<QByteArray>>{receiptLines} : QList<QList<QByteArray>>());
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt + (issued ? 1 : 0));
 
     // What came late or was left open does not touch the next customer's sale.
     nextSaleIsTrue();
@@ -400,34 +459,34 @@ void PrintOnFaRegisterTest::faultAtStep()
 
 void PrintOnFaRegisterTest::issuedButNotRecordedIsTold_data()
 {
-    QTest::addColumn<int>("damagedNumbers");
-    QTest::addColumn<bool>("databaseAccepts");
-    // Before the close, by the print service and the register, and after it.
-    QTest::newRow("numbers never read") << 3 << true;
-    QTest::newRow("database refuses") << 0 << false;
+    QTest::addColumn<QList<FaultAt>>("faults");
+    QTest::addColumn<int>("counterReads");
+    QTest::newRow("database refuses") << QList<FaultAt>() << 1;
+    QTest::newRow("database refuses a check the counter proved")
+        << QList<FaultAt>{{CloseCheck, Kit::Fault::LostAnswer}} << 2;
 }
 
 void PrintOnFaRegisterTest::issuedButNotRecordedIsTold()
 {
-    QFETCH(int, damagedNumbers);
-    QFETCH(bool, databaseAccepts);
-    const int lastDocument = m_register->state().documentNumber;
-    for (int i = 0; i < damagedNumbers; ++i)
-        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
-    m_records->accepts = databaseAccepts;
+    QFETCH(QList<FaultAt>, faults);
+    QFETCH(int, counterReads);
+    const int lastReceipt = m_register->state().receiptNumber;
+    for (const FaultAt& fault : faults)
+        m_register->injectFault(fault.command, fault.fault);
+    m_records->accepts = false;
     setAnswerWait(600);
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
 
-    QCOMPARE(m_register->state().documentNumber, lastDocument + 1);
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt + 1);
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(notPrinted.count(), 1);
     QCOMPARE(notPrinted.first().first().toString(),
              QStringLiteral("The fiscal check of payment 77 was issued but could not be recorded with the payment: "
                             "do not register the payment on the fiscal register again."));
-    QCOMPARE(sent().count(SessionInfo), qMax(damagedNumbers, 1));
+    QCOMPARE(sent().count(SessionInfo), counterReads);
 }
 
 void PrintOnFaRegisterTest::failedNoticeStaysOutOfNextReceipt()
@@ -444,7 +503,7 @@ void PrintOnFaRegisterTest::failedNoticeStaysOutOfNextReceipt()
     QCOMPARE(notPrinted.count(), 1);
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(sent().count(Cancel), 1);
-    nextSaleIsTrue();
+    nextSaleIsTrue({{"----------------", "Error create KKT receipt:", "\"WrongStatePrinter\"", "----------------"}});
     QVERIFY(sent().indexOf(PrintBuffer) < sent().indexOf(BeginCheck));
 }
 

@@ -66,6 +66,8 @@ private slots:
     void fiscalReturn();
     void fiscalStepFails_data();
     void fiscalStepFails();
+    void checkThatMayBeIssuedIsLeftAsItIs_data();
+    void checkThatMayBeIssuedIsLeftAsItIs();
     void amountsReachRegisterInCents_data();
     void amountsReachRegisterInCents();
     void printedAsText_data();
@@ -290,6 +292,55 @@ void TestPrintService::fiscalStepFails()
     // A sale whose check was closed says so, whatever failed before.
     const QString success = QStringLiteral("Selling successfully completed for provider: City water, with amount: 150.00");
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).contains(logged(success)), sale && closed);
+}
+
+void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs_data()
+{
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("failedStep");
+
+    const QString wrap = QStringLiteral("setTextWrap 2");
+    const QString print = QStringLiteral("printString ") + receiptText;
+    QTest::newRow("sale") << true
+                          << QStringList{QStringLiteral("openCheck sale"), wrap, print,
+                                         QStringLiteral("registration City water 150.00 1"),
+                                         QStringLiteral("setCustomerEmailOrPhone +79161234567"),
+                                         QStringLiteral("payment 150.00"), QStringLiteral("getCheckInfo"),
+                                         QStringLiteral("closeCheck")}
+                          << "closeCheck";
+    QTest::newRow("return") << false
+                            << QStringList{QStringLiteral("openCheck return"), wrap, print,
+                                           QStringLiteral("returnAmount City water 150.00 1")}
+                            << "returnAmount";
+}
+
+void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
+{
+    QFETCH(bool, sale);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, failedStep);
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->failing = {failedStep};
+    fiscal->closeUnproved = true;
+    m_log->clear();
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(501);
+    receipt.isSale = sale;
+    service.printReceipt(receipt);
+
+    // No cancel: its notice would stand under a receipt that may be valid.
+    QCOMPARE(fiscal->calls, QStringList{QStringLiteral("queryPrinterState")} + calls);
+    QVERIFY(!fiscalRecord(501));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+             logged(QStringList{QStringLiteral("fiscalPrinter->%1 error").arg(failedStep),
+                                QStringLiteral("Fiscal check of payment 501 may have been issued")}));
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(),
+             QStringLiteral("The fiscal check of payment 501 may have been issued: the fiscal register did not "
+                            "confirm it. Look at the register's last document before printing the receipt again."));
 }
 
 void TestPrintService::amountsReachRegisterInCents_data()

@@ -252,7 +252,7 @@ void FaRegisterTest::executorReadsAnswerPastNoiseAndPieces()
     KIT::SessionInfoRule rule;
     QVERIFY(m_device->execCommand(rule));
     QCOMPARE(rule.sessionNumber, 7);
-    QCOMPARE(rule.documentNumber, 41);
+    QCOMPARE(rule.documentNumber, 12);
     QVERIFY(errorLines().isEmpty());
     QCOMPARE(sent(), QList<quint8>{SessionInfo});
 }
@@ -273,7 +273,7 @@ void FaRegisterTest::executorDropsWhatWaitedBeforeRequest()
     KIT::SessionInfoRule rule;
     QVERIFY(m_device->execCommand(rule));
     QCOMPARE(rule.sessionNumber, 7);
-    QCOMPARE(rule.documentNumber, 41);
+    QCOMPARE(rule.documentNumber, 12);
     QVERIFY(errorLines().isEmpty());
 }
 
@@ -314,7 +314,7 @@ void FaRegisterTest::lateAnswerShiftsNoLaterExchange()
     QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
     if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(answered.data())) {
         QCOMPARE(session->sessionNumber, 7);
-        QCOMPARE(session->documentNumber, m_register->state().documentNumber);
+        QCOMPARE(session->documentNumber, m_register->state().receiptNumber);
     }
     if (auto* close = dynamic_cast<KIT::CloseCheckRule*>(answered.data()))
         QCOMPARE(close->documentNumber, 0);
@@ -522,12 +522,12 @@ void FaRegisterTest::fiscalStorageAndSessionLogged()
     const FaRegister::SessionInfo open = m_device->sessionInfo();
     QCOMPARE(open.sessionNumber, 7);
     QCOMPARE(m_log.last(), QStringLiteral("Session info: Session is opened, current session number 7, "
-                                          "last document number 41"));
+                                          "last document number 12"));
 
     m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
     m_device->sessionInfo();
     QCOMPARE(m_log.last(), QStringLiteral("Session info: Session is closed, last session number 7, "
-                                          "documents count 41"));
+                                          "documents count 12"));
 
     m_device->setAnswerWait(200);
     m_register->script(FiscalStorage, Reply::silence());

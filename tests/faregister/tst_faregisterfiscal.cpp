@@ -4,6 +4,19 @@ using Reply = SimulatedKitRegister::Reply;
 using Printer = DeviceCore::PrinterDevice;
 using Kit = SimulatedKitRegister;
 
+namespace {
+
+template <class T>
+QList<T> times(int count, T value)
+{
+    QList<T> list;
+    for (int i = 0; i < count; ++i)
+        list.append(value);
+    return list;
+}
+
+} // namespace
+
 // The register's fiscal operations: sessions, receipts, returns and reports,
 // against a simulated register on a pseudo-terminal.
 class FaRegisterFiscalTest : public RegisterFixture
@@ -32,6 +45,11 @@ private slots:
     void refusedStepCancelsReceipt();
     void closeAnswerAstrayStillCloses_data();
     void closeAnswerAstrayStillCloses();
+    void counterAskedAgainWhileAnswersComeDamaged_data();
+    void counterAskedAgainWhileAnswersComeDamaged();
+    void noCloseWithoutCounter();
+    void unprovedCloseIsLeftToNextOpening_data();
+    void unprovedCloseIsLeftToNextOpening();
     void stepWithoutAnswerEndsReceipt_data();
     void stepWithoutAnswerEndsReceipt();
     void linesLeftInBufferPrintBeforeReceipt();
@@ -195,6 +213,15 @@ void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()
     QCOMPARE(m_register->dataOf(CloseCheck).first(), hex("01 983A000000"));
     QCOMPARE(m_log.last(), QStringLiteral("Registration data: Serial number 7, document number 42, "
                                           "fiscal sign 3141592653"));
+    // The receipt's number is its place in the session, not the fiscal
+    // document number of the close's answer.
+    m_register->clearLog();
+    int session = 0;
+    int document = 0;
+    QVERIFY(m_device->getCheckInfo(session, document));
+    QCOMPARE(session, 7);
+    QCOMPARE(document, 13);
+    QVERIFY(sent().isEmpty());
     // The receipt is closed: text prints at once again.
     m_register->clearLog();
     QVERIFY(m_device->printString(QStringLiteral("after")));
@@ -290,8 +317,10 @@ void FaRegisterFiscalTest::refusedStepCancelsReceipt_data()
     QTest::newRow("item") << CheckPosition << QList<quint8>{CheckPosition, Cancel};
     QTest::newRow("agent data") << AgentData << QList<quint8>{CheckPosition, AgentData, Cancel};
     QTest::newRow("payment") << PaymentData << QList<quint8>{CheckPosition, AgentData, PaymentData, Cancel};
+    // Only the counter tells that the register did not close it all the same.
     QTest::newRow("close") << CloseCheck
-                           << QList<quint8>{CheckPosition, AgentData, PaymentData, SessionInfo, CloseCheck, Cancel};
+                           << QList<quint8>{CheckPosition, AgentData, PaymentData, SessionInfo, CloseCheck,
+                                            SessionInfo, Cancel};
 }
 
 void FaRegisterFiscalTest::refusedStepCancelsReceipt()
@@ -326,6 +355,8 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses_data()
     QTest::newRow("late") << Kit::Fault::LateAnswer << true << checked;
     QTest::newRow("a frame start in noise") << Kit::Fault::MarkerInNoise << true
                                             << QList<quint8>{SessionInfo, CloseCheck};
+    // The register carried the close out and answered with a failure.
+    QTest::newRow("refused though carried out") << Kit::Fault::FailureStatus << true << checked;
     // The register comes back without the receipt: no open document, and
     // no document issued either. The receipt's text was printed: a notice
     // tells the customer.
@@ -350,7 +381,8 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
 
     QCOMPARE(m_device->closeCheck(), closed);
     QCOMPARE(sent(), commands);
-    QCOMPARE(m_register->state().documentNumber, closed ? 42 : 41);
+    QVERIFY(!m_device->checkMayBeIssued());
+    QCOMPARE(m_register->state().receiptNumber, closed ? 13 : 12);
     QCOMPARE(m_register->state().currentDocument, 0);
     if (closed) {
         // A valid receipt gets no error notice after it, and its numbers
@@ -361,12 +393,140 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
         int document = 0;
         QVERIFY(m_device->getCheckInfo(session, document));
         QCOMPARE(session, 7);
-        QCOMPARE(document, 42);
+        QCOMPARE(document, 13);
         QVERIFY(sent().isEmpty());
     }
     m_register->clearLog();
     QVERIFY(m_device->printString(QStringLiteral("after")));
     QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterFiscalTest::counterAskedAgainWhileAnswersComeDamaged_data()
+{
+    QTest::addColumn<QList<Kit::Fault>>("faults");
+    QTest::addColumn<Reply>("reply");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("damaged once") << QList<Kit::Fault>{Kit::Fault::DamagedAnswer} << Reply() << true << 2;
+    QTest::newRow("damaged twice") << QList<Kit::Fault>{Kit::Fault::DamagedAnswer, Kit::Fault::DamagedAnswer}
+                                   << Reply() << true << 3;
+    QTest::newRow("damaged three times") << times(3, Kit::Fault::DamagedAnswer) << Reply() << false << 3;
+    // The whole wait went by already.
+    QTest::newRow("no answer") << QList<Kit::Fault>{Kit::Fault::LostAnswer} << Reply() << false << 1;
+    QTest::newRow("refused") << QList<Kit::Fault>() << Reply::error(2) << false << 1;
+}
+
+void FaRegisterFiscalTest::counterAskedAgainWhileAnswersComeDamaged()
+{
+    QFETCH(QList<Kit::Fault>, faults);
+    QFETCH(Reply, reply);
+    QFETCH(bool, read);
+    QFETCH(int, requests);
+    m_device->setAnswerWait(600);
+    for (const Kit::Fault fault : faults)
+        m_register->injectFault(SessionInfo, fault);
+    if (!reply.bursts.isEmpty())
+        m_register->script(SessionInfo, reply);
+
+    int session = -5;
+    int document = -5;
+    QCOMPARE(m_device->getCheckInfo(session, document), read);
+    QCOMPARE(sent(), times(requests, SessionInfo));
+    QCOMPARE(session, read ? 7 : -5);
+    QCOMPARE(document, read ? 13 : -5);
+}
+
+void FaRegisterFiscalTest::noCloseWithoutCounter()
+{
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    m_register->clearLog();
+    m_device->setAnswerWait(600);
+    for (int i = 0; i < 3; ++i)
+        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+
+    // A close whose answer then went astray could not be proved: it is not
+    // sent, and the receipt is cancelled.
+    QVERIFY(!m_device->closeCheck());
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, SessionInfo, SessionInfo, Cancel}));
+    QVERIFY(!m_device->checkMayBeIssued());
+    QCOMPARE(m_register->state().receiptNumber, 12);
+    QCOMPARE(m_register->state().currentDocument, 0);
+}
+
+void FaRegisterFiscalTest::unprovedCloseIsLeftToNextOpening_data()
+{
+    QTest::addColumn<bool>("closeTaken");
+    QTest::addColumn<Kit::Fault>("closeFault");
+    // What the session info after the close meets.
+    QTest::addColumn<QList<Kit::Fault>>("counterFaults");
+    QTest::addColumn<bool>("issued");
+    QTest::addColumn<QList<quint8>>("opening");
+
+    const QList<Kit::Fault> damaged = times(3, Kit::Fault::DamagedAnswer);
+    const QList<quint8> opens{FiscalStorage, BeginCheck};
+    QTest::newRow("issued, its counter damaged")
+        << true << Kit::Fault::LostAnswer << damaged << true << opens;
+    QTest::newRow("issued, its counter lost")
+        << true << Kit::Fault::LostAnswer << QList<Kit::Fault>{Kit::Fault::LostAnswer} << true << opens;
+    QTest::newRow("power lost at the close, its counter damaged")
+        << true << Kit::Fault::PowerLost << damaged << false << opens;
+    // The close never reached the register: the receipt waits there open.
+    QTest::newRow("close never taken, its counter damaged")
+        << false << Kit::Fault::None << damaged << false
+        << QList<quint8>{FiscalStorage, Cancel, FiscalStorage, BeginCheck};
+}
+
+void FaRegisterFiscalTest::unprovedCloseIsLeftToNextOpening()
+{
+    QFETCH(bool, closeTaken);
+    QFETCH(Kit::Fault, closeFault);
+    QFETCH(QList<Kit::Fault>, counterFaults);
+    QFETCH(bool, issued);
+    QFETCH(QList<quint8>, opening);
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    m_register->clearLog();
+    m_device->setAnswerWait(600);
+    if (closeTaken)
+        m_register->injectFault(CloseCheck, closeFault);
+    else
+        m_register->script(CloseCheck, Reply::silence());
+    // The first session info is read before the close.
+    m_register->injectFault(SessionInfo, Kit::Fault::None);
+    for (const Kit::Fault fault : counterFaults)
+        m_register->injectFault(SessionInfo, fault);
+
+    QVERIFY(!m_device->closeCheck());
+    QVERIFY(m_device->checkMayBeIssued());
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, CloseCheck} + times(counterFaults.size(), SessionInfo)));
+    QCOMPARE(m_register->state().receiptNumber, issued ? 13 : 12);
+    QCOMPARE(m_register->receipts(), issued ? QList<QList<QByteArray>>{{"receipt text"}} : QList<QList<QByteArray>>());
+    // Nothing goes to a receipt that may be valid: no cancel, no notice, and
+    // no numbers that nothing proved.
+    m_register->clearLog();
+    int session = 0;
+    int document = 0;
+    QVERIFY(!m_device->getCheckInfo(session, document));
+    QVERIFY(m_device->cancelCheck());
+    QVERIFY(!m_device->closeCheck());
+    QVERIFY(sent().isEmpty());
+
+    // The next opening cancels what the register kept, prints nothing of it,
+    // and the receipt after it gets the next number.
+    QVERIFY(m_device->tryOpenCheck(true));
+    QVERIFY(!m_device->checkMayBeIssued());
+    QCOMPARE(sent(), opening);
+    QVERIFY(m_register->printouts().isEmpty());
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    QVERIFY(m_device->getCheckInfo(session, document));
+    QCOMPARE(document, issued ? 14 : 13);
+    QVERIFY(m_device->closeCheck());
+    QCOMPARE(m_register->state().receiptNumber, issued ? 14 : 13);
 }
 
 void FaRegisterFiscalTest::stepWithoutAnswerEndsReceipt_data()
@@ -402,17 +562,21 @@ void FaRegisterFiscalTest::stepWithoutAnswerEndsReceipt()
     QVERIFY(!m_device->closeCheck());
     QVERIFY(m_device->cancelCheck());
     QCOMPARE(sent().size(), exchanges);
-    QCOMPARE(m_register->state().documentNumber, 41);
+    QCOMPARE(m_register->state().receiptNumber, 12);
 
-    // The next receipt cancels what the register kept and opens.
+    // The next receipt cancels what the register kept and opens, with no
+    // slip of the lost receipt's buffer before it.
     m_register->clearLog();
     QVERIFY(m_device->tryOpenCheck(true));
     QCOMPARE(sent().last(), BeginCheck);
+    QVERIFY(!sent().contains(PrintBuffer));
+    QVERIFY(m_register->printouts().isEmpty());
     QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
     QVERIFY(m_device->payment(QStringLiteral("10")));
     QVERIFY(m_device->getCheckInfo(session, document));
-    QCOMPARE(document, 42);
+    QCOMPARE(document, 13);
     QVERIFY(m_device->closeCheck());
+    QCOMPARE(m_register->state().receiptNumber, 13);
     QCOMPARE(m_register->state().documentNumber, 42);
 }
 
@@ -545,7 +709,7 @@ void FaRegisterFiscalTest::getCheckInfo()
 {
     m_register->changeState([](SimulatedKitRegister::State& s) {
         s.sessionNumber = 12;
-        s.documentNumber = 5;
+        s.receiptNumber = 5;
     });
     int session = -5;
     int document = -5;

@@ -178,6 +178,12 @@ QList<QList<QByteArray>> SimulatedKitRegister::receipts() const
     return m_receipts;
 }
 
+QList<QList<QByteArray>> SimulatedKitRegister::printouts() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_printouts;
+}
+
 int SimulatedKitRegister::badFrames() const
 {
     QMutexLocker locker(&m_mutex);
@@ -190,6 +196,7 @@ void SimulatedKitRegister::clearLog()
     m_requests.clear();
     m_bufferedLines.clear();
     m_receipts.clear();
+    m_printouts.clear();
 }
 
 bool SimulatedKitRegister::waitForRequests(int count, int msecs) const
@@ -319,6 +326,8 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
     for (const Burst& burst : reply.bursts)
         bytes += burst.bytes;
     switch (fault) {
+    case Fault::None:
+        return reply;
     case Fault::LateAnswer: {
         Reply late = Reply::bytes(bytes);
         late.bursts.first().pauseMsecs = m_lateAnswerDelay;
@@ -345,6 +354,11 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
         if (!bytes.isEmpty())
             bytes[bytes.size() - 1] = char(bytes.at(bytes.size() - 1) ^ 0x5A);
         return Reply::bytes(bytes);
+    case Fault::FailureStatus:
+        // The data's first byte now reads as the register's error code.
+        if (bytes.size() < 7)
+            return reply;
+        return Reply::answer(1, bytes.mid(5, bytes.size() - 7));
     }
     return reply;
 }
@@ -380,17 +394,20 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
     case ConfigVersion:
         return Reply::answer(0, s.configVersion + '\0');
     case DocumentCancel:
-        // The lines in the buffer stay: the next printout takes them.
+        // The open document's lines go with it.
+        if (s.currentDocument != 0)
+            m_printBuffer.clear();
         s.currentDocument = 0;
         return Reply::answer(0, QByteArray());
     case SessionInfo:
         return Reply::answer(0, byte(s.sessionOpen ? 1 : 0) + littleEndian(quint64(s.sessionNumber), 2)
-                                    + littleEndian(quint64(s.documentNumber), 2));
+                                    + littleEndian(quint64(s.receiptNumber), 2));
     case BeginOpenSession:
         return s.sessionOpen ? Reply::error(WrongState) : Reply::answer(0, QByteArray());
     case OpenSession:
         s.sessionOpen = true;
         ++s.sessionNumber;
+        s.receiptNumber = 0;
         return documentRegistered();
     case BeginCheck:
         if (!s.sessionOpen || s.currentDocument != 0)
@@ -401,6 +418,7 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
         if (!inReceipt)
             return Reply::error(CheckIsClosed);
         s.currentDocument = 0;
+        ++s.receiptNumber;
         m_receipts.append(m_printBuffer);
         m_printBuffer.clear();
         return documentRegistered();
@@ -429,6 +447,7 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
     case PrintBuffer:
         if (s.printerStatus != 0)
             return Reply::error(PrinterNotReady);
+        m_printouts.append(m_printBuffer);
         m_printBuffer.clear();
         return Reply::answer(0, QByteArray());
     case PrinterSettings:

@@ -21,14 +21,22 @@ class PtyPair;
 // by the next scripted reply of that command when there is one, else as a
 // register in the state below would. An injected fault then spoils that
 // answer on its way back. Frames with a bad CRC are counted and not answered.
-// Lines taken into the print buffer stay there until a printout takes them:
-// a print of the buffer, or a closed receipt; a cancel leaves them.
+// Lines taken into the print buffer stay there until a printout takes them
+// (a print of the buffer, or a closed receipt) or a cancel discards the open
+// document they were taken for; lines taken outside a document outlive a
+// cancel. The register counts the receipts of its session (what the session
+// info tells) apart from its fiscal documents (what the answer of a command
+// that registers a document tells): a session's opening and closing are
+// documents, not receipts.
 class SimulatedKitRegister
 {
 public:
     // What happens on the line to the answer of one request; the request
     // itself is carried out.
     enum class Fault {
+        // The answer goes back as it is: stands for the requests a later
+        // fault of the same command waits behind.
+        None,
         // Comes after lateAnswerDelay(); the answers to later requests wait
         // behind it.
         LateAnswer,
@@ -46,7 +54,10 @@ public:
         // No answer comes back.
         LostAnswer,
         // The answer comes back with a damaged CRC.
-        DamagedAnswer
+        DamagedAnswer,
+        // The register carries the request out and still answers with the
+        // failure status, over the data of its answer.
+        FailureStatus
     };
 
     struct Request
@@ -88,6 +99,9 @@ public:
         int cutStatus = 0;
         bool sessionOpen = true;
         int sessionNumber = 7;
+        // Receipts (sales and returns) closed in the session.
+        int receiptNumber = 12;
+        // The last fiscal document, of any kind.
         int documentNumber = 41;
         quint32 fiscalSign = 3141592653u;
         // 0 none, 4 receipt (the fiscal storage's document types).
@@ -125,8 +139,11 @@ public:
     QList<QByteArray> bufferedLines() const;
     // The lines each closed receipt printed, in order.
     QList<QList<QByteArray>> receipts() const;
+    // The lines each print of the buffer put on paper, in order; an empty
+    // list is a blank slip.
+    QList<QList<QByteArray>> printouts() const;
     int badFrames() const;
-    // Forgets the requests, lines and receipts so far.
+    // Forgets the requests, lines, receipts and printouts so far.
     void clearLog();
     // Waits until that many requests came (or msecs passed).
     bool waitForRequests(int count, int msecs) const;
@@ -162,6 +179,7 @@ private:
     // Lines in the print buffer now.
     QList<QByteArray> m_printBuffer;
     QList<QList<QByteArray>> m_receipts;
+    QList<QList<QByteArray>> m_printouts;
     int m_badFrames = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -378,7 +378,10 @@ bool FaRegister::printString(QString text)
         KIT::AddStringToBufferRule rule(line.isEmpty() ? QStringLiteral("   ") : line, 0, 0);
         if (!receiptExchange(rule))
             return false;
-        m_bufferHeld = true;
+        // A receipt's lines leave the buffer with its close or its cancel,
+        // or with the power; printed later they would be a blank slip.
+        if (m_receipt != Receipt::Open)
+            m_bufferHeld = true;
     }
     if (m_receipt == Receipt::Open) {
         m_textPrinted = true;

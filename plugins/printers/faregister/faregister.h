@@ -104,21 +104,29 @@ public slots:
     // ConnectionError, and the next opening cancels what the register kept.
     bool registration(QString itemName, QString price, int quantity) override;
     bool payment(QString summ) override;
-    // A close whose answer was lost or damaged on the line counts as done
-    // only when the register's document counter moved on since before the
-    // close; the counter is read before the close when getCheckInfo() did
-    // not read it in this receipt.
+    // Sent only once the register's receipt counter is known, so that the
+    // close can be proved: the counter is read before the close when
+    // getCheckInfo() did not read it in this receipt, and a receipt whose
+    // counter cannot be read is cancelled instead. A close refused, or whose
+    // answer was lost or damaged on the line, counts as done when the
+    // counter moved on since before the close. When the counter cannot be
+    // read after it either, the receipt may have been issued:
+    // checkMayBeIssued() tells, and nothing is cancelled.
     bool closeCheck() override;
-    // Always true. Sent once per receipt: after a failed step cancelled it or
-    // the register stopped answering inside it, nothing is sent. An open
-    // receipt the register cancelled gets an error notice when text was
-    // printed since connecting.
+    // Always true. Sent once per receipt: after a failed step cancelled it,
+    // the register stopped answering inside it or its close is not proved,
+    // nothing is sent. An open receipt the register cancelled gets an error
+    // notice when text was printed since connecting.
     bool cancelCheck() override;
-    // Registers, pays and closes a return check in one go.
+    // Registers, pays and closes a return check in one go, the close as
+    // closeCheck() does.
     bool returnAmount(QString itemName, QString price, int quantity) override;
-    // While a receipt is open: the number it is to get, the register's last
-    // document number plus one. Once it closed: the numbers it got.
+    // The receipt's number in the session, from the register's receipt
+    // counter: while a receipt is open, the counter plus one; once it
+    // closed, the number it got. A counter's answer damaged on the line is
+    // asked for again: the register still answers.
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
+    bool checkMayBeIssued() const override;
     bool xReport() override;
     bool zReport() override;
     // Kept for the next payment.
@@ -141,11 +149,21 @@ private:
         Closed,
         // The plug-in cancelled it already.
         Cancelled,
-        // The register stopped answering inside it.
-        Lost
+        // The register stopped answering inside it before its close was sent.
+        Lost,
+        // Its close was sent, and whether the register issued it is not known.
+        Unproved
     };
 
-    // A fiscal document's session and document number; -1 when not known.
+    // What the register's receipt counter says of a close that did not
+    // answer with success.
+    enum class CloseOutcome {
+        Issued,
+        NotIssued,
+        Unknown
+    };
+
+    // A receipt's session and its number in the session; -1 when not known.
     struct DocumentNumbers
     {
         int session = -1;
@@ -164,17 +182,21 @@ private:
     SessionInfo sessionInfoFrom(const KIT::SessionInfoRule& rule);
     // An exchange of the open receipt: one without an answer loses it.
     bool receiptExchange(KIT::KitRule& rule);
-    SessionInfo receiptSessionInfo();
-    // Whether the register stopped answering inside the receipt; then the
-    // step fails with ConnectionError.
-    bool receiptLost();
+    // The session info read inside the receipt; an answer damaged on the
+    // line is asked for again, a few times at most.
+    SessionInfo readReceiptCounter();
+    // Whether the receipt takes no more steps: the register stopped
+    // answering inside it (the step fails with ConnectionError), or its close
+    // is not proved.
+    bool receiptOutOfReach();
     // Cancels the receipt after a failed step; false.
     bool abandonReceipt();
     // Sends the cancel, whatever the receipt's state.
     bool cancelDocument();
-    // Whether the register closed the receipt though the close's answer went
-    // astray: its document counter moved on since before the close.
-    bool receiptClosedByRegister();
+    // Whether the register issued the receipt although the close did not
+    // answer with success: its receipt counter moved on since before the
+    // close. Issued, it keeps the numbers the counter gives.
+    CloseOutcome receiptClosedByRegister(const DocumentNumbers& lastBeforeClose);
     // Prints the lines that wait in the register's buffer.
     bool printHeldLines();
     // Logs the amount text that is no number and cancels the receipt; false.
@@ -183,8 +205,8 @@ private:
     bool registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish);
     // Whether the session is open for a report; a closed one is logged.
     bool reportSessionOpen();
-    // Closes the open receipt, or cancels it when the register refuses or
-    // the close is not proved.
+    // Closes the open receipt, or cancels it when the register did not
+    // issue it; a close whose outcome is not known leaves it as it is.
     bool closeReceipt(double amount, int operationType);
     void logRegistrationData(const KIT::FiscalDocumentRule& rule);
     void log(const QString& text);
@@ -194,11 +216,12 @@ private:
     int m_taxSystem;
     int m_agentSign;
     Receipt m_receipt;
-    // The register's last document before the close, read in this receipt.
+    // The register's last receipt before the close, read in this receipt.
     DocumentNumbers m_lastBeforeClose;
     DocumentNumbers m_closedReceipt;
     bool m_textPrinted;
-    // Lines wait in the register's print buffer that no printout took.
+    // Lines taken outside a receipt wait in the register's print buffer that
+    // no printout took. A receipt's own lines go with its close or cancel.
     bool m_bufferHeld;
     QStringList m_agentData;
     QString m_lastPayment;

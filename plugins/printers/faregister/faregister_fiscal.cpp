@@ -18,6 +18,9 @@ constexpr int noVat = 6;
 constexpr int fullSettlement = 4;
 constexpr int sessionTooLong = 22;
 constexpr int noDocument = 0;
+// Reads of the receipt counter on one occasion while its answers come
+// damaged: each costs a second of quiet at most.
+constexpr int counterReads = 3;
 
 // Amount texts are decimal numbers with a point.
 bool readAmount(const QString& text, double* amount)
@@ -27,10 +30,10 @@ bool readAmount(const QString& text, double* amount)
     return isNumber && std::isfinite(*amount);
 }
 
-// The answer went astray on the line; the register may have done the work.
-bool isLineFault(int errorCode)
+// The register answered, but the answer came damaged.
+bool isDamagedAnswer(int errorCode)
 {
-    return errorCode == KIT::CrcMismatch || errorCode == KIT::NoAnswer || errorCode == KIT::MalformedAnswer;
+    return errorCode == KIT::CrcMismatch || errorCode == KIT::MalformedAnswer;
 }
 
 } // namespace
@@ -66,15 +69,22 @@ bool FaRegister::receiptExchange(KIT::KitRule& rule)
     return false;
 }
 
-FaRegister::SessionInfo FaRegister::receiptSessionInfo()
+FaRegister::SessionInfo FaRegister::readReceiptCounter()
 {
-    KIT::SessionInfoRule rule;
-    receiptExchange(rule);
-    return sessionInfoFrom(rule);
+    // A register whose answer came damaged still answers and is asked again;
+    // one that does not answer was waited for long enough.
+    for (int read = 1;; ++read) {
+        KIT::SessionInfoRule rule;
+        if (receiptExchange(rule) || !isDamagedAnswer(rule.errorCode()) || read == counterReads)
+            return sessionInfoFrom(rule);
+        log(QStringLiteral("The receipt counter's answer came damaged: asking again"));
+    }
 }
 
-bool FaRegister::receiptLost()
+bool FaRegister::receiptOutOfReach()
 {
+    if (m_receipt == Receipt::Unproved)
+        return true;
     if (m_receipt != Receipt::Lost)
         return false;
     m_lastPrinterError = ConnectionError;
@@ -89,53 +99,62 @@ bool FaRegister::abandonReceipt()
 
 bool FaRegister::closeReceipt(double amount, int operationType)
 {
-    if (receiptLost())
+    if (receiptOutOfReach())
         return false;
-    if (!m_lastBeforeClose.known()) {
-        const SessionInfo session = receiptSessionInfo();
-        if (receiptLost())
+    DocumentNumbers lastBeforeClose = m_lastBeforeClose;
+    m_lastBeforeClose = DocumentNumbers();
+    if (!lastBeforeClose.known()) {
+        const SessionInfo session = readReceiptCounter();
+        if (receiptOutOfReach())
             return false;
-        m_lastBeforeClose = {session.sessionNumber, session.sessionNumber < 0 ? -1 : session.documentNumber};
+        // Nothing could prove a close whose answer then went astray.
+        if (session.sessionNumber < 0) {
+            log(QStringLiteral("The receipt is not closed: its counter could not be read before the close"));
+            return abandonReceipt();
+        }
+        lastBeforeClose = {session.sessionNumber, session.documentNumber};
     }
 
     KIT::CloseCheckRule rule(amount, operationType, QString());
-    bool closed = execCommand(rule);
-    if (closed) {
+    if (execCommand(rule)) {
         logRegistrationData(rule);
-        m_closedReceipt = {m_lastBeforeClose.session, rule.documentNumber};
-    } else if (isLineFault(rule.errorCode())) {
-        closed = receiptClosedByRegister();
+        // The answer's own document number counts every fiscal document;
+        // the receipt's number is the session's.
+        m_closedReceipt = {lastBeforeClose.session, lastBeforeClose.document + 1};
+    } else {
+        // Refused or astray, the close may still have been carried out.
+        switch (receiptClosedByRegister(lastBeforeClose)) {
+        case CloseOutcome::Issued:
+            break;
+        case CloseOutcome::NotIssued:
+            return abandonReceipt();
+        case CloseOutcome::Unknown:
+            m_receipt = Receipt::Unproved;
+            return false;
+        }
     }
-    m_lastBeforeClose = DocumentNumbers();
-    if (!closed)
-        return abandonReceipt();
     m_receipt = Receipt::Closed;
-    // The receipt took the lines of the buffer.
-    m_bufferHeld = false;
     return true;
 }
 
-bool FaRegister::receiptClosedByRegister()
+FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const DocumentNumbers& lastBeforeClose)
 {
     // No open document proves nothing: a register that lost power comes back
     // without the receipt it never closed.
-    if (!m_lastBeforeClose.known()) {
-        log(QStringLiteral("The close is not proved: the document counter was not read before it"));
-        return false;
+    const SessionInfo session = readReceiptCounter();
+    if (session.sessionNumber < 0) {
+        log(QStringLiteral("The close is not proved: the receipt counter could not be read after it"));
+        return CloseOutcome::Unknown;
     }
-    const SessionInfo session = receiptSessionInfo();
-    if (session.sessionNumber < 0)
-        return false;
-    if (session.documentNumber <= m_lastBeforeClose.document) {
-        log(QStringLiteral("The receipt is not closed: the document counter stayed at %1")
-                .arg(session.documentNumber));
-        return false;
+    if (session.documentNumber <= lastBeforeClose.document) {
+        log(QStringLiteral("The receipt is not closed: the receipt counter stayed at %1").arg(session.documentNumber));
+        return CloseOutcome::NotIssued;
     }
-    log(QStringLiteral("The receipt is closed: the document counter moved on from %1 to %2")
-            .arg(m_lastBeforeClose.document)
+    log(QStringLiteral("The receipt is closed: the receipt counter moved on from %1 to %2")
+            .arg(lastBeforeClose.document)
             .arg(session.documentNumber));
     m_closedReceipt = {session.sessionNumber, session.documentNumber};
-    return true;
+    return CloseOutcome::Issued;
 }
 
 bool FaRegister::refuseAmount(const QString& text)
@@ -206,7 +225,7 @@ bool FaRegister::openCheck(bool forSale)
 bool FaRegister::registration(QString itemName, QString price, int quantity)
 {
     m_customerContact.clear();
-    if (receiptLost())
+    if (receiptOutOfReach())
         return false;
     double unitPrice = 0;
     if (!readAmount(price, &unitPrice))
@@ -230,7 +249,7 @@ bool FaRegister::setCustomerEmailOrPhone(QString emailOrPhone)
 
 bool FaRegister::payment(QString summ)
 {
-    if (receiptLost())
+    if (receiptOutOfReach())
         return false;
     double amount = 0;
     if (!readAmount(summ, &amount))
@@ -252,8 +271,9 @@ bool FaRegister::closeCheck()
 bool FaRegister::cancelCheck()
 {
     // Once per receipt: a register that stopped answering would only be
-    // waited for again.
-    if (m_receipt == Receipt::Cancelled || m_receipt == Receipt::Lost)
+    // waited for again, and a receipt that may have been issued gets no
+    // notice under it. The next opening cancels what the register kept.
+    if (m_receipt == Receipt::Cancelled || m_receipt == Receipt::Lost || m_receipt == Receipt::Unproved)
         return true;
     const bool receiptOpen = m_receipt == Receipt::Open;
     m_receipt = receiptOpen ? Receipt::Cancelled : Receipt::None;
@@ -293,27 +313,27 @@ bool FaRegister::returnAmount(QString itemName, QString price, int quantity)
 
 bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
 {
-    if (receiptLost())
+    if (receiptOutOfReach())
         return false;
-    if (m_receipt == Receipt::Closed && m_closedReceipt.known()) {
+    // A closed receipt's numbers were known before its close or read after it.
+    if (m_receipt == Receipt::Closed) {
         sessionNumber = m_closedReceipt.session;
         documentNumber = m_closedReceipt.document;
         return true;
     }
-    const SessionInfo session = receiptSessionInfo();
+    const SessionInfo session = readReceiptCounter();
     if (session.sessionNumber < 0)
         return false;
-    sessionNumber = session.sessionNumber;
-    if (m_receipt == Receipt::Closed) {
-        // The closed receipt is the register's last document.
-        m_closedReceipt = {session.sessionNumber, session.documentNumber};
-        documentNumber = session.documentNumber;
-        return true;
-    }
     if (m_receipt == Receipt::Open)
         m_lastBeforeClose = {session.sessionNumber, session.documentNumber};
+    sessionNumber = session.sessionNumber;
     documentNumber = session.documentNumber + 1;
     return true;
+}
+
+bool FaRegister::checkMayBeIssued() const
+{
+    return m_receipt == Receipt::Unproved;
 }
 
 bool FaRegister::reportSessionOpen()
