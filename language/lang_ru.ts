@@ -1919,6 +1919,34 @@
         <source>Hand out the cash</source>
         <translation>Выдать наличные</translation>
     </message>
+    <message>
+        <source>To hand out in cash</source>
+        <translation>К выдаче наличными</translation>
+    </message>
+    <message>
+        <source>To do</source>
+        <translation>Что сделать</translation>
+    </message>
+    <message>
+        <source>Press &quot;Hand out the cash&quot;, then give the recipient the cash and the cash-out order it prints.</source>
+        <translation>Нажмите «Выдать наличные», затем выдайте получателю наличные и напечатанный расходный кассовый ордер.</translation>
+    </message>
+    <message>
+        <source>Hand out nothing yet: the cash is handed out once the gateway has paid the transfer.</source>
+        <translation>Пока ничего не выдавайте: наличные выдаются, когда шлюз выплатит перевод.</translation>
+    </message>
+    <message>
+        <source>Transfer amount</source>
+        <translation>Сумма перевода</translation>
+    </message>
+    <message>
+        <source>Cash</source>
+        <translation>Наличные</translation>
+    </message>
+    <message>
+        <source>Nothing is handed out: the gateway did not pay the transfer.</source>
+        <translation>Наличные не выдаются: шлюз не выплатил перевод.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
