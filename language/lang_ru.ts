@@ -861,6 +861,10 @@
         <source>Enter the penalty as an amount, for example 12,50</source>
         <translation>Введите пени суммой, например 12,50</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; does not fit &quot;%2&quot;: compare both with the bill</source>
+        <translation>«%1» не подходит к полю «%2»: сверьте оба значения с квитанцией</translation>
+    </message>
 </context>
 <context>
     <name>FaRegister</name>
