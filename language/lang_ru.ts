@@ -2703,10 +2703,6 @@
         <translation>Возврат платежа</translation>
     </message>
     <message>
-        <source>Do you want to refund money?</source>
-        <translation>Вернуть деньги клиенту?</translation>
-    </message>
-    <message>
         <source>Payment refunded</source>
         <translation>Платёж возвращён</translation>
     </message>
@@ -2729,6 +2725,10 @@
     <message>
         <source>The refund is registered, but its fiscal return could not be built: the refund template is missing or cannot be read. The return was not printed.</source>
         <translation>Возврат зарегистрирован, но чек возврата составить не удалось: шаблона возврата нет или его не удалось прочитать. Чек возврата не напечатан.</translation>
+    </message>
+    <message>
+        <source>Hand back %1 to the customer for payment No. %2?</source>
+        <translation>Вернуть клиенту %1 за платёж № %2?</translation>
     </message>
 </context>
 <context>
