@@ -49,6 +49,8 @@ void PopupWindowManager::popView(QWidget* widget)
 void PopupWindowManager::execPopup(DialogWidget* dialog, bool modal, int* result)
 {
     auto* frame = new WindowFrame(modal);
+    // A dialog speaks to the operator until it is answered.
+    frame->keepAbove();
     frame->attachWidget(dialog);
     const int answer = dialog->exec();
     if (result)

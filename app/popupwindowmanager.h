@@ -24,7 +24,9 @@ public:
     void popView(QWidget* widget) override;
 
     // Runs the dialog in a frame of its own until it ends, then closes the
-    // frame, which deletes the dialog later. result may be null.
+    // frame, which deletes the dialog later. result may be null. Modal or
+    // not, the dialog has the keyboard and stays above the program's other
+    // windows until it ends (WindowFrame::keepAbove).
     static void execPopup(DialogWidget* dialog, bool modal, int* result);
 
 private:

@@ -2,8 +2,8 @@
 
 #include <forms/basewidget.h>
 
+#include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -62,6 +62,7 @@ void WindowFrame::attachWidget(QWidget* widget)
     // The keyboard goes to the widget as a view stack gives it: a form
     // passes it on to its first empty field.
     widget->setFocus(Qt::OtherFocusReason);
+    takeKeyboard();
 }
 
 QWidget* WindowFrame::attachedWidget() const
@@ -71,12 +72,41 @@ QWidget* WindowFrame::attachedWidget() const
 
 void WindowFrame::closeFrame()
 {
+    const QWidget* active = QApplication::activeWindow();
+    const bool hadKeyboard = active == this || !active;
     detachWidget();
     close();
+    if (hadKeyboard && m_keyboardBefore && m_keyboardBefore->isVisible())
+        m_keyboardBefore->activateWindow();
+}
+
+void WindowFrame::keepAbove()
+{
+    if (m_keptAbove)
+        return;
+    m_keptAbove = true;
+    // Every window shown while the frame is open passes here.
+    qApp->installEventFilter(this);
+    // The operator turning to another window keeps the keyboard there; the
+    // frame only stays in sight.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (now && (!old || old->window() != now->window()) && isVisible() && staysAbove(now->window()))
+            raise();
+    });
 }
 
 bool WindowFrame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_keptAbove && event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* shown = static_cast<QWidget*>(watched);
+        // After the window's own show and activation have gone through.
+        if (shown->isWindow() && staysAbove(shown)) {
+            QTimer::singleShot(0, this, [this] {
+                raise();
+                takeKeyboard();
+            });
+        }
+    }
     if (m_attachedWidget && watched == m_attachedWidget) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -129,6 +159,28 @@ void WindowFrame::detachWidget()
     m_layout->removeWidget(widget);
     widget->hide();
     widget->deleteLater();
+}
+
+void WindowFrame::takeKeyboard()
+{
+    if (!isVisible())
+        return;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active != this)
+        m_keyboardBefore = active;
+    activateWindow();
+}
+
+bool WindowFrame::staysAbove(const QWidget* window) const
+{
+    if (!window || window == this || !window->isVisible() || window->isModal())
+        return false;
+    // Menus, completions and tool tips come and go over it.
+    if (window->windowType() != Qt::Window && window->windowType() != Qt::Dialog)
+        return false;
+    // The later of two frames kept above is the one on top.
+    const auto* frame = qobject_cast<const WindowFrame*>(window);
+    return !frame || !frame->m_keptAbove;
 }
 
 void WindowFrame::centreOnScreen()

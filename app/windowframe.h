@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -8,7 +9,9 @@ class QVBoxLayout;
 // dialog. It keeps the form within the primary screen's available area,
 // centres itself there, is dragged by the form's surface, and turns a close
 // request of the window system into the form's own close button. It deletes
-// itself when it closes.
+// itself when it closes. The window that speaks has the keyboard: a frame
+// takes it when it shows its widget, and when it closes gives it back to the
+// window that had it.
 class WindowFrame : public QWidget
 {
     Q_OBJECT
@@ -17,11 +20,19 @@ public:
     explicit WindowFrame(bool modal, QWidget* parent = nullptr);
 
     // Drops the widget carried so far (deleted later); a non-null widget is
-    // then carried, limited to the screen, shown and centred.
+    // then carried, limited to the screen, shown, centred and given the
+    // keyboard.
     void attachWidget(QWidget* widget);
     QWidget* attachedWidget() const;
-    // Drops the carried widget (deleted later) and closes the frame.
+    // Drops the carried widget (deleted later) and closes the frame; the
+    // keyboard, when the frame had it, goes back to the window that had it
+    // before the frame took it.
     void closeFrame();
+    // Keeps the frame above the program's other windows until it closes: a
+    // window shown later (not a modal one, nor another frame kept above) is
+    // put under it again and the keyboard comes back to the frame; a window
+    // the operator turns to is put under it and keeps the keyboard.
+    void keepAbove();
 
 signals:
     // The carried widget received a close event; the owner decides.
@@ -34,9 +45,16 @@ protected:
 private:
     void detachWidget();
     void centreOnScreen();
+    // Activates the frame, minding the window that had the keyboard.
+    void takeKeyboard();
+    // Whether the frame, kept above, is to stay above that window.
+    bool staysAbove(const QWidget* window) const;
 
     int m_dragOffsetX = 0;
     int m_dragOffsetY = 0;
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_attachedWidget = nullptr;
+    // The window that had the keyboard when the frame took it.
+    QPointer<QWidget> m_keyboardBefore;
+    bool m_keptAbove = false;
 };

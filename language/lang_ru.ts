@@ -861,6 +861,10 @@
         <source>Enter the penalty as an amount, for example 12,50</source>
         <translation>Введите пени суммой, например 12,50</translation>
     </message>
+    <message>
+        <source>&quot;%1&quot; does not fit &quot;%2&quot;: compare both with the bill</source>
+        <translation>«%1» не подходит к полю «%2»: сверьте оба значения с квитанцией</translation>
+    </message>
 </context>
 <context>
     <name>FaRegister</name>
@@ -1919,6 +1923,34 @@
         <source>Hand out the cash</source>
         <translation>Выдать наличные</translation>
     </message>
+    <message>
+        <source>To hand out in cash</source>
+        <translation>К выдаче наличными</translation>
+    </message>
+    <message>
+        <source>To do</source>
+        <translation>Что сделать</translation>
+    </message>
+    <message>
+        <source>Press &quot;Hand out the cash&quot;, then give the recipient the cash and the cash-out order it prints.</source>
+        <translation>Нажмите «Выдать наличные», затем выдайте получателю наличные и напечатанный расходный кассовый ордер.</translation>
+    </message>
+    <message>
+        <source>Hand out nothing yet: the cash is handed out once the gateway has paid the transfer.</source>
+        <translation>Пока ничего не выдавайте: наличные выдаются, когда шлюз выплатит перевод.</translation>
+    </message>
+    <message>
+        <source>Transfer amount</source>
+        <translation>Сумма перевода</translation>
+    </message>
+    <message>
+        <source>Cash</source>
+        <translation>Наличные</translation>
+    </message>
+    <message>
+        <source>Nothing is handed out: the gateway did not pay the transfer.</source>
+        <translation>Наличные не выдаются: шлюз не выплатил перевод.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -2675,10 +2707,6 @@
         <translation>Возврат платежа</translation>
     </message>
     <message>
-        <source>Do you want to refund money?</source>
-        <translation>Вернуть деньги клиенту?</translation>
-    </message>
-    <message>
         <source>Payment refunded</source>
         <translation>Платёж возвращён</translation>
     </message>
@@ -2701,6 +2729,10 @@
     <message>
         <source>The refund is registered, but its fiscal return could not be built: the refund template is missing or cannot be read. The return was not printed.</source>
         <translation>Возврат зарегистрирован, но чек возврата составить не удалось: шаблона возврата нет или его не удалось прочитать. Чек возврата не напечатан.</translation>
+    </message>
+    <message>
+        <source>Hand back %1 to the customer for payment No. %2?</source>
+        <translation>Вернуть клиенту %1 за платёж № %2?</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include "mainformcommonui.h"
 #include "paymentrepository.h"
 #include "paymentservice.h"
+#include "pointerhover.h"
 #include "printservice.h"
 #include "update/checkversionprocess.h"
 
@@ -74,6 +75,10 @@ MainFormBase::MainFormBase(const QMetaObject& edition, QSharedPointer<BaseApplic
     m_overlay = new TransparentWidget(this);
     m_overlay->hide();
     m_overlay->installEventFilter(this);
+
+    // The window is placed after it is shown: a tile tinted where the pointer
+    // stood before must not stay tinted.
+    new PointerHover(this);
 }
 
 MainFormBase::~MainFormBase()

@@ -139,7 +139,8 @@ void PaymentStatusesWidget::updatePlaceholder()
     m_placeholder->setVisible(m_rows.isEmpty());
     m_placeholder->setText(m_loaded ? tr("No payments today yet") : tr("Loading payments..."));
 
-    // Pay-outs hand cash out: they are counted apart from the payments taken.
+    // Pay-outs hand cash out: they are counted apart from the payments taken,
+    // and as paid out only once their cash has left the box.
     int paid = 0;
     qint64 amount = 0;
     int paidOut = 0;
@@ -149,10 +150,12 @@ void PaymentStatusesWidget::updatePlaceholder()
         if (payment.stateId != PaymentStateCode::PsComplete)
             continue;
         if (payment.payOut) {
-            ++paidOut;
-            paidOutAmount += Utillity::toCents(payment.payOutAmount);
-            if (payment.awaitsCashHandOut())
+            if (payment.cashHandedOut) {
+                ++paidOut;
+                paidOutAmount += Utillity::toCents(payment.payOutAmount);
+            } else if (payment.awaitsCashHandOut()) {
                 ++awaitingCash;
+            }
         } else {
             ++paid;
             amount += Utillity::toCents(payment.dealerToPay);

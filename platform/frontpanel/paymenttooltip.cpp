@@ -87,7 +87,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(row.first, row.second);
     const int currency = frontPanelCurrency(db);
     if (payment.payOut) {
-        addRow(tr("Paid out in cash"), FrontPanelStyle::money(currency, payment.payOutAmount));
+        addPayOutCash(payment, FrontPanelStyle::money(currency, payment.payOutAmount));
     } else {
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
@@ -129,6 +129,27 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         break;
     case PaymentStateView::Other:
         break;
+    }
+}
+
+void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &amount)
+{
+    // The cash is said to be handed out only once its cash-out is recorded:
+    // before that it is still in the box, and the customer must not leave
+    // without it.
+    if (payment.cashHandedOut) {
+        addRow(tr("Paid out in cash"), amount);
+    } else if (payment.awaitsCashHandOut()) {
+        addRow(tr("To hand out in cash"), amount);
+        addRow(tr("To do"), tr("Press \"Hand out the cash\", then give the recipient the cash and the cash-out "
+                               "order it prints."));
+    } else if (PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress) {
+        addRow(tr("To hand out in cash"), amount);
+        addRow(tr("To do"), tr("Hand out nothing yet: the cash is handed out once the gateway has paid the "
+                               "transfer."));
+    } else {
+        addRow(tr("Transfer amount"), amount);
+        addRow(tr("Cash"), tr("Nothing is handed out: the gateway did not pay the transfer."));
     }
 }
 

@@ -51,6 +51,8 @@ private:
 
     void prepare(const QString &title);
     void addRow(const QString &caption, const QString &value);
+    // What a pay-out hands out, and what is left to do about its cash.
+    void addPayOutCash(const FindedPayment &payment, const QString &amount);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);
     void setPrint(const PrintablePaymentReceipt &receipt);

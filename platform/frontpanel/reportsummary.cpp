@@ -55,7 +55,8 @@ ReportItem ReportSummary::payOutTotal(const FindedPaymentList &payments)
 {
     Sum sum;
     for (const FindedPayment &payment : payments) {
-        if (payment.payOut && payment.stateId == PaymentStateCode::PsComplete) {
+        // Paid by the gateway is not yet paid out: the cash may still be in the box.
+        if (payment.payOut && payment.stateId == PaymentStateCode::PsComplete && payment.cashHandedOut) {
             ++sum.count;
             sum.amount += Utillity::toCents(payment.payOutAmount);
         }

@@ -20,7 +20,7 @@ public:
     // paid and the commissions.
     // Pay-outs hand cash out and are left out of these.
     static QList<ReportItem> paymentTotals(const FindedPaymentList &payments);
-    // The pay-outs the gateway paid: their count and the cash they hand out.
+    // The pay-outs whose cash has been handed out: their count and that cash.
     static ReportItem payOutTotal(const FindedPaymentList &payments);
     // The paid payments by provider, largest amount first; pay-outs left out.
     static ReportProviderItemList paidByProvider(const FindedPaymentList &payments);

@@ -23,6 +23,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -132,6 +133,8 @@ private slots:
     void enterOpensTheFocusedTile_data();
     void enterOpensTheFocusedTile();
     void escapeLeavesTheProvidersPage();
+    void tileTintFollowsThePointer_data();
+    void tileTintFollowsThePointer();
 
 private:
     void makeWindow();
@@ -1134,6 +1137,51 @@ void TestDefaultMainForm::escapeLeavesTheProvidersPage()
     tile->setFocus(Qt::TabFocusReason);
     QTest::keyClick(tile, Qt::Key_Escape);
     QCOMPARE(stackedWidget()->currentIndex(), 0);
+}
+
+void TestDefaultMainForm::tileTintFollowsThePointer_data()
+{
+    // Where the window goes while the pointer stands still, in tiles to the
+    // right; the tile the pointer is over then, none when it is off the window.
+    QTest::addColumn<int>("tilesToTheRight");
+    QTest::addColumn<QString>("pointedAfter");
+    QTest::newRow("another tile under the pointer") << 1 << "toolButtonBankTransfer";
+    QTest::newRow("the window away from the pointer") << 20 << "";
+}
+
+void TestDefaultMainForm::tileTintFollowsThePointer()
+{
+    QFETCH(int, tilesToTheRight);
+    QFETCH(QString, pointedAfter);
+    makeWindow();
+    QCOMPARE(stackedWidget()->currentIndex(), 0);
+    auto* pointed = m_window->findChild<QToolButton*>(QStringLiteral("toolButtonPayments"));
+    auto* left = m_window->findChild<QToolButton*>(QStringLiteral("toolButtonBankTransfer"));
+    auto* focused = m_window->findChild<QToolButton*>(QStringLiteral("toolButtonSendMoney"));
+    QVERIFY(pointed && left && focused);
+    // The keyboard on another tile; a tile's tint is its face's colour.
+    focused->setFocus(Qt::TabFocusReason);
+    const auto face = [](QToolButton* tile) { return tile->grab().toImage().pixelColor(tile->width() / 2, 9); };
+    const QColor plain = face(left);
+    // The pointer comes from outside the window onto the tile.
+    QCursor::setPos(m_window->mapToGlobal(QPoint(-50, -50)));
+    QCursor::setPos(pointed->mapToGlobal(pointed->rect().center()));
+    QTRY_VERIFY(pointed->underMouse());
+    QVERIFY(face(pointed) != plain);
+    const QColor tinted = face(pointed);
+
+    // The window is placed anew under the pointer, which does not move.
+    const int tileWidth = pointed->mapTo(m_window.get(), QPoint()).x() - left->mapTo(m_window.get(), QPoint()).x();
+    m_window->move(m_window->pos() + QPoint(tilesToTheRight * tileWidth, 0));
+    auto* pointedNow = pointedAfter.isEmpty() ? nullptr : m_window->findChild<QToolButton*>(pointedAfter);
+    QTRY_VERIFY(!pointed->underMouse());
+    QCOMPARE(face(pointed), plain);
+    if (pointedNow) {
+        QTRY_VERIFY(pointedNow->underMouse());
+        QCOMPARE(face(pointedNow), tinted);
+    }
+    QVERIFY(!m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"))->underMouse());
+    QVERIFY(focused->hasFocus());
 }
 
 QTEST_MAIN(TestDefaultMainForm)

@@ -1,9 +1,11 @@
 #include "popupwindowmanager.h"
+#include "windowactivations.h"
 #include "windowframe.h"
 
 #include <forms/dialogwidget.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
@@ -44,6 +46,8 @@ private slots:
     void execPopup_data();
     void execPopup();
     void execPopupWithoutResult();
+    void dialogHasTheKeyboardUntilItEnds_data();
+    void dialogHasTheKeyboardUntilItEnds();
 };
 
 void TestPopupWindowManager::cleanup()
@@ -186,6 +190,73 @@ void TestPopupWindowManager::execPopupWithoutResult()
     QTimer::singleShot(0, dialog, [&] { emit dialog->buttonClicked(); });
     PopupWindowManager::execPopup(dialog, true, nullptr);
     QTRY_VERIFY(dialog.isNull());
+}
+
+void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds_data()
+{
+    QTest::addColumn<bool>("modal");
+    // A window of the program shown while the dialog is open, as the main
+    // window is after a sign-in.
+    QTest::addColumn<bool>("windowShownMeanwhile");
+    QTest::newRow("error window") << false << false;
+    QTest::newRow("error window, a window shown meanwhile") << false << true;
+    QTest::newRow("question") << true << false;
+}
+
+void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
+{
+    QFETCH(bool, modal);
+    QFETCH(bool, windowShownMeanwhile);
+    // The window the dialog speaks of, the operator typing in its field.
+    QWidget behind;
+    auto* field = new QLineEdit(&behind);
+    behind.show();
+    behind.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&behind));
+    field->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+
+    // As the start-up's windows are: Escape presses the main button.
+    QPointer<DialogWidget> dialog = new DialogWidget;
+    dialog->setCloseButtonVisible(false);
+    dialog->setCancelButton(BaseWidget::CancelButton::Main);
+    QPointer<QWidget> frame;
+    // The answer always comes, so that a failure cannot leave the dialog running.
+    bool keyboardInTheDialog = false;
+    bool keyboardBackAfterTheWindow = !windowShownMeanwhile;
+    QTimer::singleShot(0, dialog, [&] {
+        frame = frameOf(dialog);
+        const auto dialogHasTheKeyboard = [&] {
+            QWidget* focused = QApplication::focusWidget();
+            return QApplication::activeWindow() == frame && focused && dialog->isAncestorOf(focused);
+        };
+        keyboardInTheDialog = QTest::qWaitFor(dialogHasTheKeyboard);
+        if (windowShownMeanwhile) {
+            QWidget later;
+            WindowActivations activations;
+            later.installEventFilter(&activations);
+            later.show();
+            later.activateWindow();
+            // The later window took the keyboard; it goes under the dialog,
+            // which takes the keyboard back.
+            keyboardBackAfterTheWindow = QTest::qWaitFor([&] { return activations.count > 0; })
+                                         && QTest::qWaitFor(dialogHasTheKeyboard);
+        }
+        // What the operator types now goes to the dialog; Escape answers it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+
+    int result = -1;
+    PopupWindowManager::execPopup(dialog, modal, &result);
+
+    QVERIFY(keyboardInTheDialog);
+    QVERIFY(keyboardBackAfterTheWindow);
+    QCOMPARE(result, int(DialogWidget::MainButtonResult));
+    QCOMPARE(field->text(), QStringLiteral("ab"));
+    // The keyboard goes back where it was.
+    QTRY_COMPARE(QApplication::activeWindow(), &behind);
+    QCOMPARE(QApplication::focusWidget(), field);
 }
 
 QTEST_MAIN(TestPopupWindowManager)

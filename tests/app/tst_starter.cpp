@@ -1,5 +1,6 @@
 #include "dialogdriver.h"
 #include "starterplugins.h"
+#include "windowactivations.h"
 
 #include "archive/archlogs.h"
 #include "operationflowmanager.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTextBrowser>
 #include <QtTest>
 
@@ -63,8 +65,11 @@ private slots:
     void signInStepIsConnected();
     void refusalAtSignInGivesTheFormBack_data();
     void refusalAtSignInGivesTheFormBack();
+    void signInErrorHasTheKeyboard_data();
+    void signInErrorHasTheKeyboard();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
+    void refusalOverTheMainWindowHasTheKeyboard();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
 
@@ -544,6 +549,74 @@ void TestStarter::refusalAtSignInGivesTheFormBack()
     m_starter->processManager()->stopCurrentProcess();
 }
 
+void TestStarter::signInErrorHasTheKeyboard_data()
+{
+    QTest::addColumn<bool>("windowShownMeanwhile");
+    QTest::newRow("answered at once") << false;
+    // Another window of the program comes up while the error is open, as
+    // the main window does after a sign-in made with the mouse.
+    QTest::newRow("a window shown meanwhile") << true;
+}
+
+void TestStarter::signInErrorHasTheKeyboard()
+{
+    QFETCH(bool, windowShownMeanwhile);
+    m_starter->showLoginForm();
+    const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    QVERIFY(form && form->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QLineEdit* password = nullptr;
+    for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
+        if (field->echoMode() == QLineEdit::Password)
+            password = field;
+    }
+    QVERIFY(password);
+    password->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wrong"));
+
+    QString title;
+    bool errorHadTheKeyboard = false;
+    bool errorKeptTheKeyboard = !windowShownMeanwhile;
+    // The error is always answered, so that a failure cannot leave it running.
+    DialogDriver::whenRunning([&](DialogWidget* error) {
+        title = error->title();
+        const auto errorHasTheKeyboard = [error] {
+            QWidget* focused = QApplication::focusWidget();
+            return QApplication::activeWindow() == error->window() && focused && error->isAncestorOf(focused);
+        };
+        errorHadTheKeyboard = QTest::qWaitFor(errorHasTheKeyboard);
+        if (windowShownMeanwhile) {
+            QWidget later;
+            WindowActivations activations;
+            later.installEventFilter(&activations);
+            later.show();
+            later.activateWindow();
+            // The later window took the keyboard; it goes under the error,
+            // which takes the keyboard back.
+            errorKeptTheKeyboard = QTest::qWaitFor([&] { return activations.count > 0; })
+                                   && QTest::qWaitFor(errorHasTheKeyboard);
+        }
+        // What the operator types goes to the error, and Return closes it.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Wrong password"));
+
+    QCOMPARE(title, QStringLiteral("Sing in error"));
+    QVERIFY(errorHadTheKeyboard);
+    QVERIFY(errorKeptTheKeyboard);
+    // The sign-in form as it was, the operator back in the password, nothing sent.
+    QCOMPARE(form->password(), QStringLiteral("wrong"));
+    QTRY_COMPARE(QApplication::activeWindow(), form->window());
+    QCOMPARE(QApplication::focusWidget(), password);
+    QVERIFY(!form->isWaitState());
+    QCOMPARE(m_starter->processManager()->currentProcess().data(), process.data());
+    m_starter->processManager()->stopCurrentProcess();
+    QObject::disconnect(process.data(), nullptr, m_starter, nullptr);
+}
+
 void TestStarter::providerUpdateRunsWhenSettingAbove0()
 {
     Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
@@ -590,6 +663,44 @@ void TestStarter::chainEndsInTheHandOver()
     emit m_starter->processManager()->currentProcess()->pushProcessWidget(form);
     QCOMPARE(window->views(), (QList<QWidget*>{form}));
     m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
+{
+    // The main window of the hand-over, no form over it, its payments
+    // history open.
+    auto* window = qobject_cast<MainFormBase*>(m_starter->mainWindow());
+    QVERIFY(window && window->isVisible());
+    window->closeViews();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("pages"));
+    QVERIFY(pages);
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("paymentReport")), Qt::LeftButton);
+    QCOMPARE(pages->currentIndex(), 1);
+    QWidget* focusedBefore = QApplication::focusWidget();
+    QVERIFY(focusedBefore && window->isAncestorOf(focusedBefore) && focusedBefore->isVisible());
+
+    // The gateway refuses a payment sent in the background: its words in a
+    // window of their own, which has the keyboard; Escape closes it and
+    // reaches nothing under it.
+    QString text;
+    bool refusalHadTheKeyboard = false;
+    DialogDriver::whenRunning([&](DialogWidget* refusal) {
+        text = refusal->text();
+        refusalHadTheKeyboard = QTest::qWaitFor([refusal] {
+            QWidget* focused = QApplication::focusWidget();
+            return QApplication::activeWindow() == refusal->window() && focused && refusal->isAncestorOf(focused);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    emit m_handler->paymentResultError(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
+
+    QCOMPARE(text, QStringLiteral("Subscriber not found"));
+    QVERIFY(refusalHadTheKeyboard);
+    QCOMPARE(pages->currentIndex(), 1);
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
+    QCOMPARE(QApplication::focusWidget(), focusedBefore);
 }
 
 void TestStarter::aFailedStepEndsTheProgram_data()

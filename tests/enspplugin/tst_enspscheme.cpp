@@ -10,6 +10,7 @@
 #include <forms/paymentwidget.h>
 
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -51,6 +52,8 @@ private slots:
     void checkValue();
     void buttons_data();
     void buttons();
+    void checkValueThatDoesNotFitIsSaid_data();
+    void checkValueThatDoesNotFitIsSaid();
     void penalty_data();
     void penalty();
     void penaltyStaysOnRebuiltForms_data();
@@ -153,6 +156,54 @@ void TestEnspScheme::buttons()
         checkValueView->setValue(checkValue);
     QCOMPARE(shown->isButtonEnable(), enabled);
     QCOMPARE(shown->isSecondButtonEnable(), enabled);
+}
+
+void TestEnspScheme::checkValueThatDoesNotFitIsSaid_data()
+{
+    QTest::addColumn<QString>("account");
+    QTest::addColumn<QString>("checkValue");
+    QTest::addColumn<bool>("said");
+
+    QTest::newRow("fits") << "123" << "48" << false;
+    QTest::newRow("does not fit") << "123" << "84" << true;
+    QTest::newRow("another provider's value") << "123" << "38" << true;
+    QTest::newRow("check value not typed yet") << "123" << "" << false;
+    QTest::newRow("account not typed yet") << "" << "48" << false;
+}
+
+void TestEnspScheme::checkValueThatDoesNotFitIsSaid()
+{
+    QFETCH(QString, account);
+    QFETCH(QString, checkValue);
+    QFETCH(bool, said);
+    m_run->scheme->setProvider(billProvider());
+    QVERIFY(m_run->scheme->start());
+    PaymentWidget* shown = form();
+    PaymentFieldListView* fields = shown->paymentFieldListView();
+    AbstractPaymentFieldView* checkValueView = fields->getPaymentFieldViewByName(QStringLiteral("cs"));
+    const auto editorOf = [fields](const QString& name) {
+        return fields->getPaymentFieldViewByName(name)->findChild<QLineEdit*>();
+    };
+    QTest::keyClicks(editorOf(QStringLiteral("account")), account);
+    QTest::keyClicks(editorOf(QStringLiteral("cs")), checkValue);
+
+    // The field that keeps the buttons disabled says why.
+    const QString refusal = QStringLiteral("\"cs\" does not fit \"Account\": compare both with the bill");
+    QCOMPARE(checkValueView->isMarked(), said);
+    QCOMPARE(checkValueView->message(), said ? refusal : QString());
+    if (!said)
+        return;
+    QVERIFY(!shown->isButtonEnable());
+
+    // Typed right, the form can be paid and says nothing more.
+    QLineEdit* checkValueEditor = editorOf(QStringLiteral("cs"));
+    checkValueEditor->setFocus();
+    while (!checkValueEditor->text().isEmpty())
+        QTest::keyClick(checkValueEditor, Qt::Key_Backspace);
+    QTest::keyClicks(checkValueEditor, QStringLiteral("48"));
+    QVERIFY(!checkValueView->isMarked());
+    QCOMPARE(checkValueView->message(), QString());
+    QVERIFY(shown->isButtonEnable());
 }
 
 void TestEnspScheme::penalty_data()

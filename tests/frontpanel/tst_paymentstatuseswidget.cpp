@@ -360,34 +360,42 @@ void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
     awaiting.payOutAmount = 600;
     FindedPayment handedOut = awaiting;
     handedOut.ptId = 2;
-    handedOut.payOutAmount = 700;
+    handedOut.payOutAmount = 300;
     handedOut.cashHandedOut = true;
+    // The gateway refused this one: nothing left the box.
+    FindedPayment refused = awaiting;
+    refused.ptId = 4;
+    refused.payOutAmount = 200;
+    refused.stateId = PaymentStateCode::PsPayError;
     const FindedPayment taken = payment(1, PaymentStateCode::PsComplete, QStringLiteral("9161234567"), 100.5);
 
     PaymentStatusesWidget widget;
     widget.show();
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("handOutNotice"));
-    QVERIFY(notice);
-    widget.updatePaymentStatusWidgets({awaiting, handedOut, taken});
+    const QLabel *summary = widget.findChild<QLabel *>(QStringLiteral("statusesSummary"));
+    QVERIFY(notice && summary);
+    widget.updatePaymentStatusWidgets({refused, awaiting, handedOut, taken});
 
     const QList<PaymentStatusRow *> rows = widget.rows();
-    QCOMPARE(rows.at(0)->amountText(), QStringLiteral("-600.00"));
-    QCOMPARE(rows.at(0)->stateText(), QStringLiteral("Paid by the gateway, cash not handed out"));
-    QCOMPARE(rows.at(0)->property("stateGroup").toString(), QStringLiteral("progress"));
-    QCOMPARE(rows.at(1)->amountText(), QStringLiteral("-700.00"));
-    QCOMPARE(rows.at(1)->stateText(), QStringLiteral("Paid out"));
-    QCOMPARE(rows.at(2)->amountText(), QStringLiteral("100.50"));
-    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->text(),
-             QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 1300.00"));
+    QCOMPARE(rows.at(0)->stateText(), QStringLiteral("Payment failed"));
+    QCOMPARE(rows.at(1)->amountText(), QStringLiteral("-600.00"));
+    QCOMPARE(rows.at(1)->stateText(), QStringLiteral("Paid by the gateway, cash not handed out"));
+    QCOMPARE(rows.at(1)->property("stateGroup").toString(), QStringLiteral("progress"));
+    QCOMPARE(rows.at(2)->amountText(), QStringLiteral("-300.00"));
+    QCOMPARE(rows.at(2)->stateText(), QStringLiteral("Paid out"));
+    QCOMPARE(rows.at(3)->amountText(), QStringLiteral("100.50"));
+    // Only the cash that left the box counts as paid out.
+    QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 1 for 300.00"));
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("Pay-outs paid by the gateway whose cash has not been handed out: 1. Open "
                                             "the pay-out and hand out the cash."));
 
-    // Handed out: the notice goes.
+    // Handed out: the notice goes and the pay-out counts as paid out.
     awaiting.cashHandedOut = true;
-    widget.updatePaymentStatusWidgets({awaiting, handedOut, taken});
+    widget.updatePaymentStatusWidgets({refused, awaiting, handedOut, taken});
     QVERIFY(!notice->isVisible());
+    QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 900.00"));
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

@@ -130,14 +130,24 @@ void TestPaymentTooltip::payOutOffersOnlyTheHandOut_data()
     QTest::addColumn<bool>("handedOut");
     QTest::addColumn<QString>("stateText");
     QTest::addColumn<QStringList>("actions");
+    // The caption of the cash's row, and what is left to do about the cash.
+    QTest::addColumn<QString>("cashCaption");
+    QTest::addColumn<QString>("cashNote");
 
-    QTest::newRow("paid, cash in the box") << int(PaymentStateCode::PsComplete) << false
-                                           << "Paid by the gateway, cash not handed out"
-                                           << QStringList{"handOutButton"};
-    QTest::newRow("paid, cash handed out") << int(PaymentStateCode::PsComplete) << true << "Paid out" << QStringList{};
-    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << false << "Paying"
-                            << QStringList{"refreshStateButton"};
-    QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << "Payment failed" << QStringList{};
+    QTest::newRow("paid, cash in the box")
+        << int(PaymentStateCode::PsComplete) << false << "Paid by the gateway, cash not handed out"
+        << QStringList{"handOutButton"} << "To hand out in cash"
+        << "Press \"Hand out the cash\", then give the recipient the cash and the cash-out order it prints.";
+    QTest::newRow("paid, cash handed out") << int(PaymentStateCode::PsComplete) << true << "Paid out" << QStringList{}
+                                           << "Paid out in cash" << QString();
+    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << false << "Paying" << QStringList{"refreshStateButton"}
+                            << "To hand out in cash"
+                            << "Hand out nothing yet: the cash is handed out once the gateway has paid the transfer.";
+    QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << "Payment failed" << QStringList{}
+                             << "Transfer amount" << "Nothing is handed out: the gateway did not pay the transfer.";
+    QTest::newRow("check refused") << int(PaymentStateCode::PsCheckError) << false << "Check failed" << QStringList{}
+                                   << "Transfer amount"
+                                   << "Nothing is handed out: the gateway did not pay the transfer.";
 }
 
 void TestPaymentTooltip::payOutOffersOnlyTheHandOut()
@@ -146,6 +156,8 @@ void TestPaymentTooltip::payOutOffersOnlyTheHandOut()
     QFETCH(bool, handedOut);
     QFETCH(QString, stateText);
     QFETCH(QStringList, actions);
+    QFETCH(QString, cashCaption);
+    QFETCH(QString, cashNote);
     FindedPayment payOut = payment(PaymentStateCode::CodeId(state));
     payOut.dealerToPay = 0;
     payOut.dealerCommission = 0;
@@ -159,9 +171,13 @@ void TestPaymentTooltip::payOutOffersOnlyTheHandOut()
     for (const QLabel *label : details.findChildren<QLabel *>())
         texts << label->text();
     QVERIFY2(texts.contains(stateText), qPrintable(texts.join(QLatin1Char('|'))));
-    QVERIFY(texts.contains(QStringLiteral("Paid out in cash")));
     QVERIFY(!texts.contains(QStringLiteral("Commission")));
     QVERIFY(texts.filter(QStringLiteral("600.00")).size() == 1);
+    // The cash is said to be handed out only once it has left the box.
+    QVERIFY2(texts.contains(cashCaption), qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.contains(QStringLiteral("Paid out in cash")), handedOut);
+    if (!cashNote.isEmpty())
+        QVERIFY2(texts.contains(cashNote), qPrintable(texts.join(QLatin1Char('|'))));
 
     if (!actions.contains(QStringLiteral("handOutButton")))
         return;

@@ -140,15 +140,16 @@ void TestReportWidget::payOutsTotalledApart()
     const FindedPaymentList payments{payment(1, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2), paidOut,
                                      handedOut, refused};
 
-    // Payments taken leave the pay-outs out, the pay-outs count their cash.
+    // Payments taken leave the pay-outs out, the pay-outs count the cash
+    // that left the box: paid by the gateway is not yet paid out.
     const QList<ReportItem> totals = ReportSummary::paymentTotals(payments);
     QCOMPARE(totals.at(0).count, 1);
     QCOMPARE(totals.at(0).amount, 100.0);
     QCOMPARE(totals.at(2).count, 0);
     const ReportItem payOuts = ReportSummary::payOutTotal(payments);
     QCOMPARE(payOuts.caption, QStringLiteral("Paid out"));
-    QCOMPARE(payOuts.count, 2);
-    QCOMPARE(payOuts.amount, 1300.05);
+    QCOMPARE(payOuts.count, 1);
+    QCOMPARE(payOuts.amount, 700.05);
     QCOMPARE(ReportSummary::paidByProvider(payments).size(), 1);
 }
 

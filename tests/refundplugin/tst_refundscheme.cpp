@@ -19,7 +19,16 @@ namespace {
 // The finish takes a real second: a generous limit for the wait.
 const int outcomeWaitMs = 15000;
 
-const QString question = QStringLiteral("Do you want to refund money?");
+// The refund question: the cash handed back, as amounts are written, and
+// the payment's number.
+QString question(const QString& amount, qlonglong paymentId)
+{
+    return QStringLiteral("Hand back %1 to the customer for payment No. %2?").arg(amount).arg(paymentId);
+}
+// The operator's currency in these runs.
+const QString roubles = QStringLiteral(" \u20bd");
+// In a table: the question for the row's payment.
+const QString askedForThePayment = QStringLiteral("<the refund question>");
 const QString notEnough = QStringLiteral("Not enough money for payment refund");
 const QString notOnRegister = QStringLiteral("Payment is not registered on KKM");
 
@@ -56,6 +65,8 @@ private slots:
 
     void entry_data();
     void entry();
+    void questionNamesTheCashAndThePayment_data();
+    void questionNamesTheCashAndThePayment();
     void refundTakesTheCashOut_data();
     void refundTakesTheCashOut();
     void shippedTemplateIsFilled();
@@ -76,7 +87,7 @@ private:
     Payment storeFailed(double amount, PaymentStateCode::CodeId state, bool onlyCheck = false, int document = 12,
                         double rate = 1.0);
     DialogWidget* form() const { return m_run->host.current<DialogWidget>(); }
-    // The refund question answered "Yes" for a stored payment.
+    // The refund question answered "Yes" for a stored payment at the rate 1.
     bool refund(const Payment& payment);
 
     QScopedPointer<SchemeRun<RefundScheme>> m_run;
@@ -133,7 +144,8 @@ Payment TestRefundScheme::storeFailed(double amount, PaymentStateCode::CodeId st
 
 bool TestRefundScheme::refund(const Payment& payment)
 {
-    if (!m_run->scheme->repeatPayment(payment) || !form() || form()->text() != question)
+    if (!m_run->scheme->repeatPayment(payment) || !form()
+        || form()->text() != question(Utillity::toAmountText(payment.amount) + roubles, payment.ptId))
         return false;
     emit form()->buttonClicked();
     return true;
@@ -149,8 +161,9 @@ void TestRefundScheme::entry_data()
     // The form shown; empty: repeatPayment() refuses without one.
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("payment refused") << PaymentStateCode::PsPayError << false << 12 << 0.0 << question;
-    QTest::newRow("payment failed its check") << PaymentStateCode::PsCheckError << false << 12 << 0.0 << question;
+    QTest::newRow("payment refused") << PaymentStateCode::PsPayError << false << 12 << 0.0 << askedForThePayment;
+    QTest::newRow("payment failed its check") << PaymentStateCode::PsCheckError << false << 12 << 0.0
+                                              << askedForThePayment;
     QTest::newRow("check failed") << PaymentStateCode::PsCheckError << true << 12 << 0.0 << QString();
     QTest::newRow("paid") << PaymentStateCode::PsComplete << false << 12 << 0.0 << QString();
     QTest::newRow("refunded") << PaymentStateCode::PsReturned << false << 12 << 0.0 << QString();
@@ -181,10 +194,11 @@ void TestRefundScheme::entry()
     DialogWidget* shownForm = form();
     QVERIFY(shownForm);
     QCOMPARE(shownForm->title(), QStringLiteral("Payment refund"));
-    QCOMPARE(shownForm->text(), shown);
+    const QString asked = question(QStringLiteral("100.00") + roubles, payment.ptId);
+    QCOMPARE(shownForm->text(), shown == askedForThePayment ? asked : shown);
     QVERIFY(shownForm->closeButtonIsVisible());
     QVERIFY(!shownForm->rightButtonIsVisible());
-    if (shown == question) {
+    if (shown == askedForThePayment) {
         QCOMPARE(shownForm->buttonText(), QStringLiteral("Yes"));
         QVERIFY(shownForm->leftButtonIsVisible());
         QCOMPARE(shownForm->leftButtonText(), QStringLiteral("No"));
@@ -193,6 +207,41 @@ void TestRefundScheme::entry()
         QCOMPARE(shownForm->buttonText(), QStringLiteral("Close"));
         QVERIFY(!shownForm->leftButtonIsVisible());
     }
+}
+
+void TestRefundScheme::questionNamesTheCashAndThePayment_data()
+{
+    QTest::addColumn<int>("currency");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("rate");
+    // Cash put into the box beside the payment's own, in dealer units.
+    QTest::addColumn<double>("cashIn");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("roubles") << 643 << 100.0 << 1.0 << 0.0 << QStringLiteral("100.00") + roubles;
+    // The cash the payment brought at its provider's rate: 10.01 * 1.5.
+    QTest::newRow("provider's rate") << 643 << 10.01 << 1.5 << 5.01 << QStringLiteral("15.02") + roubles;
+    QTest::newRow("currency unknown") << -1 << 100.0 << 1.0 << 0.0 << QStringLiteral("100.00");
+}
+
+void TestRefundScheme::questionNamesTheCashAndThePayment()
+{
+    QFETCH(int, currency);
+    QFETCH(double, amount);
+    QFETCH(double, rate);
+    QFETCH(double, cashIn);
+    QFETCH(QString, named);
+    // A payment stored before, so that its number is not the first.
+    QVERIFY(storeFailed(50, PaymentStateCode::PsComplete, false, -1).ptId > 0);
+    const Payment payment = storeFailed(amount, PaymentStateCode::PsPayError, false, 12, rate);
+    QVERIFY(payment.ptId > 1);
+    if (cashIn > 0)
+        QVERIFY(m_run->fixture.db()->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    m_run->scheme->setUserCurrencyId(currency);
+
+    QVERIFY(m_run->scheme->repeatPayment(payment));
+    QCOMPARE(form()->title(), QStringLiteral("Payment refund"));
+    QCOMPARE(form()->text(), question(named, payment.ptId));
 }
 
 void TestRefundScheme::refundTakesTheCashOut_data()
@@ -227,7 +276,7 @@ void TestRefundScheme::refundTakesTheCashOut()
         QCOMPARE(form()->text(), notEnough);
         return;
     }
-    QCOMPARE(form()->text(), question);
+    QCOMPARE(form()->text(), question(refunded + roubles, payment.ptId));
     const QString before = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     emit form()->buttonClicked();
     // Pressed again while it finishes: one cash-out.
@@ -334,7 +383,7 @@ void TestRefundScheme::refusedCashOutShowsAnError()
     const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
     QVERIFY(payment.ptId > 0);
     QVERIFY(m_run->scheme->repeatPayment(payment));
-    QCOMPARE(form()->text(), question);
+    QCOMPARE(form()->text(), question(QStringLiteral("100.00") + roubles, payment.ptId));
     // What the question was asked on no longer holds when "Yes" is pressed.
     if (boxEmptied)
         QVERIFY(m_run->fixture.db()->registerEncashment(QStringLiteral("Sidorov"), 0, operatorId) > 0);

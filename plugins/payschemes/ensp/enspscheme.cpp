@@ -63,6 +63,11 @@ bool EnspScheme::start()
     return DefaultPaymentScheme::start();
 }
 
+bool EnspScheme::fitsAccount(const QString& checkValue, const QString& account) const
+{
+    return enteredNumber(checkValue) == getEnergoHash(enteredNumber(account));
+}
+
 bool EnspScheme::payable() const
 {
     if (!fieldList()->isValid())
@@ -71,7 +76,7 @@ bool EnspScheme::payable() const
     Field account;
     Field checkValue;
     if (entered.getFieldByName(accountField, account) && entered.getFieldByName(checkValueField, checkValue)
-        && enteredNumber(checkValue.value) != getEnergoHash(enteredNumber(account.value)))
+        && !fitsAccount(checkValue.value, account.value))
         return false;
     // The calculators charge no penalty the form does not show.
     Field penalty;
@@ -82,6 +87,7 @@ bool EnspScheme::payable() const
 
 void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QString& value)
 {
+    showCheckValueRefusal();
     updatePayButtons();
     if (name != penaltyField || !amountEditor())
         return;
@@ -99,6 +105,7 @@ void EnspScheme::paymentWidgetCreated()
     // it shows, or else the one charged before, stays charged.
     const QString shown = provider().fields.fieldValue(penaltyField);
     showPenaltyRefusal(shown);
+    showCheckValueRefusal();
     if (!applyPenalty(shown))
         applyPenalty(m_penalty);
 }
@@ -112,6 +119,25 @@ void EnspScheme::showPenaltyRefusal(const QString& text)
         readPenalty(text, nullptr) ? QString() : tr("Enter the penalty as an amount, for example 12,50");
     view->setMarked(!refusal.isEmpty(), refusal);
     view->setMessage(refusal, QString());
+}
+
+void EnspScheme::showCheckValueRefusal()
+{
+    PaymentFieldListView* fields = fieldList();
+    AbstractPaymentFieldView* account = fields ? fields->getPaymentFieldViewByName(accountField) : nullptr;
+    AbstractPaymentFieldView* checkValue = fields ? fields->getPaymentFieldViewByName(checkValueField) : nullptr;
+    if (!account || !checkValue)
+        return;
+    // Only once both are typed as their fields want them; until then the
+    // form asks for the field itself.
+    const bool typed = !account->value().isEmpty() && !checkValue->value().isEmpty() && account->isValid()
+                       && checkValue->isValid();
+    const bool fits = !typed || fitsAccount(checkValue->value(), account->value());
+    const QString refusal = fits ? QString()
+                                 : tr("\"%1\" does not fit \"%2\": compare both with the bill")
+                                       .arg(checkValue->caption(), account->caption());
+    checkValue->setMarked(!fits, refusal);
+    checkValue->setMessage(refusal, QString());
 }
 
 bool EnspScheme::applyPenalty(const QString& text)

@@ -33,11 +33,16 @@ protected:
     void paymentWidgetCreated() override;
 
 private:
+    // Whether a check value, as typed, is the one of the account as typed.
+    bool fitsAccount(const QString& checkValue, const QString& account) const;
     // The provider's commission plus the penalty into both calculators;
     // false, and nothing changed, when the text is no penalty.
     bool applyPenalty(const QString& text);
     // Marks the penalty field, with a message, while its text is no penalty.
     void showPenaltyRefusal(const QString& text);
+    // Marks the check value, with a message, while it does not fit the
+    // account: the reason the form cannot be paid.
+    void showCheckValueRefusal();
     void applyPenalty(double penalty);
 
     // The penalty the calculators charge in this payment.

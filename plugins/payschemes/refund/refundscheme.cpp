@@ -174,7 +174,11 @@ void RefundScheme::onRefundPrint()
 void RefundScheme::showRefundTodayForm()
 {
     flowLog.info(Q_FUNC_INFO);
-    createQuestion(tr("Payment refund"), tr("Do you want to refund money?"), &RefundScheme::onRefundAccept);
+    // The operator hands back what the question names, for the payment it names.
+    const QString amount = Utillity::currencyToString(userCurrencyId(), refundAmount(), true, false);
+    createQuestion(tr("Payment refund"),
+                   tr("Hand back %1 to the customer for payment No. %2?").arg(amount).arg(m_payment.ptId),
+                   &RefundScheme::onRefundAccept);
     currentForm->setHelpId(refundQuestionHelpId);
     showWidget(currentForm);
 }
