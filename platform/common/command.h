@@ -16,7 +16,8 @@ public:
     // Recipient name of the gateway handler.
     static constexpr const char *handlerName = "vazoridivo";
 
-    // The fields as one line of text, for the logs.
+    // The fields as one line of text, for the logs. A parameter that is not
+    // the program's own shows as many "*" as it has characters.
     QString getFields() const;
 
     QString id;                    // a UUID text without braces
