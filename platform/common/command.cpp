@@ -15,11 +15,18 @@ bool showsParams(CommandType::TypeId type)
 
 QString Command::getFields() const
 {
-    const QString shownParams = showsParams(type) ? params : QString(params.size(), QLatin1Char('*'));
+    const QString shownParams = hideCustomerParams(params);
     return QStringLiteral("id='%1' type=%2 runOrder=%3 params='%4' who='%5' whom='%6' extra=%7 attachment=%8")
         .arg(id, CommandType::toKey(type))
         .arg(runOrder)
         .arg(shownParams, who, whom)
         .arg(extra)
         .arg(attachment.isNull() ? QStringLiteral("none") : QStringLiteral("yes"));
+}
+
+QString Command::hideCustomerParams(const QString &text) const
+{
+    if (showsParams(type) || params.isEmpty())
+        return text;
+    return QString(text).replace(params, QString(params.size(), QLatin1Char('*')));
 }

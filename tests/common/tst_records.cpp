@@ -439,6 +439,9 @@ void TestRecords::commandParametersInTheLog()
     QVERIFY2(fields.contains(QStringLiteral("params='%1'").arg(logged)), qPrintable(fields));
     // The command's own id stays readable.
     QVERIFY(fields.contains(QStringLiteral("id='5f0c6a2e-1b7d-4c1e-9a53-2f4e8d1c7b90'")));
+    // So is it where the gateway's answer repeats it.
+    QCOMPARE(command.hideCustomerParams(QStringLiteral("<result>%1 not found</result>").arg(params)),
+             QStringLiteral("<result>%1 not found</result>").arg(logged));
 }
 
 void TestRecords::mainField()

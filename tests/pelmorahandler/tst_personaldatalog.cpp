@@ -213,7 +213,7 @@ void TestPersonalDataLog::peopleFoundAndIdentified()
 }
 
 // The whole pay-out as its scheme runs it: the transfer searched by its
-// number, the SMS code sent to the recipient, the code typed wrong once and
+// number (refused once), the SMS code sent to the recipient, the code typed wrong once and
 // then right, the pay-out paid. The transfer number travels as a command
 // parameter, an attribute of the search and of the code request, the id of
 // the transfer found and the text of an element of it; none of it, nor the
@@ -240,8 +240,13 @@ void TestPersonalDataLog::payOutLeavesNoTransferInTheLog()
     f.gateway.requireFieldValue(QStringLiteral("101"), QStringLiteral("code"), code, PaymentResultCode::WrongAccount,
                                 QStringLiteral("Неверный код подтверждения"));
 
+    // The first search is refused with a text that repeats the number.
+    f.gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false,
+                                   QStringLiteral("Перевод %1 не найден").arg(number));
+
     QStringList commandIds;
-    for (Command command : {Utillity::comFindMoneyTransferQuestion(QStringLiteral("grantmoneytransfer"), number),
+    const Command find = Utillity::comFindMoneyTransferQuestion(QStringLiteral("grantmoneytransfer"), number);
+    for (Command command : {find, find,
                             Utillity::comMoneyTransferCodeRemindQuestion(QStringLiteral("grantmoneytransfer"),
                                                                          number)}) {
         command.whom = f.handler->objectName();
@@ -287,6 +292,8 @@ void TestPersonalDataLog::payOutLeavesNoTransferInTheLog()
     const QString log = logged.join(QLatin1Char('\n'));
     for (const QString& id : qAsConst(commandIds))
         QVERIFY2(log.contains(QStringLiteral("Doing command with ID = %1").arg(id)), qPrintable(id));
+    QVERIFY(log.contains(QStringLiteral("error command id=%1 type=FindMoneyTransfer description=Перевод ********* не "
+                                        "найден").arg(commandIds.first())));
     for (const qlonglong ptId : qAsConst(ptIds)) {
         const QRegularExpression added(QStringLiteral("Add payment to \\w+ command: %1\\b").arg(ptId));
         const QRegularExpression sent(QStringLiteral("<payment [^>]*\\bid=\"%1\"").arg(ptId));
