@@ -3205,6 +3205,22 @@
         <source>Flat</source>
         <translation>Плоский</translation>
     </message>
+    <message>
+        <source>Type a web address that starts with http:// or https:// and names a server, like https://gate.example.ru/pay</source>
+        <translation>Введите веб-адрес, который начинается с http:// или https:// и называет сервер, например https://gate.example.ru/pay</translation>
+    </message>
+    <message>
+        <source>Type a web address that starts with http:// or https://, names a server and ends with &quot;/&quot;, like https://update.example.ru/tellary/</source>
+        <translation>Введите веб-адрес, который начинается с http:// или https://, называет сервер и оканчивается на «/», например https://update.example.ru/tellary/</translation>
+    </message>
+    <message>
+        <source>Type a server name or an IP address, like proxy.example.ru, 192.168.0.10 or fd00::10</source>
+        <translation>Введите имя сервера или IP-адрес, например proxy.example.ru, 192.168.0.10 или fd00::10</translation>
+    </message>
+    <message>
+        <source>Type a port number from 1 to 65535, like 3128</source>
+        <translation>Введите номер порта от 1 до 65535, например 3128</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWidget</name>
@@ -3235,6 +3251,10 @@
     <message>
         <source>Stored value hidden; type a new one to replace it</source>
         <translation>Сохранённое значение скрыто; чтобы заменить его, введите новое</translation>
+    </message>
+    <message>
+        <source>Nothing can be saved until these fields are corrected: %1</source>
+        <translation>Настройки не будут сохранены, пока не исправлены поля: %1</translation>
     </message>
 </context>
 <context>

@@ -16,8 +16,14 @@ public:
     // Recipient name of the gateway handler.
     static constexpr const char *handlerName = "vazoridivo";
 
-    // The fields as one line of text, for the logs.
+    // The fields as one line of text, for the logs. A parameter that is not
+    // the program's own (a transfer number, a phone) is a customer's: it
+    // shows as many "*" as it has characters.
     QString getFields() const;
+    // A text about this command (a request or reply body, the gateway's
+    // refusal) fit for a log: a customer's parameter hidden wherever it
+    // stands, as getFields() hides it.
+    QString hideCustomerParams(const QString &text) const;
 
     QString id;                    // a UUID text without braces
     CommandType::TypeId type = CommandType::Unknown;

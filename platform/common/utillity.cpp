@@ -292,17 +292,22 @@ QString Utillity::maskSecrets(const QString &text)
     static const QRegularExpression valueAttributes(
         QStringLiteral("(<(?:field|parameter)\\b[^>]*\\svalue\\s*=\\s*)([\"'])((?:(?!\\2).)*)\\2"),
         QRegularExpression::CaseInsensitiveOption);
-    // Elements about a person as a whole: an identification, a person
-    // search and the money transfers found, with their recipients.
-    static const QRegularExpression personElements(
-        QStringLiteral("<(identification|findperson|moneytransfers)\\b(?:[^>]*/>|.*?</\\1\\s*>)"),
+    // The elements of the transfer and identification commands, in requests
+    // and replies: a money transfer, its search and code request, an
+    // identification and a person search. Everything in them identifies a
+    // transfer or its customer, whatever element or attribute carries it.
+    static const QRegularExpression customerElements(
+        QStringLiteral("<(identification|findperson|moneytransfers|moneytransfercoderemind)\\b"
+                       "(?:[^>]*/>|.*?</\\1\\s*>)"),
         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    // In them every attribute is the person's but those that say what a
-    // value is.
-    static const QRegularExpression personAttributes(
-        QStringLiteral("(\\s(?!(?:name|id|type|title|currency|code|optional|min|max)\\s*=)[\\w:-]+\\s*=\\s*)([\"'])"
+    // In them every attribute is the customer's but those that say what a
+    // value is; the ids too, since they name the transfer or the person.
+    static const QRegularExpression customerAttributes(
+        QStringLiteral("(\\s(?!(?:name|type|title|currency|code|optional|min|max)\\s*=)[\\w:-]+\\s*=\\s*)([\"'])"
                        "((?:(?!\\2).)*)\\2"),
         QRegularExpression::CaseInsensitiveOption);
+    // And every text between their tags.
+    static const QRegularExpression customerTexts(QStringLiteral(">\\s*([^<\\s](?:[^<]*[^<\\s])?)\\s*<"));
 
     QString masked = text;
     masked.replace(secrets, QStringLiteral("\\1") + hidden + QStringLiteral("\\4"));
@@ -311,11 +316,11 @@ QString Utillity::maskSecrets(const QString &text)
 
     QString result;
     int copied = 0;
-    QRegularExpressionMatchIterator elements = personElements.globalMatch(masked);
+    QRegularExpressionMatchIterator elements = customerElements.globalMatch(masked);
     while (elements.hasNext()) {
         const QRegularExpressionMatch element = elements.next();
         result += masked.midRef(copied, element.capturedStart() - copied)
-                  + hideCaptured(element.captured(0), personAttributes, 3);
+                  + hideCaptured(hideCaptured(element.captured(0), customerAttributes, 3), customerTexts, 1);
         copied = element.capturedEnd();
     }
     result += masked.midRef(copied);

@@ -1,5 +1,7 @@
 #include "settingsfield.h"
 
+#include "addresscheck.h"
+
 #include <QPrinterInfo>
 
 namespace {
@@ -33,6 +35,22 @@ SettingsField choice(SettingKey::Id id, SettingsField::Kind kind, SettingsField:
     return entry;
 }
 
+SettingsField address(SettingKey::Id id, SettingsField::Kind kind, SettingsField::Page page, bool inShortForm,
+                      const QString &caption, bool needed = false)
+{
+    SettingsField entry = field(id, kind, page, inShortForm, caption);
+    entry.needed = needed;
+    return entry;
+}
+
+// A proxy's host and port are needed while the proxy is used.
+SettingsField proxyAddress(SettingKey::Id id, SettingsField::Kind kind, const QString &caption)
+{
+    SettingsField entry = field(id, kind, SettingsField::Connection, true, caption);
+    entry.neededWhenOn = SettingKey::ProxyEnabled;
+    return entry;
+}
+
 QList<QPair<QString, QString>> sameTexts(const QStringList &values)
 {
     QList<QPair<QString, QString>> choices;
@@ -48,14 +66,14 @@ QList<SettingsField> SettingsField::catalogue()
     using K = SettingKey;
     const QList<QPair<QString, QString>> printers = sameTexts(QStringList(QString()) + QPrinterInfo::availablePrinterNames());
     return {
-        field(K::GatewayUrl, Text, Connection, true, tr("Gateway address")),
+        address(K::GatewayUrl, WebAddress, Connection, true, tr("Gateway address"), true),
         number(K::HttpTransferTimeout, Connection, true, tr("Answer waiting time, s"), 5, 600),
         field(K::ProxyEnabled, Flag, Connection, true, tr("Use a proxy server")),
-        field(K::ProxyHost, Text, Connection, true, tr("Proxy host")),
-        number(K::ProxyPort, Connection, true, tr("Proxy port"), 0, 65535),
+        proxyAddress(K::ProxyHost, Host, tr("Proxy host")),
+        proxyAddress(K::ProxyPort, Port, tr("Proxy port")),
         field(K::ProxyUser, Text, Connection, true, tr("Proxy user")),
         field(K::ProxyPassword, Secret, Connection, true, tr("Proxy password")),
-        field(K::UpdateUrl, Text, Connection, true, tr("Update address")),
+        address(K::UpdateUrl, FolderAddress, Connection, true, tr("Update address")),
         field(K::OfferOptionalUpdates, Flag, Connection, true, tr("Offer optional updates")),
         number(K::MainTimerInterval, Connection, false, tr("Exchange interval, ms"), 1000, 600000),
 
@@ -95,7 +113,7 @@ QList<SettingsField> SettingsField::catalogue()
         field(K::TransferOperatorPhone, Text, Transfers, false, tr("Transfer operator phone")),
         field(K::SupplierPhone, Text, Transfers, false, tr("Supplier phone")),
 
-        field(K::CounterpartyServiceUrl, Text, Services, false, tr("Check service address")),
+        address(K::CounterpartyServiceUrl, WebAddress, Services, false, tr("Check service address")),
         field(K::CounterpartyServiceKey, Secret, Services, false, tr("Check service key")),
 
         choice(K::InterfaceLanguage, Choice, Interface, true, tr("Language"),
@@ -111,6 +129,53 @@ QList<SettingsField> SettingsField::catalogue()
         field(K::DravikDealerMarker, Text, Interface, false, tr("Dravik dealer marker")),
         field(K::DravikLogoFile, Text, Interface, false, tr("Dravik logo file")),
     };
+}
+
+bool SettingsField::isChecked() const
+{
+    return kind == WebAddress || kind == FolderAddress || kind == Host || kind == Port;
+}
+
+QString SettingsField::problem(const QString &value, bool needed) const
+{
+    const bool empty = value.isEmpty() || (kind == Port && value == QLatin1String("0"));
+    if (empty ? needed : !fits(value))
+        return goodValue();
+    return QString();
+}
+
+bool SettingsField::fits(const QString &value) const
+{
+    switch (kind) {
+    case WebAddress:
+        return AddressCheck::isWebAddress(value);
+    case FolderAddress:
+        return AddressCheck::isFolderAddress(value);
+    case Host:
+        return AddressCheck::isHost(value);
+    case Port:
+        return AddressCheck::isPort(value);
+    default:
+        return true;
+    }
+}
+
+QString SettingsField::goodValue() const
+{
+    switch (kind) {
+    case WebAddress:
+        return tr("Type a web address that starts with http:// or https:// and names a server, like "
+                  "https://gate.example.ru/pay");
+    case FolderAddress:
+        return tr("Type a web address that starts with http:// or https://, names a server and ends with \"/\", "
+                  "like https://update.example.ru/tellary/");
+    case Host:
+        return tr("Type a server name or an IP address, like proxy.example.ru, 192.168.0.10 or fd00::10");
+    case Port:
+        return tr("Type a port number from 1 to 65535, like 3128");
+    default:
+        return QString();
+    }
 }
 
 QString SettingsField::pageTitle(Page page)

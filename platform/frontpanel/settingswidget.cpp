@@ -85,8 +85,17 @@ SettingsWidget::SettingsWidget(bool fullSettings, QWidget *parent)
         load(entry);
         auto *caption = new QLabel(field.caption, form->parentWidget());
         form->addRow(caption, entry.editor);
+        if (field.isChecked()) {
+            entry.problem = new QLabel(form->parentWidget());
+            entry.problem->setObjectName(QStringLiteral("settingsFieldProblem"));
+            entry.problem->setTextFormat(Qt::PlainText);
+            entry.problem->setWordWrap(true);
+            entry.problem->hide();
+        }
         m_entries << entry;
     }
+    connectChecks();
+    checkFields();
     FrontPanelStyle::apply(this);
 }
 
@@ -114,10 +123,24 @@ QWidget *SettingsWidget::editor(SettingKey::Id id) const
     return nullptr;
 }
 
+QLabel *SettingsWidget::problemLine(SettingKey::Id id) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.field.id == id)
+            return entry.problem;
+    }
+    return nullptr;
+}
+
 bool SettingsWidget::save()
 {
     if (!m_settings)
         return false;
+    // What was stored stays until every field fits.
+    if (const Entry *wrong = checkFields()) {
+        showField(*wrong);
+        return false;
+    }
     QStringList failed;
     for (Entry &entry : m_entries) {
         const QString value = editorValue(entry);
@@ -170,6 +193,10 @@ QWidget *SettingsWidget::createEditor(const SettingsField &field, QWidget *paren
         return edit;
     }
     case SettingsField::Text:
+    case SettingsField::WebAddress:
+    case SettingsField::FolderAddress:
+    case SettingsField::Host:
+    case SettingsField::Port:
         break;
     }
     return new QLineEdit(parent);
@@ -204,6 +231,10 @@ void SettingsWidget::load(Entry &entry)
         break;
     }
     case SettingsField::Text:
+    case SettingsField::WebAddress:
+    case SettingsField::FolderAddress:
+    case SettingsField::Host:
+    case SettingsField::Port:
         static_cast<QLineEdit *>(entry.editor)->setText(value);
         break;
     case SettingsField::Secret:
@@ -231,13 +262,98 @@ QString SettingsWidget::editorValue(const Entry &entry) const
     }
     case SettingsField::Text:
     case SettingsField::Secret:
+    case SettingsField::WebAddress:
+    case SettingsField::FolderAddress:
+    case SettingsField::Host:
+    case SettingsField::Port:
         break;
     }
     return static_cast<QLineEdit *>(entry.editor)->text();
 }
 
+void SettingsWidget::connectChecks()
+{
+    for (const Entry &entry : qAsConst(m_entries)) {
+        if (entry.field.isChecked())
+            connect(static_cast<QLineEdit *>(entry.editor), &QLineEdit::textChanged, this,
+                    &SettingsWidget::checkFields);
+        else if (entry.field.kind == SettingsField::Flag)
+            connect(static_cast<QCheckBox *>(entry.editor), &QCheckBox::toggled, this, &SettingsWidget::checkFields);
+    }
+}
+
+const SettingsWidget::Entry *SettingsWidget::checkFields()
+{
+    const Entry *first = nullptr;
+    QStringList wrong;
+    for (const Entry &entry : qAsConst(m_entries)) {
+        if (!entry.problem)
+            continue;
+        const QString problem = entry.field.problem(editorValue(entry), isNeeded(entry.field));
+        sayProblem(entry, problem);
+        if (problem.isEmpty())
+            continue;
+        wrong << entry.field.caption;
+        if (!first)
+            first = &entry;
+    }
+    if (!wrong.isEmpty()) {
+        showMessage(tr("Nothing can be saved until these fields are corrected: %1")
+                        .arg(wrong.join(QStringLiteral(", "))));
+        m_messageNamesWrongFields = true;
+    } else if (m_messageNamesWrongFields) {
+        m_message->hide();
+        m_messageNamesWrongFields = false;
+    }
+    return first;
+}
+
+void SettingsWidget::sayProblem(const Entry &entry, const QString &problem)
+{
+    // The line takes a row of the form only while it says something: a
+    // hidden row would still take the row spacing.
+    auto *form = qobject_cast<QFormLayout *>(entry.editor->parentWidget()->layout());
+    const bool shown = form->indexOf(entry.problem) >= 0;
+    entry.problem->setText(problem);
+    if (problem.isEmpty() != shown)
+        return;
+    int row = -1;
+    QFormLayout::ItemRole role = QFormLayout::FieldRole;
+    form->getWidgetPosition(entry.editor, &row, &role);
+    if (shown) {
+        form->takeRow(row + 1);
+        entry.problem->hide();
+    } else {
+        form->insertRow(row + 1, static_cast<QWidget *>(nullptr), entry.problem);
+        entry.problem->show();
+    }
+}
+
+bool SettingsWidget::isNeeded(const SettingsField &field) const
+{
+    if (field.needed)
+        return true;
+    if (!field.neededWhenOn)
+        return false;
+    for (const Entry &entry : m_entries) {
+        if (entry.field.id == *field.neededWhenOn)
+            return editorValue(entry) == QLatin1String("1");
+    }
+    return m_settings->getValue(*field.neededWhenOn).toInt() != 0;
+}
+
+void SettingsWidget::showField(const Entry &entry)
+{
+    for (int page = 0; page < m_pages->count(); ++page) {
+        if (m_pages->widget(page)->isAncestorOf(entry.editor))
+            m_pages->setCurrentIndex(page);
+    }
+    entry.editor->setFocus(Qt::OtherFocusReason);
+}
+
 void SettingsWidget::showMessage(const QString &text)
 {
+    m_messageNamesWrongFields = false;
     m_message->setText(text);
     m_message->show();
 }

@@ -51,6 +51,8 @@ private slots:
     void rateConversions();
     void statistic();
     void commandAttachment();
+    void commandParametersInTheLog_data();
+    void commandParametersInTheLog();
     void mainField();
 };
 
@@ -405,6 +407,41 @@ void TestRecords::commandAttachment()
     QCOMPARE(copy.attachment.payments()->size(), 2);
     QVERIFY(!copy.attachment.payment());
     QVERIFY(copy.getFields().contains("attachment=yes"));
+}
+
+void TestRecords::commandParametersInTheLog_data()
+{
+    QTest::addColumn<CommandType::TypeId>("type");
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<QString>("logged");
+    // A customer's: a transfer number, a phone, and whatever a command not
+    // known to carry the program's own value carries.
+    QTest::newRow("transfer search") << CommandType::FindMoneyTransfer << "771240001" << "*********";
+    QTest::newRow("code request") << CommandType::MoneyTransferCodeRemind << "771240001" << "*********";
+    QTest::newRow("person search") << CommandType::FindPerson << "79161234567" << "***********";
+    QTest::newRow("another command") << CommandType::Identification << "4510 123456" << "***********";
+    // The program's own.
+    QTest::newRow("provider list") << CommandType::ProviderList << "png" << "png";
+    QTest::newRow("vouchers") << CommandType::Vouchers << "104" << "104";
+    QTest::newRow("logo download") << CommandType::Logos << "logos/104.png" << "logos/104.png";
+}
+
+void TestRecords::commandParametersInTheLog()
+{
+    QFETCH(CommandType::TypeId, type);
+    QFETCH(QString, params);
+    QFETCH(QString, logged);
+    Command command;
+    command.id = QStringLiteral("5f0c6a2e-1b7d-4c1e-9a53-2f4e8d1c7b90");
+    command.type = type;
+    command.params = params;
+    const QString fields = command.getFields();
+    QVERIFY2(fields.contains(QStringLiteral("params='%1'").arg(logged)), qPrintable(fields));
+    // The command's own id stays readable.
+    QVERIFY(fields.contains(QStringLiteral("id='5f0c6a2e-1b7d-4c1e-9a53-2f4e8d1c7b90'")));
+    // So is it where the gateway's answer repeats it.
+    QCOMPARE(command.hideCustomerParams(QStringLiteral("<result>%1 not found</result>").arg(params)),
+             QStringLiteral("<result>%1 not found</result>").arg(logged));
 }
 
 void TestRecords::mainField()

@@ -373,10 +373,27 @@ void TestUtillity::personalDataMaskedInLogCopies_data()
            "<recipient Fname=\"Ivan\" Mname=\"Sergeevich\" Lname=\"O'Brien\" Birthday=\"1980-02-01\" Inn=\"7707083893\">"
            "<attribute type=\"DocumentNumber\" value=\"4510 123456\" title=\"Number\"/></recipient>"
            "</moneyTransfer></moneyTransfers>"
-        << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
+        << "<moneyTransfers><moneyTransfer id=\"*********\" code=\"created\"><amount currency=\"643\">*******</amount>"
            "<recipient Fname=\"****\" Mname=\"**********\" Lname=\"*******\" Birthday=\"**********\" Inn=\"**********\">"
            "<attribute type=\"DocumentNumber\" value=\"***********\" title=\"Number\"/></recipient>"
            "</moneyTransfer></moneyTransfers>";
+    // The transfer number, whatever carries it: the search, the code
+    // request, an element of its own in the reply.
+    QTest::newRow("transfer search and code request")
+        << "<moneyTransfers search=\"771240001\"/><moneyTransferCodeRemind id=\"771240001\"/>"
+           "<MoneyTransferCodeRemind id='771240001' phone=\"79264445566\"></MoneyTransferCodeRemind>"
+        << "<moneyTransfers search=\"*********\"/><moneyTransferCodeRemind id=\"*********\"/>"
+           "<MoneyTransferCodeRemind id='*********' phone=\"***********\"></MoneyTransferCodeRemind>";
+    QTest::newRow("transfer number in an element of its own")
+        << "<moneyTransfers>\n <moneyTransfer code=\"paid\">\n  <control> 771240001 </control>\n </moneyTransfer>\n"
+           "</moneyTransfers>"
+        << "<moneyTransfers>\n <moneyTransfer code=\"paid\">\n  <control> ********* </control>\n </moneyTransfer>\n"
+           "</moneyTransfers>";
+    QTest::newRow("fields an identification misses, the person found")
+        << "<identification><missingfields><text id=\"lname\" title=\"Last name\" optional=\"false\" min=\"1\"/>"
+           "</missingfields><person id=\"P-100245\"/></identification>"
+        << "<identification><missingfields><text id=\"*****\" title=\"Last name\" optional=\"false\" min=\"1\"/>"
+           "</missingfields><person id=\"********\"/></identification>";
     QTest::newRow("identification")
         << "<identification><person><field name=\"lname\">Petrova</field><field name=\"doc\">4510 123456</field>"
            "<field name=\"note\"></field></person></identification><balance>10</balance>"
@@ -385,7 +402,7 @@ void TestUtillity::personalDataMaskedInLogCopies_data()
     QTest::newRow("person search")
         << "<findperson phone='79161234567'/><findperson><person id=\"P-1\" firstname=\"Anna\" lastname=\"Petrova\" "
            "phone=\"79161234567\"/></findperson>"
-        << "<findperson phone='***********'/><findperson><person id=\"P-1\" firstname=\"****\" lastname=\"*******\" "
+        << "<findperson phone='***********'/><findperson><person id=\"***\" firstname=\"****\" lastname=\"*******\" "
            "phone=\"***********\"/></findperson>";
     // Every payment field is the client's, whatever it is called.
     QTest::newRow("payment fields")

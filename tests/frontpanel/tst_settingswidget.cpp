@@ -1,13 +1,16 @@
 #include "fakesettings.h"
 #include "signalrecorder.h"
 
+#include <frontpanel/settingsfield.h>
 #include <frontpanel/settingswidget.h>
 
 #include <common/instanceholder.h>
 #include <settings/inisetting.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaEnum>
@@ -59,6 +62,64 @@ QPushButton *formButton(const QWidget *form, const char *name)
     return form->findChild<QPushButton *>(QLatin1String(name));
 }
 
+QString captionOf(SettingKey::Id id)
+{
+    for (const SettingsField &field : SettingsField::catalogue()) {
+        if (field.id == id)
+            return field.caption;
+    }
+    return QString();
+}
+
+// Tab from wherever the keyboard is until it reaches the widget.
+bool tabTo(QWidget *target)
+{
+    for (int step = 0; step < 200; ++step) {
+        QWidget *focused = QApplication::focusWidget();
+        if (focused == target)
+            return true;
+        QTest::keyClick(focused ? focused : target->window(), Qt::Key_Tab);
+    }
+    return false;
+}
+
+// The editor's page chosen on the tab bar with the arrow keys, then Tab to
+// the editor.
+bool reachByKeys(const SettingsWidget &form, QWidget *editor)
+{
+    auto *pages = form.findChild<QTabWidget *>();
+    if (!pages || !tabTo(pages->tabBar()))
+        return false;
+    for (int step = 0; step < pages->count() && !pages->currentWidget()->isAncestorOf(editor); ++step)
+        QTest::keyClick(pages->tabBar(), Qt::Key_Right);
+    return tabTo(editor);
+}
+
+// What was in the field selected and erased, then the text key by key; a
+// letter of the Russian layout, which keyClicks cannot give, comes as the
+// key that types it.
+void retype(QWidget *editor, const QString &text)
+{
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(editor, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Tab to Save and Enter on it.
+bool pressSave(const SettingsWidget &form)
+{
+    QPushButton *save = formButton(&form, "pushButtonMain");
+    if (!tabTo(save))
+        return false;
+    QTest::keyClick(save, Qt::Key_Return);
+    return true;
+}
+
 } // namespace
 
 class TestSettingsWidget : public QObject
@@ -84,6 +145,10 @@ private slots:
     void skinsAreShownByName_data();
     void skinsAreShownByName();
     void tabFollowsThePage();
+    void addressesAreCheckedAsTyped_data();
+    void addressesAreCheckedAsTyped();
+    void proxyHostAndPortNeededWhileTheProxyIsUsed();
+    void refusedSaveLeavesTheSettingsFileAsItWas();
 
 private:
     QTemporaryDir m_home;
@@ -290,6 +355,7 @@ void TestSettingsWidget::withoutSettingsNothingCanBeSaved()
 void TestSettingsWidget::replacedSecretReachesTheSettingsFile()
 {
     auto ini = QSharedPointer<IniSetting>::create();
+    QVERIFY(ini->storeValue(SettingKey::GatewayUrl, QStringLiteral("https://gate.example.ru/pay")));
     QVERIFY(ini->storeValue(SettingKey::ProxyPassword, QStringLiteral("old-secret")));
     InstanceHolder::instance()->put(QStringLiteral("settings"), ini);
 
@@ -366,6 +432,177 @@ void TestSettingsWidget::tabFollowsThePage()
     QTRY_VERIFY(lastField->hasFocus());
     QTest::keyClick(lastField, Qt::Key_Tab);
     QVERIFY(formButton(&form, "pushButtonSecond")->hasFocus());
+}
+
+void TestSettingsWidget::addressesAreCheckedAsTyped_data()
+{
+    QTest::addColumn<SettingKey::Id>("id");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("fits");
+
+    const auto rows = [](SettingKey::Id id, const char *kind, const QStringList &good, const QStringList &bad) {
+        for (const QString &typed : good)
+            QTest::addRow("%s fits: %s", kind, qPrintable(typed)) << id << typed << true;
+        for (const QString &typed : bad)
+            QTest::addRow("%s wrong: %s", kind, qPrintable(typed)) << id << typed << false;
+    };
+    // A web address: http or https, a host, nothing else around it.
+    rows(SettingKey::GatewayUrl, "gateway",
+         {"https://gate2.example.ru/pay", "http://127.0.0.1:8080/gate", "http://[::1]:8080/gate",
+          QStringLiteral("https://шлюз.рф/pay")},
+         {"", QStringLiteral("3.я48"), "gate.example.ru/pay", "https:gate.example.ru", "ftp://gate.example.ru/",
+          "https://", "https://gate example.ru/", " https://gate.example.ru/", "https://gate.example.ru:0/",
+          "https://gate.example.ru:70000/", QStringLiteral("https://,с/"), "https://10.0.1/"});
+    rows(SettingKey::CounterpartyServiceUrl, "check service", {"https://check.example.ru/api/", ""},
+         {"check.example.ru", "https://check..example.ru/"});
+    // File names are appended to the update address: it ends with "/".
+    rows(SettingKey::UpdateUrl, "update", {"https://update.example.ru/tellary/", "http://10.0.0.5/"},
+         {QStringLiteral("3.я48"), "https://update.example.ru/tellary", "https://update.example.ru/?v=/"});
+    // A host: a name, an IPv4 or an IPv6 address.
+    rows(SettingKey::ProxyHost, "proxy host",
+         {"proxy.example.ru", "proxy", "192.168.0.10", "fd00::10", QStringLiteral("прокси.рф")},
+         {"", QStringLiteral(",с"), "256.1.1.1", "10.0.1", "proxy..local", "-proxy.local", "proxy_local",
+          " proxy.local", "[fd00::10]", "http://proxy.local"});
+    // A proxy may listen on any TCP port, the low ones too.
+    rows(SettingKey::ProxyPort, "proxy port", {"1", "80", "8080", "65535"},
+         {"", "0", "65536", "80a", "-1", "3 128", "99999999"});
+}
+
+void TestSettingsWidget::addressesAreCheckedAsTyped()
+{
+    QFETCH(SettingKey::Id, id);
+    QFETCH(QString, typed);
+    QFETCH(bool, fits);
+    SettingsWidget form(true, nullptr);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&form, SIGNAL(closeSettings()), &window, SLOT(onVoid())));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QString before = m_settings->values.value(id);
+    QWidget *editor = form.editor(id);
+    QLabel *problem = form.problemLine(id);
+    auto *message = form.findChild<QLabel *>(QStringLiteral("settingsMessage"));
+    QVERIFY(editor && problem && message);
+    // What is stored fits.
+    QVERIFY(problem->isHidden());
+    QVERIFY(message->isHidden());
+
+    QVERIFY(reachByKeys(form, editor));
+    retype(editor, typed);
+    // Every key is kept, and the field says at once whether the text fits.
+    QCOMPARE(qobject_cast<QLineEdit *>(editor)->text(), typed);
+    QCOMPARE(problem->isHidden(), fits);
+    QCOMPARE(message->isHidden(), fits);
+    QVERIFY(pressSave(form));
+
+    if (fits) {
+        QList<QPair<SettingKey::Id, QString>> stored;
+        if (typed != before)
+            stored << qMakePair(id, typed);
+        QCOMPARE(m_settings->stores, stored);
+        QCOMPARE(window.calls.size(), 1);
+        return;
+    }
+    // It says what a good value looks like, which field keeps the form from
+    // saving, and hands the keyboard back to that field; nothing is stored.
+    QVERIFY2(problem->text().contains(QStringLiteral(", like ")), qPrintable(problem->text()));
+    QVERIFY2(message->text().contains(captionOf(id)), qPrintable(message->text()));
+    QVERIFY(m_settings->stores.isEmpty());
+    QVERIFY(window.calls.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), editor);
+}
+
+void TestSettingsWidget::proxyHostAndPortNeededWhileTheProxyIsUsed()
+{
+    m_settings->values.insert(SettingKey::ProxyEnabled, QStringLiteral("0"));
+    m_settings->values.insert(SettingKey::ProxyHost, QString());
+    m_settings->values.insert(SettingKey::ProxyPort, QStringLiteral("0"));
+    SettingsWidget form(false, nullptr);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *message = form.findChild<QLabel *>(QStringLiteral("settingsMessage"));
+    QLabel *hostProblem = form.problemLine(SettingKey::ProxyHost);
+    QLabel *portProblem = form.problemLine(SettingKey::ProxyPort);
+    QVERIFY(message && hostProblem && portProblem);
+    // No proxy: neither is needed.
+    QVERIFY(hostProblem->isHidden() && portProblem->isHidden() && message->isHidden());
+
+    QWidget *proxy = form.editor(SettingKey::ProxyEnabled);
+    QVERIFY(tabTo(proxy));
+    QTest::keyClick(proxy, Qt::Key_Space);
+    QVERIFY(qobject_cast<QCheckBox *>(proxy)->isChecked());
+    QVERIFY(!hostProblem->isHidden() && !portProblem->isHidden());
+    QVERIFY(message->text().contains(QStringLiteral("Proxy host, Proxy port")));
+    QVERIFY(pressSave(form));
+    QVERIFY(m_settings->stores.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), form.editor(SettingKey::ProxyHost));
+
+    retype(form.editor(SettingKey::ProxyHost), QStringLiteral("proxy.example.ru"));
+    QVERIFY(hostProblem->isHidden() && !portProblem->isHidden());
+    QVERIFY(tabTo(form.editor(SettingKey::ProxyPort)));
+    retype(form.editor(SettingKey::ProxyPort), QStringLiteral("3128"));
+    QVERIFY(portProblem->isHidden() && message->isHidden());
+    QVERIFY(pressSave(form));
+    const QList<QPair<SettingKey::Id, QString>> stored{{SettingKey::ProxyEnabled, QStringLiteral("1")},
+                                                       {SettingKey::ProxyHost, QStringLiteral("proxy.example.ru")},
+                                                       {SettingKey::ProxyPort, QStringLiteral("3128")}};
+    QCOMPARE(m_settings->stores, stored);
+}
+
+// What an operator once stored at sign-in by keyboard alone, after which the
+// point could not reach the gateway: the form now keeps the settings file as
+// it was until good values replace the wrong ones.
+void TestSettingsWidget::refusedSaveLeavesTheSettingsFileAsItWas()
+{
+    auto ini = QSharedPointer<IniSetting>::create();
+    const QList<QPair<SettingKey::Id, QString>> working{
+        {SettingKey::GatewayUrl, QStringLiteral("https://gate.example.ru/pay")},
+        {SettingKey::ProxyEnabled, QStringLiteral("1")},
+        {SettingKey::ProxyHost, QStringLiteral("proxy.example.ru")},
+        {SettingKey::ProxyPort, QStringLiteral("3128")},
+        {SettingKey::UpdateUrl, QStringLiteral("https://update.example.ru/tellary/")}};
+    for (const auto &[id, value] : working)
+        QVERIFY(ini->storeValue(id, value));
+    InstanceHolder::instance()->put(QStringLiteral("settings"), ini);
+    QFile file(IniSetting::fileName());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    SettingsWidget form(false, nullptr);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&form, SIGNAL(closeSettings()), &window, SLOT(onVoid())));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const QList<QPair<SettingKey::Id, QString>> typed{{SettingKey::UpdateUrl, QStringLiteral("3.я48")},
+                                                      {SettingKey::ProxyHost, QStringLiteral(",с")},
+                                                      {SettingKey::ProxyPort, QStringLiteral("1")}};
+    for (const auto &[id, text] : typed) {
+        QVERIFY(reachByKeys(form, form.editor(id)));
+        retype(form.editor(id), text);
+    }
+    QVERIFY(pressSave(form));
+
+    QVERIFY(window.calls.isEmpty());
+    const QString message = form.findChild<QLabel *>(QStringLiteral("settingsMessage"))->text();
+    QVERIFY2(message.contains(QStringLiteral("Proxy host, Update address")), qPrintable(message));
+    QVERIFY(!message.contains(QStringLiteral("Proxy port")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    for (const auto &[id, value] : working)
+        QCOMPARE(IniSetting().getValue(id), value);
+
+    retype(form.editor(SettingKey::ProxyHost), QStringLiteral("proxy2.example.ru"));
+    QVERIFY(reachByKeys(form, form.editor(SettingKey::UpdateUrl)));
+    retype(form.editor(SettingKey::UpdateUrl), QStringLiteral("https://update2.example.ru/tellary/"));
+    QVERIFY(pressSave(form));
+    QCOMPARE(window.calls.size(), 1);
+    const IniSetting stored;
+    QCOMPARE(stored.getValue(SettingKey::ProxyHost), QStringLiteral("proxy2.example.ru"));
+    QCOMPARE(stored.getValue(SettingKey::ProxyPort), QStringLiteral("1"));
+    QCOMPARE(stored.getValue(SettingKey::UpdateUrl), QStringLiteral("https://update2.example.ru/tellary/"));
+    QCOMPARE(stored.getValue(SettingKey::GatewayUrl), QStringLiteral("https://gate.example.ru/pay"));
 }
 
 QTEST_MAIN(TestSettingsWidget)

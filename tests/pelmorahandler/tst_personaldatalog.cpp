@@ -13,6 +13,8 @@
 #include <QMutex>
 #include <QtTest>
 
+#include <tuple>
+
 namespace {
 
 using Values = QList<QPair<QString, QString>>;
@@ -58,6 +60,7 @@ private slots:
     void paymentsOfEveryScheme_data();
     void paymentsOfEveryScheme();
     void peopleFoundAndIdentified();
+    void payOutLeavesNoTransferInTheLog();
 
 private:
     // The values that were typed and are nowhere in the logs.
@@ -207,6 +210,96 @@ void TestPersonalDataLog::peopleFoundAndIdentified()
     for (const auto& [name, value] : person)
         typed << value;
     verifyNotLogged(f, typed);
+}
+
+// The whole pay-out as its scheme runs it: the transfer searched by its
+// number (refused once), the SMS code sent to the recipient, the code typed wrong once and
+// then right, the pay-out paid. The transfer number travels as a command
+// parameter, an attribute of the search and of the code request, the id of
+// the transfer found and the text of an element of it; none of it, nor the
+// code or the recipient, reaches a log. The program's own ids stay readable.
+void TestPersonalDataLog::payOutLeavesNoTransferInTheLog()
+{
+    const QString number = QStringLiteral("771240001");
+    const QString code = QStringLiteral("482913");
+    const QString wrongCode = QStringLiteral("194735");
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    f.gateway.setDataReply(
+        QStringLiteral("moneyTransfers"),
+        QStringLiteral("<moneyTransfers><moneyTransfer id=\"%1\" code=\"created\"><amount currency=\"643\">"
+                       "500.00</amount><control>%1</control><recipient Fname=\"Иван\" Mname=\"Сергеевич\" "
+                       "Lname=\"Петров\" Birthday=\"1980-02-01\" phone=\"79264445566\"><attribute "
+                       "type=\"DocumentNumber\" value=\"4510 123456\" title=\"Номер\"/></recipient>"
+                       "</moneyTransfer></moneyTransfers>")
+            .arg(number));
+    f.gateway.setDataReply(QStringLiteral("moneyTransferCodeRemind"),
+                           QStringLiteral("<moneyTransferCodeRemind id=\"%1\" phone=\"79264445566\"/>").arg(number));
+    f.gateway.requireFieldValue(QStringLiteral("101"), QStringLiteral("code"), code, PaymentResultCode::WrongAccount,
+                                QStringLiteral("Неверный код подтверждения"));
+
+    // The first search is refused with a text that repeats the number.
+    f.gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false,
+                                   QStringLiteral("Перевод %1 не найден").arg(number));
+
+    QStringList commandIds;
+    const Command find = Utillity::comFindMoneyTransferQuestion(QStringLiteral("grantmoneytransfer"), number);
+    for (Command command : {find, find,
+                            Utillity::comMoneyTransferCodeRemindQuestion(QStringLiteral("grantmoneytransfer"),
+                                                                         number)}) {
+        command.whom = f.handler->objectName();
+        QVERIFY(f.db->addCommand(command));
+        commandIds << command.id;
+        f.handler->timerMainFunc();
+        QVERIFY(f.flush(1));
+    }
+
+    Provider provider;
+    provider.providerId = QStringLiteral("101");
+    provider.name = QStringLiteral("Transfer pay-out");
+    QList<qlonglong> ptIds;
+    const QList<std::tuple<QString, bool, QString>> steps{
+        {wrongCode, true, QStringLiteral("PsCheckError")},
+        {code, true, QStringLiteral("PsChecked")},
+        {code, false, QStringLiteral("PsComplete")}};
+    for (const auto& [typedCode, onlyCheck, state] : steps) {
+        provider.fields = fieldsOf({{"number", number}, {"code", typedCode}});
+        const qlonglong ptId = f.db->addPayment(provider, FieldShortInfoList(), 102.0, 2.0, 11, false,
+                                                PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, onlyCheck,
+                                                QString(), 0, 0);
+        QVERIFY(ptId > 0);
+        QVERIFY(f.tick(1));
+        QCOMPARE(f.state(ptId, 11), state);
+        ptIds << ptId;
+    }
+
+    // Every value did reach the gateway.
+    QString exchanged;
+    for (const auto& exchange : f.gateway.exchanges())
+        exchanged += QString::fromUtf8(exchange.request) + QString::fromUtf8(exchange.reply);
+    const QStringList secret{number, code, wrongCode, QStringLiteral("Иван"), QStringLiteral("Сергеевич"),
+                             QStringLiteral("Петров"), QStringLiteral("1980-02-01"), QStringLiteral("79264445566"),
+                             QStringLiteral("4510 123456")};
+    for (const QString& value : secret)
+        QVERIFY2(exchanged.contains(value), qPrintable(value));
+    verifyNotLogged(f, secret);
+
+    QStringList logged;
+    for (const Log4Qt::Level level : {Log4Qt::Level::INFO_INT, Log4Qt::Level::ERROR_INT})
+        logged << f.gateMessages(level);
+    const QString log = logged.join(QLatin1Char('\n'));
+    for (const QString& id : qAsConst(commandIds))
+        QVERIFY2(log.contains(QStringLiteral("Doing command with ID = %1").arg(id)), qPrintable(id));
+    QVERIFY(log.contains(QStringLiteral("error command id=%1 type=FindMoneyTransfer description=Перевод ********* не "
+                                        "найден").arg(commandIds.first())));
+    for (const qlonglong ptId : qAsConst(ptIds)) {
+        const QRegularExpression added(QStringLiteral("Add payment to \\w+ command: %1\\b").arg(ptId));
+        const QRegularExpression sent(QStringLiteral("<payment [^>]*\\bid=\"%1\"").arg(ptId));
+        QVERIFY2(added.match(log).hasMatch() && sent.match(log).hasMatch(), qPrintable(QString::number(ptId)));
+    }
+    QVERIFY(log.contains(QStringLiteral("provider=\"101\"")));
 }
 
 QTEST_GUILESS_MAIN(TestPersonalDataLog)

@@ -235,7 +235,7 @@ void HttpClient::sending(ReqStruct *request)
                                              "***************************\n%4***************************\n")
                                   .arg(CommandType::toKey(request->command.type),
                                        QString::number(request->requestId), LoggedAddress::of(networkRequest.url()),
-                                       RequestLogText::shortened(request->body)));
+                                       request->command.hideCustomerParams(RequestLogText::shortened(request->body))));
     const int headerBytes = headerNameBytes(networkRequest.rawHeaderList());
     mutex.unlock();
     emit sendData(headerBytes);
@@ -288,7 +288,8 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         log += QStringLiteral("ReqId=%1 Command %2 reply size=%3 finished\nbody:\n %4\n********************************")
                    .arg(QString::number(requestId), request->command.id, QString::number(body.size()),
                         carriesPersonalData(request->command.type) ? QStringLiteral("<personal data, not logged>")
-                        : text ? Utillity::maskSecrets(replyText) : QStringLiteral("<binary reply>"));
+                        : text ? request->command.hideCustomerParams(Utillity::maskSecrets(replyText))
+                               : QStringLiteral("<binary reply>"));
         gateLog.info(Q_FUNC_INFO, log);
         emit recievedData(body.size());
     } else {

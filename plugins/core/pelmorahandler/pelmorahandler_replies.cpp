@@ -219,8 +219,10 @@ void PelmoraHandler::processErrorResult(Command &command, RequestResultCode::Cod
         return;
     if (message.isEmpty())
         message = RequestResultCode::getCodeDescription(code);
+    // The gateway's text may repeat what was asked for: a transfer number.
     gateLog.error(Q_FUNC_INFO, QStringLiteral("error command id=") + command.id + QStringLiteral(" type=")
-                                   + CommandType::toKey(command.type) + QStringLiteral(" description=") + message);
+                                   + CommandType::toKey(command.type) + QStringLiteral(" description=")
+                                   + command.hideCustomerParams(message));
     writeCommandState(command, CommandState::Error, code, message);
     emit getResponse(command.id, nullptr);
 }
