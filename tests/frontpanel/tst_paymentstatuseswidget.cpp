@@ -379,7 +379,7 @@ void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
     QCOMPARE(rows.at(1)->stateText(), QStringLiteral("Paid out"));
     QCOMPARE(rows.at(2)->amountText(), QStringLiteral("100.50"));
     QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->text(),
-             QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 1300.00"));
+             QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 1\u00a0300.00"));
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("Pay-outs paid by the gateway whose cash has not been handed out: 1. Open "
                                             "the pay-out and hand out the cash."));

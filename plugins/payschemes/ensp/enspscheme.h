@@ -31,6 +31,8 @@ protected:
     bool payable() const override;
     // A rebuilt form keeps charging the penalty its "peni" field shows.
     void paymentWidgetCreated() override;
+    // The penalty prints as money is written, whatever way it was typed.
+    QString receiptFieldText(const Field& field) const override;
 
 private:
     // The provider's commission plus the penalty into both calculators;
