@@ -858,10 +858,6 @@
 <context>
     <name>EnspScheme</name>
     <message>
-        <source>Enter the penalty as an amount, for example 12,50</source>
-        <translation>Введите пени суммой, например 12,50</translation>
-    </message>
-    <message>
         <source>&quot;%1&quot; does not fit &quot;%2&quot;: compare both with the bill</source>
         <translation>«%1» не подходит к полю «%2»: сверьте оба значения с квитанцией</translation>
     </message>
@@ -3349,6 +3345,41 @@ Not paid: %4.</source>
     <message>
         <source>Sing in error</source>
         <translation>Ошибка входа</translation>
+    </message>
+</context>
+<context>
+    <name>TypedAmountValidator</name>
+    <message>
+        <source>An amount is written without a sign.</source>
+        <translation>Сумма пишется без знака.</translation>
+    </message>
+    <message>
+        <source>An amount holds only digits, a comma or a point before the kopecks and spaces between thousands.</source>
+        <translation>В сумме бывают только цифры, запятая или точка перед копейками и пробелы между тысячами.</translation>
+    </message>
+    <message>
+        <source>A comma or a point comes once, before the kopecks; thousands are parted by spaces.</source>
+        <translation>Запятая или точка ставится один раз — перед копейками; тысячи отделяются пробелом.</translation>
+    </message>
+    <message>
+        <source>At most two digits come after the comma or the point.</source>
+        <translation>После запятой или точки — не больше двух цифр.</translation>
+    </message>
+    <message>
+        <source>A space only parts groups of three digits.</source>
+        <translation>Пробел ставится только между группами из трёх цифр.</translation>
+    </message>
+    <message>
+        <source>Digits come before the comma or the point.</source>
+        <translation>Перед запятой или точкой нужны цифры.</translation>
+    </message>
+    <message>
+        <source>The amount has too many digits.</source>
+        <translation>В сумме слишком много цифр.</translation>
+    </message>
+    <message>
+        <source>%1 For example: %2</source>
+        <translation>%1 Например: %2</translation>
     </message>
 </context>
 <context>

@@ -42,7 +42,7 @@ QString registerAmount(const QString& amount)
 {
     bool isNumber = false;
     const double value = amount.trimmed().toDouble(&isNumber);
-    return isNumber ? Utillity::toAmountText(value) : amount;
+    return isNumber ? Utillity::toPlainAmountText(value) : amount;
 }
 
 } // namespace

@@ -9,8 +9,8 @@ QDomElement PaymentInfo::getXML(QDomDocument& doc) const
     QDomElement element = doc.createElement(QStringLiteral("payment"));
     element.setAttribute(QStringLiteral("id"), QString::number(id));
     element.setAttribute(QStringLiteral("provider"), provider);
-    element.setAttribute(QStringLiteral("amount"), Utillity::toAmountText(amount));
-    element.setAttribute(QStringLiteral("user_amount"), Utillity::toAmountText(amount + commission));
+    element.setAttribute(QStringLiteral("amount"), Utillity::toPlainAmountText(amount));
+    element.setAttribute(QStringLiteral("user_amount"), Utillity::toPlainAmountText(amount + commission));
     element.appendChild(receipt.getXML(doc));
     CommandXml::appendFields(doc, element, fields);
     return element;
@@ -18,7 +18,7 @@ QDomElement PaymentInfo::getXML(QDomDocument& doc) const
 
 QString PaymentInfo::getSign() const
 {
-    return QString::number(id) + provider + Utillity::toAmountText(amount)
-        + Utillity::toAmountText(amount + commission) + receipt.getSign()
+    return QString::number(id) + provider + Utillity::toPlainAmountText(amount)
+        + Utillity::toPlainAmountText(amount + commission) + receipt.getSign()
         + CommandXml::fieldsSign(fields);
 }

@@ -502,9 +502,14 @@ QString AbstractPaymentProcess::fieldLines() const
     for (const Field& field : m_provider.fields) {
         if (field.type == QLatin1String("image") || field.value.isEmpty())
             continue;
-        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(field.shownValue()));
+        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(receiptFieldText(field)));
     }
     return lines;
+}
+
+QString AbstractPaymentProcess::receiptFieldText(const Field& field) const
+{
+    return field.shownValue();
 }
 
 QString AbstractPaymentProcess::receiptValue(const QString& value) const

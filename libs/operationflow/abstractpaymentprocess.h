@@ -115,6 +115,9 @@ protected:
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
     // The payment's fields as receipt lines, "caption: value" each.
     QString fieldLines() const;
+    // A field's value as its receipt line prints it: the value as shown,
+    // unless the scheme writes that field its own way.
+    virtual QString receiptFieldText(const Field& field) const;
     // The receipt template at path, read as UTF-8; empty, and the reason
     // logged under the caller's signature, when there is no such file (or no
     // path) or it cannot be read.

@@ -3,6 +3,8 @@
 #include "numberwords.h"
 #include "paymenthash.h"
 
+#include <common/typedamount.h>
+
 #include <logging/cardnumbermask.h>
 #include <logging/logger.h>
 #include <logging/logmessage.h>
@@ -23,6 +25,9 @@
 #include <cmath>
 
 namespace {
+
+// Parts the thousands of a shown amount, never breaking a line.
+const QChar noBreakSpace(0x00a0);
 
 struct Currency {
     int id;
@@ -234,6 +239,15 @@ double Utillity::fromCents(qint64 cents)
 
 QString Utillity::toAmountText(double amount)
 {
+    QString text = toPlainAmountText(amount);
+    const int firstDigit = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (int at = text.indexOf(QLatin1Char('.')) - 3; at > firstDigit; at -= 3)
+        text.insert(at, noBreakSpace);
+    return text;
+}
+
+QString Utillity::toPlainAmountText(double amount)
+{
     const qint64 cents = toCents(amount);
     const qint64 magnitude = cents < 0 ? -cents : cents;
     return QStringLiteral("%1%2.%3")
@@ -244,16 +258,10 @@ QString Utillity::toAmountText(double amount)
 
 double Utillity::readTypedAmount(const QString &text, bool *ok)
 {
-    // Thirteen whole digits and the cents stay exact in a double.
-    static const QRegularExpression amount(QStringLiteral("^\\s*([0-9]{1,13})(?:[.,]([0-9]{0,2}))?\\s*$"));
-    const QRegularExpressionMatch match = amount.match(text);
+    const TypedAmount typed = TypedAmount::read(text);
     if (ok)
-        *ok = match.hasMatch();
-    if (!match.hasMatch())
-        return 0.0;
-    const qint64 cents = match.captured(1).toLongLong() * 100
-                         + match.captured(2).leftJustified(2, QLatin1Char('0')).toLongLong();
-    return fromCents(cents);
+        *ok = typed.isAmount();
+    return typed.amount();
 }
 
 QString Utillity::currencyToString(int currencyId, double amount, bool withSymbol, bool withCode)

@@ -55,19 +55,20 @@ public:
     static double roundOur(double value, int digits);
     static qint64 toCents(double amount);
     static double fromCents(qint64 cents);
-    // The amount rounded to cents with two decimals and a point: "19.99".
+    // An amount as the operator reads it, on screen, in help and on
+    // receipts: rounded to cents, two decimals after a point and the
+    // thousands parted by no-break spaces (U+00A0), which a line never
+    // breaks at: "15 000.00".
     static QString toAmountText(double amount);
-    // Money as an operator types it, read the same in every locale: digits
-    // with at most one decimal point, "," and "." alike, and at most two
-    // digits after it ("12,3" and "12.3" are 12.30; "12," is 12 on its way
-    // to "12,5"); spaces around it are ignored. Neither mark separates
-    // groups, so "1,000.50" is refused, and so are a sign, an exponent and a
-    // fraction of a cent. ok is false, and 0 returned, for a text that is
-    // not one amount.
+    // An amount as the gateway, the devices, the database and files take
+    // it: rounded to cents, two decimals after a point, nothing else: "15000.00".
+    static QString toPlainAmountText(double amount);
+    // Money as an operator types it (TypedAmount); ok is false, and 0
+    // returned, for a text that is not one amount.
     static double readTypedAmount(const QString &text, bool *ok);
-    // The amount with two decimals; withSymbol appends the currency sign
-    // ("₽"), withCode its letter code ("RUB"). An unknown currency shows
-    // its number as the code and has no sign.
+    // The amount as toAmountText() writes it; withSymbol appends the
+    // currency sign ("₽"), withCode its letter code ("RUB"). An unknown
+    // currency shows its number as the code and has no sign.
     static QString currencyToString(int currencyId, double amount, bool withSymbol, bool withCode);
 
     // Texts.

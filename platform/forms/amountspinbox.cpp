@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSignalBlocker>
 
 AmountSpinBox::AmountSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
@@ -20,9 +21,8 @@ QValidator::State AmountSpinBox::validate(QString& input, int& pos) const
 {
     Q_UNUSED(pos)
     double amount = 0;
-    const QValidator::State typed = TypedAmountValidator::read(input, &amount);
-    if (typed != QValidator::Acceptable)
-        return typed;
+    if (TypedAmountValidator::read(input, &amount) != QValidator::Acceptable)
+        return QValidator::Intermediate;
     // A digit that takes the amount past the maximum stays, unaccepted: it
     // is never dropped without a word.
     return amount >= minimum() && amount <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
@@ -57,6 +57,41 @@ void AmountSpinBox::showAmount(double amount)
     lineEdit()->setText(textFromValue(amount));
 }
 
+QAbstractSpinBox::StepEnabled AmountSpinBox::stepEnabled() const
+{
+    return hasAcceptableInput() ? QDoubleSpinBox::stepEnabled() : StepEnabled(StepNone);
+}
+
+bool AmountSpinBox::setAmountRange(double minimum, double maximum)
+{
+    QLineEdit* edit = lineEdit();
+    const bool typed = edit->isModified();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    setRange(minimum, maximum);
+    if (!typed)
+        return false;
+    restoreTyped(text, cursor);
+    bool number = false;
+    const double amount = typedAmount(&number);
+    if (!hasAcceptableInput() || !number || Utillity::toCents(amount) == Utillity::toCents(value()))
+        return false;
+    setValue(amount);
+    restoreTyped(text, cursor);
+    return true;
+}
+
+void AmountSpinBox::restoreTyped(const QString& text, int cursor)
+{
+    QLineEdit* edit = lineEdit();
+    if (edit->text() != text) {
+        const QSignalBlocker blocker(edit);
+        edit->setText(text);
+        edit->setCursorPosition(cursor);
+    }
+    edit->setModified(true);
+}
+
 void AmountSpinBox::keyPressEvent(QKeyEvent* event)
 {
     // Enter would put a text out of the range on the nearest limit and let
@@ -64,6 +99,16 @@ void AmountSpinBox::keyPressEvent(QKeyEvent* event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && !hasAcceptableInput()) {
         event->ignore();
+        return;
+    }
+    bool number = false;
+    const double typed = typedAmount(&number);
+    if (enter && number && Utillity::toCents(typed) == Utillity::toCents(value())) {
+        // Enter on the amount taken already only shows it in the one format:
+        // announced again, it would have the form write its counterpart over
+        // what the operator typed in the other editor.
+        const QSignalBlocker blocker(this);
+        QDoubleSpinBox::keyPressEvent(event);
         return;
     }
     QDoubleSpinBox::keyPressEvent(event);

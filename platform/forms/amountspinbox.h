@@ -5,14 +5,15 @@
 #include <QDoubleSpinBox>
 
 // A money editor that never changes what the operator typed. It reads
-// money as operators type it whatever the locale (Utillity::readTypedAmount:
-// "," and "." alike as the decimal point, no group separators) and refuses
-// a keystroke or a paste that makes the text no amount; it shows amounts
-// as Utillity::toAmountText writes them. An amount out of the range stays
-// as typed, and so does a text that is not yet an amount: the editor then
-// has no acceptable input (hasAcceptableInput() is false) and value() keeps
-// the last acceptable amount, until the operator corrects the text. Only
-// values set by the program are brought into the range.
+// money as operators type it whatever the locale (TypedAmount: "," and "."
+// alike as the decimal point, spaces between groups of three digits) and
+// shows amounts as Utillity::toAmountText writes them. No keystroke is
+// refused: a text that is not an amount stays as typed, and so does an
+// amount out of the range. The editor then has no acceptable input
+// (hasAcceptableInput() is false), value() keeps the last acceptable amount
+// and nothing of the spin box corrects the text (leaving the editor, hiding
+// it, a step by key or wheel, Enter, a new range), until the operator
+// corrects it. Only values set by the program are brought into the range.
 class FORMS_EXPORT AmountSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -22,18 +23,23 @@ public:
     ~AmountSpinBox() override;
 
     QValidator::State validate(QString& input, int& pos) const override;
-    // A text out of the range is left as typed.
+    // Nothing typed is corrected.
     void fixup(QString& input) const override;
     double valueFromText(const QString& text) const override;
     QString textFromValue(double value) const override;
 
     // The amount the text holds, also one out of the range; ok is false when
-    // the text is not a number.
+    // the text is not one amount.
     double typedAmount(bool* ok) const;
     // Shows the amount exactly: within the range it becomes the value, out of
     // it the text holds it without being taken, as if the operator had
     // typed it.
     void showAmount(double amount);
+    // The range, keeping a text the operator typed as it stands, in the new
+    // range or not (setRange() would put the value on the nearer limit and
+    // show that). True when the typed amount, now in the range, became the
+    // value.
+    bool setAmountRange(double minimum, double maximum);
 
 signals:
     // The text changed, typed or set, acceptable or not (textChanged only
@@ -41,8 +47,16 @@ signals:
     void inputChanged();
 
 protected:
+    // No step from a text that is no acceptable amount: the spin box would
+    // first correct it.
+    StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
+
+private:
+    // Puts the text back as the operator left it, after the spin box wrote
+    // its value over it.
+    void restoreTyped(const QString& text, int cursor);
 };

@@ -92,10 +92,19 @@ double CommissionCalculatorView::amount() const { return amountSpinBox()->value(
 
 void CommissionCalculatorView::setAmountRange(double minimum, double maximum)
 {
-    const QSignalBlocker blocker(amountSpinBox());
-    amountSpinBox()->setRange(minimum, maximum);
+    bool typedTaken = false;
+    {
+        const QSignalBlocker blocker(amountSpinBox());
+        typedTaken = amountEditor()->setAmountRange(minimum, maximum);
+    }
     m_amountView->updateMessage();
     updateCommission();
+    // An amount typed out of the old range and in the new one is the amount
+    // now: its counterpart follows.
+    if (typedTaken) {
+        m_amountOutOfRange = false;
+        emit amountChanged(amount());
+    }
     emit inputChanged();
 }
 
@@ -112,10 +121,17 @@ double CommissionCalculatorView::toPay() const { return toPaySpinBox()->value();
 
 void CommissionCalculatorView::setToPayRange(double minimum, double maximum)
 {
-    const QSignalBlocker blocker(toPaySpinBox());
-    toPaySpinBox()->setRange(minimum, maximum);
+    bool typedTaken = false;
+    {
+        const QSignalBlocker blocker(toPaySpinBox());
+        typedTaken = toPayEditor()->setAmountRange(minimum, maximum);
+    }
     m_toPayView->updateMessage();
     updateCommission();
+    if (typedTaken) {
+        m_toPayOutOfRange = false;
+        emit toPayChanged(toPay());
+    }
     emit inputChanged();
 }
 

@@ -13,7 +13,8 @@ class QLabel;
 // is shown with the range as the reason and is not taken. The change signals
 // report every amount typed, in the range or not, and the setters show the
 // amount they are given exactly, so that each editor holds the exact
-// counterpart of the other.
+// counterpart of the other. A new range leaves typed texts as they are; a
+// typed amount it takes in is reported as a change.
 class FORMS_EXPORT CommissionCalculatorView : public AbstractCommissionCalculatorView
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "doublespinboxfieldsview.h"
 
 #include "amountspinbox.h"
+#include "typedamountvalidator.h"
 
 #include <QLabel>
 
@@ -33,10 +34,15 @@ bool DoubleSpinBoxFieldsView::hasAcceptableInput() const { return m_spinBox->has
 
 void DoubleSpinBoxFieldsView::updateMessage()
 {
-    const QString reason = hasAcceptableInput()
-        ? QString()
-        : tr("Enter an amount from %1 to %2")
-              .arg(m_spinBox->textFromValue(m_spinBox->minimum()), m_spinBox->textFromValue(m_spinBox->maximum()));
+    QString reason;
+    if (!hasAcceptableInput()) {
+        reason = TypedAmountValidator::refusal(m_spinBox->text());
+        if (reason.isEmpty()) {
+            reason = tr("Enter an amount from %1 to %2")
+                         .arg(m_spinBox->textFromValue(m_spinBox->minimum()),
+                              m_spinBox->textFromValue(m_spinBox->maximum()));
+        }
+    }
     messageLabel()->setText(reason);
     messageLabel()->setVisible(!reason.isEmpty());
 }

@@ -4,9 +4,10 @@
 
 class QDoubleSpinBox;
 
-// A captioned money editor: two decimals, not below 0. Text out of the
-// editor's range is kept as typed and the range shows under it as the reason
-// it cannot be taken.
+// A captioned money editor: two decimals, not below 0. A text that is not
+// an amount, or one out of the editor's range, is kept as typed, and the
+// reason it cannot be taken shows under it: what keeps it from being an
+// amount, or the range.
 class FORMS_EXPORT DoubleSpinBoxFieldsView : public FieldView
 {
     Q_OBJECT

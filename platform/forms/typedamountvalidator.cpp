@@ -1,6 +1,6 @@
 #include "typedamountvalidator.h"
 
-#include <common/utillity.h>
+#include <common/typedamount.h>
 
 TypedAmountValidator::TypedAmountValidator(QObject* parent)
     : QValidator(parent)
@@ -17,11 +17,42 @@ QValidator::State TypedAmountValidator::validate(QString& input, int& pos) const
 
 QValidator::State TypedAmountValidator::read(const QString& input, double* amount)
 {
-    if (input.trimmed().isEmpty())
-        return QValidator::Intermediate;
-    bool number = false;
-    const double typed = Utillity::readTypedAmount(input, &number);
-    if (amount)
-        *amount = typed;
-    return number ? QValidator::Acceptable : QValidator::Invalid;
+    const TypedAmount typed = TypedAmount::read(input);
+    if (amount && typed.isAmount())
+        *amount = typed.amount();
+    return typed.isAmount() ? QValidator::Acceptable : QValidator::Intermediate;
+}
+
+QString TypedAmountValidator::refusal(const QString& input)
+{
+    QString reason;
+    switch (TypedAmount::read(input).fault()) {
+    case TypedAmount::NoFault:
+    case TypedAmount::Empty:
+        return QString();
+    case TypedAmount::Sign:
+        reason = tr("An amount is written without a sign.");
+        break;
+    case TypedAmount::Character:
+        reason = tr("An amount holds only digits, a comma or a point before the kopecks and spaces between "
+                    "thousands.");
+        break;
+    case TypedAmount::SecondMark:
+        reason = tr("A comma or a point comes once, before the kopecks; thousands are parted by spaces.");
+        break;
+    case TypedAmount::Cents:
+        reason = tr("At most two digits come after the comma or the point.");
+        break;
+    case TypedAmount::Spacing:
+        reason = tr("A space only parts groups of three digits.");
+        break;
+    case TypedAmount::NoWholePart:
+        reason = tr("Digits come before the comma or the point.");
+        break;
+    case TypedAmount::TooLong:
+        reason = tr("The amount has too many digits.");
+        break;
+    }
+    // The no-break space keeps the example whole on its line.
+    return tr("%1 For example: %2").arg(reason, QStringLiteral("1\u00a0000,50"));
 }

@@ -82,6 +82,12 @@ CashBoxOperations::CashBoxOperations(QWidget *parent)
     cashInLayout->addWidget(m_cashInInspector, 1);
     cashInLayout->addWidget(m_cashInButton);
     layout->addWidget(cashIn);
+    m_cashInRefusal = new QLabel(content);
+    m_cashInRefusal->setObjectName(QStringLiteral("cashInRefusal"));
+    m_cashInRefusal->setTextFormat(Qt::PlainText);
+    m_cashInRefusal->setWordWrap(true);
+    m_cashInRefusal->hide();
+    layout->addWidget(m_cashInRefusal);
 
     // Encashment, confirmed on a second row.
     layout->addWidget(sectionTitle(tr("Encashment"), content));
@@ -177,7 +183,10 @@ void CashBoxOperations::refresh()
 
 void CashBoxOperations::updateButtons()
 {
-    m_cashInButton->setEnabled(Utillity::toCents(enteredAmount()) > 0
+    const QString refusal = TypedAmountValidator::refusal(m_cashInAmount->text());
+    m_cashInRefusal->setText(refusal);
+    m_cashInRefusal->setVisible(!refusal.isEmpty());
+    m_cashInButton->setEnabled(m_cashInAmount->hasAcceptableInput() && Utillity::toCents(enteredAmount()) > 0
                                && !m_cashInInspector->text().trimmed().isEmpty());
     m_encashmentButton->setEnabled(!m_encashmentInspector->text().trimmed().isEmpty()
                                    && !m_encashmentConfirm->isVisibleTo(this));

@@ -17,7 +17,9 @@ class QPushButton;
 // needPrint(); a failure to store goes out with showError(). Enter in a
 // row's fields carries out that row's operation once they are filled (the
 // encashment then waits for its confirmation, which has the focus); a
-// stored cash-in leaves both its fields empty for the next one.
+// stored cash-in leaves both its fields empty for the next one. The cash-in
+// amount stays as typed: while it is no amount a line under it says why and
+// nothing is cashed in.
 class FRONTPANEL_EXPORT CashBoxOperations : public BaseWidget
 {
     Q_OBJECT
@@ -52,6 +54,8 @@ private:
     QLabel *m_period = nullptr;
     QLabel *m_periodFigures = nullptr;
     QLineEdit *m_cashInAmount = nullptr;
+    // Why the cash-in amount as typed is no amount.
+    QLabel *m_cashInRefusal = nullptr;
     QLineEdit *m_cashInInspector = nullptr;
     QPushButton *m_cashInButton = nullptr;
     QLineEdit *m_encashmentInspector = nullptr;

@@ -41,7 +41,7 @@ PrintablePaymentReceipt slip(const QString &title, double amount, int userId, co
 {
     PrintablePaymentReceipt receipt;
     receipt.providerName = title;
-    receipt.amount = Utillity::toAmountText(amount);
+    receipt.amount = Utillity::toPlainAmountText(amount);
     receipt.text = text;
     receipt.isFiscal = false;
     receipt.toDevice = true;

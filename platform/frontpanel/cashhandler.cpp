@@ -73,7 +73,7 @@ int CashHandler::registerCashIn(double amount, const QString &inspector)
     }
     m_lastCashInId = id;
     cashLog.info(Q_FUNC_INFO,
-                 QStringLiteral("Cash-in %1 of %2 stored").arg(id).arg(Utillity::toAmountText(rounded)));
+                 QStringLiteral("Cash-in %1 of %2 stored").arg(id).arg(Utillity::toPlainAmountText(rounded)));
     emit cashChanged();
     return id;
 }

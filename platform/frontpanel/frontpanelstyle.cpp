@@ -96,15 +96,5 @@ QPixmap FrontPanelStyle::providerLogo(const Provider &provider, int size)
 
 QString FrontPanelStyle::money(int currencyId, double amount)
 {
-    const QString plain = Utillity::currencyToString(currencyId, amount, true, false);
-    const int point = plain.indexOf(QLatin1Char('.'));
-    if (point < 0)
-        return plain;
-    QString whole = plain.left(point);
-    const bool negative = whole.startsWith(QLatin1Char('-'));
-    if (negative)
-        whole.remove(0, 1);
-    for (int at = whole.size() - 3; at > 0; at -= 3)
-        whole.insert(at, QChar(0x2009));
-    return (negative ? QStringLiteral("-") : QString()) + whole + plain.mid(point);
+    return Utillity::currencyToString(currencyId, amount, true, false);
 }

@@ -32,7 +32,7 @@ public:
     // The provider's logo from the logo folder scaled into size x size, or
     // a badge with the provider's initial when it has none.
     static QPixmap providerLogo(const Provider &provider, int size);
-    // Amount with two decimals, thousands separated by thin spaces, and the
-    // currency's sign when it has one.
+    // The amount as money is written everywhere (Utillity::currencyToString)
+    // with the currency's sign when it has one.
     static QString money(int currencyId, double amount);
 };

@@ -308,7 +308,7 @@ void TestRecords::providerTexts()
     provider.minAmount = 10;
     provider.maxAmount = 15000;
     provider.rate.dealerRate = 2.0;
-    QCOMPARE(provider.getAmountText(643), QString("Amount from 20.00 RUB to 30000.00 RUB"));
+    QCOMPARE(provider.getAmountText(643), QString("Amount from 20.00 RUB to 30\u00a0000.00 RUB"));
     QCOMPARE(provider.getCommissionText(643), QString("No commission"));
     provider.commission.percent = 1.5;
     provider.commission.min = 10;

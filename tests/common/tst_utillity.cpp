@@ -89,26 +89,37 @@ void TestUtillity::roundToCents_data()
 {
     QTest::addColumn<double>("amount");
     QTest::addColumn<qint64>("cents");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("19.99") << 19.99 << qint64(1999) << "19.99";
-    QTest::newRow("0.29") << 0.29 << qint64(29) << "0.29";
-    QTest::newRow("1.005 rounds up") << 1.005 << qint64(101) << "1.01";
-    QTest::newRow("100.456") << 100.456 << qint64(10046) << "100.46";
-    QTest::newRow("sum of texts") << (99.23 + 1.23) << qint64(10046) << "100.46";
-    QTest::newRow("0.1+0.2") << (0.1 + 0.2) << qint64(30) << "0.30";
-    QTest::newRow("negative") << -2.675 << qint64(-268) << "-2.68";
-    QTest::newRow("small negative") << -0.05 << qint64(-5) << "-0.05";
-    QTest::newRow("large") << 12345678.91 << qint64(1234567891) << "12345678.91";
-    QTest::newRow("zero") << 0.0 << qint64(0) << "0.00";
+    QTest::addColumn<QString>("plain");
+    QTest::addColumn<QString>("shown");
+    // Shown amounts part thousands by no-break spaces.
+    const auto shown = [](const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('_'), QChar(0x00a0)); };
+    QTest::newRow("19.99") << 19.99 << qint64(1999) << "19.99" << shown("19.99");
+    QTest::newRow("0.29") << 0.29 << qint64(29) << "0.29" << shown("0.29");
+    QTest::newRow("1.005 rounds up") << 1.005 << qint64(101) << "1.01" << shown("1.01");
+    QTest::newRow("100.456") << 100.456 << qint64(10046) << "100.46" << shown("100.46");
+    QTest::newRow("sum of texts") << (99.23 + 1.23) << qint64(10046) << "100.46" << shown("100.46");
+    QTest::newRow("0.1+0.2") << (0.1 + 0.2) << qint64(30) << "0.30" << shown("0.30");
+    QTest::newRow("negative") << -2.675 << qint64(-268) << "-2.68" << shown("-2.68");
+    QTest::newRow("small negative") << -0.05 << qint64(-5) << "-0.05" << shown("-0.05");
+    QTest::newRow("999.995 rounds to a thousand") << 999.995 << qint64(100000) << "1000.00" << shown("1_000.00");
+    QTest::newRow("large") << 12345678.91 << qint64(1234567891) << "12345678.91" << shown("12_345_678.91");
+    QTest::newRow("negative thousands") << -123456.5 << qint64(-12345650) << "-123456.50" << shown("-123_456.50");
+    QTest::newRow("zero") << 0.0 << qint64(0) << "0.00" << shown("0.00");
 }
 
 void TestUtillity::roundToCents()
 {
     QFETCH(double, amount);
     QFETCH(qint64, cents);
-    QFETCH(QString, text);
+    QFETCH(QString, plain);
+    QFETCH(QString, shown);
     QCOMPARE(Utillity::toCents(amount), cents);
-    QCOMPARE(Utillity::toAmountText(amount), text);
+    QCOMPARE(Utillity::toPlainAmountText(amount), plain);
+    QCOMPARE(Utillity::toAmountText(amount), shown);
+    // What is shown reads back as the same amount.
+    bool read = false;
+    QCOMPARE(Utillity::toCents(Utillity::readTypedAmount(shown, &read)), cents < 0 ? qint64(0) : cents);
+    QCOMPARE(read, cents >= 0);
     QCOMPARE(Utillity::fromCents(cents), double(cents) / 100.0);
     QCOMPARE(Utillity::toCents(Utillity::fromCents(cents)), cents);
 }
@@ -141,13 +152,17 @@ void TestUtillity::currencyText_data()
     QTest::addColumn<bool>("withSymbol");
     QTest::addColumn<bool>("withCode");
     QTest::addColumn<QString>("text");
+    // A line never breaks inside an amount: no-break spaces part its
+    // thousands.
+    const auto shown = [](const char* text) { return QString::fromUtf8(text).replace(QLatin1Char('_'), QChar(0x00a0)); };
     QTest::newRow("form") << 643 << 25.5 << false << false << "25.50";
     QTest::newRow("receipt") << 643 << 25.5 << false << true << "25.50 RUB";
-    QTest::newRow("title") << 643 << 1500.0 << true << false << QString::fromUtf8("1500.00 ₽");
+    QTest::newRow("title") << 643 << 1500.0 << true << false << shown("1_500.00 ₽");
     QTest::newRow("both") << 840 << 0.1 << true << true << "0.10 $ USD";
     QTest::newRow("no sign of its own") << 972 << 3.0 << true << false << "3.00";
     QTest::newRow("unknown currency") << 999 << 3.0 << true << true << "3.00 999";
     QTest::newRow("rounded") << 643 << 19.999 << false << true << "20.00 RUB";
+    QTest::newRow("millions") << 643 << 1234567.891 << false << true << shown("1_234_567.89 RUB");
 }
 
 void TestUtillity::currencyText()

@@ -412,10 +412,10 @@ void TestSqliteWrkPayments::everythingSurvivesAReopen()
     QCOMPARE(after.serviceFields.first().caption, QString("Карта\tномер"));
     QCOMPARE(after.attributes.size(), 2);
     QCOMPARE(after.attributes.first().value, QString("Чек №1\n<b>"));
-    QCOMPARE(Utillity::toAmountText(after.toPay), QString("1234.40"));
-    QCOMPARE(Utillity::toAmountText(after.commission), QString("0.10"));
-    QCOMPARE(Utillity::toAmountText(after.dealerToPay), QString("1851.60"));
-    QCOMPARE(Utillity::toAmountText(after.dealerCommission), QString("0.15"));
+    QCOMPARE(Utillity::toPlainAmountText(after.toPay), QString("1234.40"));
+    QCOMPARE(Utillity::toPlainAmountText(after.commission), QString("0.10"));
+    QCOMPARE(Utillity::toPlainAmountText(after.dealerToPay), QString("1851.60"));
+    QCOMPARE(Utillity::toPlainAmountText(after.dealerCommission), QString("0.15"));
     QCOMPARE(after.comment, stored.comment);
     QCOMPARE(after.hash, before.hash);
     QCOMPARE(after.postDate, before.postDate);

@@ -238,15 +238,19 @@ void TestDealSplit::tableTexts_data()
     QTest::addColumn<QList<Payment>>("payments");
     QTest::addColumn<QList<QStringList>>("rows");
 
-    // Every figure to the cent, large ones too.
+    // Every figure as money is written, to the cent, large ones too, with
+    // no-break spaces between the thousands.
+    const QString nbsp(QChar(0x00a0));
     QTest::newRow("two with a total")
         << QList<Payment>{payment(1234567.5, 0), payment(1500, 30)}
-        << QList<QStringList>{{"1", "1234567.5", "0"}, {"2", "1500", "30"}, {"Total", "1236067.5", "30"}};
+        << QList<QStringList>{{"1", "1" + nbsp + "234" + nbsp + "567.50", "0.00"},
+                              {"2", "1" + nbsp + "500.00", "30.00"},
+                              {"Total", "1" + nbsp + "236" + nbsp + "067.50", "30.00"}};
     QTest::newRow("sums to the cent")
         << QList<Payment>{payment(0.1, 0.2), payment(0.2, 0.1)}
-        << QList<QStringList>{{"1", "0.1", "0.2"}, {"2", "0.2", "0.1"}, {"Total", "0.3", "0.3"}};
+        << QList<QStringList>{{"1", "0.10", "0.20"}, {"2", "0.20", "0.10"}, {"Total", "0.30", "0.30"}};
     QTest::newRow("one without a total")
-        << QList<Payment>{payment(99.5, 2.25)} << QList<QStringList>{{"1", "99.5", "2.25"}};
+        << QList<Payment>{payment(99.5, 2.25)} << QList<QStringList>{{"1", "99.50", "2.25"}};
     QTest::newRow("none") << QList<Payment>{} << QList<QStringList>{};
 }
 
@@ -316,7 +320,7 @@ void TestDealSplit::amountPageDrivesSplit()
     page->dealAmountSpinBox()->setValue(250);
     QTableWidget* view = page->findChild<QTableWidget*>(QStringLiteral("tableView"));
     QCOMPARE(view->rowCount(), 4);
-    QCOMPARE(rowTexts(view, 3), (QStringList{"Total", "250", "0"}));
+    QCOMPARE(rowTexts(view, 3), (QStringList{"Total", "250.00", "0.00"}));
     QCOMPARE(page->payments().size(), 3);
 
     // Negative values from the editors never become amounts.

@@ -213,14 +213,14 @@ void TestDefaultPaymentForm::header_data()
     QTest::addColumn<QString>("hint");
 
     QTest::newRow("plain") << "City water" << false
-                           << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1000.00 RUB";
+                           << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1\u00a0000.00 RUB";
     // The short name of the rouble closes the commission text with its own
     // full stop: one full stop between the two texts.
     QTest::newRow("in Russian") << "City water" << true
-                                << "Комиссия 2%, не менее 5.00 руб. Сумма от 10.00 руб. до 1000.00 руб.";
+                                << "Комиссия 2%, не менее 5.00 руб. Сумма от 10.00 руб. до 1\u00a0000.00 руб.";
     // The catalogue's name is shown as sent, not read as markup.
     QTest::newRow("markup in the name") << "<b>Water</b> & <i>heat</i>" << false
-                                        << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1000.00 RUB";
+                                        << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1\u00a0000.00 RUB";
 }
 
 void TestDefaultPaymentForm::header()
@@ -589,13 +589,14 @@ void TestDefaultPaymentForm::otherEditorShowsTheExactFigure_data()
     QTest::addColumn<bool>("enabled");
 
     // Limits 15.00 to 510.00 with the commission (10 to 500 to pay); 2 %,
-    // at least 5.
-    QTest::newRow("amount above the maximum") << "amount" << "20000" << 0 << "19607.84" << "392.16" << false;
+    // at least 5. Figures the program writes part the thousands by no-break
+    // spaces.
+    QTest::newRow("amount above the maximum") << "amount" << "20000" << 0 << "19\u00a0607.84" << "392.16" << false;
     QTest::newRow("amount within the limits") << "amount" << "100" << 0 << "95.00" << "5.00" << true;
-    QTest::newRow("to pay above the maximum") << "toPay" << "20000" << 0 << "20400.00" << "400.00" << false;
-    QTest::newRow("to pay just above the maximum") << "toPay" << "1500" << 0 << "1530.00" << "30.00" << false;
+    QTest::newRow("to pay above the maximum") << "toPay" << "20000" << 0 << "20\u00a0400.00" << "400.00" << false;
+    QTest::newRow("to pay just above the maximum") << "toPay" << "1500" << 0 << "1\u00a0530.00" << "30.00" << false;
     // The figure follows the digit taken away as well.
-    QTest::newRow("to pay corrected") << "toPay" << "20000" << 1 << "2040.00" << "40.00" << false;
+    QTest::newRow("to pay corrected") << "toPay" << "20000" << 1 << "2\u00a0040.00" << "40.00" << false;
     QTest::newRow("to pay corrected into the limits") << "toPay" << "4000" << 1 << "408.00" << "8.00" << true;
 }
 

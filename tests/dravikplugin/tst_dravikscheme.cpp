@@ -326,7 +326,7 @@ void TestDravikScheme::confirmationPage()
     QVERIFY(page->rightButtonIsVisible());
     QVERIFY(page->closeButtonIsVisible());
     QCOMPARE(page->secondButtonIsVisible(), offered);
-    QCOMPARE(tableRows(page), (QStringList{"1|100|0", "2|90|0", "3|60|0", "Total|250|0"}));
+    QCOMPARE(tableRows(page), (QStringList{"1|100.00|0.00", "2|90.00|0.00", "3|60.00|0.00", "Total|250.00|0.00"}));
     QCOMPARE(dealAmountText(page), QStringLiteral("250.00"));
     auto* fields = page->findChild<PaymentFieldListView*>(QStringLiteral("PaymentTooltip"));
     QVERIFY(fields);
@@ -435,8 +435,8 @@ void TestDravikScheme::testPayment_data()
     QTest::addColumn<QString>("outcome");
     QTest::addColumn<QStringList>("rowsAfter");
 
-    const QStringList reduced{"1|100|0", "2|90|0", "Total|190|0"};
-    const QStringList unchanged{"1|100|0", "2|90|0", "3|60|0", "Total|250|0"};
+    const QStringList reduced{"1|100.00|0.00", "2|90.00|0.00", "Total|190.00|0.00"};
+    const QStringList unchanged{"1|100.00|0.00", "2|90.00|0.00", "3|60.00|0.00", "Total|250.00|0.00"};
     QTest::newRow("complete") << QStringLiteral("complete") << reduced;
     QTest::newRow("time-out") << QStringLiteral("time-out") << reduced;
     QTest::newRow("abort") << QStringLiteral("abort") << reduced;
@@ -518,7 +518,7 @@ void TestDravikScheme::testPaymentNeedsTwoMinimums()
     QCOMPARE(m_run->fixture.payments().size(), runs ? 2 : 1);
     QCOMPARE(current<DialogWidget>() != page, runs);
     if (runs) {
-        QTRY_COMPARE_WITH_TIMEOUT(tableRows(current<DialogWidget>()), QStringList{QStringLiteral("1|60|0")},
+        QTRY_COMPARE_WITH_TIMEOUT(tableRows(current<DialogWidget>()), QStringList{QStringLiteral("1|60.00|0.00")},
                                   outcomeWaitMs);
     }
 }
@@ -759,7 +759,7 @@ void TestDravikScheme::payNeedsAcceptableAmounts()
     QVERIFY(amounts->isButtonEnable());
     emit amounts->buttonClicked();
     DialogWidget* again = current<DialogWidget>();
-    QCOMPARE(tableRows(again), QStringList{QStringLiteral("1|70|0")});
+    QCOMPARE(tableRows(again), QStringList{QStringLiteral("1|70.00|0.00")});
     emit again->buttonClicked();
     QCOMPARE(m_receipts->registeredAmounts(), QStringList{QStringLiteral("70.00")});
 }

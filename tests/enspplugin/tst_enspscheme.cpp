@@ -287,8 +287,9 @@ void TestEnspScheme::penaltyStaysOnRebuiltForms()
     emit rebuilt->buttonClicked();
     QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|82.50|17.50|")});
     QCOMPARE(printed.count(), 1);
+    // The field keeps the penalty as typed; the receipt writes it as money.
     QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text,
-             QStringLiteral("Mobile top-up\nAccount: 123\ncs: 48\npeni: 12,50\n\nAmount: 100.00 RUB\n"));
+             QStringLiteral("Mobile top-up\nAccount: 123\ncs: 48\npeni: 12.50\n\nAmount: 100.00 RUB\n"));
     QVERIFY(finished.wait(outcomeWaitMs));
     QCOMPARE(finished.first().first().toBool(), true);
 }

@@ -259,7 +259,7 @@ void TestPaymentWidget::payButtonsActOnAmountsAsShown()
     QVERIFY(pay->palette().color(QPalette::Disabled, QPalette::ButtonText)
             != pay->palette().color(QPalette::Active, QPalette::ButtonText));
     const auto* row = qobject_cast<DoubleSpinBoxFieldsView*>(amount->parentWidget());
-    QCOMPARE(row->message(), QStringLiteral("Enter an amount from 1.00 to 5000.00"));
+    QCOMPARE(row->message(), QStringLiteral("Enter an amount from 1.00 to 5\u00a0000.00"));
 
     // Neither leaving the editor nor a covered form puts it on a limit.
     QTest::keyClick(amount, Qt::Key_Enter);

@@ -88,7 +88,7 @@ CashBoxOperations *TestCashBoxOperations::makeForm(SignalRecorder *window)
 void TestCashBoxOperations::showsTheBoxAndTheOpenPeriod()
 {
     QScopedPointer<CashBoxOperations> form(makeForm(nullptr));
-    QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text().contains(QStringLiteral("1\u2009000.00")));
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text().contains(QStringLiteral("1\u00a0000.00")));
     const QString figures = form->findChild<QLabel *>(QStringLiteral("cashBoxFigures"))->text();
     QVERIFY(figures.contains(QStringLiteral("Payments taken: 3 for 450.00")));
     QVERIFY(figures.contains(QStringLiteral("Cash-ins: 1 for 550.00")));
@@ -121,7 +121,7 @@ void TestCashBoxOperations::cashInIsStoredOnceAndPrinted()
     QVERIFY(window.receipt.text.contains(QStringLiteral("250.50 RUB")));
     QVERIFY(amount->text().isEmpty());
     QVERIFY(!button->isEnabled());
-    QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text().contains(QStringLiteral("1\u2009250.50")));
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text().contains(QStringLiteral("1\u00a0250.50")));
 }
 
 void TestCashBoxOperations::enterCarriesOutTheOperation()
@@ -213,7 +213,7 @@ void TestCashBoxOperations::encashmentWaitsForConfirmation()
     QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("encashmentButton")), Qt::LeftButton);
     QVERIFY(m_db->encashmentCalls.isEmpty());
     QVERIFY(confirm->isVisible());
-    QVERIFY(form->findChild<QLabel *>(QStringLiteral("encashmentQuestion"))->text().contains(QStringLiteral("1\u2009000.00")));
+    QVERIFY(form->findChild<QLabel *>(QStringLiteral("encashmentQuestion"))->text().contains(QStringLiteral("1\u00a0000.00")));
 
     QTest::mouseClick(confirm, Qt::LeftButton);
     QTest::mouseClick(confirm, Qt::LeftButton);
@@ -224,7 +224,7 @@ void TestCashBoxOperations::encashmentWaitsForConfirmation()
     QCOMPARE(window.calls, (QStringList{QStringLiteral("void"), QStringLiteral("receipt")}));
     QVERIFY(window.receipt.text.contains(QStringLiteral("ENCASHMENT No. 3")));
     QVERIFY(window.receipt.text.contains(QStringLiteral("Petrov")));
-    QVERIFY(window.receipt.text.contains(QStringLiteral("Amount taken: 1000.00 RUB")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("Amount taken: 1\u00a0000.00 RUB")));
     QVERIFY(!confirm->isVisible());
 }
 
@@ -267,7 +267,7 @@ void TestCashBoxOperations::periodReportIsPrinted()
     QCOMPARE(window.calls, QStringList{QStringLiteral("receipt")});
     QVERIFY(window.receipt.text.contains(QStringLiteral("CASH BOX REPORT")));
     QVERIFY(window.receipt.text.contains(QStringLiteral("Payments taken: 3 / 450.00 RUB")));
-    QVERIFY(window.receipt.text.contains(QStringLiteral("In the cash box: 1000.00 RUB")));
+    QVERIFY(window.receipt.text.contains(QStringLiteral("In the cash box: 1\u00a0000.00 RUB")));
     QVERIFY(m_db->encashmentCalls.isEmpty());
 }
 

@@ -50,10 +50,10 @@ void TestNavigationWidgets::moneyReadsAsOperatorsExpect_data()
     QTest::addColumn<double>("amount");
     QTest::addColumn<QString>("text");
 
-    const QString thin(QChar(0x2009));
-    QTest::newRow("roubles with groups") << 643 << 1234567.891 << QStringLiteral("1") + thin + QStringLiteral("234") + thin + QStringLiteral("567.89 \u20BD");
+    // No-break spaces part the thousands: a line never breaks inside an amount.
+    QTest::newRow("roubles with groups") << 643 << 1234567.891 << QStringLiteral("1\u00a0234\u00a0567.89 \u20BD");
     QTest::newRow("below a thousand") << 643 << 999.0 << QStringLiteral("999.00 \u20BD");
-    QTest::newRow("negative") << 643 << -1500.5 << QStringLiteral("-1") + thin + QStringLiteral("500.50 \u20BD");
+    QTest::newRow("negative") << 643 << -1500.5 << QStringLiteral("-1\u00a0500.50 \u20BD");
     QTest::newRow("unknown currency has no sign") << 999 << 12.0 << QStringLiteral("12.00");
 }
 

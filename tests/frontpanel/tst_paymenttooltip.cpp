@@ -405,7 +405,7 @@ void TestPaymentTooltip::encashmentDetailsPrint()
                                  SLOT(onReceipt(PrintablePaymentReceipt))));
     details.show();
     QVERIFY(details.buttonIsVisible());
-    QVERIFY(labelTexts(&details).join(QLatin1Char('\n')).contains(QStringLiteral("Payments taken: 10 / 2500.00 RUB")));
+    QVERIFY(labelTexts(&details).join(QLatin1Char('\n')).contains(QStringLiteral("Payments taken: 10 / 2\u00a0500.00 RUB")));
 
     QTest::mouseClick(details.findChild<QPushButton *>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
 

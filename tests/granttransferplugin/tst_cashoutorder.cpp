@@ -77,12 +77,12 @@ void TestCashOutOrder::placeholders_data()
            "%%description%%|%%amountWords%%|%%amountFracWords%%|%%amountInt%%|%%amountFrac%%|"
            "%%directorFunction%%|%%directorName%%|%%accountantName%%|%%document%%"
         << transfer(1500.05)
-        << "Romashka &amp; Co|12345678|04.03.2026|4|" + Utillity::monthToWords(3) + "|2026|1500.05|"
+        << "Romashka &amp; Co|12345678|04.03.2026|4|" + Utillity::monthToWords(3) + "|2026|1\u00a0500.05|"
                "Petrov Ivan Sergeevich|Payout &lt;771240001&gt;|" + words + "|" + Utillity::intToWords(5)
                + "|1500|5|Director|Sidorov|Kuznetsova|Passport 4510 123456";
     QTest::newRow("any letter case, twice")
         << "%%AMOUNT%% %%amount%% %%Amount%%|%%AmountFrac%%|%%PERSON%%" << transfer(1500)
-        << "1500.00 1500.00 1500.00|0|Petrov Ivan Sergeevich";
+        << "1\u00a0500.00 1\u00a0500.00 1\u00a0500.00|0|Petrov Ivan Sergeevich";
     QTest::newRow("kopecks rounded to the nearest") << "%%amountInt%%.%%amountFrac%%" << transfer(19.999) << "20.0";
     QTest::newRow("no middle name leaves its space") << "[%%person%%]" << transfer(1, "Petrov", QString())
                                                      << "[Petrov Ivan ]";
@@ -167,7 +167,7 @@ void TestCashOutOrder::deliveredTemplateStaysHtml()
     QVERIFY(!order.contains(QStringLiteral("<script>")));
     // Left over are only the placeholders the values brought in.
     QCOMPARE(order.count(QStringLiteral("%%")), lname.count(QStringLiteral("%%")) + dealer.count(QStringLiteral("%%")));
-    QVERIFY(order.contains(QStringLiteral("1500.05")));
+    QVERIFY(order.contains(QStringLiteral("1\u00a0500.05")));
     QVERIFY(order.contains(QStringLiteral("04.03.2026")));
 }
 

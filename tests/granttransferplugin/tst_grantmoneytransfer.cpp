@@ -350,7 +350,7 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     QVERIFY2(XmlLint::acceptsHtml(order.text, &problems), qPrintable(problems));
     const QString date = stored.postDate.date().toString(QStringLiteral("dd.MM.yyyy"));
     for (const QString& part : {QStringLiteral("Romashka &amp; Co"), QStringLiteral("Petrov Ivan Sergeevich"),
-                                QStringLiteral("Passport &lt;RF&gt; 4510 123456"), QStringLiteral("1500.05"),
+                                QStringLiteral("Passport &lt;RF&gt; 4510 123456"), QStringLiteral("1\u00a0500.05"),
                                 QStringLiteral("Payout money transfer № ") + transferNumber, date})
         QVERIFY2(order.text.contains(part), qPrintable(part));
     QVERIFY(!order.text.contains(QStringLiteral("%%")));
@@ -428,7 +428,7 @@ void TestGrantMoneyTransfer::payOutThroughTheIdentification()
     QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")});
     const PrintablePaymentReceipt order = receiptAt(m_run->printed, 0);
     QVERIFY(order.isDocument);
-    for (const QString& part : {QStringLiteral("Petrov Ivan Sergeevich"), QStringLiteral("1500.05"),
+    for (const QString& part : {QStringLiteral("Petrov Ivan Sergeevich"), QStringLiteral("1\u00a0500.05"),
                                 QStringLiteral("Payout money transfer № ") + transferNumber})
         QVERIFY2(order.text.contains(part), qPrintable(part));
     QVERIFY(m_run->finished.wait(outcomeWaitMs));
@@ -854,7 +854,7 @@ void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
     const PrintablePaymentReceipt order = receiptAt(printed, 0);
     QVERIFY(order.isDocument && !order.isFiscal);
     for (const QString& part : {QStringLiteral("Petrov Ivan Sergeevich"), QStringLiteral("Passport &lt;RF&gt; 4510 123456"),
-                                QStringLiteral("1500.05"), QStringLiteral("Payout money transfer № ") + transferNumber,
+                                QStringLiteral("1\u00a0500.05"), QStringLiteral("Payout money transfer № ") + transferNumber,
                                 paid.postDate.date().toString(QStringLiteral("dd.MM.yyyy"))})
         QVERIFY2(order.text.contains(part), qPrintable(part));
     QVERIFY(finished.wait(outcomeWaitMs));

@@ -137,7 +137,7 @@ void TestItourScheme::findPayAndStartAgain()
     QCOMPARE(pay->buttonText(), QStringLiteral("Pay"));
     QVERIFY(!pay->secondButtonIsVisible());
     QCOMPARE(rowTexts(pay), (QStringList{QStringLiteral("First name=Ivan"), QStringLiteral("Last name=<b>Petrov</b>"),
-                                         QStringLiteral("To pay=1000.00")}));
+                                         QStringLiteral("To pay=1\u00a0000.00")}));
     for (LabelFieldView* row : pay->paymentFieldListView()->findChildren<LabelFieldView*>())
         QCOMPARE(row->textLabel()->textFormat(), Qt::PlainText);
     QDoubleSpinBox* amount = amountEditor(pay)->amountSpinBox();

@@ -1,18 +1,31 @@
+#include <schemefixture/dealprovider.h>
+#include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 
-#include <default/defaultpaymentscheme.h>
+#include <createmoneytransfer/createmoneytransfer.h>
+
+#include <deal/dealscheme.h>
 #include <deal/splitpaymentwidget.h>
+#include <default/defaultpaymentscheme.h>
 #include <ensp/enspscheme.h>
 #include <frontpanel/cashboxoperations.h>
+#include <velmontscheme.h>
 
 #include <common/abstractdb.h>
+#include <common/instanceholder.h>
+#include <common/typedamount.h>
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
+#include <forms/doublespinboxfieldsview.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
+#include <forms/textpaymentfieldview.h>
+#include <forms/typedamountvalidator.h>
 
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -23,19 +36,20 @@ using namespace SchemeTest;
 namespace {
 
 // The one table of texts an operator types where money is taken, with the
-// amount each holds, or its refusal. Whatever the locale, "," and "." are
-// both the decimal point and neither separates groups.
+// amount each holds, or what keeps it from being one. Whatever the locale,
+// "," and "." are both the decimal point and neither separates groups;
+// spaces between groups of three digits do.
 void addTypedRows()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("readable");
+    QTest::addColumn<int>("fault");
     QTest::addColumn<double>("amount");
 
     const auto amount = [](const char* name, const char* typed, double value) {
-        QTest::newRow(name) << QString::fromUtf8(typed) << true << value;
+        QTest::newRow(name) << QString::fromUtf8(typed) << int(TypedAmount::NoFault) << value;
     };
-    const auto refused = [](const char* name, const char* typed) {
-        QTest::newRow(name) << QString::fromUtf8(typed) << false << 0.0;
+    const auto refused = [](const char* name, const char* typed, TypedAmount::Fault fault) {
+        QTest::newRow(name) << QString::fromUtf8(typed) << int(fault) << 0.0;
     };
     amount("whole", "12", 12);
     amount("decimal comma", "12,3", 12.3);
@@ -45,34 +59,93 @@ void addTypedRows()
     amount("point and a cent", "2500.05", 2500.05);
     amount("point last, on its way", "15,", 15);
     amount("spaces around", " 40.10 ", 40.1);
-    refused("comma as a group separator", "1,000.50");
-    refused("point as a group separator", "1.000,50");
-    refused("second separator", "12,3,4");
-    refused("space as a group separator", "1 000,50");
-    refused("no-break space as a group separator", "1\u00a0000,50");
-    refused("exponent", "1e3");
-    refused("minus", "-50");
-    refused("plus", "+50");
-    refused("a tenth of a cent", "12,345");
-    refused("separator alone", ",");
-    refused("no whole part", ",5");
-    refused("letters", "abc");
+    amount("space as a group separator", "1 000,50", 1000.5);
+    amount("no-break space as a group separator", "1\u00a0000,50", 1000.5);
+    amount("narrow space as a group separator", "1\u202f000,50", 1000.5);
+    amount("groups without cents", "2 000", 2000);
+    amount("two groups and a point", "1 234 567.89", 1234567.89);
+    refused("comma as a group separator", "1,000.50", TypedAmount::SecondMark);
+    refused("point as a group separator", "1.234,5", TypedAmount::SecondMark);
+    refused("second separator", "12,3,4", TypedAmount::SecondMark);
+    refused("space in a group", "12 3", TypedAmount::Spacing);
+    refused("short last group", "2 00", TypedAmount::Spacing);
+    refused("long first group", "1234 567", TypedAmount::Spacing);
+    refused("two spaces", "1  000", TypedAmount::Spacing);
+    refused("space among the cents", "1 000,5 0", TypedAmount::Spacing);
+    refused("exponent", "1e3", TypedAmount::Character);
+    refused("minus", "-5", TypedAmount::Sign);
+    refused("plus", "+50", TypedAmount::Sign);
+    refused("a tenth of a cent", "12,345", TypedAmount::Cents);
+    refused("separator alone", ",", TypedAmount::NoWholePart);
+    refused("no whole part", ",5", TypedAmount::NoWholePart);
+    refused("letters", "abc", TypedAmount::Character);
+    refused("fourteen whole digits", "12345678901234", TypedAmount::TooLong);
 }
 
-// Pastes the text into the editor as the operator would: a text the editor
-// refuses leaves it empty.
-void paste(QLineEdit* edit, const QString& text)
+bool isAmount(int fault)
 {
-    edit->clear();
-    edit->insert(text);
+    return fault == TypedAmount::NoFault;
+}
+
+// Types the text key by key, as the operator does. keyClicks sends the
+// Latin-1 characters; any other (the narrow space) goes as a key of its own
+// that types it.
+void type(QWidget* editor, const QString& text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x100)
+            QTest::keyClicks(editor, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+// Empties an editor as the operator does: all of it selected, then erased.
+void clearByKeys(QWidget* editor)
+{
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+}
+
+QLineEdit* lineOf(QWidget* editor)
+{
+    return qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
+}
+
+// The message under a money editor of the forms.
+QString messageUnder(QWidget* editor)
+{
+    for (QWidget* parent = editor->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* view = qobject_cast<DoubleSpinBoxFieldsView*>(parent))
+            return view->message();
+    }
+    return QStringLiteral("no money field");
+}
+
+bool showActive(QWidget* form)
+{
+    form->show();
+    form->activateWindow();
+    return QTest::qWaitForWindowActive(form);
+}
+
+
+QStringList labelTexts(QWidget* form)
+{
+    QStringList texts;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        texts << label->text();
+    return texts;
 }
 
 } // namespace
 
-// Every field that takes money reads the table alike, under the locale the
-// test runs in (registered once under C.UTF-8 and once under ru_RU.UTF-8):
-// the amount editors of the payment forms, the deal pages and the Velmont
-// amount step, the cash-in of the cash box and the Ensp penalty.
+// Every field that takes money reads the table alike, typed key by key, under
+// the locale the test runs in (registered once under C.UTF-8 and once under
+// ru_RU.UTF-8): the amount editors of the payment forms, the deal pages and
+// the Velmont amount step, the cash-in of the cash box and the Ensp penalty.
+// Nothing typed is dropped or corrected: a text that is no amount stays as
+// typed, the field says why, and nothing is paid, stored or cashed in.
 class TestTypedMoney : public QObject
 {
     Q_OBJECT
@@ -84,12 +157,30 @@ private slots:
     void reading();
     void dealPageEditors_data() { addTypedRows(); }
     void dealPageEditors();
+    void dealAmountStep_data() { addTypedRows(); }
+    void dealAmountStep();
+    void velmontAmountStep_data() { addTypedRows(); }
+    void velmontAmountStep();
     void paymentFormPays_data() { addTypedRows(); }
     void paymentFormPays();
+    void transferSumForm_data() { addTypedRows(); }
+    void transferSumForm();
     void cashIn_data() { addTypedRows(); }
     void cashIn();
     void enspPenalty_data() { addTypedRows(); }
     void enspPenalty();
+    void editorKeepsTypedTextOnRangeChange();
+    void handedOverAmountFillsField_data();
+    void handedOverAmountFillsField();
+
+private:
+    template<class Scheme>
+    void amountStep();
+    // Another window takes the keyboard from the form, as a message box or
+    // another program would.
+    bool takeActivation();
+
+    QWidget m_otherWindow;
 };
 
 void TestTypedMoney::initTestCase()
@@ -102,102 +193,257 @@ void TestTypedMoney::initTestCase()
     qInfo("locale %s, decimal point '%s'", qPrintable(QLocale().name()), qPrintable(QString(QLocale().decimalPoint())));
 }
 
+bool TestTypedMoney::takeActivation()
+{
+    m_otherWindow.show();
+    m_otherWindow.activateWindow();
+    return QTest::qWaitForWindowActive(&m_otherWindow);
+}
+
 void TestTypedMoney::reading()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, readable);
+    QFETCH(int, fault);
     QFETCH(double, amount);
-    bool ok = !readable;
+    QCOMPARE(int(TypedAmount::read(typed).fault()), fault);
+    bool ok = !isAmount(fault);
     QCOMPARE(Utillity::readTypedAmount(typed, &ok), amount);
-    QCOMPARE(ok, readable);
+    QCOMPARE(ok, isAmount(fault));
+
+    // A refusal says what is wrong and shows an amount as it may be typed.
+    const QString refusal = TypedAmountValidator::refusal(typed);
+    QCOMPARE(refusal.isEmpty(), isAmount(fault));
+    if (!isAmount(fault)) {
+        const QString example = refusal.section(QStringLiteral("For example: "), 1);
+        QVERIFY2(Utillity::readTypedAmount(example, &ok) > 0 && ok, qPrintable(refusal));
+        QVERIFY(refusal.size() > example.size() + 20);
+    }
 }
 
 void TestTypedMoney::dealPageEditors()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, readable);
+    QFETCH(int, fault);
     QFETCH(double, amount);
     // The deal pages and the Velmont amount step.
     SplitPaymentWidget page;
-    page.show();
+    QVERIFY(showActive(&page));
     for (QDoubleSpinBox* editor : {page.dealAmountSpinBox(), page.maxPaymentAmountSpinBox()}) {
-        auto* edit = editor->findChild<QLineEdit*>();
+        QLineEdit* edit = lineOf(editor);
         QVERIFY(edit);
         editor->setFocus();
-        paste(edit, typed);
-        QCOMPARE(editor->hasAcceptableInput(), readable);
-        if (!readable) {
-            QCOMPARE(edit->text(), QString());
+        clearByKeys(editor);
+        type(editor, typed);
+        // Nothing typed is dropped.
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(editor->hasAcceptableInput(), isAmount(fault));
+        QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+        if (!isAmount(fault)) {
+            // Neither Enter, a step, leaving the editor nor another window
+            // corrects the text.
+            QTest::keyClick(editor, Qt::Key_Enter);
+            QTest::keyClick(editor, Qt::Key_Up);
+            QVERIFY(takeActivation());
+            QVERIFY(showActive(&page));
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_Tab);
+            QVERIFY(!editor->hasFocus());
+            QCOMPARE(edit->text(), typed);
+            QVERIFY(!editor->hasAcceptableInput());
             continue;
         }
         QCOMPARE(editor->value(), amount);
         // Enter shows the amount taken, in the one format of money.
         QTest::keyClick(editor, Qt::Key_Enter);
         QCOMPARE(edit->text(), Utillity::toAmountText(amount));
+        QCOMPARE(editor->value(), amount);
     }
-    QCOMPARE(page.hasAcceptableAmounts(), readable);
+    QCOMPARE(page.hasAcceptableAmounts(), isAmount(fault));
+}
+
+template<class Scheme>
+void TestTypedMoney::amountStep()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, fault);
+    QFETCH(double, amount);
+    SchemeRun<Scheme> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    Provider provider = dealProvider();
+    provider.minAmount = 0;
+    provider.maxAmount = 10000000;
+    run.scheme->setProvider(provider);
+    QVERIFY(run.scheme->start());
+    auto* fields = run.host.template current<PaymentWidget>();
+    QVERIFY(fields);
+    enter(fields, QStringLiteral("account"), QStringLiteral("18"));
+    emit fields->buttonClicked();
+    auto* page = dynamic_cast<SplitPaymentWidget*>(run.host.template current<PaymentWidget>());
+    QVERIFY(page);
+    QVERIFY(showActive(page));
+    QDoubleSpinBox* editor = page->dealAmountSpinBox();
+    editor->setFocus();
+    clearByKeys(editor);
+    type(editor, typed);
+
+    QCOMPARE(lineOf(editor)->text(), typed);
+    QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+    QCOMPARE(page->isButtonEnable(), isAmount(fault));
+    if (!isAmount(fault)) {
+        // Enter from either editor goes no further than the page.
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(page->maxPaymentAmountSpinBox(), Qt::Key_Return);
+        QCOMPARE(run.host.template current<PaymentWidget>(), page);
+        QCOMPARE(lineOf(editor)->text(), typed);
+        QVERIFY(!press(page, "pushButtonMain"));
+        return;
+    }
+    // The deal goes on with the amount the page shows.
+    QVERIFY(press(page, "pushButtonMain"));
+    auto* check = run.host.template current<DialogWidget>();
+    QVERIFY(check);
+    QVERIFY2(labelTexts(check).contains(Utillity::currencyToString(643, amount, false, false)),
+             qPrintable(labelTexts(check).join(QLatin1Char('|'))));
+}
+
+void TestTypedMoney::dealAmountStep()
+{
+    amountStep<DealScheme>();
+}
+
+void TestTypedMoney::velmontAmountStep()
+{
+    amountStep<VelmontScheme>();
 }
 
 void TestTypedMoney::paymentFormPays()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, readable);
+    QFETCH(int, fault);
     QFETCH(double, amount);
     SchemeRun<DefaultPaymentScheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
-    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000, operatorId));
+    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
     Provider provider = plainProvider();
     provider.minAmount = 1;
-    provider.maxAmount = 10000;
+    provider.maxAmount = 10000000;
     run.scheme->setProvider(provider);
     QVERIFY(run.scheme->start());
     auto* form = run.host.current<PaymentWidget>();
     QVERIFY(form);
     enter(form, QStringLiteral("account"), QStringLiteral("123456"));
+    QVERIFY(showActive(form));
     QDoubleSpinBox* editor = amountEditor(form)->amountSpinBox();
-    auto* edit = editor->findChild<QLineEdit*>();
+    QLineEdit* edit = lineOf(editor);
     editor->setFocus();
-    paste(edit, typed);
+    clearByKeys(editor);
+    type(editor, typed);
 
     // What is paid is what the editor shows.
-    QCOMPARE(form->isButtonEnable(), readable);
-    QCOMPARE(press(form, "pushButtonMain"), readable);
-    const QStringList payments = run.fixture.payments();
-    if (!readable) {
-        QCOMPARE(edit->text(), QString());
-        QCOMPARE(payments, QStringList());
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+    QCOMPARE(form->isButtonEnable(), isAmount(fault));
+    if (!isAmount(fault)) {
+        // Enter neither pays nor corrects the text, and neither does leaving
+        // the editor for the other one.
+        QTest::keyClick(editor, Qt::Key_Return);
+        amountEditor(form)->toPaySpinBox()->setFocus();
+        QTest::keyClick(amountEditor(form)->toPaySpinBox(), Qt::Key_Return);
+        QCOMPARE(edit->text(), typed);
+        QVERIFY(!press(form, "pushButtonMain"));
+        QCOMPARE(run.fixture.payments(), QStringList());
+        QCOMPARE(run.printed.count(), 0);
         return;
     }
+    QVERIFY(press(form, "pushButtonMain"));
+    const QStringList payments = run.fixture.payments();
     QCOMPARE(payments.size(), 1);
     const qint64 toPay = Utillity::toCents(payments.first().section(QLatin1Char('|'), 3, 3).toDouble());
     const qint64 commission = Utillity::toCents(payments.first().section(QLatin1Char('|'), 4, 4).toDouble());
     QCOMPARE(toPay + commission, Utillity::toCents(amount));
     QTRY_COMPARE(run.printed.count(), 1);
-    QCOMPARE(run.printed.first().first().value<PrintablePaymentReceipt>().amount, Utillity::toAmountText(amount));
+    QCOMPARE(run.printed.first().first().value<PrintablePaymentReceipt>().amount, Utillity::toPlainAmountText(amount));
+}
+
+void TestTypedMoney::transferSumForm()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, fault);
+    QFETCH(double, amount);
+    SchemeRun<CreateMoneyTransfer> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"),
+                                    QSharedPointer<FakeIdentificationCheck>::create());
+    Provider provider = plainProvider();
+    provider.providerId = QStringLiteral("mt_create");
+    provider.paySchemas = QStringList{QStringLiteral("createmoneytransfer")};
+    provider.minAmount = 1;
+    provider.maxAmount = 10000000;
+    run.scheme->setProvider(withField(provider, QStringLiteral("PhoneSender"), QStringLiteral("number")));
+    QVERIFY(run.scheme->start());
+    QTRY_VERIFY(run.host.current<PaymentWidget>());
+    PaymentWidget* input = run.host.current<PaymentWidget>();
+    enter(input, QStringLiteral("account"), QStringLiteral("40817810"));
+    emit input->buttonClicked();
+    PaymentWidget* form = run.host.current<PaymentWidget>();
+    QVERIFY(form && form != input);
+    QVERIFY(showActive(form));
+    QDoubleSpinBox* editor = amountEditor(form)->amountSpinBox();
+    editor->setFocus();
+    clearByKeys(editor);
+    type(editor, typed);
+
+    QCOMPARE(lineOf(editor)->text(), typed);
+    QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+    QCOMPARE(form->isButtonEnable(), isAmount(fault));
+    if (!isAmount(fault)) {
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCOMPARE(lineOf(editor)->text(), typed);
+        QVERIFY(!press(form, "pushButtonMain"));
+        QCOMPARE(run.fixture.payments(), QStringList());
+        return;
+    }
+    QVERIFY(press(form, "pushButtonMain"));
+    const QStringList payments = run.fixture.payments();
+    QCOMPARE(payments.size(), 1);
+    const qint64 toPay = Utillity::toCents(payments.first().section(QLatin1Char('|'), 3, 3).toDouble());
+    const qint64 commission = Utillity::toCents(payments.first().section(QLatin1Char('|'), 4, 4).toDouble());
+    QCOMPARE(toPay + commission, Utillity::toCents(amount));
 }
 
 void TestTypedMoney::cashIn()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, readable);
+    QFETCH(int, fault);
     QFETCH(double, amount);
     SchemeFixture fixture;
     QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
     const double before = fixture.db()->getAmountInCashBox();
+    const int lastCashIn = fixture.db()->getMaxCashInId();
     CashBoxOperations form;
-    form.show();
+    QVERIFY(showActive(&form));
     auto* edit = form.findChild<QLineEdit*>(QStringLiteral("cashInAmount"));
     auto* button = form.findChild<QPushButton*>(QStringLiteral("cashInButton"));
-    QVERIFY(edit && button);
-    form.findChild<QLineEdit*>(QStringLiteral("cashInInspector"))->setText(QStringLiteral("Ivanov"));
-    paste(edit, typed);
+    auto* refusal = form.findChild<QLabel*>(QStringLiteral("cashInRefusal"));
+    QVERIFY(edit && button && refusal);
+    QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("cashInInspector")), QStringLiteral("Ivanov"));
+    edit->setFocus();
+    type(edit, typed);
 
-    QCOMPARE(button->isEnabled(), readable);
-    if (!readable) {
-        QCOMPARE(edit->text(), QString());
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(button->isEnabled(), isAmount(fault));
+    QCOMPARE(refusal->isVisibleTo(&form), !isAmount(fault));
+    QCOMPARE(refusal->text(), TypedAmountValidator::refusal(typed));
+    // Enter in the amount cashes in what it shows, and only an amount.
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (!isAmount(fault)) {
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(fixture.db()->getMaxCashInId(), lastCashIn);
+        QCOMPARE(fixture.db()->getAmountInCashBox(), before);
         return;
     }
-    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(edit->text(), QString());
     QCOMPARE(Utillity::toCents(fixture.db()->getAmountInCashBox() - before), Utillity::toCents(amount));
     QCOMPARE(Utillity::toCents(fixture.db()->getCashRefillInfo(fixture.db()->getMaxCashInId()).amount),
              Utillity::toCents(amount));
@@ -206,10 +452,11 @@ void TestTypedMoney::cashIn()
 void TestTypedMoney::enspPenalty()
 {
     QFETCH(QString, typed);
-    QFETCH(bool, readable);
+    QFETCH(int, fault);
     QFETCH(double, amount);
     SchemeRun<EnspScheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
     // The penalty field takes any text: the scheme itself decides what it
     // charges.
     Provider provider = withField(plainProvider(), QStringLiteral("cs"), QStringLiteral("number"));
@@ -222,21 +469,120 @@ void TestTypedMoney::enspPenalty()
     enter(form, QStringLiteral("cs"), QStringLiteral("48"));
     amountEditor(form)->amountSpinBox()->setValue(100);
     QVERIFY(form->isButtonEnable());
+    QVERIFY(showActive(form));
 
-    // A penalty charged before stays until one that can be read replaces it.
-    enter(form, QStringLiteral("peni"), QStringLiteral("7,00"));
-    enter(form, QStringLiteral("peni"), typed);
     AbstractPaymentFieldView* penalty = form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni"));
+    QLineEdit* edit = qobject_cast<TextPaymentFieldView*>(penalty)->lineEdit();
+    edit->setFocus();
+    clearByKeys(edit);
+    type(edit, typed);
+
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(form->isButtonEnable(), isAmount(fault));
+    QCOMPARE(form->isSecondButtonEnable(), isAmount(fault));
+    QCOMPARE(penalty->message(), TypedAmountValidator::refusal(typed));
+    QCOMPARE(penalty->isMarked(), !isAmount(fault));
+    if (!isAmount(fault)) {
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!press(form, "pushButtonMain"));
+        QCOMPARE(run.fixture.payments(), QStringList());
+        return;
+    }
     // The least amount: the provider's 10, its commission of at least 5 and
     // the penalty on top.
-    QCOMPARE(Utillity::toCents(run.scheme->minAmount()), Utillity::toCents(15 + (readable ? amount : 7)));
-    QCOMPARE(form->isButtonEnable(), readable);
-    QCOMPARE(form->isSecondButtonEnable(), readable);
-    QCOMPARE(penalty->message().isEmpty(), readable);
-    QCOMPARE(penalty->isMarked(), !readable);
-    QCOMPARE(press(form, "pushButtonMain"), readable);
-    if (!readable)
-        QCOMPARE(run.fixture.payments(), QStringList());
+    QCOMPARE(Utillity::toCents(run.scheme->minAmount()), Utillity::toCents(15 + amount));
+    QVERIFY(press(form, "pushButtonMain"));
+    QCOMPARE(run.fixture.payments().size(), 1);
+    // The receipt writes the penalty as money is written, however typed.
+    QTRY_COMPARE(run.printed.count(), 1);
+    const QString receipt = run.printed.first().first().value<PrintablePaymentReceipt>().text;
+    QVERIFY2(receipt.contains(QStringLiteral("peni: ") + Utillity::toAmountText(amount) + QLatin1Char('\n')),
+             qPrintable(receipt));
+}
+
+void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
+{
+    // A penalty typed after the amount moves the amount's range; the amount
+    // the operator typed, an amount or not yet, stays as typed.
+    SchemeRun<EnspScheme> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000, operatorId));
+    Provider provider = withField(plainProvider(), QStringLiteral("cs"), QStringLiteral("number"));
+    provider = withField(provider, QStringLiteral("peni"), QStringLiteral("text"));
+    run.scheme->setProvider(provider);
+    QVERIFY(run.scheme->start());
+    auto* form = run.host.current<PaymentWidget>();
+    QVERIFY(form);
+    enter(form, QStringLiteral("account"), QStringLiteral("123"));
+    enter(form, QStringLiteral("cs"), QStringLiteral("48"));
+    QVERIFY(showActive(form));
+    CommissionCalculatorView* amounts = amountEditor(form);
+    QDoubleSpinBox* editor = amounts->amountSpinBox();
+    QLineEdit* penalty = qobject_cast<TextPaymentFieldView*>(
+                             form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")))
+                             ->lineEdit();
+
+    editor->setFocus();
+    clearByKeys(editor);
+    type(editor, QStringLiteral("1 0"));
+    penalty->setFocus();
+    clearByKeys(penalty);
+    type(penalty, QStringLiteral("50"));
+    QCOMPARE(lineOf(editor)->text(), QStringLiteral("1 0"));
+    QVERIFY(!form->isButtonEnable());
+    QVERIFY(!press(form, "pushButtonMain"));
+
+    // Finished, the amount is taken as typed, with the penalty charged.
+    editor->setFocus();
+    type(editor, QStringLiteral("00"));
+    QCOMPARE(lineOf(editor)->text(), QStringLiteral("1 000"));
+    QCOMPARE(editor->value(), 1000.0);
+    QVERIFY(form->isButtonEnable());
+    QVERIFY(Utillity::toCents(amounts->commission()) > 5000);
+
+    // An amount below the penalty's range waits; without the penalty the
+    // range takes it in, and its to-pay value follows.
+    clearByKeys(editor);
+    type(editor, QStringLiteral("20"));
+    QVERIFY(!form->isButtonEnable());
+    QVERIFY(messageUnder(editor).contains(Utillity::toAmountText(65)));
+    penalty->setFocus();
+    clearByKeys(penalty);
+    QCOMPARE(lineOf(editor)->text(), QStringLiteral("20"));
+    QCOMPARE(editor->value(), 20.0);
+    QCOMPARE(amounts->toPay(), 15.0);
+    QCOMPARE(messageUnder(editor), QString());
+    QVERIFY(press(form, "pushButtonMain"));
+    const QStringList payments = run.fixture.payments();
+    QCOMPARE(payments.size(), 1);
+    QCOMPARE(payments.first().section(QLatin1Char('|'), 3, 4), QStringLiteral("15.00|5.00"));
+}
+
+void TestTypedMoney::handedOverAmountFillsField_data()
+{
+    QTest::addColumn<QVariant>("handed");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("amount with a fraction") << QVariant(5000.5) << QStringLiteral("5000.50");
+    QTest::newRow("a million") << QVariant(1e6) << QStringLiteral("1000000.00");
+    QTest::newRow("sum of tenths") << QVariant(0.1 + 0.2) << QStringLiteral("0.30");
+    QTest::newRow("text as typed") << QVariant(QStringLiteral("12,5")) << QStringLiteral("12,5");
+    QTest::newRow("whole number") << QVariant(7) << QStringLiteral("7");
+}
+
+void TestTypedMoney::handedOverAmountFillsField()
+{
+    // An amount another process hands over fills its field to the cent, as
+    // the gateway takes it.
+    QFETCH(QVariant, handed);
+    QFETCH(QString, text);
+    SchemeRun<DealScheme> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(withField(dealProvider(), QStringLiteral("debt"), QStringLiteral("text")));
+    run.scheme->setInputData(QVariantMap{{QStringLiteral("debt"), handed}});
+    QVERIFY(run.scheme->start());
+    auto* fields = run.host.current<PaymentWidget>();
+    QVERIFY(fields);
+    QCOMPARE(fields->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("debt"))->value(), text);
 }
 
 QTEST_MAIN(TestTypedMoney)

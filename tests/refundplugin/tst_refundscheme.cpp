@@ -303,8 +303,11 @@ void TestRefundScheme::refundTakesTheCashOut()
     QCOMPARE(receipt.userId, 0);
     QCOMPARE(receipt.providerName, QStringLiteral("City water"));
     QCOMPARE(receipt.amount, refunded);
+    // The register takes the plain amount; the document shows it as money
+    // is written.
+    const QString shown = Utillity::toAmountText(refunded.toDouble());
     QCOMPARE(receipt.text, QStringLiteral("31|Kiosk 31|5|Anna|Dealer|7701234567|Office|help@example.com|8-800|Point|")
-                               + refunded + QStringLiteral("|%1|City water|").arg(payment.ptId) + refunded);
+                               + shown + QStringLiteral("|%1|City water|").arg(payment.ptId) + shown);
 
     QVERIFY(m_run->finished.wait(outcomeWaitMs));
     QCOMPARE(m_run->finished.size(), 1);
@@ -328,7 +331,7 @@ void TestRefundScheme::shippedTemplateIsFilled()
     const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
     QCOMPARE(receipt.providerName, QStringLiteral("p100"));
     for (const QString& value : {QStringLiteral("Dealer"), QStringLiteral("7701234567"), QStringLiteral("Kiosk 31"),
-                                 QStringLiteral("Anna"), QStringLiteral("1500.00"), QStringLiteral("p100"),
+                                 QStringLiteral("Anna"), QStringLiteral("1\u00a0500.00"), QStringLiteral("p100"),
                                  QStringLiteral("8-800"), QStringLiteral("help@example.com")})
         QVERIFY2(receipt.text.contains(value), qPrintable(value));
     QVERIFY2(!receipt.text.contains(QStringLiteral("%%")), qPrintable(receipt.text));

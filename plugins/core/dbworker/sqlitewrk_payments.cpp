@@ -89,10 +89,10 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
     if (!execPrepared(query, statement,
                       {EnumKeys::key(state), data, postDateText, postDateText, provider.providerId,
-                       Utillity::toAmountText(gateAmount - gateCommission), onlyCheck ? 1 : 0,
-                       Utillity::toAmountText(gateCommission), userId, EnumKeys::key(resultCode), ptId,
-                       Utillity::toAmountText(dealerAmount - dealerCommission),
-                       Utillity::toAmountText(dealerCommission), hash, comment})) {
+                       Utillity::toPlainAmountText(gateAmount - gateCommission), onlyCheck ? 1 : 0,
+                       Utillity::toPlainAmountText(gateCommission), userId, EnumKeys::key(resultCode), ptId,
+                       Utillity::toPlainAmountText(dealerAmount - dealerCommission),
+                       Utillity::toPlainAmountText(dealerCommission), hash, comment})) {
         sqlLog.error(Q_FUNC_INFO,
                      QStringLiteral("Error add payment: \"%1\"\n%2").arg(driverError(query), statement));
         db.rollback();

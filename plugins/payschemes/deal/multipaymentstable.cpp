@@ -9,15 +9,9 @@
 
 namespace {
 
-// Money to the cent, without trailing zeros: every figure as it is paid.
-QString number(double value)
-{
-    return QString::number(Utillity::fromCents(Utillity::toCents(value)), 'g', 15);
-}
-
 QTableWidgetItem* amountItem(double value)
 {
-    auto* item = new QTableWidgetItem(number(value));
+    auto* item = new QTableWidgetItem(Utillity::toAmountText(value));
     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return item;
 }

@@ -2,6 +2,8 @@
 
 #include "attributejson.h"
 
+#include <common/utillity.h>
+
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -240,8 +242,8 @@ QMap<QString, QString> placeholders(const AttributeList& attributes)
         const QString token = QStringLiteral("at.Token%1.").arg(it.key());
         const TokenTotals& totals = it.value();
         result.insert(token + QStringLiteral("TariffBlocksStr"), tariffBlocksText(totals.blocks));
-        result.insert(token + QStringLiteral("AmtExcl"), QString::number(totals.amount - totals.tax, 'f', 2));
-        result.insert(token + QStringLiteral("TotalAmount"), QString::number(totals.amount + totals.tax, 'f', 2));
+        result.insert(token + QStringLiteral("AmtExcl"), Utillity::toAmountText(totals.amount - totals.tax));
+        result.insert(token + QStringLiteral("TotalAmount"), Utillity::toAmountText(totals.amount + totals.tax));
     }
     for (const Attribute& entry : qAsConst(entries))
         result.insert(QStringLiteral("at.") + entry.name, entry.value);

@@ -4,6 +4,7 @@
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/paymentfieldlistview.h>
+#include <forms/typedamountvalidator.h>
 
 namespace {
 
@@ -94,7 +95,10 @@ void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QStrin
     showPenaltyRefusal(value);
     if (!applyPenalty(value))
         return;
-    updateAmountEditor(amountEditor()->amount(), true, true);
+    // An amount the operator is still typing stays as typed: only its
+    // limits move, and its counterpart follows once it reads as an amount.
+    const bool settled = amountEditor()->hasAcceptableInput();
+    updateAmountEditor(amountEditor()->amount(), settled, settled);
     // The to-pay value has moved with the penalty.
     updatePayButtons();
 }
@@ -110,13 +114,20 @@ void EnspScheme::paymentWidgetCreated()
         applyPenalty(m_penalty);
 }
 
+QString EnspScheme::receiptFieldText(const Field& field) const
+{
+    double penalty = 0;
+    if (field.name != penaltyField || field.value.trimmed().isEmpty() || !readPenalty(field.value, &penalty))
+        return DefaultPaymentScheme::receiptFieldText(field);
+    return Utillity::toAmountText(penalty);
+}
+
 void EnspScheme::showPenaltyRefusal(const QString& text)
 {
     AbstractPaymentFieldView* view = fieldList() ? fieldList()->getPaymentFieldViewByName(penaltyField) : nullptr;
     if (!view)
         return;
-    const QString refusal =
-        readPenalty(text, nullptr) ? QString() : tr("Enter the penalty as an amount, for example 12,50");
+    const QString refusal = TypedAmountValidator::refusal(text);
     view->setMarked(!refusal.isEmpty(), refusal);
     view->setMessage(refusal, QString());
 }

@@ -31,6 +31,8 @@ protected:
     bool payable() const override;
     // A rebuilt form keeps charging the penalty its "peni" field shows.
     void paymentWidgetCreated() override;
+    // The penalty prints as money is written, whatever way it was typed.
+    QString receiptFieldText(const Field& field) const override;
 
 private:
     // Whether a check value, as typed, is the one of the account as typed.

@@ -39,7 +39,7 @@ QString fill(const QString& templateText, const MoneyTransferInfo& transfer, con
         {"%%postDay%%", dateNumber(postDate, postDate.day())},
         {"%%postMonth%%", postDate.isValid() ? Utillity::monthToWords(postDate.month()) : QString()},
         {"%%postYear%%", dateNumber(postDate, postDate.year())},
-        {"%%amount%%", QString::number(transfer.amount, 'f', 2)},
+        {"%%amount%%", Utillity::toAmountText(transfer.amount)},
         {"%%person%%", person},
         {"%%description%%", description},
         {"%%amountWords%%", Utillity::intToWords(whole)},

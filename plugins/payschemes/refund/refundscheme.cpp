@@ -129,7 +129,7 @@ void RefundScheme::onRefundAccept()
     if (!text.isEmpty()) {
         PrintablePaymentReceipt receipt;
         receipt.providerName = providerName();
-        receipt.amount = Utillity::toAmountText(refundAmount());
+        receipt.amount = Utillity::toPlainAmountText(refundAmount());
         receipt.text = text;
         receipt.isFiscal = true;
         receipt.toDevice = true;

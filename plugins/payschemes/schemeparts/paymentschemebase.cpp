@@ -5,6 +5,7 @@
 #include "schemeforms.h"
 
 #include <common/fieldlist.h>
+#include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
@@ -54,6 +55,10 @@ QString PaymentSchemeBase::fieldText(const QVariant& value)
 {
     if (value.type() == QVariant::Date)
         return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    // A floating-point number handed over is an amount: the field holds it to
+    // the cent, as the gateway takes it, never "5000.5" or "1e+06".
+    if (value.type() == QVariant::Double || value.userType() == QMetaType::Float)
+        return Utillity::toPlainAmountText(value.toDouble());
     return value.toString();
 }
 

@@ -233,5 +233,5 @@ QString AtolBridge::registerAmount(const QString& amount)
 {
     bool isNumber = false;
     const double value = amount.toDouble(&isNumber);
-    return isNumber ? Utillity::toAmountText(value) : amount;
+    return isNumber ? Utillity::toPlainAmountText(value) : amount;
 }

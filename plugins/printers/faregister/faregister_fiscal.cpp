@@ -304,7 +304,7 @@ bool FaRegister::returnAmount(QString itemName, QString price, int quantity)
         return false;
     // In whole cents, so that the payment equals the items; registration()
     // let only a number through.
-    const QString total = Utillity::toAmountText(Utillity::fromCents(KIT::toHundredths(price.toDouble()) * quantity));
+    const QString total = Utillity::toPlainAmountText(Utillity::fromCents(KIT::toHundredths(price.toDouble()) * quantity));
     if (!payment(total))
         return false;
 
@@ -379,7 +379,7 @@ QString FaRegister::cashAmount()
     KIT::GetTotalSummRule rule;
     if (!execCommand(rule))
         return QStringLiteral("-1");
-    return Utillity::toAmountText(rule.firstSumm);
+    return Utillity::toPlainAmountText(rule.firstSumm);
 }
 
 int FaRegister::countUnsynchronizedWithOFDPayments()

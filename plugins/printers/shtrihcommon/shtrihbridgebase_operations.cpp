@@ -228,7 +228,7 @@ bool ShtrihBridgeBase::returnAmount(QString itemName, QString price, int quantit
     writeItem(itemName, amount, quantity);
     if (!callDriverMethod("ReturnSale()"))
         return fail();
-    payment(Utillity::toAmountText(Utillity::fromCents(Utillity::toCents(amount) * quantity)));
+    payment(Utillity::toPlainAmountText(Utillity::fromCents(Utillity::toCents(amount) * quantity)));
     if (!closeCheck())
         return fail();
     logInfo(QStringLiteral("Returned: ") + summary);
