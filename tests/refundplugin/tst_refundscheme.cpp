@@ -276,7 +276,7 @@ void TestRefundScheme::refundTakesTheCashOut()
         QCOMPARE(form()->text(), notEnough);
         return;
     }
-    QCOMPARE(form()->text(), question(refunded + roubles, payment.ptId));
+    QCOMPARE(form()->text(), question(Utillity::toAmountText(refunded.toDouble()) + roubles, payment.ptId));
     const QString before = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     emit form()->buttonClicked();
     // Pressed again while it finishes: one cash-out.
