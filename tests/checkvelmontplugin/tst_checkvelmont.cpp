@@ -2,17 +2,21 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 #include <support/printedreceipts.h>
+#include <support/scrollareaprobe.h>
 
 #include <checkvelmont.h>
 
 #include <common/instanceholder.h>
 #include <forms/abstractpaymentfieldview.h>
+#include <forms/customscrollarea.h>
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
+#include <forms/transparentwidget.h>
 
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <optional>
@@ -69,6 +73,38 @@ Provider checkedProvider()
     return provider;
 }
 
+// The client check as the demo catalogue has it, the patronymic held to
+// letters as an outside catalogue holds it.
+Provider clientCheckProvider()
+{
+    Provider provider = plainProvider();
+    provider.name = QStringLiteral("Велмонт: проверка клиента");
+    provider.fields = FieldList();
+    const QString letters = QStringLiteral("[А-Яа-яЁёA-Za-z-]+");
+    for (const auto& [name, caption, required, pattern] :
+         {std::make_tuple("lname", "Фамилия", true, letters), std::make_tuple("fname", "Имя", true, letters),
+          std::make_tuple("mname", "Отчество", false, letters)}) {
+        Field field;
+        field.name = QLatin1String(name);
+        field.caption = QString::fromUtf8(caption);
+        field.type = QStringLiteral("text");
+        field.required = required;
+        field.minLength = 1;
+        field.maxLength = 60;
+        field.regexp = pattern;
+        provider.fields.addField(field);
+    }
+    Field account;
+    account.name = QStringLiteral("account");
+    account.caption = QStringLiteral("Номер договора займа");
+    account.type = QStringLiteral("number");
+    account.required = true;
+    account.minLength = 10;
+    account.maxLength = 20;
+    provider.fields.addField(account);
+    return provider;
+}
+
 } // namespace
 
 // The composite check against the real database worker and the stand-in
@@ -92,6 +128,7 @@ private slots:
     void identityCheckFails();
     void noIdentityCheck();
     void stoppedRunLeavesNoRelay();
+    void accountFormSettlesAsTheOperatorTypes();
 
 private:
     // Starts a run and returns the account form once the identity check
@@ -347,6 +384,51 @@ void TestCheckVelmont::stoppedRunLeavesNoRelay()
     m_payment->finish(true);
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), true);
+}
+
+void TestCheckVelmont::accountFormSettlesAsTheOperatorTypes()
+{
+    m_run->scheme->setProvider(clientCheckProvider());
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    // The names came from the identity check; the account is still to be
+    // typed: a hint under it and one above the buttons.
+    QCOMPARE(form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("mname"))->value(),
+             QStringLiteral("Sergeevich"));
+    QVERIFY(!form->fieldHint().isEmpty());
+
+    // Laid over the window as the program shows it, as tall as the window lets it.
+    QWidget window;
+    auto* overlay = new TransparentWidget(&window);
+    window.show();
+    overlay->addToStack(form);
+    auto* area = form->findChild<CustomScrollArea*>();
+    QVERIFY(area);
+    ScrollAreaProbe probe(area);
+    QLineEdit* patronymic =
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("mname"))->findChild<QLineEdit*>();
+
+    // On screens from one where the form fits to one where its fields
+    // scroll, the operator types a digit into the patronymic and takes it
+    // back, key by key. At some height the fields need the bar at one width
+    // and not at the other; the fields keep their one width and the bar
+    // shows exactly while there is something to scroll.
+    bool edgeMet = false;
+    for (int height = 400; height <= 800; height += 2) {
+        window.resize(1024, height);
+        overlay->setFixedSize(window.size());
+        QApplication::processEvents();
+        for (const Qt::Key key : {Qt::Key_1, Qt::Key_Backspace}) {
+            QTest::keyClick(patronymic, key);
+            QApplication::processEvents();
+            edgeMet = edgeMet || probe.atTheEdge();
+            QVERIFY2(probe.barFitsTheContent(), qPrintable(QString::number(height)));
+        }
+        QVERIFY2(probe.strayWidths.isEmpty(),
+                 qPrintable(QStringLiteral("%1: %2").arg(height).arg(probe.strayWidths.mid(0, 6).join(QLatin1String(", ")))));
+    }
+    QVERIFY(edgeMet);
+    QCOMPARE(patronymic->text(), QStringLiteral("Sergeevich"));
 }
 
 QTEST_MAIN(TestCheckVelmont)
