@@ -2,7 +2,7 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 #include <support/printedreceipts.h>
-#include <support/scrollareaprobe.h>
+#include <support/layoutprobes.h>
 
 #include <checkvelmont.h>
 

@@ -1,4 +1,4 @@
-#include <support/scrollareaprobe.h>
+#include <support/layoutprobes.h>
 
 #include <forms/clickanimationwidget.h>
 #include <forms/comboboxfieldview.h>

@@ -130,9 +130,9 @@ void TestTypedMoney::dealPageEditors()
             QCOMPARE(edit->text(), QString());
             continue;
         }
-        QCOMPARE(editor->value(), amount);
-        // Enter shows the amount taken, in the one format of money.
+        // Enter takes the amount and shows it in the one format of money.
         QTest::keyClick(editor, Qt::Key_Enter);
+        QCOMPARE(editor->value(), amount);
         QCOMPARE(edit->text(), Utillity::toAmountText(amount));
     }
     QCOMPARE(page.hasAcceptableAmounts(), readable);

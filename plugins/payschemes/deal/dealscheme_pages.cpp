@@ -154,6 +154,9 @@ void DealScheme::showCheckDataForm()
     flowLog.info(Q_FUNC_INFO);
     if (m_payPressed || m_testPaymentRunning || !amountsAcceptable())
         return;
+    // An amount still being typed is split before the deal is shown.
+    if (enterSumForm)
+        enterSumForm->takeTypedAmounts();
 
     checkDataForm = new DialogWidget;
     checkDataForm->setTitle(tr("Check input data"));

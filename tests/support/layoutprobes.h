@@ -1,12 +1,32 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
+#include <QRect>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStringList>
 #include <QWidget>
+
+// Runs the event loop until a change has reached the widget: a layout
+// request climbs one level of widgets a pass. True when the widget then
+// stays where and as large as it is for some passes more; false when
+// something keeps moving or resizing it.
+inline bool settles(QWidget* widget)
+{
+    const int levels = 30;
+    for (int pass = 0; pass < levels; ++pass)
+        QCoreApplication::processEvents();
+    const QRect settled = widget->geometry();
+    for (int pass = 0; pass < 4; ++pass) {
+        QCoreApplication::processEvents();
+        if (widget->geometry() != settled)
+            return false;
+    }
+    return true;
+}
 
 // Watches the content of a scroll area from before it is shown while a test
 // works the form around it: whether the content was ever given a width
