@@ -2,6 +2,7 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 #include <support/printedreceipts.h>
+#include <support/builtplugins.h>
 #include <support/layoutprobes.h>
 
 #include <checkvelmont.h>
@@ -73,6 +74,20 @@ Provider checkedProvider()
     return provider;
 }
 
+// A birth date held to the form a gateway's catalogue gives its fields.
+Field birthDateField()
+{
+    Field field;
+    field.name = QStringLiteral("birthDate");
+    field.caption = QStringLiteral("Дата рождения");
+    field.type = QStringLiteral("text");
+    field.required = true;
+    field.minLength = 10;
+    field.maxLength = 10;
+    field.regexp = QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}");
+    return field;
+}
+
 // The client check as the demo catalogue has it, the patronymic held to
 // letters as an outside catalogue holds it.
 Provider clientCheckProvider()
@@ -129,6 +144,7 @@ private slots:
     void noIdentityCheck();
     void stoppedRunLeavesNoRelay();
     void accountFormSettlesAsTheOperatorTypes();
+    void birthDateReachesThePaymentAsItsFieldTakesIt();
 
 private:
     // Starts a run and returns the account form once the identity check
@@ -215,8 +231,8 @@ void TestCheckVelmont::checkThenPay()
     // The identity check's answers fill the fields of those names.
     PaymentFieldListView* fields = form->paymentFieldListView();
     QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
-    // A date reads as the operator types one, not in the machine's form.
-    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(), QStringLiteral("17.05.1980"));
+    // A date in the form the provider fields take it in.
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(), QStringLiteral("1980-05-17"));
     QCOMPARE(form->commissionText(), QString());
     QCOMPARE(form->buttonText(), QStringLiteral("Proceed"));
 
@@ -429,6 +445,42 @@ void TestCheckVelmont::accountFormSettlesAsTheOperatorTypes()
     }
     QVERIFY(edgeMet);
     QCOMPARE(patronymic->text(), QStringLiteral("Sergeevich"));
+}
+
+void TestCheckVelmont::birthDateReachesThePaymentAsItsFieldTakesIt()
+{
+    // The Velmont payment as the program loads it, for a provider whose
+    // birth date, like the check's, takes "yyyy-MM-dd" only.
+    const QSharedPointer<QObject> velmont = TestSupport::loadBuiltPlugin(QStringLiteral("velmont"));
+    QVERIFY(velmont);
+    InstanceHolder::instance()->put(QStringLiteral("velmont"), velmont);
+    Provider payment = ServiceSetup::provider(QStringLiteral("p504"), {QStringLiteral("Velmont")});
+    payment.appendField(birthDateField());
+    QVERIFY(ServiceSetup::storeCatalogue(m_run->fixture.db(), {payment}));
+    Provider check = plainProvider();
+    check.appendField(birthDateField());
+    m_run->scheme->setProvider(check);
+    m_identity->client.insert(QStringLiteral("birthDate"), QDate(1988, 12, 12));
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                             {Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p504"))}};
+
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    QCOMPARE(form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(),
+             QStringLiteral("1988-12-12"));
+    proceed(form);
+
+    // The payment's fields come filled from the check, the birth date as its
+    // field takes it: "Proceed" goes on without anything typed again.
+    PaymentWidget* fields = current<PaymentWidget>();
+    QVERIFY(fields && fields != form);
+    AbstractPaymentFieldView* birthDate = fields->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("birthDate"));
+    QVERIFY(birthDate);
+    QCOMPARE(birthDate->value(), QStringLiteral("1988-12-12"));
+    QCOMPARE(fields->fieldHint(), QString());
+    QVERIFY(press(fields, "pushButtonMain"));
+    QVERIFY(current<PaymentWidget>() != fields);
+    QCOMPARE(current<PaymentWidget>()->providerName(), QStringLiteral("Enter amount"));
 }
 
 QTEST_MAIN(TestCheckVelmont)

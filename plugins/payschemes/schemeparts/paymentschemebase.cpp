@@ -52,7 +52,7 @@ bool PaymentSchemeBase::duplicatePayment(const Payment& payment)
 QString PaymentSchemeBase::fieldText(const QVariant& value)
 {
     if (value.type() == QVariant::Date)
-        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return value.toDate().toString(Qt::ISODate);
     return value.toString();
 }
 
