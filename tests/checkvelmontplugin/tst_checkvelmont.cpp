@@ -1,9 +1,9 @@
 #include <app/servicesetup.h>
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
-#include <support/printedreceipts.h>
 #include <support/builtplugins.h>
 #include <support/layoutprobes.h>
+#include <support/printedreceipts.h>
 
 #include <checkvelmont.h>
 

@@ -28,10 +28,10 @@ inline bool settles(QWidget* widget)
     return true;
 }
 
-// Watches the content of a scroll area from before it is shown while a test
-// works the form around it: whether the content was ever given a width
-// other than the area's own less the room of its vertical bar, and where
-// the area stands against the content's word-wrapped height.
+// Watches the content of a scroll area while a test works the form around
+// it: whether the content was given a width other than the area's own less
+// the room of its vertical bar, and where the area stands against the
+// content's word-wrapped height.
 class ScrollAreaProbe : public QObject
 {
 public:

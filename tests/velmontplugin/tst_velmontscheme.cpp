@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QHeaderView>
 #include <QSaveFile>
 #include <QTableWidget>
 #include <QtTest>
