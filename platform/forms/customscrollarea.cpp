@@ -9,12 +9,14 @@ CustomScrollArea::CustomScrollArea(QWidget* parent)
     setObjectName(QStringLiteral("CustomScrollArea"));
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // The bar's place is always taken, so the viewport's width never follows
+    // the bar: a content that wraps its words to the width cannot make the
+    // bar come and go by its own height.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAutoFillBackground(false);
-    // The room of the vertical scroll bar is kept while the bar is hidden: the
-    // content keeps its width, and its fields their places, when the bar comes.
-    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CustomScrollArea::reserveScrollBarRoom);
-    reserveScrollBarRoom();
+    // Hiding the bar in its place moves nothing.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CustomScrollArea::showScrollBarWhenNeeded);
+    showScrollBarWhenNeeded();
 }
 
 CustomScrollArea::~CustomScrollArea() = default;
@@ -30,13 +32,12 @@ QSize CustomScrollArea::sizeHint() const
 
 int CustomScrollArea::scrollBarRoom() const
 {
-    return verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded ? verticalScrollBar()->sizeHint().width() : 0;
+    return verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff ? 0 : verticalScrollBar()->sizeHint().width();
 }
 
-void CustomScrollArea::reserveScrollBarRoom()
+void CustomScrollArea::showScrollBarWhenNeeded()
 {
-    const bool barShown = verticalScrollBar()->maximum() > verticalScrollBar()->minimum();
-    setViewportMargins(0, 0, barShown ? 0 : scrollBarRoom(), 0);
+    verticalScrollBar()->setVisible(verticalScrollBar()->maximum() > verticalScrollBar()->minimum());
 }
 
 QSize CustomScrollArea::minimumSizeHint() const

@@ -1,18 +1,23 @@
 #include <app/servicesetup.h>
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
+#include <support/builtplugins.h>
+#include <support/layoutprobes.h>
 #include <support/printedreceipts.h>
 
 #include <checkvelmont.h>
 
 #include <common/instanceholder.h>
 #include <forms/abstractpaymentfieldview.h>
+#include <forms/customscrollarea.h>
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
+#include <forms/transparentwidget.h>
 
 #include <QDate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 #include <optional>
@@ -76,6 +81,52 @@ Provider checkedProvider()
     return provider;
 }
 
+// A birth date held to the form a gateway's catalogue gives its fields.
+Field birthDateField()
+{
+    Field field;
+    field.name = QStringLiteral("birthDate");
+    field.caption = QStringLiteral("Дата рождения");
+    field.type = QStringLiteral("text");
+    field.required = true;
+    field.minLength = 10;
+    field.maxLength = 10;
+    field.regexp = QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}");
+    return field;
+}
+
+// The client check as the demo catalogue has it, the patronymic held to
+// letters as an outside catalogue holds it.
+Provider clientCheckProvider()
+{
+    Provider provider = plainProvider();
+    provider.name = QStringLiteral("Велмонт: проверка клиента");
+    provider.fields = FieldList();
+    const QString letters = QStringLiteral("[А-Яа-яЁёA-Za-z-]+");
+    for (const auto& [name, caption, required, pattern] :
+         {std::make_tuple("lname", "Фамилия", true, letters), std::make_tuple("fname", "Имя", true, letters),
+          std::make_tuple("mname", "Отчество", false, letters)}) {
+        Field field;
+        field.name = QLatin1String(name);
+        field.caption = QString::fromUtf8(caption);
+        field.type = QStringLiteral("text");
+        field.required = required;
+        field.minLength = 1;
+        field.maxLength = 60;
+        field.regexp = pattern;
+        provider.fields.addField(field);
+    }
+    Field account;
+    account.name = QStringLiteral("account");
+    account.caption = QStringLiteral("Номер договора займа");
+    account.type = QStringLiteral("number");
+    account.required = true;
+    account.minLength = 10;
+    account.maxLength = 20;
+    provider.fields.addField(account);
+    return provider;
+}
+
 } // namespace
 
 // The composite check against the real database worker and the stand-in
@@ -102,6 +153,8 @@ private slots:
     void noIdentityCheck_data();
     void noIdentityCheck();
     void stoppedRunLeavesNoRelay();
+    void accountFormSettlesAsTheOperatorTypes();
+    void birthDateReachesThePaymentAsItsFieldTakesIt();
 
 private:
     // Starts a run and returns the account form once the identity check
@@ -202,8 +255,8 @@ void TestCheckVelmont::checkThenPay()
     // The identity check's answers fill the fields of those names.
     PaymentFieldListView* fields = form->paymentFieldListView();
     QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("fname"))->value(), QStringLiteral("Ivan"));
-    // A date reads as the operator types one, not in the machine's form.
-    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(), QStringLiteral("17.05.1980"));
+    // A date in the form the provider fields take it in.
+    QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(), QStringLiteral("1980-05-17"));
     QCOMPARE(form->commissionText(), QString());
     QCOMPARE(form->buttonText(), QStringLiteral("Proceed"));
 
@@ -452,6 +505,87 @@ void TestCheckVelmont::stoppedRunLeavesNoRelay()
     m_payment->finish(true);
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), true);
+}
+
+void TestCheckVelmont::accountFormSettlesAsTheOperatorTypes()
+{
+    m_run->scheme->setProvider(clientCheckProvider());
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    // The names came from the identity check; the account is still to be
+    // typed: a hint under it and one above the buttons.
+    QCOMPARE(form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("mname"))->value(),
+             QStringLiteral("Sergeevich"));
+    QVERIFY(!form->fieldHint().isEmpty());
+
+    // Laid over the window as the program shows it, as tall as the window lets it.
+    QWidget window;
+    auto* overlay = new TransparentWidget(&window);
+    window.show();
+    overlay->addToStack(form);
+    auto* area = form->findChild<CustomScrollArea*>();
+    QVERIFY(area);
+    ScrollAreaProbe probe(area);
+    QLineEdit* patronymic =
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("mname"))->findChild<QLineEdit*>();
+
+    // On screens from one where the form fits to one where its fields
+    // scroll, the operator types a digit into the patronymic and takes it
+    // back, key by key. At some height the fields need the bar at one width
+    // and not at the other; the fields keep their one width and the bar
+    // shows exactly while there is something to scroll.
+    bool edgeMet = false;
+    for (int height = 400; height <= 800; height += 2) {
+        window.resize(1024, height);
+        overlay->setFixedSize(window.size());
+        QApplication::processEvents();
+        for (const Qt::Key key : {Qt::Key_1, Qt::Key_Backspace}) {
+            QTest::keyClick(patronymic, key);
+            QApplication::processEvents();
+            edgeMet = edgeMet || probe.atTheEdge();
+            QVERIFY2(probe.barFitsTheContent(), qPrintable(QString::number(height)));
+        }
+        QVERIFY2(probe.strayWidths.isEmpty(),
+                 qPrintable(QStringLiteral("%1: %2").arg(height).arg(probe.strayWidths.mid(0, 6).join(QLatin1String(", ")))));
+    }
+    QVERIFY(edgeMet);
+    QCOMPARE(patronymic->text(), QStringLiteral("Sergeevich"));
+}
+
+void TestCheckVelmont::birthDateReachesThePaymentAsItsFieldTakesIt()
+{
+    // The Velmont payment as the program loads it, for a provider whose
+    // birth date, like the check's, takes "yyyy-MM-dd" only.
+    const QSharedPointer<QObject> velmont = TestSupport::loadBuiltPlugin(QStringLiteral("velmont"));
+    QVERIFY(velmont);
+    InstanceHolder::instance()->put(QStringLiteral("velmont"), velmont);
+    Provider payment = ServiceSetup::provider(QStringLiteral("p504"), {QStringLiteral("Velmont")});
+    payment.appendField(birthDateField());
+    QVERIFY(ServiceSetup::storeCatalogue(m_run->fixture.db(), {payment}));
+    Provider check = plainProvider();
+    check.appendField(birthDateField());
+    m_run->scheme->setProvider(check);
+    m_identity->client.insert(QStringLiteral("birthDate"), QDate(1988, 12, 12));
+    m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(),
+                                             {Attribute(QStringLiteral("affiliation.provider"), QStringLiteral("p504"))}};
+
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    QCOMPARE(form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("birthDate"))->value(),
+             QStringLiteral("1988-12-12"));
+    proceed(form);
+
+    // The payment's fields come filled from the check, the birth date as its
+    // field takes it: "Proceed" goes on without anything typed again.
+    PaymentWidget* fields = current<PaymentWidget>();
+    QVERIFY(fields && fields != form);
+    AbstractPaymentFieldView* birthDate = fields->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("birthDate"));
+    QVERIFY(birthDate);
+    QCOMPARE(birthDate->value(), QStringLiteral("1988-12-12"));
+    QCOMPARE(fields->fieldHint(), QString());
+    QVERIFY(press(fields, "pushButtonMain"));
+    QVERIFY(current<PaymentWidget>() != fields);
+    QCOMPARE(current<PaymentWidget>()->providerName(), QStringLiteral("Enter amount"));
 }
 
 QTEST_MAIN(TestCheckVelmont)

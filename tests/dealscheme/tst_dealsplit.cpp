@@ -335,6 +335,8 @@ void TestDealSplit::amountPageDrivesSplit()
     QVERIFY(!page->isButtonEnable());
     typed->setText(QStringLiteral("140"));
     QVERIFY(page->isButtonEnable());
+    // Split once the amount is finished.
+    QTest::keyClick(page->dealAmountSpinBox(), Qt::Key_Enter);
     QCOMPARE(page->payments().size(), 2);
 
     // Back on the fields and on to the page again, the amounts are kept.

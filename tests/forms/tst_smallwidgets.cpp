@@ -1,3 +1,5 @@
+#include <support/layoutprobes.h>
+
 #include <forms/clickanimationwidget.h>
 #include <forms/comboboxfieldview.h>
 #include <forms/customcombobox.h>
@@ -26,6 +28,7 @@ private slots:
     void smartLayoutFillsRows();
     void clickAnimationReportsClicks();
     void scrollBarKeepsTheContentWidth();
+    void scrollBarSettlesWhereTheWordsWrap();
     void scrollAreaAsksForItsContent();
 };
 
@@ -152,6 +155,57 @@ void TestSmallWidgets::scrollBarKeepsTheContentWidth()
     QTRY_VERIFY(area.verticalScrollBar()->isVisible());
     QCOMPARE(page->width(), width);
     QVERIFY(page->width() + area.verticalScrollBar()->width() <= area.width());
+}
+
+void TestSmallWidgets::scrollBarSettlesWhereTheWordsWrap()
+{
+    // A form: fields whose words wrap, and under them a hint that asks for
+    // the empty field and goes once the operator types.
+    QWidget form;
+    auto* rows = new QVBoxLayout(&form);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* area = new CustomScrollArea;
+    area->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* fields = new QVBoxLayout(page);
+    auto* caption = new QLabel(QStringLiteral("Patronymic of the client as the passport writes it, "
+                                              "where the passport has one; leave it empty where it has none"));
+    caption->setWordWrap(true);
+    auto* patronymic = new QLineEdit;
+    fields->addWidget(caption);
+    fields->addWidget(patronymic);
+    area->setWidget(page);
+    auto* hint = new QLabel(QStringLiteral("Fill in the field \"Patronymic of the client as the passport writes it\""));
+    hint->setWordWrap(true);
+    rows->addWidget(area);
+    rows->addWidget(hint);
+    connect(patronymic, &QLineEdit::textChanged, hint, [hint](const QString& text) { hint->setVisible(text.isEmpty()); });
+    ScrollAreaProbe probe(area);
+
+    // A width where the words take one more line when the content is a bar's
+    // width narrower, and the form as tall as the content at the width the
+    // area gives it: without the hint the content just fits, and a bar's
+    // width narrower it would need the bar.
+    const int bar = probe.barRoom();
+    int width = 200;
+    while (width < 800 && page->heightForWidth(width - 2 * bar) == page->heightForWidth(width - bar))
+        ++width;
+    QVERIFY(width < 800);
+    const int height = page->heightForWidth(width - bar);
+    form.setFixedSize(width, height);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+
+    // The hint goes with the first key: the area grows while its bar shows.
+    QTest::keyClicks(patronymic, QStringLiteral("Ivanovna"));
+    QTRY_VERIFY(!hint->isVisible() && area->height() == height);
+    QApplication::processEvents();
+    QVERIFY2(probe.strayWidths.isEmpty(), qPrintable(probe.strayWidths.mid(0, 6).join(QLatin1String(", "))));
+    QCOMPARE(page->width(), width - bar);
+    QVERIFY(!area->verticalScrollBar()->isVisible());
+    QVERIFY(probe.barFitsTheContent());
 }
 
 QTEST_MAIN(TestSmallWidgets)

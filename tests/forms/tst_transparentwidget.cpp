@@ -1,10 +1,14 @@
+#include <support/layoutprobes.h>
+
 #include <forms/basewidget.h>
 #include <forms/transparentwidget.h>
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -24,6 +28,7 @@ private slots:
     void widgetDeletedElsewhereLeavesTheStack();
     void placesTopByAlignment();
     void formThatGrowsKeepsItsTopEdge();
+    void formSizedByItsOwnWidthSettles();
     void waitEndsWhenFormLeavesTheStack_data();
     void waitEndsWhenFormLeavesTheStack();
     void coveredFormKeepsWaiting();
@@ -195,6 +200,47 @@ void TestTransparentWidget::formThatGrowsKeepsItsTopEdge()
     // A form newly on top is placed by its alignment again.
     overlay->replaceTopInStack(form, Qt::AlignCenter);
     QVERIFY(qAbs(form->geometry().center().y() - overlay->rect().center().y()) <= 1);
+}
+
+void TestTransparentWidget::formSizedByItsOwnWidthSettles()
+{
+    // A list of payments as the deal pages show it: columns stretched to
+    // the table's width, the table as long as its rows and as wide as its
+    // columns; over it a note whose words wrap. Each answers its own width.
+    TransparentWidget* overlay = makeOverlay();
+    auto* form = new QWidget;
+    auto* rows = new QVBoxLayout(form);
+    auto* note = new QLabel(QStringLiteral("The deal is paid in the payments below; each is printed on a receipt of its own."));
+    note->setWordWrap(true);
+    auto* table = new QTableWidget(0, 3);
+    table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    table->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    rows->addWidget(note);
+    rows->addWidget(table);
+    overlay->addToStack(form, Qt::AlignCenter);
+    const QRect room = overlay->rect().adjusted(20, 20, -20, -20);
+
+    // Three payments, then more than the window holds, then three again:
+    // each time the overlay settles with the form inside the window, and
+    // the form that had to rise to fit keeps its top edge as it shrinks.
+    int top = -1;
+    for (int count : {3, 150, 3}) {
+        table->setRowCount(count);
+        for (int row = 0; row < count; ++row)
+            table->setItem(row, 1, new QTableWidgetItem(QString::number(100 * (row + 1))));
+        QVERIFY2(settles(form), qPrintable(QString::number(count)));
+        QVERIFY(room.contains(form->geometry()));
+        if (count > 100)
+            QCOMPARE(form->height(), room.height());
+        else if (top >= 0)
+            QCOMPARE(form->y(), top);
+        top = form->y();
+    }
 }
 
 void TestTransparentWidget::waitEndsWhenFormLeavesTheStack_data()

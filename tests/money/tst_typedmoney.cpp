@@ -252,9 +252,9 @@ void TestTypedMoney::dealPageEditors()
             QVERIFY(!editor->hasAcceptableInput());
             continue;
         }
-        QCOMPARE(editor->value(), amount);
-        // Enter shows the amount taken, in the one format of money.
+        // Enter takes the amount and shows it in the one format of money.
         QTest::keyClick(editor, Qt::Key_Enter);
+        QCOMPARE(editor->value(), amount);
         QCOMPARE(edit->text(), Utillity::toAmountText(amount));
         QCOMPARE(editor->value(), amount);
     }

@@ -268,6 +268,7 @@ private slots:
     void learnsKeysFromAFolder();
     void serverProgramPrintsItsUrl();
     void demoHasAProviderForEveryScheme();
+    void demoPenaltyMayStayEmpty();
     void demoAnswersWhatItsSchemesAsk();
 
 private:
@@ -938,6 +939,31 @@ void TestFakeGateway::demoHasAProviderForEveryScheme()
         parse<RatesResult>(post(m_gateway->url(), request(new RatesCommand)), CommandType::Rates, rates);
     QVERIFY(rateList);
     QCOMPARE(rateList->rates.size(), catalogue->providers.size());
+}
+
+void TestFakeGateway::demoPenaltyMayStayEmpty()
+{
+    QString error;
+    QVERIFY2(DemoGateway::apply(*m_gateway, &error), qPrintable(error));
+    Response list;
+    ProviderListResult *catalogue = parse<ProviderListResult>(
+        post(m_gateway->url(), request(makeCommand(QStringLiteral("provlist")))), CommandType::ProviderList, list);
+    QVERIFY(catalogue);
+
+    // The demo shows the Ensp payment both ways: with a penalty, and with
+    // the field left empty for none.
+    int penalties = 0;
+    for (const Provider &provider : catalogue->providers) {
+        Field penalty;
+        if (!provider.paySchemas.contains(QStringLiteral("ensp")) || !provider.fields.getFieldByName(QStringLiteral("peni"), penalty))
+            continue;
+        ++penalties;
+        for (const QString &typed : {QString(), QStringLiteral("12,50")}) {
+            penalty.value = typed;
+            QVERIFY2(penalty.check(error), qPrintable(typed + QLatin1String(": ") + error));
+        }
+    }
+    QCOMPARE(penalties, 1);
 }
 
 void TestFakeGateway::demoAnswersWhatItsSchemesAsk()

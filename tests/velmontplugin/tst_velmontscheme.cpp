@@ -1,5 +1,6 @@
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/schemefixture.h>
+#include <support/layoutprobes.h>
 #include <support/printedreceipts.h>
 
 #include <velmontscheme.h>
@@ -11,6 +12,7 @@
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentsfieldlistviewwithcustomerphone.h>
 #include <forms/paymentwidget.h>
+#include <forms/transparentwidget.h>
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -42,6 +44,8 @@ private slots:
     void phoneShownOnlyOnConfirmation();
     void testPaymentErrorBackToConfirmation();
     void receiptKeepsAgreementDate();
+    void amountPageKeepsItsPlaceWhileTyping_data();
+    void amountPageKeepsItsPlaceWhileTyping();
 
 private:
     PaymentWidget* fieldsPage(const Provider& provider);
@@ -175,6 +179,78 @@ void TestVelmontScheme::receiptKeepsAgreementDate()
     emit page->buttonClicked();
     QCOMPARE(m_receipts->fiscalTexts(),
              QStringList{QStringLiteral("amount=100.00\nagreement=A-77\ndate=%%agreement_date%%\n")});
+}
+
+void TestVelmontScheme::amountPageKeepsItsPlaceWhileTyping_data()
+{
+    QTest::addColumn<bool>("byProceed");
+
+    QTest::newRow("taken as the keyboard leaves") << false;
+    QTest::newRow("taken by Proceed") << true;
+}
+
+void TestVelmontScheme::amountPageKeepsItsPlaceWhileTyping()
+{
+    QFETCH(bool, byProceed);
+    PaymentWidget* fields = fieldsPage(dealProvider());
+    QVERIFY(fields);
+    enter(fields, QStringLiteral("account"), QStringLiteral("81"));
+    emit fields->buttonClicked();
+    auto* page = dynamic_cast<SplitPaymentWidget*>(current<PaymentWidget>());
+    QVERIFY(page);
+    // Laid over the window as the program shows it.
+    QWidget window;
+    window.resize(1024, 768);
+    auto* overlay = new TransparentWidget(&window);
+    overlay->setFixedSize(window.size());
+    window.show();
+    overlay->addToStack(page);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* table = page->findChild<QTableWidget*>(QStringLiteral("tableView"));
+    QVERIFY(table);
+
+    // The deal, typed and taken with Enter: the keyboard goes on to the
+    // largest payment.
+    QDoubleSpinBox* deal = page->dealAmountSpinBox();
+    QDoubleSpinBox* largest = page->maxPaymentAmountSpinBox();
+    deal->setFocus();
+    deal->selectAll();
+    QTest::keyClicks(deal, QStringLiteral("20000"));
+    QTest::keyClick(deal, Qt::Key_Enter);
+    QVERIFY(largest->hasFocus());
+    QCOMPARE(page->payments().size(), 1);
+    QVERIFY(settles(page));
+    const QPoint place = page->pos();
+
+    // The largest payment, key by key: "8", "80" and "800" on the way to
+    // "8000" split nothing, and the page stays where it is.
+    largest->selectAll();
+    for (const QChar key : QStringLiteral("8000")) {
+        QTest::keyClick(largest, key.toLatin1());
+        QVERIFY(settles(page));
+        QCOMPARE(page->pos(), place);
+        QCOMPARE(page->payments().size(), 1);
+        QCOMPARE(table->rowCount(), 1);
+    }
+    QCOMPARE(largest->text(), QStringLiteral("8000"));
+
+    // "Proceed" pressed while the keyboard is still in the editor: the
+    // deal is shown split by what the editor shows.
+    if (byProceed) {
+        QVERIFY(press(page, "pushButtonMain"));
+        DialogWidget* confirmation = current<DialogWidget>();
+        QVERIFY(confirmation);
+        QCOMPARE(confirmation->title(), QStringLiteral("Check input data"));
+        QCOMPARE(confirmation->findChild<QTableWidget*>(QStringLiteral("tableView"))->rowCount(), 4);
+        return;
+    }
+    // Taken as the keyboard leaves it: the deal splits by it, and the page
+    // grows downwards by its rows.
+    QTest::keyClick(largest, Qt::Key_Tab);
+    QCOMPARE(page->payments().size(), 3);
+    QCOMPARE(table->rowCount(), 4);
+    QVERIFY(settles(page));
+    QCOMPARE(page->pos(), place);
 }
 
 QTEST_MAIN(TestVelmontScheme)

@@ -153,6 +153,9 @@ void DealScheme::showCheckDataForm()
     flowLog.info(Q_FUNC_INFO);
     if (m_payPressed || m_testPaymentRunning || !amountsAcceptable())
         return;
+    // An amount still being typed is split before the deal is shown.
+    if (enterSumForm)
+        enterSumForm->takeTypedAmounts();
 
     checkDataForm = SchemeForms::createDialogForm(tr("Check input data"), tr("Pay"));
     checkDataForm->setLeftButtonVisible(true);

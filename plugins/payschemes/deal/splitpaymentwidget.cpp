@@ -21,6 +21,8 @@ SplitPaymentWidget::SplitPaymentWidget(MultiPaymentsTable* table, QWidget* paren
 {
     dealAmountView->setCaption(QObject::tr("Deal amount"));
     maxPaymentAmountView->setCaption(QObject::tr("Max payment amount"));
+    dealAmountSpinBox()->setKeyboardTracking(false);
+    maxPaymentAmountSpinBox()->setKeyboardTracking(false);
 
     auto* layout = new QVBoxLayout(contentWidget);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -47,6 +49,15 @@ QDoubleSpinBox* SplitPaymentWidget::maxPaymentAmountSpinBox() const
 bool SplitPaymentWidget::hasAcceptableAmounts() const
 {
     return dealAmountSpinBox()->hasAcceptableInput() && maxPaymentAmountSpinBox()->hasAcceptableInput();
+}
+
+void SplitPaymentWidget::takeTypedAmounts()
+{
+    // A text that is no amount stays as typed: the spin box would put it on a limit.
+    for (QDoubleSpinBox* box : {dealAmountSpinBox(), maxPaymentAmountSpinBox()}) {
+        if (box->hasAcceptableInput())
+            box->interpretText();
+    }
 }
 
 void SplitPaymentWidget::setPayments(const QList<Payment>& payments)

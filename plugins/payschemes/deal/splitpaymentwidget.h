@@ -11,7 +11,11 @@ class MultiPaymentsTable;
 class QDoubleSpinBox;
 
 // The amount page of a deal: the deal amount, the largest amount of one
-// payment and the table of the payments the deal splits into.
+// payment and the table of the payments the deal splits into. The editors
+// take an amount once the operator has finished it (Enter, the keyboard
+// leaving the editor, or takeTypedAmounts()): their valueChanged never
+// carries the numbers typed on the way to it, so the deal is not split by
+// "8" on the way to "8000".
 class SplitPaymentWidget : public PaymentWidget
 {
 public:
@@ -22,6 +26,9 @@ public:
     QDoubleSpinBox* maxPaymentAmountSpinBox() const;
     // Both amounts hold a value the editors accept as it is shown.
     bool hasAcceptableAmounts() const;
+    // Takes what the editors show where it is an amount not yet taken, as
+    // when the page is left by its button while the keyboard is still in one.
+    void takeTypedAmounts();
 
     void setPayments(const QList<Payment>& payments);
     QList<Payment> payments() const;

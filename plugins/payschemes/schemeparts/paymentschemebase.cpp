@@ -54,7 +54,7 @@ bool PaymentSchemeBase::duplicatePayment(const Payment& payment)
 QString PaymentSchemeBase::fieldText(const QVariant& value)
 {
     if (value.type() == QVariant::Date)
-        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+        return value.toDate().toString(Qt::ISODate);
     // A floating-point number handed over is an amount: the field holds it to
     // the cent, as the gateway takes it, never "5000.5" or "1e+06".
     if (value.type() == QVariant::Double || value.userType() == QMetaType::Float)

@@ -74,8 +74,8 @@ protected:
     void onPayingError(QString errorMessage) override;
 
     // A value another process handed over, as the text of a field: a date
-    // reads as the operator types one ("dd.MM.yyyy"), a floating-point number
-    // as an amount to the cent ("5000.50"), anything else as its text.
+    // as "yyyy-MM-dd", the form provider fields take it in; a floating-point
+    // number as an amount to the cent ("5000.50"); anything else as its text.
     static QString fieldText(const QVariant& value);
 
     // A new run, active, not finishing, its editor's range the scheme's own.
