@@ -145,7 +145,10 @@ void DealScheme::showEnterSum()
 void DealScheme::updateEnterSumButton()
 {
     if (enterSumForm)
-        enterSumForm->setButtonEnable(enterSumForm->hasAcceptableAmounts() && !payments.isEmpty());
+        // What was taken has split already; what is still being typed
+        // splits when "Proceed" takes it.
+        enterSumForm->setButtonEnable(enterSumForm->hasAmountsToSplit()
+                                      && (!payments.isEmpty() || enterSumForm->hasAmountsNotTaken()));
 }
 
 void DealScheme::showCheckDataForm()

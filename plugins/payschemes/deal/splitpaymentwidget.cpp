@@ -2,6 +2,7 @@
 
 #include "multipaymentstable.h"
 
+#include <common/utillity.h>
 #include <forms/doublespinboxfieldsview.h>
 
 #include <QDoubleSpinBox>
@@ -49,6 +50,36 @@ QDoubleSpinBox* SplitPaymentWidget::maxPaymentAmountSpinBox() const
 bool SplitPaymentWidget::hasAcceptableAmounts() const
 {
     return dealAmountSpinBox()->hasAcceptableInput() && maxPaymentAmountSpinBox()->hasAcceptableInput();
+}
+
+namespace {
+
+// The amount an editor shows, taken or not.
+double shownAmount(const QDoubleSpinBox* box)
+{
+    return box->valueFromText(box->cleanText());
+}
+
+} // namespace
+
+bool SplitPaymentWidget::hasAmountsToSplit() const
+{
+    if (!hasAcceptableAmounts())
+        return false;
+    for (QDoubleSpinBox* box : {dealAmountSpinBox(), maxPaymentAmountSpinBox()}) {
+        if (Utillity::toCents(shownAmount(box)) <= 0)
+            return false;
+    }
+    return true;
+}
+
+bool SplitPaymentWidget::hasAmountsNotTaken() const
+{
+    for (QDoubleSpinBox* box : {dealAmountSpinBox(), maxPaymentAmountSpinBox()}) {
+        if (box->hasAcceptableInput() && Utillity::toCents(shownAmount(box)) != Utillity::toCents(box->value()))
+            return true;
+    }
+    return false;
 }
 
 void SplitPaymentWidget::takeTypedAmounts()

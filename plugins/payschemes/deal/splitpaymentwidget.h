@@ -26,6 +26,11 @@ public:
     QDoubleSpinBox* maxPaymentAmountSpinBox() const;
     // Both amounts hold a value the editors accept as it is shown.
     bool hasAcceptableAmounts() const;
+    // Both amounts are acceptable, taken or still being typed, and split into
+    // at least one payment: each is a cent or more.
+    bool hasAmountsToSplit() const;
+    // An editor shows an acceptable amount it has not taken yet.
+    bool hasAmountsNotTaken() const;
     // Takes what the editors show where it is an amount not yet taken, as
     // when the page is left by its button while the keyboard is still in one.
     void takeTypedAmounts();
