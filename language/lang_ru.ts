@@ -523,10 +523,6 @@
 <context>
     <name>DealScheme</name>
     <message>
-        <source>Payment was not stored</source>
-        <translation>Платёж не сохранён</translation>
-    </message>
-    <message>
         <source>Proceed</source>
         <translation>Продолжить</translation>
     </message>
