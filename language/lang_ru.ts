@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>The gateway has not confirmed payment No. %1 yet. It is stored and will be sent when the gateway answers; its state is shown in today&apos;s payments.</source>
-        <translation>Шлюз ещё не подтвердил платёж № %1. Платёж сохранён и будет отправлен, когда шлюз ответит; его состояние видно в списке «Платежи за сегодня».</translation>
+        <translation>Шлюз ещё не подтвердил платёж №&#xa0;%1. Платёж сохранён и будет отправлен, когда шлюз ответит; его состояние видно в списке «Платежи за сегодня».</translation>
     </message>
     <message>
         <source>Do not take this payment again.</source>
@@ -185,11 +185,11 @@
     </message>
     <message>
         <source>Cash-in No. %1 stored</source>
-        <translation>Внесение № %1 сохранено</translation>
+        <translation>Внесение №&#xa0;%1 сохранено</translation>
     </message>
     <message>
         <source>Encashment No. %1 stored</source>
-        <translation>Инкассация № %1 сохранена</translation>
+        <translation>Инкассация №&#xa0;%1 сохранена</translation>
     </message>
     <message>
         <source>The database is not available</source>
@@ -478,7 +478,7 @@
     </message>
     <message>
         <source>Print the copy of the receipt of payment No. %1 as a fiscal receipt on the fiscal register, or as a plain copy?</source>
-        <translation>Напечатать копию чека платежа № %1 как фискальный чек на фискальном регистраторе или как простую копию?</translation>
+        <translation>Напечатать копию чека платежа №&#xa0;%1 как фискальный чек на фискальном регистраторе или как простую копию?</translation>
     </message>
 </context>
 <context>
@@ -2724,7 +2724,7 @@
     </message>
     <message>
         <source>Hand back %1 to the customer for payment No. %2?</source>
-        <translation>Вернуть клиенту %1 за платёж № %2?</translation>
+        <translation>Вернуть клиенту %1 за платёж №&#xa0;%2?</translation>
     </message>
 </context>
 <context>
