@@ -226,22 +226,10 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
     bool keyboardBackAfterTheWindow = !windowShownMeanwhile;
     QTimer::singleShot(0, dialog, [&] {
         frame = frameOf(dialog);
-        const auto dialogHasTheKeyboard = [&] {
-            QWidget* focused = QApplication::focusWidget();
-            return QApplication::activeWindow() == frame && focused && dialog->isAncestorOf(focused);
-        };
-        keyboardInTheDialog = QTest::qWaitFor(dialogHasTheKeyboard);
-        if (windowShownMeanwhile) {
-            QWidget later;
-            WindowActivations activations;
-            later.installEventFilter(&activations);
-            later.show();
-            later.activateWindow();
-            // The later window took the keyboard; it goes under the dialog,
-            // which takes the keyboard back.
-            keyboardBackAfterTheWindow = QTest::qWaitFor([&] { return activations.count > 0; })
-                                         && QTest::qWaitFor(dialogHasTheKeyboard);
-        }
+        keyboardInTheDialog = frame && QTest::qWaitFor([&] { return hasTheKeyboard(dialog); });
+        // A later window goes under the dialog, which takes the keyboard back.
+        if (windowShownMeanwhile)
+            keyboardBackAfterTheWindow = takesTheKeyboardBackFromALaterWindow(dialog);
         // What the operator types now goes to the dialog; Escape answers it.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -582,22 +582,10 @@ void TestStarter::signInErrorHasTheKeyboard()
     // The error is always answered, so that a failure cannot leave it running.
     DialogDriver::whenRunning([&](DialogWidget* error) {
         title = error->title();
-        const auto errorHasTheKeyboard = [error] {
-            QWidget* focused = QApplication::focusWidget();
-            return QApplication::activeWindow() == error->window() && focused && error->isAncestorOf(focused);
-        };
-        errorHadTheKeyboard = QTest::qWaitFor(errorHasTheKeyboard);
-        if (windowShownMeanwhile) {
-            QWidget later;
-            WindowActivations activations;
-            later.installEventFilter(&activations);
-            later.show();
-            later.activateWindow();
-            // The later window took the keyboard; it goes under the error,
-            // which takes the keyboard back.
-            errorKeptTheKeyboard = QTest::qWaitFor([&] { return activations.count > 0; })
-                                   && QTest::qWaitFor(errorHasTheKeyboard);
-        }
+        errorHadTheKeyboard = QTest::qWaitFor([error] { return hasTheKeyboard(error); });
+        // A later window goes under the error, which takes the keyboard back.
+        if (windowShownMeanwhile)
+            errorKeptTheKeyboard = takesTheKeyboardBackFromALaterWindow(error);
         // What the operator types goes to the error, and Return closes it.
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
