@@ -138,6 +138,24 @@ QStringList labelTexts(QWidget* form)
     return texts;
 }
 
+// The Ensp form with its account and check value entered; null when it did
+// not open. Its penalty field takes any text: the scheme itself decides what
+// it charges.
+PaymentWidget* enspForm(SchemeRun<EnspScheme>& run)
+{
+    Provider provider = withField(plainProvider(), QStringLiteral("cs"), QStringLiteral("number"));
+    provider = withField(provider, QStringLiteral("peni"), QStringLiteral("text"));
+    run.scheme->setProvider(provider);
+    if (!run.scheme->start())
+        return nullptr;
+    auto* form = run.host.current<PaymentWidget>();
+    if (form) {
+        enter(form, QStringLiteral("account"), QStringLiteral("123"));
+        enter(form, QStringLiteral("cs"), QStringLiteral("48"));
+    }
+    return form;
+}
+
 } // namespace
 
 // Every field that takes money reads the table alike, typed key by key, under
@@ -457,16 +475,8 @@ void TestTypedMoney::enspPenalty()
     SchemeRun<EnspScheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
     QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
-    // The penalty field takes any text: the scheme itself decides what it
-    // charges.
-    Provider provider = withField(plainProvider(), QStringLiteral("cs"), QStringLiteral("number"));
-    provider = withField(provider, QStringLiteral("peni"), QStringLiteral("text"));
-    run.scheme->setProvider(provider);
-    QVERIFY(run.scheme->start());
-    auto* form = run.host.current<PaymentWidget>();
+    PaymentWidget* form = enspForm(run);
     QVERIFY(form);
-    enter(form, QStringLiteral("account"), QStringLiteral("123"));
-    enter(form, QStringLiteral("cs"), QStringLiteral("48"));
     amountEditor(form)->amountSpinBox()->setValue(100);
     QVERIFY(form->isButtonEnable());
     QVERIFY(showActive(form));
@@ -507,14 +517,8 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
     SchemeRun<EnspScheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
     QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000, operatorId));
-    Provider provider = withField(plainProvider(), QStringLiteral("cs"), QStringLiteral("number"));
-    provider = withField(provider, QStringLiteral("peni"), QStringLiteral("text"));
-    run.scheme->setProvider(provider);
-    QVERIFY(run.scheme->start());
-    auto* form = run.host.current<PaymentWidget>();
+    PaymentWidget* form = enspForm(run);
     QVERIFY(form);
-    enter(form, QStringLiteral("account"), QStringLiteral("123"));
-    enter(form, QStringLiteral("cs"), QStringLiteral("48"));
     QVERIFY(showActive(form));
     CommissionCalculatorView* amounts = amountEditor(form);
     QDoubleSpinBox* editor = amounts->amountSpinBox();
