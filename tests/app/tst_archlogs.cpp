@@ -2,11 +2,12 @@
 
 #include "archive/archlogs.h"
 
+#include <support/eventwaits.h>
+
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,12 +67,9 @@ private:
                 *doneThread = QThread::currentThread();
         }, Qt::DirectConnection);
         archiving.start();
-        QElapsedTimer waited;
-        waited.start();
-        while (!archiving.isFinished() && waited.elapsed() < 20000)
-            QTest::qWait(5);
-        if (!archiving.wait(1000))
+        if (!QTest::qWaitFor([&archiving] { return archiving.isFinished(); }, TestSupport::untilTheTestTimesOut))
             return false;
+        archiving.wait();
         if (doneCount)
             *doneCount = done.count();
         return true;

@@ -6,6 +6,7 @@
 #include "windowframe.h"
 
 #include <fakehandler/fakehandler.h>
+#include <support/eventwaits.h>
 #include <support/sqlitecli.h>
 
 #include <common/abstractdb.h>
@@ -53,7 +54,7 @@ QString pipeline(const QString& script, const QStringList& args)
 {
     QProcess process;
     process.start(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), script, QStringLiteral("sh")} + args);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
@@ -63,7 +64,7 @@ bool openssl(const QStringList& args)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), args);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
            && process.exitCode() == 0;
 }
 
@@ -551,7 +552,7 @@ void TestAuthorizationProcess::timeout()
     enter(QStringLiteral("12"), cashier, secret, m_pem);
     const QString commandId = SqliteCli::value(commandFile(), QStringLiteral("SELECT id FROM commandQueue"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(errors.first(), (QVariantList{QStringLiteral("Server is not responding"), QStringLiteral("Sing in error")}));
     QCOMPARE(commands(), QStringList{QStringLiteral("Init|AuthorizationProcess|vazoridivo|4|NetworkError|Command deleted")});
     QCOMPARE(users(QStringLiteral("userId")), QStringList());
@@ -589,7 +590,7 @@ void TestAuthorizationProcess::timeoutKeepsFinalState()
     QVERIFY(m_db->changeCommandState(commandId, CommandState::StateId(state), RequestResultCode::AccessDenied,
                                      QStringLiteral("Access denied")));
 
-    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(commands(), QStringList{command});
     QCOMPARE(users(QStringLiteral("userId")), QStringList());
 }

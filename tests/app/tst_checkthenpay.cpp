@@ -1,6 +1,7 @@
 #include "iviewmanager.h"
 #include "operationflowmanager.h"
 
+#include <support/eventwaits.h>
 #include <support/fakesettings.h>
 
 #include <common/abstractdb.h>
@@ -271,14 +272,14 @@ void TestCheckThenPay::checkThenPay()
     const qint64 ptId = scheme->paymentId();
     QVERIFY(ptId > 0);
     QVERIFY(m_db->findPaymentById(ptId, operatorId).onlyCheck);
-    QVERIFY(checked.wait(15000));
+    QVERIFY(checked.wait(TestSupport::untilTheTestTimesOut));
     QVERIFY(scheme->errors.isEmpty());
     QCOMPARE(m_db->getPaymentState(ptId, operatorId), PaymentStateCode::PsChecked);
 
     // Second press: the same row becomes the payment and is paid.
     QVERIFY(scheme->press(150.00, 5.00));
     QVERIFY(!m_db->findPaymentById(ptId, operatorId).onlyCheck);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(scheme->errors.isEmpty());
     QCOMPARE(m_db->getPaymentState(ptId, operatorId), PaymentStateCode::PsComplete);

@@ -18,6 +18,7 @@
 #include <frontpanel/reportwidget.h>
 #include <frontpanel/seachwidget.h>
 #include <frontpanel/settingswidget.h>
+#include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 
 #include <QAbstractSpinBox>
@@ -193,7 +194,7 @@ void TestDefaultMainForm::makeWindow()
     // Without transfers the window moves on to the providers a moment after
     // it opens: let it settle, so no test sees it move under its feet.
     if (!m_application->identificationEnable() && !m_application->cardTransferEnable())
-        QTRY_COMPARE_WITH_TIMEOUT(stackedWidget()->currentIndex(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(stackedWidget()->currentIndex(), 1, TestSupport::untilTheTestTimesOut);
 }
 
 void TestDefaultMainForm::loadIdentificationCheck()
@@ -235,7 +236,8 @@ void TestDefaultMainForm::staysOnMainPageWithTransfers()
 {
     makeWindow();
     QVERIFY(m_application->identificationEnable());
-    QTest::qWait(300);
+    // Without transfers it would move on a timer due well within this.
+    QVERIFY(TestSupport::fireTimersDueWithin(300));
     QCOMPARE(stackedWidget()->currentIndex(), 0);
     QCOMPARE(pages()->currentIndex(), 0);
 }
@@ -569,7 +571,7 @@ void TestDefaultMainForm::searchFallsBackToAll()
     // Backspace belongs to the search field while it has the keyboard.
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), QStringLiteral("watxy"));
-    QTest::qWait(300);
+    QVERIFY(TestSupport::fireTimersDueWithin(300));
     QCOMPARE(stackedWidget()->currentIndex(), 1);
     QVERIFY(!providers->shortcutsEnabled());
 }

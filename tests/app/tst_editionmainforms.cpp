@@ -4,6 +4,8 @@
 #include "velmontapplication.h"
 #include "velmontmainform.h"
 
+#include <support/eventwaits.h>
+
 #include <common/utillity.h>
 #include <frontpanel/balancewidget.h>
 #include <frontpanel/cashboxoperations.h>
@@ -303,7 +305,7 @@ void TestEditionMainForms::noKeysOfItsOwn()
     for (int key = Qt::Key_1; key <= Qt::Key_6; ++key)
         QTest::keyClick(m_window.get(), Qt::Key(key), Qt::ControlModifier);
     QTest::keyClick(m_window.get(), Qt::Key_Backspace);
-    QTest::qWait(300);
+    QVERIFY(TestSupport::fireTimersDueWithin(300));
     QCOMPARE(stacked->currentIndex(), 0);
     QCOMPARE(pages->currentIndex(), 0);
     QVERIFY(!m_services.manager->currentProcess());

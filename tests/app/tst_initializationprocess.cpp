@@ -1,5 +1,6 @@
 #include "startup/initializationprocess.h"
 
+#include <support/eventwaits.h>
 #include <support/fakesettings.h>
 
 #include <common/instanceholder.h>
@@ -100,7 +101,7 @@ void TestInitializationProcess::allDevicesLoadedFinishesAtOnce()
     // The cash handler answers later, never inside getLastIds().
     QCOMPARE(finished.count(), 0);
 
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
     // Without a database the cash handler answers false: only logged.
@@ -118,7 +119,7 @@ void TestInitializationProcess::failedDevicesAreNamedAndProceedSucceeds()
     QSignalSpy finished(&process, &OperationFlow::processFinished);
     QVERIFY(process.start());
     DialogWidget* form = process.initWidget();
-    QTRY_COMPARE_WITH_TIMEOUT(form->buttonText(), QStringLiteral("Proceed"), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(form->buttonText(), QStringLiteral("Proceed"), TestSupport::untilTheTestTimesOut);
     QCOMPARE(finished.count(), 0);
     QVERIFY(!form->isWaitState());
     const QString names = form->text().section(QLatin1Char(' '), 1).section(QStringLiteral(" not found"), 0, 0);
@@ -144,8 +145,9 @@ void TestInitializationProcess::closeButtonFails()
     form->findChild<QPushButton*>(QStringLiteral("pushButtonClose"))->click();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
-    // The cash handler's late answer no longer reaches the finished run.
-    QTest::qWait(50);
+    // The cash handler's late answer, a queued call, is delivered and no
+    // longer reaches the finished run.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(finished.count(), 1);
     delete form;
 }
@@ -159,7 +161,7 @@ void TestInitializationProcess::noAnswerWithinTheWaitFails()
     QVERIFY(process.start());
     process.initWidget()->setWaitState(true, 1);
     disconnect(CashHandler::instance(), nullptr, &process, nullptr);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.first().first().toBool(), false);
     delete process.initWidget();
 }
@@ -169,11 +171,11 @@ void TestInitializationProcess::aLaterCashReadingDoesNotRunAgain()
     InitializationProcess process;
     QSignalSpy finished(&process, &OperationFlow::processFinished);
     QVERIFY(process.start());
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     // The main window reads the cash box again later.
     QSignalSpy answered(CashHandler::instance(), &CashHandler::initComplete);
     CashHandler::instance()->getLastIds();
-    QVERIFY(answered.wait(5000));
+    QVERIFY(answered.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.count(), 1);
     delete process.initWidget();
 }

@@ -2,6 +2,8 @@
 #include "windowactivations.h"
 #include "windowframe.h"
 
+#include <support/eventwaits.h>
+
 #include <forms/dialogwidget.h>
 
 #include <QApplication>
@@ -105,7 +107,7 @@ void TestPopupWindowManager::popUnknownWidget()
 
     manager.popView(&stranger);
     manager.popView(nullptr);
-    QTest::qWait(50);
+    QVERIFY(TestSupport::fireTimersDueWithin(50));
     QVERIFY(shown);
     QCOMPARE(openFrames().size(), 1);
 }

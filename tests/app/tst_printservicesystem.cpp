@@ -1,6 +1,7 @@
 #include "printservice.h"
 #include "recordingdevices.h"
 
+#include <support/eventwaits.h>
 #include <support/fakesettings.h>
 #include <support/printserver.h>
 
@@ -85,7 +86,8 @@ void TestPrintServiceSystem::initTestCase()
     QString error;
     if (!m_server.start(&error))
         QSKIP(qPrintable(QStringLiteral("No print server: ") + error));
-    QTRY_VERIFY_WITH_TIMEOUT(!QPrinterInfo::printerInfo(m_server.printerName()).isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QPrinterInfo::printerInfo(m_server.printerName()).isNull(),
+                             TestSupport::untilTheTestTimesOut);
     DeviceCore::DevicesManager::instance()->setSystemPrinter(m_server.printerName());
 
     QVERIFY(m_home.isValid());
@@ -111,7 +113,7 @@ QString TestPrintServiceSystem::printedText()
 {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {m_server.outputFile(), QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0)
         return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
@@ -134,7 +136,8 @@ void TestPrintServiceSystem::plainTextPrinted()
 
     service.printReceipt(systemReceipt(QStringLiteral("Cash-out order 4711\nAmount: 150.00"), false));
 
-    QTRY_VERIFY_WITH_TIMEOUT(printedText().contains(QStringLiteral("Cash-out order 4711")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(printedText().contains(QStringLiteral("Cash-out order 4711")),
+                             TestSupport::untilTheTestTimesOut);
     QVERIFY(printedText().contains(QStringLiteral("Amount: 150.00")));
     QVERIFY(documents().isEmpty());
     QVERIFY(m_viewer->opened.isEmpty());

@@ -45,9 +45,9 @@ void TestSingleInstanceGuard::aLockWithoutALivingOwnerIsTakenOver()
     // What a killed copy leaves behind: a lock file naming a process that is gone.
     QProcess gone;
     gone.start(QStringLiteral("true"), QStringList());
-    QVERIFY(gone.waitForStarted());
+    QVERIFY(gone.waitForStarted(-1));
     const qint64 deadPid = gone.processId();
-    QVERIFY(gone.waitForFinished());
+    QVERIFY(gone.waitForFinished(-1));
     SingleInstanceGuard guard(writable);
     QFile stale(guard.lockFileName());
     QVERIFY(stale.open(QIODevice::WriteOnly));
@@ -66,13 +66,13 @@ void TestSingleInstanceGuard::aKilledCopyReleasesItsLock()
     holder.start(QStringLiteral("sh"), {QStringLiteral("-c"),
                                         QStringLiteral("exec 9>\"$0\" && flock --nonblock 9 && echo held && exec sleep 60"),
                                         guard.lockFileName()});
-    QVERIFY(holder.waitForStarted());
-    QVERIFY(holder.waitForReadyRead());
+    QVERIFY(holder.waitForStarted(-1));
+    QVERIFY(holder.waitForReadyRead(-1));
     QCOMPARE(holder.readAll(), QByteArray("held\n"));
     QVERIFY(!guard.tryAcquire());
 
     holder.kill();
-    QVERIFY(holder.waitForFinished());
+    QVERIFY(holder.waitForFinished(-1));
     QVERIFY(guard.tryAcquire());
 }
 

@@ -13,6 +13,7 @@
 #include "startup/starter.h"
 #include "update/updateproviderprocess.h"
 
+#include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/helpwindows.h>
 
@@ -226,7 +227,7 @@ void TestStarter::requestErrors()
         DialogDriver::click(dialog, "pushButtonMain");
     });
     emit m_handler->requestResultError(RequestResultCode::CodeId(code), QStringLiteral("<b>Gateway</b> says no"));
-    QTest::qWait(50);
+    QVERIFY(TestSupport::fireTimersDueWithin(50));
     QCOMPARE(shown, window);
     if (window) {
         QCOMPARE(title, QStringLiteral("Error"));
@@ -272,7 +273,8 @@ void TestStarter::paymentErrors()
         QCOMPARE(left, QStringLiteral("No"));
         // Stored whatever the answer: the next start updates the providers.
         QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
-        QTest::qWait(200);
+        // "Yes" would start the update on a timer due well within this.
+        QVERIFY(TestSupport::fireTimersDueWithin(200));
         QVERIFY(!m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
     } else {
         QCOMPARE(text, QStringLiteral("Refused"));
@@ -293,7 +295,7 @@ void TestStarter::aSecondQuestionWhileOneIsOpenIsDropped()
     });
     emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("First"));
     QTRY_COMPARE(questions, 1);
-    QTest::qWait(100);
+    QVERIFY(TestSupport::fireTimersDueWithin(100));
     QCOMPARE(questions, 1);
     QVERIFY(!DialogDriver::runningDialog());
 }
@@ -542,7 +544,8 @@ void TestStarter::refusalAtSignInGivesTheFormBack()
     QCOMPARE(title, QStringLiteral("Sing in error"));
     QCOMPARE(text, QStringLiteral("Wrong password"));
     QCOMPARE(button, QStringLiteral("Close"));
-    QTest::qWait(150);
+    // A blocking window's quit would come on a timer due well within this.
+    QVERIFY(TestSupport::fireTimersDueWithin(150));
     QVERIFY(!m_handler->isStopped());
     QCOMPARE(m_starter->processManager()->currentProcess().data(), process.data());
     QVERIFY(process->loginWidget()->isVisible());
@@ -631,7 +634,7 @@ void TestStarter::chainEndsInTheHandOver()
     // After the version check: no provider update, the initialization, the hand-over.
     m_starter->onCheckVersionProcessFinished(true);
     QVERIFY(m_starter->processManager()->currentProcess().dynamicCast<InitializationProcess>());
-    QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), TestSupport::untilTheTestTimesOut);
 
     // The dealer's name chose the Velmont edition.
     auto* window = qobject_cast<VelmontMainForm*>(m_starter->mainWindow());

@@ -6,6 +6,7 @@
 
 #include "update/updateproviderprocess.h"
 
+#include <support/eventwaits.h>
 #include <support/sqlitecli.h>
 
 #include <common/abstracthandler.h>
@@ -197,7 +198,8 @@ void TestUpdateProviderProcess::failedCommandEndsTheRun()
     QCOMPARE(m_finished->first().first().toBool(), false);
     QCOMPARE(m_db->added.size(), failing + 1);
     QVERIFY(!m_process->isActive());
-    QTest::qWait(200);
+    // The logo stage would start on a timer due well within this.
+    QVERIFY(TestSupport::fireTimersDueWithin(2 * UpdateProviderProcess::LogoStageDelay));
     QVERIFY(m_http->requests.isEmpty());
     QCOMPARE(m_finished->count(), 1);
 }
@@ -235,7 +237,7 @@ void TestUpdateProviderProcess::timeoutEndsTheRunAndLateAnswersAreIgnored()
     QMetaObject::invokeMethod(m_process.data(), "checkCommandResponse", Q_ARG(QString, late),
                               Q_ARG(Response*, nullptr));
     QCOMPARE(m_db->added.size(), 1);
-    QTest::qWait(200);
+    QVERIFY(TestSupport::fireTimersDueWithin(2 * UpdateProviderProcess::LogoStageDelay));
     QCOMPARE(m_finished->count(), 1);
 }
 
@@ -275,7 +277,7 @@ void TestUpdateProviderProcess::stopBeforeTheLogoStageSkipsIt()
     QVERIFY(m_process->start());
     answerAll();
     QVERIFY(m_process->stop());
-    QTest::qWait(300);
+    QVERIFY(TestSupport::fireTimersDueWithin(3 * UpdateProviderProcess::LogoStageDelay));
     QVERIFY(m_http->requests.isEmpty());
     QVERIFY(m_finished->isEmpty());
 }
@@ -296,7 +298,7 @@ void TestUpdateProviderProcess::stopDuringTheLogoStageIgnoresItsEnd()
     QVERIFY(m_process->stop());
     QTRY_COMPARE(m_http->listeners(), 0);
     m_http->reply(m_http->requests.first().command, "late archive");
-    QTest::qWait(100);
+    QVERIFY(TestSupport::fireTimersDueWithin(UpdateProviderProcess::LogoStageDelay));
     QVERIFY(m_finished->isEmpty());
 }
 

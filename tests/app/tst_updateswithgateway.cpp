@@ -6,6 +6,7 @@
 #include "update/logodownloader.h"
 #include "update/updateproviderprocess.h"
 
+#include <support/eventwaits.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/fakesettings.h>
 
@@ -137,7 +138,7 @@ void TestUpdatesWithGateway::versionCheckOffersTheNewVersion()
     QSignalSpy finished(&process, &OperationFlow::processFinished);
     QVERIFY(process.start());
     DialogWidget* form = process.form();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWaitState(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWaitState(), TestSupport::untilTheTestTimesOut);
     QVERIFY2(form->text().startsWith(QStringLiteral("To proceed working with program<br>you need to download new "
                                                     "version 3.6.10<br><a href=\"https://dl.example/tellary-3.6.10.exe\">")),
              qPrintable(form->text()));
@@ -172,7 +173,7 @@ void TestUpdatesWithGateway::versionCheckFailures()
     QSignalSpy finished(&process, &OperationFlow::processFinished);
     QVERIFY(process.start());
     DialogWidget* form = process.form();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->isWaitState(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isWaitState(), TestSupport::untilTheTestTimesOut);
     QVERIFY2(form->text().startsWith(shown), qPrintable(form->text()));
     QCOMPARE(form->buttonText(), QStringLiteral("Close"));
     emit form->buttonClicked();
@@ -208,7 +209,7 @@ void TestUpdatesWithGateway::providerUpdateBringsTheLogos()
     process.setLogoServiceUrl(m_gateway->baseUrl());
     QSignalSpy finished(&process, &OperationFlow::processFinished);
     QVERIFY(process.start());
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(finished.first().first().toBool(), true);
 
     QCOMPARE(handler->taken.size(), 3);
@@ -247,7 +248,7 @@ void TestUpdatesWithGateway::missingLogosInBatches()
     downloader.setup(0, m_home.filePath(QStringLiteral("logos")), QStringLiteral("big"), 100);
     downloader.setServiceUrl(m_gateway->baseUrl());
     downloader.startLoading();
-    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(complete.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(targets(), QStringList{QStringLiteral("GET /logos/logo?type=big&p=a&p=b&p=c")});
     for (const QString& id : ids)
         QCOMPARE(readFile(m_home.filePath(QStringLiteral("logos/%1.png").arg(id))), picture(id));

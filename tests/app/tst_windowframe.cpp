@@ -1,5 +1,7 @@
 #include "windowframe.h"
 
+#include <support/eventwaits.h>
+
 #include <forms/basewidget.h>
 
 #include <QApplication>
@@ -173,7 +175,7 @@ void TestWindowFrame::closeRequestWithForm()
     QVERIFY(frame);
     QVERIFY(frame->isVisible());
     QCOMPARE(closeClicked.count(), 0);
-    QVERIFY(closeClicked.wait(5000));
+    QVERIFY(closeClicked.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(closeClicked.count(), 1);
     frame->closeFrame();
 }
@@ -183,7 +185,8 @@ void TestWindowFrame::closeRequestWithPlainWidget()
     QPointer<WindowFrame> frame = new WindowFrame(false);
     frame->attachWidget(new QWidget);
     QVERIFY(!frame->close());
-    QTest::qWait(200);
+    // A form's close button would be pressed on a timer due well within this.
+    QVERIFY(TestSupport::fireTimersDueWithin(200));
     QVERIFY(frame);
     QVERIFY(frame->isVisible());
     frame->closeFrame();

@@ -22,7 +22,7 @@ inline Result run(const QString& program, const QStringList& arguments, const QS
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     Result result;
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(-1))
         return result;
     result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     result.output = QString::fromLocal8Bit(process.readAll());

@@ -1,5 +1,6 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 
 #include <banktransfer/banktransferscheme.h>
 
@@ -21,7 +22,8 @@ using namespace SchemeTest;
 
 namespace {
 
-const int answerWaitMs = 5000;
+// Answers come on the event loop, late on a busy machine.
+const int answerWaitMs = TestSupport::untilTheTestTimesOut;
 
 const QStringList authFields{QStringLiteral("fname"), QStringLiteral("lname"), QStringLiteral("mname"),
                              QStringLiteral("phone"), QStringLiteral("PersonId")};

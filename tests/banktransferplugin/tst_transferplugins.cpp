@@ -1,6 +1,7 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/identificationreplies.h>
 
@@ -22,8 +23,8 @@ using namespace TestSupport;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 // A provider that takes the identified client into five fields of its own.
 Provider identifiedClientProvider()

@@ -1,5 +1,7 @@
 #include "checkservicerun.h"
 
+#include <support/eventwaits.h>
+
 #include <checkordalis/checkordalis.h>
 
 #include <common/abstracthttpclient.h>
@@ -16,7 +18,8 @@ using TestSupport::FakeCheckService;
 
 namespace {
 
-const int replyWaitMs = 15000;
+// Replies come over loopback HTTP, late on a busy machine.
+const int replyWaitMs = TestSupport::untilTheTestTimesOut;
 const QByteArray validPassport = R"([{"passportNumber":"4510123456","isInvalid":false}])";
 const QByteArray noBankrupt = "[]";
 

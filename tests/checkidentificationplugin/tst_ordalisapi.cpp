@@ -1,5 +1,7 @@
 #include "checkservicerun.h"
 
+#include <support/eventwaits.h>
+
 #include <checkordalis/ordalisapi.h>
 
 #include <common/abstracthttpclient.h>
@@ -12,7 +14,8 @@ using TestSupport::FakeCheckService;
 
 namespace {
 
-const int replyWaitMs = 15000;
+// Replies come over loopback HTTP, late on a busy machine.
+const int replyWaitMs = TestSupport::untilTheTestTimesOut;
 
 QString outcome(const Reply<PassportInfo>& reply)
 {

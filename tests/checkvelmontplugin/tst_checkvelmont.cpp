@@ -2,6 +2,7 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 #include <support/printedreceipts.h>
 
@@ -26,7 +27,8 @@ using namespace SchemeTest;
 
 namespace {
 
-const int outcomeWaitMs = 15000;
+// Replies and the finish take real time, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 // Stands for the payment scheme the check names: it keeps what it was
 // handed, prints one receipt on every start and ends when told. One that

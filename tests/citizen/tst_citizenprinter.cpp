@@ -1,4 +1,5 @@
 #include <citizen/citizenprinter.h>
+#include <support/eventwaits.h>
 #include <support/ptypair.h>
 #include <support/recordingserialport.h>
 #include <support/simulatedcitizenprinter.h>
@@ -298,7 +299,7 @@ void CitizenPrinterTest::queryDropsWhatWaitedOnLine()
     QFETCH(QByteArray, waiting);
     enablePrinter();
     m_pty->writeToDevice(waiting);
-    QVERIFY(m_pty->waitForSlaveInput(waiting.size(), 5000));
+    QVERIFY(m_pty->waitForSlaveInput(waiting.size(), TestSupport::untilTheTestTimesOut));
     QVERIFY(m_printer->feed());
     QCOMPARE(m_port->sent, (QList<QByteArray>{Simulated::onlineQuery, Simulated::paperQuery, Simulated::lineFeed}));
 }

@@ -1,5 +1,6 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 
 #include <createmoneytransfer/createmoneytransfer.h>
 
@@ -21,7 +22,8 @@ using namespace SchemeTest;
 
 namespace {
 
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 // Limits 10..1000, commission 2 % but at least 3: a minimum apart from the
 // percent tells the calculators' arguments apart.

@@ -1,5 +1,6 @@
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/filedialoganswer.h>
 #include <support/pdfpages.h>
 
@@ -31,7 +32,8 @@ using namespace SchemeTest;
 
 namespace {
 
-const int imageWaitMs = 5000;
+// Images come on the event loop, late on a busy machine.
+const int imageWaitMs = TestSupport::untilTheTestTimesOut;
 
 ImagePaymentFieldView* imageField(PaymentWidget* form)
 {
@@ -340,7 +342,7 @@ void TestDefaultPaymentForm::precheckOfACheckedPayment()
     QCOMPARE(checking->buttonText(), QStringLiteral("Check"));
     enter(checking, QStringLiteral("account"), QStringLiteral("123456"));
     emit checking->buttonClicked();
-    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->host.shown.size(), 2, TestSupport::untilTheTestTimesOut);
 
     PaymentWidget* checked = form();
     QVERIFY(checked->secondButtonIsVisible());

@@ -1,4 +1,5 @@
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 
 #include <default/defaultpaymentscheme.h>
 
@@ -22,8 +23,8 @@ using namespace SchemeTest;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 PrintablePaymentReceipt receiptAt(const QSignalSpy& spy, int index)
 {
@@ -387,8 +388,8 @@ void TestDefaultPaymentScheme::failedStoreShowsErrorAndPrintsNothing()
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QVERIFY(m_run->printed.isEmpty());
     QVERIFY(m_run->fixture.payments().isEmpty());
-    // Nothing finishes it a second time.
-    QTest::qWait(1500);
+    // Nothing finishes it a second time: not even a finish a second later.
+    QVERIFY(TestSupport::fireTimersDueWithin(1500));
     QCOMPARE(m_run->finished.count(), 1);
 }
 

@@ -1,5 +1,6 @@
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 
 #include <common/printablepaymentreceipt.h>
 #include <forms/abstractpaymentfieldview.h>
@@ -97,7 +98,7 @@ void TestDefaultPlugin::paysAsLoaded()
     qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox()->setValue(60);
     emit form->buttonClicked();
 
-    QVERIFY(run.finished.wait(15000));
+    QVERIFY(run.finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(run.finished.first().first().toBool(), true);
     QCOMPARE(run.fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|55.00|5.00|")});
     QCOMPARE(run.printed.count(), 1);

@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <devicecore/abstractdevice.h>
 #include <devicecore/devicedetector.h>
 #include <logging/logger.h>
@@ -137,7 +139,8 @@ QStringList foundNames(const QSignalSpy& spy)
     return names;
 }
 
-constexpr int searchWait = 30000;
+// Probes run on threads of their own, late on a busy machine.
+constexpr int searchWait = TestSupport::untilTheTestTimesOut;
 
 } // namespace
 
@@ -203,7 +206,10 @@ void DeviceDetectorTest::nothingToSearch()
     QSignalSpy progress(&detector, SIGNAL(progress(int)));
     QCOMPARE(detector.scan(ports, devices), 0);
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT), (QStringList{"DeviceDetector: START SCAN", line}));
-    QTest::qWait(2500);
+    // No search runs that could end or step later: the next one starts.
+    Ports port = namedPorts({"P1"});
+    Devices device{QSharedPointer<FakeDevice>::create("D", AbstractDevice::Printer, QStringList(), 0, &log)};
+    QCOMPARE(detector.scan(port, device), 1);
     QCOMPARE(finished.count(), 0);
     QCOMPARE(progress.count(), 0);
 }

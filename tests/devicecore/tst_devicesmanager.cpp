@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <devicecore/abstractscanner.h>
 #include <devicecore/devicesmanager.h>
 #include <devicecore/printerdevice.h>
@@ -513,7 +515,7 @@ void DevicesManagerTest::scannerRelay()
     QVERIFY(m_manager->scanToFile(path));
     // The driver stays open until it is ready to stop.
     QCOMPARE(driver->property("closeCount").toInt(), 2);
-    QVERIFY(complete.wait(5000));
+    QVERIFY(complete.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(complete.count(), 1);
     QCOMPARE(complete.first().first().toBool(), true);
     QTRY_COMPARE(driver->property("closeCount").toInt(), 3);
@@ -555,8 +557,9 @@ void DevicesManagerTest::scannerDriverKeptForSameName()
     m_manager->setScannerDriver(QStringLiteral("fakescanner"));
     QSignalSpy complete(m_manager.data(), SIGNAL(scanComplete(bool)));
     QVERIFY(m_manager->scanToFile(m_dir->filePath(QStringLiteral("page.png"))));
-    QVERIFY(complete.wait(5000));
-    QTest::qWait(50);
+    QVERIFY(complete.wait(TestSupport::untilTheTestTimesOut));
+    // A second answer would come as a queued call: every one queued so far is delivered.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(complete.count(), 1);
     QCOMPARE(logged(Log4Qt::Level::INFO_INT).count(QStringLiteral("DevicesManager: Scanner driver set to fakescanner")), 1);
 }

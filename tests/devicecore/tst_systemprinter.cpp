@@ -1,5 +1,7 @@
 #include "printserver.h"
 
+#include <support/eventwaits.h>
+
 #include <devicecore/devicesmanager.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
@@ -38,7 +40,8 @@ void SystemPrinterTest::initTestCase()
     QString error;
     if (!m_server.start(&error))
         QSKIP(qPrintable(QStringLiteral("No print server: ") + error));
-    QTRY_VERIFY_WITH_TIMEOUT(!QPrinterInfo::printerInfo(m_server.printerName()).isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QPrinterInfo::printerInfo(m_server.printerName()).isNull(),
+                             TestSupport::untilTheTestTimesOut);
 }
 
 void SystemPrinterTest::init()
@@ -112,7 +115,7 @@ void SystemPrinterTest::printsThroughTheQueue()
         QVERIFY(painter.end());
     }
     QFile output(m_server.outputFile());
-    QTRY_VERIFY_WITH_TIMEOUT(output.exists() && output.size() > 0, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(output.exists() && output.size() > 0, TestSupport::untilTheTestTimesOut);
     QVERIFY(output.open(QIODevice::ReadOnly));
     QVERIFY(output.read(5).startsWith("%PDF"));
 }

@@ -1,5 +1,6 @@
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 #include <support/printedreceipts.h>
 
 #include <dravikscheme.h>
@@ -16,6 +17,7 @@
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentsfieldlistviewwithcustomerphone.h>
 #include <forms/paymentwidget.h>
+#include <operationflow/paymentstatechecker.h>
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -38,8 +40,8 @@ using namespace SchemeTest;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 QStringList tableRows(QWidget* form)
 {
@@ -491,7 +493,7 @@ void TestDravikScheme::testPayment()
     QTRY_VERIFY_WITH_TIMEOUT(m_run->fixture.payments().value(1).contains(QStringLiteral("|PsComplete|"))
                                  || m_run->fixture.payments().value(1).contains(QStringLiteral("|PsPayError|")),
                              outcomeWaitMs);
-    QTest::qWait(50);
+    QVERIFY(statePollsCameRound(PaymentStateChecker::pollInterval()));
     QCOMPARE(current<DialogWidget>(), again);
     QCOMPARE(tableRows(again), rowsAfter);
     QCOMPARE(m_run->finished.count(), 0);

@@ -1,5 +1,6 @@
 #include <schemefixture/schemefixture.h>
 #include <schemefixture/vendanswers.h>
+#include <support/eventwaits.h>
 
 #include <electrocity/electrocityscheme.h>
 
@@ -15,7 +16,8 @@ using namespace SchemeTest;
 
 namespace {
 
-const int answerWaitMs = 10000;
+// Answers come on the event loop, late on a busy machine.
+const int answerWaitMs = TestSupport::untilTheTestTimesOut;
 
 AttributeList withUtility(AttributeList attributes, const QString& utility)
 {

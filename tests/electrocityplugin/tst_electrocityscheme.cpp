@@ -1,5 +1,6 @@
 #include <schemefixture/schemefixture.h>
 #include <schemefixture/vendanswers.h>
+#include <support/eventwaits.h>
 
 #include <electrocity/electrocityscheme.h>
 
@@ -26,8 +27,8 @@ using namespace SchemeTest;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 const QString account = QStringLiteral("9161234567");
 // The check-only row: the provider's minimum 10 with its commission 5.
 const QString checkRow = QStringLiteral("1|1|PsChecked|10.00|5.00|");

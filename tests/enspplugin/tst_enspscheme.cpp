@@ -1,4 +1,5 @@
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 
 #include <ensp/enspscheme.h>
 
@@ -20,8 +21,8 @@ using namespace SchemeTest;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 // A utility provider: the account, its check value and the penalty.
 Provider billProvider(Provider provider = plainProvider())

@@ -3,6 +3,7 @@
 #include <faregister/faregister.h>
 #include <faregister/kitcodec.h>
 #include <faregister/kitrules.h>
+#include <support/eventwaits.h>
 #include <support/ptypair.h>
 #include <support/simulatedkitregister.h>
 
@@ -85,7 +86,7 @@ protected:
     void enableRegister()
     {
         QVERIFY(m_device->enable());
-        QVERIFY(m_register->waitForRequests(3, 5000));
+        QVERIFY(m_register->waitForRequests(3, TestSupport::untilTheTestTimesOut));
         m_register->clearLog();
         m_log.clear();
     }

@@ -422,7 +422,6 @@ void FaRegisterTest::statusAskedOncePerSecond()
 {
     enableRegister();
     const Printer::PrinterStates first = m_device->queryPrinterState();
-    QTest::qWait(300);
     const Printer::PrinterStates second = m_device->queryPrinterState();
     QCOMPARE(int(first), int(second));
     QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage}));

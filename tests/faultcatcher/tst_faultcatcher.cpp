@@ -32,7 +32,7 @@ void TestFaultCatcher::crashWritesABacktrace()
     QProcess crasher;
     crasher.start(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/tests/bin/faultcatcher_crasher"),
                   {dumps, how});
-    QVERIFY(crasher.waitForFinished(30000));
+    QVERIFY(crasher.waitForFinished(-1));
     QCOMPARE(crasher.exitStatus(), QProcess::CrashExit);
 
     const QString dumpFile = QString::fromUtf8(crasher.readAllStandardOutput()).trimmed();

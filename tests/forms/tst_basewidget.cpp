@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <forms/basewidget.h>
 #include <forms/helprequestevent.h>
 
@@ -129,8 +131,8 @@ void TestBaseWidget::waitTimeoutFiresOnce()
     form.setWaitState(true, 2);
     QVERIFY(form.isWaitState());
     QVERIFY(form.isWaitTimeoutPending());
-    QVERIFY(timeout.wait(5000));
-    QTest::qWait(10 * BaseWidget::waitSecondLength());
+    QVERIFY(timeout.wait(TestSupport::untilTheTestTimesOut));
+    QVERIFY(TestSupport::fireTimersDueWithin(10 * BaseWidget::waitSecondLength()));
     QCOMPARE(timeout.count(), 1);
     QVERIFY(!form.isWaitTimeoutPending());
 }
@@ -157,7 +159,7 @@ void TestBaseWidget::waitTimeoutCancelled()
     else
         QVERIFY(form.close());
     QVERIFY(!form.isWaitTimeoutPending());
-    QTest::qWait(10 * BaseWidget::waitSecondLength());
+    QVERIFY(TestSupport::fireTimersDueWithin(10 * BaseWidget::waitSecondLength()));
     QCOMPARE(timeout.count(), 0);
 }
 
@@ -168,7 +170,7 @@ void TestBaseWidget::waitWithoutSecondsNeverTimesOut()
     form.setWaitState(true, 0);
     QVERIFY(form.isWaitState());
     QVERIFY(!form.isWaitTimeoutPending());
-    QTest::qWait(5 * BaseWidget::waitSecondLength());
+    QVERIFY(TestSupport::fireTimersDueWithin(5 * BaseWidget::waitSecondLength()));
     QCOMPARE(timeout.count(), 0);
 }
 
@@ -203,7 +205,7 @@ void TestBaseWidget::refusedCloseKeepsWaiting()
     form.setWaitState(true, 2);
     QVERIFY(!form.close());
     QVERIFY(form.isVisible());
-    QVERIFY(timeout.wait(5000));
+    QVERIFY(timeout.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(timeout.count(), 1);
 }
 

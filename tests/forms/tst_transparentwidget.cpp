@@ -1,3 +1,4 @@
+#include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 
 #include <forms/basewidget.h>
@@ -268,7 +269,7 @@ void TestTransparentWidget::waitEndsWhenFormLeavesTheStack()
         overlay->clearStack();
 
     QVERIFY(!form->isWaitTimeoutPending());
-    QTest::qWait(10 * BaseWidget::waitSecondLength());
+    QVERIFY(TestSupport::fireTimersDueWithin(10 * BaseWidget::waitSecondLength()));
     QCOMPARE(timeout.count(), 0);
 }
 
@@ -281,7 +282,7 @@ void TestTransparentWidget::coveredFormKeepsWaiting()
     form->setWaitState(true, 3);
     overlay->addToStack(new QLabel(QStringLiteral("Do you really want to quit?")), Qt::AlignCenter);
     QVERIFY(!form->isVisible());
-    QVERIFY(timeout.wait(5000));
+    QVERIFY(timeout.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(timeout.count(), 1);
 }
 

@@ -84,7 +84,8 @@ void TestCashHandler::everyCallIsAnsweredOnce()
     cash->getLastIds();
     cash->getLastIds();
     QTRY_COMPARE(spy.count(), 2);
-    QTest::qWait(50);
+    // A third answer would come as a queued call: every one queued so far is delivered.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(spy.count(), 2);
     QCOMPARE(m_db->lastIdReads, 2);
 }

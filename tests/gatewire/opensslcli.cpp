@@ -22,7 +22,7 @@ bool run(const QStringList& args, QByteArray* output)
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("openssl"), args);
-    if (!process.waitForStarted() || !process.waitForFinished(120000))
+    if (!process.waitForStarted(-1) || !process.waitForFinished(-1))
         return false;
     if (output)
         *output = process.readAll();

@@ -1,5 +1,7 @@
 #include "opensslcli.h"
 
+#include <support/eventwaits.h>
+
 #include <gatewire/rsakey.h>
 
 #include <QDir>
@@ -174,13 +176,19 @@ void TestRsaKey::refusesEncryptedKeysWithoutPrompting()
     const QString probe = QCoreApplication::applicationDirPath() + "/rsakeyloadprobe";
     QProcess process;
     process.start(script, { "-qec", probe + " " + path(file), "/dev/null" });
-    QVERIFY(process.waitForStarted());
+    QVERIFY(process.waitForStarted(-1));
     process.closeWriteChannel();
-    const bool finished = process.waitForFinished(30000);
+    // A prompt shows on the terminal before the load waits there for good:
+    // the probe ends, or the question shows, however busy the machine.
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += process.readAllStandardOutput()).contains("pass phrase")
+                                 || process.state() == QProcess::NotRunning,
+                             TestSupport::untilTheTestTimesOut);
+    output += process.readAllStandardOutput();
+    const bool finished = process.state() == QProcess::NotRunning;
     if (!finished)
         process.kill();
     QVERIFY2(finished, "the key load waited for input");
-    const QByteArray output = process.readAllStandardOutput();
     QVERIFY2(output.contains("refused"), output.constData());
     QVERIFY(!output.contains("pass phrase"));
 }

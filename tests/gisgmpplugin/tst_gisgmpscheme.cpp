@@ -1,4 +1,5 @@
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 
 #include <gisgmp/gisgmpscheme.h>
 
@@ -23,8 +24,8 @@ using namespace SchemeTest;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 QString answerFile(const QString& name)
 {

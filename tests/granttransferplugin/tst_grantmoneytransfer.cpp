@@ -3,6 +3,7 @@
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/identificationreplies.h>
 
@@ -18,6 +19,7 @@
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <gatewire/response.h>
+#include <operationflow/paymentstatechecker.h>
 
 #include <QDir>
 #include <QFile>
@@ -34,8 +36,8 @@ using TestSupport::FakeHandler;
 
 namespace {
 
-// Polls of the check and the finish take real seconds.
-const int outcomeWaitMs = 15000;
+// Polls of the check and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 const QString transferNumber = QStringLiteral("771240001");
 const QString smsCode = QStringLiteral("482913");
@@ -706,11 +708,13 @@ void TestGrantMoneyTransfer::timeOuts()
     } else if (unanswered == QLatin1String("code")) {
         answer(CommandType::MoneyTransferCodeRemind, codeReply());
     } else {
+        // A checker left behind would poll as often as the check's did.
+        const int checkPollMs = PaymentStateChecker::pollInterval();
         quickPolls.emplace();
         m_run->fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
         QTRY_VERIFY_WITH_TIMEOUT(m_run->fixture.payments().value(0).contains(QStringLiteral("|PsChecked|")),
                                  outcomeWaitMs);
-        QTest::qWait(50);
+        QVERIFY(statePollsCameRound(checkPollMs));
     }
     QCOMPARE(m_run->host.shown.size(), shown);
     QCOMPARE(form(), error);
@@ -731,8 +735,9 @@ void TestGrantMoneyTransfer::checkPaymentNotStored()
     emit form()->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
-    // No late "Payment was not stored" from the checker either.
-    QTest::qWait(50);
+    // No late "Payment was not stored" from the checker either: it would
+    // come as a queued call, and every one queued so far is delivered.
+    QCoreApplication::sendPostedEvents();
     QCOMPARE(m_run->host.shown.size(), 3);
     QCOMPARE(m_run->printed.count(), 0);
 }
@@ -970,7 +975,7 @@ void TestGrantMoneyTransfer::stoppedPayOutSendsNoCodeReminder()
     QVERIFY(m_run->scheme->stopWithSubProcesses());
     QVERIFY(!m_identification->isActive());
     // The identification still comes to an end: the pay-out hears nothing of it.
-    QTest::qWait(50);
+    QTRY_COMPARE_WITH_TIMEOUT(m_identification->answered, 1, outcomeWaitMs);
     QCOMPARE(form(), input);
     QVERIFY(!m_handler->runOnce());
     QVERIFY(m_run->finished.isEmpty());

@@ -25,7 +25,7 @@ inline bool acceptsHtml(const QString& html, QString* problems)
     }
     QProcess lint;
     lint.start(tool, {QStringLiteral("--html"), QStringLiteral("--noout"), file.fileName()});
-    if (!lint.waitForFinished(30000)) {
+    if (!lint.waitForFinished(-1)) {
         *problems = QStringLiteral("xmllint did not finish");
         return false;
     }

@@ -84,7 +84,7 @@ void TestHelpViewer::initTestCase()
     generator.setWorkingDirectory(m_folder.path());
     generator.start(QStringLiteral(TELLARY_QHELPGENERATOR),
                     {QStringLiteral("-s"), QStringLiteral("Help_test.qhcp"), QStringLiteral("-o"), collection()});
-    QVERIFY(generator.waitForFinished(60000));
+    QVERIFY(generator.waitForFinished(-1));
     QVERIFY2(generator.exitCode() == 0, generator.readAllStandardError().constData());
 }
 

@@ -16,7 +16,7 @@ bool TlsServer::start(const QString &folder)
                     QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-subj"),
                     QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-days"), QStringLiteral("1"),
                     QStringLiteral("-keyout"), keyPath, QStringLiteral("-out"), certificatePath });
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+    if (!openssl.waitForFinished(-1) || openssl.exitCode() != 0)
         return false;
     QFile keyFile(keyPath);
     QFile certificateFile(certificatePath);

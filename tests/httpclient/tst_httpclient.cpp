@@ -1,5 +1,7 @@
 #include "tlsserver.h"
 
+#include <support/eventwaits.h>
+
 #include <httpclient/httpclient.h>
 
 #include <fakegateway/fakegateway.h>
@@ -159,7 +161,7 @@ void TestHttpClient::makeClient()
 
 bool TestHttpClient::waitForReplies(int count)
 {
-    QDeadlineTimer deadline(30000);
+    QDeadlineTimer deadline(TestSupport::untilTheTestTimesOut);
     while (m_replies.size() < count && !deadline.hasExpired())
         QTest::qWait(20);
     return m_replies.size() == count;
@@ -453,12 +455,13 @@ void TestHttpClient::replyAfterClearQueueIsOnlyLogged()
     Command balance = command(CommandType::Balance);
     m_client->SendPostQuery(balance, m_gateway->url().toString(), QStringLiteral("<request/>"));
     m_client->sendQueued();
-    QVERIFY(arrived.wait(30000));
+    QVERIFY(arrived.wait(TestSupport::untilTheTestTimesOut));
     m_client->clearQueueReply();
 
     const QString expected = message("void HttpClient::httpRequestFinished(QNetworkReply*)",
                                      QStringLiteral("Not found command for reply ") + m_gateway->url().toString());
-    QTRY_VERIFY_WITH_TIMEOUT(m_log->messages(Log4Qt::Level::ERROR_INT).contains(expected), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_log->messages(Log4Qt::Level::ERROR_INT).contains(expected),
+                             TestSupport::untilTheTestTimesOut);
     QVERIFY(m_replies.isEmpty());
     QVERIFY(m_events.isEmpty());
 }
@@ -602,10 +605,10 @@ void TestHttpClient::addressesAreLoggedWithoutTheirQuery()
     m_client->SendGetQuery(check, address + QStringLiteral("?key=%1&passportNumber=%2").arg(key, passport));
     m_client->sendQueued();
     if (outcome == QLatin1String("cleared")) {
-        QVERIFY(arrived.wait(30000));
+        QVERIFY(arrived.wait(TestSupport::untilTheTestTimesOut));
         m_client->clearQueueReply();
         QTRY_VERIFY_WITH_TIMEOUT(!logged(QStringLiteral("[void HttpClient::httpRequestFinished(QNetworkReply*)]")).isEmpty(),
-                                 30000);
+                                 TestSupport::untilTheTestTimesOut);
         QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
                  QStringList{message("void HttpClient::httpRequestFinished(QNetworkReply*)",
                                      QStringLiteral("Not found command for reply ") + address)});

@@ -1,5 +1,6 @@
 #include <fakegateway/fakegateway.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 
 #include <common/abstracthttpclient.h>
 #include <common/utillity.h>
@@ -75,7 +76,7 @@ void TestHttpClientPlugin::postsThroughTheInterface()
     client->SendGetQuery(version, gateway.fileUrl(QStringLiteral("/versions.xml")).toString());
     client->SendPostQuery(balance, gateway.url().toString(), QStringLiteral("<request/>"));
     // The plug-in's own queue step sends both.
-    QTRY_COMPARE_WITH_TIMEOUT(m_replies.size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_replies.size(), 2, TestSupport::untilTheTestTimesOut);
     QVERIFY(m_replies.contains(qMakePair(version.id, QStringLiteral("<versions/>"))));
     bool balanceAnswered = false;
     for (const auto &reply : m_replies)

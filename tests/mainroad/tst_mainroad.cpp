@@ -5,6 +5,7 @@
 #include "startup/starter.h"
 
 #include <app/recordingdevices.h>
+#include <support/eventwaits.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
 #include <support/helpwindows.h>
@@ -45,8 +46,8 @@ const QString login = QStringLiteral("road");
 const int pointNumber = 7;
 
 // Payments go through the real handler's timer, the gateway's answers and
-// the schemes' once-a-second polls: generous limits for the waits.
-const int roadWaitMs = 60000;
+// the schemes' once-a-second polls, longer on a busy machine.
+const int roadWaitMs = TestSupport::untilTheTestTimesOut;
 
 // Words the road may show in Latin letters: the catalogue's and the
 // operator's own, the program's name and the dealer's edition.
@@ -83,7 +84,7 @@ QString pdfText(const QString& path)
 {
     QProcess pdftotext;
     pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
-    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0)
+    if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0)
         return QString();
     return QString::fromUtf8(pdftotext.readAllStandardOutput());
 }
@@ -321,7 +322,7 @@ void TestMainRoad::signInBringsTheProviderList()
     // The gateway's provider list, as tiles of the main window.
     auto* providers = window->findChild<ProvidersWidget*>();
     QVERIFY(providers);
-    QTRY_VERIFY_WITH_TIMEOUT(providers->isVisible() && providers->tiles().size() == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(providers->isVisible() && providers->tiles().size() == 2, roadWaitMs);
     QStringList names;
     for (ProviderTile* tile : providers->tiles())
         names << tile->provider().name;

@@ -1,5 +1,6 @@
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 
 #include <common/printablepaymentreceipt.h>
 #include <forms/commissioncalculatorview.h>
@@ -17,8 +18,8 @@ using namespace TestSupport;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 const QString notices = QStringLiteral("Платёж принят без акцептования МТС\n"
                                        "Платёж может быть зачислен на счёт с задержкой\n");

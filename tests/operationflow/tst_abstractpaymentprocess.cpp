@@ -1,12 +1,14 @@
 #include "fakehandler.h"
 #include "testscheme.h"
 
+#include <support/eventwaits.h>
 #include <support/fakedatabase.h>
 #include <support/fakesettings.h>
 
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
 #include <common/utillity.h>
+#include <operationflow/paymentstatechecker.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -379,7 +381,7 @@ void TestAbstractPaymentProcess::checkingAndPaying()
     else
         scheme.startChecking(1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{outcome}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{outcome}, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_db->stateReads.first(), qMakePair(qlonglong(ptId), 5));
     if (outcome.endsWith(QLatin1String("complete")))
         QCOMPARE(scheme.outcomeAttributes.first().first().value, QStringLiteral("Ivanov"));
@@ -392,12 +394,14 @@ void TestAbstractPaymentProcess::payingWaitsPastChecked()
     QVERIFY(scheme.addCheckPayment());
     const qint64 ptId = scheme.payment().ptId;
     m_db->states.insert(ptId, PaymentStateCode::PsChecked);
+    // Paid between the first poll and the second.
+    m_db->nextStates.insert(ptId, {PaymentStateCode::PsComplete});
 
     scheme.startPaying(3);
-    QTRY_COMPARE_WITH_TIMEOUT(m_db->stateReads.size(), 1, 10000);
-    QVERIFY(scheme.outcomes.isEmpty());
-    m_db->states.insert(ptId, PaymentStateCode::PsComplete);
-    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("paying complete")}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("paying complete")},
+                              TestSupport::untilTheTestTimesOut);
+    // The first poll, of a checked payment, ended nothing.
+    QCOMPARE(m_db->stateReads.size(), 2);
 }
 
 void TestAbstractPaymentProcess::dispatchFollowsLastStart()
@@ -410,7 +414,8 @@ void TestAbstractPaymentProcess::dispatchFollowsLastStart()
     // The checking checker reports after paying began: the paying handler hears it.
     scheme.startChecking(3);
     scheme.startPaying(3);
-    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("paying complete")}, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("paying complete")},
+                              TestSupport::untilTheTestTimesOut);
     scheme.stop();
 }
 
@@ -423,7 +428,7 @@ void TestAbstractPaymentProcess::abortStopsChecker()
 
     scheme.startChecking(3);
     scheme.stop();
-    QTest::qWait(1500);
+    QVERIFY(TestSupport::fireTimersDueWithin(2 * PaymentStateChecker::pollInterval()));
     QVERIFY(scheme.outcomes.isEmpty());
     QVERIFY(m_db->stateReads.isEmpty());
 }
@@ -448,7 +453,7 @@ void TestAbstractPaymentProcess::failedSendEndsPaying()
     QVERIFY(scheme.sendCheckedPayment());
     m_db->states.insert(scheme.payment().ptId, PaymentStateCode::PsComplete);
     scheme.startPaying(3);
-    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes.size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes.size(), 2, TestSupport::untilTheTestTimesOut);
     QCOMPARE(scheme.outcomes.last(), QStringLiteral("paying complete"));
 }
 
@@ -459,7 +464,8 @@ void TestAbstractPaymentProcess::abortDropsPendingFailure()
     QVERIFY(!scheme.addCheckPayment());
     scheme.startChecking(120);
     scheme.stop();
-    QTest::qWait(50);
+    // The failure would come as a queued call: every one queued so far is delivered.
+    QCoreApplication::sendPostedEvents();
     QVERIFY(scheme.outcomes.isEmpty());
 }
 
@@ -534,7 +540,7 @@ void TestAbstractPaymentProcess::copyRecipe()
     QCOMPARE(printed.count(), 1);
     QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().text, QStringLiteral("Copy 31\n"));
     QCOMPARE(finished.count(), 0);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(scheme.stops, 1);
 }
@@ -547,7 +553,7 @@ void TestAbstractPaymentProcess::copyRecipeWithoutTemplate()
     QSignalSpy finished(&scheme, &OperationFlow::processFinished);
 
     QVERIFY(scheme.copyRecipe(Payment(), false));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(printed.count(), 0);
 }
 

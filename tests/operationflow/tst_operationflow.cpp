@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
 #include <operationflow/operationflow.h>
@@ -142,7 +144,7 @@ void TestOperationFlow::delayedFinishWhenStopRefuses()
     flow.stopAnswer = false;
     QSignalSpy finished(&flow, &OperationFlow::processFinished);
     flow.delayedFinish(10);
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(flow.stops, 1);
 }

@@ -1,3 +1,4 @@
+#include <support/eventwaits.h>
 #include <support/fakedatabase.h>
 
 #include <common/commonmetatypes.h>
@@ -49,6 +50,8 @@ private:
 void TestPaymentStateChecker::initTestCase()
 {
     registerCommonMetaTypes();
+    // What counts is the polls and their outcome, not the second between two.
+    PaymentStateChecker::setPollInterval(1);
     m_log.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(m_log);
 }
@@ -102,7 +105,7 @@ void TestPaymentStateChecker::finalState()
     QSignalSpy finished(checker, &PaymentStateChecker::finished);
     checker->start(120);
 
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(timeout.count(), 0);
     QCOMPARE(m_db->stateReads.first(), qMakePair(qlonglong(42), 9));
     if (outcome == QLatin1String("complete")) {
@@ -129,14 +132,14 @@ void TestPaymentStateChecker::finalState()
 void TestPaymentStateChecker::reachesCompleteLater()
 {
     m_db->states.insert(5, PaymentStateCode::PsPrepared);
+    // Checked between the first poll and the second.
+    m_db->nextStates.insert(5, {PaymentStateCode::PsChecked});
     PaymentStateChecker* checker = newChecker(5, 1);
     QSignalSpy complete(checker, &PaymentStateChecker::checkingComplete);
     QSignalSpy timeout(checker, &PaymentStateChecker::checkingTimeout);
     checker->start(5);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_db->stateReads.size(), 1, 10000);
-    m_db->states.insert(5, PaymentStateCode::PsChecked);
-    QVERIFY(complete.wait(10000));
+    QVERIFY(complete.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(m_db->stateReads.size(), 2);
     QCOMPARE(timeout.count(), 0);
 }
@@ -149,7 +152,7 @@ void TestPaymentStateChecker::timeout()
     QSignalSpy finished(checker, &PaymentStateChecker::finished);
     checker->start(2);
 
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(timeout.count(), 1);
     QCOMPARE(timeout.first().first().toLongLong(), 7);
     // The state is read at every tick, the time-out comes at the second.
@@ -178,7 +181,7 @@ void TestPaymentStateChecker::timeoutWithoutTicks()
     QSignalSpy finished(checker, &PaymentStateChecker::finished);
     checker->start(0);
 
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(timeout.count(), timesOut ? 1 : 0);
     QCOMPARE(complete.count(), timesOut ? 0 : 1);
     QCOMPARE(m_db->stateReads.size(), 1);
@@ -208,7 +211,7 @@ void TestPaymentStateChecker::stopsSilently()
     QSignalSpy finished(checker, &PaymentStateChecker::finished);
     checker->start(3);
 
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(complete.count() + error.count() + timeout.count(), 0);
     QVERIFY(m_db->stateReads.isEmpty());
@@ -227,7 +230,7 @@ void TestPaymentStateChecker::stopBeforeFirstTick()
     QCOMPARE(finished.count(), 1);
     QTRY_VERIFY(checker.isNull());
     // Past the first tick: nothing was read, nothing reported.
-    QTest::qWait(1500);
+    QVERIFY(TestSupport::fireTimersDueWithin(2 * PaymentStateChecker::pollInterval()));
     QCOMPARE(complete.count(), 0);
     QVERIFY(m_db->stateReads.isEmpty());
     QVERIFY(m_db->errorMessageReads.isEmpty());
@@ -239,7 +242,7 @@ void TestPaymentStateChecker::unknownStateLogsEmptyName()
     PaymentStateChecker* checker = newChecker(9, 1);
     QSignalSpy timeout(checker, &PaymentStateChecker::checkingTimeout);
     checker->start(1);
-    QVERIFY(timeout.wait(10000));
+    QVERIFY(timeout.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).last(),
              QStringLiteral("[void PaymentStateChecker::onTimerTick()]\nChecking payment (id = 9) timeout. State is "));
 }

@@ -1,6 +1,7 @@
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 
 #include <banktransfer/banktransferscheme.h>
 #include <createmoneytransfer/createmoneytransfer.h>
@@ -50,8 +51,8 @@ Q_DECLARE_METATYPE(PayFormRoad)
 
 namespace {
 
-// Polls take real seconds: a generous limit for the waits.
-const int outcomeWaitMs = 15000;
+// Polls take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 // Longer than the second after which a paid run ends.
 const int pastTheFinishMs = 1500;
 
@@ -498,7 +499,7 @@ void TestPaymentSchemeBase::finishBelongsToItsRun()
     const int shownBefore = run.host.shown.size();
     if (startAgain)
         QVERIFY(run.scheme->start());
-    QTest::qWait(pastTheFinishMs);
+    QVERIFY(TestSupport::fireTimersDueWithin(pastTheFinishMs));
     QCOMPARE(run.finished.count(), 0);
     QCOMPARE(run.scheme->isActive(), startAgain);
     if (!startAgain)
@@ -580,7 +581,7 @@ void TestPaymentSchemeBase::unansweredSearchEndsWithTheWait()
     QCOMPARE(error->title(), QStringLiteral("Error"));
     QCOMPARE(error->text(), QStringLiteral("Response waiting timeout"));
     const int shown = run.host.shown.size();
-    QTest::qWait(100);
+    QVERIFY(TestSupport::fireTimersDueWithin(100));
     QCOMPARE(run.host.shown.size(), shown);
     QCOMPARE(run.fixture.payments().size(), 1);
 

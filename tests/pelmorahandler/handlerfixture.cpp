@@ -219,6 +219,16 @@ bool HandlerFixture::flush(int count, int before, int timeoutMs)
     return QTest::qWaitFor([&] { return m_replies >= start + count; }, timeoutMs);
 }
 
+int HandlerFixture::sentRequests() const
+{
+    int sent = 0;
+    for (const QString &message : m_gateLog->messages(Log4Qt::Level::INFO_INT)) {
+        if (message.contains(QLatin1String("******** SEND QUERY")))
+            ++sent;
+    }
+    return sent;
+}
+
 bool HandlerFixture::tick(int count)
 {
     const int before = m_replies;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fakegateway/fakegateway.h>
+#include <support/eventwaits.h>
 #include <support/fakesettings.h>
 
 #include <common/payment.h>
@@ -84,7 +85,11 @@ public:
     int replies() const { return m_replies; }
     // Posts what the HTTP client holds and waits until `count` replies more
     // than `before` (default: now) have been handled.
-    bool flush(int count = 1, int before = -1, int timeoutMs = 30000);
+    bool flush(int count = 1, int before = -1, int timeoutMs = TestSupport::untilTheTestTimesOut);
+    // Requests the HTTP client has handed to the network since the last
+    // start() or clearGateLog(): it logs each one as it sends it. A request
+    // not counted here never reaches the gateway, however long one waits.
+    int sentRequests() const;
     // runCycle() and flush(count).
     bool tick(int count = 1);
 

@@ -85,7 +85,7 @@ void TestHandlerRecovery::stoppedBetweenBatchAndAnswer()
     f.gateway.delayNextRequests(2, 5000);
     f.handler->runCycle();
     f.http->sendQueued();
-    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 2, TestSupport::untilTheTestTimesOut);
     QCOMPARE(f.gateway.payments().size(), 5);
     f.handler->setStopped(true);
     QVERIFY(f.flush(2, 0));
@@ -96,9 +96,10 @@ void TestHandlerRecovery::stoppedBetweenBatchAndAnswer()
     QVERIFY(f.start());
     QVERIFY(f.db->setActiveUser(11));
     f.handler->bindUser(&f.operatorInfo(11), true);
+    const int sent = f.sentRequests();
     f.handler->runCycle();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QCOMPARE(f.gateway.exchanges().size(), 2);
 
     // Five minutes on: still on their way.
@@ -144,12 +145,12 @@ void TestHandlerRecovery::killedBetweenBatchAndAnswer()
     runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     runner.start(QCoreApplication::applicationDirPath() + QStringLiteral("/handlerrunner"),
                  {f.home(), f.gateway.url().toString(), QStringLiteral("11")});
-    QVERIFY2(runner.waitForStarted(30000), qPrintable(runner.errorString()));
-    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, 60000);
+    QVERIFY2(runner.waitForStarted(-1), qPrintable(runner.errorString()));
+    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(f.gateway.exchanges().first().command, QStringLiteral("batch"));
     QCOMPARE(f.gateway.payments().size(), 4);
     runner.kill();
-    QVERIFY(runner.waitForFinished(30000));
+    QVERIFY(runner.waitForFinished(-1));
     QVERIFY(runner.readAllStandardOutput().contains("posted"));
     for (const auto &payment : qAsConst(stored))
         QCOMPARE(stateInFile(f, payment.first, payment.second), QStringLiteral("PsChecking"));

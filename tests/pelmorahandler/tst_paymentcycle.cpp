@@ -276,9 +276,10 @@ void TestPaymentCycle::checkOnlyPaymentIsNotPaid()
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecked"));
     QVERIFY(f.ageStateChanges(600));
+    const int sent = f.sentRequests();
     f.handler->runCycle();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QCOMPARE(f.gateway.exchanges().size(), 1);
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecked"));
 }
@@ -297,9 +298,10 @@ void TestPaymentCycle::paymentsThatCannotBeMarkedAreNotSent()
                                 .arg(second)));
 
     // Neither is marked, so neither goes: a later tick would send it again.
+    const int sent = f.sentRequests();
     f.handler->runCycle();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QVERIFY(f.gateway.httpRequests().isEmpty());
     QCOMPARE(f.state(first, 11), QStringLiteral("PsPrepared"));
     QCOMPARE(f.state(second, 11), QStringLiteral("PsPrepared"));
@@ -660,10 +662,11 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
     f.settings->values[SettingKey::GatewayUrl] = f.gateway.url().toString();
     QVERIFY(f.ageStateChanges(120));
     const int before = f.gateway.httpRequests().size();
+    const int sent = f.sentRequests();
     f.handler->runCycle();
     f.http->sendQueued();
     if (ownerExcluded) {
-        QTest::qWait(300);
+        QCOMPARE(f.sentRequests(), sent);
         QCOMPARE(f.gateway.httpRequests().size(), before);
         QCOMPARE(f.state(ids.first(), owner), QStringLiteral("PsPrepared"));
     } else {
@@ -823,9 +826,10 @@ void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset()
     // Given up: not read again, however long it waits.
     QVERIFY(f.ageStateChanges(3600));
     const int before = f.gateway.httpRequests().size();
+    const int sent = f.sentRequests();
     f.handler->runCycle();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QCOMPARE(f.gateway.httpRequests().size(), before);
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPrepared"));
 

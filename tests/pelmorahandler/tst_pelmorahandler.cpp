@@ -157,13 +157,14 @@ void TestPelmoraHandler::nothingIsSentBeforeABindOrAfterStop()
     QSignalSpy responses(f.handler, SIGNAL(getResponse(QString,Response*)));
 
     // Not bound yet: no tick sends, and a scheme's command is refused.
+    const int sent = f.sentRequests();
     f.handler->timerMainFunc();
     f.handler->timerBalanceFunc();
     Command vouchers = Utillity::comGetVouchers(QStringLiteral("pin"), QStringLiteral("101"));
     f.handler->doCommand(vouchers);
     QVERIFY(!f.handler->sendRequest(vouchers));
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QVERIFY(f.gateway.httpRequests().isEmpty());
     QCOMPARE(commandState(f, balance.id), QStringLiteral("1"));
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPrepared"));
@@ -176,14 +177,14 @@ void TestPelmoraHandler::nothingIsSentBeforeABindOrAfterStop()
     f.handler->timerMainFunc();
     f.handler->timerBalanceFunc();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QVERIFY(f.gateway.httpRequests().isEmpty());
 
     f.handler->setStopped(false);
     f.gateway.delayNextRequests(1, 4000);
     f.handler->timerBalanceFunc();
     f.http->sendQueued();
-    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, TestSupport::untilTheTestTimesOut);
     f.handler->setStopped(true);
     QVERIFY(f.flush(1));
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("stateId")), QStringLiteral("PsPrepared"));
@@ -209,9 +210,10 @@ void TestPelmoraHandler::bindWithoutAndWithPaymentSending()
     QCOMPARE(gatewayCommands(f), QStringList{QStringLiteral("balance")});
     QCOMPARE(commandState(f, balance.id), QStringLiteral("3"));
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPrepared"));
+    const int sent = f.sentRequests();
     f.handler->timerMainFunc();
     f.http->sendQueued();
-    QTest::qWait(200);
+    QCOMPARE(f.sentRequests(), sent);
     QCOMPARE(f.gateway.exchanges().size(), 1);
 
     // Signed in: the payment cycle runs.
@@ -235,6 +237,7 @@ void TestPelmoraHandler::unbindingStopsSendingInTheOperatorsName()
     QCOMPARE(f.gateway.exchanges().first().login, QStringLiteral("anna"));
     QVERIFY(f.gateway.exchanges().first().signatureValid);
 
+    const int sent = f.sentRequests();
     f.handler->bindUser(nullptr, false);
     f.handler->requestBalance();
     f.handler->requestDisposableCode();
@@ -246,7 +249,7 @@ void TestPelmoraHandler::unbindingStopsSendingInTheOperatorsName()
     f.handler->doCommand(person);
     f.handler->timerMainFunc();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QCOMPARE(f.gateway.httpRequests().size(), 1);
 }
 
@@ -288,9 +291,10 @@ void TestPelmoraHandler::commandWithoutGatewayCommandFails()
     Command logos = queued(CommandType::Logos);
     QVERIFY(f.db->addCommand(logos));
     f.handler->bindUser(&anna, false);
+    const int sent = f.sentRequests();
     f.handler->timerMainFunc();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QVERIFY(f.gateway.httpRequests().isEmpty());
     QCOMPARE(commandState(f, logos.id), QStringLiteral("4"));
     QCOMPARE(commandValue(f, logos.id, QStringLiteral("report")), QStringLiteral("Unknown command or is not Full Mode"));
@@ -311,9 +315,10 @@ void TestPelmoraHandler::staleSentCommandIsSentAgain()
                    QStringLiteral("UPDATE commandQueue SET status=2, stateUpdate=datetime('now','localtime','-60 "
                                   "seconds') WHERE id='%1'")
                        .arg(balance.id)));
+    const int sent = f.sentRequests();
     f.handler->timerMainFunc();
     f.http->sendQueued();
-    QTest::qWait(300);
+    QCOMPARE(f.sentRequests(), sent);
     QVERIFY(f.gateway.httpRequests().isEmpty());
 
     // Three minutes without an answer: sent again.

@@ -2,6 +2,7 @@
 // it, working with the built "database" and "httpclient" plug-ins.
 #include <fakegateway/fakegateway.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/fakesettings.h>
 #include <support/sqlitecli.h>
 
@@ -117,7 +118,8 @@ void TestPelmoraHandlerPlugin::sendsPaymentsWithTheOtherCorePlugins()
     QTimer mainTimer;
     QVERIFY(connect(&mainTimer, SIGNAL(timeout()), handler, SLOT(timerMainFunc()), Qt::QueuedConnection));
     mainTimer.start(200);
-    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(ptId, 11), PaymentStateCode::PsComplete, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(ptId, 11), PaymentStateCode::PsComplete,
+                              TestSupport::untilTheTestTimesOut);
     mainTimer.stop();
     QVERIFY(gateway.findPayment(77, QStringLiteral("anna"), ptId));
     QCOMPARE(gateway.exchanges().size(), 1);

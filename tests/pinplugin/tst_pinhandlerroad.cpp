@@ -1,5 +1,7 @@
 #include "pintest.h"
 
+#include <support/eventwaits.h>
+
 #include <handlerfixture.h>
 #include <pin/pinscheme.h>
 #include <pelmorahandler/pelmorahandler.h>
@@ -162,7 +164,7 @@ void TestPinHandlerRoad::voucherSoldThroughTheGateway()
     // returns the voucher with it.
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(1, 11), QStringLiteral("PsComplete"));
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(printed.size(), 1);
     const auto receipt = printed.first().first().value<PrintablePaymentReceipt>();

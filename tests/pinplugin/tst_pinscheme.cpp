@@ -1,5 +1,7 @@
 #include "pintest.h"
 
+#include <support/eventwaits.h>
+
 #include <fakehandler/fakehandler.h>
 #include <pin/pinscheme.h>
 
@@ -14,6 +16,7 @@
 #include <forms/paymentwidget.h>
 #include <gatewire/getvouchersresult.h>
 #include <gatewire/response.h>
+#include <operationflow/paymentstatechecker.h>
 
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -30,8 +33,8 @@ using TestSupport::FakeHandler;
 
 namespace {
 
-// Polls and the finish take real seconds: generous limits for the waits.
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 const QString voucherPin = QStringLiteral("7314-0052-9981");
 
@@ -454,7 +457,7 @@ void TestPinScheme::closingTheWaitFormAbandonsTheFollowing()
     // the sale still says that its voucher was not printed.
     QTRY_COMPARE_WITH_TIMEOUT(m_run->fixture.payments().value(0).section(QLatin1Char('|'), 2, 2),
                               QStringLiteral("PsComplete"), outcomeWaitMs);
-    QTest::qWait(1500);
+    QVERIFY(statePollsCameRound(PaymentStateChecker::pollInterval()));
     QCOMPARE(m_run->printed.size(), 0);
     QCOMPARE(m_run->finished.size(), 1);
     QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|voucher receipt not printed")});

@@ -1,3 +1,4 @@
+#include <support/eventwaits.h>
 #include <support/ptypair.h>
 
 #include <support/settingsfiletest.h>
@@ -206,9 +207,9 @@ void PortsManagerTest::registerPortByNameAndLocation()
     QCOMPARE(dynamic_cast<AbstractSerialPort*>(port.data())->baudRate(), Baud19200);
     QVERIFY(port->open());
     pty.writeToDevice("ping");
-    QCOMPARE(port->readCommand(1000), QByteArray("ping"));
+    QCOMPARE(port->readCommand(TestSupport::untilTheTestTimesOut), QByteArray("ping"));
     QVERIFY(port->sendCommand("pong"));
-    QCOMPARE(pty.readFromDevice(4, 1000), QByteArray("pong"));
+    QCOMPARE(pty.readFromDevice(4, TestSupport::untilTheTestTimesOut), QByteArray("pong"));
     port->close();
 }
 

@@ -1,3 +1,4 @@
+#include <support/eventwaits.h>
 #include <support/ptypair.h>
 
 #include <logging/logger.h>
@@ -227,7 +228,7 @@ void SerialPortTest::sendCommandWritesWholeCommand()
     QByteArray command("\x02PING\x00\x01\x03", 8);
     command += QByteArray(3000, 'x');
     QVERIFY(port->sendCommand(command));
-    QCOMPARE(pty.readFromDevice(command.size(), 5000), command);
+    QCOMPARE(pty.readFromDevice(command.size(), TestSupport::untilTheTestTimesOut), command);
 }
 
 void SerialPortTest::readCommandEndsAtFirstBurst()
@@ -240,11 +241,11 @@ void SerialPortTest::readCommandEndsAtFirstBurst()
     ScriptedDevice device(pty);
     device.start({{QByteArray("REQ"), {{0, QByteArray("abc")}}}});
     QVERIFY(port->sendCommand("REQ"));
-    QCOMPARE(port->readCommand(5000), QByteArray("abc"));
+    QCOMPARE(port->readCommand(TestSupport::untilTheTestTimesOut), QByteArray("abc"));
     // The rest comes with the next read, as a driver that checks its frame does it.
     pty.writeToDevice("def");
-    QCOMPARE(port->readCommand(5000), QByteArray("def"));
-    QVERIFY(device.wait(5000));
+    QCOMPARE(port->readCommand(TestSupport::untilTheTestTimesOut), QByteArray("def"));
+    QVERIFY(device.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(device.received(), QByteArray("REQ"));
 }
 
@@ -258,13 +259,14 @@ void SerialPortTest::readCommandIncludesBytesBufferedBefore()
     pty.writeToDevice("AB");
     // Let the port take the first bytes into its buffer without reading them,
     // as it does when an answer comes while the command is being written.
-    QTest::qWait(200);
+    QVERIFY(pty.waitForSlaveInput(2, TestSupport::untilTheTestTimesOut));
+    QVERIFY(port->waitForReadyRead(TestSupport::untilTheTestTimesOut));
     ScriptedDevice device(pty);
     device.start({{QByteArray(), {{300, QByteArray("CD")}}}});
     // Those bytes have arrived: the read gives them without waiting for more.
-    QCOMPARE(port->readCommand(5000), QByteArray("AB"));
-    QCOMPARE(port->readCommand(5000), QByteArray("CD"));
-    QVERIFY(device.wait(5000));
+    QCOMPARE(port->readCommand(TestSupport::untilTheTestTimesOut), QByteArray("AB"));
+    QCOMPARE(port->readCommand(TestSupport::untilTheTestTimesOut), QByteArray("CD"));
+    QVERIFY(device.wait(TestSupport::untilTheTestTimesOut));
 }
 
 void SerialPortTest::readCommandTimesOutEmpty()
@@ -296,17 +298,17 @@ void SerialPortTest::discardInputDropsWhatWaits()
     QVERIFY(port->open());
 
     pty.writeToDevice("STALE");
-    QVERIFY(pty.waitForSlaveInput(5, 5000));
+    QVERIFY(pty.waitForSlaveInput(5, TestSupport::untilTheTestTimesOut));
     // Let the port take the bytes into its buffer without reading them.
     if (takenByPort)
-        QTest::qWait(200);
+        QVERIFY(port->waitForReadyRead(TestSupport::untilTheTestTimesOut));
     port->discardInput();
 
     ScriptedDevice device(pty);
     device.start({{QByteArray("REQ"), {{0, QByteArray("FRESH")}}}});
     QVERIFY(port->sendCommand("REQ"));
-    QCOMPARE(port->readCommand(5000), QByteArray("FRESH"));
-    QVERIFY(device.wait(5000));
+    QCOMPARE(port->readCommand(TestSupport::untilTheTestTimesOut), QByteArray("FRESH"));
+    QVERIFY(device.wait(TestSupport::untilTheTestTimesOut));
 }
 
 void SerialPortTest::exchangeOnClosedPortDoesNothing()
@@ -320,7 +322,10 @@ void SerialPortTest::exchangeOnClosedPortDoesNothing()
     QVERIFY(port->read(10).isEmpty());
     QVERIFY(port->readByte().isEmpty());
     QVERIFY(!port->waitForReadyRead(10));
-    QVERIFY(pty.readFromDevice(1, 100).isEmpty());
+    // Nothing reached the device: what the port writes once open comes first.
+    QVERIFY(port->open());
+    QCOMPARE(port->write("Y"), 1);
+    QCOMPARE(pty.readFromDevice(1, TestSupport::untilTheTestTimesOut), QByteArray("Y"));
 }
 
 void SerialPortTest::plainOperations()
@@ -331,10 +336,10 @@ void SerialPortTest::plainOperations()
     QVERIFY(port->open());
 
     QCOMPARE(port->write("hello"), 5);
-    QCOMPARE(pty.readFromDevice(5, 5000), QByteArray("hello"));
+    QCOMPARE(pty.readFromDevice(5, TestSupport::untilTheTestTimesOut), QByteArray("hello"));
 
     pty.writeToDevice("xyz");
-    QVERIFY(port->waitForReadyRead(5000));
+    QVERIFY(port->waitForReadyRead(TestSupport::untilTheTestTimesOut));
     QCOMPARE(port->readByte(), QByteArray("x"));
     QCOMPARE(port->read(1), QByteArray("yz"));
     QVERIFY(port->readByte().isEmpty());
@@ -355,7 +360,7 @@ void SerialPortTest::framesAreNeverLoggedWhole()
         [](QtMsgType, const QMessageLogContext&, const QString& text) { sink->append(text); });
     port->sendCommand(secret);
     pty.writeToDevice(secret);
-    port->readCommand(2000);
+    port->readCommand(TestSupport::untilTheTestTimesOut);
     qInstallMessageHandler(previous);
 
     const QString all = debugOutput.join(QLatin1Char('\n')) + m_log->lines().join(QLatin1Char('\n'));

@@ -1,4 +1,5 @@
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 
 #include <refund/refundscheme.h>
 
@@ -16,8 +17,8 @@ using namespace SchemeTest;
 
 namespace {
 
-// The finish takes a real second: a generous limit for the wait.
-const int outcomeWaitMs = 15000;
+// The finish takes a real second, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 // The refund question: the cash handed back, as amounts are written, and
 // the payment's number.

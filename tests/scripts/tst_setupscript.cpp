@@ -80,7 +80,7 @@ void SetupScriptTest::initTestCase()
     listing.start(QStringLiteral("bash"),
                   {QStringLiteral("-c"),
                    QStringLiteral("source \"$0\" && printf '%s\\n' \"${tellary_packages[@]}\""), setupScript()});
-    QVERIFY(listing.waitForFinished());
+    QVERIFY(listing.waitForFinished(-1));
     QCOMPARE(listing.exitCode(), 0);
     m_packages = QString::fromUtf8(listing.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     QVERIFY(m_packages.size() > 3);
@@ -111,13 +111,14 @@ SetupScriptTest::Run SetupScriptTest::runInstallStep(const QStringList& installe
         environment.insert(QStringLiteral("FAKE_QUERY_EXIT"), QString::number(queryExitCode));
 
     // As scripts/test and scripts/run do it: source the set-up, then install.
+    // However long a busy machine takes, only ctest's time-out ends the wait.
     QProcess process;
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("bash"),
                   {QStringLiteral("-c"), QStringLiteral("source \"$0\"; tellary_install_packages; echo set-up-done"),
                    setupScript()});
-    if (!process.waitForFinished())
+    if (!process.waitForFinished(-1))
         return run;
     run.exitCode = process.exitCode();
     run.output = QString::fromUtf8(process.readAll());

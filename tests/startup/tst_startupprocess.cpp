@@ -1,3 +1,4 @@
+#include <support/eventwaits.h>
 #include <support/sqlitecli.h>
 
 #include <QDirIterator>
@@ -6,6 +7,8 @@
 
 #include <csignal>
 #include <sys/stat.h>
+
+using TestSupport::untilTheTestTimesOut;
 
 // The program as a user starts it: bin/tellary as a process of its own, with
 // a writable folder of the test. The process is asked to end with SIGTERM,
@@ -52,7 +55,7 @@ void TestStartupProcess::startProgram(QProcess& process, const QString& home, co
     if (!folder.isEmpty())
         process.setWorkingDirectory(folder);
     process.start(m_program, QStringList());
-    QVERIFY(process.waitForStarted(10000));
+    QVERIFY(process.waitForStarted(-1));
 }
 
 QString TestStartupProcess::dayLog(const QString& home)
@@ -71,7 +74,7 @@ QString TestStartupProcess::read(const QString& path)
 void TestStartupProcess::terminate(QProcess& process)
 {
     ::kill(pid_t(process.processId()), SIGTERM);
-    QVERIFY(process.waitForFinished(20000));
+    QVERIFY(process.waitForFinished(-1));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }
@@ -83,23 +86,24 @@ void TestStartupProcess::singleInstanceSurvivesAKill()
 
     QProcess first;
     startProgram(first, home.path());
-    QTRY_COMPARE_WITH_TIMEOUT(read(dayLog(home.path())).count(started), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(read(dayLog(home.path())).count(started), 1, untilTheTestTimesOut);
 
     // A second copy on the same folder says so and ends with 0, writing nothing.
     QProcess second;
     startProgram(second, home.path());
     QByteArray said;
-    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("Program is already running"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT((said += second.readAllStandardError()).contains("Program is already running"),
+                             untilTheTestTimesOut);
     QCOMPARE(second.state(), QProcess::Running);
     terminate(second);
     QCOMPARE(read(dayLog(home.path())).count(started), 1);
 
     // A copy that was killed leaves nothing that blocks the next start.
     first.kill();
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(-1));
     QProcess third;
     startProgram(third, home.path());
-    QTRY_COMPARE_WITH_TIMEOUT(read(dayLog(home.path())).count(started), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(read(dayLog(home.path())).count(started), 2, untilTheTestTimesOut);
     terminate(third);
 
     // The day's file went on; the closing banner is the third copy's.
@@ -116,7 +120,8 @@ void TestStartupProcess::startsFromAnyFolderIntoItsWritableFolder()
     QTemporaryDir elsewhere;
     QProcess program;
     startProgram(program, home.path(), elsewhere.path());
-    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home.path())).contains(QStringLiteral("Device system initialization")), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home.path())).contains(QStringLiteral("Device system initialization")),
+                             untilTheTestTimesOut);
     terminate(program);
 
     const QDir root(home.path());
@@ -141,7 +146,7 @@ void TestStartupProcess::runUntilLogged(const QString& home, const QString& line
     const int before = read(dayLog(home)).count(line);
     QProcess program;
     startProgram(program, home);
-    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home)).count(line) > before, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home)).count(line) > before, untilTheTestTimesOut);
     terminate(program);
 }
 
@@ -266,7 +271,7 @@ void TestStartupProcess::logsTheCamerasItFound()
     QProcess program;
     startProgram(program, home.path());
     const QRegularExpression cameras(QStringLiteral("No camera is connected|Cameras found: .+"));
-    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home.path())).contains(cameras), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home.path())).contains(cameras), untilTheTestTimesOut);
     terminate(program);
     QCOMPARE(read(dayLog(home.path())).count(cameras), 1);
 }

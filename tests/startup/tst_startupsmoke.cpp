@@ -5,6 +5,7 @@
 #include "startup/disposablecodewindow.h"
 #include "startup/starter.h"
 
+#include <support/eventwaits.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
 #include <support/operatorkey.h>
@@ -122,7 +123,7 @@ void TestStartupSmoke::registersSignsInAndReachesTheHandOver()
     answerTheCodeWindow();
     form->findChild<QPushButton*>(QStringLiteral("pushButtonMain"))->click();
 
-    QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_starter->mainWindow(), TestSupport::untilTheTestTimesOut);
     auto* window = qobject_cast<DefaultMainForm*>(m_starter->mainWindow());
     QVERIFY(window);
     QVERIFY(window->isVisible());

@@ -36,6 +36,9 @@ public:
     std::optional<qlonglong> addPaymentAnswer;
     bool resetOnlyCheckAnswer = true;
     QHash<qlonglong, PaymentStateCode::CodeId> states;
+    // The states a payment takes one after another, each once its state was
+    // read: the gateway answering between two polls, whatever their pace.
+    QHash<qlonglong, QList<PaymentStateCode::CodeId>> nextStates;
     QHash<qlonglong, AttributeList> attributes;
     QHash<qlonglong, QString> errorMessages;
     QHash<qlonglong, FindedPayment> storedPayments;
@@ -76,7 +79,10 @@ public:
     PaymentStateCode::CodeId getPaymentState(qlonglong ptId, qint32 userId) override
     {
         stateReads << qMakePair(ptId, userId);
-        return states.value(ptId, PaymentStateCode::PsUndefined);
+        const PaymentStateCode::CodeId state = states.value(ptId, PaymentStateCode::PsUndefined);
+        if (!nextStates.value(ptId).isEmpty())
+            states.insert(ptId, nextStates[ptId].takeFirst());
+        return state;
     }
     AttributeList getAttributesById(qlonglong ptId, qint32) override { return attributes.value(ptId); }
     QString paymentErrorMessage(qlonglong ptId, qint32 userId) override

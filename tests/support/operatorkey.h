@@ -18,7 +18,7 @@ inline void makeOperatorKey(FakeGateway& gateway, const QTemporaryDir& files, co
     const QString key = files.filePath(login + QStringLiteral("_private.pem"));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"), {"genrsa", "-traditional", "-out", key, "1024"});
-    QVERIFY(openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0);
+    QVERIFY(openssl.waitForFinished(-1) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0);
     QVERIFY(QDir().mkpath(files.filePath(QStringLiteral("keys"))));
     QVERIFY(QFile::copy(key, files.filePath(QStringLiteral("keys/%1.pem").arg(login))));
     gateway.setKeyFolder(files.filePath(QStringLiteral("keys")));

@@ -10,7 +10,7 @@ inline int pdfPageCount(const QString& path)
 {
     QProcess pdfinfo;
     pdfinfo.start(QStringLiteral("pdfinfo"), {path});
-    if (!pdfinfo.waitForFinished(30000) || pdfinfo.exitStatus() != QProcess::NormalExit || pdfinfo.exitCode() != 0)
+    if (!pdfinfo.waitForFinished(-1) || pdfinfo.exitStatus() != QProcess::NormalExit || pdfinfo.exitCode() != 0)
         return -1;
     const QString info = QString::fromUtf8(pdfinfo.readAllStandardOutput());
     const QRegularExpressionMatch pages =

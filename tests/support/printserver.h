@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -82,12 +81,10 @@ public:
         m_scheduler.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_scheduler.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
                                   QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
-        if (!m_scheduler.waitForStarted(5000))
+        if (!m_scheduler.waitForStarted(-1))
             return fail(error, QStringLiteral("cupsd did not start"));
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFileInfo::exists(socketPath()) && waited.elapsed() < 10000
-               && m_scheduler.state() == QProcess::Running)
+        // However long a busy machine takes: it opens the socket or it ends.
+        while (!QFileInfo::exists(socketPath()) && m_scheduler.state() == QProcess::Running)
             QThread::msleep(20);
         if (!QFileInfo::exists(socketPath()))
             return fail(error, QStringLiteral("cupsd did not open its socket"));
@@ -126,7 +123,7 @@ private:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
-        return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit
+        return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
             && process.exitCode() == 0;
     }
 

@@ -22,7 +22,7 @@ public:
                       {QStringLiteral("-batch"), QStringLiteral("-noheader"), QStringLiteral("-bail"),
                        QStringLiteral("-separator"), QStringLiteral("|"), QStringLiteral("-cmd"),
                        QStringLiteral(".timeout 10000"), file, sql});
-        const bool finished = process.waitForFinished(60000);
+        const bool finished = process.waitForFinished(-1);
         const bool success = finished && process.exitStatus() == QProcess::NormalExit
                              && process.exitCode() == 0;
         if (ok)

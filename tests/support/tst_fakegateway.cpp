@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <fakegateway/demogateway.h>
 #include <fakegateway/fakegateway.h>
 #include <fakegateway/signedrequest.h>
@@ -688,10 +690,10 @@ void TestFakeGateway::scriptedDropAndHang()
     m_gateway->dropNextConnections(1);
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_gateway->port());
-    QVERIFY(socket.waitForConnected(10000));
+    QVERIFY(socket.waitForConnected(-1));
     socket.write("GET /versions.xml HTTP/1.1\r\nHost: x\r\n\r\n");
     QSignalSpy closed(&socket, &QTcpSocket::disconnected);
-    QVERIFY(closed.wait(10000));
+    QVERIFY(closed.wait(TestSupport::untilTheTestTimesOut));
     QVERIFY(socket.readAll().isEmpty());
 
     m_gateway->hangNextRequests(1);
@@ -711,12 +713,12 @@ void TestFakeGateway::downForAWhileThenBack()
     const QUrl url = m_gateway->url();
     QTcpSocket kept;
     kept.connectToHost(QHostAddress::LocalHost, m_gateway->port());
-    QVERIFY(kept.waitForConnected(10000));
+    QVERIFY(kept.waitForConnected(-1));
     QSignalSpy reset(&kept, &QTcpSocket::disconnected);
 
     QVERIFY(m_gateway->setRefusingConnections(true));
     QVERIFY(m_gateway->isRefusingConnections());
-    QVERIFY(reset.wait(10000));
+    QVERIFY(reset.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(m_gateway->url(), url);
     const Posted refused = post(url, request(new BalanceCommand));
     QCOMPARE(refused.error, QNetworkReply::ConnectionRefusedError);
@@ -811,10 +813,10 @@ void TestFakeGateway::servesFiles()
     // A way out of the folder is refused.
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, m_gateway->port());
-    QVERIFY(socket.waitForConnected(10000));
+    QVERIFY(socket.waitForConnected(-1));
     socket.write("GET /..%2Fsecret.txt HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     QSignalSpy closed(&socket, &QTcpSocket::disconnected);
-    QVERIFY(closed.wait(10000));
+    QVERIFY(closed.wait(TestSupport::untilTheTestTimesOut));
     const QByteArray answer = socket.readAll();
     QVERIFY2(answer.startsWith("HTTP/1.1 404"), answer.constData());
     QVERIFY(!answer.contains("outside"));
@@ -868,8 +870,8 @@ void TestFakeGateway::serverProgramPrintsItsUrl()
                           QStringLiteral("boris=demo-pass"),
                           QStringLiteral("--url-file"), folder.filePath(QStringLiteral("url.txt")) });
     server.start();
-    QVERIFY2(server.waitForStarted(10000), qPrintable(server.errorString()));
-    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 10000);
+    QVERIFY2(server.waitForStarted(-1), qPrintable(server.errorString()));
+    QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), TestSupport::untilTheTestTimesOut);
     const QString url = QString::fromUtf8(server.readLine()).trimmed();
     QVERIFY2(url.startsWith(QLatin1String("http://127.0.0.1:")) && url.endsWith(QLatin1String("/gate")),
              qPrintable(url));
@@ -894,7 +896,7 @@ void TestFakeGateway::serverProgramPrintsItsUrl()
     QCOMPARE(refused.requestResult.code, RequestResultCode::AuthorizationError);
 
     server.terminate();
-    QVERIFY(server.waitForFinished(10000));
+    QVERIFY(server.waitForFinished(-1));
 }
 
 void TestFakeGateway::demoHasAProviderForEveryScheme()

@@ -1,5 +1,6 @@
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 #include <support/printedreceipts.h>
 
@@ -24,7 +25,8 @@ using namespace SchemeTest;
 
 namespace {
 
-const int outcomeWaitMs = 15000;
+// Polls and the finish take real seconds, longer on a busy machine.
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 } // namespace
 

@@ -29,6 +29,7 @@ void FakeIdentificationCheck::finish()
     }
     setOutputData(output);
     setActive(false);
+    ++answered;
     emit processFinished(succeed);
 }
 

@@ -29,6 +29,8 @@ public:
                        {QStringLiteral("PersonId"), QStringLiteral("P-1001")}};
     // The input of every start, in order.
     QList<QVariantMap> inputs;
+    // The runs it has answered, stopped or not.
+    int answered = 0;
 
 private:
     void finish();

@@ -1,5 +1,7 @@
 #include "schemefixture.h"
 
+#include <support/eventwaits.h>
+
 #include <dbworker/sqlitewrk.h>
 
 #include <common/abstractdb.h>
@@ -118,6 +120,11 @@ QuickPolls::QuickPolls()
 QuickPolls::~QuickPolls()
 {
     PaymentStateChecker::setPollInterval(m_previous);
+}
+
+bool statePollsCameRound(int pollIntervalMs)
+{
+    return TestSupport::fireTimersDueWithin(2 * pollIntervalMs);
 }
 
 ProcessHost::~ProcessHost()

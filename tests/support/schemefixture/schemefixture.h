@@ -226,6 +226,11 @@ private:
     int m_previous;
 };
 
+// Returns once every state checker still following a payment, polling every
+// pollIntervalMs, has polled again: a state written before the call has been
+// seen, and acted on, by any checker a run left behind.
+bool statePollsCameRound(int pollIntervalMs);
+
 // Providers of the tests: limits 10..1000 in the gateway currency, rate 1,
 // commission 2 % but at least 5, field "account" (digits, required).
 Provider plainProvider();
