@@ -22,8 +22,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <utility>
-
 using namespace SchemeTest;
 
 namespace {
@@ -325,27 +323,21 @@ void TestBankTransferScheme::clientAfterAnIdentification()
     OperatorScreen screen(m_run->host);
     QVERIFY(screen.open());
     const auto shownForm = [this] { return m_run->host.current<DialogWidget>(); };
-    const auto typeFields = [&screen](const QList<std::pair<QString, QString>>& fields) {
-        for (const auto& [name, value] : fields) {
-            QTRY_COMPARE(screen.focusedField(), name);
-            screen.type(value);
-            screen.enter();
-        }
-    };
 
     QVERIFY(identification->start());
     answer(gateway, reply(personFields()));
     QCOMPARE(OperatorScreen::fields(shownForm()), (QStringList{"lname=", "fname=", "mname=", "phone="}));
     if (left == QLatin1String("stopped at its form")) {
-        typeFields({{"lname", "Smirnova"}});
+        QVERIFY(screen.fill({{"lname", "Smirnova"}}));
         screen.type(QStringLiteral("Olga"));
         // The operator picks the transfer's tile.
         QVERIFY(identification->stopWithSubProcesses());
     } else if (left == QLatin1String("closed at its form")) {
-        typeFields({{"lname", "Smirnova"}});
+        QVERIFY(screen.fill({{"lname", "Smirnova"}}));
         screen.escape();
     } else {
-        typeFields({{"lname", "Smirnova"}, {"fname", "Olga"}, {"mname", "Ivanovna"}, {"phone", "79267770011"}});
+        QVERIFY(screen.fill(
+            {{"lname", "Smirnova"}, {"fname", "Olga"}, {"mname", "Ivanovna"}, {"phone", "79267770011"}}));
         if (left == QLatin1String("identified")) {
             answer(gateway, reply(FieldList(), QStringLiteral("P-3003")));
             QCOMPARE(shownForm()->title(), QStringLiteral("Thank you"));
@@ -371,7 +363,7 @@ void TestBankTransferScheme::clientAfterAnIdentification()
     QVERIFY(m_run->scheme->start());
     QCOMPARE(shownForm()->title(), QStringLiteral("Identification"));
     QCOMPARE(OperatorScreen::fields(shownForm()), (QStringList{"lname=", "fname=", "mname=", "phone="}));
-    typeFields({{"lname", "Sidorova"}, {"fname", "Anna"}, {"mname", "Petrovna"}, {"phone", "79035550101"}});
+    QVERIFY(screen.fill({{"lname", "Sidorova"}, {"fname", "Anna"}, {"mname", "Petrovna"}, {"phone", "79035550101"}}));
     answer(gateway, reply(FieldList(), QStringLiteral("P-2002")));
     screen.enter();
     QVERIFY(form());

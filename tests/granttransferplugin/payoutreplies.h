@@ -21,8 +21,9 @@ inline QString successResult()
 
 // A find reply with one transfer of that amount to that recipient, whose
 // document type is the catalogue's key "21", then another to Anna Sidorova.
-inline QString findReply(const QString& amount = QStringLiteral("1500.05"), const QString& fname = QStringLiteral("Ivan"),
-                         const QString& lname = QStringLiteral("Petrov"), const QString& number = transferNumber)
+inline QString findReply(const QString& amount = QStringLiteral("1500.05"),
+                         const QString& fname = QStringLiteral("Ivan"), const QString& lname = QStringLiteral("Petrov"),
+                         const QString& number = transferNumber)
 {
     return QStringLiteral("<response>%1<moneyTransfers>"
                           "<moneyTransfer id=\"%2\" code=\"created\"><amount currency=\"643\">%3</amount>"

@@ -104,8 +104,8 @@ private:
     // On the identification form: the remaining fields typed, the gateway
     // names the person; then the result form's "Finish".
     void identify(const QList<std::pair<QString, QString>>& typed, const QString& personId);
-    // Leaves the pay-out as it says: stopped or closed at a form, failed, or
-    // paid out to the end.
+    // Leaves the pay-out as it says: stopped or closed at a form, refused by
+    // the gateway, or paid out to the end.
     void leavePayOut(const QString& where, const Client& recipient);
     // Leaves the creation as it says, the client being its sender.
     void leaveCreation(const QString& where, const Client& sender);
@@ -187,11 +187,7 @@ void TestTransferClients::answer(CommandType::TypeId type, const QString& reply)
 
 void TestTransferClients::typeFields(const QList<std::pair<QString, QString>>& fields)
 {
-    for (const auto& [name, value] : fields) {
-        QTRY_COMPARE(m_screen->focusedField(), name);
-        m_screen->type(value);
-        m_screen->enter();
-    }
+    QVERIFY2(m_screen->fill(fields), qPrintable("The keyboard is in \"" + m_screen->focusedField() + '"'));
 }
 
 void TestTransferClients::searchTransfer(const Client& recipient, const QString& reply)
@@ -280,6 +276,16 @@ void TestTransferClients::leavePayOut(const QString& where, const Client& recipi
     }
     typeFields({{"code", smsCode}});
     QTRY_COMPARE_WITH_TIMEOUT(form()->buttonText(), QStringLiteral("Print"), outcomeWaitMs);
+    if (where == QLatin1String("pay refused")) {
+        m_run->fixture.gateway()->payAnswer = {PaymentStateCode::PsPayError, QStringLiteral("Transfer already paid"),
+                                               {}};
+        m_screen->enter();
+        QTRY_COMPARE_WITH_TIMEOUT(form()->text(), QStringLiteral("Transfer already paid"), outcomeWaitMs);
+        m_screen->enter();
+        QCOMPARE(m_run->finished.count(), 1);
+        QCOMPARE(m_run->finished.last().first().toBool(), false);
+        return;
+    }
     m_screen->enter();
     QVERIFY(m_run->finished.wait(outcomeWaitMs));
     QCOMPARE(m_run->finished.last().first().toBool(), true);
@@ -369,7 +375,7 @@ void TestTransferClients::creationAfterAPayOut_data()
 
     for (const char* left : {"paid out", "stopped at the input form", "transfer not found",
                              "stopped at the identification form", "closed at the identification form",
-                             "identification refused", "stopped at the code form"})
+                             "identification refused", "stopped at the code form", "pay refused"})
         QTest::newRow(left) << left;
 }
 

@@ -280,12 +280,7 @@ void TestIdentityCheckProcess::nextCallerGetsOnlyWhatItHands()
     QVERIFY(creation.start());
     QCOMPARE(form()->title(), QStringLiteral("Identification"));
     QCOMPARE(OperatorScreen::fields(form()), (QStringList{"lname=", "fname=", "mname=", "phone="}));
-    for (const auto& [name, typed] : {std::pair<const char*, const char*>{"lname", "Sidorova"}, {"fname", "Anna"},
-                                      {"mname", "Petrovna"}, {"phone", "9035550101"}}) {
-        QTRY_COMPARE(screen.focusedField(), QLatin1String(name));
-        screen.type(QLatin1String(typed));
-        screen.enter();
-    }
+    QVERIFY(screen.fill({{"lname", "Sidorova"}, {"fname", "Anna"}, {"mname", "Petrovna"}, {"phone", "9035550101"}}));
     const QList<Command> taken = m_handler->takenCommands();
     QVERIFY(taken.last().attachment.fields());
     QCOMPARE(taken.last().attachment.fields()->fieldValue(QStringLiteral("fname")), QStringLiteral("Anna"));

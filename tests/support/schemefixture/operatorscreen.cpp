@@ -64,6 +64,17 @@ void OperatorScreen::escape() const
     QTest::keyClick(keyboardTarget(m_screen.data()), Qt::Key_Escape);
 }
 
+bool OperatorScreen::fill(const QList<std::pair<QString, QString>>& values) const
+{
+    for (const auto& [name, value] : values) {
+        if (!QTest::qWaitFor([this, &name = name] { return focusedField() == name; }))
+            return false;
+        type(value);
+        enter();
+    }
+    return true;
+}
+
 QStringList OperatorScreen::fields(const QWidget* form)
 {
     QStringList shown;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
+
+#include <utility>
 
 class QWidget;
 class TransparentWidget;
@@ -36,6 +39,10 @@ public:
     void enter() const;
     // The operator's Escape: the form's close button.
     void escape() const;
+    // Types each value where the keyboard is once it has reached the field
+    // of that name, then Enter; false, with nothing more typed, when the
+    // keyboard does not come to a field.
+    bool fill(const QList<std::pair<QString, QString>>& values) const;
 
     // The fields of a form as the operator sees them, in order: "name=value",
     // with " (read-only)" after a field that cannot be edited.
