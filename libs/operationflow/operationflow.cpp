@@ -32,6 +32,13 @@ void OperationFlow::stopSubProcess()
     ++m_subProcessGeneration;
     sub->stopWithSubProcesses();
     sub->disconnect();
+    sub->forgetHandedData();
+}
+
+void OperationFlow::forgetHandedData()
+{
+    m_inputData = QVariant();
+    m_outputData = QVariant();
 }
 
 void OperationFlow::startSubProcess()
@@ -95,6 +102,8 @@ void OperationFlow::setSubProcess(QSharedPointer<OperationFlow> sp)
     ++m_subProcessGeneration;
     connect(sp.data(), &OperationFlow::processFinished, this, &OperationFlow::onSubProcessFinished,
             Qt::UniqueConnection);
+    // The run starts with what this process hands it, or with nothing.
+    sp->forgetHandedData();
     startSubProcess();
 }
 
@@ -106,12 +115,16 @@ void OperationFlow::onSubProcessFinished(bool isSuccess)
     finishSubProcess(isSuccess);
     // Nothing the finished sub-process sends reaches anyone any more, also
     // what the process manager connected; a new start connects it anew.
+    // What it was handed and what it answered went with that run.
     if (generation == m_subProcessGeneration) {
-        if (finished)
+        if (finished) {
             finished->disconnect();
+            finished->forgetHandedData();
+        }
         m_subProcess.reset();
     } else if (finished && finished != m_subProcess) {
         finished->disconnect();
+        finished->forgetHandedData();
     }
 }
 

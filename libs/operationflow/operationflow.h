@@ -56,12 +56,17 @@ public:
     void addProcess(const QString& name);
     // Attaches a created sub-process and calls startSubProcess(). Called by
     // the process manager only; a null process is not attached.
+    // The data handed in and out belongs to one run of the sub-process: it
+    // starts with none but what startSubProcess() hands it, and both are
+    // dropped once finishSubProcess() has read the answer or the run was
+    // stopped.
     void setSubProcess(QSharedPointer<OperationFlow> sp);
     // Calls stop() and emits processFinished(true) ms milliseconds later;
     // every call schedules a finish of its own. A finish belongs to its run:
     // stopWithSubProcesses() and cancelDelayedFinish() drop those pending.
     void delayedFinish(int ms);
 
+    // Replaces the input data of the run about to start.
     void setInputData(const QVariant& data);
     QVariant getOutputData() const;
 
@@ -94,6 +99,9 @@ protected:
 
 private:
     void onSubProcessFinished(bool isSuccess);
+    // Drops the data a parent handed in and the answer it read: nothing of
+    // one run goes into the next.
+    void forgetHandedData();
     void onDelayedFinishProcess();
 
     // Operator on whose behalf the process runs; set by the process manager.

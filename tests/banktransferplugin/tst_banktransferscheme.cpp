@@ -1,12 +1,17 @@
 #include <schemefixture/fakeidentificationcheck.h>
+#include <schemefixture/operatorscreen.h>
 #include <schemefixture/schemefixture.h>
 #include <support/eventwaits.h>
+#include <support/identificationreplies.h>
 
 #include <banktransfer/banktransferscheme.h>
+#include <identification/identificationscheme.h>
+#include <identitycheck/identitycheckprocess.h>
 
 #include <common/abstractdb.h>
 #include <common/instanceholder.h>
 #include <common/printablepaymentreceipt.h>
+#include <common/requestresultcode.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
@@ -64,6 +69,8 @@ private slots:
     void identityStaysLockedAfterTheCheck();
     void cardNumbersOnTheReceipt_data();
     void cardNumbersOnTheReceipt();
+    void clientAfterAnIdentification_data();
+    void clientAfterAnIdentification();
 
 private:
     PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
@@ -289,6 +296,85 @@ void TestBankTransferScheme::cardNumbersOnTheReceipt()
     const QString copy = printed.last().first().value<PrintablePaymentReceipt>().text;
     QVERIFY2(copy.contains(QStringLiteral("card: ") + printedCard + QLatin1Char('\n')), qPrintable(copy));
     QVERIFY2(copy.contains(QStringLiteral("RecipientCard: ") + printedCard + QLatin1Char('\n')), qPrintable(copy));
+}
+
+void TestBankTransferScheme::clientAfterAnIdentification_data()
+{
+    QTest::addColumn<QString>("left");
+
+    for (const char* left : {"identified", "closed at its form", "stopped at its form", "refused by the gateway",
+                             "fields missing, then closed"})
+        QTest::newRow(left) << left;
+}
+
+void TestBankTransferScheme::clientAfterAnIdentification()
+{
+    QFETCH(QString, left);
+
+    // The identification of the main window's tile, then a bank transfer,
+    // whose identity check runs that same identification object.
+    using namespace IdentificationReplies;
+    GatewayStandIn* gateway = m_run->fixture.gateway();
+    keepIdentificationsWaiting(gateway);
+    QSharedPointer<IdentificationScheme> identification(new IdentificationScheme);
+    identification->setUserId(operatorId);
+    InstanceHolder* registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("identification"), identification);
+    registry->put(QStringLiteral("checkidentification"), QSharedPointer<IdentityCheckProcess>::create());
+    m_run->host.attach(identification.data());
+    OperatorScreen screen(m_run->host);
+    QVERIFY(screen.open());
+    const auto shownForm = [this] { return m_run->host.current<DialogWidget>(); };
+
+    QVERIFY(identification->start());
+    answer(gateway, reply(personFields()));
+    QCOMPARE(OperatorScreen::fields(shownForm()), (QStringList{"lname=", "fname=", "mname=", "phone="}));
+    if (left == QLatin1String("stopped at its form")) {
+        QVERIFY(screen.fill({{"lname", "Smirnova"}}));
+        screen.type(QStringLiteral("Olga"));
+        // The operator picks the transfer's tile.
+        QVERIFY(identification->stopWithSubProcesses());
+    } else if (left == QLatin1String("closed at its form")) {
+        QVERIFY(screen.fill({{"lname", "Smirnova"}}));
+        screen.escape();
+    } else {
+        QVERIFY(screen.fill(
+            {{"lname", "Smirnova"}, {"fname", "Olga"}, {"mname", "Ivanovna"}, {"phone", "79267770011"}}));
+        if (left == QLatin1String("identified")) {
+            answer(gateway, reply(FieldList(), QStringLiteral("P-3003")));
+            QCOMPARE(shownForm()->title(), QStringLiteral("Thank you"));
+            screen.enter();
+        } else if (left == QLatin1String("refused by the gateway")) {
+            answer(gateway, failed(RequestResultCode::AccessDenied));
+            QCOMPARE(shownForm()->text(), QStringLiteral("Process error"));
+            screen.enter();
+        } else {
+            answer(gateway, reply(FieldList() << field(QStringLiteral("doc"), QStringLiteral("Passport"))));
+            QCOMPARE(shownForm()->text(), QStringLiteral("Some required fields not set: Passport"));
+            screen.enter();
+            QCOMPARE(OperatorScreen::fields(shownForm()),
+                     (QStringList{"lname=Smirnova", "fname=Olga", "mname=Ivanovna", "phone=79267770011"}));
+            screen.escape();
+        }
+    }
+    QVERIFY(!identification->isActive());
+
+    // The transfer's client is identified on an empty form, as who he is.
+    Provider provider = transferProvider();
+    m_run->scheme->setProvider(provider);
+    QVERIFY(m_run->scheme->start());
+    QCOMPARE(shownForm()->title(), QStringLiteral("Identification"));
+    QCOMPARE(OperatorScreen::fields(shownForm()), (QStringList{"lname=", "fname=", "mname=", "phone="}));
+    QVERIFY(screen.fill({{"lname", "Sidorova"}, {"fname", "Anna"}, {"mname", "Petrovna"}, {"phone", "79035550101"}}));
+    answer(gateway, reply(FieldList(), QStringLiteral("P-2002")));
+    screen.enter();
+    QVERIFY(form());
+    QCOMPARE(OperatorScreen::fields(form()),
+             (QStringList{"account=", "fname=Anna (read-only)", "lname=Sidorova (read-only)",
+                          "mname=Petrovna (read-only)", "phone=79035550101 (read-only)",
+                          "PersonId=P-2002 (read-only)", "passport="}));
+    QTRY_COMPARE(screen.focusedField(), QStringLiteral("account"));
+    registry->put(QStringLiteral("identification"), QSharedPointer<QObject>());
 }
 
 QTEST_MAIN(TestBankTransferScheme)

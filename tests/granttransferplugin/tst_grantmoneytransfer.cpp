@@ -1,3 +1,4 @@
+#include "payoutreplies.h"
 #include "xmllint.h"
 
 #include <schemefixture/fakeidentificationcheck.h>
@@ -31,6 +32,7 @@
 #include <optional>
 #include <tuple>
 
+using namespace PayOutReplies;
 using namespace SchemeTest;
 using TestSupport::FakeHandler;
 
@@ -38,62 +40,6 @@ namespace {
 
 // Polls of the check and the finish take real seconds, longer on a busy machine.
 const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
-
-const QString transferNumber = QStringLiteral("771240001");
-const QString smsCode = QStringLiteral("482913");
-
-const QString successResult = QStringLiteral("<result code=\"Success\" fatal=\"false\"/>");
-
-// A find reply with one transfer of that amount to that recipient, whose
-// document type is the catalogue's key "21".
-QString findReply(const QString& amount = QStringLiteral("1500.05"), const QString& fname = QStringLiteral("Ivan"),
-                  const QString& lname = QStringLiteral("Petrov"))
-{
-    return QStringLiteral("<response>%1<moneyTransfers>"
-                          "<moneyTransfer id=\"%2\" code=\"created\"><amount currency=\"643\">%3</amount>"
-                          "<recipient Fname=\"%4\" Mname=\"Sergeevich\" Lname=\"%5\" Birthday=\"1980-02-01\">"
-                          "<attribute type=\"DocumentType\" value=\"21\" title=\"Document\"/>"
-                          "<attribute type=\"DocumentNumber\" value=\"4510 123456\" title=\"Number\"/>"
-                          "</recipient></moneyTransfer>"
-                          "<moneyTransfer id=\"second\" code=\"created\"><amount>1.00</amount>"
-                          "<recipient Fname=\"Anna\" Lname=\"Sidorova\"><attribute type=\"DocumentType\" value=\"21\"/>"
-                          "</recipient></moneyTransfer></moneyTransfers></response>")
-        .arg(successResult, transferNumber, amount, fname.toHtmlEscaped(), lname.toHtmlEscaped());
-}
-
-QString codeReply()
-{
-    return QStringLiteral("<response>%1<moneyTransferCodeRemind/></response>").arg(successResult);
-}
-
-QString emptyReply()
-{
-    return QStringLiteral("<response>%1</response>").arg(successResult);
-}
-
-// The pay-out provider as the catalogue has it: the two fields the gateway
-// reads and the display texts of document types.
-Provider grantProvider()
-{
-    Provider provider;
-    provider.providerId = QStringLiteral("mt_grant");
-    provider.name = QStringLiteral("Transfer pay-out");
-    provider.active = true;
-    provider.paySchemas = QStringList{QStringLiteral("grantmoneytransfer")};
-    for (const char* name : {"number", "code"}) {
-        Field field;
-        field.name = QLatin1String(name);
-        field.caption = QLatin1String(name);
-        field.type = QStringLiteral("text");
-        provider.fields.addField(field);
-    }
-    Field document;
-    document.name = QStringLiteral("doctype");
-    document.type = QStringLiteral("list");
-    document.variants << Attribute(QStringLiteral("21"), QStringLiteral("Passport <RF>"));
-    provider.fields.addField(document);
-    return provider;
-}
 
 PaymentFieldListView* fieldList(DialogWidget* form)
 {
@@ -489,7 +435,7 @@ void TestGrantMoneyTransfer::findReplyIsChecked_data()
     QTest::newRow("no reply") << QString() << "Petrov" << "Transfer search error";
     QTest::newRow("reply without result") << emptyReply() << "Petrov" << "Transfer search error";
     QTest::newRow("no transfer")
-        << QStringLiteral("<response>%1<moneyTransfers/></response>").arg(successResult) << "Petrov"
+        << QStringLiteral("<response>%1<moneyTransfers/></response>").arg(successResult()) << "Petrov"
         << "Transfer not found";
 }
 

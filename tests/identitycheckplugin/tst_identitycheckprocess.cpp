@@ -1,3 +1,4 @@
+#include <schemefixture/operatorscreen.h>
 #include <schemefixture/schemefixture.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/identificationreplies.h>
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace IdentificationReplies;
+using SchemeTest::OperatorScreen;
 using SchemeTest::press;
 
 namespace {
@@ -41,12 +43,20 @@ public:
     bool stop() override { return true; }
     void startSubProcess() override
     {
-        subProcess()->setInputData(payoutInput());
+        if (handed.isValid())
+            subProcess()->setInputData(handed);
         subProcess()->start();
     }
-    void finishSubProcess(bool isSuccess) override { finished << isSuccess; }
+    void finishSubProcess(bool isSuccess) override
+    {
+        finished << isSuccess;
+        outputs << subProcess()->getOutputData().toMap();
+    }
 
+    // What it hands the identity check; nothing when invalid.
+    QVariant handed = payoutInput();
     QList<bool> finished;
+    QList<QVariantMap> outputs;
 };
 
 } // namespace
@@ -67,6 +77,8 @@ private slots:
     void notIdentified();
     void withoutIdentificationFails();
     void nextCallerAfterAStopIsCalledBack();
+    void nextCallerGetsOnlyWhatItHands_data();
+    void nextCallerGetsOnlyWhatItHands();
 
 private:
     DialogWidget* form() const { return m_host->current<DialogWidget>(); }
@@ -209,6 +221,79 @@ void TestIdentityCheckProcess::nextCallerAfterAStopIsCalledBack()
     QVERIFY(press(form(), "pushButtonMain"));
     QCOMPARE(creation.finished, QList<bool>{true});
     QVERIFY(payOut.finished.isEmpty());
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), QSharedPointer<QObject>());
+}
+
+void TestIdentityCheckProcess::nextCallerGetsOnlyWhatItHands_data()
+{
+    QTest::addColumn<QString>("left");
+
+    QTest::newRow("identified") << "identified";
+    QTest::newRow("closed at the identification form") << "closed";
+    QTest::newRow("refused by the gateway") << "refused";
+    QTest::newRow("stopped with its caller") << "stopped";
+}
+
+void TestIdentityCheckProcess::nextCallerGetsOnlyWhatItHands()
+{
+    QFETCH(QString, left);
+
+    // The pay-out hands its recipient with the names fixed; the creation of
+    // a transfer hands nothing: its sender is whoever stands at the desk.
+    QSharedPointer<IdentityCheckProcess> check(new IdentityCheckProcess);
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"), check);
+    IdentityCaller payOut;
+    QVariantMap recipient = payoutInput();
+    recipient.insert(QStringLiteral("readOnlyFields"), QStringList{QStringLiteral("fname"), QStringLiteral("lname")});
+    payOut.handed = recipient;
+    IdentityCaller creation;
+    creation.handed = QVariant();
+    m_host->attach(&payOut);
+    m_host->attach(&creation);
+
+    QVERIFY(payOut.start());
+    answer(m_handler.data(), reply(personFields()));
+    QCOMPARE(OperatorScreen::fields(form()), (QStringList{"lname=Petrov (read-only)", "fname=Ivan (read-only)",
+                                                          "mname=", "phone=9161234567"}));
+    if (left == QLatin1String("stopped")) {
+        QVERIFY(payOut.stopWithSubProcesses());
+    } else if (left == QLatin1String("closed")) {
+        QVERIFY(press(form(), "pushButtonClose"));
+    } else {
+        QVERIFY(press(form(), "pushButtonMain"));
+        if (left == QLatin1String("refused")) {
+            answer(m_handler.data(), failed(RequestResultCode::AccessDenied));
+            QCOMPARE(form()->text(), QStringLiteral("Process error"));
+        } else {
+            answer(m_handler.data(), reply(FieldList(), QStringLiteral("P-1001")));
+        }
+        QVERIFY(press(form(), "pushButtonMain"));
+    }
+    QCOMPARE(payOut.finished, left == QLatin1String("stopped")
+                                  ? QList<bool>()
+                                  : QList<bool>{left == QLatin1String("identified")});
+    const QVariant kept = check->getOutputData();
+
+    // The sender gives his own names, typed as the operator types them.
+    OperatorScreen screen(*m_host);
+    QVERIFY(screen.open());
+    QVERIFY(creation.start());
+    QCOMPARE(form()->title(), QStringLiteral("Identification"));
+    QCOMPARE(OperatorScreen::fields(form()), (QStringList{"lname=", "fname=", "mname=", "phone="}));
+    QVERIFY(screen.fill({{"lname", "Sidorova"}, {"fname", "Anna"}, {"mname", "Petrovna"}, {"phone", "9035550101"}}));
+    const QList<Command> taken = m_handler->takenCommands();
+    QVERIFY(taken.last().attachment.fields());
+    QCOMPARE(taken.last().attachment.fields()->fieldValue(QStringLiteral("fname")), QStringLiteral("Anna"));
+    answer(m_handler.data(), reply(FieldList(), QStringLiteral("P-2002")));
+    QCOMPARE(form()->title(), QStringLiteral("Thank you"));
+    screen.enter();
+    QCOMPARE(creation.finished, QList<bool>{true});
+    QCOMPARE(creation.outputs.last(),
+             (QVariantMap{{"lname", "Sidorova"}, {"fname", "Anna"}, {"mname", "Petrovna"}, {"phone", "9035550101"},
+                          {"PersonId", "P-2002"}}));
+    // Nothing of either client stays with the check.
+    QVERIFY(!kept.isValid());
+    QVERIFY(!check->getOutputData().isValid());
     InstanceHolder::instance()->put(QStringLiteral("checkidentification"), QSharedPointer<QObject>());
 }
 

@@ -19,6 +19,7 @@ public:
     bool start() override
     {
         ++starts;
+        inputsAtStart << inputData();
         setActive(true);
         return true;
     }
@@ -32,7 +33,8 @@ public:
     {
         ++subProcessStarts;
         if (subProcess()) {
-            subProcess()->setInputData(QStringLiteral("input"));
+            if (handedInput.isValid())
+                subProcess()->setInputData(handedInput);
             subProcess()->start();
         }
     }
@@ -49,6 +51,9 @@ public:
     void setOutput(const QVariant& output) { setOutputData(output); }
     OperationFlow* attached() const { return subProcess(); }
 
+    // What startSubProcess() hands the sub-process; nothing when invalid.
+    QVariant handedInput = QStringLiteral("input");
+    QVariantList inputsAtStart;
     int starts = 0;
     int stops = 0;
     int subProcessStarts = 0;
@@ -77,6 +82,8 @@ private slots:
     void failedSubProcessStillReported();
     void subProcessAttachedWhileFinishing();
     void nullSubProcessNotAttached();
+    void handedDataBelongsToOneRun_data();
+    void handedDataBelongsToOneRun();
     void logLines();
 
 private:
@@ -238,6 +245,50 @@ void TestOperationFlow::nullSubProcessNotAttached()
     parent.setSubProcess(QSharedPointer<OperationFlow>());
     QCOMPARE(parent.subProcessStarts, 0);
     QVERIFY(!parent.attached());
+}
+
+void TestOperationFlow::handedDataBelongsToOneRun_data()
+{
+    QTest::addColumn<QString>("end");
+
+    QTest::newRow("finished with success") << "success";
+    QTest::newRow("finished with failure") << "failure";
+    QTest::newRow("stopped with its caller") << "stopped";
+}
+
+void TestOperationFlow::handedDataBelongsToOneRun()
+{
+    QFETCH(QString, end);
+
+    // One sub-process object serves one caller, then another that hands
+    // nothing over, as the identity check serves a pay-out, then a creation.
+    QSharedPointer<RecordingFlow> child(new RecordingFlow);
+    RecordingFlow payOut;
+    payOut.handedInput = QVariantMap{{QStringLiteral("lname"), QStringLiteral("Petrov")},
+                                     {QStringLiteral("readOnlyFields"), QStringList{QStringLiteral("lname")}}};
+    payOut.setSubProcess(child);
+    QCOMPARE(child->inputsAtStart.last(), payOut.handedInput);
+    child->setOutput(QVariantMap{{QStringLiteral("PersonId"), QStringLiteral("P-1001")}});
+
+    if (end == QLatin1String("stopped")) {
+        QVERIFY(payOut.stopWithSubProcesses());
+    } else {
+        emit child->processFinished(end == QLatin1String("success"));
+        // The caller read the answer while it was there.
+        QCOMPARE(payOut.outputs.last().toMap().value(QStringLiteral("PersonId")).toString(),
+                 QStringLiteral("P-1001"));
+    }
+    // Nothing of that run stays with the sub-process.
+    QVERIFY(!child->input().isValid());
+    QVERIFY(!child->getOutputData().isValid());
+
+    RecordingFlow creation;
+    creation.handedInput = QVariant();
+    creation.setSubProcess(child);
+    QCOMPARE(child->starts, 2);
+    QVERIFY(!child->inputsAtStart.last().isValid());
+    emit child->processFinished(true);
+    QVERIFY(!creation.outputs.last().isValid());
 }
 
 void TestOperationFlow::logLines()

@@ -71,6 +71,11 @@ bool GrantMoneyTransfer::stop()
 {
     flowLog.info(Q_FUNC_INFO);
     stopListening();
+    // Nothing of this client stays for the next: what was entered, the code
+    // and the transfers found.
+    setOutputData(QVariant());
+    transfers.clear();
+    currentCommand = Command();
     return PaymentSchemeBase::stop();
 }
 

@@ -36,7 +36,8 @@ public:
 
     // Shows the transfer input form; always true.
     bool start() override;
-    // Also stops listening to the gateway; always true.
+    // Also stops listening to the gateway and forgets the client: what was
+    // entered and the transfers found; always true.
     bool stop() override;
     void startSubProcess() override;
     void finishSubProcess(bool isSuccess) override;

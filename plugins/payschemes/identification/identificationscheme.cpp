@@ -72,6 +72,10 @@ bool IdentificationScheme::stop()
         initForm->setWaitState(false, 0);
     // A run that ends without the gateway's answer keeps none of its images.
     removeAllProcessFiles();
+    // Nor does any run keep what its client gave.
+    fields = FieldList();
+    personId.clear();
+    lastImageFile.clear();
     setActive(false);
     return true;
 }

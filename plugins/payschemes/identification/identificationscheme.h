@@ -40,6 +40,8 @@ public:
 
     // A new identification; whatever the last run left is dropped.
     bool start() override;
+    // Ends the run: its input, the values entered and the files it made are
+    // dropped.
     bool stop() override;
 
 protected:

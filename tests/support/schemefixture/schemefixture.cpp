@@ -149,8 +149,11 @@ void ProcessHost::attach(OperationFlow* process)
 
 void ProcessHost::onShowProcessWidget()
 {
-    if (auto* process = qobject_cast<OperationFlow*>(sender()))
-        shown << QPointer<QWidget>(process->currentWidget());
+    auto* process = qobject_cast<OperationFlow*>(sender());
+    if (!process)
+        return;
+    shown << QPointer<QWidget>(process->currentWidget());
+    emit widgetShown(process->currentWidget());
 }
 
 void ProcessHost::onPushProcessWidget(QWidget* widget)

@@ -94,6 +94,10 @@ public:
     QList<QPointer<QWidget>> pushed;
     QStringList subProcesses;
 
+signals:
+    // A process showed this widget in place of the last one.
+    void widgetShown(QWidget* widget);
+
 private:
     void onShowProcessWidget();
     void onPushProcessWidget(QWidget* widget);
