@@ -1809,8 +1809,8 @@
         <translation>Не проведено: %1</translation>
     </message>
     <message>
-        <source>Pay-outs whose cash-out order was never printed: %1. Open the pay-out, print its order and have the recipient sign it.</source>
-        <translation>Выплаты, по которым не напечатан расходный ордер: %1. Откройте выплату, напечатайте ордер и дайте получателю подписать.</translation>
+        <source>Cash-out order not printed: %1. Open the pay-out and print it.</source>
+        <translation>Не напечатан расходный ордер: %1. Откройте выплату и напечатайте его.</translation>
     </message>
 </context>
 <context>

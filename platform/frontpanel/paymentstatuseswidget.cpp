@@ -69,6 +69,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 
     m_orderNotice = new QLabel(this);
     m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
+    // It names transfers by their numbers: never read as markup.
+    m_orderNotice->setTextFormat(Qt::PlainText);
     m_orderNotice->setWordWrap(true);
     m_orderNotice->hide();
 
@@ -190,8 +192,7 @@ void PaymentStatusesWidget::updatePlaceholder()
                                 "pay-out and hand out the cash.")
                                  .arg(awaitingCash));
     m_orderNotice->setVisible(!withoutOrder.isEmpty());
-    m_orderNotice->setText(tr("Pay-outs whose cash-out order was never printed: %1. Open the pay-out, print its "
-                              "order and have the recipient sign it.")
+    m_orderNotice->setText(tr("Cash-out order not printed: %1. Open the pay-out and print it.")
                                .arg(withoutOrder.join(QStringLiteral(", "))));
 }
 

@@ -298,8 +298,7 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out, cash-out order not printed"));
     QVERIFY(statusesLabel("orderNotice")->isVisible());
     QCOMPARE(statusesLabel("orderNotice")->text(),
-             QStringLiteral("Pay-outs whose cash-out order was never printed: 771240001. Open the pay-out, print its "
-                            "order and have the recipient sign it."));
+             QStringLiteral("Cash-out order not printed: 771240001. Open the pay-out and print it."));
     QVERIFY(!statusesLabel("handOutNotice")->isVisible());
     details = showDetails(ptId);
     texts = labelTexts(details);

@@ -431,8 +431,7 @@ void TestPaymentStatusesWidget::payOutAtEachState_data()
     QTest::newRow("handed out, order never printed")
         << int(PaymentStateCode::PsComplete) << true << Order::NotPrinted << "Paid out, cash-out order not printed"
         << "progress" << taken + "\nPaid out: 1 for 600.00" << QString()
-        << "Pay-outs whose cash-out order was never printed: 771240001. Open the pay-out, print its order and have "
-           "the recipient sign it.";
+        << "Cash-out order not printed: 771240001. Open the pay-out and print it.";
     QTest::newRow("handed out, order printed") << int(PaymentStateCode::PsComplete) << true << Order::Printed
                                                << "Paid out" << "completed" << taken + "\nPaid out: 1 for 600.00"
                                                << QString() << QString();
@@ -473,6 +472,8 @@ void TestPaymentStatusesWidget::payOutAtEachState()
         if (!text.isEmpty())
             QCOMPARE(notice->text(), text);
     }
+    // The transfer's number is named as it is, never read as markup.
+    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("orderNotice"))->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

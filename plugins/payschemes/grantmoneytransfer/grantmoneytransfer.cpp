@@ -435,6 +435,8 @@ void GrantMoneyTransfer::beginRunOn(const FindedPayment& stored)
     currentCommand = Command();
     transfers.clear();
     checkErrorCount = 0;
+    if (!stored.payOut)
+        return;
     m_payment.ptId = stored.ptId;
     m_payment.userId = stored.userId;
     transfers.append(storedTransfer(stored));

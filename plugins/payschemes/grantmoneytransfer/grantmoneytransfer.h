@@ -95,7 +95,8 @@ private:
     // The stored payment; a default one when there is none.
     static FindedPayment storedPayOut(const Payment& payment);
     // A run on a stored pay-out: nothing of an earlier run is kept, the
-    // transfer is read back from what the pay-out keeps.
+    // transfer is read back from what the pay-out keeps (none from any
+    // other payment).
     void beginRunOn(const FindedPayment& stored);
     // Queues the command and waits for its reply; false when it could not
     // be queued.
