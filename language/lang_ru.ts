@@ -1107,6 +1107,10 @@
         <source>The cash of the transfer is handed out, but its cash-out order was not printed: the order template is missing or cannot be read.</source>
         <translation>Наличные по переводу выданы, но расходный кассовый ордер не напечатан: шаблон ордера отсутствует или не читается.</translation>
     </message>
+    <message>
+        <source>The cash-out order was not printed: the order template is missing or cannot be read.</source>
+        <translation>Расходный кассовый ордер не напечатан: шаблон ордера отсутствует или не читается.</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -1750,6 +1754,10 @@
         <source>Paid out</source>
         <translation>Выплачено</translation>
     </message>
+    <message>
+        <source>Paid out, cash-out order not printed</source>
+        <translation>Выплачено, расходный ордер не напечатан</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -1795,6 +1803,14 @@
     <message>
         <source>Pay-outs paid by the gateway whose cash has not been handed out: %1. Open the pay-out and hand out the cash.</source>
         <translation>Выплат, проведённых шлюзом, по которым не выданы наличные: %1. Откройте выплату и выдайте наличные.</translation>
+    </message>
+    <message>
+        <source>Failed: %1</source>
+        <translation>Не проведено: %1</translation>
+    </message>
+    <message>
+        <source>Cash-out order not printed: %1. Open the pay-out and print it.</source>
+        <translation>Не напечатан расходный ордер: %1. Откройте выплату и напечатайте его.</translation>
     </message>
 </context>
 <context>
@@ -1928,10 +1944,6 @@
         <translation>Нажмите «Выдать наличные», затем выдайте получателю наличные и напечатанный расходный кассовый ордер.</translation>
     </message>
     <message>
-        <source>Hand out nothing yet: the cash is handed out once the gateway has paid the transfer.</source>
-        <translation>Пока ничего не выдавайте: наличные выдаются, когда шлюз выплатит перевод.</translation>
-    </message>
-    <message>
         <source>Transfer amount</source>
         <translation>Сумма перевода</translation>
     </message>
@@ -1942,6 +1954,26 @@
     <message>
         <source>Nothing is handed out: the gateway did not pay the transfer.</source>
         <translation>Наличные не выдаются: шлюз не выплатил перевод.</translation>
+    </message>
+    <message>
+        <source>Print the cash-out order</source>
+        <translation>Напечатать расходный ордер</translation>
+    </message>
+    <message>
+        <source>Awaits the gateway&apos;s confirmation: hand out nothing yet. The cash is handed out once the gateway has paid the transfer.</source>
+        <translation>Ожидает подтверждения шлюза: пока ничего не выдавайте. Наличные выдаются, когда шлюз выплатит перевод.</translation>
+    </message>
+    <message>
+        <source>Cash-out order</source>
+        <translation>Расходный кассовый ордер</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Напечатан</translation>
+    </message>
+    <message>
+        <source>Never printed: print it and have the recipient sign it.</source>
+        <translation>Не напечатан: напечатайте его и дайте получателю подписать.</translation>
     </message>
 </context>
 <context>
@@ -2070,6 +2102,14 @@
     <message>
         <source>the fiscal register stopped answering</source>
         <translation>фискальный регистратор перестал отвечать</translation>
+    </message>
+    <message>
+        <source>The cash-out order of pay-out %1 is recorded as not printed: print it from the pay-out&apos;s details and have the recipient sign it.</source>
+        <translation>Расходный кассовый ордер выплаты №&#xa0;%1 отмечен как не напечатанный: напечатайте его из сведений о выплате и дайте получателю подписать.</translation>
+    </message>
+    <message>
+        <source>The cash-out order of pay-out %1 was printed, but this could not be recorded with the pay-out: its details will still say that it was never printed.</source>
+        <translation>Расходный кассовый ордер выплаты №&#xa0;%1 напечатан, но записать это у выплаты не удалось: в её сведениях по-прежнему будет сказано, что он не напечатан.</translation>
     </message>
 </context>
 <context>

@@ -69,6 +69,13 @@ void MainFormBase::startHandOutPayOut(qlonglong paymentId, int userId)
     callService([&] { m_paymentService->handOutPayOut(paymentId, userId); });
 }
 
+void MainFormBase::startPrintCashOutOrder(qlonglong paymentId, int userId)
+{
+    // A pay-out's copy is its cash-out order, never fiscal: nothing to ask.
+    // Its scheme's forms take the place of the details.
+    callService([&] { m_paymentService->makeCheckCopy(paymentId, userId, false); });
+}
+
 void MainFormBase::updatePaymentState(qlonglong paymentId, int userId)
 {
     closeViews();
@@ -87,6 +94,7 @@ void MainFormBase::showPaymentInfo(qlonglong paymentId, int userId)
     connect(details, &PaymentTooltip::returnPayment, this, &MainFormBase::startReturnPayment);
     connect(details, &PaymentTooltip::updatePaymentState, this, &MainFormBase::updatePaymentState);
     connect(details, &PaymentTooltip::handOutPayOut, this, &MainFormBase::startHandOutPayOut);
+    connect(details, &PaymentTooltip::printCashOutOrder, this, &MainFormBase::startPrintCashOutOrder);
     showView(details, Qt::AlignCenter);
 }
 

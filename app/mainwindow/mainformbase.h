@@ -121,6 +121,7 @@ protected slots:
     void startMakeCheckCopy(qlonglong paymentId, int userId);
     void updatePaymentState(qlonglong paymentId, int userId);
     void startHandOutPayOut(qlonglong paymentId, int userId);
+    void startPrintCashOutOrder(qlonglong paymentId, int userId);
     void updateProviderList();
     void showProviders();
     void showLogoutWidget();

@@ -44,6 +44,8 @@ public:
     void duplicatePayment(qlonglong paymentId, qint32 userId);
     // A returned payment gets its return documents again instead.
     void returnPayment(qlonglong paymentId, qint32 userId);
+    // The copy of a payment's receipt; a handed-out pay-out's is its
+    // cash-out order.
     void makeCheckCopy(qlonglong paymentId, qint32 userId, bool fiscal);
     // A pay-out the gateway has paid: its scheme hands out the cash and
     // prints the cash-out order, once.

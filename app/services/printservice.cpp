@@ -62,7 +62,9 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
 {
     const int printWithoutReceiptPrinter = Registry::setting(SettingKey::PrintWithoutReceiptPrinter).trimmed().toInt();
     if (!receipt.toDevice) {
-        printOnSystemPrinter(receipt.text, receipt.isDocument);
+        const bool printed = printOnSystemPrinter(receipt.text, receipt.isDocument);
+        if (receipt.isCashOutOrder)
+            recordCashOutOrder(receipt, printed);
         return;
     }
 
@@ -125,19 +127,35 @@ int PrintService::defaultPrinterKind() const
     return fiscalPrinter->supportCreateONLineReceipt() ? 2 : 1;
 }
 
-void PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
+bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
 {
     QPrinter* printer = DevicesManager::instance()->getSystemPrinter();
     if (!printer) {
         printLog.error(printSignature, QStringLiteral("systemPrinter not found"));
         reportNotPrinted(tr("no system printer"));
+        return false;
+    }
+    const bool printed = isDocument ? writeDocument(text) : printText(printer, text);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    return printed;
+}
+
+void PrintService::recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed)
+{
+    if (!printed) {
+        emit receiptNotPrinted(tr("The cash-out order of pay-out %1 is recorded as not printed: print it from the "
+                                  "pay-out's details and have the recipient sign it.")
+                                   .arg(receipt.paymentId));
         return;
     }
-    if (isDocument)
-        writeDocument(text);
-    else
-        printText(printer, text);
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (db && db->setPayOutOrderPrinted(receipt.paymentId, receipt.userId))
+        return;
+    printLog.error(printSignature, QStringLiteral("Cash-out order of pay-out %1 printed but not recorded")
+                                       .arg(receipt.paymentId));
+    emit receiptNotPrinted(tr("The cash-out order of pay-out %1 was printed, but this could not be recorded with the "
+                              "pay-out: its details will still say that it was never printed.")
+                               .arg(receipt.paymentId));
 }
 
 void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt)
@@ -220,7 +238,7 @@ void PrintService::recordFiscalPayment(const PrintablePaymentReceipt& receipt, b
                                .arg(receipt.paymentId));
 }
 
-void PrintService::writeDocument(const QString& text)
+bool PrintService::writeDocument(const QString& text)
 {
     const QString folder = QDir(Utillity::getWritablePath()).absolutePath() + QStringLiteral("/documents");
     Utillity::createDir(folder);
@@ -239,7 +257,7 @@ void PrintService::writeDocument(const QString& text)
         printLog.error(printSignature, QStringLiteral("document not written: %1").arg(file.fileName()));
         file.close();
         reportNotPrinted(tr("the document could not be written"));
-        return;
+        return false;
     }
     file.close();
 
@@ -247,16 +265,18 @@ void PrintService::writeDocument(const QString& text)
         printLog.error(printSignature, QStringLiteral("document not opened: %1").arg(file.fileName()));
         emit receiptNotPrinted(tr("The document %1 was written but could not be opened.")
                                    .arg(QDir::toNativeSeparators(file.fileName())));
+        return false;
     }
+    return true;
 }
 
-void PrintService::printText(QPrinter* printer, const QString& text)
+bool PrintService::printText(QPrinter* printer, const QString& text)
 {
     QPainter painter;
     if (!painter.begin(printer)) {
         printLog.error(printSignature, QStringLiteral("systemPrinter cannot print"));
         reportNotPrinted(tr("the system printer cannot print"));
-        return;
+        return false;
     }
     QTextDocument document;
     // Laid out for the printer's resolution, not the screen's.
@@ -265,7 +285,7 @@ void PrintService::printText(QPrinter* printer, const QString& text)
     document.setPlainText(text);
     document.setPageSize(printer->pageRect(QPrinter::DevicePixel).size());
     document.drawContents(&painter);
-    painter.end();
+    return painter.end();
 }
 
 void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,

@@ -26,7 +26,8 @@ class PrinterDevice;
 // before the receipt was fed and cut, a fiscal check the register did not
 // close) is logged and reported by signal, and so are a fiscal check the
 // register issued whose numbers could not be stored with the payment and one
-// the register may have issued without confirming it.
+// the register may have issued without confirming it. A pay-out's cash-out
+// order is recorded with the pay-out once it came out.
 // Every call reads the devices manager and the settings afresh.
 class PrintService : public QObject
 {
@@ -43,8 +44,9 @@ public:
     int defaultPrinterKind() const;
     // The system printer route: an HTML document under the writable folder's
     // "documents" when isDocument, else plain text on the system printer.
-    // Nothing without a system printer.
-    void printOnSystemPrinter(const QString& text, bool isDocument);
+    // Nothing without a system printer. True when it was printed, or the
+    // document written and opened.
+    bool printOnSystemPrinter(const QString& text, bool isDocument);
 
 signals:
     // The receipt was not printed, not completed on the fiscal register,
@@ -67,9 +69,13 @@ private:
                       const QString& reason);
     // The operator's words for the printer's last error.
     static QString printerFailure(const DeviceCore::PrinterDevice& printer);
-    // Writes the document under a name no other document has, then opens it.
-    void writeDocument(const QString& text);
-    void printText(QPrinter* printer, const QString& text);
+    // A pay-out's cash-out order that came out is recorded as printed with
+    // it; one that did not is said to be printable from its details.
+    void recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed);
+    // Writes the document under a name no other document has, then opens it;
+    // false when either failed.
+    bool writeDocument(const QString& text);
+    bool printText(QPrinter* printer, const QString& text);
     void reportNotPrinted(const QString& reason);
 
     QSharedPointer<DocumentViewer> m_viewer;

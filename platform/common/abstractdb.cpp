@@ -21,3 +21,10 @@ bool AbstractDb::retryUnreachedPayments()
 {
     return false;
 }
+
+bool AbstractDb::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}

@@ -166,7 +166,8 @@ public:
     virtual bool registerPaymentCash(const Payment &payment) = 0;
     // Takes the cash of a money-transfer pay-out out of the box once the
     // gateway has paid it (state PsComplete): the value of its service field
-    // "amount". True when the cash has left the box, now or before; false
+    // "amount", and with it the pay-out's cash-out order as due, not yet
+    // printed. True when the cash has left the box, now or before; false
     // when the payment is no paid pay-out or the box cannot cover it.
     virtual bool registerPayOutCash(qlonglong ptId, qint32 userId) = 0;
     virtual FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) = 0;
@@ -190,4 +191,9 @@ public:
     // for it become due at once, their counts of failed attempts kept. This
     // default does nothing and answers false; the worker overrides it.
     virtual bool retryUnreachedPayments();
+    // Records the cash-out order of a pay-out whose cash has left the box
+    // as printed (FindedPayment::cashOutOrder); false for any other payment.
+    // The worker records the order as not printed with the cash-out itself
+    // (registerPayOutCash). This default records nothing and answers false.
+    virtual bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId);
 };

@@ -18,3 +18,8 @@ bool FindedPayment::awaitsCashHandOut() const
 {
     return payOut && !onlyCheck && !cashHandedOut && stateId == PaymentStateCode::PsComplete;
 }
+
+bool FindedPayment::cashOutOrderMissing() const
+{
+    return payOut && cashHandedOut && cashOutOrder == CashOutOrder::NotPrinted;
+}

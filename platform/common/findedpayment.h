@@ -30,7 +30,14 @@ public:
     // A pay-out the gateway has paid whose cash the operator has not handed
     // out yet.
     bool awaitsCashHandOut() const;
+    // A pay-out whose cash has left the box and whose cash-out order, the
+    // recipient's receipt for it, was never printed.
+    bool cashOutOrderMissing() const;
 
+    // What is recorded of a handed-out pay-out's cash-out order: it is
+    // recorded as not printed with the cash-out, as printed once it came
+    // out. Pay-outs handed out before orders were recorded have nothing.
+    enum class CashOutOrder { NotRecorded, NotPrinted, Printed };
 
     qint64 ptId = 0;
     qint64 serverPtId = 0;
@@ -62,6 +69,7 @@ public:
     double payOutAmount = 0;
     // Whether the pay-out's cash has left the box.
     bool cashHandedOut = false;
+    CashOutOrder cashOutOrder = CashOutOrder::NotRecorded;
 };
 
 typedef QList<FindedPayment> FindedPaymentList;

@@ -19,6 +19,9 @@ public:
     qint64 paymentId = 0;
     qint32 userId = 0;
     QString customerPhoneOrEmail;
+    // The cash-out order of pay-out paymentId of userId: once it came out,
+    // it is recorded as printed with the pay-out.
+    bool isCashOutOrder = false;
 };
 
 Q_DECLARE_METATYPE(PrintablePaymentReceipt)

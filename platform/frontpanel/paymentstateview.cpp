@@ -80,6 +80,8 @@ QString PaymentStateView::text(const FindedPayment &payment)
         return text(payment.stateId);
     if (payment.awaitsCashHandOut())
         return QCoreApplication::translate("PaymentStateView", "Paid by the gateway, cash not handed out");
+    if (payment.cashOutOrderMissing())
+        return QCoreApplication::translate("PaymentStateView", "Paid out, cash-out order not printed");
     return QCoreApplication::translate("PaymentStateView", "Paid out");
 }
 

@@ -21,7 +21,8 @@ public:
     static QString groupKey(PaymentStateCode::CodeId state);
     static QString text(PaymentStateCode::CodeId state);
     // The state of one payment as its row reads: a paid pay-out says
-    // whether its cash has been handed out.
+    // whether its cash has been handed out, and a handed-out one whose
+    // cash-out order was never printed says so.
     static QString text(const FindedPayment &payment);
     // What a row shows in its amount column: the amount paid, or the cash a
     // pay-out hands out with a minus sign (it leaves the box).

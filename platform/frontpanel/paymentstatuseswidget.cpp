@@ -1,6 +1,7 @@
 #include "paymentstatuseswidget.h"
 
 #include "frontpanelstyle.h"
+#include "paymentstateview.h"
 #include "paymentstatusrow.h"
 
 #include <common/utillity.h>
@@ -66,12 +67,20 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_handOutNotice->setWordWrap(true);
     m_handOutNotice->hide();
 
+    m_orderNotice = new QLabel(this);
+    m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
+    // It names transfers by their numbers: never read as markup.
+    m_orderNotice->setTextFormat(Qt::PlainText);
+    m_orderNotice->setWordWrap(true);
+    m_orderNotice->hide();
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
     layout->addWidget(m_gatewayNotice);
     layout->addWidget(m_handOutNotice);
+    layout->addWidget(m_orderNotice);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_summary);
 
@@ -140,13 +149,18 @@ void PaymentStatusesWidget::updatePlaceholder()
     m_placeholder->setText(m_loaded ? tr("No payments today yet") : tr("Loading payments..."));
 
     // Pay-outs hand cash out: they are counted apart from the payments taken,
-    // and as paid out only once their cash has left the box.
+    // and as paid out only once their cash has left the box. A payment or
+    // pay-out that failed counts as failed alike.
     int paid = 0;
     qint64 amount = 0;
     int paidOut = 0;
     qint64 paidOutAmount = 0;
+    int failed = 0;
     int awaitingCash = 0;
+    QStringList withoutOrder;
     for (const FindedPayment &payment : qAsConst(m_payments)) {
+        if (PaymentStateView::group(payment.stateId) == PaymentStateView::Failed)
+            ++failed;
         if (payment.stateId != PaymentStateCode::PsComplete)
             continue;
         if (payment.payOut) {
@@ -156,6 +170,9 @@ void PaymentStatusesWidget::updatePlaceholder()
             } else if (payment.awaitsCashHandOut()) {
                 ++awaitingCash;
             }
+            // Named as its row shows it: by the transfer's number.
+            if (payment.cashOutOrderMissing())
+                withoutOrder << payment.getMainField().value;
         } else {
             ++paid;
             amount += Utillity::toCents(payment.dealerToPay);
@@ -165,6 +182,8 @@ void PaymentStatusesWidget::updatePlaceholder()
     if (paidOut > 0)
         summary += QLatin1Char('\n')
                    + tr("Paid out: %1 for %2").arg(paidOut).arg(Utillity::toAmountText(Utillity::fromCents(paidOutAmount)));
+    if (failed > 0)
+        summary += QLatin1Char('\n') + tr("Failed: %1").arg(failed);
     m_summary->setVisible(!m_payments.isEmpty());
     m_summary->setText(summary);
 
@@ -172,6 +191,9 @@ void PaymentStatusesWidget::updatePlaceholder()
     m_handOutNotice->setText(tr("Pay-outs paid by the gateway whose cash has not been handed out: %1. Open the "
                                 "pay-out and hand out the cash.")
                                  .arg(awaitingCash));
+    m_orderNotice->setVisible(!withoutOrder.isEmpty());
+    m_orderNotice->setText(tr("Cash-out order not printed: %1. Open the pay-out and print it.")
+                               .arg(withoutOrder.join(QStringLiteral(", "))));
 }
 
 void PaymentStatusesWidget::updateGatewayNotice()

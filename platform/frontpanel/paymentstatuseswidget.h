@@ -18,7 +18,9 @@ class PaymentStatusRow;
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
 // and how many payments wait to be sent; another tells of pay-outs the
-// gateway has paid whose cash the operator has not handed out yet.
+// gateway has paid whose cash the operator has not handed out yet, and a
+// third names the pay-outs handed out whose cash-out order was never
+// printed. Below them, the totals: paid, paid out and failed.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -54,6 +56,7 @@ private:
     QLabel *m_summary = nullptr;
     QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
+    QLabel *m_orderNotice = nullptr;
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;

@@ -44,8 +44,9 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     setCursor(Qt::PointingHandCursor);
     // Tab reaches the row; Enter or Space opens it as a click does.
     setFocusPolicy(Qt::StrongFocus);
-    // A pay-out whose cash waits for the operator is not done yet.
-    const bool handOut = payment.awaitsCashHandOut();
+    // A pay-out whose cash, or whose cash-out order, waits for the operator
+    // is not done yet.
+    const bool handOut = payment.awaitsCashHandOut() || payment.cashOutOrderMissing();
     const QString stateGroup = handOut ? QStringLiteral("progress") : PaymentStateView::groupKey(payment.stateId);
     setProperty("stateGroup", stateGroup);
 

@@ -98,12 +98,16 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Repeat of payment"), QString::number(payment.parentPtId));
 
     // A pay-out is neither repeated nor copied: what is left to do once the
-    // gateway paid it is handing out its cash, once.
+    // gateway paid it is handing out its cash, once; its cash-out order may
+    // be printed again whenever the recipient's signed one is missing.
     if (payment.payOut) {
         if (group == PaymentStateView::InProgress)
             addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
         else if (payment.awaitsCashHandOut())
             addAction(QStringLiteral("handOutButton"), tr("Hand out the cash"), &PaymentTooltip::handOutPayOut);
+        else if (payment.cashHandedOut)
+            addAction(QStringLiteral("printOrderButton"), tr("Print the cash-out order"),
+                      &PaymentTooltip::printCashOutOrder);
         return;
     }
     switch (group) {
@@ -139,17 +143,33 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
     // without it.
     if (payment.cashHandedOut) {
         addRow(tr("Paid out in cash"), amount);
+        addCashOutOrder(payment.cashOutOrder);
     } else if (payment.awaitsCashHandOut()) {
         addRow(tr("To hand out in cash"), amount);
         addRow(tr("To do"), tr("Press \"Hand out the cash\", then give the recipient the cash and the cash-out "
                                "order it prints."));
     } else if (PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress) {
-        addRow(tr("To hand out in cash"), amount);
-        addRow(tr("To do"), tr("Hand out nothing yet: the cash is handed out once the gateway has paid the "
-                               "transfer."));
+        // Nothing is due to the recipient until the gateway has paid.
+        addRow(tr("Transfer amount"), amount);
+        addRow(tr("Cash"), tr("Awaits the gateway's confirmation: hand out nothing yet. The cash is handed out "
+                              "once the gateway has paid the transfer."));
     } else {
         addRow(tr("Transfer amount"), amount);
         addRow(tr("Cash"), tr("Nothing is handed out: the gateway did not pay the transfer."));
+    }
+}
+
+void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order)
+{
+    switch (order) {
+    case FindedPayment::CashOutOrder::Printed:
+        addRow(tr("Cash-out order"), tr("Printed"));
+        break;
+    case FindedPayment::CashOutOrder::NotPrinted:
+        addRow(tr("Cash-out order"), tr("Never printed: print it and have the recipient sign it."));
+        break;
+    case FindedPayment::CashOutOrder::NotRecorded:
+        break;
     }
 }
 

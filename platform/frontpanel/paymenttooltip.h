@@ -44,6 +44,9 @@ signals:
     // A pay-out the gateway has paid: its cash is to be handed out and its
     // cash-out order printed.
     void handOutPayOut(qlonglong paymentId, int userId);
+    // A pay-out whose cash has been handed out: its cash-out order is to be
+    // printed (again).
+    void printCashOutOrder(qlonglong paymentId, int userId);
     void printText(PrintablePaymentReceipt receipt);
 
 private:
@@ -53,6 +56,9 @@ private:
     void addRow(const QString &caption, const QString &value);
     // What a pay-out hands out, and what is left to do about its cash.
     void addPayOutCash(const FindedPayment &payment, const QString &amount);
+    // Whether the cash-out order of a handed-out pay-out was printed, when
+    // that is known.
+    void addCashOutOrder(FindedPayment::CashOutOrder order);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);
     void setPrint(const PrintablePaymentReceipt &receipt);

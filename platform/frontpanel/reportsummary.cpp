@@ -38,7 +38,10 @@ QList<ReportItem> ReportSummary::paymentTotals(const FindedPaymentList &payments
     Sum sums[4];
     for (const FindedPayment &payment : payments) {
         const PaymentStateView::Group group = PaymentStateView::group(payment.stateId);
-        if (group == PaymentStateView::Other || payment.payOut)
+        // A pay-out the gateway paid is totalled apart (payOutTotal); one on
+        // its way or refused counts with the others, by its own amounts: it
+        // moved no cash.
+        if (group == PaymentStateView::Other || (payment.payOut && group == PaymentStateView::Completed))
             continue;
         Sum &sum = sums[group];
         ++sum.count;

@@ -18,7 +18,8 @@ public:
     // Payments by state group, in this order: paid, in progress, failed,
     // returned. Each item counts the payments and sums what the customers
     // paid and the commissions.
-    // Pay-outs hand cash out and are left out of these.
+    // Pay-outs the gateway paid hand cash out and are left out of these;
+    // the others count with their own amounts, which are 0.
     static QList<ReportItem> paymentTotals(const FindedPaymentList &payments);
     // The pay-outs whose cash has been handed out: their count and that cash.
     static ReportItem payOutTotal(const FindedPaymentList &payments);

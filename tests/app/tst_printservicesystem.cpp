@@ -1,5 +1,6 @@
 #include "printservice.h"
 #include "recordingdevices.h"
+#include "recordingviewer.h"
 
 #include <support/eventwaits.h>
 #include <support/fakesettings.h>
@@ -21,20 +22,6 @@
 using TestSupport::FakeSettings;
 
 namespace {
-
-// Records the documents it is asked to open.
-class RecordingViewer : public DocumentViewer
-{
-public:
-    bool openDocument(const QUrl& url) override
-    {
-        opened << url;
-        return opens;
-    }
-
-    QList<QUrl> opened;
-    bool opens = true;
-};
 
 PrintablePaymentReceipt systemReceipt(const QString& text, bool isDocument)
 {

@@ -176,6 +176,7 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
     row("base", "toBoxOperation", "id amount userId inspector serverId postDate");
     row("base", "encashment", "ecId amount userId inspector startCBop endCBop serverEcId postDate");
     row("base", "fiscalPayment", "ptId userId sessionNumber documentNumber");
+    row("base", "payOutOrder", "ptId userId printed");
     row("static", "provider", "providerId name currencyId minAmount maxAmount");
     row("static", "payField",
         "pfId providerId caption required tabOrder default regexp type minLength maxLength format");
@@ -214,7 +215,8 @@ void TestDatabaseUpdater::tablesComeInTheirOrder_data()
     QTest::newRow("command") << "command" << QStringList{"commandQueue"};
     QTest::newRow("base") << "base"
                           << QStringList{"payTransaction", "repay",      "cashbox",
-                                         "toBoxOperation", "encashment", "fiscalPayment"};
+                                         "toBoxOperation", "encashment", "fiscalPayment",
+                                         "payOutOrder"};
     QTest::newRow("static") << "static"
                             << QStringList{"provider",      "payField", "payFieldVariant", "prvUser",
                                            "commission",    "rates",    "providerGroup",   "grouprel",

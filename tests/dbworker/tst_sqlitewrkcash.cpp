@@ -53,6 +53,10 @@ private slots:
     void storedPaymentBringsItsCash();
     void payOutTheBoxCannotCoverIsNotStored();
     void checkedPayOutLeavesTheBoxOncePaid();
+    void payOutOrderIsDueWithTheCashOut();
+    void payOutOrderOfAnEarlierVersion();
+    void payOutOrderNotRecordedKeepsTheCash_data();
+    void payOutOrderNotRecordedKeepsTheCash();
     void refundTakesThePaymentsCash();
     void refundIsRefused_data();
     void refundIsRefused();
@@ -84,6 +88,30 @@ private:
     {
         QCOMPARE(CashBook::mismatches(*m_db), QStringList());
         QCOMPARE(Utillity::toCents(m_wrk->getAmountInCashBox()), CashBook::cents(*m_db));
+    }
+    // The recorded orders as "ptId|userId|printed".
+    QStringList payOutOrders() const
+    {
+        return m_db->rows("base", "SELECT ptId, userId, printed FROM payOutOrder ORDER BY userId, ptId");
+    }
+    // A pay-out of 120.50 to operator 3, stored check-only, sent and paid by
+    // the gateway: its cash is still in the box.
+    qlonglong paidPayOut()
+    {
+        m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+        const qlonglong ptId = m_wrk->pay("grant", 1, 3, 0, {serviceField("amount", "120.5")}, 0, 0, true);
+        if (ptId <= 0 || !m_wrk->resetOnlyCheck(ptId, 3)
+            || !m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(), 3))
+            return -1;
+        return ptId;
+    }
+    // A new worker on the same files, as after the program's restart.
+    void restart()
+    {
+        m_wrk->disconnectDB();
+        m_wrk.reset(new CashWorker);
+        m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+        QVERIFY(m_wrk->connectDB(m_db->databases()));
     }
     QString state(qlonglong ptId, int userId) const
     {
@@ -462,6 +490,104 @@ void TestSqliteWrkCash::checkedPayOutLeavesTheBoxOncePaid()
     QVERIFY(!m_wrk->registerPayOutCash(payment, 3));
     QVERIFY(!m_wrk->registerPayOutCash(ptId + 100, 3));
     QCOMPARE(movements().size(), before);
+    verifyChain();
+}
+
+void TestSqliteWrkCash::payOutOrderIsDueWithTheCashOut()
+{
+    using Order = FindedPayment::CashOutOrder;
+    QCOMPARE(m_wrk->registerCashIn(200, "Ivanov", 0, 3), 1);
+    const qlonglong ptId = paidPayOut();
+    QVERIFY(ptId > 0);
+
+    // Paid by the gateway, the cash still in the box: no order is due yet.
+    QCOMPARE(m_wrk->findPaymentById(ptId, 3).cashOutOrder, Order::NotRecorded);
+    QVERIFY(!m_wrk->setPayOutOrderPrinted(ptId, 3));
+    QVERIFY(payOutOrders().isEmpty());
+
+    // The cash-out makes it due, once, and not printed.
+    QVERIFY(m_wrk->registerPayOutCash(ptId, 3));
+    QVERIFY(m_wrk->registerPayOutCash(ptId, 3));
+    QCOMPARE(payOutOrders(), QStringList(QStringLiteral("%1|3|0").arg(ptId)));
+
+    // The program stops before the order is printed: started again, it
+    // knows the order is missing.
+    restart();
+    FindedPayment handedOut = m_wrk->findPaymentById(ptId, 3);
+    QVERIFY(handedOut.cashHandedOut);
+    QCOMPARE(handedOut.cashOutOrder, Order::NotPrinted);
+    QVERIFY(handedOut.cashOutOrderMissing());
+    QList<PaymentStateCode::CodeId> complete{PaymentStateCode::PsComplete};
+    const FindedPaymentList listed =
+        m_wrk->findPaymentsByStatusAndDate(complete, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+                                           false, 3, 0);
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed.first().cashOutOrder, Order::NotPrinted);
+
+    // Printed, and printed again.
+    QVERIFY(m_wrk->setPayOutOrderPrinted(ptId, 3));
+    QVERIFY(m_wrk->setPayOutOrderPrinted(ptId, 3));
+    QCOMPARE(payOutOrders(), QStringList(QStringLiteral("%1|3|1").arg(ptId)));
+    handedOut = m_wrk->findPaymentById(ptId, 3);
+    QCOMPARE(handedOut.cashOutOrder, Order::Printed);
+    QVERIFY(!handedOut.cashOutOrderMissing());
+
+    // No other payment has an order: another operator's number, a payment
+    // taken, a pay-out stored directly with its cash has one of its own.
+    QVERIFY(!m_wrk->setPayOutOrderPrinted(ptId, 4));
+    const qlonglong taken = m_wrk->pay("prv", 10, 3);
+    QVERIFY(!m_wrk->setPayOutOrderPrinted(taken, 3));
+    const qlonglong direct = m_wrk->pay("grant", 1, 3, 0, {serviceField("amount", "50")});
+    QVERIFY(direct > 0);
+    QCOMPARE(payOutOrders(),
+             (QStringList{QStringLiteral("%1|3|1").arg(ptId), QStringLiteral("%1|3|0").arg(direct)}));
+    QCOMPARE(m_wrk->findPaymentById(taken, 3).cashOutOrder, Order::NotRecorded);
+    verifyChain();
+}
+
+void TestSqliteWrkCash::payOutOrderOfAnEarlierVersion()
+{
+    using Order = FindedPayment::CashOutOrder;
+    QCOMPARE(m_wrk->registerCashIn(200, "Ivanov", 0, 3), 1);
+    const qlonglong ptId = paidPayOut();
+    QVERIFY(m_wrk->registerPayOutCash(ptId, 3));
+    // Handed out before orders were recorded: whether it was printed is not known.
+    QVERIFY(m_db->exec("base", "DELETE FROM payOutOrder"));
+    const FindedPayment handedOut = m_wrk->findPaymentById(ptId, 3);
+    QVERIFY(handedOut.cashHandedOut);
+    QCOMPARE(handedOut.cashOutOrder, Order::NotRecorded);
+    QVERIFY(!handedOut.cashOutOrderMissing());
+
+    // Printed now, it is recorded from then on.
+    QVERIFY(m_wrk->setPayOutOrderPrinted(ptId, 3));
+    QCOMPARE(payOutOrders(), QStringList(QStringLiteral("%1|3|1").arg(ptId)));
+    QCOMPARE(m_wrk->findPaymentById(ptId, 3).cashOutOrder, Order::Printed);
+}
+
+void TestSqliteWrkCash::payOutOrderNotRecordedKeepsTheCash_data()
+{
+    QTest::addColumn<bool>("checked");
+    QTest::newRow("paid after its check") << true;
+    QTest::newRow("stored with its cash") << false;
+}
+
+void TestSqliteWrkCash::payOutOrderNotRecordedKeepsTheCash()
+{
+    QFETCH(bool, checked);
+    QCOMPARE(m_wrk->registerCashIn(200, "Ivanov", 0, 3), 1);
+    m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+    const qlonglong ptId = checked ? paidPayOut() : 0;
+    refuseInserts(QStringLiteral("payOutOrder"));
+
+    // Cash out of the box without its order due would hide the missing order.
+    if (checked)
+        QVERIFY(!m_wrk->registerPayOutCash(ptId, 3));
+    else
+        QCOMPARE(m_wrk->pay("grant", 1, 3, 0, {serviceField("amount", "50")}), -1LL);
+    QCOMPARE(movements().size(), 1);
+    QCOMPARE(m_wrk->getAmountInCashBox(), 200.0);
+    if (checked)
+        QVERIFY(m_wrk->findPaymentById(ptId, 3).awaitsCashHandOut());
     verifyChain();
 }
 

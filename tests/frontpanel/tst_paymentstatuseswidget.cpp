@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <utility>
+
+Q_DECLARE_METATYPE(FindedPayment::CashOutOrder)
+
 namespace {
 
 FindedPayment payment(qlonglong ptId, PaymentStateCode::CodeId state, const QString &account, double amount)
@@ -67,6 +71,8 @@ private slots:
     void gatewayNoticeTellsHowManyWait();
     void longNamesAreElidedWithTheWholeAtHand();
     void payOutsListedApartAndTheirCashAwaited();
+    void payOutAtEachState_data();
+    void payOutAtEachState();
 
 private:
     QTemporaryDir m_home;
@@ -385,8 +391,9 @@ void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
     QCOMPARE(rows.at(2)->amountText(), QStringLiteral("-300.00"));
     QCOMPARE(rows.at(2)->stateText(), QStringLiteral("Paid out"));
     QCOMPARE(rows.at(3)->amountText(), QStringLiteral("100.50"));
-    // Only the cash that left the box counts as paid out.
-    QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 1 for 300.00"));
+    // Only the cash that left the box counts as paid out; the refused
+    // pay-out counts as failed, as any refused payment does.
+    QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 1 for 300.00\nFailed: 1"));
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), QStringLiteral("Pay-outs paid by the gateway whose cash has not been handed out: 1. Open "
                                             "the pay-out and hand out the cash."));
@@ -395,7 +402,78 @@ void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
     awaiting.cashHandedOut = true;
     widget.updatePaymentStatusWidgets({refused, awaiting, handedOut, taken});
     QVERIFY(!notice->isVisible());
-    QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 900.00"));
+    QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 900.00\nFailed: 1"));
+}
+
+void TestPaymentStatusesWidget::payOutAtEachState_data()
+{
+    using Order = FindedPayment::CashOutOrder;
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("handedOut");
+    QTest::addColumn<Order>("order");
+    QTest::addColumn<QString>("stateText");
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QString>("handOutNotice");
+    QTest::addColumn<QString>("orderNotice");
+
+    const QString taken = QStringLiteral("In the list: 1 paid for 100.50");
+    QTest::newRow("awaiting the gateway") << int(PaymentStateCode::PsPaying) << false << Order::NotRecorded << "Paying"
+                                          << "progress" << taken << QString() << QString();
+    QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << Order::NotRecorded << "Payment failed"
+                             << "failed" << taken + "\nFailed: 1" << QString() << QString();
+    QTest::newRow("paid, cash in the box")
+        << int(PaymentStateCode::PsComplete) << false << Order::NotRecorded
+        << "Paid by the gateway, cash not handed out" << "progress" << taken
+        << "Pay-outs paid by the gateway whose cash has not been handed out: 1. Open the pay-out and hand out the "
+           "cash."
+        << QString();
+    QTest::newRow("handed out, order never printed")
+        << int(PaymentStateCode::PsComplete) << true << Order::NotPrinted << "Paid out, cash-out order not printed"
+        << "progress" << taken + "\nPaid out: 1 for 600.00" << QString()
+        << "Cash-out order not printed: 771240001. Open the pay-out and print it.";
+    QTest::newRow("handed out, order printed") << int(PaymentStateCode::PsComplete) << true << Order::Printed
+                                               << "Paid out" << "completed" << taken + "\nPaid out: 1 for 600.00"
+                                               << QString() << QString();
+    QTest::newRow("handed out by an earlier version")
+        << int(PaymentStateCode::PsComplete) << true << Order::NotRecorded << "Paid out" << "completed"
+        << taken + "\nPaid out: 1 for 600.00" << QString() << QString();
+}
+
+void TestPaymentStatusesWidget::payOutAtEachState()
+{
+    QFETCH(int, state);
+    QFETCH(bool, handedOut);
+    QFETCH(FindedPayment::CashOutOrder, order);
+    QFETCH(QString, stateText);
+    QFETCH(QString, group);
+    QFETCH(QString, summary);
+    QFETCH(QString, handOutNotice);
+    QFETCH(QString, orderNotice);
+
+    FindedPayment payOut = payment(2, PaymentStateCode::CodeId(state), QStringLiteral("771240001"), 0);
+    payOut.payOut = true;
+    payOut.payOutAmount = 600;
+    payOut.cashHandedOut = handedOut;
+    payOut.cashOutOrder = order;
+    PaymentStatusesWidget widget;
+    QVERIFY(showInColumn(widget, {payOut, payment(1, PaymentStateCode::PsComplete, QStringLiteral("9161234567"), 100.5)}));
+
+    const PaymentStatusRow *row = widget.rows().first();
+    QCOMPARE(row->stateText(), stateText);
+    QCOMPARE(row->amountText(), QStringLiteral("-600.00"));
+    QCOMPARE(row->property("stateGroup").toString(), group);
+    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->text(), summary);
+    for (const auto &[name, text] : {std::pair<const char *, QString>{"handOutNotice", handOutNotice},
+                                     {"orderNotice", orderNotice}}) {
+        const QLabel *notice = widget.findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(notice, name);
+        QCOMPARE(notice->isVisible(), !text.isEmpty());
+        if (!text.isEmpty())
+            QCOMPARE(notice->text(), text);
+    }
+    // The transfer's number is named as it is, never read as markup.
+    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("orderNotice"))->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

@@ -7,11 +7,14 @@
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
 
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(FindedPayment::CashOutOrder)
 
 namespace {
 
@@ -57,8 +60,8 @@ private slots:
 
     void actionsFollowTheState_data();
     void actionsFollowTheState();
-    void payOutOffersOnlyTheHandOut_data();
-    void payOutOffersOnlyTheHandOut();
+    void payOutOffersOnlyItsCashAndOrder_data();
+    void payOutOffersOnlyItsCashAndOrder();
     void actionNamesThePaymentAndLocksTheOthers_data();
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
@@ -124,46 +127,71 @@ void TestPaymentTooltip::actionsFollowTheState()
     QCOMPARE(details.availableActions(), actions);
 }
 
-void TestPaymentTooltip::payOutOffersOnlyTheHandOut_data()
+void TestPaymentTooltip::payOutOffersOnlyItsCashAndOrder_data()
 {
+    using Order = FindedPayment::CashOutOrder;
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("handedOut");
+    QTest::addColumn<Order>("order");
     QTest::addColumn<QString>("stateText");
     QTest::addColumn<QStringList>("actions");
-    // The caption of the cash's row, and what is left to do about the cash.
+    // The caption of the cash's row, and what is left to do about the cash
+    // or its order ("Cash-out order" row).
     QTest::addColumn<QString>("cashCaption");
     QTest::addColumn<QString>("cashNote");
+    QTest::addColumn<QString>("orderNote");
 
     QTest::newRow("paid, cash in the box")
-        << int(PaymentStateCode::PsComplete) << false << "Paid by the gateway, cash not handed out"
+        << int(PaymentStateCode::PsComplete) << false << Order::NotRecorded << "Paid by the gateway, cash not handed out"
         << QStringList{"handOutButton"} << "To hand out in cash"
-        << "Press \"Hand out the cash\", then give the recipient the cash and the cash-out order it prints.";
-    QTest::newRow("paid, cash handed out") << int(PaymentStateCode::PsComplete) << true << "Paid out" << QStringList{}
-                                           << "Paid out in cash" << QString();
-    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << false << "Paying" << QStringList{"refreshStateButton"}
-                            << "To hand out in cash"
-                            << "Hand out nothing yet: the cash is handed out once the gateway has paid the transfer.";
-    QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << "Payment failed" << QStringList{}
-                             << "Transfer amount" << "Nothing is handed out: the gateway did not pay the transfer.";
-    QTest::newRow("check refused") << int(PaymentStateCode::PsCheckError) << false << "Check failed" << QStringList{}
-                                   << "Transfer amount"
-                                   << "Nothing is handed out: the gateway did not pay the transfer.";
+        << "Press \"Hand out the cash\", then give the recipient the cash and the cash-out order it prints."
+        << QString();
+    QTest::newRow("handed out, order printed")
+        << int(PaymentStateCode::PsComplete) << true << Order::Printed << "Paid out" << QStringList{"printOrderButton"}
+        << "Paid out in cash" << QString() << "Printed";
+    QTest::newRow("handed out, order never printed")
+        << int(PaymentStateCode::PsComplete) << true << Order::NotPrinted << "Paid out, cash-out order not printed"
+        << QStringList{"printOrderButton"} << "Paid out in cash" << QString()
+        << "Never printed: print it and have the recipient sign it.";
+    // Handed out before orders were recorded: nothing is said of its order.
+    QTest::newRow("handed out by an earlier version")
+        << int(PaymentStateCode::PsComplete) << true << Order::NotRecorded << "Paid out"
+        << QStringList{"printOrderButton"} << "Paid out in cash" << QString() << QString();
+    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << false << Order::NotRecorded << "Paying"
+                            << QStringList{"refreshStateButton"} << "Transfer amount"
+                            << "Awaits the gateway's confirmation: hand out nothing yet. The cash is handed out once "
+                               "the gateway has paid the transfer."
+                            << QString();
+    QTest::newRow("checking") << int(PaymentStateCode::PsPrepared) << false << Order::NotRecorded << "Checking"
+                              << QStringList{"refreshStateButton"} << "Transfer amount"
+                              << "Awaits the gateway's confirmation: hand out nothing yet. The cash is handed out "
+                                 "once the gateway has paid the transfer."
+                              << QString();
+    QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << Order::NotRecorded << "Payment failed"
+                             << QStringList{} << "Transfer amount"
+                             << "Nothing is handed out: the gateway did not pay the transfer." << QString();
+    QTest::newRow("check refused") << int(PaymentStateCode::PsCheckError) << false << Order::NotRecorded
+                                   << "Check failed" << QStringList{} << "Transfer amount"
+                                   << "Nothing is handed out: the gateway did not pay the transfer." << QString();
 }
 
-void TestPaymentTooltip::payOutOffersOnlyTheHandOut()
+void TestPaymentTooltip::payOutOffersOnlyItsCashAndOrder()
 {
     QFETCH(int, state);
     QFETCH(bool, handedOut);
+    QFETCH(FindedPayment::CashOutOrder, order);
     QFETCH(QString, stateText);
     QFETCH(QStringList, actions);
     QFETCH(QString, cashCaption);
     QFETCH(QString, cashNote);
+    QFETCH(QString, orderNote);
     FindedPayment payOut = payment(PaymentStateCode::CodeId(state));
     payOut.dealerToPay = 0;
     payOut.dealerCommission = 0;
     payOut.payOut = true;
     payOut.payOutAmount = 600;
     payOut.cashHandedOut = handedOut;
+    payOut.cashOutOrder = order;
     PaymentTooltip details(nullptr);
     details.setPayment(payOut);
     QCOMPARE(details.availableActions(), actions);
@@ -173,21 +201,33 @@ void TestPaymentTooltip::payOutOffersOnlyTheHandOut()
     QVERIFY2(texts.contains(stateText), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY(!texts.contains(QStringLiteral("Commission")));
     QVERIFY(texts.filter(QStringLiteral("600.00")).size() == 1);
-    // The cash is said to be handed out only once it has left the box.
+    // The cash is said to be handed out only once it has left the box, and
+    // to be handed out only once the gateway has paid.
     QVERIFY2(texts.contains(cashCaption), qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.contains(QStringLiteral("Paid out in cash")), handedOut);
+    QCOMPARE(texts.contains(QStringLiteral("To hand out in cash")), actions.contains(QStringLiteral("handOutButton")));
     if (!cashNote.isEmpty())
         QVERIFY2(texts.contains(cashNote), qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.contains(QStringLiteral("Cash-out order")), !orderNote.isEmpty());
+    if (!orderNote.isEmpty())
+        QVERIFY2(texts.contains(orderNote), qPrintable(texts.join(QLatin1Char('|'))));
 
-    if (!actions.contains(QStringLiteral("handOutButton")))
+    // Its one action asks once for this pay-out.
+    const QHash<QString, const char *> askedBy{{"handOutButton", SIGNAL(handOutPayOut(qlonglong, int))},
+                                               {"printOrderButton", SIGNAL(printCashOutOrder(qlonglong, int))},
+                                               {"refreshStateButton", SIGNAL(updatePaymentState(qlonglong, int))}};
+    if (actions.isEmpty())
         return;
-    QSignalSpy asked(&details, &PaymentTooltip::handOutPayOut);
-    QPushButton *handOut = details.findChild<QPushButton *>(QStringLiteral("handOutButton"));
-    handOut->click();
-    handOut->click();
-    QCOMPARE(asked.count(), 1);
-    QCOMPARE(asked.first().at(0).toLongLong(), 41LL);
-    QCOMPARE(asked.first().at(1).toInt(), 5);
+    SignalRecorder window;
+    QVERIFY(SignalRecorder::link(&details, askedBy.value(actions.first()), &window, SLOT(onPayment(qlonglong, int))));
+    details.show();
+    QPushButton *action = details.findChild<QPushButton *>(actions.first());
+    QVERIFY(action);
+    QTest::mouseClick(action, Qt::LeftButton);
+    QTest::mouseClick(action, Qt::LeftButton);
+    QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
+    QCOMPARE(window.id, 41);
+    QCOMPARE(window.userId, 5);
 }
 
 void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers_data()

@@ -137,20 +137,46 @@ void TestReportWidget::payOutsTotalledApart()
     FindedPayment refused = paidOut;
     refused.ptId = 4;
     refused.stateId = PaymentStateCode::PsPayError;
+    FindedPayment paying = paidOut;
+    paying.ptId = 5;
+    paying.stateId = PaymentStateCode::PsPaying;
+    FindedPayment withoutOrder = handedOut;
+    withoutOrder.ptId = 6;
+    withoutOrder.payOutAmount = 100;
+    withoutOrder.cashOutOrder = FindedPayment::CashOutOrder::NotPrinted;
     const FindedPaymentList payments{payment(1, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2), paidOut,
-                                     handedOut, refused};
+                                     handedOut, refused, paying, withoutOrder};
 
-    // Payments taken leave the pay-outs out, the pay-outs count the cash
-    // that left the box: paid by the gateway is not yet paid out.
+    // Payments taken leave the paid pay-outs out, the pay-outs count the cash
+    // that left the box: paid by the gateway is not yet paid out. One on its
+    // way or refused counts with the others, with no cash.
     const QList<ReportItem> totals = ReportSummary::paymentTotals(payments);
     QCOMPARE(totals.at(0).count, 1);
     QCOMPARE(totals.at(0).amount, 100.0);
-    QCOMPARE(totals.at(2).count, 0);
+    QCOMPARE(totals.at(1).count, 1);
+    QCOMPARE(totals.at(1).amount, 0.0);
+    QCOMPARE(totals.at(2).caption, QStringLiteral("Failed"));
+    QCOMPARE(totals.at(2).count, 1);
+    QCOMPARE(totals.at(2).amount, 0.0);
     const ReportItem payOuts = ReportSummary::payOutTotal(payments);
     QCOMPARE(payOuts.caption, QStringLiteral("Paid out"));
-    QCOMPARE(payOuts.count, 1);
-    QCOMPARE(payOuts.amount, 700.05);
+    QCOMPARE(payOuts.count, 2);
+    QCOMPARE(payOuts.amount, 800.05);
     QCOMPARE(ReportSummary::paidByProvider(payments).size(), 1);
+
+    // The history reads so.
+    m_db->payments = payments;
+    ReportWidget report;
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    const QString shown = report.findChild<QLabel *>(QStringLiteral("reportTotals"))->text();
+    for (const char *line : {"Paid: 1 for", "In progress: 1 for", "Failed: 1 for", "Paid out: 2 for"})
+        QVERIFY2(shown.contains(QLatin1String(line)), qPrintable(shown));
+    QTableWidget *table = report.table();
+    QStringList states;
+    for (int row = 0; row < table->rowCount(); ++row)
+        states << table->item(row, 6)->text();
+    QCOMPARE(states, (QStringList{"Paid", "Paid by the gateway, cash not handed out", "Paid out", "Payment failed",
+                                  "Paying", "Paid out, cash-out order not printed"}));
 }
 
 void TestReportWidget::paidByProviderLargestFirst()

@@ -95,6 +95,9 @@ private slots:
     void identificationWithoutTheRecipientsNames();
     void stoppedPayOutSendsNoCodeReminder();
     void noReceiptCopy();
+    // The order of a handed-out pay-out is printed again, by this process
+    // object or a new one; never a fiscal copy.
+    void orderPrintedAgain();
     // Without its template no order is made: a pay-out whose cash left
     // the box tells it before it ends.
     void orderTemplateMissing();
@@ -290,8 +293,12 @@ void TestGrantMoneyTransfer::payOutPrintsTheOrder()
     QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
     const PrintablePaymentReceipt order = receiptAt(m_run->printed, 0);
     QVERIFY(order.isDocument && !order.isFiscal && !order.toDevice && order.isSale);
-    QCOMPARE(order.paymentId, qint64(0));
-    QCOMPARE(order.userId, 0);
+    // It names the pay-out it is recorded with once printed; till then it
+    // is due.
+    QVERIFY(order.isCashOutOrder);
+    QCOMPARE(order.paymentId, qint64(1));
+    QCOMPARE(order.userId, operatorId);
+    QCOMPARE(fixture.db()->findPaymentById(1, operatorId).cashOutOrder, FindedPayment::CashOutOrder::NotPrinted);
     QVERIFY(order.amount.isEmpty());
     QCOMPARE(order.providerName, QStringLiteral("Transfer pay-out"));
     QString problems;
@@ -799,11 +806,15 @@ void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
     Payment payment;
     payment.ptId = 1;
     payment.userId = operatorId;
+    // Its cash is still in the box: it has no order to print yet.
+    QVERIFY(!scheme->copyRecipe(payment, false));
     QVERIFY(scheme->handOutCash(payment));
     QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
     QCOMPARE(printed.count(), 1);
     const PrintablePaymentReceipt order = receiptAt(printed, 0);
-    QVERIFY(order.isDocument && !order.isFiscal);
+    QVERIFY(order.isDocument && !order.isFiscal && order.isCashOutOrder);
+    QCOMPARE(order.paymentId, qint64(1));
+    QCOMPARE(order.userId, operatorId);
     for (const QString& part : {QStringLiteral("Petrov Ivan Sergeevich"), QStringLiteral("Passport &lt;RF&gt; 4510 123456"),
                                 QStringLiteral("1\u00a0500.05"), QStringLiteral("Payout money transfer № ") + transferNumber,
                                 paid.postDate.date().toString(QStringLiteral("dd.MM.yyyy"))})
@@ -937,6 +948,63 @@ void TestGrantMoneyTransfer::noReceiptCopy()
     m_run->scheme->createPaymentReceipt(true);
     QCOMPARE(m_run->printed.count(), 0);
     QVERIFY(m_run->host.shown.isEmpty());
+}
+
+void TestGrantMoneyTransfer::orderPrintedAgain()
+{
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
+    emit done->buttonClicked();
+    QVERIFY(m_run->finished.wait(outcomeWaitMs));
+    QCOMPARE(m_run->printed.count(), 1);
+    const PrintablePaymentReceipt first = receiptAt(m_run->printed, 0);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+
+    Payment payment;
+    payment.ptId = 1;
+    payment.userId = operatorId;
+    QVERIFY(!m_run->scheme->copyRecipe(payment, true));
+    QCOMPARE(m_run->printed.count(), 1);
+
+    // The same order again, from what the stored pay-out keeps; no cash
+    // moves. Then once more, by the object of a program started anew.
+    GrantMoneyTransfer fresh;
+    fresh.setUserId(operatorId);
+    fresh.setUserCurrencyId(643);
+    fresh.setProvider(grantProvider());
+    m_run->host.attach(&fresh);
+    QSignalSpy freshPrinted(&fresh, &AbstractPaymentProcess::printReceipt);
+    for (GrantMoneyTransfer* scheme : {m_run->scheme.data(), &fresh}) {
+        QSignalSpy printed(scheme, &AbstractPaymentProcess::printReceipt);
+        QSignalSpy finished(scheme, &OperationFlow::processFinished);
+        const int shown = m_run->host.shown.size();
+        QVERIFY(scheme->copyRecipe(payment, false));
+        QCOMPARE(printed.count(), 1);
+        const PrintablePaymentReceipt again = receiptAt(printed, 0);
+        QCOMPARE(again.text, first.text);
+        QVERIFY(again.isCashOutOrder && again.isDocument && !again.isFiscal && !again.toDevice);
+        QCOMPARE(again.paymentId, qint64(1));
+        QCOMPARE(again.userId, operatorId);
+        QVERIFY(finished.wait(outcomeWaitMs));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(m_run->host.shown.size(), shown);
+    }
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")});
+
+    // Without its template the order cannot be made: said, and nothing printed.
+    QVERIFY(QFile::remove(QDir(fixture.home()).filePath(QStringLiteral("templates/ru/rko_template.html"))));
+    QSignalSpy finished(&fresh, &OperationFlow::processFinished);
+    QVERIFY(fresh.copyRecipe(payment, false));
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("The cash-out order was not printed: the order template is missing or "
+                                            "cannot be read."));
+    QCOMPARE(freshPrinted.count(), 1);
+    emit form()->buttonClicked();
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), false);
 }
 
 void TestGrantMoneyTransfer::orderTemplateMissing()

@@ -16,12 +16,14 @@ namespace TestSupport {
 // into a file: Qt prints PDF to it, so the queue is a PDF printer that the
 // program finds among the system's printers. Start it before anything asks
 // Qt for printers (libcups reads CUPS_SERVER once per thread); the queue is
-// also the system's default printer.
+// also the system's default printer unless asked otherwise, so that a
+// program with no printer of its own set finds none.
 class PrintServer
 {
 public:
-    explicit PrintServer(const QString& printerName = QStringLiteral("TellaryPDF"))
+    explicit PrintServer(const QString& printerName = QStringLiteral("TellaryPDF"), bool systemDefault = true)
         : m_printerName(printerName)
+        , m_systemDefault(systemDefault)
     {
     }
 
@@ -92,7 +94,7 @@ public:
         qputenv("CUPS_SERVER", socketPath().toLocal8Bit());
         if (!run(lpadmin, {QStringLiteral("-p"), m_printerName, QStringLiteral("-E"), QStringLiteral("-v"),
                            QStringLiteral("tofile:") + outputFile(), QStringLiteral("-m"), QStringLiteral("raw")})
-            || !run(lpadmin, {QStringLiteral("-d"), m_printerName}))
+            || (m_systemDefault && !run(lpadmin, {QStringLiteral("-d"), m_printerName})))
             return fail(error, QStringLiteral("lpadmin could not add the printer"));
         return true;
     }
@@ -128,6 +130,7 @@ private:
     }
 
     QString m_printerName;
+    bool m_systemDefault;
     QTemporaryDir m_dir;
     QProcess m_scheduler;
 };

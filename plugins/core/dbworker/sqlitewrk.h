@@ -163,6 +163,9 @@ public:
     // Dates the last change of every payment waiting for the gateway, in a
     // state the handler sends from, two minutes back.
     bool retryUnreachedPayments() override;
+    // The order's row made with the cash-out, or one made now for a pay-out
+    // handed out before orders were recorded.
+    bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId) override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
@@ -181,10 +184,14 @@ protected:
     // money-transfer pay-out (then the service field "amount", when there is
     // one, is the amount). True when the movement is stored or none is due
     // (amount not above 0); false when it was refused or failed, and the
-    // caller must then fail and roll back the payment. Opens no transaction,
-    // like registerCashOperation.
+    // caller must then fail and roll back the payment. The cash of a
+    // pay-out brings its cash-out order, due and not printed. Opens no
+    // transaction, like registerCashOperation.
     bool registerCashForPayment(qlonglong ptId, double amount, const QString &providerId,
                                 const FieldShortInfoList &serviceFields, qint32 userId);
+    // The cash-out order of a pay-out whose cash has just left the box, not
+    // printed. Opens no transaction.
+    bool addPayOutOrder(qlonglong ptId, qint32 userId);
     // Whether the provider's payments are money-transfer pay-outs.
     bool isPayOutProvider(const QString &providerId);
     // Marks a pay-out as such, with the cash it hands out.

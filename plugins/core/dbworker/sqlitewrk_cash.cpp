@@ -123,7 +123,51 @@ bool SQLiteWrk::registerCashForPayment(qlonglong ptId, double amount, const QStr
     }
     if (!(amount > 0))
         return true;
-    return registerCashOperation(amount, toBox, ptId, 0, 0, userId) > 0;
+    if (registerCashOperation(amount, toBox, ptId, 0, 0, userId) <= 0)
+        return false;
+    return toBox || addPayOutOrder(ptId, userId == -1 ? m_activeUserId : userId);
+}
+
+bool SQLiteWrk::addPayOutOrder(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral("INSERT INTO payOutOrder (ptId, userId, printed) VALUES (?, ?, 0)");
+    if (!execPrepared(query, statement, {ptId, userId})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the cash-out order of pay-out %1 of user %2: %3")
+                                      .arg(ptId)
+                                      .arg(userId)
+                                      .arg(driverError(query)));
+        return false;
+    }
+    return true;
+}
+
+bool SQLiteWrk::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+    // Only an order that is due: its pay-out's cash has left the box.
+    const FindedPayment payOut = findPaymentById(ptId, userId);
+    if (!payOut.payOut || !payOut.cashHandedOut) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 is no pay-out whose cash was handed out")
+                                      .arg(ptId)
+                                      .arg(userId));
+        return false;
+    }
+    // A pay-out handed out before orders were recorded gets its row now.
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral("INSERT INTO payOutOrder (ptId, userId, printed) VALUES (?, ?, 1) "
+                                             "ON CONFLICT (userId, ptId) DO UPDATE SET printed = 1");
+    if (!execPrepared(query, statement, {ptId, userId})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the cash-out order of pay-out %1 of user %2 as "
+                                                 "printed: %3")
+                                      .arg(ptId)
+                                      .arg(userId)
+                                      .arg(driverError(query)));
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Cash-out order of pay-out %1 of user %2 printed").arg(ptId).arg(userId));
+    return true;
 }
 
 bool SQLiteWrk::isPayOutProvider(const QString &providerId)

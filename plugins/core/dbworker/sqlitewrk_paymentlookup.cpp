@@ -24,7 +24,8 @@ const QString lookupStatement = QStringLiteral(
     "SELECT p.ptId, p.providerId, p.[data], p.attributes, p.toPay, p.commission,  p.postDate, p.stateUpdate, "
     "p.onlyCheck, p.fatalError, p.stateId, p.errorMsg,  p.userId, p.serverPtId, p.payResultCode, p.dealerToPay, "
     "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, "
-    "(SELECT count(*) FROM cashbox cb WHERE cb.ptId = p.ptId AND cb.userId = p.userId AND cb.toBox = 0) "
+    "(SELECT count(*) FROM cashbox cb WHERE cb.ptId = p.ptId AND cb.userId = p.userId AND cb.toBox = 0), "
+    "(SELECT o.printed FROM payOutOrder o WHERE o.ptId = p.ptId AND o.userId = p.userId) "
     "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
 
 // The bound values of a look-up: the operator first, unless `userId` is 0
@@ -72,6 +73,9 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     payment.parentPtId = query.value(19).toLongLong();
     payment.parentUserId = query.value(20).toInt();
     payment.cashHandedOut = query.value(21).toInt() > 0;
+    if (!query.value(22).isNull())
+        payment.cashOutOrder = query.value(22).toInt() != 0 ? FindedPayment::CashOutOrder::Printed
+                                                            : FindedPayment::CashOutOrder::NotPrinted;
     return payment;
 }
 

@@ -109,9 +109,21 @@ void GrantMoneyTransfer::finishSubProcess(bool isSuccess)
 
 bool GrantMoneyTransfer::copyRecipe(const Payment& payment, bool fiscal)
 {
-    Q_UNUSED(payment)
-    Q_UNUSED(fiscal)
-    return false;
+    flowLog.info(Q_FUNC_INFO, QString::number(payment.ptId));
+    // A pay-out's paper is its cash-out order, never fiscal, and due only
+    // once its cash has left the box.
+    if (fiscal)
+        return false;
+    const FindedPayment stored = storedPayOut(payment);
+    if (!stored.payOut || !stored.cashHandedOut)
+        return false;
+    beginRunOn(stored);
+    if (!createPaymentReceipt(false)) {
+        showFatalError(tr("The cash-out order was not printed: the order template is missing or cannot be read."));
+        return true;
+    }
+    finish();
+    return true;
 }
 
 double GrantMoneyTransfer::minAmount() const
@@ -400,15 +412,8 @@ void GrantMoneyTransfer::onPayingComplete(AttributeList paymentAttributes)
 bool GrantMoneyTransfer::handOutCash(const Payment& payment)
 {
     flowLog.info(Q_FUNC_INFO, QString::number(payment.ptId));
-    beginRun();
-    m_payment.clear();
-    setOutputData(QVariant());
-    currentCommand = Command();
-    transfers.clear();
-    checkErrorCount = 0;
-
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    const FindedPayment stored = db ? db->findPaymentById(payment.ptId, payment.userId) : FindedPayment();
+    const FindedPayment stored = storedPayOut(payment);
+    beginRunOn(stored);
     if (stored.payOut && stored.cashHandedOut) {
         showFatalError(tr("The cash of this pay-out has already been handed out"));
         return true;
@@ -417,17 +422,36 @@ bool GrantMoneyTransfer::handOutCash(const Payment& payment)
         showFatalError(tr("The gateway has not paid this pay-out: hand out no cash"));
         return true;
     }
+    handOutPaidCash();
+    return true;
+}
+
+FindedPayment GrantMoneyTransfer::storedPayOut(const Payment& payment)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    return db ? db->findPaymentById(payment.ptId, payment.userId) : FindedPayment();
+}
+
+void GrantMoneyTransfer::beginRunOn(const FindedPayment& stored)
+{
+    beginRun();
+    m_payment.clear();
+    setOutputData(QVariant());
+    currentCommand = Command();
+    transfers.clear();
+    checkErrorCount = 0;
+    if (!stored.payOut)
+        return;
     m_payment.ptId = stored.ptId;
     m_payment.userId = stored.userId;
     transfers.append(storedTransfer(stored));
-    handOutPaidCash();
-    return true;
 }
 
 void GrantMoneyTransfer::handOutPaidCash()
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
-    // The cash must leave the box before the order says it did.
+    // The cash must leave the box before the order says it did; the order
+    // is due from then on, until it is recorded as printed.
     if (!db || !db->registerPayOutCash(m_payment.ptId, m_payment.userId)) {
         showFatalError(tr("The gateway has paid the transfer out, but the cash box did not register the cash-out: "
                           "no cash-out order was printed"));

@@ -41,7 +41,10 @@ public:
     bool stop() override;
     void startSubProcess() override;
     void finishSubProcess(bool isSuccess) override;
-    // Not supported: false, nothing done.
+    // The cash-out order of a pay-out whose cash has left the box, printed
+    // again from what the stored pay-out keeps of the transfer; the run
+    // then finishes. False, with nothing done, for a fiscal copy and for
+    // any other payment.
     bool copyRecipe(const Payment& payment, bool fiscal) override;
     // A pay-out the gateway paid after its window closed: the cash leaves
     // the box and the cash-out order is printed from what the stored
@@ -52,8 +55,9 @@ public:
     double minAmount() const override;
     double maxAmount() const override;
     // With false, hands over the cash-out order of the transfer as a
-    // document for the system printer; with true, nothing. False when no
-    // order went out.
+    // document for the system printer, naming the stored pay-out it is
+    // recorded with once printed; with true, nothing. False when no order
+    // went out.
     bool createPaymentReceipt(bool fiscal) override;
     // The cash-out order filled; empty without a template or a transfer.
     QString getReceiptText() override;
@@ -89,6 +93,12 @@ private:
     // The gateway has paid m_payment: its cash leaves the box, once, and
     // the order of the first transfer is printed.
     void handOutPaidCash();
+    // The stored payment; a default one when there is none.
+    static FindedPayment storedPayOut(const Payment& payment);
+    // A run on a stored pay-out: nothing of an earlier run is kept, the
+    // transfer is read back from what the pay-out keeps (none from any
+    // other payment).
+    void beginRunOn(const FindedPayment& stored);
     // Queues the command and waits for its reply; false when it could not
     // be queued.
     bool queueCommand(const Command& command);

@@ -69,8 +69,10 @@ bool GrantMoneyTransfer::createPaymentReceipt(bool fiscal)
     receipt.toDevice = false;
     receipt.isDocument = true;
     receipt.isSale = true;
-    receipt.paymentId = 0;
-    receipt.userId = 0;
+    // The order is recorded as printed with its pay-out.
+    receipt.paymentId = m_payment.ptId;
+    receipt.userId = m_payment.userId;
+    receipt.isCashOutOrder = true;
     emit printReceipt(receipt);
     return true;
 }
