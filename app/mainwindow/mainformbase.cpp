@@ -250,14 +250,11 @@ void MainFormBase::updatePaymentStatusesWidget()
 void MainFormBase::resizeEvent(QResizeEvent* event)
 {
     m_contentWidget->resize(event->size());
+    // The stack stays shown while its picture is renewed: hidden, even for a
+    // moment, it would take the keyboard from the form on it.
     if (!m_overlay->isHidden()) {
-        m_contentWidget->show();
-        m_overlay->hide();
-        const QPixmap picture = blurredPicture();
-        m_overlay->setBg(picture);
         m_overlay->setFixedSize(size());
-        m_overlay->show();
-        m_contentWidget->hide();
+        m_overlay->setBg(blurredPicture());
     }
     event->accept();
 }
@@ -309,7 +306,7 @@ void MainFormBase::prepareOverlay()
 QPixmap MainFormBase::blurredPicture()
 {
     m_blurEffect->setEnabled(true);
-    const QPixmap picture = grab(rect());
+    const QPixmap picture = m_contentWidget->grab();
     m_blurEffect->setEnabled(false);
     return picture;
 }

@@ -142,6 +142,8 @@ private slots:
 private:
     // Lays the blurred picture of the window under the stack and shows it.
     void prepareOverlay();
+    // The window's content, blurred, whether it is shown or hidden under
+    // the stack.
     QPixmap blurredPicture();
     // A confirmation or message form of the window's kind: fixed width 700,
     // the error icon, only the main button shown.
