@@ -92,6 +92,7 @@ void MainFormBase::showView(QWidget* widget, Qt::Alignment alignment)
         prepareOverlay();
     m_overlay->replaceTopInStack(widget, alignment);
     m_contentWidget->hide();
+    emit viewOpened();
 }
 
 void MainFormBase::closeViews()
@@ -111,6 +112,7 @@ void MainFormBase::pushView(QWidget* widget, Qt::Alignment alignment)
     m_overlay->addToStack(widget, alignment);
     if (m_overlay->stackSize() > 0)
         m_contentWidget->hide();
+    emit viewOpened();
 }
 
 void MainFormBase::popView(QWidget* widget)

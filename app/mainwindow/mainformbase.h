@@ -57,6 +57,8 @@ public:
 
 signals:
     void closeWindow();
+    // A form was laid on the window (shown or pushed onto the stack).
+    void viewOpened();
 
 protected:
     // edition: the meta-object of the edition's window class, whose name is
