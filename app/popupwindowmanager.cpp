@@ -48,14 +48,31 @@ void PopupWindowManager::popView(QWidget* widget)
 
 void PopupWindowManager::execPopup(DialogWidget* dialog, bool modal, int* result)
 {
-    auto* frame = new WindowFrame(modal);
+    const QPointer<WindowFrame> frame = new WindowFrame(modal);
     // A dialog speaks to the operator until it is answered.
     frame->keepAbove();
     frame->attachWidget(dialog);
     const int answer = dialog->exec();
     if (result)
         *result = answer;
-    frame->closeFrame();
+    // closePopup() may have taken the frame away already.
+    if (frame)
+        frame->closeFrame();
+}
+
+void PopupWindowManager::closePopup(DialogWidget* dialog)
+{
+    if (!dialog || !dialog->isRunning())
+        return;
+    dialog->done(DialogWidget::CloseResult);
+    if (auto* frame = qobject_cast<WindowFrame*>(dialog->window()))
+        frame->closeFrame();
+}
+
+void PopupWindowManager::presentPopup(DialogWidget* dialog)
+{
+    if (auto* frame = dialog ? qobject_cast<WindowFrame*>(dialog->window()) : nullptr)
+        frame->present();
 }
 
 void PopupWindowManager::openFrame(QWidget* widget)

@@ -28,6 +28,13 @@ public:
     // not, the dialog has the keyboard and stays above the program's other
     // windows until it ends (WindowFrame::keepAbove).
     static void execPopup(DialogWidget* dialog, bool modal, int* result);
+    // Ends a dialog that execPopup() runs, as its close button would, and
+    // takes its window away at once, also while a later dialog runs inside
+    // its event loop. Nothing for a null dialog or one that does not run.
+    static void closePopup(DialogWidget* dialog);
+    // Brings a dialog that execPopup() runs to the front with the keyboard,
+    // its window fitted to what the dialog says now.
+    static void presentPopup(DialogWidget* dialog);
 
 private:
     void openFrame(QWidget* widget);

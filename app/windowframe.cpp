@@ -56,12 +56,21 @@ void WindowFrame::attachWidget(QWidget* widget)
     // event loop: show it and fit the frame to it now, so the centre is right.
     if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
         widget->show();
-    m_layout->activate();
-    resize(sizeHint());
-    centreOnScreen();
+    fitAndCentre();
     // The keyboard goes to the widget as a view stack gives it: a form
     // passes it on to its first empty field.
     widget->setFocus(Qt::OtherFocusReason);
+    takeKeyboard();
+}
+
+void WindowFrame::present()
+{
+    if (!m_attachedWidget || !isVisible())
+        return;
+    fitAndCentre();
+    raise();
+    if (!m_attachedWidget->isAncestorOf(focusWidget()))
+        m_attachedWidget->setFocus(Qt::OtherFocusReason);
     takeKeyboard();
 }
 
@@ -73,7 +82,11 @@ QWidget* WindowFrame::attachedWidget() const
 void WindowFrame::closeFrame()
 {
     const QWidget* active = QApplication::activeWindow();
-    const bool hadKeyboard = active == this || !active;
+    const bool hadKeyboard = isVisible() && (active == this || !active);
+    if (m_keptAbove) {
+        qApp->removeEventFilter(this);
+        m_keptAbove = false;
+    }
     detachWidget();
     close();
     if (hadKeyboard && m_keyboardBefore && m_keyboardBefore->isVisible())
@@ -181,6 +194,13 @@ bool WindowFrame::staysAbove(const QWidget* window) const
     // The later of two frames kept above is the one on top.
     const auto* frame = qobject_cast<const WindowFrame*>(window);
     return !frame || !frame->m_keptAbove;
+}
+
+void WindowFrame::fitAndCentre()
+{
+    m_layout->activate();
+    resize(sizeHint());
+    centreOnScreen();
 }
 
 void WindowFrame::centreOnScreen()

@@ -26,8 +26,11 @@ public:
     QWidget* attachedWidget() const;
     // Drops the carried widget (deleted later) and closes the frame; the
     // keyboard, when the frame had it, goes back to the window that had it
-    // before the frame took it.
+    // before the frame took it. Nothing more once the frame is closed.
     void closeFrame();
+    // Fits the frame to its widget again (what the widget says changed),
+    // centres it and brings it to the front with the keyboard.
+    void present();
     // Keeps the frame above the program's other windows until it closes: a
     // window shown later (not a modal one, nor another frame kept above) is
     // put under it again and the keyboard comes back to the frame; a window
@@ -44,6 +47,7 @@ protected:
 
 private:
     void detachWidget();
+    void fitAndCentre();
     void centreOnScreen();
     // Activates the frame, minding the window that had the keyboard.
     void takeKeyboard();

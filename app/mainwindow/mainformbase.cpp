@@ -92,6 +92,7 @@ void MainFormBase::showView(QWidget* widget, Qt::Alignment alignment)
         prepareOverlay();
     m_overlay->replaceTopInStack(widget, alignment);
     m_contentWidget->hide();
+    emit viewOpened();
 }
 
 void MainFormBase::closeViews()
@@ -111,6 +112,7 @@ void MainFormBase::pushView(QWidget* widget, Qt::Alignment alignment)
     m_overlay->addToStack(widget, alignment);
     if (m_overlay->stackSize() > 0)
         m_contentWidget->hide();
+    emit viewOpened();
 }
 
 void MainFormBase::popView(QWidget* widget)
@@ -250,14 +252,11 @@ void MainFormBase::updatePaymentStatusesWidget()
 void MainFormBase::resizeEvent(QResizeEvent* event)
 {
     m_contentWidget->resize(event->size());
+    // The stack stays shown while its picture is renewed: hidden, even for a
+    // moment, it would take the keyboard from the form on it.
     if (!m_overlay->isHidden()) {
-        m_contentWidget->show();
-        m_overlay->hide();
-        const QPixmap picture = blurredPicture();
-        m_overlay->setBg(picture);
         m_overlay->setFixedSize(size());
-        m_overlay->show();
-        m_contentWidget->hide();
+        m_overlay->setBg(blurredPicture());
     }
     event->accept();
 }
@@ -309,7 +308,7 @@ void MainFormBase::prepareOverlay()
 QPixmap MainFormBase::blurredPicture()
 {
     m_blurEffect->setEnabled(true);
-    const QPixmap picture = grab(rect());
+    const QPixmap picture = m_contentWidget->grab();
     m_blurEffect->setEnabled(false);
     return picture;
 }

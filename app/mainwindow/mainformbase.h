@@ -57,6 +57,8 @@ public:
 
 signals:
     void closeWindow();
+    // A form was laid on the window (shown or pushed onto the stack).
+    void viewOpened();
 
 protected:
     // edition: the meta-object of the edition's window class, whose name is
@@ -143,6 +145,8 @@ private slots:
 private:
     // Lays the blurred picture of the window under the stack and shows it.
     void prepareOverlay();
+    // The window's content, blurred, whether it is shown or hidden under
+    // the stack.
     QPixmap blurredPicture();
     // A confirmation or message form of the window's kind: fixed width 700,
     // the error icon, only the main button shown.

@@ -113,6 +113,7 @@ void AuthorizationProcess::onAuthTimerTimeout()
 
 void AuthorizationProcess::onLoginClick()
 {
+    emit formMovedOn();
     const QString keyPath = m_loginWidget->keyPath();
     if (!QFile::exists(keyPath)) {
         refuseAttempt(tr("Private key not found in %1").arg(keyPath), tr("Sing in error"));
@@ -126,6 +127,7 @@ void AuthorizationProcess::onLoginClick()
 
 void AuthorizationProcess::onModeClick()
 {
+    emit formMovedOn();
     if (m_loginWidget->isRegisterMode())
         m_loginWidget->setSignInMode();
     else

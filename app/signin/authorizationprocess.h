@@ -47,6 +47,9 @@ signals:
     // Translated texts: the message first, the title second.
     void authError(QString message, QString title);
     void openSettings();
+    // The operator went on in the form (another attempt, the other mode):
+    // what an error said of the last attempt is over.
+    void formMovedOn();
 
 public slots:
     void onAuthTimerTimeout();

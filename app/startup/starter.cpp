@@ -456,6 +456,10 @@ bool Starter::eventFilter(QObject* watched, QEvent* event)
             showHelp(helpId);
         event->accept();
     }
+    if (isEscapeForTheErrorWindow(watched, event)) {
+        closeErrorWindow();
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 

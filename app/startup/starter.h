@@ -131,11 +131,17 @@ public slots:
     void onRequestResultError(RequestResultCode::CodeId code, QString message);
     void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
 
+    // The error window and the provider update question say the latest
+    // error: a later one takes the words of the window shown, or its place
+    // when it is of the other kind.
     void showErrorInfoWindow(QString message, QString title = QString());
     // Quits the program 100 ms after it is closed.
     void showBlockingWindow(QString message);
     // Stores setting 34 as 1 whatever the answer; "Yes" starts a provider update.
     void showUpdateProviderWindow(QString message);
+    // What the error window spoke of is over (the sign-in went on or
+    // succeeded, a form opened behind it): the window closes.
+    void closeErrorWindow();
 
     // The settings form during sign-in.
     void showShortSettings();
@@ -176,6 +182,10 @@ private:
     // Cuts every connection of the process to this object.
     void releaseProcess(QObject* process);
     void bindUser(const UserInfo* info, bool fullMode);
+    void closeUpdateQuestion();
+    // An Escape in a start-up form, whose Escape ends the program, while the
+    // error window is open: it is meant for the error.
+    bool isEscapeForTheErrorWindow(QObject* receiver, QEvent* event) const;
     // Records the first reason the program cannot serve: a text to
     // translate (QT_TR_NOOP) with its %1, translated when it is shown.
     void failStart(const char* reason, const QString& subject);
@@ -192,7 +202,8 @@ private:
     std::unique_ptr<PopupWindowManager> m_popupWindowManager;
     QSharedPointer<OperationFlowManager> m_processManager;
     std::function<void(bool)> m_pendingUpdateCallback;
-    bool m_errorWindowOpen = false;
+    QPointer<DialogWidget> m_errorWindow;
+    QPointer<DialogWidget> m_updateQuestion;
     bool m_blockingWindowOpen = false;
     // The handler keeps a pointer to it: it lives until the next bind.
     std::unique_ptr<UserInfo> m_activeUser;

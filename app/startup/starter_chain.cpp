@@ -86,7 +86,8 @@ void Starter::showLoginForm()
                    SLOT(onAuthorizationProcessActiveUserChanged(UserInfo)))
         && connect(process.data(), SIGNAL(authError(QString,QString)), this,
                    SLOT(showErrorInfoWindow(QString,QString)))
-        && connect(process.data(), SIGNAL(openSettings()), this, SLOT(showShortSettings()));
+        && connect(process.data(), SIGNAL(openSettings()), this, SLOT(showShortSettings()))
+        && connect(process.data(), SIGNAL(formMovedOn()), this, SLOT(closeErrorWindow()));
     if (!connected)
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The sign-in signals are not followed"));
     process->start();
@@ -110,10 +111,12 @@ void Starter::setActiveUser(UserInfo info)
 
 void Starter::onAuthorizationProcessFinished(bool isSuccess)
 {
-    if (isSuccess)
+    if (isSuccess) {
+        closeErrorWindow();
         showCheckVersionForm();
-    else
+    } else {
         quit();
+    }
     releaseProcess(m_authorizationProcess.data());
     m_authorizationProcess.reset();
 }

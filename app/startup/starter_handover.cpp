@@ -78,6 +78,8 @@ void Starter::runAll()
                                             printService, paymentService, m_processManager);
     m_mainWindow = window;
     connect(window, &MainFormBase::closeWindow, this, &Starter::quit);
+    // A refusal shown over the window is over once a form opens behind it.
+    connect(window, &MainFormBase::viewOpened, this, &Starter::closeErrorWindow);
     m_processManager->setViewManager(window);
     showMainWindow(window);
 }

@@ -15,6 +15,7 @@
 #include <forms/dialogwidget.h>
 #include <frontpanel/settingswidget.h>
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -37,6 +38,17 @@ DialogWidget* createErrorWindow(const QString& title, const QString& text)
     window->setCloseButtonVisible(false);
     window->adjustSize();
     return window;
+}
+
+// Gives the open window the words of the latest error. The same words once
+// more change nothing: a repeated error does not take the keyboard again.
+void retell(DialogWidget* window, const QString& title, const QString& text)
+{
+    if (window->title() == title && window->text() == text)
+        return;
+    window->setTitle(title);
+    window->setText(text);
+    PopupWindowManager::presentPopup(window);
 }
 
 } // namespace
@@ -109,15 +121,43 @@ void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
 
 void Starter::showErrorInfoWindow(QString message, QString title)
 {
-    if (m_errorWindowOpen)
+    const QString heading = title.isEmpty() ? tr("Error") : title;
+    if (m_errorWindow) {
+        retell(m_errorWindow, heading, message);
         return;
-    m_errorWindowOpen = true;
-    DialogWidget* window = createErrorWindow(title.isEmpty() ? tr("Error") : title, message);
+    }
+    closeUpdateQuestion();
+    DialogWidget* window = createErrorWindow(heading, message);
     window->setButtonText(tr("Close"));
     window->setCancelButton(BaseWidget::CancelButton::Main);
     window->setLeftButtonVisible(false);
+    const QPointer<DialogWidget> shown(window);
+    m_errorWindow = window;
     PopupWindowManager::execPopup(window, false, nullptr);
-    m_errorWindowOpen = false;
+    // A later error may have opened a window of its own meanwhile.
+    if (m_errorWindow == shown)
+        m_errorWindow.clear();
+}
+
+void Starter::closeErrorWindow()
+{
+    PopupWindowManager::closePopup(m_errorWindow);
+    m_errorWindow.clear();
+}
+
+void Starter::closeUpdateQuestion()
+{
+    PopupWindowManager::closePopup(m_updateQuestion);
+    m_updateQuestion.clear();
+}
+
+bool Starter::isEscapeForTheErrorWindow(QObject* receiver, QEvent* event) const
+{
+    if (event->type() != QEvent::KeyPress || !m_errorWindow || m_mainWindow || !receiver->isWidgetType())
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
+           && static_cast<QWidget*>(receiver)->window() != m_errorWindow->window();
 }
 
 void Starter::showBlockingWindow(QString message)
@@ -136,22 +176,27 @@ void Starter::showBlockingWindow(QString message)
 
 void Starter::showUpdateProviderWindow(QString message)
 {
-    if (m_errorWindowOpen)
+    const QString text = message + QLatin1Char('\n') + tr("Need to update providers information. Update now?");
+    if (m_updateQuestion) {
+        retell(m_updateQuestion, tr("Error"), text);
         return;
-    m_errorWindowOpen = true;
-    DialogWidget* window = createErrorWindow(
-        tr("Error"), message + QLatin1Char('\n') + tr("Need to update providers information. Update now?"));
+    }
+    closeErrorWindow();
+    DialogWidget* window = createErrorWindow(tr("Error"), text);
     window->setButtonText(tr("Yes"));
     window->setLeftButtonText(tr("No"));
     window->setLeftButtonVisible(true);
     window->setCancelButton(BaseWidget::CancelButton::Left);
+    const QPointer<DialogWidget> asked(window);
+    m_updateQuestion = window;
     int result = DialogWidget::CloseResult;
     PopupWindowManager::execPopup(window, true, &result);
+    if (m_updateQuestion == asked)
+        m_updateQuestion.clear();
     if (const QSharedPointer<AbstractSetting> config = Registry::settings())
         config->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
     if (result == DialogWidget::MainButtonResult)
         QTimer::singleShot(QuitDelay, this, &Starter::startUpdateProviders);
-    m_errorWindowOpen = false;
 }
 
 void Starter::showShortSettings()

@@ -12,13 +12,15 @@
 // of that dialog).
 namespace DialogDriver {
 
+// A dialog whose window was taken away while its run unwinds is not there
+// to answer any more.
 template <class Dialog = DialogWidget>
 Dialog* runningDialog()
 {
     Dialog* found = nullptr;
     for (QWidget* widget : QApplication::allWidgets()) {
         auto* dialog = qobject_cast<Dialog*>(widget);
-        if (dialog && dialog->isRunning())
+        if (dialog && dialog->isRunning() && dialog->isVisible())
             found = dialog;
     }
     return found;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "defaultapplication.h"
+#include "defaultmainform.h"
+#include "dravikapplication.h"
+#include "dravikmainform.h"
 #include "mainformbase.h"
 #include "operationflowmanager.h"
 #include "paymentrepository.h"
@@ -7,6 +11,8 @@
 #include "printservice.h"
 #include "providerrepository.h"
 #include "servicesetup.h"
+#include "velmontapplication.h"
+#include "velmontmainform.h"
 
 #include <common/paymentresultcode.h>
 #include <common/paymentstatecode.h>
@@ -58,6 +64,36 @@ struct Services
         paymentRepository.reset(new PaymentRepository(db));
     }
 };
+
+// The main window of an edition ("default", "velmont" or "dravik") and its
+// application object, as the start-up builds them for the operator, with
+// the window made the view manager of the services' process manager.
+inline MainFormBase* createWindow(const QString& edition, UserInfo* user, const Services& services,
+                                  QSharedPointer<BaseApplication>& application)
+{
+    MainFormBase* window = nullptr;
+    if (edition == QLatin1String("velmont")) {
+        QSharedPointer<VelmontApplication> velmont(
+            new VelmontApplication(user, services.repository, services.paymentService, services.manager));
+        application = velmont;
+        window = new VelmontMainForm(velmont, services.paymentRepository, services.printService,
+                                     services.paymentService);
+    } else if (edition == QLatin1String("dravik")) {
+        QSharedPointer<DravikApplication> dravik(
+            new DravikApplication(user, services.repository, services.paymentService, services.manager));
+        application = dravik;
+        window = new DravikMainForm(dravik, services.paymentRepository, services.printService,
+                                    services.paymentService);
+    } else {
+        QSharedPointer<DefaultApplication> standard(
+            new DefaultApplication(user, services.repository, services.paymentService, services.manager));
+        application = standard;
+        window = new DefaultMainForm(standard, services.paymentRepository, services.printService,
+                                     services.paymentService);
+    }
+    services.manager->setViewManager(window);
+    return window;
+}
 
 inline QSharedPointer<IniSetting> registerSettings()
 {

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -142,20 +143,7 @@ void TestEditionMainForms::cleanup()
 void TestEditionMainForms::makeWindow(const QString& edition)
 {
     m_services.make(m_db.data());
-    if (edition == QLatin1String("velmont")) {
-        QSharedPointer<VelmontApplication> application(
-            new VelmontApplication(&m_user, m_services.repository, m_services.paymentService, m_services.manager));
-        m_application = application;
-        m_window.reset(new VelmontMainForm(application, m_services.paymentRepository, m_services.printService,
-                                           m_services.paymentService));
-    } else {
-        QSharedPointer<DravikApplication> application(
-            new DravikApplication(&m_user, m_services.repository, m_services.paymentService, m_services.manager));
-        m_application = application;
-        m_window.reset(new DravikMainForm(application, m_services.paymentRepository, m_services.printService,
-                                          m_services.paymentService));
-    }
-    m_services.manager->setViewManager(m_window.get());
+    m_window.reset(static_cast<EditionMainForm*>(createWindow(edition, &m_user, m_services, m_application)));
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -163,7 +151,8 @@ void TestEditionMainForms::makeWindow(const QString& edition)
 
 QString TestEditionMainForms::edition() const
 {
-    return QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(' '), 0, 0);
+    // The first word of the row's name, also when a comma ends it.
+    return QString::fromLatin1(QTest::currentDataTag()).section(QRegularExpression(QStringLiteral("[ ,]")), 0, 0);
 }
 
 void TestEditionMainForms::treeAndSizes_data()

@@ -11,6 +11,7 @@
 #include "startup/initializationprocess.h"
 #include "velmontmainform.h"
 #include "startup/starter.h"
+#include "update/checkversionprocess.h"
 #include "update/updateproviderprocess.h"
 
 #include <support/eventwaits.h>
@@ -22,10 +23,15 @@
 #include <common/instanceholder.h>
 #include <common/registry.h>
 #include <forms/helprequestevent.h>
+#include <frontpanel/balancewidget.h>
+#include <frontpanel/cashboxoperations.h>
 #include <frontpanel/settingswidget.h>
 
+#include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextBrowser>
@@ -52,7 +58,9 @@ private slots:
     void requestErrors();
     void paymentErrors_data();
     void paymentErrors();
-    void aSecondQuestionWhileOneIsOpenIsDropped();
+    void aLaterErrorTakesThePlaceOfTheShownOne_data();
+    void aLaterErrorTakesThePlaceOfTheShownOne();
+    void theSameErrorAgainLeavesItsWindowAlone();
     void updateQuestionYesStartsTheProviderUpdate();
     void providerUpdateCallbacks();
     void oneTimeCodeIsSentToTheHandler();
@@ -68,9 +76,14 @@ private slots:
     void refusalAtSignInGivesTheFormBack();
     void signInErrorHasTheKeyboard_data();
     void signInErrorHasTheKeyboard();
+    void signInErrorEndsWithTheSignIn_data();
+    void signInErrorEndsWithTheSignIn();
+    void registrationErrorGivesWayToTheNextOne();
+    void escapeInTheSignInFormClosesTheErrorFirst();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
     void refusalOverTheMainWindowHasTheKeyboard();
+    void refusalEndsWhenAFormOpensBehindIt();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
 
@@ -79,12 +92,44 @@ private slots:
 private:
     // Runs until the program leaves its event loop; false when it never does.
     static bool waitForQuit();
+    // The sign-in step started, its form shown with the keyboard; null when
+    // it did not start.
+    AuthorizationProcess* startSignIn();
+    // Ends the sign-in step, or the step after it, as the chain would.
+    void endChainStep();
+    // An account of this point whose password is "secret".
+    void addKnownOperator();
 
     QTemporaryDir m_home;
     QTemporaryDir m_plugins;
     TestSupport::FakeHandler* m_handler = nullptr;
     Starter* m_starter = nullptr;
 };
+
+namespace {
+
+QLineEdit* passwordOf(const LoginWidget* form)
+{
+    for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
+        if (field->echoMode() == QLineEdit::Password)
+            return field;
+    }
+    return nullptr;
+}
+
+// The dialogs that run and are on screen.
+QList<DialogWidget*> shownDialogs()
+{
+    QList<DialogWidget*> shown;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<DialogWidget*>(widget);
+        if (dialog && dialog->isRunning() && dialog->isVisible())
+            shown << dialog;
+    }
+    return shown;
+}
+
+} // namespace
 
 bool TestStarter::waitForQuit()
 {
@@ -95,6 +140,48 @@ bool TestStarter::waitForQuit()
     connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     fallback.start(10000);
     return QCoreApplication::exec() == 0;
+}
+
+AuthorizationProcess* TestStarter::startSignIn()
+{
+    m_starter->showLoginForm();
+    const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
+    if (!process || !process->loginWidget() || !QTest::qWaitForWindowActive(process->loginWidget()->window()))
+        return nullptr;
+    return process.data();
+}
+
+void TestStarter::endChainStep()
+{
+    const QSharedPointer<OperationFlow> process = m_starter->processManager()->currentProcess();
+    m_starter->processManager()->stopCurrentProcess();
+    if (process)
+        QObject::disconnect(process.data(), nullptr, m_starter, nullptr);
+}
+
+void TestStarter::addKnownOperator()
+{
+    const QString key = m_home.filePath(QStringLiteral("anna_private.pem"));
+    QFile file(key);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("-----BEGIN RSA PRIVATE KEY-----\n");
+    file.close();
+    UserInfo known;
+    known.hash = AuthorizationProcess::userHash(QStringLiteral("anna"), QStringLiteral("secret"), key);
+    if (Registry::database()->getUserInfo(known.hash, known))
+        return;
+    known.userId = 31;
+    known.pointId = 12;
+    known.currencyId = 643;
+    known.login = QStringLiteral("anna");
+    known.privateKey = key;
+    QVERIFY(Registry::database()->addNewUser(known));
+    TestSupport::FakeHandler::OperatorData confirmed;
+    confirmed.dealerName = QStringLiteral("Dealer Ltd");
+    confirmed.pointName = QStringLiteral("Kiosk 12");
+    confirmed.userName = QStringLiteral("Anna");
+    confirmed.userId = 31;
+    m_handler->setOperatorData(confirmed);
 }
 
 void TestStarter::initTestCase()
@@ -283,21 +370,115 @@ void TestStarter::paymentErrors()
     }
 }
 
-void TestStarter::aSecondQuestionWhileOneIsOpenIsDropped()
+void TestStarter::aLaterErrorTakesThePlaceOfTheShownOne_data()
 {
-    int questions = 0;
-    DialogDriver::whenRunning([&](DialogWidget* dialog) {
-        ++questions;
-        // Another error while the question is open shows nothing.
-        emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("Second"));
-        emit m_handler->paymentResultError(PaymentResultCode::NotEnoughMoney, QStringLiteral("Third"));
-        DialogDriver::click(dialog, "pushButtonLeft");
+    QTest::addColumn<bool>("firstAsks");
+    QTest::addColumn<bool>("laterAsks");
+    QTest::addColumn<QString>("laterText");
+    const QString question = QStringLiteral("Second\nNeed to update providers information. Update now?");
+    QTest::newRow("error after error") << false << false << "Second";
+    QTest::newRow("question after question") << true << true << question;
+    QTest::newRow("question after error") << false << true << question;
+    QTest::newRow("error after question") << true << false << "Second";
+}
+
+void TestStarter::aLaterErrorTakesThePlaceOfTheShownOne()
+{
+    QFETCH(bool, firstAsks);
+    QFETCH(bool, laterAsks);
+    QFETCH(QString, laterText);
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    // A refusal that asks to update the providers, or one that only tells.
+    auto refuse = [this](bool asks, const QString& message) {
+        emit m_handler->paymentResultError(asks ? PaymentResultCode::AmountOutOfLimits
+                                                : PaymentResultCode::NotEnoughMoney,
+                                           message);
+    };
+
+    QWidget elsewhere;
+    elsewhere.show();
+    bool turnedElsewhere = firstAsks;
+    QString shownText;
+    bool inTheSameWindow = false;
+    int windowsShown = 0;
+    bool laterHadTheKeyboard = false;
+    DialogDriver::whenRunning([&](DialogWidget* first) {
+        // Past an error window the operator may turn to another window of
+        // the program; a question holds every other window until answered.
+        if (!firstAsks) {
+            elsewhere.activateWindow();
+            turnedElsewhere = QTest::qWaitFor([&elsewhere] { return QApplication::activeWindow() == &elsewhere; });
+        }
+        const QPointer<DialogWidget> firstWindow(first);
+        DialogDriver::whenRunning([&, firstWindow](DialogWidget* later) {
+            shownText = later->text();
+            inTheSameWindow = later == firstWindow;
+            windowsShown = shownDialogs().size();
+            // The latest error is the one in sight, and it has the keyboard.
+            laterHadTheKeyboard = QTest::qWaitFor([later] { return hasTheKeyboard(later); });
+            // Ended either way, so that a failure cannot leave it running.
+            if (laterHadTheKeyboard)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                later->done(DialogWidget::CloseResult);
+        });
+        refuse(laterAsks, QStringLiteral("Second"));
     });
-    emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("First"));
-    QTRY_COMPARE(questions, 1);
-    QVERIFY(TestSupport::fireTimersDueWithin(100));
-    QCOMPARE(questions, 1);
-    QVERIFY(!DialogDriver::runningDialog());
+    refuse(firstAsks, QStringLiteral("First"));
+
+    QTRY_VERIFY(!shownText.isEmpty());
+    QVERIFY(turnedElsewhere);
+    QCOMPARE(shownText, laterText);
+    QCOMPARE(inTheSameWindow, firstAsks == laterAsks);
+    QCOMPARE(windowsShown, 1);
+    QVERIFY(laterHadTheKeyboard);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY(!DialogDriver::runningDialog());
+    // A question stores the provider update for the next start whatever
+    // ends it; none was answered with "Yes".
+    QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart),
+             firstAsks || laterAsks ? QStringLiteral("1") : QStringLiteral("0"));
+    QVERIFY(!m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
+}
+
+void TestStarter::theSameErrorAgainLeavesItsWindowAlone()
+{
+    QWidget elsewhere;
+    elsewhere.show();
+    bool turnedElsewhere = false;
+    QPoint centred;
+    QPoint placed;
+    QPoint afterTheRepeat;
+    QString text;
+    DialogDriver::whenRunning([&](DialogWidget* error) {
+        // The operator drags the error aside and turns to another window.
+        QWidget* frame = error->window();
+        centred = frame->pos();
+        const QPoint grip = error->mapToGlobal(QPoint(error->width() / 2, 8));
+        // As the window system hands them on: the move with the button held.
+        QMouseEvent press(QEvent::MouseButtonPress, error->mapFromGlobal(grip), grip, Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(error, &press);
+        QMouseEvent move(QEvent::MouseMove, error->mapFromGlobal(grip + QPoint(-40, 30)), grip + QPoint(-40, 30),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(error, &move);
+        QTest::mouseRelease(error, Qt::LeftButton, Qt::NoModifier, error->mapFromGlobal(grip + QPoint(-40, 30)));
+        placed = frame->pos();
+        elsewhere.activateWindow();
+        turnedElsewhere = QTest::qWaitFor([&elsewhere] { return QApplication::activeWindow() == &elsewhere; });
+        // The gateway says the same again: the window stays where it was put.
+        emit m_handler->requestResultError(RequestResultCode::NetworkError, QStringLiteral("Network error"));
+        afterTheRepeat = frame->pos();
+        text = error->text();
+        error->done(DialogWidget::CloseResult);
+    });
+    emit m_handler->requestResultError(RequestResultCode::NetworkError, QStringLiteral("Network error"));
+
+    QVERIFY(turnedElsewhere);
+    QCOMPARE(text, QStringLiteral("Network error"));
+    QCOMPARE(placed, centred + QPoint(-40, 30));
+    QCOMPARE(afterTheRepeat, placed);
+    QTRY_VERIFY(shownDialogs().isEmpty());
 }
 
 void TestStarter::updateQuestionYesStartsTheProviderUpdate()
@@ -556,8 +737,8 @@ void TestStarter::signInErrorHasTheKeyboard_data()
 {
     QTest::addColumn<bool>("windowShownMeanwhile");
     QTest::newRow("answered at once") << false;
-    // Another window of the program comes up while the error is open, as
-    // the main window does after a sign-in made with the mouse.
+    // Another window of the program comes up while the error is open, as a
+    // help window does.
     QTest::newRow("a window shown meanwhile") << true;
 }
 
@@ -606,6 +787,177 @@ void TestStarter::signInErrorHasTheKeyboard()
     QCOMPARE(m_starter->processManager()->currentProcess().data(), process.data());
     m_starter->processManager()->stopCurrentProcess();
     QObject::disconnect(process.data(), nullptr, m_starter, nullptr);
+}
+
+void TestStarter::signInErrorEndsWithTheSignIn_data()
+{
+    QTest::addColumn<bool>("signsInAgain");
+    // A refused attempt: the operator clicks into the form and signs in.
+    QTest::newRow("signed in again") << true;
+    // An error comes while the gateway is asked, which then confirms.
+    QTest::newRow("confirmed meanwhile") << false;
+}
+
+void TestStarter::signInErrorEndsWithTheSignIn()
+{
+    QFETCH(bool, signsInAgain);
+    addKnownOperator();
+    AuthorizationProcess* process = startSignIn();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    QCOMPARE(form->login(), QStringLiteral("anna"));
+    QLineEdit* password = passwordOf(form);
+    QCOMPARE(QApplication::focusWidget(), password);
+
+    bool errorHadTheKeyboard = false;
+    bool formHadTheKeyboard = !signsInAgain;
+    bool errorEnded = false;
+    QPointer<DialogWidget> nextForm;
+    bool nextFormHadTheKeyboard = false;
+    DialogDriver::whenRunning([&](DialogWidget* error) {
+        const QPointer<DialogWidget> shown(error);
+        errorHadTheKeyboard = QTest::qWaitFor([error] { return hasTheKeyboard(error); });
+        if (signsInAgain) {
+            // The operator turns to the form and types the password again.
+            form->window()->activateWindow();
+            QTest::mouseClick(password, Qt::LeftButton);
+            formHadTheKeyboard = QTest::qWaitFor([password] { return hasTheKeyboard(password); });
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        // The gateway answers what is queued and confirms the operator: the
+        // chain goes on to the version check, whose form has the keyboard.
+        while (m_handler->runOnce()) {
+        }
+        errorEnded = !shown || !shown->isVisible();
+        if (const auto check = m_starter->processManager()->currentProcess().dynamicCast<CheckVersionProcess>())
+            nextForm = check->form();
+        nextFormHadTheKeyboard = nextForm && QTest::qWaitFor([&nextForm] { return hasTheKeyboard(nextForm); });
+        // Ended here when it stays, so that a failure cannot leave it running.
+        if (shown && shown->isVisible())
+            DialogDriver::click(shown, "pushButtonMain");
+    });
+    if (signsInAgain) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wrong"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(form->isWaitState());
+        emit m_handler->requestResultError(RequestResultCode::NetworkError, QStringLiteral("Network error"));
+    }
+
+    QVERIFY(errorHadTheKeyboard);
+    QVERIFY(formHadTheKeyboard);
+    QVERIFY(errorEnded);
+    QVERIFY(nextForm);
+    QCOMPARE(nextForm->title(), QStringLiteral("Program update"));
+    QVERIFY(nextFormHadTheKeyboard);
+    QVERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY(hasTheKeyboard(nextForm));
+    endChainStep();
+}
+
+void TestStarter::registrationErrorGivesWayToTheNextOne()
+{
+    addKnownOperator();
+    AuthorizationProcess* process = startSignIn();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    // The registration of an account the point already has.
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
+    QVERIFY(form->isRegisterMode());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), passwordOf(form));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+
+    QString firstTitle;
+    bool firstHadTheKeyboard = false;
+    bool firstEndedWithTheMode = false;
+    bool formHadTheKeyboard = false;
+    QString secondTitle;
+    QString secondText;
+    bool secondHadTheKeyboard = false;
+    bool formHasTheKeyboardBack = false;
+    DialogDriver::whenRunning([&](DialogWidget* first) {
+        const QPointer<DialogWidget> shown(first);
+        firstTitle = first->title();
+        firstHadTheKeyboard = QTest::qWaitFor([first] { return hasTheKeyboard(first); });
+        // «Enter» of the form: it turns to sign-in, and the error about the
+        // registration is over.
+        form->window()->activateWindow();
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
+        firstEndedWithTheMode = !form->isRegisterMode() && (!shown || !shown->isVisible());
+        formHadTheKeyboard = QTest::qWaitFor([form] { return hasTheKeyboard(passwordOf(form)); });
+
+        // A wrong password and Return: the error about it is shown, and
+        // Escape closes that error only.
+        DialogDriver::whenRunning([&](DialogWidget* second) {
+            secondTitle = second->title();
+            secondText = second->text();
+            secondHadTheKeyboard = QTest::qWaitFor([second] { return hasTheKeyboard(second); });
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nope"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        formHasTheKeyboardBack = QTest::qWaitFor([form] { return hasTheKeyboard(passwordOf(form)); });
+        if (shown && shown->isVisible())
+            DialogDriver::click(shown, "pushButtonMain");
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QCOMPARE(firstTitle, QStringLiteral("Error create a new user"));
+    QVERIFY(firstHadTheKeyboard);
+    QVERIFY(firstEndedWithTheMode);
+    QVERIFY(formHadTheKeyboard);
+    QCOMPARE(secondTitle, QStringLiteral("Sing in error"));
+    QCOMPARE(secondText, QStringLiteral("User not found or private key not valid. "));
+    QVERIFY(secondHadTheKeyboard);
+    QVERIFY(formHasTheKeyboardBack);
+    // The program goes on, the sign-in form ready for another try.
+    QVERIFY(!m_handler->isStopped());
+    QCOMPARE(m_starter->processManager()->currentProcess().data(), static_cast<OperationFlow*>(process));
+    QVERIFY(form->isVisible());
+    QVERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY(hasTheKeyboard(passwordOf(form)));
+    endChainStep();
+}
+
+void TestStarter::escapeInTheSignInFormClosesTheErrorFirst()
+{
+    AuthorizationProcess* process = startSignIn();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    QLineEdit* password = passwordOf(form);
+
+    bool formHadTheKeyboard = false;
+    bool errorEnded = false;
+    bool formKeptTheKeyboard = false;
+    DialogDriver::whenRunning([&](DialogWidget* error) {
+        const QPointer<DialogWidget> shown(error);
+        // The operator turns to the form with the error still in sight, and
+        // presses Escape to be rid of it.
+        form->window()->activateWindow();
+        QTest::mouseClick(password, Qt::LeftButton);
+        formHadTheKeyboard = QTest::qWaitFor([password] { return hasTheKeyboard(password); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        errorEnded = !shown || !shown->isVisible();
+        formKeptTheKeyboard = hasTheKeyboard(password);
+        if (shown && shown->isVisible())
+            DialogDriver::click(shown, "pushButtonMain");
+    });
+    emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Wrong password"));
+
+    QVERIFY(formHadTheKeyboard);
+    QVERIFY(errorEnded);
+    QVERIFY(formKeptTheKeyboard);
+    // The Escape went no further: the program and its sign-in go on.
+    QVERIFY(!m_handler->isStopped());
+    QCOMPARE(m_starter->processManager()->currentProcess().data(), static_cast<OperationFlow*>(process));
+    QVERIFY(form->isVisible());
+    QTRY_VERIFY(hasTheKeyboard(password));
+    endChainStep();
 }
 
 void TestStarter::providerUpdateRunsWhenSettingAbove0()
@@ -692,6 +1044,50 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
     QCOMPARE(pages->currentIndex(), 1);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
     QCOMPARE(QApplication::focusWidget(), focusedBefore);
+}
+
+void TestStarter::refusalEndsWhenAFormOpensBehindIt()
+{
+    auto* window = qobject_cast<MainFormBase*>(m_starter->mainWindow());
+    QVERIFY(window && window->isVisible());
+    window->closeViews();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    bool refusalHadTheKeyboard = false;
+    bool windowHadTheKeyboard = false;
+    bool refusalEnded = false;
+    QPointer<CashBoxOperations> form;
+    bool formHadTheKeyboard = false;
+    DialogDriver::whenRunning([&](DialogWidget* refusal) {
+        const QPointer<DialogWidget> shown(refusal);
+        refusalHadTheKeyboard = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
+        // The operator turns to the main window and clicks the balance:
+        // the cash-box form opens behind the refusal.
+        window->activateWindow();
+        windowHadTheKeyboard = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+        QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
+                          Qt::LeftButton);
+        const QList<QWidget*> views = window->views();
+        form = views.isEmpty() ? nullptr : qobject_cast<CashBoxOperations*>(views.last());
+        refusalEnded = !shown || !shown->isVisible();
+        formHadTheKeyboard = form && QTest::qWaitFor([&form] { return hasTheKeyboard(form); });
+        if (shown && shown->isVisible())
+            DialogDriver::click(shown, "pushButtonMain");
+    });
+    emit m_handler->paymentResultError(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
+
+    QVERIFY(refusalHadTheKeyboard);
+    QVERIFY(windowHadTheKeyboard);
+    QVERIFY(form);
+    QVERIFY(refusalEnded);
+    QVERIFY(formHadTheKeyboard);
+    QVERIFY(shownDialogs().isEmpty());
+    // What the operator types goes to the form.
+    QTRY_VERIFY(hasTheKeyboard(form));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
+    QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("100"));
+    window->closeViews();
 }
 
 void TestStarter::aFailedStepEndsTheProgram_data()

@@ -2,6 +2,7 @@
 
 #include <schemefixture/operatorscreen.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/identificationreplies.h>
 
@@ -33,7 +34,7 @@ namespace {
 
 // The pay-out's check and pay are followed by polls, and its end comes a
 // second after the order.
-const int outcomeWaitMs = 15000;
+const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
 // A client at the desk: a transfer's recipient or a sender.
 struct Client {
