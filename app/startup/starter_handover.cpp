@@ -80,6 +80,9 @@ void Starter::runAll()
     connect(window, &MainFormBase::closeWindow, this, &Starter::quit);
     m_processManager->setViewManager(window);
     showMainWindow(window);
+    // A check the register left unknown before a restart is settled now,
+    // with the window there to tell the operator.
+    printService->settleFiscalChecks();
 }
 
 void Starter::showMainWindow(QWidget* window)

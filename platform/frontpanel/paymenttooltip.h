@@ -53,6 +53,9 @@ private:
     void addRow(const QString &caption, const QString &value);
     // What a pay-out hands out, and what is left to do about its cash.
     void addPayOutCash(const FindedPayment &payment, const QString &amount);
+    // What is known of a fiscal check whose close went unconfirmed, and
+    // what the operator looks at.
+    void addFiscalCheck(const FiscalCheckOutcome &check);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);
     void setPrint(const PrintablePaymentReceipt &receipt);

@@ -214,7 +214,7 @@ void TestDatabaseUpdater::tablesComeInTheirOrder_data()
     QTest::newRow("command") << "command" << QStringList{"commandQueue"};
     QTest::newRow("base") << "base"
                           << QStringList{"payTransaction", "repay",      "cashbox",
-                                         "toBoxOperation", "encashment", "fiscalPayment"};
+                                         "toBoxOperation", "encashment", "fiscalPayment", "fiscalOutcome"};
     QTest::newRow("static") << "static"
                             << QStringList{"provider",      "payField", "payFieldVariant", "prvUser",
                                            "commission",    "rates",    "providerGroup",   "grouprel",

@@ -29,9 +29,9 @@ QString connectMessage(const QString &text)
 
 const QStringList allTables = {
     "users",           "commandQueue", "payTransaction", "repay",         "cashbox",
-    "toBoxOperation",  "encashment",   "fiscalPayment",  "provider",      "payField",
-    "payFieldVariant", "prvUser",      "commission",     "rates",         "providerGroup",
-    "grouprel",        "prvGrp",       "providerTags",   "providerPaySchemas", "logos"};
+    "toBoxOperation",  "encashment",   "fiscalPayment",  "fiscalOutcome", "provider",
+    "payField",        "payFieldVariant", "prvUser",     "commission",    "rates",
+    "providerGroup",   "grouprel",     "prvGrp",         "providerTags",  "providerPaySchemas", "logos"};
 
 } // namespace
 
