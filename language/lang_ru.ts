@@ -1543,6 +1543,10 @@
         <source>In cashbox</source>
         <translation>В кассе</translation>
     </message>
+    <message>
+        <source>Fiscal check</source>
+        <translation>Фискальный чек</translation>
+    </message>
 </context>
 <context>
     <name>MtsPlugin</name>
@@ -1696,6 +1700,10 @@
         <source>Payment process creation error</source>
         <translation>Не удалось начать платёж</translation>
     </message>
+    <message>
+        <source>Payment No. %1 has a fiscal check, or one the fiscal register may have issued: no second fiscal check is printed for it.</source>
+        <translation>У платежа №&#xa0;%1 уже есть фискальный чек или чек, который фискальный регистратор, возможно, пробил: второй фискальный чек для него не печатается.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStateChecker</name>
@@ -1757,6 +1765,22 @@
     <message>
         <source>Paid out, cash-out order not printed</source>
         <translation>Выплачено, расходный ордер не напечатан</translation>
+    </message>
+    <message>
+        <source>Fiscal check may have been issued: see the details</source>
+        <translation>Фискальный чек, возможно, пробит: смотрите подробности</translation>
+    </message>
+    <message>
+        <source>Fiscal check not settled: see the details</source>
+        <translation>Не определено, пробит ли фискальный чек: смотрите подробности</translation>
+    </message>
+    <message>
+        <source>Fiscal check not issued, can be printed again</source>
+        <translation>Фискальный чек не пробит, можно напечатать снова</translation>
+    </message>
+    <message>
+        <source>Fiscal check issued</source>
+        <translation>Фискальный чек пробит</translation>
     </message>
 </context>
 <context>
@@ -1975,6 +1999,26 @@
         <source>Never printed: print it and have the recipient sign it.</source>
         <translation>Не напечатан: напечатайте его и дайте получателю подписать.</translation>
     </message>
+    <message>
+        <source>Fiscal check</source>
+        <translation>Фискальный чек</translation>
+    </message>
+    <message>
+        <source>May have been issued: the fiscal register did not confirm it. The register is asked again before its next document and when the program starts; until then no fiscal copy is offered. Look at the register&apos;s last document: if it is this payment&apos;s check, give it to the customer.</source>
+        <translation>Возможно, пробит: фискальный регистратор этого не подтвердил. Программа спросит регистратор снова перед его следующим документом и при запуске; до тех пор фискальная копия не предлагается. Посмотрите последний документ регистратора: если это чек этого платежа, отдайте его клиенту.</translation>
+    </message>
+    <message>
+        <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close and at %3 in session %4 when the register answered again. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s amount; no fiscal copy is offered.</source>
+        <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а когда регистратор ответил снова — %3 в смене %4. Найдите среди чеков смены %2 после №&#xa0;%1 чек на сумму этого платежа; фискальная копия не предлагается.</translation>
+    </message>
+    <message>
+        <source>Not issued, can be printed again: &quot;Receipt copy&quot; prints a fiscal copy.</source>
+        <translation>Не пробит, можно напечатать снова: кнопка «Копия чека» печатает фискальную копию.</translation>
+    </message>
+    <message>
+        <source>Issued: receipt No. %1 of session %2.</source>
+        <translation>Пробит: чек №&#xa0;%1 смены %2.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -2110,6 +2154,30 @@
     <message>
         <source>The cash-out order of pay-out %1 was printed, but this could not be recorded with the pay-out: its details will still say that it was never printed.</source>
         <translation>Расходный кассовый ордер выплаты №&#xa0;%1 напечатан, но записать это у выплаты не удалось: в её сведениях по-прежнему будет сказано, что он не напечатан.</translation>
+    </message>
+    <message>
+        <source>the fiscal register has not told whether the fiscal check of payment No. %1 was issued</source>
+        <translation>фискальный регистратор не сообщил, пробит ли фискальный чек платежа №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 was issued.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 пробит.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 was not issued: it can be printed again.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 не пробит, можно напечатать снова.</translation>
+    </message>
+    <message>
+        <source>Whether the fiscal check of payment No. %1 was issued cannot be told: the register&apos;s receipt counter stood at %2 in session %3 before the close and stands at %4 in session %5 now. Look at the register&apos;s receipts after No. %2 of session %3.</source>
+        <translation>Пробит ли фискальный чек платежа №&#xa0;%1, определить нельзя: перед закрытием чека счётчик чеков регистратора был %2 в смене %3, а сейчас — %4 в смене %5. Найдите на ленте регистратора чеки смены %3 после №&#xa0;%2.</translation>
+    </message>
+    <message>
+        <source>the fiscal register holds an open document</source>
+        <translation>в фискальном регистраторе открыт документ</translation>
     </message>
 </context>
 <context>

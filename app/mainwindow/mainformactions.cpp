@@ -197,14 +197,28 @@ void MainFormBase::onReceiptNotPrinted(QString message)
     showPrintNotice();
 }
 
+void MainFormBase::onFiscalCheckSettled(QString message)
+{
+    m_settledChecks << message;
+    updatePaymentStatusesWidget();
+    showPrintNotice();
+}
+
+QString MainFormBase::printNoticeTitle() const
+{
+    return m_unprintedReceipts.isEmpty() ? editionText(QT_TR_NOOP("Fiscal check"))
+                                         : editionText(QT_TR_NOOP("Receipt not printed"));
+}
+
 void MainFormBase::showPrintNotice()
 {
+    const QString text = (m_unprintedReceipts + m_settledChecks).join(QLatin1Char('\n'));
     if (m_printNotice && views().contains(m_printNotice)) {
-        m_printNotice->setText(m_unprintedReceipts.join(QLatin1Char('\n')));
+        m_printNotice->setTitle(printNoticeTitle());
+        m_printNotice->setText(text);
         return;
     }
-    DialogWidget* notice =
-        createDialog(editionText(QT_TR_NOOP("Receipt not printed")), m_unprintedReceipts.join(QLatin1Char('\n')));
+    DialogWidget* notice = createDialog(printNoticeTitle(), text);
     notice->setObjectName(QStringLiteral("printNotice"));
     notice->setEnableClose(false);
     notice->setButtonText(editionText(QT_TR_NOOP("Close")));
@@ -213,6 +227,7 @@ void MainFormBase::showPrintNotice()
     const QPointer<DialogWidget> shown(notice);
     connect(notice, &BaseWidget::buttonClicked, this, [this, shown] {
         m_unprintedReceipts.clear();
+        m_settledChecks.clear();
         popView(shown);
     });
     pushView(notice, Qt::AlignCenter);

@@ -101,7 +101,7 @@ void MainFormBase::closeViews()
         m_overlay->clearStack();
     m_contentWidget->show();
     // A receipt that was not printed stays in front until it has been read.
-    if (!m_unprintedReceipts.isEmpty())
+    if (!m_unprintedReceipts.isEmpty() || !m_settledChecks.isEmpty())
         showPrintNotice();
 }
 
@@ -173,6 +173,7 @@ void MainFormBase::connectCommon()
     connect(m_paymentService.data(), &PaymentService::paymentRegistered, this,
             &MainFormBase::updatePaymentStatusesWidget);
     connect(m_printService.data(), &PrintService::receiptNotPrinted, this, &MainFormBase::onReceiptNotPrinted);
+    connect(m_printService.data(), &PrintService::fiscalCheckSettled, this, &MainFormBase::onFiscalCheckSettled);
     connect(m_commonUi->paymentReport, &QPushButton::clicked, this, &MainFormBase::showPaymentReport);
     connect(m_commonUi->cashReport, &QPushButton::clicked, this, &MainFormBase::showCashReport);
     connect(m_commonUi->refreshButton, &QPushButton::clicked, this, &MainFormBase::updateProviderList);

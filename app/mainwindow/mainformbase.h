@@ -141,6 +141,9 @@ protected slots:
 
 private slots:
     void onReceiptNotPrinted(QString message);
+    // The register told what became of a check it had not confirmed: the
+    // operator reads it, and the list shows it.
+    void onFiscalCheckSettled(QString message);
 
 private:
     // Lays the blurred picture of the window under the stack and shows it.
@@ -151,8 +154,10 @@ private:
     // A confirmation or message form of the window's kind: fixed width 700,
     // the error icon, only the main button shown.
     DialogWidget* createDialog(const QString& title, const QString& text);
-    // The notice of the receipts not printed, over whatever is shown.
+    // The notice of the receipts not printed and of the fiscal checks the
+    // register settled, over whatever is shown.
     void showPrintNotice();
+    QString printNoticeTitle() const;
     // The copy of a receipt; its failure goes to the error window.
     void makeCheckCopy(qlonglong paymentId, int userId, bool fiscal);
 
@@ -162,6 +167,7 @@ private:
     TransparentWidget* m_overlay = nullptr;
     QPointer<DialogWidget> m_printNotice;
     QStringList m_unprintedReceipts;
+    QStringList m_settledChecks;
     MainFormCommonUi* m_commonUi = nullptr;
     QTimer m_refreshTimer;
     QSharedPointer<BaseApplication> m_baseApplication;

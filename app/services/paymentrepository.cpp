@@ -46,6 +46,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
 {
     FindedPayment payment = m_db->findPaymentById(paymentId, userId);
     hideSecrets(payment);
+    describeFiscalCheck(payment);
     return payment;
 }
 
@@ -56,8 +57,10 @@ FindedPaymentList PaymentRepository::paymentStatusList()
     const QDateTime to = QDateTime::currentDateTime();
     FindedPaymentList payments =
         m_db->findPaymentsByStatusAndDate(states, from, to, false, activeOperator, statusListLimit);
-    for (FindedPayment& payment : payments)
+    for (FindedPayment& payment : payments) {
         hideSecrets(payment);
+        describeFiscalCheck(payment);
+    }
     return payments;
 }
 
@@ -70,6 +73,21 @@ int PaymentRepository::paymentsWaitingToBeSent()
             ++waiting;
     }
     return waiting;
+}
+
+void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
+{
+    FiscalCheckOutcome check = m_db->fiscalCheckOutcome(payment.ptId, payment.userId);
+    // A check not issued may have been printed again since, as a fiscal copy.
+    qint32 session = 0;
+    qint32 receipt = 0;
+    if (check.state == FiscalCheckOutcome::NotIssued
+        && m_db->getFiscalPayment(payment.ptId, payment.userId, session, receipt) && receipt != 0) {
+        check.state = FiscalCheckOutcome::Issued;
+        check.seenSession = session;
+        check.seenReceipt = receipt;
+    }
+    payment.fiscalCheck = check;
 }
 
 void PaymentRepository::hideSecrets(FindedPayment& payment)

@@ -7,7 +7,8 @@ class AbstractDb;
 // The stored payments behind the payment history: today's payments of the
 // signed-in operator, one payment's details, and a new try for a payment
 // still in progress. Card numbers and a pay-out's SMS code in every payment
-// handed out are masked.
+// handed out are masked; a payment whose fiscal check went unconfirmed
+// carries what is known of it.
 class PaymentRepository
 {
 public:
@@ -28,6 +29,7 @@ public:
 
 private:
     void hideSecrets(FindedPayment& payment);
+    void describeFiscalCheck(FindedPayment& payment);
 
     AbstractDb* m_db;
 };

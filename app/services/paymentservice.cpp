@@ -101,6 +101,11 @@ void PaymentService::makeCheckCopy(qlonglong paymentId, qint32 userId, bool fisc
     Payment payment;
     if (!getOwnPayment(paymentId, userId, payment))
         throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
+    // The question may have been asked before the register left the check unknown.
+    if (fiscal && hasFiscalCheck(paymentId, userId))
+        throw PaymentServiceException(tr("Payment No. %1 has a fiscal check, or one the fiscal register may have "
+                                         "issued: no second fiscal check is printed for it.")
+                                          .arg(paymentId));
 
     runOnPayment(payment.provider,
                  [&payment, fiscal](AbstractPaymentProcess& process) { return process.copyRecipe(payment, fiscal); });
@@ -117,13 +122,18 @@ void PaymentService::handOutPayOut(qlonglong paymentId, qint32 userId)
 
 bool PaymentService::canMakeFiscalCopy(qlonglong paymentId, qint32 userId)
 {
+    return !hasFiscalCheck(paymentId, userId) && m_printService->defaultPrinterKind() != 0;
+}
+
+bool PaymentService::hasFiscalCheck(qlonglong paymentId, qint32 userId)
+{
+    if (!m_db)
+        return false;
     qint32 sessionNumber = 0;
     qint32 documentNumber = 0;
-    if (m_db)
-        m_db->getFiscalPayment(paymentId, userId, sessionNumber, documentNumber);
-    if (documentNumber != 0)
-        return false;
-    return m_printService->defaultPrinterKind() != 0;
+    m_db->getFiscalPayment(paymentId, userId, sessionNumber, documentNumber);
+    // Until the register tells, a second check could sell the same money twice.
+    return documentNumber != 0 || m_db->fiscalCheckOutcome(paymentId, userId).mayBeIssued();
 }
 
 bool PaymentService::getPayment(qlonglong paymentId, qint32 userId, Payment& payment)

@@ -45,14 +45,16 @@ public:
     // A returned payment gets its return documents again instead.
     void returnPayment(qlonglong paymentId, qint32 userId);
     // The copy of a payment's receipt; a handed-out pay-out's is its
-    // cash-out order.
+    // cash-out order. A fiscal copy is refused for a payment with a fiscal
+    // check, or one the register may have issued.
     void makeCheckCopy(qlonglong paymentId, qint32 userId, bool fiscal);
     // A pay-out the gateway has paid: its scheme hands out the cash and
     // prints the cash-out order, once.
     void handOutPayOut(qlonglong paymentId, qint32 userId);
     // Whether the operator should be asked if the copy is to be fiscal: the
-    // payment has no fiscal receipt yet and the default printer is a
-    // fiscal register. Never throws.
+    // payment has no fiscal receipt yet, none that the register may have
+    // issued waits to be settled, and the default printer is a fiscal
+    // register. Never throws.
     bool canMakeFiscalCopy(qlonglong paymentId, qint32 userId);
     // The stored payment of that operator; false when there is none.
     bool getPayment(qlonglong paymentId, qint32 userId, Payment& payment);
@@ -69,6 +71,8 @@ private slots:
 private:
     // The started scheme for the provider, given its data and connected.
     QSharedPointer<AbstractPaymentProcess> createPaymentProcess(const Provider& provider);
+    // The payment has a fiscal check, or one the register may have issued.
+    bool hasFiscalCheck(qlonglong paymentId, qint32 userId);
     // The installed scheme of the provider's list, "mts" first; throws when none.
     QString chooseScheme(const QStringList& schemes) const;
     void releasePaymentProcess();

@@ -4,6 +4,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
+#include <common/enumkeys.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <devicecore/devicesmanager.h>
@@ -98,6 +99,13 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
         printLog.warn(printSignature, QStringLiteral("fiscalPrinter paper less"));
 
     const QSharedPointer<FiscalPrinterDevice> fiscalPrinter = printer.dynamicCast<FiscalPrinterDevice>();
+    // A receipt would move the counter that settles an unknown check, and a
+    // slip go into the document it may have left open.
+    if (const qlonglong untold = fiscalPrinter ? settleUnknownChecks(fiscalPrinter.data()) : 0) {
+        reportNotPrinted(tr("the fiscal register has not told whether the fiscal check of payment No. %1 was issued")
+                             .arg(untold));
+        return;
+    }
     if (receipt.isFiscal && fiscalPrinter) {
         printFiscal(fiscalPrinter.data(), receipt);
         return;
@@ -125,6 +133,14 @@ int PrintService::defaultPrinterKind() const
     if (!fiscalPrinter)
         return 0;
     return fiscalPrinter->supportCreateONLineReceipt() ? 2 : 1;
+}
+
+void PrintService::settleFiscalChecks()
+{
+    const QSharedPointer<FiscalPrinterDevice> fiscalPrinter =
+        DevicesManager::instance()->defaultPrinter().dynamicCast<FiscalPrinterDevice>();
+    if (fiscalPrinter)
+        settleUnknownChecks(fiscalPrinter.data());
 }
 
 bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
@@ -297,6 +313,14 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
     if (fiscalPrinter->checkMayBeIssued()) {
         printLog.error(printSignature,
                        QStringLiteral("Fiscal check of payment %1 may have been issued").arg(receipt.paymentId));
+        if (keepUnknownCheck(*fiscalPrinter, receipt)) {
+            emit receiptNotPrinted(tr("The fiscal check of payment No. %1 may have been issued: the fiscal register "
+                                      "did not confirm it. If the register printed it, give it to the customer. "
+                                      "Before its next document the register is asked again, and you are told "
+                                      "whether the check was issued.")
+                                       .arg(receipt.paymentId));
+            return;
+        }
         emit receiptNotPrinted(tr("The fiscal check of payment %1 may have been issued: the fiscal register did not "
                                   "confirm it. Look at the register's last document before printing the receipt "
                                   "again.")
@@ -311,6 +335,100 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
                          : reason);
 }
 
+bool PrintService::keepUnknownCheck(const FiscalPrinterDevice& fiscalPrinter, const PrintablePaymentReceipt& receipt)
+{
+    // A return stores no fiscal record to settle into.
+    const FiscalPrinterDevice::ReceiptCounter before = fiscalPrinter.counterBeforeClose();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!receipt.isSale || receipt.paymentId <= 0 || !before.isKnown() || !db)
+        return false;
+    if (!db->addUnknownFiscalCheck(receipt.paymentId, receipt.userId, before.session, before.lastReceipt)) {
+        printLog.error(printSignature,
+                       QStringLiteral("Unknown fiscal check of payment %1 not recorded").arg(receipt.paymentId));
+        return false;
+    }
+    return true;
+}
+
+qlonglong PrintService::settleUnknownChecks(FiscalPrinterDevice* fiscalPrinter)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db)
+        return 0;
+    for (FiscalCheckOutcome check : db->unknownFiscalChecks()) {
+        FiscalPrinterDevice::ReceiptCounter now;
+        const FiscalPrinterDevice::CheckOutcome outcome =
+            fiscalPrinter->settleCheck({check.sessionNumber, check.lastReceipt}, now);
+        if (outcome == FiscalPrinterDevice::CheckOutcome::NotTold) {
+            printLog.error(printSignature, QStringLiteral("Fiscal check of payment %1 not settled: the register did "
+                                                          "not tell")
+                                               .arg(check.ptId));
+            return check.ptId;
+        }
+        check.seenSession = now.session;
+        check.seenReceipt = now.lastReceipt;
+        switch (outcome) {
+        case FiscalPrinterDevice::CheckOutcome::Issued:
+            check.state = FiscalCheckOutcome::Issued;
+            break;
+        case FiscalPrinterDevice::CheckOutcome::NotIssued:
+            check.state = FiscalCheckOutcome::NotIssued;
+            break;
+        default:
+            check.state = FiscalCheckOutcome::Unsettled;
+            break;
+        }
+        recordSettlement(check);
+    }
+    return 0;
+}
+
+void PrintService::recordSettlement(FiscalCheckOutcome check)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const bool recorded = db && db->settleFiscalCheck(check);
+    printLog.info(printSignature, QStringLiteral("Fiscal check of payment %1 settled: %2, session %3, receipt "
+                                                 "counter %4 before the close, session %5, receipt counter %6 "
+                                                 "after")
+                                      .arg(check.ptId)
+                                      .arg(EnumKeys::key(check.state))
+                                      .arg(check.sessionNumber)
+                                      .arg(check.lastReceipt)
+                                      .arg(check.seenSession)
+                                      .arg(check.seenReceipt));
+    switch (check.state) {
+    case FiscalCheckOutcome::Issued:
+        if (!recorded) {
+            printLog.error(printSignature,
+                           QStringLiteral("Fiscal check of payment %1 issued but not recorded").arg(check.ptId));
+            emit receiptNotPrinted(tr("The fiscal check of payment %1 was issued but could not be recorded with the "
+                                      "payment: do not register the payment on the fiscal register again.")
+                                       .arg(check.ptId));
+            return;
+        }
+        emit fiscalCheckSettled(tr("The fiscal check of payment No. %1 was issued.").arg(check.ptId));
+        return;
+    case FiscalCheckOutcome::NotIssued:
+        emit fiscalCheckSettled(tr("The fiscal check of payment No. %1 was not issued: it can be printed again.")
+                                    .arg(check.ptId));
+        break;
+    default:
+        emit fiscalCheckSettled(tr("Whether the fiscal check of payment No. %1 was issued cannot be told: the "
+                                   "register's receipt counter stood at %2 in session %3 before the close and "
+                                   "stands at %4 in session %5 now. Look at the register's receipts after No. %2 "
+                                   "of session %3.")
+                                    .arg(check.ptId)
+                                    .arg(check.lastReceipt)
+                                    .arg(check.sessionNumber)
+                                    .arg(check.seenReceipt)
+                                    .arg(check.seenSession));
+        break;
+    }
+    if (!recorded)
+        printLog.error(printSignature,
+                       QStringLiteral("Settled fiscal check of payment %1 not recorded").arg(check.ptId));
+}
+
 QString PrintService::printerFailure(const PrinterDevice& printer)
 {
     switch (printer.lastPrinterError()) {
@@ -318,6 +436,8 @@ QString PrintService::printerFailure(const PrinterDevice& printer)
         return tr("the printer is out of paper");
     case PrinterDevice::ConnectionError:
         return tr("the printer does not answer");
+    case PrinterDevice::CheckOpenedError:
+        return tr("the fiscal register holds an open document");
     default:
         return tr("printer error");
     }

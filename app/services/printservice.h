@@ -2,6 +2,7 @@
 
 #include "documentviewer.h"
 
+#include <common/fiscalcheckoutcome.h>
 #include <common/printablepaymentreceipt.h>
 
 #include <QObject>
@@ -26,9 +27,12 @@ class PrinterDevice;
 // before the receipt was fed and cut, a fiscal check the register did not
 // close) is logged and reported by signal, and so are a fiscal check the
 // register issued whose numbers could not be stored with the payment and one
-// the register may have issued without confirming it. A pay-out's cash-out
-// order is recorded with the pay-out once it came out.
-// Every call reads the devices manager and the settings afresh.
+// the register may have issued without confirming it. Such a check is kept
+// with its payment, and nothing goes to the register before it has settled
+// it: by its receipt counter, before the next receipt or slip on it, and at
+// start-up (settleFiscalChecks()). A pay-out's cash-out order is recorded
+// with the pay-out once it came out. Every call reads the devices manager and
+// the settings afresh.
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -47,12 +51,20 @@ public:
     // Nothing without a system printer. True when it was printed, or the
     // document written and opened.
     bool printOnSystemPrinter(const QString& text, bool isDocument);
+    // Has the default fiscal register settle the checks whose close it did
+    // not confirm, as the program starts; one it does not tell of waits for
+    // the next receipt.
+    void settleFiscalChecks();
 
 signals:
     // The receipt was not printed, not completed on the fiscal register,
     // issued there without its fiscal record, or maybe issued there; message
     // is for the operator.
     void receiptNotPrinted(QString message);
+    // The register told what became of a check whose close it had not
+    // confirmed: issued, not issued, or that its counter cannot tell;
+    // message is for the operator.
+    void fiscalCheckSettled(QString message);
 
 private:
     // The register's sale or return; a failed step inside the check cancels
@@ -64,9 +76,18 @@ private:
     void recordFiscalPayment(const PrintablePaymentReceipt& receipt, bool numbersRead, int sessionNumber,
                              int documentNumber);
     // Cancels the check a failed step left open and reports the receipt as
-    // not printed; a check the register may have issued is only reported so.
+    // not printed; a check the register may have issued is only reported so,
+    // and a sale's is kept with its payment until the register settles it.
     void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
                       const QString& reason);
+    bool keepUnknownCheck(const DeviceCore::FiscalPrinterDevice& fiscalPrinter,
+                          const PrintablePaymentReceipt& receipt);
+    // Settles every unknown check on the register and records the outcome.
+    // Answers the number of a payment whose check stays unknown because the
+    // register did not tell, 0 once none is left.
+    qlonglong settleUnknownChecks(DeviceCore::FiscalPrinterDevice* fiscalPrinter);
+    // Records what the register told of the check and tells the operator.
+    void recordSettlement(FiscalCheckOutcome check);
     // The operator's words for the printer's last error.
     static QString printerFailure(const DeviceCore::PrinterDevice& printer);
     // A pay-out's cash-out order that came out is recorded as printed with

@@ -82,6 +82,9 @@ void Starter::runAll()
     connect(window, &MainFormBase::viewOpened, this, &Starter::closeErrorWindow);
     m_processManager->setViewManager(window);
     showMainWindow(window);
+    // A check the register left unknown before a restart is settled now,
+    // with the window there to tell the operator.
+    printService->settleFiscalChecks();
 }
 
 void Starter::showMainWindow(QWidget* window)

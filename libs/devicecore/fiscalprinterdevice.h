@@ -12,14 +12,51 @@ class DEVICECORE_EXPORT FiscalPrinterDevice : public PrinterDevice
     Q_OBJECT
 
 public:
+    // Where the register's receipt count stood: the session and the number
+    // of its last receipt; -1 when not known.
+    struct ReceiptCounter
+    {
+        int session = -1;
+        int lastReceipt = -1;
+        bool isKnown() const { return session >= 0 && lastReceipt >= 0; }
+    };
+
+    // What the register tells of a check whose close it did not confirm.
+    enum class CheckOutcome {
+        // It did not answer, or could not be brought out of an open
+        // document: asked again at its next answer.
+        NotTold,
+        Issued,
+        NotIssued,
+        // Its counter moved by more than the one check, or into another
+        // session: only the register's documents can tell.
+        Unsettled
+    };
+
     explicit FiscalPrinterDevice(QObject* parent = nullptr);
 
     // After a failed closeCheck() or returnAmount(): whether the register
     // may have issued the check all the same, nothing having proved the
     // outcome. Such a check is not cancelled, and is not to be issued again
-    // before someone looked at the register's last document. False unless
-    // the driver can lose sight of a close.
+    // before the register has settled it (settleCheck()). False unless the
+    // driver can lose sight of a close.
     virtual bool checkMayBeIssued() const { return false; }
+    // The counter read before the close that checkMayBeIssued() tells of:
+    // what settles the check later, also after a restart. Not known unless
+    // the driver can lose sight of a close.
+    virtual ReceiptCounter counterBeforeClose() const { return {}; }
+    // Settles a check whose close was sent with the counter at before, by
+    // what the register tells now; now gets the counter it shows. A document
+    // the register still holds open is cancelled first: nothing is printed
+    // into it. The check was issued when the counter stands one above
+    // before in the same session, and not when it did not move. A driver
+    // that cannot tell leaves it unsettled.
+    virtual CheckOutcome settleCheck(const ReceiptCounter& before, ReceiptCounter& now)
+    {
+        Q_UNUSED(before)
+        now = ReceiptCounter();
+        return CheckOutcome::Unsettled;
+    }
 
 public slots:
     virtual bool openSession() = 0;

@@ -28,3 +28,30 @@ bool AbstractDb::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
     Q_UNUSED(userId)
     return false;
 }
+
+bool AbstractDb::addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    Q_UNUSED(sessionNumber)
+    Q_UNUSED(lastReceipt)
+    return false;
+}
+
+QList<FiscalCheckOutcome> AbstractDb::unknownFiscalChecks()
+{
+    return {};
+}
+
+bool AbstractDb::settleFiscalCheck(const FiscalCheckOutcome &outcome)
+{
+    Q_UNUSED(outcome)
+    return false;
+}
+
+FiscalCheckOutcome AbstractDb::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return {};
+}

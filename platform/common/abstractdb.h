@@ -10,6 +10,7 @@
 #include <common/encashment.h>
 #include <common/fieldshortinfo.h>
 #include <common/findedpayment.h>
+#include <common/fiscalcheckoutcome.h>
 #include <common/group.h>
 #include <common/logo.h>
 #include <common/payment.h>
@@ -196,4 +197,22 @@ public:
     // The worker records the order as not printed with the cash-out itself
     // (registerPayOutCash). This default records nothing and answers false.
     virtual bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId);
+
+    // Fiscal checks whose close the register did not confirm, one per
+    // payment, kept until the register settles them. These defaults keep
+    // nothing and answer false, an empty list or NoRecord; the worker
+    // overrides them.
+    // Records the payment's check as unknown, by the register's session and
+    // last receipt number read before the close; what the payment had
+    // recorded before is replaced.
+    virtual bool addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt);
+    // The checks still unknown, of every operator, oldest first.
+    virtual QList<FiscalCheckOutcome> unknownFiscalChecks();
+    // Records how the register settled an unknown check: outcome.state is
+    // Issued, NotIssued or Unsettled, with the numbers the register showed.
+    // An issued check gets its fiscal record (seenSession, seenReceipt) in
+    // the same transaction. False when the check is not unknown or the
+    // write failed; nothing is changed then.
+    virtual bool settleFiscalCheck(const FiscalCheckOutcome &outcome);
+    virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId);
 };

@@ -3,6 +3,7 @@
 #include <common/attribute.h>
 #include <common/common_global.h>
 #include <common/fieldshortinfo.h>
+#include <common/fiscalcheckoutcome.h>
 #include <common/paymentresultcode.h>
 #include <common/paymentstatecode.h>
 
@@ -70,6 +71,9 @@ public:
     // Whether the pay-out's cash has left the box.
     bool cashHandedOut = false;
     CashOutOrder cashOutOrder = CashOutOrder::NotRecorded;
+    // What is known of its fiscal check, when a close of it went
+    // unconfirmed; an issued check carries its numbers.
+    FiscalCheckOutcome fiscalCheck;
 };
 
 typedef QList<FindedPayment> FindedPaymentList;

@@ -92,6 +92,35 @@ QString PaymentStateView::amountText(const FindedPayment &payment)
     return Utillity::toAmountText(payment.dealerToPay);
 }
 
+QString PaymentStateView::fiscalCheckText(const FiscalCheckOutcome &check)
+{
+    switch (check.state) {
+    case FiscalCheckOutcome::Unknown:
+        return QCoreApplication::translate("PaymentStateView", "Fiscal check may have been issued: see the details");
+    case FiscalCheckOutcome::Unsettled:
+        return QCoreApplication::translate("PaymentStateView", "Fiscal check not settled: see the details");
+    case FiscalCheckOutcome::NotIssued:
+        return QCoreApplication::translate("PaymentStateView", "Fiscal check not issued, can be printed again");
+    case FiscalCheckOutcome::Issued:
+        return QCoreApplication::translate("PaymentStateView", "Fiscal check issued");
+    case FiscalCheckOutcome::NoRecord:
+        break;
+    }
+    return QString();
+}
+
+QString PaymentStateView::fiscalCheckGroupKey(const FiscalCheckOutcome &check)
+{
+    switch (check.state) {
+    case FiscalCheckOutcome::Issued:
+        return QStringLiteral("completed");
+    case FiscalCheckOutcome::NotIssued:
+        return QStringLiteral("failed");
+    default:
+        return QStringLiteral("progress");
+    }
+}
+
 QList<PaymentStateCode::CodeId> PaymentStateView::reportStates()
 {
     return {PaymentStateCode::PsComplete,       PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking,

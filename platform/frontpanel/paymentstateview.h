@@ -27,6 +27,10 @@ public:
     // What a row shows in its amount column: the amount paid, or the cash a
     // pay-out hands out with a minus sign (it leaves the box).
     static QString amountText(const FindedPayment &payment);
+    // What a row says of a fiscal check whose close went unconfirmed, and
+    // the group that colours it; empty when nothing is recorded.
+    static QString fiscalCheckText(const FiscalCheckOutcome &check);
+    static QString fiscalCheckGroupKey(const FiscalCheckOutcome &check);
 
     // Every state a report lists: completed, in progress, failed, returned.
     static QList<PaymentStateCode::CodeId> reportStates();

@@ -92,6 +92,14 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
         m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(m_state, 1, 2);
     }
+    // What the operator has to know before a second fiscal check.
+    const QString fiscalCheck = PaymentStateView::fiscalCheckText(payment.fiscalCheck);
+    if (!fiscalCheck.isEmpty()) {
+        m_fiscalCheck = makeLabel(QStringLiteral("statusFiscalCheck"), fiscalCheck, this);
+        m_fiscalCheck->setProperty("stateGroup", PaymentStateView::fiscalCheckGroupKey(payment.fiscalCheck));
+        m_fiscalCheck->setWordWrap(true);
+        layout->addWidget(m_fiscalCheck, 3, 1, 1, 2);
+    }
     layout->setColumnStretch(1, 1);
 }
 
@@ -125,6 +133,11 @@ QString PaymentStatusRow::amountText() const
 QString PaymentStatusRow::stateText() const
 {
     return m_state->text();
+}
+
+QString PaymentStatusRow::fiscalCheckText() const
+{
+    return m_fiscalCheck ? m_fiscalCheck->text() : QString();
 }
 
 void PaymentStatusRow::keyPressEvent(QKeyEvent *event)

@@ -11,8 +11,9 @@ class QLabel;
 // One payment of the status list: time, provider, the payment's main field
 // as it was handed over, amount and state. A payment on its way that the
 // handler no longer sends, or that waits for an unreachable gateway, says so
-// on a line of its own. Emits clicked when clicked, or when Enter or Space is
-// pressed on it (Tab reaches it).
+// on a line of its own, and so does one whose fiscal check went unconfirmed.
+// Emits clicked when clicked, or when Enter or Space is pressed on it (Tab
+// reaches it).
 class FRONTPANEL_EXPORT PaymentStatusRow : public QFrame
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     QString accountText() const;
     QString amountText() const;
     QString stateText() const;
+    // Empty when nothing is recorded of its fiscal check.
+    QString fiscalCheckText() const;
 
 signals:
     void clicked(qlonglong paymentId, int userId);
@@ -43,4 +46,5 @@ private:
     QLabel *m_account = nullptr;
     QLabel *m_amount = nullptr;
     QLabel *m_state = nullptr;
+    QLabel *m_fiscalCheck = nullptr;
 };

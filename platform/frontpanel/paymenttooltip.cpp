@@ -92,6 +92,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     }
+    addFiscalCheck(payment.fiscalCheck);
     if (payment.serverPtId > 0)
         addRow(tr("Gateway number"), QString::number(payment.serverPtId));
     if (payment.parentPtId > 0)
@@ -170,6 +171,37 @@ void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order)
         break;
     case FindedPayment::CashOutOrder::NotRecorded:
         break;
+    }
+}
+
+void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
+{
+    switch (check.state) {
+    case FiscalCheckOutcome::NoRecord:
+        return;
+    case FiscalCheckOutcome::Unknown:
+        addRow(tr("Fiscal check"),
+               tr("May have been issued: the fiscal register did not confirm it. The register is asked again before "
+                  "its next document and when the program starts; until then no fiscal copy is offered. Look at "
+                  "the register's last document: if it is this payment's check, give it to the customer."));
+        return;
+    case FiscalCheckOutcome::Unsettled:
+        addRow(tr("Fiscal check"),
+               tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and at %3 "
+                  "in session %4 when the register answered again. Look at the register's receipts after No. %1 "
+                  "of session %2 for this payment's amount; no fiscal copy is offered.")
+                   .arg(check.lastReceipt)
+                   .arg(check.sessionNumber)
+                   .arg(check.seenReceipt)
+                   .arg(check.seenSession));
+        return;
+    case FiscalCheckOutcome::NotIssued:
+        addRow(tr("Fiscal check"), tr("Not issued, can be printed again: \"Receipt copy\" prints a fiscal copy."));
+        return;
+    case FiscalCheckOutcome::Issued:
+        addRow(tr("Fiscal check"),
+               tr("Issued: receipt No. %1 of session %2.").arg(check.seenReceipt).arg(check.seenSession));
+        return;
     }
 }
 

@@ -67,8 +67,13 @@ public:
     bool online = false;
     int sessionNumber = 0;
     int documentNumber = 0;
-    // A failing close or return leaves a check that may be issued.
+    // A failing close or return leaves a check that may be issued, the
+    // counter at counter before it; settling a check tells settlement, with
+    // the counter at shown.
     bool closeUnproved = false;
+    ReceiptCounter counter{7, 12};
+    CheckOutcome settlement = CheckOutcome::Unsettled;
+    ReceiptCounter shown{7, 14};
 
     bool openSession() override { return call(QStringLiteral("openSession")); }
     bool openCheck(bool forSale) override
@@ -106,6 +111,13 @@ public:
     {
         return closeUnproved && (failing.contains(QStringLiteral("closeCheck"))
                                  || failing.contains(QStringLiteral("returnAmount")));
+    }
+    ReceiptCounter counterBeforeClose() const override { return checkMayBeIssued() ? counter : ReceiptCounter(); }
+    CheckOutcome settleCheck(const ReceiptCounter& before, ReceiptCounter& now) override
+    {
+        calls << QStringLiteral("settleCheck %1 %2").arg(before.session).arg(before.lastReceipt);
+        now = settlement == CheckOutcome::NotTold ? ReceiptCounter() : shown;
+        return settlement;
     }
     bool supportCreateONLineReceipt() override { return online; }
     int countUnsynchronizedWithOFDPayments() override { return 0; }

@@ -128,6 +128,7 @@ private slots:
     void cashReportFromCashBox();
     void encashmentDetailsPrint();
     void unprintedReceiptStaysUntilRead();
+    void settledFiscalCheckToldAndListed();
     void errorNoticeTakesTheKeyboard_data();
     void errorNoticeTakesTheKeyboard();
     void cashBoxByTabAndByKey();
@@ -1025,6 +1026,41 @@ void TestDefaultMainForm::unprintedReceiptStaysUntilRead()
     QVERIFY(press(notice, QStringLiteral("pushButtonMain")));
     QVERIFY(m_window->views().isEmpty());
     m_window->closeViews();
+    QVERIFY(m_window->views().isEmpty());
+}
+
+void TestDefaultMainForm::settledFiscalCheckToldAndListed()
+{
+    const qlonglong paymentId =
+        storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
+    QVERIFY(paymentId > 0);
+    QVERIFY(m_db->addUnknownFiscalCheck(paymentId, operatorId, 7, 12));
+    auto device = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    device->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::NotIssued;
+    device->shown = {7, 12};
+    makeWindow();
+    auto fiscalCheckListed = [this, paymentId] {
+        for (PaymentStatusRow* row : m_window->findChild<PaymentStatusesWidget*>()->rows()) {
+            if (row->paymentId() == paymentId)
+                return row->fiscalCheckText();
+        }
+        return QStringLiteral("not listed");
+    };
+    QCOMPARE(fiscalCheckListed(), QStringLiteral("Fiscal check may have been issued: see the details"));
+
+    // The register's next document settles it first.
+    PrintablePaymentReceipt slip;
+    slip.text = QStringLiteral("slip");
+    slip.toDevice = true;
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "printReceipt", Q_ARG(PrintablePaymentReceipt, slip)));
+    auto* notice = top<DialogWidget>(*m_window);
+    QVERIFY(notice);
+    QCOMPARE(notice->title(), QStringLiteral("Fiscal check"));
+    QCOMPARE(notice->text(), QStringLiteral("The fiscal check of payment No. %1 was not issued: it can be printed "
+                                            "again.")
+                                 .arg(paymentId));
+    QCOMPARE(fiscalCheckListed(), QStringLiteral("Fiscal check not issued, can be printed again"));
+    QVERIFY(press(notice, QStringLiteral("pushButtonMain")));
     QVERIFY(m_window->views().isEmpty());
 }
 

@@ -38,6 +38,8 @@ private slots:
     void refreshOfMissingPaymentChangesNothing();
     void detailsMaskCardNumbers();
     void detailsMaskThePayOutCode();
+    void fiscalCheckGoesWithThePayment_data();
+    void fiscalCheckGoesWithThePayment();
     void statusListNewestThirtyOfToday();
     void statusListLeavesOut();
     void paymentsWaitingOfEveryOperator();
@@ -204,6 +206,59 @@ void TestPaymentRepository::detailsMaskThePayOutCode()
     for (const FieldShortInfo& field : details.fields)
         shown << field.name + QLatin1Char('=') + field.value;
     QCOMPARE(shown, (QStringList{QStringLiteral("number=771240001"), QStringLiteral("code=*****")}));
+}
+
+void TestPaymentRepository::fiscalCheckGoesWithThePayment_data()
+{
+    // How the register settled the check, and whether a fiscal copy was
+    // printed since.
+    QTest::addColumn<FiscalCheckOutcome::State>("settled");
+    QTest::addColumn<bool>("copyPrinted");
+    QTest::addColumn<FiscalCheckOutcome::State>("shown");
+    QTest::addColumn<int>("receipt");
+
+    QTest::newRow("still unknown") << FiscalCheckOutcome::Unknown << false << FiscalCheckOutcome::Unknown << -1;
+    QTest::newRow("issued") << FiscalCheckOutcome::Issued << false << FiscalCheckOutcome::Issued << 13;
+    QTest::newRow("not issued") << FiscalCheckOutcome::NotIssued << false << FiscalCheckOutcome::NotIssued << 12;
+    QTest::newRow("not issued, printed again")
+        << FiscalCheckOutcome::NotIssued << true << FiscalCheckOutcome::Issued << 15;
+    QTest::newRow("left to the operator")
+        << FiscalCheckOutcome::Unsettled << false << FiscalCheckOutcome::Unsettled << 14;
+}
+
+void TestPaymentRepository::fiscalCheckGoesWithThePayment()
+{
+    QFETCH(FiscalCheckOutcome::State, settled);
+    QFETCH(bool, copyPrinted);
+    QFETCH(FiscalCheckOutcome::State, shown);
+    QFETCH(int, receipt);
+    const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::PsComplete);
+    const qlonglong plainId = store(QStringLiteral("water"), PaymentStateCode::PsComplete);
+    QVERIFY(m_db->addUnknownFiscalCheck(paymentId, operatorId, 7, 12));
+    if (settled != FiscalCheckOutcome::Unknown) {
+        FiscalCheckOutcome outcome = m_db->fiscalCheckOutcome(paymentId, operatorId);
+        outcome.state = settled;
+        outcome.seenSession = 7;
+        outcome.seenReceipt = receipt == 15 ? 12 : receipt;
+        QVERIFY(m_db->settleFiscalCheck(outcome));
+    }
+    if (copyPrinted)
+        QVERIFY(m_db->addFiscalPayment(paymentId, operatorId, 7, 15));
+
+    PaymentRepository repository(m_db.data());
+    const FindedPayment details = repository.paymentDetails(paymentId, operatorId);
+    QCOMPARE(details.fiscalCheck.state, shown);
+    QCOMPARE(details.fiscalCheck.seenReceipt, receipt);
+    FiscalCheckOutcome::State listedState = FiscalCheckOutcome::NoRecord;
+    FiscalCheckOutcome::State plainState = FiscalCheckOutcome::Unknown;
+    for (const FindedPayment& payment : repository.paymentStatusList()) {
+        if (payment.ptId == paymentId)
+            listedState = payment.fiscalCheck.state;
+        if (payment.ptId == plainId)
+            plainState = payment.fiscalCheck.state;
+    }
+    QCOMPARE(listedState, shown);
+    QCOMPARE(plainState, FiscalCheckOutcome::NoRecord);
 }
 
 void TestPaymentRepository::statusListNewestThirtyOfToday()

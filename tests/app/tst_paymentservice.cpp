@@ -486,20 +486,26 @@ void TestPaymentService::storedPaymentRefusals()
 void TestPaymentService::fiscalCopyOffered_data()
 {
     QTest::addColumn<QString>("printer");
-    QTest::addColumn<bool>("fiscalRecord");
+    // What is known of the payment's fiscal check: nothing, its record, or
+    // how the register settled a close it had not confirmed.
+    QTest::addColumn<QString>("check");
     QTest::addColumn<bool>("offered");
 
-    QTest::newRow("no printer") << "none" << false << false;
-    QTest::newRow("plain printer") << "plain" << false << false;
-    QTest::newRow("fiscal register") << "fiscal" << false << true;
-    QTest::newRow("online fiscal register") << "online" << false << true;
-    QTest::newRow("fiscal receipt made already") << "fiscal" << true << false;
+    QTest::newRow("no printer") << "none" << "none" << false;
+    QTest::newRow("plain printer") << "plain" << "none" << false;
+    QTest::newRow("fiscal register") << "fiscal" << "none" << true;
+    QTest::newRow("online fiscal register") << "online" << "none" << true;
+    QTest::newRow("fiscal receipt made already") << "fiscal" << "recorded" << false;
+    QTest::newRow("fiscal check may have been issued") << "fiscal" << "unknown" << false;
+    QTest::newRow("fiscal check left to the operator") << "fiscal" << "unsettled" << false;
+    QTest::newRow("fiscal check settled as issued") << "fiscal" << "issued" << false;
+    QTest::newRow("fiscal check settled as not issued") << "fiscal" << "not issued" << true;
 }
 
 void TestPaymentService::fiscalCopyOffered()
 {
     QFETCH(QString, printer);
-    QFETCH(bool, fiscalRecord);
+    QFETCH(QString, check);
     QFETCH(bool, offered);
 
     if (printer == QLatin1String("plain"))
@@ -507,10 +513,37 @@ void TestPaymentService::fiscalCopyOffered()
     else if (printer != QLatin1String("none"))
         installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"))->online = printer == QLatin1String("online");
     const qlonglong paymentId = storePayment(QStringLiteral("water"), PaymentStateCode::PsComplete);
-    if (fiscalRecord)
+    if (check == QLatin1String("recorded"))
         QVERIFY(m_db->addFiscalPayment(paymentId, operatorId, 3, 55));
+    if (check != QLatin1String("none") && check != QLatin1String("recorded")) {
+        QVERIFY(m_db->addUnknownFiscalCheck(paymentId, operatorId, 3, 54));
+        FiscalCheckOutcome settled = m_db->fiscalCheckOutcome(paymentId, operatorId);
+        settled.seenSession = 3;
+        settled.seenReceipt = check == QLatin1String("not issued") ? 54 : check == QLatin1String("issued") ? 55 : 57;
+        settled.state = check == QLatin1String("not issued") ? FiscalCheckOutcome::NotIssued
+                        : check == QLatin1String("issued")   ? FiscalCheckOutcome::Issued
+                                                             : FiscalCheckOutcome::Unsettled;
+        if (check != QLatin1String("unknown"))
+            QVERIFY(m_db->settleFiscalCheck(settled));
+    }
 
     QCOMPARE(m_service->canMakeFiscalCopy(paymentId, operatorId), offered);
+
+    // A fiscal copy asked for all the same, as an answer given before the
+    // check went unknown would.
+    if (printer != QLatin1String("fiscal"))
+        return;
+    try {
+        m_service->makeCheckCopy(paymentId, operatorId, true);
+        QVERIFY(offered);
+        QCOMPARE(calls(QStringLiteral("default")), QStringList{QStringLiteral("copyRecipe %1 fiscal").arg(paymentId)});
+    } catch (const PaymentServiceException& e) {
+        QVERIFY(!offered);
+        QCOMPARE(e.message(), QStringLiteral("Payment No. %1 has a fiscal check, or one the fiscal register may have "
+                                             "issued: no second fiscal check is printed for it.")
+                                  .arg(paymentId));
+        QVERIFY(calls(QStringLiteral("default")).isEmpty());
+    }
 }
 
 QTEST_MAIN(TestPaymentService)

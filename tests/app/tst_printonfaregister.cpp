@@ -1,7 +1,8 @@
 #include "printservice.h"
 #include "serialprintersetup.h"
 
-#include <support/fakedatabase.h>
+#include <dbworker/dbfixture.h>
+#include <dbworker/sqlitewrk.h>
 #include <support/ptypair.h>
 #include <support/simulatedkitregister.h>
 
@@ -34,11 +35,15 @@ enum Command : quint8 {
 
 const int operatorId = 5;
 const qint64 paymentId = 77;
+// The next customer's.
+const qint64 nextPaymentId = 78;
 
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 19.99");
 const QList<QByteArray> receiptLines{"City water", "Account: 123456", "Total: 19.99"};
+// The receipt printed as a slip, then fed.
+const QList<QList<QByteArray>> slipPrintouts{receiptLines, {"  "}};
 
-PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount)
+PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount, qint64 payment = paymentId)
 {
     PrintablePaymentReceipt receipt;
     receipt.providerName = QStringLiteral("City water");
@@ -48,14 +53,15 @@ PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount)
     receipt.toDevice = true;
     receipt.isSale = isSale;
     receipt.customerPhoneOrEmail = QStringLiteral("+79161234567");
-    receipt.paymentId = paymentId;
+    receipt.paymentId = payment;
     receipt.userId = operatorId;
     return receipt;
 }
 
-// Keeps the fiscal records the print service stores: payment, operator,
-// session and document.
-class FiscalRecords : public TestSupport::FakeDatabase
+// The program's database worker on the test's files, listing the fiscal
+// records the print service stores (payment, operator, session and
+// document), and refusing them when told.
+class FiscalRecords : public SQLiteWrk
 {
 public:
     QList<QList<qint64>> stored;
@@ -66,7 +72,7 @@ public:
         if (!accepts)
             return false;
         stored.append({ptId, userId, sessionNumber, documentNumber});
-        return true;
+        return SQLiteWrk::addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
     }
 };
 
@@ -107,16 +113,26 @@ private slots:
     void failedNoticeStaysOutOfNextReceipt();
     void failedTextLineCancelsCheck();
     void silentRegisterStopsAtFirstTimeOut();
+    void unknownCheckSettledAtNextAnswer_data();
+    void unknownCheckSettledAtNextAnswer();
+    void untoldCheckHoldsReceiptBack();
+    void slipAfterLostReceipt_data();
+    void slipAfterLostReceipt();
+    void slipIntoOpenDocumentToldSo();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
     void setAnswerWait(int msecs);
-    // A sale on a register that works: issued, recorded with the next
-    // receipt number, and its receipt holds its own lines only. Nothing but
-    // the lines held from before is printed ahead of it.
-    void nextSaleIsTrue(const QList<QList<QByteArray>>& heldLines = {});
+    // A sale of payment 77 whose close the register does not confirm.
+    void leaveCheckUnknown(const QString& close);
+    // The next customer's sale on a register that works: issued, recorded
+    // with the next receipt number, and its receipt holds its own lines
+    // only. Nothing but the lines held from before is printed ahead of it,
+    // and the operator is told nothing but how the register settled the
+    // checks it had left unknown.
+    void nextSaleIsTrue(const QStringList& settled = {}, const QList<QList<QByteArray>>& heldLines = {});
 
-    QTemporaryDir m_home;
+    DbFixture m_files;
     QSharedPointer<IniSetting> m_settings;
     QSharedPointer<FiscalRecords> m_records;
     PtyPair m_pty;
@@ -126,12 +142,12 @@ private:
 
 void PrintOnFaRegisterTest::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    qputenv("TELLARY_HOME", m_home.path().toLocal8Bit());
+    QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
     m_settings.reset(new IniSetting);
     InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
     QVERIFY(m_settings->storeValue(SettingKey::AgentPhone, QStringLiteral("+74950000001")));
     m_records.reset(new FiscalRecords);
+    QVERIFY(m_records->connectDB(m_files.databases()));
     InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
 
     QVERIFY(m_pty.isValid());
@@ -159,6 +175,8 @@ void PrintOnFaRegisterTest::init()
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
+    QVERIFY(m_files.exec(QStringLiteral("base"),
+                         QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome")));
 }
 
 void PrintOnFaRegisterTest::setAnswerWait(int msecs)
@@ -315,20 +333,25 @@ void PrintOnFaRegisterTest::silentRegisterStopsAtFirstTimeOut()
     QVERIFY(m_records->stored.isEmpty());
 }
 
-void PrintOnFaRegisterTest::nextSaleIsTrue(const QList<QList<QByteArray>>& heldLines)
+void PrintOnFaRegisterTest::nextSaleIsTrue(const QStringList& settled, const QList<QList<QByteArray>>& heldLines)
 {
     const int issued = m_register->state().receiptNumber + 1;
     m_register->clearLog();
     m_records->stored.clear();
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
 
-    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId));
 
     QCOMPARE(notPrinted.count(), 0);
+    QStringList told;
+    for (const QList<QVariant>& signal : settlements)
+        told << signal.first().toString();
+    QCOMPARE(told, settled);
     QCOMPARE(m_records->stored,
-             (QList<QList<qint64>>{{paymentId, operatorId, m_register->state().sessionNumber, issued}}));
-    QCOMPARE(m_register->state().receiptNumber, issued);
+             (QList<QList<qint64>>{{nextPaymentId, operatorId, m_register->state().sessionNumber, issued}}));
+    QVERIFY(m_records->unknownFiscalChecks().isEmpty());
     QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
     // No blank slip of a lost receipt's buffer.
     QCOMPARE(m_register->printouts(), heldLines);
@@ -353,9 +376,10 @@ void PrintOnFaRegisterTest::faultAtStep_data()
         QStringLiteral("The receipt was not printed: the fiscal register could not close the check.");
     const QString notRegistered =
         QStringLiteral("The receipt was not printed: the fiscal register could not register the sale.");
-    const QString mayBeIssued =
-        QStringLiteral("The fiscal check of payment 77 may have been issued: the fiscal register did not confirm it. "
-                       "Look at the register's last document before printing the receipt again.");
+    const QString mayBeIssued = QStringLiteral(
+        "The fiscal check of payment No. 77 may have been issued: the fiscal register did not confirm it. If the "
+        "register printed it, give it to the customer. Before its next document the register is asked again, and "
+        "you are told whether the check was issued.");
     const QList<quint8> nothing;
     const QList<quint8> notice{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer, PrintBuffer, Cut};
     const FaultAt counterAsIs{SessionInfo, Fault::None};
@@ -452,9 +476,29 @@ void PrintOnFaRegisterTest::faultAtStep()
     QCOMPARE(m_records->stored, recorded ? records : QList<QList<qint64>>());
     QCOMPARE(m_register->receipts(), issued ? QList<QList<QByteArray>>{receiptLines} : QList<QList<QByteArray>>());
     QCOMPARE(m_register->state().receiptNumber, lastReceipt + (issued ? 1 : 0));
+    // A check that may have been issued is kept with its payment.
+    const bool unknown = !recorded && message.startsWith(QLatin1String("The fiscal check of payment No. 77 may"));
+    const FiscalCheckOutcome kept = m_records->fiscalCheckOutcome(paymentId, operatorId);
+    QCOMPARE(kept.state, unknown ? FiscalCheckOutcome::Unknown : FiscalCheckOutcome::NoRecord);
 
-    // What came late or was left open does not touch the next customer's sale.
-    nextSaleIsTrue();
+    // What came late or was left open does not touch the next customer's
+    // sale, and the register settles the check before it.
+    QStringList settled;
+    if (unknown) {
+        QCOMPARE(kept.sessionNumber, 7);
+        QCOMPARE(kept.lastReceipt, lastReceipt);
+        settled << (issued ? QStringLiteral("The fiscal check of payment No. 77 was issued.")
+                           : QStringLiteral("The fiscal check of payment No. 77 was not issued: it can be printed "
+                                            "again."));
+    }
+    nextSaleIsTrue(settled);
+    qint32 session = 0;
+    qint32 document = 0;
+    m_records->getFiscalPayment(paymentId, operatorId, session, document);
+    QCOMPARE(document, recorded || (unknown && issued) ? lastReceipt + 1 : 0);
+    if (unknown)
+        QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state,
+                 issued ? FiscalCheckOutcome::Issued : FiscalCheckOutcome::NotIssued);
 }
 
 void PrintOnFaRegisterTest::issuedButNotRecordedIsTold_data()
@@ -503,8 +547,204 @@ void PrintOnFaRegisterTest::failedNoticeStaysOutOfNextReceipt()
     QCOMPARE(notPrinted.count(), 1);
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(sent().count(Cancel), 1);
-    nextSaleIsTrue({{"----------------", "Error create KKT receipt:", "\"WrongStatePrinter\"", "----------------"}});
+    nextSaleIsTrue({},
+                   {{"----------------", "Error create KKT receipt:", "\"WrongStatePrinter\"", "----------------"}});
     QVERIFY(sent().indexOf(PrintBuffer) < sent().indexOf(BeginCheck));
+}
+
+void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close)
+{
+    setAnswerWait(600);
+    if (close == QLatin1String("never taken"))
+        m_register->script(CloseCheck, Kit::Reply::silence());
+    else
+        m_register->injectFault(CloseCheck, close == QLatin1String("power lost") ? Kit::Fault::PowerLost
+                                                                                  : Kit::Fault::LostAnswer);
+    // The counter is read for the numbers before the close, then comes
+    // damaged every time it is read after it.
+    m_register->injectFault(SessionInfo, Kit::Fault::None);
+    for (int i = 0; i < 3; ++i)
+        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QVERIFY(notPrinted.first().first().toString().startsWith(
+        QStringLiteral("The fiscal check of payment No. 77 may have been issued")));
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
+    setAnswerWait(20000);
+}
+
+void PrintOnFaRegisterTest::unknownCheckSettledAtNextAnswer_data()
+{
+    // How the close went: carried out, never taken or the power lost.
+    QTest::addColumn<QString>("close");
+    // Receipts the register issued before it was asked again.
+    QTest::addColumn<int>("between");
+    // What comes next: a sale, a slip, or a restart of the program.
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<FiscalCheckOutcome::State>("outcome");
+
+    for (const char* next : {"sale", "slip", "start-up"}) {
+        QTest::addRow("issued, then a %s", next) << "carried out" << 0 << next << FiscalCheckOutcome::Issued;
+        QTest::addRow("never taken, then a %s", next) << "never taken" << 0 << next << FiscalCheckOutcome::NotIssued;
+        QTest::addRow("issued, another receipt, then a %s", next)
+            << "carried out" << 1 << next << FiscalCheckOutcome::Unsettled;
+    }
+    QTest::newRow("power lost, then a sale") << "power lost" << 0 << "sale" << FiscalCheckOutcome::NotIssued;
+}
+
+void PrintOnFaRegisterTest::unknownCheckSettledAtNextAnswer()
+{
+    QFETCH(QString, close);
+    QFETCH(int, between);
+    QFETCH(QString, next);
+    QFETCH(FiscalCheckOutcome::State, outcome);
+    const int lastReceipt = m_register->state().receiptNumber;
+    leaveCheckUnknown(close);
+    m_register->changeState([between](SimulatedKitRegister::State& s) { s.receiptNumber += between; });
+    // The counter as the register shows it when it is asked again.
+    const int seen = m_register->state().receiptNumber;
+    QString told;
+    switch (outcome) {
+    case FiscalCheckOutcome::Issued:
+        told = QStringLiteral("The fiscal check of payment No. 77 was issued.");
+        break;
+    case FiscalCheckOutcome::NotIssued:
+        told = QStringLiteral("The fiscal check of payment No. 77 was not issued: it can be printed again.");
+        break;
+    default:
+        told = QStringLiteral("Whether the fiscal check of payment No. 77 was issued cannot be told: the register's "
+                              "receipt counter stood at %1 in session 7 before the close and stands at %2 in "
+                              "session 7 now. Look at the register's receipts after No. %1 of session 7.")
+                   .arg(lastReceipt)
+                   .arg(seen);
+        break;
+    }
+
+    if (next == QLatin1String("sale")) {
+        nextSaleIsTrue({told});
+    } else {
+        if (next == QLatin1String("start-up")) {
+            // The program starts again: a new driver state and a new
+            // connection to the same database files.
+            m_printer->disable();
+            QVERIFY(m_printer->enable());
+            m_records->disconnectDB();
+            m_records.reset(new FiscalRecords);
+            QVERIFY(m_records->connectDB(m_files.databases()));
+            InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
+        }
+        m_register->clearLog();
+        PrintService service;
+        QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+        QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+        if (next == QLatin1String("slip")) {
+            PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+            slip.isFiscal = false;
+            service.printReceipt(slip);
+            QCOMPARE(m_register->printouts(), slipPrintouts);
+        } else {
+            service.settleFiscalChecks();
+        }
+        QCOMPARE(notPrinted.count(), 0);
+        QCOMPARE(settlements.count(), 1);
+        QCOMPARE(settlements.first().first().toString(), told);
+        nextSaleIsTrue();
+    }
+
+    const FiscalCheckOutcome settled = m_records->fiscalCheckOutcome(paymentId, operatorId);
+    QCOMPARE(settled.state, outcome);
+    QCOMPARE(settled.seenSession, 7);
+    QCOMPARE(settled.seenReceipt, seen);
+    qint32 session = 0;
+    qint32 document = 0;
+    m_records->getFiscalPayment(paymentId, operatorId, session, document);
+    QCOMPARE(document, outcome == FiscalCheckOutcome::Issued ? lastReceipt + 1 : 0);
+    // No receipt was printed into the check left open, and nothing blank.
+    for (const QList<QByteArray>& receipt : m_register->receipts())
+        QCOMPARE(receipt, receiptLines);
+}
+
+void PrintOnFaRegisterTest::untoldCheckHoldsReceiptBack()
+{
+    leaveCheckUnknown(QStringLiteral("carried out"));
+    const int receipts = m_register->state().receiptNumber;
+    setAnswerWait(300);
+    // The printer's state is read; then the register stops answering.
+    m_register->injectFault(FiscalStorage, Kit::Fault::None);
+    m_register->injectFault(FiscalStorage, Kit::Fault::LostAnswer);
+    m_register->clearLog();
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the fiscal register has not told whether the fiscal check "
+                            "of payment No. 77 was issued."));
+    // The counter that settles it did not move.
+    QVERIFY(!sent().contains(BeginCheck));
+    QCOMPARE(m_register->state().receiptNumber, receipts);
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
+
+    setAnswerWait(20000);
+    nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 was issued.")});
+}
+
+void PrintOnFaRegisterTest::slipAfterLostReceipt_data()
+{
+    QTest::addColumn<QList<FaultAt>>("faults");
+    QTest::newRow("item late") << QList<FaultAt>{{CheckPosition, Kit::Fault::AnswerWithNext}};
+    QTest::newRow("agent data lost") << QList<FaultAt>{{AgentData, Kit::Fault::LostAnswer}};
+    QTest::newRow("payment late") << QList<FaultAt>{{PaymentData, Kit::Fault::AnswerWithNext}};
+    QTest::newRow("numbers lost") << QList<FaultAt>{{SessionInfo, Kit::Fault::LostAnswer}};
+}
+
+void PrintOnFaRegisterTest::slipAfterLostReceipt()
+{
+    QFETCH(QList<FaultAt>, faults);
+    setAnswerWait(300);
+    for (const FaultAt& fault : faults)
+        m_register->injectFault(fault.command, fault.fault);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    QCOMPARE(notPrinted.count(), 1);
+    // The register keeps the receipt open.
+    QCOMPARE(m_register->state().currentDocument, 4);
+
+    m_register->clearLog();
+    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+    slip.isFiscal = false;
+    service.printReceipt(slip);
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(m_register->printouts(), slipPrintouts);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    setAnswerWait(20000);
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::slipIntoOpenDocumentToldSo()
+{
+    // A receipt an earlier run of the program left open.
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"));
+    slip.isFiscal = false;
+
+    service.printReceipt(slip);
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the fiscal register holds an open document."));
+    // The next sale cancels it, and the slip's lines with it.
+    nextSaleIsTrue();
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

@@ -68,6 +68,8 @@ private slots:
     void fiscalStepFails();
     void checkThatMayBeIssuedIsLeftAsItIs_data();
     void checkThatMayBeIssuedIsLeftAsItIs();
+    void unknownCheckSettledBeforeTheRegistersNextDocument_data();
+    void unknownCheckSettledBeforeTheRegistersNextDocument();
     void amountsReachRegisterInCents_data();
     void amountsReachRegisterInCents();
     void printedAsText_data();
@@ -109,6 +111,8 @@ void TestPrintService::initTestCase()
 
 void TestPrintService::init()
 {
+    // Each test meets the register with no check left unknown.
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM fiscalOutcome")));
     m_settings->values.clear();
     m_log.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))->addAppender(m_log);
@@ -299,6 +303,9 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs_data()
     QTest::addColumn<bool>("sale");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("failedStep");
+    // A sale's check is kept with its payment until the register settles
+    // it; a return has no fiscal record to settle into.
+    QTest::addColumn<QString>("message");
 
     const QString wrap = QStringLiteral("setTextWrap 2");
     const QString print = QStringLiteral("printString ") + receiptText;
@@ -308,11 +315,16 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs_data()
                                          QStringLiteral("setCustomerEmailOrPhone +79161234567"),
                                          QStringLiteral("payment 150.00"), QStringLiteral("getCheckInfo"),
                                          QStringLiteral("closeCheck")}
-                          << "closeCheck";
+                          << "closeCheck"
+                          << "The fiscal check of payment No. 501 may have been issued: the fiscal register did not "
+                             "confirm it. If the register printed it, give it to the customer. Before its next "
+                             "document the register is asked again, and you are told whether the check was issued.";
     QTest::newRow("return") << false
                             << QStringList{QStringLiteral("openCheck return"), wrap, print,
                                            QStringLiteral("returnAmount City water 150.00 1")}
-                            << "returnAmount";
+                            << "returnAmount"
+                            << "The fiscal check of payment 501 may have been issued: the fiscal register did not "
+                               "confirm it. Look at the register's last document before printing the receipt again.";
 }
 
 void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
@@ -320,6 +332,7 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
     QFETCH(bool, sale);
     QFETCH(QStringList, calls);
     QFETCH(QString, failedStep);
+    QFETCH(QString, message);
     auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     fiscal->failing = {failedStep};
     fiscal->closeUnproved = true;
@@ -338,9 +351,83 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
              logged(QStringList{QStringLiteral("fiscalPrinter->%1 error").arg(failedStep),
                                 QStringLiteral("Fiscal check of payment 501 may have been issued")}));
     QCOMPARE(reports.count(), 1);
-    QCOMPARE(reports.first().first().toString(),
-             QStringLiteral("The fiscal check of payment 501 may have been issued: the fiscal register did not "
-                            "confirm it. Look at the register's last document before printing the receipt again."));
+    QCOMPARE(reports.first().first().toString(), message);
+    const FiscalCheckOutcome kept = m_db->fiscalCheckOutcome(501, operatorId);
+    QCOMPARE(kept.state, sale ? FiscalCheckOutcome::Unknown : FiscalCheckOutcome::NoRecord);
+    if (sale) {
+        QCOMPARE(kept.sessionNumber, 7);
+        QCOMPARE(kept.lastReceipt, 12);
+    }
+}
+
+void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument_data()
+{
+    using Outcome = DeviceCore::FiscalPrinterDevice::CheckOutcome;
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("fiscal");
+    QTest::addColumn<FiscalCheckOutcome::State>("recorded");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("notPrinted");
+
+    const QString issued = QStringLiteral("The fiscal check of payment No. 501 was issued.");
+    const QString notIssued = QStringLiteral("The fiscal check of payment No. 501 was not issued: it can be printed "
+                                             "again.");
+    const QString unsettled = QStringLiteral(
+        "Whether the fiscal check of payment No. 501 was issued cannot be told: the register's receipt counter stood "
+        "at 12 in session 7 before the close and stands at 14 in session 7 now. Look at the register's receipts "
+        "after No. 12 of session 7.");
+    const QString untold = QStringLiteral("The receipt was not printed: the fiscal register has not told whether the "
+                                          "fiscal check of payment No. 501 was issued.");
+    for (const bool fiscal : {true, false}) {
+        const char* next = fiscal ? "sale" : "slip";
+        QTest::addRow("issued, then a %s", next)
+            << int(Outcome::Issued) << fiscal << FiscalCheckOutcome::Issued << issued << QString();
+        QTest::addRow("not issued, then a %s", next)
+            << int(Outcome::NotIssued) << fiscal << FiscalCheckOutcome::NotIssued << notIssued << QString();
+        QTest::addRow("left to the operator, then a %s", next)
+            << int(Outcome::Unsettled) << fiscal << FiscalCheckOutcome::Unsettled << unsettled << QString();
+        QTest::addRow("not told, then a %s", next)
+            << int(Outcome::NotTold) << fiscal << FiscalCheckOutcome::Unknown << QString() << untold;
+    }
+}
+
+void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument()
+{
+    QFETCH(int, outcome);
+    QFETCH(bool, fiscal);
+    QFETCH(FiscalCheckOutcome::State, recorded);
+    QFETCH(QString, told);
+    QFETCH(QString, notPrinted);
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM fiscalPayment WHERE ptId IN (501, 502)")));
+    QVERIFY(m_db->addUnknownFiscalCheck(501, operatorId, 7, 12));
+    auto device = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    device->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome(outcome);
+    if (recorded == FiscalCheckOutcome::Issued)
+        device->shown = {7, 13};
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+
+    PrintablePaymentReceipt receipt = saleReceipt(502);
+    receipt.isFiscal = fiscal;
+    service.printReceipt(receipt);
+
+    QCOMPARE(device->calls.mid(0, 2),
+             (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("settleCheck 7 12")}));
+    // Not told, the register gets nothing that would move its counter.
+    const QString firstStep = fiscal ? QStringLiteral("openCheck sale") : QStringLiteral("printString ") + receiptText;
+    QCOMPARE(device->calls.value(2), notPrinted.isEmpty() ? firstStep : QString());
+    QCOMPARE(settlements.count(), told.isEmpty() ? 0 : 1);
+    if (!told.isEmpty())
+        QCOMPARE(settlements.first().first().toString(), told);
+    QCOMPARE(reports.count(), notPrinted.isEmpty() ? 0 : 1);
+    if (!notPrinted.isEmpty())
+        QCOMPARE(reports.first().first().toString(), notPrinted);
+    QCOMPARE(m_db->fiscalCheckOutcome(501, operatorId).state, recorded);
+    int session = 0;
+    int document = 0;
+    QCOMPARE(fiscalRecord(501, &session, &document), recorded == FiscalCheckOutcome::Issued);
+    QCOMPARE(document, recorded == FiscalCheckOutcome::Issued ? 13 : 0);
 }
 
 void TestPrintService::amountsReachRegisterInCents_data()

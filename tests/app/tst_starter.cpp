@@ -1,4 +1,5 @@
 #include "dialogdriver.h"
+#include "recordingdevices.h"
 #include "starterplugins.h"
 #include "windowactivations.h"
 
@@ -982,6 +983,11 @@ void TestStarter::chainEndsInTheHandOver()
     QVERIFY(Registry::database()->addNewUser(user));
     QVERIFY(Registry::database()->setActiveUser(77));
     Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    // A fiscal check the register left unknown before the program stopped.
+    QVERIFY(Registry::database()->addUnknownFiscalCheck(5, 77, 7, 12));
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::Issued;
+    fiscal->shown = {7, 13};
 
     // After the version check: no provider update, the initialization, the hand-over.
     m_starter->onCheckVersionProcessFinished(true);
@@ -998,6 +1004,20 @@ void TestStarter::chainEndsInTheHandOver()
     QVERIFY(m_handler->isFullMode());
     QCOMPARE(m_handler->boundUser()->login, QStringLiteral("velmont-op"));
     QCOMPARE(m_starter->activeUser()->userId, 77);
+
+    // The register settled the check as the program started.
+    QCOMPARE(fiscal->calls, QStringList{QStringLiteral("settleCheck 7 12")});
+    qint32 session = 0;
+    qint32 receipt = 0;
+    QVERIFY(Registry::database()->getFiscalPayment(5, 77, session, receipt));
+    QCOMPARE(receipt, 13);
+    QCOMPARE(window->views().size(), 1);
+    auto* notice = qobject_cast<DialogWidget*>(window->views().first());
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), QStringLiteral("The fiscal check of payment No. 5 was issued."));
+    notice->findChild<QPushButton*>(QStringLiteral("pushButtonMain"))->click();
+    QVERIFY(window->views().isEmpty());
+    DeviceCore::DevicesManager::instance()->setDefaultPrinter({});
 
     // Process widgets now go to the main window.
     auto* form = new QLabel(QStringLiteral("a process form"));

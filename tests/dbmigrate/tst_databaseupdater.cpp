@@ -216,7 +216,7 @@ void TestDatabaseUpdater::tablesComeInTheirOrder_data()
     QTest::newRow("base") << "base"
                           << QStringList{"payTransaction", "repay",      "cashbox",
                                          "toBoxOperation", "encashment", "fiscalPayment",
-                                         "payOutOrder"};
+                                         "payOutOrder", "fiscalOutcome"};
     QTest::newRow("static") << "static"
                             << QStringList{"provider",      "payField", "payFieldVariant", "prvUser",
                                            "commission",    "rates",    "providerGroup",   "grouprel",

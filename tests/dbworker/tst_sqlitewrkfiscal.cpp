@@ -8,7 +8,21 @@ namespace {
 const QString insertStatement =
     QStringLiteral("INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
 
+using Outcome = FiscalCheckOutcome;
+
+Outcome settled(qlonglong ptId, qint32 userId, Outcome::State state, qint32 session, qint32 receipt)
+{
+    Outcome outcome;
+    outcome.ptId = ptId;
+    outcome.userId = userId;
+    outcome.state = state;
+    outcome.seenSession = session;
+    outcome.seenReceipt = receipt;
+    return outcome;
+}
+
 } // namespace
+
 
 class TestSqliteWrkFiscal : public QObject
 {
@@ -23,6 +37,12 @@ private slots:
     void fiscalFailuresAreLogged();
     void repeats();
     void repeatCheckFailure();
+    void unknownCheckSettled_data();
+    void unknownCheckSettled();
+    void unknownCheckSurvivesRestart();
+    void onlyUnknownCheckIsSettled_data();
+    void onlyUnknownCheckIsSettled();
+    void issuedCheckWithoutItsRecordStaysUnknown();
 
 private:
     QScopedPointer<DbFixture> m_db;
@@ -133,6 +153,112 @@ void TestSqliteWrkFiscal::repeatCheckFailure()
                                                 "Error checking repay: error in query 'SELECT ptId FROM repay WHERE "
                                                 "parentPtId=? AND parentUserId=? LIMIT 1': no such table")),
              qPrintable(m_db->messages(Log4Qt::Level::ERROR_INT).first()));
+}
+
+void TestSqliteWrkFiscal::unknownCheckSettled_data()
+{
+    QTest::addColumn<Outcome::State>("state");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("issued") << Outcome::Issued << "Issued" << QStringList{"12|3|7|13"};
+    QTest::newRow("not issued") << Outcome::NotIssued << "NotIssued" << QStringList();
+    QTest::newRow("left to the operator") << Outcome::Unsettled << "Unsettled" << QStringList();
+}
+
+void TestSqliteWrkFiscal::unknownCheckSettled()
+{
+    QFETCH(Outcome::State, state);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, records);
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::NoRecord);
+    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(5, 4, 7, 9));
+    QList<Outcome> unknown = m_wrk->unknownFiscalChecks();
+    QCOMPARE(unknown.size(), 2);
+    QCOMPARE(unknown.at(0).ptId, 12);
+    QCOMPARE(unknown.at(0).userId, 3);
+    QCOMPARE(unknown.at(0).state, Outcome::Unknown);
+    QCOMPARE(unknown.at(0).sessionNumber, 7);
+    QCOMPARE(unknown.at(0).lastReceipt, 12);
+    QCOMPARE(unknown.at(1).ptId, 5);
+    // Nothing is known of it: no fiscal copy while it waits.
+    QVERIFY(m_wrk->fiscalCheckOutcome(12, 3).mayBeIssued());
+
+    QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, state, 7, 13)));
+    QCOMPARE(m_db->value("base", "SELECT state, sessionNumber, lastReceipt, seenSession, seenReceipt, "
+                                 "settleDate IS NOT NULL FROM fiscalOutcome WHERE ptId=12"),
+             stored + QStringLiteral("|7|12|7|13|1"));
+    QCOMPARE(m_db->rows("base", "SELECT ptId, userId, sessionNumber, documentNumber FROM fiscalPayment"), records);
+    const Outcome read = m_wrk->fiscalCheckOutcome(12, 3);
+    QCOMPARE(read.state, state);
+    QCOMPARE(read.lastReceipt, 12);
+    QCOMPARE(read.seenReceipt, 13);
+    QCOMPARE(read.mayBeIssued(), state == Outcome::Unsettled);
+    // The operator is part of the key.
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 4).state, Outcome::NoRecord);
+    unknown = m_wrk->unknownFiscalChecks();
+    QCOMPARE(unknown.size(), 1);
+    QCOMPARE(unknown.first().ptId, 5);
+}
+
+void TestSqliteWrkFiscal::unknownCheckSurvivesRestart()
+{
+    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+    m_wrk->disconnectDB();
+    m_wrk.reset(new CashWorker);
+    QVERIFY(m_wrk->connectDB(m_db->databases()));
+    const QList<Outcome> unknown = m_wrk->unknownFiscalChecks();
+    QCOMPARE(unknown.size(), 1);
+    QCOMPARE(unknown.first().ptId, 12);
+    QCOMPARE(unknown.first().lastReceipt, 12);
+
+    // Not issued, printed again, and again not confirmed: the payment keeps
+    // the latest, unknown again.
+    QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::NotIssued, 7, 12)));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 15));
+    QCOMPARE(m_db->rows("base", "SELECT state, lastReceipt, seenReceipt FROM fiscalOutcome"),
+             QStringList{"Unknown|15|-1"});
+}
+
+void TestSqliteWrkFiscal::onlyUnknownCheckIsSettled_data()
+{
+    QTest::addColumn<bool>("recorded");
+    QTest::addColumn<Outcome::State>("state");
+    QTest::newRow("no check recorded") << false << Outcome::Issued;
+    QTest::newRow("settled as unknown") << true << Outcome::Unknown;
+    QTest::newRow("settled as nothing") << true << Outcome::NoRecord;
+}
+
+void TestSqliteWrkFiscal::onlyUnknownCheckIsSettled()
+{
+    QFETCH(bool, recorded);
+    QFETCH(Outcome::State, state);
+    if (recorded)
+        QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+    QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, state, 7, 13)));
+    QVERIFY(m_db->rows("base", "SELECT * FROM fiscalPayment").isEmpty());
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, recorded ? Outcome::Unknown : Outcome::NoRecord);
+    QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT).size(), 1);
+
+    // Settled once, a check is not settled again.
+    if (recorded) {
+        QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::NotIssued, 7, 12)));
+        QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 13)));
+        QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::NotIssued);
+        QVERIFY(m_db->rows("base", "SELECT * FROM fiscalPayment").isEmpty());
+    }
+}
+
+void TestSqliteWrkFiscal::issuedCheckWithoutItsRecordStaysUnknown()
+{
+    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+    QVERIFY(m_db->exec("base", "DROP TABLE fiscalPayment"));
+    QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 13)));
+    // Issued without its record, the payment would offer a second check.
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::Unknown);
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains(QStringLiteral("no such table")), qPrintable(errors.first()));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkFiscal)

@@ -16,6 +16,8 @@ KIT::KitRule* ruleFor(quint8 command)
     switch (command) {
     case 0x01:
         return new KIT::KKTStatusRule;
+    case 0x04:
+        return new KIT::GetModelName;
     case 0x08:
         return new KIT::FiscalStatusRule;
     case 0x10:
@@ -24,6 +26,12 @@ KIT::KitRule* ruleFor(quint8 command)
         return new KIT::SessionInfoRule;
     case 0x24:
         return new KIT::CloseCheckRule(10, 1, QString());
+    case 0x32:
+        return new KIT::CountUnsyncDocumentsRule;
+    case 0x62:
+        return new KIT::CutPaperRule(true);
+    case 0xB0:
+        return new KIT::GetTotalSummRule;
     default:
         return nullptr;
     }
@@ -74,6 +82,8 @@ private slots:
     void executorDropsWhatWaitedBeforeRequest();
     void lateAnswerShiftsNoLaterExchange_data();
     void lateAnswerShiftsNoLaterExchange();
+    void lateAnswerOfAnotherLayoutIsDropped_data();
+    void lateAnswerOfAnotherLayoutIsDropped();
     void waitLastsWholeTimeOut();
     void answerLeftFromLastRunDoesNotHideRegister();
     void executorFailures_data();
@@ -320,6 +330,69 @@ void FaRegisterTest::lateAnswerShiftsNoLaterExchange()
         QCOMPARE(close->documentNumber, 0);
     if (auto* status = dynamic_cast<KIT::KKTStatusRule*>(answered.data()))
         QCOMPARE(status->factoryNumber, QStringLiteral("0009876543"));
+}
+
+void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped_data()
+{
+    QTest::addColumn<quint8>("late");
+    QTest::addColumn<quint8>("next");
+
+    // One command of every answer layout: empty, one byte, a two-byte
+    // count, the fiscal storage's four bytes, the session info's five, a
+    // document's ten, the status's twenty-one and a text.
+    const QList<quint8> layouts{Cancel, Cut, UnsentCount, FiscalStorage, SessionInfo, CloseCheck, GetStatus, GetModel};
+    // The commands whose answer has one layout of its own; a close and the
+    // total sums both answer ten bytes, and cannot be told apart by them.
+    const QList<quint8> fixed{GetStatus, FiscalStorage, SessionInfo, CloseCheck, Cut, TotalSumm};
+    for (const quint8 next : fixed) {
+        for (const quint8 late : layouts) {
+            if (late == next || (next == TotalSumm && late == CloseCheck))
+                continue;
+            QTest::addRow("%02x late, then %02x", late, next) << late << next;
+        }
+    }
+}
+
+void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
+{
+    QFETCH(quint8, late);
+    QFETCH(quint8, next);
+    enableRegister();
+    m_register->changeState([late](SimulatedKitRegister::State& s) {
+        s.currentDocument = late == CloseCheck ? 4 : 0;
+        s.cashHundredths = 123456;
+        s.cutStatus = 3;
+    });
+    m_device->setAnswerWait(200);
+    // The answer comes only as the next request waits for its own.
+    m_register->injectFault(late, SimulatedKitRegister::Fault::AnswerWithNext);
+    const QScopedPointer<KIT::KitRule> timedOut(ruleFor(late));
+    QVERIFY(!m_device->execCommand(*timedOut));
+    QCOMPARE(timedOut->errorCode(), 257);
+
+    m_register->changeState([next](SimulatedKitRegister::State& s) { s.currentDocument = next == CloseCheck ? 4 : 0; });
+    const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
+    QVERIFY(m_device->execCommand(*answered));
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    const SimulatedKitRegister::State state = m_register->state();
+    if (auto* status = dynamic_cast<KIT::KKTStatusRule*>(answered.data())) {
+        QCOMPARE(status->factoryNumber, QStringLiteral("0009876543"));
+        QCOMPARE(status->printerStatus, 0);
+    }
+    if (auto* storage = dynamic_cast<KIT::FiscalStatusRule*>(answered.data())) {
+        QCOMPARE(storage->currentDocument, 0);
+        QCOMPARE(storage->sessionIsOpen, true);
+    }
+    if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(answered.data())) {
+        QCOMPARE(session->sessionNumber, 7);
+        QCOMPARE(session->documentNumber, state.receiptNumber);
+    }
+    if (auto* close = dynamic_cast<KIT::CloseCheckRule*>(answered.data()))
+        QCOMPARE(close->documentNumber, state.documentNumber);
+    if (auto* cut = dynamic_cast<KIT::CutPaperRule*>(answered.data()))
+        QCOMPARE(cut->printerStatus, 3);
+    if (auto* summ = dynamic_cast<KIT::GetTotalSummRule*>(answered.data()))
+        QCOMPARE(summ->firstSumm, 1234.56);
 }
 
 void FaRegisterTest::waitLastsWholeTimeOut()

@@ -3,6 +3,8 @@
 using Reply = SimulatedKitRegister::Reply;
 using Printer = DeviceCore::PrinterDevice;
 using Kit = SimulatedKitRegister;
+using Outcome = DeviceCore::FiscalPrinterDevice::CheckOutcome;
+using Counter = DeviceCore::FiscalPrinterDevice::ReceiptCounter;
 
 namespace {
 
@@ -15,13 +17,31 @@ QList<T> times(int count, T value)
     return list;
 }
 
+// How a receipt is left unfinished: the step whose answer goes astray, and
+// what becomes of it.
+struct LostStep
+{
+    quint8 command;
+    SimulatedKitRegister::Fault fault;
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(LostStep)
+Q_DECLARE_METATYPE(Outcome)
 
 // The register's fiscal operations: sessions, receipts, returns and reports,
 // against a simulated register on a pseudo-terminal.
 class FaRegisterFiscalTest : public RegisterFixture
 {
     Q_OBJECT
+
+private:
+    // A receipt with its text, item and payment sent, ready to close.
+    void sellUpToTheClose();
+    // A sale on a register that works: issued with the next receipt number
+    // and printed with its own line only.
+    void cleanSaleFollows();
 
 private slots:
     void init();
@@ -52,6 +72,11 @@ private slots:
     void unprovedCloseIsLeftToNextOpening();
     void stepWithoutAnswerEndsReceipt_data();
     void stepWithoutAnswerEndsReceipt();
+    void unprovedCloseSettledByCounter_data();
+    void unprovedCloseSettledByCounter();
+    void nothingPrintedIntoLeftDocument_data();
+    void nothingPrintedIntoLeftDocument();
+    void printRefusedForOpenDocumentSaysSo();
     void linesLeftInBufferPrintBeforeReceipt();
     void closeRegisterNeverTookIsCancelled();
     void cancelPrintsNoticeAfterPrintedText();
@@ -578,6 +603,200 @@ void FaRegisterFiscalTest::stepWithoutAnswerEndsReceipt()
     QVERIFY(m_device->closeCheck());
     QCOMPARE(m_register->state().receiptNumber, 13);
     QCOMPARE(m_register->state().documentNumber, 42);
+}
+
+void FaRegisterFiscalTest::sellUpToTheClose()
+{
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+}
+
+void FaRegisterFiscalTest::cleanSaleFollows()
+{
+    const QList<QList<QByteArray>> printouts = m_register->printouts();
+    const QList<QList<QByteArray>> receipts = m_register->receipts();
+    QVERIFY(m_device->tryOpenCheck(true));
+    // The opening may have opened a session.
+    const int issued = m_register->state().receiptNumber + 1;
+    QVERIFY(m_device->printString(QStringLiteral("next sale")));
+    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->payment(QStringLiteral("10")));
+    int session = 0;
+    int document = 0;
+    QVERIFY(m_device->getCheckInfo(session, document));
+    QCOMPARE(document, issued);
+    QVERIFY(m_device->closeCheck());
+    QCOMPARE(m_register->receipts(), receipts + QList<QList<QByteArray>>{{"next sale"}});
+    // No blank slip of a buffer the register dropped.
+    QCOMPARE(m_register->printouts(), printouts);
+    QCOMPARE(m_register->state().receiptNumber, issued);
+}
+
+void FaRegisterFiscalTest::unprovedCloseSettledByCounter_data()
+{
+    // How the close went: carried out, never taken, or the power lost.
+    QTest::addColumn<QString>("close");
+    // What the register did before it was asked again.
+    QTest::addColumn<int>("receiptsBetween");
+    QTest::addColumn<bool>("newSession");
+    // The register is off line the first time it is asked.
+    QTest::addColumn<bool>("silentFirst");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<int>("session");
+    QTest::addColumn<int>("counter");
+    QTest::addColumn<QList<quint8>>("commands");
+
+    const QList<quint8> asked{FiscalStorage, SessionInfo};
+    QTest::newRow("issued") << "carried out" << 0 << false << false << Outcome::Issued << 7 << 13 << asked;
+    QTest::newRow("issued, the register off line first")
+        << "carried out" << 0 << false << true << Outcome::Issued << 7 << 13 << asked;
+    QTest::newRow("never taken: still open") << "never taken" << 0 << false << false << Outcome::NotIssued << 7 << 12
+                                             << QList<quint8>{FiscalStorage, Cancel, SessionInfo};
+    QTest::newRow("power lost") << "power lost" << 0 << false << false << Outcome::NotIssued << 7 << 12 << asked;
+    QTest::newRow("issued, another receipt after it")
+        << "carried out" << 1 << false << false << Outcome::Unsettled << 7 << 14 << asked;
+    QTest::newRow("power lost, two receipts after it")
+        << "power lost" << 2 << false << false << Outcome::Unsettled << 7 << 14 << asked;
+    QTest::newRow("issued, a new session since")
+        << "carried out" << 0 << true << false << Outcome::Unsettled << 8 << 0 << asked;
+}
+
+void FaRegisterFiscalTest::unprovedCloseSettledByCounter()
+{
+    QFETCH(QString, close);
+    QFETCH(int, receiptsBetween);
+    QFETCH(bool, newSession);
+    QFETCH(bool, silentFirst);
+    QFETCH(Outcome, outcome);
+    QFETCH(int, session);
+    QFETCH(int, counter);
+    QFETCH(QList<quint8>, commands);
+    sellUpToTheClose();
+    m_device->setAnswerWait(400);
+    if (close == QLatin1String("never taken"))
+        m_register->script(CloseCheck, Reply::silence());
+    else
+        m_register->injectFault(CloseCheck, close == QLatin1String("power lost") ? Kit::Fault::PowerLost
+                                                                                  : Kit::Fault::LostAnswer);
+    // Read before the close as it stands, then damaged every time after it.
+    m_register->injectFault(SessionInfo, Kit::Fault::None);
+    for (int i = 0; i < 3; ++i)
+        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    QVERIFY(!m_device->closeCheck());
+    QVERIFY(m_device->checkMayBeIssued());
+    const Counter before = m_device->counterBeforeClose();
+    QCOMPARE(before.session, 7);
+    QCOMPARE(before.lastReceipt, 12);
+
+    m_register->changeState([=](SimulatedKitRegister::State& s) {
+        s.receiptNumber += receiptsBetween;
+        if (newSession) {
+            ++s.sessionNumber;
+            s.receiptNumber = 0;
+        }
+    });
+    Counter now;
+    if (silentFirst) {
+        m_register->setSilent(true);
+        QCOMPARE(m_device->settleCheck(before, now), Outcome::NotTold);
+        QCOMPARE(int(m_device->lastPrinterError()), int(Printer::ConnectionError));
+        QVERIFY(!now.isKnown());
+        m_register->setSilent(false);
+    }
+    m_register->clearLog();
+    QCOMPARE(m_device->settleCheck(before, now), outcome);
+    QCOMPARE(now.session, session);
+    QCOMPARE(now.lastReceipt, counter);
+    QCOMPARE(sent(), commands);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    // Settled, the receipt is the driver's no more.
+    QVERIFY(!m_device->checkMayBeIssued());
+    QVERIFY(!m_device->counterBeforeClose().isKnown());
+
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::nothingPrintedIntoLeftDocument_data()
+{
+    QTest::addColumn<LostStep>("lost");
+    // What is printed before the next sale: a slip, a session report, or a
+    // slip and then the session's close.
+    QTest::addColumn<QString>("next");
+
+    const QList<QPair<quint8, const char*>> steps{
+        {CheckPosition, "item"}, {AgentData, "agent data"}, {PaymentData, "payment"}, {SessionInfo, "numbers"}};
+    for (const char* next : {"slip", "X report", "slip, Z report"}) {
+        for (const auto& step : steps) {
+            QTest::addRow("%s late, %s", step.second, next)
+                << LostStep{step.first, Kit::Fault::AnswerWithNext} << QString::fromLatin1(next);
+            QTest::addRow("%s lost, %s", step.second, next)
+                << LostStep{step.first, Kit::Fault::LostAnswer} << QString::fromLatin1(next);
+        }
+        // The close never reached the register and its counter could not
+        // be read: whether the receipt was issued is not known.
+        QTest::addRow("close never taken, %s", next)
+            << LostStep{CloseCheck, Kit::Fault::None} << QString::fromLatin1(next);
+    }
+}
+
+void FaRegisterFiscalTest::nothingPrintedIntoLeftDocument()
+{
+    QFETCH(LostStep, lost);
+    QFETCH(QString, next);
+    m_device->setAnswerWait(300);
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    if (lost.command == CloseCheck) {
+        m_register->script(CloseCheck, Reply::silence());
+        m_register->injectFault(SessionInfo, Kit::Fault::None);
+        for (int i = 0; i < 3; ++i)
+            m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    } else {
+        m_register->injectFault(lost.command, lost.fault);
+    }
+    int session = 0;
+    int document = 0;
+    const bool closed = m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1)
+                        && m_device->payment(QStringLiteral("10")) && m_device->getCheckInfo(session, document)
+                        && m_device->closeCheck();
+    QVERIFY(!closed);
+    QCOMPARE(m_device->checkMayBeIssued(), lost.command == CloseCheck);
+    // The register still holds the receipt open.
+    QCOMPARE(m_register->state().currentDocument, 4);
+
+    if (next.startsWith(QLatin1String("slip"))) {
+        QVERIFY(m_device->printString(QStringLiteral("slip line")));
+        QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"slip line"}});
+    }
+    if (next.contains(QLatin1String("X report")))
+        QVERIFY(m_device->xReport());
+    if (next.contains(QLatin1String("Z report"))) {
+        QVERIFY(m_device->zReport());
+        QVERIFY(!m_register->state().sessionOpen);
+    }
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(m_register->receipts().isEmpty());
+    QCOMPARE(m_register->state().receiptNumber, 12);
+
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::printRefusedForOpenDocumentSaysSo()
+{
+    // A receipt an earlier run of the program left open.
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
+    QVERIFY(!m_device->printString(QStringLiteral("slip line")));
+    QCOMPARE(int(m_device->lastPrinterError()), int(Printer::CheckOpenedError));
+    QVERIFY(m_register->printouts().isEmpty());
+
+    // The sale cancels the receipt and the slip's lines with it.
+    m_register->clearLog();
+    cleanSaleFollows();
+    QVERIFY(m_register->printouts().isEmpty());
 }
 
 void FaRegisterFiscalTest::linesLeftInBufferPrintBeforeReceipt()

@@ -48,6 +48,8 @@ public:
 
 } // namespace
 
+Q_DECLARE_METATYPE(QSharedPointer<KIT::KitRule>)
+
 class KitProtocolTest : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,8 @@ private slots:
     void findAnswerFrame();
     void answerFitsRequest_data();
     void answerFitsRequest();
+    void successAnswerSizesEachRuleTakes_data();
+    void successAnswerSizesEachRuleTakes();
     void numberEncoders_data();
     void numberEncoders();
     void decodeLittleEndian_data();
@@ -271,6 +275,65 @@ void KitProtocolTest::answerFitsRequest()
     QVERIFY(rule);
     QCOMPARE(rule->command(), command);
     QCOMPARE(rule->fitsAnswer(frame), fits);
+}
+
+void KitProtocolTest::successAnswerSizesEachRuleTakes_data()
+{
+    QTest::addColumn<QSharedPointer<KitRule>>("rule");
+    // The sizes of answer data, up to 40 bytes, a success answer may have.
+    QTest::addColumn<QList<int>>("sizes");
+
+    auto range = [](int from, int to) {
+        QList<int> sizes;
+        for (int size = from; size <= to; ++size)
+            sizes << size;
+        return sizes;
+    };
+    auto row = [](const char* name, KitRule* rule, const QList<int>& sizes) {
+        QTest::newRow(name) << QSharedPointer<KitRule>(rule) << sizes;
+    };
+    const QList<int> none{0};
+    row("status", new KKTStatusRule, {21});
+    row("fiscal storage", new FiscalStatusRule, {4});
+    row("session info", new SessionInfoRule, {5});
+    row("open session", new FinishOpenSessionRule, {10});
+    row("close session", new FinishCloseSessionRule, {10});
+    row("close", new CloseCheckRule(10, 1, QString()), {10});
+    row("total summ", new GetTotalSummRule, {10});
+    row("registration parameters", new RegistrationParamsRule, {35});
+    row("cut", new CutPaperRule(true), {1});
+    row("print", new PrintStringRule(QStringLiteral("a"), 0, 0), {1});
+    // A number of as many bytes as it needs, and texts up to their zero byte.
+    row("unsent documents", new CountUnsyncDocumentsRule, range(1, 8));
+    row("model", new GetModelName, range(0, 40));
+    row("firmware", new GetRomVersion, range(0, 40));
+    row("configuration", new GetConfigVersion, range(0, 40));
+    row("cancel", new CancelDocumentRule, none);
+    row("begin open session", new StartOpenSessionRule(false), none);
+    row("begin check", new OpenCheckRule, none);
+    row("begin close session", new StartCloseSessionRule(true), none);
+    row("item", new SetCheckPositionRule(QStringLiteral("Water"), 10, 1, 6, 4), none);
+    row("agent data", new SetAgentDataRule(128, QStringList()), none);
+    row("payment", new SetPaymentDataRule(64, 10, QString()), none);
+    row("buffer line", new AddStringToBufferRule(QStringLiteral("a"), 0, 0), none);
+    row("print buffer", new PrintStringsFromBufferRule, none);
+    row("printer settings", new PrinterSettingsRule(true, false, QString()), none);
+    row("reset counters", new ResetCountersRule, none);
+    row("session report", new PrintSessionReportRule, none);
+}
+
+void KitProtocolTest::successAnswerSizesEachRuleTakes()
+{
+    QFETCH(QSharedPointer<KitRule>, rule);
+    QFETCH(QList<int>, sizes);
+    QList<int> taken;
+    for (int size = 0; size <= 40; ++size) {
+        if (rule->fitsAnswer(answer(0, QByteArray(size, '\x01'))))
+            taken << size;
+    }
+    QCOMPARE(taken, sizes);
+    // A refusal is the answer to whatever was sent.
+    QVERIFY(rule->fitsAnswer(answer(1, hex("02"))));
 }
 
 void KitProtocolTest::numberEncoders_data()

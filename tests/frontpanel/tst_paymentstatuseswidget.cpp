@@ -68,6 +68,8 @@ private slots:
     void paymentNoLongerSentSaysSo();
     void stoppedPaymentStaysReadableInANarrowColumn_data();
     void stoppedPaymentStaysReadableInANarrowColumn();
+    void fiscalCheckToldOnALineOfItsOwn_data();
+    void fiscalCheckToldOnALineOfItsOwn();
     void gatewayNoticeTellsHowManyWait();
     void longNamesAreElidedWithTheWholeAtHand();
     void payOutsListedApartAndTheirCashAwaited();
@@ -309,6 +311,48 @@ void TestPaymentStatusesWidget::stoppedPaymentStaysReadableInANarrowColumn()
         else
             QVERIFY2(label->width() >= label->sizeHint().width(), name);
     }
+}
+
+void TestPaymentStatusesWidget::fiscalCheckToldOnALineOfItsOwn_data()
+{
+    QTest::addColumn<FiscalCheckOutcome::State>("check");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("group");
+
+    QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << QString() << QString();
+    QTest::newRow("may have been issued") << FiscalCheckOutcome::Unknown
+                                          << "Fiscal check may have been issued: see the details" << "progress";
+    QTest::newRow("left to the operator") << FiscalCheckOutcome::Unsettled
+                                          << "Fiscal check not settled: see the details" << "progress";
+    QTest::newRow("not issued") << FiscalCheckOutcome::NotIssued << "Fiscal check not issued, can be printed again"
+                                << "failed";
+    QTest::newRow("issued") << FiscalCheckOutcome::Issued << "Fiscal check issued" << "completed";
+}
+
+void TestPaymentStatusesWidget::fiscalCheckToldOnALineOfItsOwn()
+{
+    QFETCH(FiscalCheckOutcome::State, check);
+    QFETCH(QString, text);
+    QFETCH(QString, group);
+    FindedPayment entry = payment(12, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 15000);
+    entry.providerTitle = QStringLiteral("Mobile One");
+    entry.fiscalCheck.state = check;
+
+    PaymentStatusesWidget widget;
+    QVERIFY(showInColumn(widget, {entry}));
+    PaymentStatusRow *row = widget.rows().first();
+    QCOMPARE(row->stateText(), QStringLiteral("Paid"));
+    QCOMPARE(row->fiscalCheckText(), text);
+    const QLabel *label = row->findChild<QLabel *>(QStringLiteral("statusFiscalCheck"));
+    QCOMPARE(label != nullptr, !text.isEmpty());
+    if (!label)
+        return;
+    QCOMPARE(label->property("stateGroup").toString(), group);
+    // Whole in the narrow column, under the provider, account and amount.
+    QVERIFY(row->contentsRect().contains(label->geometry()));
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    for (const char *name : {"statusProvider", "statusAccount", "statusAmount", "statusState"})
+        QVERIFY2(label->geometry().top() >= row->findChild<QLabel *>(QLatin1String(name))->geometry().bottom(), name);
 }
 
 void TestPaymentStatusesWidget::longNamesAreElidedWithTheWholeAtHand()

@@ -70,6 +70,8 @@ private slots:
     void vouchersShownReadably();
     void paymentOnItsWayTellsWhy_data();
     void paymentOnItsWayTellsWhy();
+    void fiscalCheckTold_data();
+    void fiscalCheckTold();
     void missingPaymentOffersNothing();
     void closeButtonClosesTheDetails();
     void encashmentDetailsPrint();
@@ -405,6 +407,47 @@ void TestPaymentTooltip::paymentOnItsWayTellsWhy()
     // The action that sends it again stays beside what is said.
     if (shown.contains(QStringLiteral("Sending")))
         QCOMPARE(details.availableActions(), QStringList{QStringLiteral("refreshStateButton")});
+}
+
+void TestPaymentTooltip::fiscalCheckTold_data()
+{
+    QTest::addColumn<FiscalCheckOutcome::State>("check");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << QString();
+    QTest::newRow("may have been issued")
+        << FiscalCheckOutcome::Unknown
+        << "May have been issued: the fiscal register did not confirm it. The register is asked again before its "
+           "next document and when the program starts; until then no fiscal copy is offered. Look at the "
+           "register's last document: if it is this payment's check, give it to the customer.";
+    QTest::newRow("left to the operator")
+        << FiscalCheckOutcome::Unsettled
+        << "Not known: the register's receipt counter stood at 12 in session 7 before the close and at 14 in session "
+           "7 when the register answered again. Look at the register's receipts after No. 12 of session 7 for this "
+           "payment's amount; no fiscal copy is offered.";
+    QTest::newRow("not issued") << FiscalCheckOutcome::NotIssued
+                                << "Not issued, can be printed again: \"Receipt copy\" prints a fiscal copy.";
+    QTest::newRow("issued") << FiscalCheckOutcome::Issued << "Issued: receipt No. 14 of session 7.";
+}
+
+void TestPaymentTooltip::fiscalCheckTold()
+{
+    QFETCH(FiscalCheckOutcome::State, check);
+    QFETCH(QString, text);
+    FindedPayment paid = payment(PaymentStateCode::PsComplete);
+    paid.fiscalCheck.state = check;
+    paid.fiscalCheck.sessionNumber = 7;
+    paid.fiscalCheck.lastReceipt = 12;
+    paid.fiscalCheck.seenSession = 7;
+    paid.fiscalCheck.seenReceipt = 14;
+    PaymentTooltip details(nullptr);
+    details.setPayment(paid);
+    const QStringList texts = labelTexts(&details);
+    QCOMPARE(texts.contains(QStringLiteral("Fiscal check")), !text.isEmpty());
+    if (!text.isEmpty())
+        QVERIFY2(texts.contains(text), qPrintable(texts.join(QLatin1Char('|'))));
+    // The copy stays: whether it may be fiscal is asked when it is made.
+    QCOMPARE(details.availableActions(), (QStringList{"copyButton", "duplicateButton"}));
 }
 
 void TestPaymentTooltip::missingPaymentOffersNothing()

@@ -308,8 +308,14 @@ SimulatedKitRegister::Reply SimulatedKitRegister::replyTo(const Request& request
         return Reply::silence();
     }
     QQueue<Reply>& scripted = m_script[request.command];
-    const Reply reply = scripted.isEmpty() ? answerAsRegister(request) : scripted.dequeue();
-    return faults.isEmpty() ? reply : spoiled(reply, faults.dequeue());
+    Reply reply = scripted.isEmpty() ? answerAsRegister(request) : scripted.dequeue();
+    const QByteArray held = m_heldAnswer;
+    m_heldAnswer.clear();
+    if (!faults.isEmpty())
+        reply = spoiled(reply, faults.dequeue());
+    if (!held.isEmpty())
+        reply.bursts.prepend({0, held});
+    return reply;
 }
 
 // Called with the lock held.
@@ -317,6 +323,7 @@ void SimulatedKitRegister::losePower()
 {
     m_state.currentDocument = 0;
     m_printBuffer.clear();
+    m_heldAnswer.clear();
 }
 
 // Called with the lock held.
@@ -348,6 +355,9 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
             pieces.bursts.append({at == 0 ? 0 : piecePauseMsecs, bytes.mid(at, third)});
         return pieces;
     }
+    case Fault::AnswerWithNext:
+        m_heldAnswer = bytes;
+        return Reply::silence();
     case Fault::LostAnswer:
         return Reply::silence();
     case Fault::DamagedAnswer:
@@ -423,7 +433,7 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
         m_printBuffer.clear();
         return documentRegistered();
     case BeginCloseSession:
-        return s.sessionOpen ? Reply::answer(0, QByteArray()) : Reply::error(WrongState);
+        return s.sessionOpen && s.currentDocument == 0 ? Reply::answer(0, QByteArray()) : Reply::error(WrongState);
     case CloseSession:
         s.sessionOpen = false;
         return documentRegistered();
@@ -445,13 +455,18 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
         m_printBuffer.append(request.data.mid(6));
         return Reply::answer(0, QByteArray());
     case PrintBuffer:
+        if (s.currentDocument != 0)
+            return Reply::error(WrongState);
         if (s.printerStatus != 0)
             return Reply::error(PrinterNotReady);
         m_printouts.append(m_printBuffer);
         m_printBuffer.clear();
         return Reply::answer(0, QByteArray());
-    case PrinterSettings:
     case SessionReport:
+        if (!s.sessionOpen || s.currentDocument != 0)
+            return Reply::error(WrongState);
+        return Reply::answer(0, QByteArray());
+    case PrinterSettings:
         return Reply::answer(0, QByteArray());
     case TotalSumm:
         return Reply::answer(0, littleEndian(s.cashHundredths, 5) + littleEndian(0, 5));

@@ -24,10 +24,13 @@ class PtyPair;
 // Lines taken into the print buffer stay there until a printout takes them
 // (a print of the buffer, or a closed receipt) or a cancel discards the open
 // document they were taken for; lines taken outside a document outlive a
-// cancel. The register counts the receipts of its session (what the session
-// info tells) apart from its fiscal documents (what the answer of a command
-// that registers a document tells): a session's opening and closing are
-// documents, not receipts.
+// cancel. An open document stays open whatever becomes of the answers on the
+// line, until it is closed or cancelled or the power goes: while it is open,
+// lines taken go into its buffer, and a print of the buffer, a session report
+// and a session's close are refused as the wrong state. The register counts
+// the receipts of its session (what the session info tells) apart from its
+// fiscal documents (what the answer of a command that registers a document
+// tells): a session's opening and closing are documents, not receipts.
 class SimulatedKitRegister
 {
 public:
@@ -51,6 +54,10 @@ public:
         PowerLost,
         // The answer in three pieces with short pauses between.
         AnswerInPieces,
+        // Held back until the next request of any command comes: written just
+        // before that request's answer, as a late answer reaches the request
+        // after the one it belongs to.
+        AnswerWithNext,
         // No answer comes back.
         LostAnswer,
         // The answer comes back with a damaged CRC.
@@ -180,6 +187,8 @@ private:
     QList<QByteArray> m_printBuffer;
     QList<QList<QByteArray>> m_receipts;
     QList<QList<QByteArray>> m_printouts;
+    // An answer held back for the next request.
+    QByteArray m_heldAnswer;
     int m_badFrames = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

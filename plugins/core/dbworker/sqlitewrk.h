@@ -22,7 +22,7 @@ class QSqlDatabase;
 // sqlitewrk_users.cpp, sqlitewrk_commands.cpp, sqlitewrk_payments.cpp (and
 // sqlitewrk_paymentstates.cpp, sqlitewrk_paymentlookup.cpp),
 // sqlitewrk_catalogue.cpp (and sqlitewrk_cataloguequeries.cpp) and
-// sqlitewrk_cash.cpp (and sqlitewrk_encashment.cpp).
+// sqlitewrk_cash.cpp (and sqlitewrk_encashment.cpp, sqlitewrk_fiscalchecks.cpp).
 class SQLiteWrk : public AbstractDb
 {
     Q_OBJECT
@@ -166,6 +166,13 @@ public:
     // The order's row made with the cash-out, or one made now for a pay-out
     // handed out before orders were recorded.
     bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId) override;
+
+    // Fiscal checks whose close the register did not confirm
+    // (sqlitewrk_fiscalchecks.cpp).
+    bool addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt) override;
+    QList<FiscalCheckOutcome> unknownFiscalChecks() override;
+    bool settleFiscalCheck(const FiscalCheckOutcome &outcome) override;
+    FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId) override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);

@@ -25,6 +25,10 @@ constexpr int defaultTaxSystem = 64;
 constexpr int defaultAgentSign = 128;
 constexpr int unknownPrinterStatus = 255;
 constexpr int printerReady = 0;
+constexpr int printerOutOfPaper = 2;
+constexpr int printerCutterError = 6;
+// The register's refusal of a command that another state needs.
+constexpr int wrongState = 2;
 
 const SettingKey::Id agentSettings[] = {
     SettingKey::AgentPhone,
@@ -89,6 +93,7 @@ FaRegister::FaRegister()
     , m_receipt(Receipt::None)
     , m_textPrinted(false)
     , m_bufferHeld(false)
+    , m_documentHeld(false)
     , m_lastPayment(QStringLiteral("0"))
     , m_answerWait(defaultAnswerWait)
 {
@@ -221,6 +226,7 @@ FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
         status.error = KIT::NoError;
         status.currentDocument = rule.currentDocument;
         status.sessionIsOpen = rule.sessionIsOpen;
+        m_documentHeld = status.currentDocument != KIT::NoOpenDocument;
     } else {
         status.error = rule.errorCode();
     }
@@ -329,6 +335,7 @@ void FaRegister::initializeDevice()
 {
     m_textPrinted = false;
     m_receipt = Receipt::None;
+    m_documentHeld = false;
     m_taxSystem = defaultTaxSystem;
     m_agentSign = defaultAgentSign;
     setPrinterSettings(true, false, QString());
@@ -372,12 +379,15 @@ void FaRegister::setPrinterStatus(int status)
 
 bool FaRegister::printString(QString text)
 {
+    // The lines would go into the document left open, and their print be refused.
+    if (m_receipt != Receipt::Open && !clearLeftDocument())
+        return false;
     static const QRegularExpression lineBreak(QStringLiteral("(\r\n)|(\n)"));
     const QStringList lines = text.split(lineBreak);
     for (const QString& line : lines) {
         KIT::AddStringToBufferRule rule(line.isEmpty() ? QStringLiteral("   ") : line, 0, 0);
         if (!receiptExchange(rule))
-            return false;
+            return printFailed(rule.errorCode());
         // A receipt's lines leave the buffer with its close or its cancel,
         // or with the power; printed later they would be a blank slip.
         if (m_receipt != Receipt::Open)
@@ -388,7 +398,7 @@ bool FaRegister::printString(QString text)
         return true;
     }
     if (!printHeldLines())
-        return false;
+        return printFailed(m_lastErrorCode);
     m_textPrinted = true;
     return true;
 }
@@ -402,6 +412,25 @@ bool FaRegister::printHeldLines()
     return true;
 }
 
+bool FaRegister::printFailed(int errorCode)
+{
+    if (errorCode == KIT::NoAnswer) {
+        m_lastPrinterError = ConnectionError;
+        return false;
+    }
+    m_lastPrinterError = UnknowError;
+    // Refused for the state it is in: a document no step of this run knew
+    // of may be open in the register.
+    if (errorCode == wrongState && m_receipt != Receipt::Open) {
+        const FiscalStorageStatus storage = fiscalStorageStatus();
+        if (storage.error == KIT::NoError && storage.currentDocument != KIT::NoOpenDocument) {
+            log(QStringLiteral("The print is refused: the register holds a document open"));
+            m_lastPrinterError = CheckOpenedError;
+        }
+    }
+    return false;
+}
+
 bool FaRegister::feed()
 {
     return printString(QStringLiteral("  "));
@@ -411,9 +440,21 @@ bool FaRegister::cut()
 {
     KIT::CutPaperRule rule(true);
     if (!execCommand(rule))
-        return false;
+        return printFailed(rule.errorCode());
     setPrinterStatus(rule.printerStatus);
-    return rule.printerStatus == printerReady;
+    switch (rule.printerStatus) {
+    case printerReady:
+        return true;
+    case printerOutOfPaper:
+        m_lastPrinterError = NoPaperError;
+        return false;
+    case printerCutterError:
+        m_lastPrinterError = CutterError;
+        return false;
+    default:
+        m_lastPrinterError = UnknowError;
+        return false;
+    }
 }
 
 void FaRegister::log(const QString& text)

@@ -91,7 +91,9 @@ public slots:
     bool cut() override;
     bool feed() override;
     // Buffers the text line by line and prints it, unless a receipt is open:
-    // then the lines are printed with the receipt.
+    // then the lines are printed with the receipt. A document an unfinished
+    // receipt left open is cancelled first. A failure says why: no answer,
+    // a document the register holds open, paper out, or the printer.
     bool printString(QString text) override;
     bool openSession() override;
     // A register that does not answer fails with ConnectionError. Lines an
@@ -127,6 +129,12 @@ public slots:
     // asked for again: the register still answers.
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
     bool checkMayBeIssued() const override;
+    ReceiptCounter counterBeforeClose() const override;
+    // An answer damaged on the line is asked for again, as getCheckInfo()
+    // does. A receipt this run left open or unproved is forgotten: the
+    // register has been brought out of it.
+    CheckOutcome settleCheck(const ReceiptCounter& before, ReceiptCounter& now) override;
+    // A document an unfinished receipt left open is cancelled first.
     bool xReport() override;
     bool zReport() override;
     // Kept for the next payment.
@@ -191,14 +199,25 @@ private:
     bool receiptOutOfReach();
     // Cancels the receipt after a failed step; false.
     bool abandonReceipt();
-    // Sends the cancel, whatever the receipt's state.
+    // Sends the cancel, whatever the receipt's state. A cancel the register
+    // took drops the document it held and the lines in its buffer.
     bool cancelDocument();
+    // Cancels the document the register holds open, if any; false, with
+    // the reason, when its state cannot be read or it keeps the document.
+    bool cancelDocumentHeld();
     // Whether the register issued the receipt although the close did not
     // answer with success: its receipt counter moved on since before the
     // close. Issued, it keeps the numbers the counter gives.
     CloseOutcome receiptClosedByRegister(const DocumentNumbers& lastBeforeClose);
     // Prints the lines that wait in the register's buffer.
     bool printHeldLines();
+    // Sets the last printer error for a print or cut that failed with that
+    // result code; false.
+    bool printFailed(int errorCode);
+    // Cancels the document a receipt that lost the register, or whose close
+    // is not proved, may have left open: the register takes nothing else
+    // while it holds it. False, with the reason, when that cannot be done.
+    bool clearLeftDocument();
     // Logs the amount text that is no number and cancels the receipt; false.
     bool refuseAmount(const QString& text);
     // The start command of a session change, then the one that registers it.
@@ -219,10 +238,15 @@ private:
     // The register's last receipt before the close, read in this receipt.
     DocumentNumbers m_lastBeforeClose;
     DocumentNumbers m_closedReceipt;
+    // The same, for the receipt whose close is not proved.
+    DocumentNumbers m_unprovedClose;
     bool m_textPrinted;
     // Lines taken outside a receipt wait in the register's print buffer that
     // no printout took. A receipt's own lines go with its close or cancel.
     bool m_bufferHeld;
+    // The register holds, or may hold, a document open: lines taken now go
+    // into its buffer, and are dropped with it when it is cancelled.
+    bool m_documentHeld;
     QStringList m_agentData;
     QString m_lastPayment;
     QString m_customerContact;

@@ -17,7 +17,6 @@ constexpr int returnOperation = 2;
 constexpr int noVat = 6;
 constexpr int fullSettlement = 4;
 constexpr int sessionTooLong = 22;
-constexpr int noDocument = 0;
 // Reads of the receipt counter on one occasion while its answers come
 // damaged: each costs a second of quiet at most.
 constexpr int counterReads = 3;
@@ -130,10 +129,12 @@ bool FaRegister::closeReceipt(double amount, int operationType)
             return abandonReceipt();
         case CloseOutcome::Unknown:
             m_receipt = Receipt::Unproved;
+            m_unprovedClose = lastBeforeClose;
             return false;
         }
     }
     m_receipt = Receipt::Closed;
+    m_documentHeld = false;
     return true;
 }
 
@@ -192,7 +193,7 @@ bool FaRegister::openCheck(bool forSale)
         m_lastPrinterError = ConnectionError;
         return false;
     }
-    if (storage.currentDocument != noDocument) {
+    if (storage.currentDocument != KIT::NoOpenDocument) {
         m_lastPrinterError = CheckOpenedError;
         return false;
     }
@@ -218,6 +219,7 @@ bool FaRegister::openCheck(bool forSale)
         return false;
     }
     m_receipt = Receipt::Open;
+    m_documentHeld = true;
     m_lastPrinterError = NoneError;
     return true;
 }
@@ -295,7 +297,41 @@ bool FaRegister::cancelCheck()
 bool FaRegister::cancelDocument()
 {
     KIT::CancelDocumentRule rule;
-    return execCommand(rule);
+    if (!execCommand(rule))
+        return false;
+    // Printed later, the lines taken into the document would be a blank slip.
+    if (m_documentHeld)
+        m_bufferHeld = false;
+    m_documentHeld = false;
+    return true;
+}
+
+bool FaRegister::cancelDocumentHeld()
+{
+    const FiscalStorageStatus storage = fiscalStorageStatus();
+    if (storage.error != KIT::NoError) {
+        m_lastPrinterError = storage.error == KIT::NoAnswer ? ConnectionError : UnknowError;
+        return false;
+    }
+    if (storage.currentDocument == KIT::NoOpenDocument)
+        return true;
+    log(QStringLiteral("Cancelling the document the register holds open"));
+    if (cancelDocument())
+        return true;
+    m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : CheckOpenedError;
+    return false;
+}
+
+bool FaRegister::clearLeftDocument()
+{
+    if (m_receipt != Receipt::Lost && m_receipt != Receipt::Unproved)
+        return true;
+    // Still open, the receipt was never closed: it goes, and with it what
+    // the next document would have been printed into.
+    if (!cancelDocumentHeld())
+        return false;
+    m_receipt = Receipt::None;
+    return true;
 }
 
 bool FaRegister::returnAmount(QString itemName, QString price, int quantity)
@@ -336,6 +372,48 @@ bool FaRegister::checkMayBeIssued() const
     return m_receipt == Receipt::Unproved;
 }
 
+FaRegister::ReceiptCounter FaRegister::counterBeforeClose() const
+{
+    if (m_receipt != Receipt::Unproved)
+        return {};
+    return {m_unprovedClose.session, m_unprovedClose.document};
+}
+
+FaRegister::CheckOutcome FaRegister::settleCheck(const ReceiptCounter& before, ReceiptCounter& now)
+{
+    now = ReceiptCounter();
+    // A check still open never closed; nothing may be printed into it.
+    if (!cancelDocumentHeld()) {
+        log(QStringLiteral("The unproved close is not settled: the register is not out of its open document"));
+        return CheckOutcome::NotTold;
+    }
+    m_receipt = Receipt::None;
+
+    const SessionInfo session = readReceiptCounter();
+    if (session.sessionNumber < 0) {
+        m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : UnknowError;
+        log(QStringLiteral("The unproved close is not settled: the receipt counter could not be read"));
+        return CheckOutcome::NotTold;
+    }
+    now = {session.sessionNumber, session.documentNumber};
+    const QString counter = QStringLiteral("session %1, receipt counter %2 before the close, session %3, "
+                                           "receipt counter %4 now")
+                                .arg(before.session)
+                                .arg(before.lastReceipt)
+                                .arg(now.session)
+                                .arg(now.lastReceipt);
+    if (now.session == before.session && now.lastReceipt == before.lastReceipt) {
+        log(QStringLiteral("The unproved close did not issue the receipt: ") + counter);
+        return CheckOutcome::NotIssued;
+    }
+    if (now.session == before.session && now.lastReceipt == before.lastReceipt + 1) {
+        log(QStringLiteral("The unproved close issued the receipt: ") + counter);
+        return CheckOutcome::Issued;
+    }
+    log(QStringLiteral("The unproved close cannot be settled by the counter: ") + counter);
+    return CheckOutcome::Unsettled;
+}
+
 bool FaRegister::reportSessionOpen()
 {
     const SessionInfo session = sessionInfo();
@@ -350,7 +428,7 @@ bool FaRegister::reportSessionOpen()
 
 bool FaRegister::xReport()
 {
-    if (!reportSessionOpen())
+    if (!clearLeftDocument() || !reportSessionOpen())
         return false;
     KIT::PrintSessionReportRule rule;
     return execCommand(rule);
@@ -363,11 +441,11 @@ bool FaRegister::zReport()
     const FiscalStorageStatus storage = fiscalStorageStatus();
     if (storage.error != KIT::NoError)
         return false;
-    // Whatever this run knew of it, the open document goes.
-    if (storage.currentDocument != noDocument) {
-        m_receipt = Receipt::None;
+    // Whatever this run knew of it, the open document goes, and a receipt
+    // the register does not hold is over.
+    m_receipt = Receipt::None;
+    if (storage.currentDocument != KIT::NoOpenDocument)
         cancelCheck();
-    }
 
     KIT::StartCloseSessionRule start(true);
     KIT::FinishCloseSessionRule finish;

@@ -94,6 +94,12 @@ constexpr int itemNameLimit = 128;
 // The answer data of the register's fiscal document: serial number, document
 // number and fiscal sign.
 constexpr int fiscalDocumentAnswerSize = 10;
+// Four bytes, the current document second and the session's state fourth.
+constexpr int fiscalStatusAnswerSize = 4;
+// Two money figures of five bytes.
+constexpr int totalSummAnswerSize = 10;
+// Registration number, taxpayer number and the three bit fields.
+constexpr int registrationParamsAnswerSize = 35;
 
 QByteArray byteValue(int value)
 {
@@ -399,7 +405,7 @@ void FiscalStatusRule::parse(const QByteArray& data)
 
 AnswerSize FiscalStatusRule::answerSize() const
 {
-    return {4, -1};
+    return {fiscalStatusAnswerSize, fiscalStatusAnswerSize};
 }
 
 SessionInfoRule::SessionInfoRule()
@@ -500,7 +506,7 @@ void RegistrationParamsRule::parse(const QByteArray& data)
 
 AnswerSize RegistrationParamsRule::answerSize() const
 {
-    return {0, -1};
+    return {registrationParamsAnswerSize, registrationParamsAnswerSize};
 }
 
 CancelDocumentRule::CancelDocumentRule()
@@ -612,7 +618,7 @@ void GetTotalSummRule::parse(const QByteArray& data)
 
 AnswerSize GetTotalSummRule::answerSize() const
 {
-    return {10, -1};
+    return {totalSummAnswerSize, totalSummAnswerSize};
 }
 
 ResetCountersRule::ResetCountersRule()

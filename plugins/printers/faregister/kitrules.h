@@ -13,7 +13,9 @@
 namespace KIT {
 
 // The data size of a successful answer: at least minimum bytes, at most
-// maximum (-1: no upper limit).
+// maximum (-1: no upper limit). Only an answer of variable length (a text,
+// a count of as many bytes as it needs) has a range; every other layout is
+// one size exactly.
 struct AnswerSize
 {
     int minimum = 0;
@@ -73,6 +75,9 @@ public:
 protected:
     AnswerSize answerSize() const override;
 };
+
+// The fiscal storage's current document while none is open.
+constexpr int NoOpenDocument = 0;
 
 class FiscalStatusRule : public KitRule
 {

@@ -1,0 +1,129 @@
+// Fiscal checks whose close the register did not confirm, kept with their
+// payment until the register settles them.
+#include "sqlexec.h"
+#include "sqllog.h"
+#include "sqlitewrk.h"
+
+#include <common/enumkeys.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+using Outcome = FiscalCheckOutcome;
+
+const QString outcomeColumns =
+    QStringLiteral("ptId, userId, state, sessionNumber, lastReceipt, seenSession, seenReceipt");
+
+QString key(Outcome::State state)
+{
+    return EnumKeys::key(state);
+}
+
+Outcome outcomeFrom(const QSqlQuery &query)
+{
+    Outcome outcome;
+    outcome.ptId = query.value(0).toLongLong();
+    outcome.userId = query.value(1).toInt();
+    outcome.state = EnumKeys::fromKey<Outcome::State>(query.value(2).toString());
+    outcome.sessionNumber = query.value(3).toInt();
+    outcome.lastReceipt = query.value(4).toInt();
+    outcome.seenSession = query.value(5).toInt();
+    outcome.seenReceipt = query.value(6).toInt();
+    return outcome;
+}
+
+bool isSettlement(Outcome::State state)
+{
+    return state == Outcome::Issued || state == Outcome::NotIssued || state == Outcome::Unsettled;
+}
+
+} // namespace
+
+bool SQLiteWrk::addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    // A fiscal copy of a check not issued may go unconfirmed in its turn:
+    // the payment keeps the latest.
+    const QString statement = QStringLiteral(
+        "INSERT OR REPLACE INTO fiscalOutcome (ptId, userId, state, sessionNumber, lastReceipt, postDate) "
+        "VALUES (?, ?, ?, ?, ?, DATETIME('now','localtime'))");
+    if (!execPrepared(query, statement, {ptId, userId, key(Outcome::Unknown), sessionNumber, lastReceipt})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, statement);
+    return true;
+}
+
+QList<FiscalCheckOutcome> SQLiteWrk::unknownFiscalChecks()
+{
+    QList<Outcome> outcomes;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state=? ORDER BY rowid").arg(outcomeColumns);
+    if (!execPrepared(query, statement, {key(Outcome::Unknown)})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        return outcomes;
+    }
+    while (query.next())
+        outcomes.append(outcomeFrom(query));
+    return outcomes;
+}
+
+bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
+{
+    if (!isSettlement(outcome.state)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Fiscal check of payment %1 cannot be settled as '%2'")
+                                      .arg(outcome.ptId)
+                                      .arg(key(outcome.state)));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    QSqlQuery query(db);
+    const QString settle = QStringLiteral(
+        "UPDATE fiscalOutcome SET state=?, seenSession=?, seenReceipt=?, settleDate=DATETIME('now','localtime') "
+        "WHERE ptId=? AND userId=? AND state=?");
+    const QString record = QStringLiteral(
+        "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
+    QString failed;
+    if (!db.transaction()) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+        return false;
+    }
+    if (!execPrepared(query, settle,
+                      {key(outcome.state), outcome.seenSession, outcome.seenReceipt, outcome.ptId, outcome.userId,
+                       key(Outcome::Unknown)}))
+        failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), settle);
+    else if (query.numRowsAffected() != 1)
+        failed = QStringLiteral("Fiscal check of payment %1 is not unknown\n%2").arg(outcome.ptId).arg(settle);
+    else if (outcome.state == Outcome::Issued
+             && !execPrepared(query, record, {outcome.ptId, outcome.userId, outcome.seenSession, outcome.seenReceipt}))
+        failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), record);
+    else if (!db.commit())
+        failed = QStringLiteral("Error commit: %1").arg(db.lastError().text());
+    if (!failed.isEmpty()) {
+        sqlLog.error(Q_FUNC_INFO, failed);
+        db.rollback();
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Fiscal check of payment %1 settled as '%2'.\n%3")
+                                 .arg(outcome.ptId)
+                                 .arg(key(outcome.state), settle));
+    return true;
+}
+
+FiscalCheckOutcome SQLiteWrk::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE ptId=? AND userId=?").arg(outcomeColumns);
+    if (!execPrepared(query, statement, {ptId, userId})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        return {};
+    }
+    return query.next() ? outcomeFrom(query) : Outcome();
+}
