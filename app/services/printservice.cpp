@@ -10,6 +10,7 @@
 #include <devicecore/devicesmanager.h>
 #include <devicecore/fiscalprinterdevice.h>
 #include <devicecore/printerdevice.h>
+#include <logging/personaldata.h>
 #include <logging/signedlog.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -207,6 +208,8 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not register the sale"));
         return;
     }
+    // The register's own log may repeat where the receipt goes.
+    Log4Qt::PersonalData::remember(receipt.customerPhoneOrEmail);
     if (!fiscalPrinter->setCustomerEmailOrPhone(receipt.customerPhoneOrEmail))
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error"));
     if (!fiscalPrinter->payment(amount)) {

@@ -1,21 +1,8 @@
 #include <common/command.h>
 
-namespace {
-
-// The parameter of these commands is the program's own: the logo kind of
-// the provider list, the provider id of the vouchers, the file a logo
-// download fills. Any other command's parameter (a transfer number, a
-// customer's phone) belongs to a customer.
-bool showsParams(CommandType::TypeId type)
-{
-    return type == CommandType::ProviderList || type == CommandType::Vouchers || type == CommandType::Logos;
-}
-
-} // namespace
-
 QString Command::getFields() const
 {
-    const QString shownParams = hideCustomerParams(params);
+    const QString shownParams = carriesCustomerValues() ? QString(params.size(), QLatin1Char('*')) : params;
     return QStringLiteral("id='%1' type=%2 runOrder=%3 params='%4' who='%5' whom='%6' extra=%7 attachment=%8")
         .arg(id, CommandType::toKey(type))
         .arg(runOrder)
@@ -24,9 +11,8 @@ QString Command::getFields() const
         .arg(attachment.isNull() ? QStringLiteral("none") : QStringLiteral("yes"));
 }
 
-QString Command::hideCustomerParams(const QString &text) const
+bool Command::carriesCustomerValues() const
 {
-    if (showsParams(type) || params.isEmpty())
-        return text;
-    return QString(text).replace(params, QString(params.size(), QLatin1Char('*')));
+    return type != CommandType::ProviderList && type != CommandType::Vouchers && type != CommandType::Logos
+           && type != CommandType::VersionFile;
 }

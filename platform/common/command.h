@@ -16,14 +16,16 @@ public:
     // Recipient name of the gateway handler.
     static constexpr const char *handlerName = "vazoridivo";
 
-    // The fields as one line of text, for the logs. A parameter that is not
-    // the program's own (a transfer number, a phone) is a customer's: it
+    // The fields as one line of text, for the logs. A customer's parameter
     // shows as many "*" as it has characters.
     QString getFields() const;
-    // A text about this command (a request or reply body, the gateway's
-    // refusal) fit for a log: a customer's parameter hidden wherever it
-    // stands, as getFields() hides it.
-    QString hideCustomerParams(const QString &text) const;
+    // Whether the parameter, the query of the address the command is sent to
+    // and an answer that is no gateway text are a customer's values (a
+    // transfer number, a phone, a passport): those of every command but the
+    // few that carry the program's own there (the logo kind of the provider
+    // list, the provider id of the vouchers, the file a logo download fills,
+    // the version file of an update).
+    bool carriesCustomerValues() const;
 
     QString id;                    // a UUID text without braces
     CommandType::TypeId type = CommandType::Unknown;

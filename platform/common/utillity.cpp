@@ -3,9 +3,9 @@
 #include "numberwords.h"
 #include "paymenthash.h"
 
+#include <common/customervalues.h>
 #include <common/typedamount.h>
 
-#include <logging/cardnumbermask.h>
 #include <logging/logger.h>
 #include <logging/logmessage.h>
 
@@ -71,23 +71,6 @@ QList<PaymentHash::FieldPart> fieldParts(const FieldShortInfoList &fields)
     for (const FieldShortInfo &field : fields)
         parts.append({field.name, field.type, field.value});
     return parts;
-}
-
-// The text with the given group of every match turned into as many "*":
-// the reader sees that there was a value, and its length, not the value.
-QString hideCaptured(const QString &text, const QRegularExpression &expression, int group)
-{
-    QString hidden;
-    int copied = 0;
-    QRegularExpressionMatchIterator matches = expression.globalMatch(text);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        hidden += text.midRef(copied, match.capturedStart(group) - copied);
-        hidden += QString(match.capturedLength(group), QLatin1Char('*'));
-        copied = match.capturedEnd(group);
-    }
-    hidden += text.midRef(copied);
-    return hidden;
 }
 
 bool looksLikeCardNumber(const QString &value)
@@ -288,51 +271,7 @@ QString Utillity::monthToWords(int month)
 
 QString Utillity::maskSecrets(const QString &text)
 {
-    static const QString hidden = QStringLiteral("*****");
-    static const QRegularExpression secrets(
-        QStringLiteral("(<(password|disposablecode)(?:\\s[^>]*)?>)(.*?)(</\\2\\s*>)"),
-        QRegularExpression::DotMatchesEverythingOption);
-    // What was entered for a payment, and what the gateway tells of it,
-    // belongs to the customer, whatever the field or parameter is called.
-    static const QRegularExpression values(
-        QStringLiteral("(<(field|parameter)\\b[^>]*(?<!/)>)(.*?)(</\\2\\s*>)"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression valueAttributes(
-        QStringLiteral("(<(?:field|parameter)\\b[^>]*\\svalue\\s*=\\s*)([\"'])((?:(?!\\2).)*)\\2"),
-        QRegularExpression::CaseInsensitiveOption);
-    // The elements of the transfer and identification commands, in requests
-    // and replies: a money transfer, its search and code request, an
-    // identification and a person search. Everything in them identifies a
-    // transfer or its customer, whatever element or attribute carries it.
-    static const QRegularExpression customerElements(
-        QStringLiteral("<(identification|findperson|moneytransfers|moneytransfercoderemind)\\b"
-                       "(?:[^>]*/>|.*?</\\1\\s*>)"),
-        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
-    // In them every attribute is the customer's but those that say what a
-    // value is; the ids too, since they name the transfer or the person.
-    static const QRegularExpression customerAttributes(
-        QStringLiteral("(\\s(?!(?:name|type|title|currency|code|optional|min|max)\\s*=)[\\w:-]+\\s*=\\s*)([\"'])"
-                       "((?:(?!\\2).)*)\\2"),
-        QRegularExpression::CaseInsensitiveOption);
-    // And every text between their tags.
-    static const QRegularExpression customerTexts(QStringLiteral(">\\s*([^<\\s](?:[^<]*[^<\\s])?)\\s*<"));
-
-    QString masked = text;
-    masked.replace(secrets, QStringLiteral("\\1") + hidden + QStringLiteral("\\4"));
-    masked = hideCaptured(masked, values, 3);
-    masked = hideCaptured(masked, valueAttributes, 3);
-
-    QString result;
-    int copied = 0;
-    QRegularExpressionMatchIterator elements = customerElements.globalMatch(masked);
-    while (elements.hasNext()) {
-        const QRegularExpressionMatch element = elements.next();
-        result += masked.midRef(copied, element.capturedStart() - copied)
-                  + hideCaptured(hideCaptured(element.captured(0), customerAttributes, 3), customerTexts, 1);
-        copied = element.capturedEnd();
-    }
-    result += masked.midRef(copied);
-    return Log4Qt::maskCardNumbers(result);
+    return CustomerValues::logCopy(text);
 }
 
 QString Utillity::getMaskedCardNumber(const QString &number)

@@ -80,15 +80,8 @@ public:
     static QString monthToWords(int month);
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
-    // A copy of a gateway request or reply text fit for a log. Passwords and
-    // one-time code elements read "*****". Every value of a payment field or
-    // a payment parameter (element text or "value" attribute), whatever its
-    // name, and every attribute value and text inside the elements of the
-    // transfer and identification commands (a transfer search, the transfers
-    // found, a code request, an identification, a person search), ids
-    // included, but the descriptors such as "name", "type" and "title",
-    // become as many "*" as they had characters. Card numbers anywhere keep
-    // only their first six and last four digits.
+    // A copy of a gateway request or reply text fit for a log
+    // (CustomerValues::logCopy).
     static QString maskSecrets(const QString &text);
     // A value that reads as a card number (13 to 19 digits, spaces and dashes
     // between them) masked as getMaskedCardNumber() does; any other value as

@@ -1,8 +1,8 @@
 #include "logger.h"
 
 #include "appender.h"
-#include "cardnumbermask.h"
 #include "loggingevent.h"
+#include "personaldata.h"
 
 #include <QHash>
 
@@ -91,8 +91,9 @@ void Logger::log(Level level, const QString &message)
     const QList<QSharedPointer<Appender>> targets = appenders();
     if (targets.isEmpty())
         return;
-    // No card number reaches a log, whoever wrote the message.
-    const LoggingEvent event(m_name, level, maskCardNumbers(message));
+    // No customer's value and no card number reaches a log, whoever wrote
+    // the message.
+    const LoggingEvent event(m_name, level, PersonalData::mask(message));
     for (const QSharedPointer<Appender> &appender : targets)
         appender->doAppend(event);
 }

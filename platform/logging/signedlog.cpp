@@ -1,8 +1,8 @@
 #include "signedlog.h"
 
-#include "cardnumbermask.h"
 #include "logger.h"
 #include "logmessage.h"
+#include "personaldata.h"
 
 #include <QDebug>
 
@@ -30,10 +30,10 @@ void SignedLog::error(const char *signature, const QString &text) const
 
 void SignedLog::write(Level level, const char *signature, const QString &text) const
 {
-    // The debug output is a log too: no card number goes there either.
-    const QString message = maskCardNumbers(logMessage(signature, text));
+    const QString message = logMessage(signature, text);
     Logger::logger(m_loggerName)->log(level, message);
-    qDebug().noquote() << message;
+    // The debug output is a log too: it is masked as the logger masks.
+    qDebug().noquote() << PersonalData::mask(message);
 }
 
 } // namespace Log4Qt

@@ -48,6 +48,21 @@ PrintablePaymentReceipt saleReceipt(qint64 paymentId)
     return receipt;
 }
 
+// A register that writes where its receipt goes into its log, as the bridges
+// of the registers do.
+class TellingFiscal : public RecordingFiscal
+{
+public:
+    using RecordingFiscal::RecordingFiscal;
+
+    bool setCustomerEmailOrPhone(QString emailOrPhone) override
+    {
+        Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))
+            ->info(QStringLiteral("Customer address set: %1").arg(emailOrPhone));
+        return RecordingFiscal::setCustomerEmailOrPhone(emailOrPhone);
+    }
+};
+
 } // namespace
 
 // Receipts on the default printer of the devices manager, with the real
@@ -63,6 +78,7 @@ private slots:
     void cleanup();
 
     void fiscalSale();
+    void customersAddressStaysOutOfTheLog();
     void fiscalReturn();
     void fiscalStepFails_data();
     void fiscalStepFails();
@@ -163,6 +179,26 @@ void TestPrintService::fiscalSale()
                      QStringLiteral("Selling successfully completed for provider: City water, with amount: 150.00")}));
     QVERIFY(m_log->messages(Log4Qt::Level::ERROR_INT).isEmpty());
     QCOMPARE(reports.count(), 0);
+}
+
+// The register gets the customer's address; its log, and any later one,
+// shows it masked.
+void TestPrintService::customersAddressStaysOutOfTheLog()
+{
+    auto fiscal = installDefaultPrinter<TellingFiscal>(QStringLiteral("Register"));
+    PrintService service;
+    // No payment behind it: no fiscal record either.
+    PrintablePaymentReceipt receipt = saleReceipt(0);
+    receipt.customerPhoneOrEmail = QStringLiteral("Petrova.A@example.org");
+
+    service.printReceipt(receipt);
+    Log4Qt::Logger::logger(QStringLiteral("DeviceCore"))
+        ->error(QStringLiteral("Receipt for petrova.a@EXAMPLE.org not delivered"));
+
+    QVERIFY(fiscal->calls.contains(QStringLiteral("setCustomerEmailOrPhone Petrova.A@example.org")));
+    QCOMPARE(m_log->lines().filter(QStringLiteral("@")),
+             (QStringList{QStringLiteral("Customer address set: *******.*@*******.***"),
+                          QStringLiteral("Receipt for *******.*@*******.*** not delivered")}));
 }
 
 void TestPrintService::fiscalReturn()

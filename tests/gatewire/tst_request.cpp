@@ -328,6 +328,9 @@ void TestRequest::setCommandReplacesAndOwns()
 void TestRequest::logCopyMasksSecrets()
 {
     Request request{ AuthInfo(user(path("k1024.pem"))) };
+    // Its digits 8599-4039-9449-4207 pass the card check digit; the log copy
+    // keeps the request's id whole all the same.
+    request.guid = "446f638e-8599-4039-9449-4207aeee7b5c";
     request.setCommand(new BalanceCommand);
     QString body = request.getXML();
     // The one-time code goes in right after the signature, as the relay
@@ -340,7 +343,8 @@ void TestRequest::logCopyMasksSecrets()
     QVERIFY(!masked.contains("734911"));
     QVERIFY(masked.contains("<password>*****</password>"));
     QVERIFY(masked.contains("<disposablecode>*****</disposablecode>"));
-    // Nothing else changes: the signature and the rest stay readable.
+    // Nothing else changes: the id, the signature and the rest stay readable.
+    QVERIFY(masked.contains("guid=\"446f638e-8599-4039-9449-4207aeee7b5c\""));
     QCOMPARE(QString(masked).replace("*****", "X"),
              QString(body).replace(Password, "X").replace("734911", "X"));
 

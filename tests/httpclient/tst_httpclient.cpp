@@ -622,8 +622,11 @@ void TestHttpClient::addressesAreLoggedWithoutTheirQuery()
     QVERIFY(m_log->lines().join(QLatin1Char('\n')).contains(QStringLiteral(" HttpReqId: 1 %1\n").arg(address)));
     const QString texts = m_log->lines().join(QLatin1Char('\n')) + m_events.join(QLatin1Char('\n'));
     QVERIFY2(!texts.contains(key), qPrintable(texts));
-    // Only the check service's replies are kept out whole: they carry a client's data.
+    // Only the check service's replies are kept out: they carry a client's data. Its answer is
+    // logged with what it says masked, its names readable.
     QCOMPARE(texts.contains(passport), type != CommandType::OrdalisCheckPassport && outcome == QLatin1String("answered"));
+    QCOMPARE(texts.contains(QStringLiteral("[{\"passportNumber\":\"**********\"}]")),
+             type == CommandType::OrdalisCheckPassport && outcome == QLatin1String("answered"));
     QCOMPARE(m_gateway->httpRequests().first().target,
              QStringLiteral("/check.json?key=%1&passportNumber=%2").arg(key, passport).toLatin1());
 }

@@ -1,16 +1,35 @@
 #include "handlerfixture.h"
 
+#include <createmoneytransfer/createmoneytransfer.h>
+#include <grantmoneytransfer/grantmoneytransfer.h>
+#include <identification/identificationscheme.h>
+#include <identitycheck/identitycheckprocess.h>
 #include <pelmorahandler/pelmorahandler.h>
+#include <schemefixture/schemefixture.h>
+#include <support/typedkeys.h>
 
 #include <common/commonmetatypes.h>
 #include <common/field.h>
 #include <common/fieldlist.h>
+#include <common/instanceholder.h>
 #include <common/provider.h>
 #include <common/utillity.h>
 #include <dbworker/sqlitewrk.h>
+#include <forms/abstractpaymentfieldview.h>
+#include <forms/dialogwidget.h>
+#include <forms/paymentfieldlistview.h>
+#include <forms/paymentwidget.h>
 #include <logging/level.h>
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
+#include <logging/signedlog.h>
+#include <operationflow/paymentstatechecker.h>
 
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <tuple>
@@ -27,6 +46,97 @@ void collectDebugOutput(QtMsgType, const QMessageLogContext&, const QString& mes
 {
     QMutexLocker lock(&debugMutex);
     debugOutput << message;
+}
+
+// The loggers of the gateway, the processes, the devices and printing, and
+// the database.
+const char* const loggerNames[] = {"GateLogger", "DefaultLogger", "DeviceCore", "SqlLogger"};
+
+// Every log of the program, kept in memory while the object lives.
+class ProgramLogs
+{
+public:
+    ProgramLogs()
+    {
+        for (const char* name : loggerNames) {
+            m_appenders << QSharedPointer<Log4Qt::MemoryAppender>::create();
+            Log4Qt::Logger::logger(QLatin1String(name))->addAppender(m_appenders.last());
+        }
+    }
+    ~ProgramLogs()
+    {
+        for (int i = 0; i < m_appenders.size(); ++i)
+            Log4Qt::Logger::logger(QLatin1String(loggerNames[i]))->removeAppender(m_appenders.at(i));
+    }
+    ProgramLogs(const ProgramLogs&) = delete;
+    ProgramLogs& operator=(const ProgramLogs&) = delete;
+
+    // The lines of the logger of that name.
+    QStringList of(const char* name) const
+    {
+        for (int i = 0; i < m_appenders.size(); ++i) {
+            if (qstrcmp(loggerNames[i], name) == 0)
+                return m_appenders.at(i)->lines();
+        }
+        return QStringList();
+    }
+    // Every line of every log and of the debug output.
+    QStringList all() const
+    {
+        QStringList lines;
+        for (const auto& appender : m_appenders)
+            lines << appender->lines();
+        QMutexLocker lock(&debugMutex);
+        return lines + debugOutput;
+    }
+
+private:
+    QList<QSharedPointer<Log4Qt::MemoryAppender>> m_appenders;
+};
+
+// The letters and digits of a text in one letter case, the program's own ids
+// left out: where a value is found however it is spaced or written.
+QString lettersAndDigits(QString text)
+{
+    static const QRegularExpression guid(QStringLiteral("[0-9A-Fa-f]{8}(?:-[0-9A-Fa-f]{4}){3}-[0-9A-Fa-f]{12}"));
+    text.replace(guid, QStringLiteral(" "));
+    QString kept;
+    for (const QChar c : qAsConst(text)) {
+        if (c.isLetterOrNumber())
+            kept += c.toCaseFolded();
+    }
+    return kept;
+}
+
+// The lines that show the value, however written.
+QStringList showing(const QStringList& lines, const QString& value)
+{
+    const QString key = lettersAndDigits(value);
+    QStringList found;
+    for (const QString& line : lines) {
+        if (line.contains(value, Qt::CaseInsensitive) || line.contains(value.toHtmlEscaped(), Qt::CaseInsensitive)
+            || lettersAndDigits(line).contains(key))
+            found << line;
+    }
+    return found;
+}
+
+// Types the text into a field of the view key by key, as the operator does.
+bool typeInto(PaymentFieldListView* view, const QString& name, const QString& text)
+{
+    AbstractPaymentFieldView* field = view ? view->getPaymentFieldViewByName(name) : nullptr;
+    auto* editor = field ? field->findChild<QLineEdit*>() : nullptr;
+    if (!editor || editor->isReadOnly())
+        return false;
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Home);
+    TestSupport::typeKeys(editor, text);
+    return true;
+}
+
+bool typeInto(QWidget* form, const QString& name, const QString& text)
+{
+    return typeInto(form ? form->findChild<PaymentFieldListView*>() : nullptr, name, text);
 }
 
 FieldList fieldsOf(const Values& values)
@@ -61,6 +171,10 @@ private slots:
     void paymentsOfEveryScheme();
     void peopleFoundAndIdentified();
     void payOutLeavesNoTransferInTheLog();
+    void echoesOfWhatWasAsked_data();
+    void echoesOfWhatWasAsked();
+    void payOutRoad();
+    void transferCreationRoad();
 
 private:
     // The values that were typed and are nowhere in the logs.
@@ -302,5 +416,393 @@ void TestPersonalDataLog::payOutLeavesNoTransferInTheLog()
     QVERIFY(log.contains(QStringLiteral("provider=\"101\"")));
 }
 
-QTEST_GUILESS_MAIN(TestPersonalDataLog)
+// What a command asked, or a check carried, comes back in the gateway's
+// refusal however the gateway writes it; every logger shows it masked, also
+// the flow of the check that reads the refusal. Unrelated digits and the
+// program's own ids stay readable.
+void TestPersonalDataLog::echoesOfWhatWasAsked_data()
+{
+    QTest::addColumn<CommandType::TypeId>("type");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("another letter case") << CommandType::FindMoneyTransfer << "ab771240011"
+                                         << QStringLiteral("Перевод AB771240011 не найден")
+                                         << QStringLiteral("Перевод *********** не найден");
+    QTest::newRow("typed with spaces") << CommandType::FindMoneyTransfer << "771 240 012"
+                                       << QStringLiteral("Перевод 771240012 не найден")
+                                       << QStringLiteral("Перевод ********* не найден");
+    QTest::newRow("echoed with separators") << CommandType::FindPerson << "79161234513"
+                                            << QStringLiteral("Клиент +7 (916) 123-45-13 не найден")
+                                            << QStringLiteral("Клиент +* (***) ***-**-** не найден");
+    QTest::newRow("inside a longer word") << CommandType::MoneyTransferCodeRemind << "771240014"
+                                          << QStringLiteral("Код к переводу№771240014 не отправлен")
+                                          << QStringLiteral("Код к переводу№********* не отправлен");
+    QTest::newRow("a short value") << CommandType::FindMoneyTransfer << "12"
+                                   << QStringLiteral("Перевод не найден: код 1203, 12:30")
+                                   << QStringLiteral("Перевод не найден: код 1203, 12:30");
+    QTest::newRow("the refusal of a check") << CommandType::Check << "771240016"
+                                            << QStringLiteral("Перевод 771 240 016 уже выплачен")
+                                            << QStringLiteral("Перевод *** *** *** уже выплачен");
+    // Its digits 8599-4039-9449-4207 pass the card check digit.
+    QTest::newRow("a GUID whose digits pass the card check")
+        << CommandType::FindMoneyTransfer << "771240017"
+        << QStringLiteral("Запрос 446f638e-8599-4039-9449-4207aeee7b5c: перевод 771240017 оплачен картой "
+                          "5500 0000 0000 0004")
+        << QStringLiteral("Запрос 446f638e-8599-4039-9449-4207aeee7b5c: перевод ********* оплачен картой "
+                          "5500 00** **** 0004");
+}
+
+void TestPersonalDataLog::echoesOfWhatWasAsked()
+{
+    QFETCH(CommandType::TypeId, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, shown);
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    const ProgramLogs logs;
+
+    if (type == CommandType::Check) {
+        f.gateway.refuseFieldValue(QStringLiteral("number"), typed, PaymentResultCode::WrongAccount, refusal);
+        Provider provider;
+        provider.providerId = QStringLiteral("101");
+        provider.fields = fieldsOf({{"number", typed}});
+        const qlonglong ptId = f.db->addPayment(provider, FieldShortInfoList(), 102.0, 2.0, 11, false,
+                                                PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, true,
+                                                QString(), 0, 0);
+        QVERIFY(ptId > 0);
+        QVERIFY(f.tick(1));
+        QCOMPARE(f.state(ptId, 11), QStringLiteral("PsCheckError"));
+
+        // The process waiting for the check hears the refusal as it came,
+        // and its log masks it.
+        PaymentStateChecker checker;
+        checker.setPaymentId(ptId);
+        checker.setUserId(11);
+        checker.setCompleteStates({PaymentStateCode::PsChecked});
+        checker.setErrorStates({PaymentStateCode::PsCheckError});
+        QSignalSpy rejected(&checker, &PaymentStateChecker::checkingError);
+        checker.start(1);
+        QVERIFY(rejected.wait());
+        QCOMPARE(rejected.first().at(1).toString(), refusal);
+        QCOMPARE(logs.of("DefaultLogger").filter(QStringLiteral("Checking payment (id = %1)").arg(ptId)),
+                 QStringList{QStringLiteral("[void PaymentStateChecker::onTimerTick()]\nChecking payment (id = %1) "
+                                            "error %2")
+                                 .arg(QString::number(ptId), shown)});
+    } else {
+        f.gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false, refusal);
+        Command command;
+        command.type = type;
+        command.params = typed;
+        command.who = QStringLiteral("tester");
+        command.whom = f.handler->objectName();
+        QVERIFY(f.db->addCommand(command));
+        f.handler->timerMainFunc();
+        QVERIFY(f.flush(1));
+        QVERIFY2(logs.of("GateLogger")
+                     .contains(QStringLiteral("[void PelmoraHandler::processErrorResult(Command&, "
+                                              "RequestResultCode::CodeId, QString)]\nerror command id=%1 type=%2 "
+                                              "description=%3")
+                                   .arg(command.id, CommandType::toKey(type), shown)),
+                 qPrintable(logs.of("GateLogger").join(QLatin1Char('\n'))));
+        QVERIFY(logs.of("GateLogger").filter(QStringLiteral("Doing command with ID = %1").arg(command.id)).size() == 1);
+    }
+
+    // Whichever module writes the refusal, its log shows it masked.
+    for (const char* name : loggerNames) {
+        const Log4Qt::SignedLog log{QLatin1String(name)};
+        log.error("void Module::onRefusal(QString)", refusal);
+        QCOMPARE(logs.of(name).constLast(), QStringLiteral("[void Module::onRefusal(QString)]\n") + shown);
+    }
+    if (shown != refusal)
+        QCOMPARE(showing(logs.all(), typed), QStringList());
+}
+
+namespace {
+
+// The pay-out provider as the catalogue has it.
+Provider payOutProvider()
+{
+    Provider provider;
+    provider.providerId = QStringLiteral("101");
+    provider.name = QStringLiteral("Transfer pay-out");
+    provider.paySchemas = QStringList{QStringLiteral("grantmoneytransfer")};
+    provider.fields = fieldsOf({{"number", QString()}, {"code", QString()}});
+    return provider;
+}
+
+// The transfer provider: the recipient and the sender's phone.
+Provider transferProvider()
+{
+    Provider provider;
+    provider.providerId = QStringLiteral("301");
+    provider.name = QStringLiteral("Money transfers");
+    provider.active = true;
+    provider.minAmount = 50;
+    provider.maxAmount = 30000;
+    provider.commission.percent = 2;
+    provider.commission.min = 5;
+    provider.paySchemas = QStringList{QStringLiteral("createmoneytransfer")};
+    provider.fields = fieldsOf({{"RecipientLname", QString()}, {"RecipientFname", QString()},
+                                {"RecipientPhone", QString()}, {"PhoneSender", QString()}});
+    return provider;
+}
+
+// What the gateway asks of a person, and the person it then finds.
+const QString identificationReply = QStringLiteral(
+    "<identification><missingfields>"
+    "<text id=\"lname\" title=\"Фамилия\" optional=\"false\" min=\"1\" max=\"60\"/>"
+    "<text id=\"fname\" title=\"Имя\" optional=\"false\" min=\"1\" max=\"60\"/>"
+    "<text id=\"mname\" title=\"Отчество\" optional=\"true\" max=\"60\"/>"
+    "<number id=\"phone\" title=\"Телефон\" optional=\"false\" min=\"10\" max=\"15\"/>"
+    "<text id=\"passport\" title=\"Серия и номер паспорта\" optional=\"false\" min=\"10\" max=\"12\"/>"
+    "</missingfields><person id=\"P-100245\"/></identification>");
+
+// The program's folder beside the order and receipt templates, made the
+// current folder while the object lives, as the program's start makes it.
+class ProgramFolder
+{
+public:
+    explicit ProgramFolder(const QString& home)
+        : m_previous(QDir::currentPath())
+    {
+        QDir folder(home);
+        m_ready = folder.mkpath(QStringLiteral("app")) && folder.mkpath(QStringLiteral("templates/ru"))
+                  && QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/rko_template.html"),
+                                 folder.filePath(QStringLiteral("templates/ru/rko_template.html")))
+                  && QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/check_payment.tmp"),
+                                 folder.filePath(QStringLiteral("templates/ru/check_payment.tmp")))
+                  && QDir::setCurrent(folder.filePath(QStringLiteral("app")));
+    }
+    ~ProgramFolder() { QDir::setCurrent(m_previous); }
+    bool isReady() const { return m_ready; }
+
+private:
+    QString m_previous;
+    bool m_ready = false;
+};
+
+// The identification's processes, fresh, in the registry with the handler,
+// where the process host finds them by name.
+class Identification
+{
+public:
+    explicit Identification(PelmoraHandler* handler)
+        : check(new IdentityCheckProcess)
+        , identification(new IdentificationScheme)
+    {
+        InstanceHolder* registry = InstanceHolder::instance();
+        registry->put(QStringLiteral("handler"), QSharedPointer<QObject>(handler, [](QObject*) {}));
+        registry->put(QStringLiteral("checkidentification"), check);
+        registry->put(QStringLiteral("identification"), identification);
+    }
+    ~Identification()
+    {
+        InstanceHolder* registry = InstanceHolder::instance();
+        for (const char* name : {"handler", "checkidentification", "identification"})
+            registry->put(QLatin1String(name), QSharedPointer<QObject>());
+    }
+    Identification(const Identification&) = delete;
+    Identification& operator=(const Identification&) = delete;
+
+    QSharedPointer<IdentityCheckProcess> check;
+    QSharedPointer<IdentificationScheme> identification;
+};
+
+} // namespace
+
+// The whole pay-out as an operator runs it, over the real handler and the
+// gateway: a search the gateway refuses with a text that repeats the
+// number, a second run that finds the transfer, the recipient identified,
+// a wrong SMS code refused with a text that repeats the number again, the
+// right one, the pay-out and its order. No log and no debug output shows
+// what was typed or what the gateway told of the transfer and its recipient.
+void TestPersonalDataLog::payOutRoad()
+{
+    const QString number = QStringLiteral("771240021");
+    const QString phone = QStringLiteral("79264445521");
+    const QString code = QStringLiteral("482921");
+    const QString wrongCode = QStringLiteral("194721");
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    const ProgramFolder folder(f.home());
+    QVERIFY(folder.isReady());
+    ProviderList catalogue{payOutProvider()};
+    QVERIFY(f.db->updateProvider(catalogue, 11));
+    QVERIFY(f.db->registerCashIn(1000, QStringLiteral("Kassa"), 0, 11) > 0);
+    const ProgramLogs logs;
+    const Identification identification(f.handler);
+
+    f.gateway.setDataReply(
+        QStringLiteral("moneyTransfers"),
+        QStringLiteral("<moneyTransfers><moneyTransfer id=\"%1\" code=\"created\"><amount currency=\"643\">500.00"
+                       "</amount><recipient Fname=\"Ирина\" Mname=\"Олеговна\" Lname=\"Смородинова\" "
+                       "Birthday=\"1984-06-21\"><attribute type=\"DocumentNumber\" value=\"4512 654321\" "
+                       "title=\"Номер\"/></recipient></moneyTransfer></moneyTransfers>")
+            .arg(number));
+    f.gateway.setDataReply(QStringLiteral("identification"), identificationReply);
+    f.gateway.setDataReply(QStringLiteral("moneyTransferCodeRemind"),
+                           QStringLiteral("<moneyTransferCodeRemind id=\"%1\"/>").arg(number));
+    f.gateway.requireFieldValue(QStringLiteral("101"), QStringLiteral("code"), code, PaymentResultCode::WrongAccount,
+                                QStringLiteral("Неверный код к переводу %1").arg(number));
+    f.gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false,
+                                   QStringLiteral("Перевод № %1 не найден").arg(number));
+
+    GrantMoneyTransfer payOut;
+    payOut.setUserId(11);
+    payOut.setUserCurrencyId(643);
+    payOut.setProvider(payOutProvider());
+    SchemeTest::ProcessHost host;
+    host.attach(&payOut);
+    QSignalSpy finished(&payOut, &OperationFlow::processFinished);
+    const auto form = [&host] { return host.current<DialogWidget>(); };
+    const auto search = [&] {
+        QVERIFY(payOut.start());
+        for (const auto& [name, value] : {std::pair<QString, QString>{"number", number}, {"phone", phone},
+                                          {"fname", QStringLiteral("Ирина")},
+                                          {"lname", QStringLiteral("Смородинова")}})
+            QVERIFY2(typeInto(form(), name, value), qPrintable(name));
+        QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+        f.handler->timerMainFunc();
+        QVERIFY(f.flush(1));
+    };
+
+    // Refused: the run ends, and the next one finds the transfer.
+    search();
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(form()->text(), QStringLiteral("Transfer search error"));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QCOMPARE(finished.count(), 1);
+    search();
+    if (QTest::currentTestFailed())
+        return;
+
+    // The recipient as the identification asks for her: the names fixed.
+    QTRY_COMPARE(form()->title(), QStringLiteral("Initialization"));
+    QVERIFY(f.flush(1));
+    QCOMPARE(form()->title(), QStringLiteral("Identification"));
+    QVERIFY(typeInto(form(), QStringLiteral("mname"), QStringLiteral("Олеговна")));
+    QVERIFY(typeInto(form(), QStringLiteral("passport"), QStringLiteral("4512 654321")));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QVERIFY(f.flush(1));
+    QCOMPARE(form()->title(), QStringLiteral("Thank you"));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+
+    // The code sent, typed wrong once, then right.
+    QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+    f.handler->timerMainFunc();
+    QVERIFY(f.flush(1));
+    for (const QString& typed : {wrongCode, code}) {
+        QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+        DialogWidget* codeForm = form();
+        QVERIFY(typeInto(codeForm, QStringLiteral("code"), typed));
+        QVERIFY(SchemeTest::press(codeForm, "pushButtonMain"));
+        QVERIFY(f.tick(1));
+        QTRY_VERIFY_WITH_TIMEOUT(form() != codeForm, 15000);
+        if (typed == wrongCode) {
+            QCOMPARE(form()->text(), QStringLiteral("Неверный код к переводу %1").arg(number));
+            QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+        }
+    }
+
+    // Paid out: the cash leaves the box and the order is made.
+    QCOMPARE(form()->buttonText(), QStringLiteral("Print"));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QVERIFY(f.tick(1));
+    QVERIFY(finished.wait(15000));
+    QCOMPARE(finished.constLast().first().toBool(), true);
+
+    const QStringList lines = logs.all();
+    for (const QString& value : {number, phone, code, wrongCode, QStringLiteral("Ирина"), QStringLiteral("Олеговна"),
+                                 QStringLiteral("Смородинова"), QStringLiteral("4512 654321"),
+                                 QStringLiteral("1984-06-21"), QStringLiteral("P-100245")})
+        QVERIFY2(showing(lines, value).isEmpty(), qPrintable(value + QLatin1Char('\n') + showing(lines, value).join('\n')));
+    // The refusals and the program's own words stay readable.
+    QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("description=Перевод № ********* не найден")).isEmpty());
+    QVERIFY(!logs.of("DefaultLogger").filter(QStringLiteral("error Неверный код к переводу *********")).isEmpty());
+}
+
+// The whole creation of a transfer: the sender identified over the gateway,
+// the recipient typed, the transfer stored and sent, and refused with a
+// text that repeats the recipient's phone. No log and no debug output shows
+// what was typed of the sender or the recipient.
+void TestPersonalDataLog::transferCreationRoad()
+{
+    const QString senderPhone = QStringLiteral("79031112231");
+    const QString recipientPhone = QStringLiteral("79264445531");
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    f.settings->values.insert(SettingKey::InterfaceLanguage, QStringLiteral("ru"));
+    const ProgramFolder folder(f.home());
+    QVERIFY(folder.isReady());
+    QVERIFY(f.db->updateBalance(643, 0, 10000, 11));
+    const ProgramLogs logs;
+    const Identification identification(f.handler);
+    f.gateway.setDataReply(QStringLiteral("identification"), identificationReply);
+    f.gateway.refuseFieldValue(QStringLiteral("RecipientPhone"), recipientPhone, PaymentResultCode::WrongAccount,
+                               QStringLiteral("Получатель +7 926 444-55-31 не может принять перевод"));
+
+    CreateMoneyTransfer transfer;
+    transfer.setUserId(11);
+    transfer.setUserCurrencyId(643);
+    transfer.setProvider(transferProvider());
+    SchemeTest::ProcessHost host;
+    host.attach(&transfer);
+    QSignalSpy finished(&transfer, &OperationFlow::processFinished);
+
+    // The sender identified first.
+    QVERIFY(transfer.start());
+    QVERIFY(f.flush(1));
+    auto* person = host.current<DialogWidget>();
+    QCOMPARE(person->title(), QStringLiteral("Identification"));
+    for (const auto& [name, value] : {std::pair<QString, QString>{"lname", QStringLiteral("Кузнецова")},
+                                      {"fname", QStringLiteral("Мария")},
+                                      {"mname", QStringLiteral("Игоревна")},
+                                      {"phone", senderPhone},
+                                      {"passport", QStringLiteral("4509 112233")}})
+        QVERIFY2(typeInto(person, name, value), qPrintable(name));
+    QVERIFY(SchemeTest::press(person, "pushButtonMain"));
+    QVERIFY(f.flush(1));
+    QCOMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Thank you"));
+    QVERIFY(SchemeTest::press(host.current<DialogWidget>(), "pushButtonMain"));
+
+    // The recipient, then the amount.
+    QTRY_VERIFY(host.current<PaymentWidget>());
+    PaymentWidget* input = host.current<PaymentWidget>();
+    for (const auto& [name, value] : {std::pair<QString, QString>{"RecipientLname", QStringLiteral("Волконская")},
+                                      {"RecipientFname", QStringLiteral("Алевтина")},
+                                      {"RecipientPhone", recipientPhone},
+                                      {"TransferComment", QStringLiteral("Для Алевтины к юбилею")}})
+        QVERIFY2(typeInto(input->paymentFieldListView(), name, value), qPrintable(name));
+    QVERIFY(SchemeTest::press(input, "pushButtonMain"));
+    QTRY_VERIFY(host.current<PaymentWidget>() != input);
+    QVERIFY(SchemeTest::press(host.current<PaymentWidget>(), "pushButtonMain"));
+    QTRY_COMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Done"));
+    QVERIFY(SchemeTest::press(host.current<DialogWidget>(), "pushButtonMain"));
+    QVERIFY(finished.wait(15000));
+
+    // Sent and refused.
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.paymentValue(1, 11, QStringLiteral("errorMsg")),
+             QStringLiteral("Получатель +7 926 444-55-31 не может принять перевод"));
+
+    const QStringList lines = logs.all();
+    for (const QString& value : {senderPhone, recipientPhone, QStringLiteral("Кузнецова"), QStringLiteral("Мария"),
+                                 QStringLiteral("Игоревна"), QStringLiteral("4509 112233"),
+                                 QStringLiteral("Волконская"), QStringLiteral("Алевтина"),
+                                 QStringLiteral("Для Алевтины к юбилею"), QStringLiteral("P-100245")})
+        QVERIFY2(showing(lines, value).isEmpty(), qPrintable(value + QLatin1Char('\n') + showing(lines, value).join('\n')));
+    QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("Получатель +* *** ***-**-** не может принять перевод")).isEmpty());
+}
+
+QTEST_MAIN(TestPersonalDataLog)
 #include "tst_personaldatalog.moc"

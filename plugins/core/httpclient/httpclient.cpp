@@ -3,9 +3,9 @@
 #include "gatelog.h"
 #include "requestlogtext.h"
 
+#include <common/customervalues.h>
 #include <common/loggedaddress.h>
 #include <common/registry.h>
-#include <common/utillity.h>
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -35,12 +35,6 @@ bool isTextContent(const QString &contentType)
     return contentType.contains(QLatin1String("text"), Qt::CaseInsensitive)
         || contentType.contains(QLatin1String("xml"), Qt::CaseInsensitive)
         || contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
-}
-
-// Replies of the outside check service carry a client's personal data.
-bool carriesPersonalData(CommandType::TypeId type)
-{
-    return type == CommandType::OrdalisCheckPassport || type == CommandType::OrdalisCheckFizBankrot;
 }
 
 } // namespace
@@ -92,6 +86,9 @@ void HttpClient::SendGetQuery(Command &aCommand, QString url)
 
 void HttpClient::enqueue(const Command &command, const QString &url, const QString &body, bool isGet)
 {
+    // Known before anything about the request is logged, and before the
+    // answer may echo them.
+    CustomerValues::rememberRequest(command, url, body);
     auto *request = new ReqStruct;
     request->command = command;
     request->url = url;
@@ -235,7 +232,7 @@ void HttpClient::sending(ReqStruct *request)
                                              "***************************\n%4***************************\n")
                                   .arg(CommandType::toKey(request->command.type),
                                        QString::number(request->requestId), LoggedAddress::of(networkRequest.url()),
-                                       request->command.hideCustomerParams(RequestLogText::shortened(request->body))));
+                                       RequestLogText::shortened(request->body)));
     const int headerBytes = headerNameBytes(networkRequest.rawHeaderList());
     mutex.unlock();
     emit sendData(headerBytes);
@@ -282,14 +279,16 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
     const QString replyText = text ? QString::fromUtf8(body.constData(), body.size())
                                    : QString::fromLatin1(body.constData(), body.size());
 
+    if (text)
+        CustomerValues::rememberReply(request->command, replyText);
+
     QString errorText;
     if (!failed) {
         request->state = ReqStruct::Answered;
         log += QStringLiteral("ReqId=%1 Command %2 reply size=%3 finished\nbody:\n %4\n********************************")
                    .arg(QString::number(requestId), request->command.id, QString::number(body.size()),
-                        carriesPersonalData(request->command.type) ? QStringLiteral("<personal data, not logged>")
-                        : text ? request->command.hideCustomerParams(Utillity::maskSecrets(replyText))
-                               : QStringLiteral("<binary reply>"));
+                        text ? CustomerValues::replyLogCopy(request->command, replyText)
+                             : QStringLiteral("<binary reply>"));
         gateLog.info(Q_FUNC_INFO, log);
         emit recievedData(body.size());
     } else {

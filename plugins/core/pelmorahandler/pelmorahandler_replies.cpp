@@ -219,10 +219,10 @@ void PelmoraHandler::processErrorResult(Command &command, RequestResultCode::Cod
         return;
     if (message.isEmpty())
         message = RequestResultCode::getCodeDescription(code);
-    // The gateway's text may repeat what was asked for: a transfer number.
+    // The gateway's text may repeat what was asked for (a transfer number):
+    // the log masks it as it masks every customer's value.
     gateLog.error(Q_FUNC_INFO, QStringLiteral("error command id=") + command.id + QStringLiteral(" type=")
-                                   + CommandType::toKey(command.type) + QStringLiteral(" description=")
-                                   + command.hideCustomerParams(message));
+                                   + CommandType::toKey(command.type) + QStringLiteral(" description=") + message);
     writeCommandState(command, CommandState::Error, code, message);
     emit getResponse(command.id, nullptr);
 }
