@@ -6,6 +6,7 @@
 #include <identitycheck/identitycheckprocess.h>
 #include <pelmorahandler/pelmorahandler.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 #include <support/typedkeys.h>
 
 #include <common/commonmetatypes.h>
@@ -487,7 +488,7 @@ void TestPersonalDataLog::echoesOfWhatWasAsked()
         checker.setErrorStates({PaymentStateCode::PsCheckError});
         QSignalSpy rejected(&checker, &PaymentStateChecker::checkingError);
         checker.start(1);
-        QVERIFY(rejected.wait());
+        QVERIFY(rejected.wait(TestSupport::untilTheTestTimesOut));
         QCOMPARE(rejected.first().at(1).toString(), refusal);
         QCOMPARE(logs.of("DefaultLogger").filter(QStringLiteral("Checking payment (id = %1)").arg(ptId)),
                  QStringList{QStringLiteral("[void PaymentStateChecker::onTimerTick()]\nChecking payment (id = %1) "
@@ -705,7 +706,7 @@ void TestPersonalDataLog::payOutRoad()
         QVERIFY(typeInto(codeForm, QStringLiteral("code"), typed));
         QVERIFY(SchemeTest::press(codeForm, "pushButtonMain"));
         QVERIFY(f.tick(1));
-        QTRY_VERIFY_WITH_TIMEOUT(form() != codeForm, 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(form() != codeForm, TestSupport::untilTheTestTimesOut);
         if (typed == wrongCode) {
             QCOMPARE(form()->text(), QStringLiteral("Неверный код к переводу %1").arg(number));
             QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
@@ -716,7 +717,7 @@ void TestPersonalDataLog::payOutRoad()
     QCOMPARE(form()->buttonText(), QStringLiteral("Print"));
     QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
     QVERIFY(f.tick(1));
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(finished.constLast().first().toBool(), true);
 
     const QStringList lines = logs.all();
@@ -788,7 +789,7 @@ void TestPersonalDataLog::transferCreationRoad()
     QVERIFY(SchemeTest::press(host.current<PaymentWidget>(), "pushButtonMain"));
     QTRY_COMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Done"));
     QVERIFY(SchemeTest::press(host.current<DialogWidget>(), "pushButtonMain"));
-    QVERIFY(finished.wait(15000));
+    QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
 
     // Sent and refused.
     QVERIFY(f.tick(1));
