@@ -2,9 +2,6 @@
 
 namespace {
 
-// Thirteen whole digits and the cents stay exact in a double.
-const int maxWholeDigits = 13;
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');

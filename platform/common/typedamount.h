@@ -35,6 +35,10 @@ public:
         TooLong
     };
 
+    // The most whole digits an amount has: more do not stay exact with
+    // their cents in a double.
+    static const int maxWholeDigits = 13;
+
     static TypedAmount read(const QString &text);
 
     bool isAmount() const { return m_fault == NoFault; }
