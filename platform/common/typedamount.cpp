@@ -12,13 +12,6 @@ bool isDecimalMark(QChar c)
     return c == QLatin1Char(',') || c == QLatin1Char('.');
 }
 
-// The spaces operators put between thousands: the plain, the no-break and
-// the narrow no-break one.
-bool isGroupSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QChar(0x00a0) || c == QChar(0x202f);
-}
-
 bool isSign(QChar c)
 {
     return c == QLatin1Char('-') || c == QLatin1Char('+') || c == QChar(0x2212);
@@ -54,6 +47,11 @@ TypedAmount::TypedAmount(Fault fault, double amount)
     : m_fault(fault)
     , m_amount(amount)
 {
+}
+
+bool TypedAmount::isGroupSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QChar(0x00a0) || c == QChar(0x202f);
 }
 
 TypedAmount TypedAmount::read(const QString &text)

@@ -40,6 +40,9 @@ public:
     static const int maxWholeDigits = 13;
 
     static TypedAmount read(const QString &text);
+    // A space that parts groups: the plain, the no-break and the narrow
+    // no-break one.
+    static bool isGroupSpace(QChar c);
 
     bool isAmount() const { return m_fault == NoFault; }
     Fault fault() const { return m_fault; }

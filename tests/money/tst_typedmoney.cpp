@@ -32,6 +32,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+
 using namespace SchemeTest;
 
 namespace {
@@ -223,6 +225,50 @@ PaymentWidget* transferSumPage(SchemeRun<CreateMoneyTransfer>& run)
     return form != input ? form : nullptr;
 }
 
+// Every editor an amount is shown in, each in its form, the form shown and
+// active: both of the payment form, both of the transfer's sum page, both
+// of the deal page. The check runs on one at a time; false when a form did
+// not open.
+bool forEveryAmountEditor(const std::function<void(const char* name, QDoubleSpinBox* editor, QWidget* form)>& checkOne)
+{
+    // The first failure ends the row.
+    const auto check = [&checkOne](const char* name, QDoubleSpinBox* editor, QWidget* form) {
+        if (!QTest::currentTestFailed())
+            checkOne(name, editor, form);
+    };
+    {
+        SchemeRun<DefaultPaymentScheme> run;
+        PaymentWidget* form = run.fixture.isValid() ? paymentForm(run) : nullptr;
+        if (!form || !showActive(form))
+            return false;
+        check("payment form, amount", amountEditor(form)->amountSpinBox(), form);
+        check("payment form, to pay", amountEditor(form)->toPaySpinBox(), form);
+    }
+    {
+        SchemeRun<CreateMoneyTransfer> run;
+        PaymentWidget* form = run.fixture.isValid() ? transferSumPage(run) : nullptr;
+        if (!form || !showActive(form))
+            return false;
+        check("transfer, amount", amountEditor(form)->amountSpinBox(), form);
+        check("transfer, to pay", amountEditor(form)->toPaySpinBox(), form);
+    }
+    SplitPaymentWidget page;
+    if (!showActive(&page))
+        return false;
+    check("deal amount", page.dealAmountSpinBox(), &page);
+    check("largest payment", page.maxPaymentAmountSpinBox(), &page);
+    return true;
+}
+
+// What an editor holds as the form takes it: the deal page takes an amount
+// once the operator has finished it, with Enter.
+double takenAmount(QDoubleSpinBox* editor)
+{
+    if (!editor->keyboardTracking())
+        QTest::keyClick(editor, Qt::Key_Enter);
+    return editor->value();
+}
+
 } // namespace
 
 // Every field that takes money reads the table alike, typed key by key, under
@@ -258,6 +304,8 @@ private slots:
     void enspPenaltyLimits();
     void textFieldAtItsLength_data();
     void textFieldAtItsLength();
+    void shownAmountEdits_data();
+    void shownAmountEdits();
     void editorKeepsTypedTextOnRangeChange();
     void handedOverAmountFillsField_data();
     void handedOverAmountFillsField();
@@ -727,6 +775,90 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
     const QStringList payments = run.fixture.payments();
     QCOMPARE(payments.size(), 1);
     QCOMPARE(payments.first().section(QLatin1Char('|'), 3, 4), QStringLiteral("15.00|5.00"));
+}
+
+void TestTypedMoney::shownAmountEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("refusal");
+
+    // The editor shows 15 000.00, the program's way: "15", a no-break space,
+    // "000.00". An edit reads as the digits the operator sees, regrouped;
+    // Backspace or Delete at the space takes the digit beyond it.
+    const QString cents = QStringLiteral("At most two digits come after the comma or the point. For example: 1\u00a0000,50");
+    const QString spacing = QStringLiteral("A space only parts groups of three digits. For example: 1\u00a0000,50");
+    const auto row = [](const char* edit, int position, const char* text, double amount, const QString& refusal) {
+        QTest::addRow("%s at %d", edit, position) << QString::fromLatin1(edit) << position << QString::fromUtf8(text)
+                                                  << amount << refusal;
+    };
+    const auto retyped = [](const char* text, double amount, const QString& refusal) {
+        QTest::addRow("all retyped as %s", text) << QStringLiteral("retyped") << -1 << QString::fromUtf8(text)
+                                                 << amount << refusal;
+    };
+    const char* const backspace[] = {"15\u00a0000.00", "5\u00a0000.00", "1\u00a0000.00", "1\u00a0000.00",
+                                     "1\u00a0500.00",  "1\u00a0500.00", "1\u00a0500.00", "1\u00a0500\u00a0000",
+                                     "15\u00a0000.0",  "15\u00a0000.0"};
+    const double backspaceAmounts[] = {15000, 5000, 1000, 1000, 1500, 1500, 1500, 1500000, 15000, 15000};
+    const char* const erase[] = {"5\u00a0000.00", "1\u00a0000.00", "1\u00a0500.00", "1\u00a0500.00",
+                                 "1\u00a0500.00", "1\u00a0500.00", "1\u00a0500\u00a0000", "15\u00a0000.0",
+                                 "15\u00a0000.0", "15\u00a0000.00"};
+    const double eraseAmounts[] = {5000, 1000, 1500, 1500, 1500, 1500, 1500000, 15000, 15000, 15000};
+    const char* const digit[] = {"715\u00a0000.00", "175\u00a0000.00", "157\u00a0000.00", "157\u00a0000.00",
+                                 "150\u00a0700.00", "150\u00a0070.00", "150\u00a0007.00"};
+    const double digitAmounts[] = {715000, 175000, 157000, 157000, 150700, 150070, 150007};
+    for (int position = 0; position <= 9; ++position) {
+        row("Backspace", position, backspace[position], backspaceAmounts[position], QString());
+        row("Delete", position, erase[position], eraseAmounts[position], QString());
+    }
+    for (int position = 0; position <= 6; ++position)
+        row("7 typed", position, digit[position], digitAmounts[position], QString());
+    row("7 typed", 7, "15\u00a0000.700", 0, cents);
+    row("7 typed", 8, "15\u00a0000.070", 0, cents);
+    row("7 typed", 9, "15\u00a0000.007", 0, cents);
+    // A space the operator types is his, and read as typed.
+    row("space typed", 4, "15\u00a00 00.00", 0, spacing);
+    retyped("2 000", 2000, QString());
+    retyped("20 00", 0, spacing);
+}
+
+void TestTypedMoney::shownAmountEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, position);
+    QFETCH(QString, text);
+    QFETCH(double, amount);
+    QFETCH(QString, refusal);
+    const bool taken = refusal.isEmpty();
+    QVERIFY(forEveryAmountEditor([&](const char* name, QDoubleSpinBox* editor, QWidget*) {
+        // The program shows the amount; the operator puts the cursor in it
+        // and edits.
+        editor->setFocus();
+        editor->setValue(15000);
+        QLineEdit* line = lineOf(editor);
+        QCOMPARE(line->text(), QStringLiteral("15\u00a0000.00"));
+        if (position >= 0)
+            line->setCursorPosition(position);
+        if (edit == QLatin1String("Backspace")) {
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        } else if (edit == QLatin1String("Delete")) {
+            QTest::keyClick(editor, Qt::Key_Delete);
+        } else if (edit == QLatin1String("7 typed")) {
+            type(editor, QStringLiteral("7"));
+        } else if (edit == QLatin1String("space typed")) {
+            type(editor, QStringLiteral(" "));
+        } else {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            type(editor, text);
+        }
+        QVERIFY2(line->text() == text, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), line->text())));
+        QVERIFY2(messageUnder(editor) == refusal, name);
+        QVERIFY2(editor->hasAcceptableInput() == taken, name);
+        if (taken)
+            QVERIFY2(takenAmount(editor) == amount, name);
+    }));
 }
 
 void TestTypedMoney::handedOverAmountFillsField_data()
