@@ -54,6 +54,14 @@ bool TypedAmount::isGroupSpace(QChar c)
     return c == QLatin1Char(' ') || c == QChar(0x00a0) || c == QChar(0x202f);
 }
 
+double TypedAmount::largest()
+{
+    qint64 cents = 1;
+    for (int digit = 0; digit < maxWholeDigits + 2; ++digit)
+        cents *= 10;
+    return double(cents - 1) / 100.0;
+}
+
 TypedAmount TypedAmount::read(const QString &text)
 {
     const QString typed = text.trimmed();

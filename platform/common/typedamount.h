@@ -40,6 +40,8 @@ public:
     static const int maxWholeDigits = 13;
 
     static TypedAmount read(const QString &text);
+    // The largest amount a text holds: 9 999 999 999 999.99.
+    static double largest();
     // A space that parts groups: the plain, the no-break and the narrow
     // no-break one.
     static bool isGroupSpace(QChar c);

@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 namespace {
 
@@ -181,6 +183,28 @@ void AmountSpinBox::restoreTyped(const QString& text, int cursor, bool spacesWri
     }
     m_spacesWritten = spacesWritten;
     edit->setModified(true);
+}
+
+QSize AmountSpinBox::sizeHint() const
+{
+    return QDoubleSpinBox::sizeHint().expandedTo(roomFor(textFromValue(TypedAmount::largest())));
+}
+
+QSize AmountSpinBox::minimumSizeHint() const
+{
+    return QDoubleSpinBox::minimumSizeHint().expandedTo(roomFor(textFromValue(TypedAmount::largest())));
+}
+
+QSize AmountSpinBox::roomFor(const QString& text) const
+{
+    ensurePolished();
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    // As the spin box sizes itself for its limits: a space's width beyond
+    // the text and room for the cursor.
+    const int width = fontMetrics().horizontalAdvance(text + QLatin1Char(' ')) + 2;
+    const QSize contents(width, lineEdit()->minimumSizeHint().height());
+    return style()->sizeFromContents(QStyle::CT_SpinBox, &option, contents, this);
 }
 
 void AmountSpinBox::keyPressEvent(QKeyEvent* event)

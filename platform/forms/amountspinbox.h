@@ -20,7 +20,7 @@
 // (Backspace, Delete, a digit typed inside) is regrouped, and reads as the
 // digits the operator sees; Backspace or Delete at a group space takes the
 // digit beyond it. A space the operator types is his own and is read as
-// typed.
+// typed. The editor is wide enough for any amount it may show.
 class FORMS_EXPORT AmountSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -49,6 +49,12 @@ public:
     // value.
     bool setAmountRange(double minimum, double maximum);
 
+    // Room for the largest amount any text holds, in the one format
+    // (TypedAmount::largest()): the exact counterpart of an amount typed in
+    // another editor may be shown here, whatever the range.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // The text changed, typed or set, acceptable or not (textChanged only
     // follows the value).
@@ -67,6 +73,8 @@ private:
     // Puts the text back as the operator left it, after the spin box wrote
     // its value over it, with whose its spaces were.
     void restoreTyped(const QString& text, int cursor, bool spacesWritten);
+    // The size of the spin box around a text of that width.
+    QSize roomFor(const QString& text) const;
 
     // The text as it stood after the last change; whether its spaces are
     // those of an amount shown in the one format, edited since without a

@@ -358,13 +358,16 @@ void TestRecords::providerTexts()
     provider.minAmount = 10;
     provider.maxAmount = 15000;
     provider.rate.dealerRate = 2.0;
-    QCOMPARE(provider.getAmountText(643), QString("Amount from 20.00 RUB to 30\u00a0000.00 RUB"));
+    // An amount keeps its currency on its line.
+    QCOMPARE(provider.getAmountText(643), QString("Amount from 20.00\u00a0RUB to 30\u00a0000.00\u00a0RUB"));
     QCOMPARE(provider.getCommissionText(643), QString("No commission"));
     provider.commission.percent = 1.5;
     provider.commission.min = 10;
-    QCOMPARE(provider.getCommissionText(643), QString("Commission 1.5%, at least 10.00 RUB"));
+    QCOMPARE(provider.getCommissionText(643), QString("Commission 1.5%, at least 10.00\u00a0RUB"));
+    provider.commission.fix = 2000;
+    QCOMPARE(provider.getCommissionText(643), QString("Commission 1.5%, at least 10.00\u00a0RUB plus 2\u00a0000.00\u00a0RUB"));
     provider.maxAmount = 0;
-    QCOMPARE(provider.getAmountText(840), QString("Amount from 20.00 USD"));
+    QCOMPARE(provider.getAmountText(840), QString("Amount from 20.00\u00a0USD"));
 }
 
 void TestRecords::attributeFlags()

@@ -1,4 +1,5 @@
 #include <fakegateway/demogateway.h>
+#include <support/layoutprobes.h>
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
@@ -306,6 +307,7 @@ private slots:
     void textFieldAtItsLength();
     void shownAmountEdits_data();
     void shownAmountEdits();
+    void amountEditorsShowEveryAmount();
     void editorKeepsTypedTextOnRangeChange();
     void handedOverAmountFillsField_data();
     void handedOverAmountFillsField();
@@ -859,6 +861,43 @@ void TestTypedMoney::shownAmountEdits()
         if (taken)
             QVERIFY2(takenAmount(editor) == amount, name);
     }));
+}
+
+void TestTypedMoney::amountEditorsShowEveryAmount()
+{
+    // Every amount editor, at the narrowest its form allows, shows the
+    // largest amount of its range and the largest amount there is, as the
+    // operator types them, without a digit clipped.
+    QVERIFY(forEveryAmountEditor([&](const char* name, QDoubleSpinBox* editor, QWidget* form) {
+        form->resize(form->minimumSizeHint().width(), form->height());
+        QVERIFY2(settles(form), name);
+        QLineEdit* line = lineOf(editor);
+        for (const double largest : {editor->maximum(), TypedAmount::largest()}) {
+            editor->setFocus();
+            clearByKeys(editor);
+            type(editor, Utillity::toAmountText(largest));
+            QVERIFY2(showsWholeText(line), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), line->text())));
+            // Nor does the form cut the editor.
+            QVERIFY2(line->visibleRegion() == QRegion(line->rect()), name);
+        }
+    }));
+
+    // The exact counterpart of an amount far over the limit, shown in the
+    // transfer's to-pay editor: "99 009 900 989.1" lost its last digit.
+    SchemeRun<CreateMoneyTransfer> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    PaymentWidget* form = transferSumPage(run);
+    QVERIFY(form);
+    QVERIFY(showActive(form));
+    form->resize(form->minimumSizeHint().width(), form->height());
+    QVERIFY(settles(form));
+    QDoubleSpinBox* amount = amountEditor(form)->amountSpinBox();
+    amount->setFocus();
+    clearByKeys(amount);
+    type(amount, QStringLiteral("99 999 999 999"));
+    QLineEdit* toPay = lineOf(amountEditor(form)->toPaySpinBox());
+    QVERIFY(Utillity::readTypedAmount(toPay->text(), nullptr) > 90000000000.0);
+    QVERIFY2(showsWholeText(toPay), qPrintable(toPay->text()));
 }
 
 void TestTypedMoney::handedOverAmountFillsField_data()
