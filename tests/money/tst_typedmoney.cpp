@@ -120,6 +120,15 @@ void clearByKeys(QWidget* editor)
     QTest::keyClick(editor, Qt::Key_Backspace);
 }
 
+// Gives the editor the keyboard, empties it and types the text, as the
+// operator does.
+void retype(QWidget* editor, const QString& text)
+{
+    editor->setFocus();
+    clearByKeys(editor);
+    type(editor, text);
+}
+
 QLineEdit* lineOf(QWidget* editor)
 {
     return qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
@@ -370,9 +379,7 @@ void TestTypedMoney::dealPageEditors()
     for (QDoubleSpinBox* editor : {page.dealAmountSpinBox(), page.maxPaymentAmountSpinBox()}) {
         QLineEdit* edit = lineOf(editor);
         QVERIFY(edit);
-        editor->setFocus();
-        clearByKeys(editor);
-        type(editor, typed);
+        retype(editor, typed);
         // Nothing typed is dropped.
         QCOMPARE(edit->text(), typed);
         QCOMPARE(editor->hasAcceptableInput(), isAmount(fault));
@@ -422,9 +429,7 @@ void TestTypedMoney::amountStep()
     QVERIFY(page);
     QVERIFY(showActive(page));
     QDoubleSpinBox* editor = page->dealAmountSpinBox();
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, typed);
+    retype(editor, typed);
 
     QCOMPARE(lineOf(editor)->text(), typed);
     QCOMPARE(messageUnder(editor), refusal);
@@ -469,9 +474,7 @@ void TestTypedMoney::paymentFormPays()
     QVERIFY(showActive(form));
     QDoubleSpinBox* editor = amountEditor(form)->amountSpinBox();
     QLineEdit* edit = lineOf(editor);
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, typed);
+    retype(editor, typed);
 
     // What is paid is what the editor shows.
     QCOMPARE(edit->text(), typed);
@@ -511,9 +514,7 @@ void TestTypedMoney::transferSumForm()
     QVERIFY(form);
     QVERIFY(showActive(form));
     QDoubleSpinBox* editor = amountEditor(form)->amountSpinBox();
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, typed);
+    retype(editor, typed);
 
     QCOMPARE(lineOf(editor)->text(), typed);
     QCOMPARE(messageUnder(editor), refusal);
@@ -587,9 +588,7 @@ void TestTypedMoney::enspPenalty()
 
     AbstractPaymentFieldView* penalty = form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni"));
     QLineEdit* edit = qobject_cast<TextPaymentFieldView*>(penalty)->lineEdit();
-    edit->setFocus();
-    clearByKeys(edit);
-    type(edit, typed);
+    retype(edit, typed);
 
     QCOMPARE(edit->text(), typed);
     QCOMPARE(form->isButtonEnable(), isAmount(fault));
@@ -648,15 +647,11 @@ void TestTypedMoney::enspPenaltyLimits()
     QVERIFY(form);
     QVERIFY(showActive(form));
     QDoubleSpinBox* amount = amountEditor(form)->amountSpinBox();
-    amount->setFocus();
-    clearByKeys(amount);
-    type(amount, QStringLiteral("100"));
+    retype(amount, QStringLiteral("100"));
 
     AbstractPaymentFieldView* penalty = form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni"));
     QLineEdit* edit = qobject_cast<TextPaymentFieldView*>(penalty)->lineEdit();
-    edit->setFocus();
-    clearByKeys(edit);
-    type(edit, typed);
+    retype(edit, typed);
 
     QCOMPARE(edit->text(), typed);
     QCOMPARE(penalty->message(), refusal);
@@ -743,12 +738,8 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
                              form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")))
                              ->lineEdit();
 
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, QStringLiteral("1 0"));
-    penalty->setFocus();
-    clearByKeys(penalty);
-    type(penalty, QStringLiteral("50"));
+    retype(editor, QStringLiteral("1 0"));
+    retype(penalty, QStringLiteral("50"));
     QCOMPARE(lineOf(editor)->text(), QStringLiteral("1 0"));
     QVERIFY(!form->isButtonEnable());
     QVERIFY(!press(form, "pushButtonMain"));
@@ -873,9 +864,7 @@ void TestTypedMoney::amountEditorsShowEveryAmount()
         QVERIFY2(settles(form), name);
         QLineEdit* line = lineOf(editor);
         for (const double largest : {editor->maximum(), TypedAmount::largest()}) {
-            editor->setFocus();
-            clearByKeys(editor);
-            type(editor, Utillity::toAmountText(largest));
+            retype(editor, Utillity::toAmountText(largest));
             QVERIFY2(showsWholeText(line), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), line->text())));
             // Nor does the form cut the editor.
             QVERIFY2(line->visibleRegion() == QRegion(line->rect()), name);
@@ -892,9 +881,7 @@ void TestTypedMoney::amountEditorsShowEveryAmount()
     form->resize(form->minimumSizeHint().width(), form->height());
     QVERIFY(settles(form));
     QDoubleSpinBox* amount = amountEditor(form)->amountSpinBox();
-    amount->setFocus();
-    clearByKeys(amount);
-    type(amount, QStringLiteral("99 999 999 999"));
+    retype(amount, QStringLiteral("99 999 999 999"));
     QLineEdit* toPay = lineOf(amountEditor(form)->toPaySpinBox());
     QVERIFY(Utillity::readTypedAmount(toPay->text(), nullptr) > 90000000000.0);
     QVERIFY2(showsWholeText(toPay), qPrintable(toPay->text()));
