@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru" sourcelanguage="en">
 <context>
+    <name>AbstractPaymentFieldView</name>
+    <message>
+        <source>At most %1</source>
+        <translation>Не больше %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>At most %n characters</source>
+        <translation>
+            <numerusform>Не больше %n знака</numerusform>
+            <numerusform>Не больше %n знаков</numerusform>
+            <numerusform>Не больше %n знаков</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Digits only</source>
+        <translation>Только цифры</translation>
+    </message>
+</context>
+<context>
     <name>AbstractPaymentProcess</name>
     <message>
         <source>Payment was not stored</source>
@@ -910,6 +929,14 @@
     <message>
         <source>The value of the field &quot;%1&quot; is not valid</source>
         <translation>Значение поля «%1» введено неверно</translation>
+    </message>
+    <message>
+        <source>The field &quot;%1&quot; takes an amount</source>
+        <translation>В поле «%1» нужна сумма</translation>
+    </message>
+    <message>
+        <source>The field &quot;%1&quot; takes at most %2</source>
+        <translation>В поле «%1» можно ввести не больше %2</translation>
     </message>
 </context>
 <context>
@@ -3449,6 +3476,21 @@ Not paid: %4.</source>
     <message>
         <source>Sing in error</source>
         <translation>Ошибка входа</translation>
+    </message>
+</context>
+<context>
+    <name>TextPaymentFieldView</name>
+    <message>
+        <source>Letters only</source>
+        <translation>Только буквы</translation>
+    </message>
+    <message>
+        <source>Letters and digits only</source>
+        <translation>Только буквы и цифры</translation>
+    </message>
+    <message>
+        <source>This character does not fit here</source>
+        <translation>Этот знак сюда не подходит</translation>
     </message>
 </context>
 <context>

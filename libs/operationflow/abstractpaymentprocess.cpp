@@ -5,6 +5,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
+#include <common/moneyfields.h>
 #include <common/paymentresultcode.h>
 #include <common/registry.h>
 #include <common/settingkey.h>
@@ -156,6 +157,8 @@ QString AbstractPaymentProcess::attributesToString(AttributeList attributes)
 void AbstractPaymentProcess::setProvider(const Provider& provider)
 {
     m_provider = provider;
+    // Every form built from it edits, checks and shows these as money.
+    MoneyFields::mark(m_provider);
 }
 
 const Provider& AbstractPaymentProcess::provider() const
@@ -502,14 +505,9 @@ QString AbstractPaymentProcess::fieldLines() const
     for (const Field& field : m_provider.fields) {
         if (field.type == QLatin1String("image") || field.value.isEmpty())
             continue;
-        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(receiptFieldText(field)));
+        lines += QStringLiteral("%1: %2\n").arg(field.caption, receiptValue(field.shownValue()));
     }
     return lines;
-}
-
-QString AbstractPaymentProcess::receiptFieldText(const Field& field) const
-{
-    return field.shownValue();
 }
 
 QString AbstractPaymentProcess::receiptValue(const QString& value) const

@@ -56,6 +56,8 @@ public:
     // One "name: value" line per printable attribute.
     virtual QString attributesToString(AttributeList attributes);
 
+    // The provider of the next payment, with the fields its schemes read as
+    // money marked so (MoneyFields).
     void setProvider(const Provider& provider);
     const Provider& provider() const;
     void setUserCurrencyId(int currencyId);
@@ -113,11 +115,9 @@ protected:
     // The template with the standard placeholders filled in one pass;
     // schemes that add placeholders of their own go on with the result.
     ReceiptTemplate fillReceiptTemplate(const QString& templateText);
-    // The payment's fields as receipt lines, "caption: value" each.
+    // The payment's fields as receipt lines, "caption: value" each, values
+    // as shown (Field::shownValue: a list's text, money as money is shown).
     QString fieldLines() const;
-    // A field's value as its receipt line prints it: the value as shown,
-    // unless the scheme writes that field its own way.
-    virtual QString receiptFieldText(const Field& field) const;
     // The receipt template at path, read as UTF-8; empty, and the reason
     // logged under the caller's signature, when there is no such file (or no
     // path) or it cannot be read.

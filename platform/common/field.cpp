@@ -1,9 +1,16 @@
 #include <common/field.h>
 
+#include <common/typedamount.h>
+#include <common/utillity.h>
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
+
+// The plain form of an amount, "1234.50", takes three characters after its
+// whole part.
+const int centsLength = 3;
 
 QString label(const Field &field)
 {
@@ -21,19 +28,30 @@ bool Field::check(QString &error) const
         error = QCoreApplication::translate("Field", "Fill in the field \"%1\"").arg(label(*this));
         return false;
     }
-    if (value.size() < minLength) {
+    bool amount = false;
+    const QString checked = money ? Utillity::toPlainAmountText(Utillity::readTypedAmount(value, &amount)) : value;
+    if (money && !amount) {
+        error = QCoreApplication::translate("Field", "The field \"%1\" takes an amount").arg(label(*this));
+        return false;
+    }
+    if (money && largestAmount() > 0 && checked.size() > maxLength) {
+        error = QCoreApplication::translate("Field", "The field \"%1\" takes at most %2")
+                    .arg(label(*this), Utillity::toAmountText(largestAmount()));
+        return false;
+    }
+    if (checked.size() < minLength) {
         error = QCoreApplication::translate("Field", "The field \"%1\" needs at least %2 characters")
                     .arg(label(*this)).arg(minLength);
         return false;
     }
-    if (maxLength > 0 && value.size() > maxLength) {
+    if (maxLength > 0 && checked.size() > maxLength) {
         error = QCoreApplication::translate("Field", "The field \"%1\" takes at most %2 characters")
                     .arg(label(*this)).arg(maxLength);
         return false;
     }
     if (type == QLatin1String("number")) {
         static const QRegularExpression number(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
-        if (!number.match(value).hasMatch()) {
+        if (!number.match(checked).hasMatch()) {
             error = QCoreApplication::translate("Field", "The field \"%1\" takes digits only").arg(label(*this));
             return false;
         }
@@ -49,12 +67,23 @@ bool Field::check(QString &error) const
     }
     if (!regexp.isEmpty()) {
         const QRegularExpression pattern(QRegularExpression::anchoredPattern(regexp));
-        if (!pattern.isValid() || !pattern.match(value).hasMatch()) {
+        if (!pattern.isValid() || !pattern.match(checked).hasMatch()) {
             error = QCoreApplication::translate("Field", "The value of the field \"%1\" is not valid").arg(label(*this));
             return false;
         }
     }
     return true;
+}
+
+double Field::largestAmount() const
+{
+    const int wholeDigits = maxLength - centsLength;
+    if (!money || wholeDigits < 1 || wholeDigits > TypedAmount::maxWholeDigits)
+        return 0;
+    qint64 cents = 1;
+    for (int digit = 0; digit < wholeDigits + 2; ++digit)
+        cents *= 10;
+    return Utillity::fromCents(cents - 1);
 }
 
 QString Field::getCurrentAttributeName() const
@@ -72,6 +101,11 @@ QString Field::getCurrentAttributeName() const
 
 QString Field::shownValue() const
 {
+    if (money) {
+        bool amount = false;
+        const double read = Utillity::readTypedAmount(value, &amount);
+        return amount ? Utillity::toAmountText(read) : value;
+    }
     if (type != QLatin1String("list"))
         return value;
     for (const Attribute &variant : variants) {

@@ -19,12 +19,19 @@ bool hasFlag(const ProviderTagList &tags, const QString &flag, const QString &sc
     return false;
 }
 
+// An amount with its currency, which a line never parts: the hint wraps
+// before "20 000.00 RUB", never inside it.
+QString unbrokenAmount(int currencyId, double amount)
+{
+    return Utillity::currencyToString(currencyId, amount, false, true).replace(QLatin1Char(' '), QChar(0x00a0));
+}
+
 } // namespace
 
 QString Provider::getAmountText(int currencyId) const
 {
-    const QString from = Utillity::currencyToString(currencyId, rate.convertGateToDealer(minAmount), false, true);
-    const QString to = Utillity::currencyToString(currencyId, rate.convertGateToDealer(maxAmount), false, true);
+    const QString from = unbrokenAmount(currencyId, rate.convertGateToDealer(minAmount));
+    const QString to = unbrokenAmount(currencyId, rate.convertGateToDealer(maxAmount));
     if (minAmount > 0 && maxAmount > 0)
         return QCoreApplication::translate("Provider", "Amount from %1 to %2").arg(from, to);
     if (maxAmount > 0)
@@ -41,11 +48,11 @@ QString Provider::getCommissionText(int currencyId) const
     QString text = QCoreApplication::translate("Provider", "Commission %1%").arg(commission.percent);
     if (commission.min > 0) {
         text += QCoreApplication::translate("Provider", ", at least %1")
-                    .arg(Utillity::currencyToString(currencyId, commission.min, false, true));
+                    .arg(unbrokenAmount(currencyId, commission.min));
     }
     if (commission.fix > 0) {
         text += QCoreApplication::translate("Provider", " plus %1")
-                    .arg(Utillity::currencyToString(currencyId, commission.fix, false, true));
+                    .arg(unbrokenAmount(currencyId, commission.fix));
     }
     return text;
 }

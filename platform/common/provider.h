@@ -17,7 +17,8 @@
 class COMMON_EXPORT Provider
 {
 public:
-    // Hint texts of the payment form, amounts converted to the dealer currency.
+    // Hint texts of the payment form, amounts converted to the dealer currency;
+    // an amount and its currency are never parted at a line's end.
     QString getAmountText(int currencyId) const;
     QString getCommissionText(int currencyId) const;
     // An online check precedes payment when a tag flags "check": for an empty

@@ -2,9 +2,6 @@
 
 namespace {
 
-// Thirteen whole digits and the cents stay exact in a double.
-const int maxWholeDigits = 13;
-
 bool isDigit(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -13,13 +10,6 @@ bool isDigit(QChar c)
 bool isDecimalMark(QChar c)
 {
     return c == QLatin1Char(',') || c == QLatin1Char('.');
-}
-
-// The spaces operators put between thousands: the plain, the no-break and
-// the narrow no-break one.
-bool isGroupSpace(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QChar(0x00a0) || c == QChar(0x202f);
 }
 
 bool isSign(QChar c)
@@ -57,6 +47,19 @@ TypedAmount::TypedAmount(Fault fault, double amount)
     : m_fault(fault)
     , m_amount(amount)
 {
+}
+
+bool TypedAmount::isGroupSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QChar(0x00a0) || c == QChar(0x202f);
+}
+
+double TypedAmount::largest()
+{
+    qint64 cents = 1;
+    for (int digit = 0; digit < maxWholeDigits + 2; ++digit)
+        cents *= 10;
+    return double(cents - 1) / 100.0;
 }
 
 TypedAmount TypedAmount::read(const QString &text)

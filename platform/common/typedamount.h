@@ -35,7 +35,16 @@ public:
         TooLong
     };
 
+    // The most whole digits an amount has: more do not stay exact with
+    // their cents in a double.
+    static const int maxWholeDigits = 13;
+
     static TypedAmount read(const QString &text);
+    // The largest amount a text holds: 9 999 999 999 999.99.
+    static double largest();
+    // A space that parts groups: the plain, the no-break and the narrow
+    // no-break one.
+    static bool isGroupSpace(QChar c);
 
     bool isAmount() const { return m_fault == NoFault; }
     Fault fault() const { return m_fault; }

@@ -1,6 +1,23 @@
 #include "abstractpaymentfieldview.h"
 
+#include "typedamountvalidator.h"
+
+#include <common/utillity.h>
+
 #include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+// Whether a number field's text holds more than digits and one decimal mark,
+// which no key typed after it can mend.
+bool holdsOtherThanNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]*([.,][0-9]*)?$"));
+    return !number.match(text).hasMatch();
+}
+
+} // namespace
 
 AbstractPaymentFieldView::AbstractPaymentFieldView(QWidget* parent)
     : FieldView(parent)
@@ -11,18 +28,60 @@ AbstractPaymentFieldView::~AbstractPaymentFieldView() = default;
 
 void AbstractPaymentFieldView::setMessage(const QString& message, const QString& toolTip)
 {
-    messageLabel()->setText(message);
-    messageLabel()->setToolTip(toolTip);
-    messageLabel()->setVisible(!message.isEmpty());
+    m_message = message;
+    m_messageToolTip = toolTip;
+    showRemarks();
 }
 
 void AbstractPaymentFieldView::setMarked(bool marked, const QString& toolTip)
 {
     m_marked = marked;
+    m_markToolTip = toolTip;
+    showRemarks();
+}
+
+QString AbstractPaymentFieldView::message() const { return messageLabel()->text(); }
+bool AbstractPaymentFieldView::isMarked() const { return m_marked || !refusal().isEmpty(); }
+
+QString AbstractPaymentFieldView::refusal() const
+{
+    const Field field = paymentField();
+    const QString text = field.value;
+    if (text.isEmpty())
+        return QString();
+    if (field.money) {
+        // The editor hands on the typed text only while it is no amount.
+        const QString typed = TypedAmountValidator::refusal(text);
+        if (!typed.isEmpty())
+            return typed;
+        QString error;
+        if (field.check(error))
+            return QString();
+        const double largest = field.largestAmount();
+        if (largest > 0 && Utillity::readTypedAmount(text, nullptr) > largest)
+            return tr("At most %1").arg(Utillity::toAmountText(largest));
+        return error;
+    }
+    if (field.maxLength > 0 && text.size() > field.maxLength)
+        return tr("At most %n characters", nullptr, field.maxLength);
+    if (field.type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0 && holdsOtherThanNumber(text))
+        return tr("Digits only");
+    return QString();
+}
+
+void AbstractPaymentFieldView::showRemarks()
+{
+    const QString refused = refusal();
+    const QString ownRemark = refused.isEmpty() ? m_keyRefusal : refused;
+    messageLabel()->setText(ownRemark.isEmpty() ? m_message : ownRemark);
+    messageLabel()->setToolTip(ownRemark.isEmpty() ? m_messageToolTip : QString());
+    messageLabel()->setVisible(!messageLabel()->text().isEmpty());
+
     QWidget* input = inputWidget();
     if (!input)
         return;
-    input->setToolTip(marked ? toolTip : QString());
+    const bool marked = !refused.isEmpty() || m_marked;
+    input->setToolTip(marked ? (refused.isEmpty() ? m_markToolTip : refused) : QString());
     if (!marked) {
         input->setPalette(QPalette());
         return;
@@ -32,8 +91,11 @@ void AbstractPaymentFieldView::setMarked(bool marked, const QString& toolTip)
     input->setPalette(palette);
 }
 
-QString AbstractPaymentFieldView::message() const { return messageLabel()->text(); }
-bool AbstractPaymentFieldView::isMarked() const { return m_marked; }
+void AbstractPaymentFieldView::sayKeyRefused(const QString& reason)
+{
+    m_keyRefusal = reason;
+    showRemarks();
+}
 
 void AbstractPaymentFieldView::setPaymentField(const Field& field)
 {
@@ -42,6 +104,7 @@ void AbstractPaymentFieldView::setPaymentField(const Field& field)
     applyField(field);
     setEditorValue(field.value.isEmpty() ? field.defaultValue : field.value);
     applyReadOnly(m_readOnly);
+    showRemarks();
 }
 
 Field AbstractPaymentFieldView::paymentField() const
@@ -74,5 +137,7 @@ bool AbstractPaymentFieldView::isValid(QString* error) const
 
 void AbstractPaymentFieldView::reportValueChanged()
 {
+    m_keyRefusal.clear();
+    showRemarks();
     emit valueChanged(m_field.name, editorValue());
 }

@@ -5,7 +5,10 @@
 #include <common/field.h>
 
 // The editor of one payment field (a common-library Field). It reports every
-// change of its value and checks the value with the field's own rules.
+// change of its value and checks the value with the field's own rules. No
+// key is dropped: a text the field cannot take stays as typed, marked, and
+// the editor says why under itself (refusal()). A money field (Field::money)
+// takes money as operators type it and hands on the amount's plain form.
 class FORMS_EXPORT AbstractPaymentFieldView : public FieldView
 {
     Q_OBJECT
@@ -15,14 +18,20 @@ public:
     ~AbstractPaymentFieldView() override;
 
     // A message under the editor, the second text as its tool tip; empty
-    // texts clear it.
+    // texts clear it. The editor's own refusal goes before it.
     virtual void setMessage(const QString& message, const QString& toolTip);
     // Marks the editor as holding a wrong value (the text as its tool tip),
-    // or clears the mark.
+    // or clears the mark. A refused text stays marked.
     virtual void setMarked(bool marked, const QString& toolTip);
 
+    // The message under the editor as shown.
     QString message() const;
     bool isMarked() const;
+    // What keeps the text as typed from being taken that typing on cannot
+    // mend: longer than the field takes, other than digits in a number, a
+    // money text that is no amount or more than the field takes. Empty
+    // otherwise: a text still short or incomplete is the form's to name.
+    QString refusal() const;
 
     // Takes the field: caption, rules and its value (its default when empty).
     void setPaymentField(const Field& field);
@@ -51,9 +60,20 @@ protected:
 
     // Editors call this whenever their value changes.
     void reportValueChanged();
+    // Editors that drop a key (an input mask) say why with this, until the
+    // value changes.
+    void sayKeyRefused(const QString& reason);
 
 private:
+    // The refusal, or else why a key was dropped, or else the message and
+    // mark the caller set.
+    void showRemarks();
+
     Field m_field;
     bool m_readOnly = false;
     bool m_marked = false;
+    QString m_markToolTip;
+    QString m_message;
+    QString m_messageToolTip;
+    QString m_keyRefusal;
 };

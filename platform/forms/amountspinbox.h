@@ -14,6 +14,13 @@
 // and nothing of the spin box corrects the text (leaving the editor, hiding
 // it, a step by key or wheel, Enter, a new range), until the operator
 // corrects it. Only values set by the program are brought into the range.
+//
+// The spaces the program writes between groups never turn the operator's
+// edit into a refused text: an edit of an amount shown in the one format
+// (Backspace, Delete, a digit typed inside) is regrouped, and reads as the
+// digits the operator sees; Backspace or Delete at a group space takes the
+// digit beyond it. A space the operator types is his own and is read as
+// typed. The editor is wide enough for any amount it may show.
 class FORMS_EXPORT AmountSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -22,6 +29,7 @@ public:
     explicit AmountSpinBox(QWidget* parent = nullptr);
     ~AmountSpinBox() override;
 
+    // Also regroups an edit of an amount shown in the one format.
     QValidator::State validate(QString& input, int& pos) const override;
     // Nothing typed is corrected.
     void fixup(QString& input) const override;
@@ -41,6 +49,12 @@ public:
     // value.
     bool setAmountRange(double minimum, double maximum);
 
+    // Room for the largest amount any text holds, in the one format
+    // (TypedAmount::largest()): the exact counterpart of an amount typed in
+    // another editor may be shown here, whatever the range.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     // The text changed, typed or set, acceptable or not (textChanged only
     // follows the value).
@@ -57,6 +71,16 @@ protected:
 
 private:
     // Puts the text back as the operator left it, after the spin box wrote
-    // its value over it.
-    void restoreTyped(const QString& text, int cursor);
+    // its value over it, with whose its spaces were.
+    void restoreTyped(const QString& text, int cursor, bool spacesWritten);
+    // The size of the spin box around a text of that width.
+    QSize roomFor(const QString& text) const;
+
+    // The text as it stood after the last change; whether its spaces are
+    // those of an amount shown in the one format, edited since without a
+    // space of the operator's; whether the change under way puts back a
+    // typed text, which is never regrouped.
+    mutable QString m_standing;
+    mutable bool m_spacesWritten = false;
+    bool m_restoring = false;
 };

@@ -1,39 +1,59 @@
 #include "textpaymentfieldview.h"
 
+#include <common/utillity.h>
+
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QRegularExpressionValidator>
+
+#include <functional>
 
 namespace {
 
-// Which display positions of a Qt input mask take typed characters.
-QList<bool> inputPositions(const QString& mask)
+// The input mask's character behind each display position: the kind of
+// character it takes there, or a null character where it shows a literal.
+QString maskKinds(const QString& mask)
 {
     static const QString inputChars = QStringLiteral("AaNnXx90DdHhBb#");
-    QList<bool> positions;
+    QString kinds;
     for (int i = 0; i < mask.size(); ++i) {
         const QChar c = mask.at(i);
         if (c == QLatin1Char('\\')) {
             ++i;
-            positions.append(false);
+            kinds.append(QChar());
         } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
             continue;
         } else {
-            positions.append(inputChars.contains(c));
+            kinds.append(inputChars.contains(c) ? c : QChar());
         }
     }
-    return positions;
+    return kinds;
 }
 
 // A line edit whose cursor never lands past what is still to be typed into
-// its mask: Qt would drop every digit typed there.
+// its mask: Qt would drop every digit typed there. A key its mask does not
+// take is reported with the position it was typed at.
 class MaskedLineEdit : public QLineEdit
 {
 public:
     using QLineEdit::QLineEdit;
 
+    std::function<void(int position)> keyRefused;
+
 protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const QString shown = displayText();
+        const int cursor = cursorPosition();
+        QLineEdit::keyPressEvent(event);
+        const bool character = !event->text().isEmpty() && event->text().at(0).isPrint()
+                               && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (character && !inputMask().isEmpty() && displayText() == shown && cursorPosition() == cursor
+            && keyRefused)
+            keyRefused(cursor);
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
         QLineEdit::focusInEvent(event);
@@ -60,10 +80,10 @@ private:
         if (separator <= 0)
             return;
         const QChar blank = mask.at(separator + 1 < mask.size() ? separator + 1 : separator);
-        const QList<bool> positions = inputPositions(mask.left(separator));
+        const QString kinds = maskKinds(mask.left(separator));
         const QString shown = displayText();
-        for (int i = 0; i < shown.size() && i < positions.size(); ++i) {
-            if (positions.at(i) && shown.at(i) == blank) {
+        for (int i = 0; i < shown.size() && i < kinds.size(); ++i) {
+            if (!kinds.at(i).isNull() && shown.at(i) == blank) {
                 if (!onlyBack || cursorPosition() > i)
                     setCursorPosition(i);
                 return;
@@ -78,6 +98,9 @@ TextPaymentFieldView::TextPaymentFieldView(QWidget* parent)
     : AbstractPaymentFieldView(parent)
     , m_lineEdit(new MaskedLineEdit(this))
 {
+    static_cast<MaskedLineEdit*>(m_lineEdit)->keyRefused = [this](int position) {
+        sayKeyRefused(maskRefusal(position));
+    };
     m_lineEdit->setMinimumHeight(40);
     setInputWidget(m_lineEdit);
     connect(m_lineEdit, &QLineEdit::textChanged, this, &TextPaymentFieldView::reportValueChanged);
@@ -90,35 +113,36 @@ QLineEdit* TextPaymentFieldView::lineEdit() const { return m_lineEdit; }
 void TextPaymentFieldView::applyField(const Field& field)
 {
     const QStringList parts = field.format.split(QLatin1Char(';'));
-    m_mask = parts.value(0);
+    m_money = field.money;
+    // A mask would drop the keys of an amount typed its own way.
+    m_mask = m_money ? QString() : parts.value(0);
     m_keepLiterals = parts.value(1) != QLatin1String("0");
     m_blank = parts.value(2).isEmpty() ? QLatin1Char(' ') : parts.value(2).at(0);
-
-    m_lineEdit->setValidator(nullptr);
-    if (!m_mask.isEmpty()) {
-        m_lineEdit->setInputMask(m_mask + QLatin1Char(';') + m_blank);
-        return;
-    }
-    m_lineEdit->setInputMask(QString());
-    m_lineEdit->setMaxLength(field.maxLength > 0 ? field.maxLength : 32767);
-    if (field.type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0) {
-        static const QRegularExpression number(QStringLiteral("[0-9]*([.,][0-9]*)?"));
-        m_lineEdit->setValidator(new QRegularExpressionValidator(number, m_lineEdit));
-    }
+    // Neither a length nor a kind of character is enforced by dropping keys:
+    // the field says what it cannot take.
+    m_lineEdit->setInputMask(m_mask.isEmpty() ? QString() : m_mask + QLatin1Char(';') + m_blank);
 }
 
 QString TextPaymentFieldView::editorValue() const
 {
+    if (m_money) {
+        const QString typed = m_lineEdit->text();
+        if (typed.trimmed().isEmpty())
+            return QString();
+        bool amount = false;
+        const double read = Utillity::readTypedAmount(typed, &amount);
+        return amount ? Utillity::toPlainAmountText(read) : typed;
+    }
     if (m_mask.isEmpty())
         return m_lineEdit->text();
 
     const QString shown = m_lineEdit->displayText();
-    const QList<bool> positions = inputPositions(m_mask);
+    const QString kinds = maskKinds(m_mask);
     QString typed;
     QString withLiterals;
-    for (int i = 0; i < shown.size() && i < positions.size(); ++i) {
+    for (int i = 0; i < shown.size() && i < kinds.size(); ++i) {
         const QChar c = shown.at(i);
-        if (!positions.at(i)) {
+        if (kinds.at(i).isNull()) {
             withLiterals.append(c);
         } else if (c != m_blank) {
             typed.append(c);
@@ -128,6 +152,34 @@ QString TextPaymentFieldView::editorValue() const
     if (typed.isEmpty())
         return QString();
     return m_keepLiterals ? withLiterals : typed;
+}
+
+QString TextPaymentFieldView::maskRefusal(int position) const
+{
+    const QString kinds = maskKinds(m_mask);
+    int open = position;
+    while (open < kinds.size() && kinds.at(open).isNull())
+        ++open;
+    if (open >= kinds.size()) {
+        const int places = kinds.size() - kinds.count(QChar());
+        return AbstractPaymentFieldView::tr("At most %n characters", nullptr, places);
+    }
+    switch (kinds.at(open).toLatin1()) {
+    case '9':
+    case '0':
+    case 'D':
+    case 'd':
+    case '#':
+        return AbstractPaymentFieldView::tr("Digits only");
+    case 'A':
+    case 'a':
+        return tr("Letters only");
+    case 'N':
+    case 'n':
+        return tr("Letters and digits only");
+    default:
+        return tr("This character does not fit here");
+    }
 }
 
 void TextPaymentFieldView::setEditorValue(const QString& value)

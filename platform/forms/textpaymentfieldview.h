@@ -4,9 +4,13 @@
 
 class QLineEdit;
 
-// The editor of a text, number or date field: a line edit. A field format
-// "mask;keep;blank" becomes its input mask: keep "1" leaves the mask's
-// literal characters in the value, "0" keeps only the characters typed.
+// The editor of a text, number, date or money field: a line edit that takes
+// every key. A field format "mask;keep;blank" becomes its input mask: keep
+// "1" leaves the mask's literal characters in the value, "0" keeps only the
+// characters typed; a key the mask does not take is dropped, as masks do,
+// and the editor says why under itself. A money field has no mask; its value is the plain form
+// of the amount typed (Utillity::toPlainAmountText), or the text as typed
+// while it is no amount.
 class FORMS_EXPORT TextPaymentFieldView : public AbstractPaymentFieldView
 {
     Q_OBJECT
@@ -24,8 +28,12 @@ protected:
     void applyReadOnly(bool readOnly) override;
 
 private:
+    // Why the mask takes no key typed at that display position.
+    QString maskRefusal(int position) const;
+
     QLineEdit* m_lineEdit = nullptr;
     QString m_mask;
     QChar m_blank = QLatin1Char(' ');
     bool m_keepLiterals = true;
+    bool m_money = false;
 };

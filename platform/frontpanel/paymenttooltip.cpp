@@ -8,6 +8,7 @@
 
 #include <common/field.h>
 #include <common/fieldlist.h>
+#include <common/moneyfields.h>
 #include <common/provider.h>
 
 #include <QFormLayout>
@@ -15,6 +16,20 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A stored value as the details show it: money as money is shown, any other
+// value as it was stored.
+QString shownFieldValue(Field described, const QString &value)
+{
+    if (!described.money)
+        return value;
+    described.value = value;
+    return described.shownValue();
+}
+
+} // namespace
 
 PaymentTooltip::PaymentTooltip(QWidget *parent)
     : BaseWidget(parent)
@@ -67,17 +82,19 @@ void PaymentTooltip::setPayment(FindedPayment payment)
             addRow(tr("Sending"), tr("Waits for the connection to the gateway; it goes as soon as the gateway "
                                      "answers."));
     }
-    // Stored fields carry no caption: the catalogue has it.
+    // Stored fields carry no caption: the catalogue has it, and the schemes
+    // the provider is paid with say which of them are money.
     const QSharedPointer<AbstractDb> db = Registry::database();
-    const FieldList catalogueFields = db ? db->getProvider(payment.providerId, -1).fields : FieldList();
+    Provider catalogueProvider = db ? db->getProvider(payment.providerId, -1) : Provider();
+    MoneyFields::mark(catalogueProvider);
     for (const FieldShortInfo &field : qAsConst(payment.fields)) {
         if (field.value.isEmpty())
             continue;
         Field described;
-        QString caption = field.caption;
-        if (caption.isEmpty() && catalogueFields.getFieldByName(field.name, described))
-            caption = described.caption;
-        addRow(caption.isEmpty() ? field.name : caption, field.value);
+        described.name = field.name;
+        catalogueProvider.fields.getFieldByName(field.name, described);
+        const QString caption = field.caption.isEmpty() ? described.caption : field.caption;
+        addRow(caption.isEmpty() ? field.name : caption, shownFieldValue(described, field.value));
     }
     for (const Attribute &attribute : qAsConst(payment.attributes)) {
         if (attribute.needShow() && !attribute.value.isEmpty() && !VoucherDetails::isVoucher(attribute))

@@ -44,6 +44,8 @@ private slots:
     void fieldList();
     void fieldCheck_data();
     void fieldCheck();
+    void moneyFieldCheck_data();
+    void moneyFieldCheck();
     void currentAttributeName();
     void shownValueIsTheEntrysText_data();
     void shownValueIsTheEntrysText();
@@ -237,6 +239,54 @@ void TestRecords::fieldCheck()
         QVERIFY(error.contains("Account"));
 }
 
+void TestRecords::moneyFieldCheck_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("shown");
+
+    // The limits of the demo's penalty: ten characters and a pattern of
+    // digits with up to two after a comma or a point, both met by the
+    // amount's plain form.
+    const QString penalty = QStringLiteral("^[0-9]+([.,][0-9]{1,2})?$");
+    QTest::newRow("groups") << "2 000" << penalty << "" << "2\u00a0000.00";
+    QTest::newRow("groups and a comma") << "12 345,50" << penalty << "" << "12\u00a0345.50";
+    QTest::newRow("a decimal comma") << "1000,5" << penalty << "" << "1\u00a0000.50";
+    QTest::newRow("leading zeros past the length") << "00000000012" << penalty << "" << "12.00";
+    QTest::newRow("the largest that fits") << "9 999 999,99" << penalty << "" << "9\u00a0999\u00a0999.99";
+    QTest::newRow("left empty") << "" << penalty << "" << "";
+    QTest::newRow("longer than the field takes")
+        << "99999999999" << penalty << "The field \"Penalty\" takes at most 9\u00a0999\u00a0999.99" << "99\u00a0999\u00a0999\u00a0999.00";
+    QTest::newRow("eight whole digits") << "10000000" << penalty
+                                        << "The field \"Penalty\" takes at most 9\u00a0999\u00a0999.99"
+                                        << "10\u00a0000\u00a0000.00";
+    QTest::newRow("letters") << "abc" << penalty << "The field \"Penalty\" takes an amount" << "abc";
+    QTest::newRow("a space out of the groups") << "20 00" << penalty << "The field \"Penalty\" takes an amount"
+                                               << "20 00";
+    QTest::newRow("a pattern of whole numbers") << "12" << "^[0-9]+$"
+                                                << "The value of the field \"Penalty\" is not valid" << "12.00";
+}
+
+void TestRecords::moneyFieldCheck()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, pattern);
+    QFETCH(QString, error);
+    QFETCH(QString, shown);
+    Field field = makeField("peni", "text", value);
+    field.caption = "Penalty";
+    field.money = true;
+    field.minLength = 1;
+    field.maxLength = 10;
+    field.regexp = pattern;
+    QString checked = "stale";
+    QCOMPARE(field.check(checked), error.isEmpty());
+    QCOMPARE(checked, error);
+    QCOMPARE(field.shownValue(), shown);
+    QCOMPARE(field.largestAmount(), 9999999.99);
+}
+
 void TestRecords::currentAttributeName()
 {
     Field field = makeField("city", "list", "2");
@@ -311,13 +361,16 @@ void TestRecords::providerTexts()
     provider.minAmount = 10;
     provider.maxAmount = 15000;
     provider.rate.dealerRate = 2.0;
-    QCOMPARE(provider.getAmountText(643), QString("Amount from 20.00 RUB to 30\u00a0000.00 RUB"));
+    // An amount keeps its currency on its line.
+    QCOMPARE(provider.getAmountText(643), QString("Amount from 20.00\u00a0RUB to 30\u00a0000.00\u00a0RUB"));
     QCOMPARE(provider.getCommissionText(643), QString("No commission"));
     provider.commission.percent = 1.5;
     provider.commission.min = 10;
-    QCOMPARE(provider.getCommissionText(643), QString("Commission 1.5%, at least 10.00 RUB"));
+    QCOMPARE(provider.getCommissionText(643), QString("Commission 1.5%, at least 10.00\u00a0RUB"));
+    provider.commission.fix = 2000;
+    QCOMPARE(provider.getCommissionText(643), QString("Commission 1.5%, at least 10.00\u00a0RUB plus 2\u00a0000.00\u00a0RUB"));
     provider.maxAmount = 0;
-    QCOMPARE(provider.getAmountText(840), QString("Amount from 20.00 USD"));
+    QCOMPARE(provider.getAmountText(840), QString("Amount from 20.00\u00a0USD"));
 }
 
 void TestRecords::attributeFlags()

@@ -215,14 +215,14 @@ void TestDefaultPaymentForm::header_data()
     QTest::addColumn<QString>("hint");
 
     QTest::newRow("plain") << "City water" << false
-                           << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1\u00a0000.00 RUB";
+                           << "Commission 2%, at least 5.00\u00a0RUB. Amount from 10.00\u00a0RUB to 1\u00a0000.00\u00a0RUB";
     // The short name of the rouble closes the commission text with its own
     // full stop: one full stop between the two texts.
     QTest::newRow("in Russian") << "City water" << true
-                                << "Комиссия 2%, не менее 5.00 руб. Сумма от 10.00 руб. до 1\u00a0000.00 руб.";
+                                << "Комиссия 2%, не менее 5.00\u00a0руб. Сумма от 10.00\u00a0руб. до 1\u00a0000.00\u00a0руб.";
     // The catalogue's name is shown as sent, not read as markup.
     QTest::newRow("markup in the name") << "<b>Water</b> & <i>heat</i>" << false
-                                        << "Commission 2%, at least 5.00 RUB. Amount from 10.00 RUB to 1\u00a0000.00 RUB";
+                                        << "Commission 2%, at least 5.00\u00a0RUB. Amount from 10.00\u00a0RUB to 1\u00a0000.00\u00a0RUB";
 }
 
 void TestDefaultPaymentForm::header()

@@ -9,6 +9,7 @@
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
+#include <forms/textpaymentfieldview.h>
 
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -24,9 +25,11 @@ namespace {
 // Polls and the finish take real seconds, longer on a busy machine.
 const int outcomeWaitMs = TestSupport::untilTheTestTimesOut;
 
-// A utility provider: the account, its check value and the penalty.
+// A utility provider paid by this scheme: the account, its check value and
+// the penalty.
 Provider billProvider(Provider provider = plainProvider())
 {
+    provider.paySchemas = QStringList{QStringLiteral("ensp")};
     provider = withField(provider, QStringLiteral("cs"), QStringLiteral("number"));
     return withField(provider, QStringLiteral("peni"), QStringLiteral("text"), QStringLiteral("7,00"));
 }
@@ -231,8 +234,11 @@ void TestEnspScheme::penalty()
     m_run->scheme->setProvider(billProvider());
     QVERIFY(m_run->scheme->start());
     PaymentWidget* shown = form();
-    // Every payment starts without the provider's penalty.
-    QCOMPARE(shown->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("00,00"));
+    // Every payment starts without the provider's penalty: the field shows
+    // "00,00" and hands on its plain form.
+    AbstractPaymentFieldView* penaltyView = shown->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni"));
+    QCOMPARE(qobject_cast<TextPaymentFieldView*>(penaltyView)->lineEdit()->text(), QStringLiteral("00,00"));
+    QCOMPARE(shown->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("0.00"));
     QCOMPARE(amountEditor(shown)->toPay(), 10.0);
     amountEditor(shown)->amountSpinBox()->setValue(100);
 
@@ -276,7 +282,7 @@ void TestEnspScheme::penaltyStaysOnRebuiltForms()
     }
     PaymentWidget* rebuilt = form();
     QVERIFY(rebuilt && rebuilt != checking);
-    QCOMPARE(rebuilt->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("12,50"));
+    QCOMPARE(rebuilt->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("12.50"));
     QCOMPARE(amountEditor(rebuilt)->amount(), 100.0);
     QCOMPARE(amountEditor(rebuilt)->toPay(), 82.5);
     QCOMPARE(m_run->scheme->minAmount(), 27.5);

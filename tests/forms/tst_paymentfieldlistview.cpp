@@ -57,7 +57,10 @@ private slots:
     void labelRowsAreShownButNotFields();
     void editsAreReportedWithNameAndValue();
     void validityFollowsFieldRules();
-    void numberFieldTakesDigitsOnly();
+    void noKeyIsDroppedInSilence_data();
+    void noKeyIsDroppedInSilence();
+    void moneyFieldTakesMoney_data();
+    void moneyFieldTakesMoney();
     void listShowsTextsAndHoldsThem();
     void listWithoutFieldsSaysSo();
     void maskedValues_data();
@@ -155,13 +158,115 @@ void TestPaymentFieldListView::validityFollowsFieldRules()
     QVERIFY(view.isValid());
 }
 
-void TestPaymentFieldListView::numberFieldTakesDigitsOnly()
+void TestPaymentFieldListView::noKeyIsDroppedInSilence_data()
 {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("maxLength");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+
+    // A text longer than the field takes stays, and is said wrong.
+    QTest::newRow("text at its length") << "text" << 10 << "" << "0000000001" << "0000000001" << "";
+    QTest::newRow("text past its length") << "text" << 10 << "" << "00000000012" << "00000000012"
+                                          << "At most 10 characters";
+    QTest::newRow("number past its length") << "number" << 5 << "" << "123456" << "123456" << "At most 5 characters";
+    QTest::newRow("letter in a number") << "number" << 5 << "" << "12a34" << "12a34" << "Digits only";
+    QTest::newRow("number on its way to a decimal") << "number" << 5 << "" << "12," << "12," << "";
+    // A mask drops the key it cannot take, and says why.
+    QTest::newRow("mask full") << "text" << 0 << "000000;0;*" << "1234567" << "123456" << "At most 6 characters";
+    QTest::newRow("letter in a digit mask") << "text" << 0 << "000000;0;*" << "12a" << "12" << "Digits only";
+    QTest::newRow("the next key taken") << "text" << 0 << "000000;0;*" << "12a3" << "123" << "";
+    // A key the mask takes further on goes there.
+    QTest::newRow("digit past the letters") << "text" << 0 << "AA-000;0;*" << "A1" << "A1" << "";
+    QTest::newRow("digit where letters come") << "text" << 0 << "000-AA;0;*" << "1234" << "123" << "Letters only";
+}
+
+void TestPaymentFieldListView::noKeyIsDroppedInSilence()
+{
+    QFETCH(QString, type);
+    QFETCH(int, maxLength);
+    QFETCH(QString, format);
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
     PaymentFieldListView view;
-    view.addPaymentField(makeField(QStringLiteral("account"), QStringLiteral("number"), true, 1, 5));
-    QLineEdit* edit = lineEditOf(view, QStringLiteral("account"));
-    QTest::keyClicks(edit, QStringLiteral("12a3456789"));
-    QCOMPARE(view.fields().fieldValue(QStringLiteral("account")), QStringLiteral("12345"));
+    view.addPaymentField(makeField(QStringLiteral("code"), type, true, 1, maxLength, format));
+    AbstractPaymentFieldView* editor = view.getPaymentFieldViewByName(QStringLiteral("code"));
+    QLineEdit* edit = lineEditOf(view, QStringLiteral("code"));
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+
+    // What is taken is what the field shows; what it cannot take is said
+    // under it.
+    QCOMPARE(editor->value(), value);
+    QCOMPARE(view.fields().fieldValue(QStringLiteral("code")), value);
+    QCOMPARE(editor->message(), message);
+    if (format.isEmpty()) {
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(editor->isValid(), message.isEmpty() && !typed.endsWith(QLatin1Char(',')));
+        QCOMPARE(editor->isMarked(), !message.isEmpty());
+    }
+    // Taking a key back from a text too long makes it one the field takes.
+    if (message.startsWith(QLatin1String("At most")) && format.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(editor->message(), QString());
+        QVERIFY(editor->isValid());
+        QVERIFY(!editor->isMarked());
+    }
+}
+
+void TestPaymentFieldListView::moneyFieldTakesMoney_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("groups") << "2 000" << "2000.00" << "";
+    QTest::newRow("a comma and groups") << "12 345,50" << "12345.50" << "";
+    QTest::newRow("longer than the field, leading zeros") << "00000000012" << "12.00" << "";
+    QTest::newRow("more than the field takes") << "99999999999" << "99999999999.00" << "At most 9\u00a0999\u00a0999.99";
+    QTest::newRow("a space out of the groups")
+        << "20 00" << "20 00" << "A space only parts groups of three digits. For example: 1\u00a0000,50";
+    QTest::newRow("letters") << "12x" << "12x"
+                             << "An amount holds only digits, a comma or a point before the kopecks and spaces "
+                                "between thousands. For example: 1\u00a0000,50";
+}
+
+void TestPaymentFieldListView::moneyFieldTakesMoney()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, value);
+    QFETCH(QString, message);
+    Field penalty = makeField(QStringLiteral("peni"), QStringLiteral("text"), false, 1, 10, QString(),
+                              QStringLiteral("^[0-9]+([.,][0-9]{1,2})?$"));
+    penalty.money = true;
+    PaymentFieldListView view;
+    view.addPaymentField(penalty);
+    QSignalSpy changed(&view, SIGNAL(paymentFieldChanged(QString,QString)));
+    AbstractPaymentFieldView* editor = view.getPaymentFieldViewByName(QStringLiteral("peni"));
+    QLineEdit* edit = lineEditOf(view, QStringLiteral("peni"));
+    edit->setFocus();
+    QTest::keyClicks(edit, typed);
+
+    // Every key stays; what goes on is the amount's plain form, or the text
+    // as typed while it is no amount.
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(changed.count(), typed.size());
+    QCOMPARE(changed.last().at(1).toString(), value);
+    QCOMPARE(view.fields().fieldValue(QStringLiteral("peni")), value);
+    QCOMPARE(editor->message(), message);
+    QCOMPARE(editor->isValid(), message.isEmpty());
+    QCOMPARE(editor->isMarked(), !message.isEmpty());
+    QCOMPARE(view.isValid(), message.isEmpty());
+
+    // A value handed in keeps the operator's text as typed.
+    PaymentFieldListView prefilled;
+    penalty.value = QStringLiteral("00,00");
+    prefilled.addPaymentField(penalty);
+    QCOMPARE(lineEditOf(prefilled, QStringLiteral("peni"))->text(), QStringLiteral("00,00"));
+    QCOMPARE(prefilled.fields().fieldValue(QStringLiteral("peni")), QStringLiteral("0.00"));
 }
 
 void TestPaymentFieldListView::listShowsTextsAndHoldsThem()

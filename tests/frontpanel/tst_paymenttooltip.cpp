@@ -66,6 +66,8 @@ private slots:
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
     void fieldsReadWithTheirCatalogueCaptions();
+    void moneyFieldsShownAsMoney_data();
+    void moneyFieldsShownAsMoney();
     void vouchersShownReadably_data();
     void vouchersShownReadably();
     void paymentOnItsWayTellsWhy_data();
@@ -312,6 +314,51 @@ void TestPaymentTooltip::fieldsReadWithTheirCatalogueCaptions()
     QVERIFY(!captions.contains(QStringLiteral("account")));
     // A field the catalogue no longer knows keeps its name.
     QVERIFY(captions.contains(QStringLiteral("region")));
+}
+
+void TestPaymentTooltip::moneyFieldsShownAsMoney_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+
+    // The Ensp penalty, as stored by the program and as stored before, is
+    // shown as money is shown everywhere; the same name elsewhere, or a
+    // value that is no amount, as it was stored.
+    QTest::newRow("plain form") << "ensp" << "12.50" << "12.50";
+    QTest::newRow("typed with a comma") << "ensp" << "1000,5" << "1\u00a0000.50";
+    QTest::newRow("leading zeros") << "ensp" << "0000000001" << "1.00";
+    QTest::newRow("groups") << "ensp" << "2 000" << "2\u00a0000.00";
+    QTest::newRow("no amount") << "ensp" << "abc" << "abc";
+    QTest::newRow("another scheme") << "default" << "1000,5" << "1000,5";
+}
+
+void TestPaymentTooltip::moneyFieldsShownAsMoney()
+{
+    QFETCH(QString, scheme);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    Provider provider;
+    provider.providerId = QStringLiteral("203");
+    provider.paySchemas = QStringList{scheme};
+    Field penalty;
+    penalty.name = QStringLiteral("peni");
+    penalty.caption = QStringLiteral("Penalty");
+    penalty.type = QStringLiteral("text");
+    provider.fields.addField(penalty);
+    m_db->providers.insert(provider.providerId, provider);
+    FindedPayment entry = payment(PaymentStateCode::PsComplete);
+    entry.providerId = provider.providerId;
+    FieldShortInfo field;
+    field.name = penalty.name;
+    field.value = stored;
+    entry.fields << field;
+
+    PaymentTooltip details(nullptr);
+    details.setPayment(entry);
+    const QStringList texts = labelTexts(&details);
+    QVERIFY2(texts.contains(QStringLiteral("Penalty")), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(texts.contains(shown), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 void TestPaymentTooltip::vouchersShownReadably_data()

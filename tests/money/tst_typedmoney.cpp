@@ -1,3 +1,5 @@
+#include <fakegateway/demogateway.h>
+#include <support/layoutprobes.h>
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
@@ -31,26 +33,35 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <functional>
+
 using namespace SchemeTest;
 
 namespace {
 
 // The one table of texts an operator types where money is taken, with the
-// amount each holds, or what keeps it from being one. Whatever the locale,
-// "," and "." are both the decimal point and neither separates groups;
-// spaces between groups of three digits do.
+// amount each holds, or what keeps it from being one and the words the field
+// says under it. Whatever the locale, "," and "." are both the decimal point
+// and neither separates groups; spaces between groups of three digits do.
 void addTypedRows()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("fault");
     QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("refusal");
 
     const auto amount = [](const char* name, const char* typed, double value) {
-        QTest::newRow(name) << QString::fromUtf8(typed) << int(TypedAmount::NoFault) << value;
+        QTest::newRow(name) << QString::fromUtf8(typed) << int(TypedAmount::NoFault) << value << QString();
     };
-    const auto refused = [](const char* name, const char* typed, TypedAmount::Fault fault) {
-        QTest::newRow(name) << QString::fromUtf8(typed) << int(fault) << 0.0;
+    const auto refused = [](const char* name, const char* typed, TypedAmount::Fault fault, const char* reason) {
+        QTest::newRow(name) << QString::fromUtf8(typed) << int(fault) << 0.0
+                            << QString::fromUtf8(reason) + QStringLiteral(" For example: 1\u00a0000,50");
     };
+    const char* const sign = "An amount is written without a sign.";
+    const char* const character = "An amount holds only digits, a comma or a point before the kopecks and spaces "
+                                  "between thousands.";
+    const char* const secondMark = "A comma or a point comes once, before the kopecks; thousands are parted by spaces.";
+    const char* const spacing = "A space only parts groups of three digits.";
     amount("whole", "12", 12);
     amount("decimal comma", "12,3", 12.3);
     amount("decimal point", "12.3", 12.3);
@@ -63,23 +74,25 @@ void addTypedRows()
     amount("no-break space as a group separator", "1\u00a0000,50", 1000.5);
     amount("narrow space as a group separator", "1\u202f000,50", 1000.5);
     amount("groups without cents", "2 000", 2000);
+    amount("groups and a decimal comma", "2 000,50", 2000.5);
+    amount("five digits in groups and a comma", "12 345,50", 12345.5);
     amount("two groups and a point", "1 234 567.89", 1234567.89);
-    refused("comma as a group separator", "1,000.50", TypedAmount::SecondMark);
-    refused("point as a group separator", "1.234,5", TypedAmount::SecondMark);
-    refused("second separator", "12,3,4", TypedAmount::SecondMark);
-    refused("space in a group", "12 3", TypedAmount::Spacing);
-    refused("short last group", "2 00", TypedAmount::Spacing);
-    refused("long first group", "1234 567", TypedAmount::Spacing);
-    refused("two spaces", "1  000", TypedAmount::Spacing);
-    refused("space among the cents", "1 000,5 0", TypedAmount::Spacing);
-    refused("exponent", "1e3", TypedAmount::Character);
-    refused("minus", "-5", TypedAmount::Sign);
-    refused("plus", "+50", TypedAmount::Sign);
-    refused("a tenth of a cent", "12,345", TypedAmount::Cents);
-    refused("separator alone", ",", TypedAmount::NoWholePart);
-    refused("no whole part", ",5", TypedAmount::NoWholePart);
-    refused("letters", "abc", TypedAmount::Character);
-    refused("fourteen whole digits", "12345678901234", TypedAmount::TooLong);
+    refused("comma as a group separator", "1,000.50", TypedAmount::SecondMark, secondMark);
+    refused("point as a group separator", "1.234,5", TypedAmount::SecondMark, secondMark);
+    refused("second separator", "12,3,4", TypedAmount::SecondMark, secondMark);
+    refused("space in a group", "12 3", TypedAmount::Spacing, spacing);
+    refused("short last group", "2 00", TypedAmount::Spacing, spacing);
+    refused("long first group", "1234 567", TypedAmount::Spacing, spacing);
+    refused("two spaces", "1  000", TypedAmount::Spacing, spacing);
+    refused("space among the cents", "1 000,5 0", TypedAmount::Spacing, spacing);
+    refused("exponent", "1e3", TypedAmount::Character, character);
+    refused("minus", "-5", TypedAmount::Sign, sign);
+    refused("plus", "+50", TypedAmount::Sign, sign);
+    refused("a tenth of a cent", "12,345", TypedAmount::Cents, "At most two digits come after the comma or the point.");
+    refused("separator alone", ",", TypedAmount::NoWholePart, "Digits come before the comma or the point.");
+    refused("no whole part", ",5", TypedAmount::NoWholePart, "Digits come before the comma or the point.");
+    refused("letters", "abc", TypedAmount::Character, character);
+    refused("fourteen whole digits", "12345678901234", TypedAmount::TooLong, "The amount has too many digits.");
 }
 
 bool isAmount(int fault)
@@ -105,6 +118,15 @@ void clearByKeys(QWidget* editor)
 {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Backspace);
+}
+
+// Gives the editor the keyboard, empties it and types the text, as the
+// operator does.
+void retype(QWidget* editor, const QString& text)
+{
+    editor->setFocus();
+    clearByKeys(editor);
+    type(editor, text);
 }
 
 QLineEdit* lineOf(QWidget* editor)
@@ -138,14 +160,25 @@ QStringList labelTexts(QWidget* form)
     return texts;
 }
 
+// A provider of the tests with the fields, the limits and the schemes of a
+// provider of the demo's catalogue.
+Provider withDemoFields(const QString& demoId)
+{
+    const Provider demo = TestSupport::DemoGateway::provider(demoId);
+    Provider provider = plainProvider();
+    provider.fields = demo.fields;
+    provider.paySchemas = demo.paySchemas;
+    return provider;
+}
+
 // The Ensp form with its account and check value entered; null when it did
-// not open. Its penalty field takes any text: the scheme itself decides what
-// it charges.
+// not open. Its fields are those of the demo's Ensp provider: the penalty a
+// text of at most ten characters that the catalogue's pattern checks.
 PaymentWidget* enspForm(SchemeRun<EnspScheme>& run)
 {
-    Provider provider = withField(plainProvider(), QStringLiteral("cs"), QStringLiteral("number"));
-    provider = withField(provider, QStringLiteral("peni"), QStringLiteral("text"));
-    run.scheme->setProvider(provider);
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
+    run.scheme->setProvider(withDemoFields(QStringLiteral("203")));
     if (!run.scheme->start())
         return nullptr;
     auto* form = run.host.current<PaymentWidget>();
@@ -154,6 +187,96 @@ PaymentWidget* enspForm(SchemeRun<EnspScheme>& run)
         enter(form, QStringLiteral("cs"), QStringLiteral("48"));
     }
     return form;
+}
+
+// The payment form of the default scheme, with its account entered, amounts
+// from 1 to 10 000 000; null when it did not open.
+PaymentWidget* paymentForm(SchemeRun<DefaultPaymentScheme>& run)
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
+    Provider provider = plainProvider();
+    provider.minAmount = 1;
+    provider.maxAmount = 10000000;
+    run.scheme->setProvider(provider);
+    if (!run.scheme->start())
+        return nullptr;
+    auto* form = run.host.current<PaymentWidget>();
+    if (form)
+        enter(form, QStringLiteral("account"), QStringLiteral("123456"));
+    return form;
+}
+
+// The transfer form's sum page, the client identified and the fields
+// filled, amounts from 1 to 10 000 000; null when it did not open.
+PaymentWidget* transferSumPage(SchemeRun<CreateMoneyTransfer>& run)
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
+    InstanceHolder::instance()->put(QStringLiteral("checkidentification"),
+                                    QSharedPointer<FakeIdentificationCheck>::create());
+    Provider provider = plainProvider();
+    provider.providerId = QStringLiteral("mt_create");
+    provider.paySchemas = QStringList{QStringLiteral("createmoneytransfer")};
+    provider.minAmount = 1;
+    provider.maxAmount = 10000000;
+    run.scheme->setProvider(withField(provider, QStringLiteral("PhoneSender"), QStringLiteral("number")));
+    if (!run.scheme->start())
+        return nullptr;
+    // The identification answers on the next pass of the event loop.
+    for (int pass = 0; pass < 100 && !run.host.current<PaymentWidget>(); ++pass)
+        QCoreApplication::processEvents();
+    PaymentWidget* input = run.host.current<PaymentWidget>();
+    if (!input)
+        return nullptr;
+    enter(input, QStringLiteral("account"), QStringLiteral("40817810"));
+    emit input->buttonClicked();
+    PaymentWidget* form = run.host.current<PaymentWidget>();
+    return form != input ? form : nullptr;
+}
+
+// Every editor an amount is shown in, each in its form, the form shown and
+// active: both of the payment form, both of the transfer's sum page, both
+// of the deal page. The check runs on one at a time; false when a form did
+// not open.
+bool forEveryAmountEditor(const std::function<void(const char* name, QDoubleSpinBox* editor, QWidget* form)>& checkOne)
+{
+    // The first failure ends the row.
+    const auto check = [&checkOne](const char* name, QDoubleSpinBox* editor, QWidget* form) {
+        if (!QTest::currentTestFailed())
+            checkOne(name, editor, form);
+    };
+    {
+        SchemeRun<DefaultPaymentScheme> run;
+        PaymentWidget* form = run.fixture.isValid() ? paymentForm(run) : nullptr;
+        if (!form || !showActive(form))
+            return false;
+        check("payment form, amount", amountEditor(form)->amountSpinBox(), form);
+        check("payment form, to pay", amountEditor(form)->toPaySpinBox(), form);
+    }
+    {
+        SchemeRun<CreateMoneyTransfer> run;
+        PaymentWidget* form = run.fixture.isValid() ? transferSumPage(run) : nullptr;
+        if (!form || !showActive(form))
+            return false;
+        check("transfer, amount", amountEditor(form)->amountSpinBox(), form);
+        check("transfer, to pay", amountEditor(form)->toPaySpinBox(), form);
+    }
+    SplitPaymentWidget page;
+    if (!showActive(&page))
+        return false;
+    check("deal amount", page.dealAmountSpinBox(), &page);
+    check("largest payment", page.maxPaymentAmountSpinBox(), &page);
+    return true;
+}
+
+// What an editor holds as the form takes it: the deal page takes an amount
+// once the operator has finished it, with Enter.
+double takenAmount(QDoubleSpinBox* editor)
+{
+    if (!editor->keyboardTracking())
+        QTest::keyClick(editor, Qt::Key_Enter);
+    return editor->value();
 }
 
 } // namespace
@@ -187,6 +310,13 @@ private slots:
     void cashIn();
     void enspPenalty_data() { addTypedRows(); }
     void enspPenalty();
+    void enspPenaltyLimits_data();
+    void enspPenaltyLimits();
+    void textFieldAtItsLength_data();
+    void textFieldAtItsLength();
+    void shownAmountEdits_data();
+    void shownAmountEdits();
+    void amountEditorsShowEveryAmount();
     void editorKeepsTypedTextOnRangeChange();
     void handedOverAmountFillsField_data();
     void handedOverAmountFillsField();
@@ -229,12 +359,11 @@ void TestTypedMoney::reading()
     QCOMPARE(ok, isAmount(fault));
 
     // A refusal says what is wrong and shows an amount as it may be typed.
-    const QString refusal = TypedAmountValidator::refusal(typed);
-    QCOMPARE(refusal.isEmpty(), isAmount(fault));
+    QFETCH(QString, refusal);
+    QCOMPARE(TypedAmountValidator::refusal(typed), refusal);
     if (!isAmount(fault)) {
         const QString example = refusal.section(QStringLiteral("For example: "), 1);
         QVERIFY2(Utillity::readTypedAmount(example, &ok) > 0 && ok, qPrintable(refusal));
-        QVERIFY(refusal.size() > example.size() + 20);
     }
 }
 
@@ -243,19 +372,18 @@ void TestTypedMoney::dealPageEditors()
     QFETCH(QString, typed);
     QFETCH(int, fault);
     QFETCH(double, amount);
+    QFETCH(QString, refusal);
     // The deal pages and the Velmont amount step.
     SplitPaymentWidget page;
     QVERIFY(showActive(&page));
     for (QDoubleSpinBox* editor : {page.dealAmountSpinBox(), page.maxPaymentAmountSpinBox()}) {
         QLineEdit* edit = lineOf(editor);
         QVERIFY(edit);
-        editor->setFocus();
-        clearByKeys(editor);
-        type(editor, typed);
+        retype(editor, typed);
         // Nothing typed is dropped.
         QCOMPARE(edit->text(), typed);
         QCOMPARE(editor->hasAcceptableInput(), isAmount(fault));
-        QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+        QCOMPARE(messageUnder(editor), refusal);
         if (!isAmount(fault)) {
             // Neither Enter, a step, leaving the editor nor another window
             // corrects the text.
@@ -285,6 +413,7 @@ void TestTypedMoney::amountStep()
     QFETCH(QString, typed);
     QFETCH(int, fault);
     QFETCH(double, amount);
+    QFETCH(QString, refusal);
     SchemeRun<Scheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
     Provider provider = dealProvider();
@@ -300,12 +429,10 @@ void TestTypedMoney::amountStep()
     QVERIFY(page);
     QVERIFY(showActive(page));
     QDoubleSpinBox* editor = page->dealAmountSpinBox();
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, typed);
+    retype(editor, typed);
 
     QCOMPARE(lineOf(editor)->text(), typed);
-    QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+    QCOMPARE(messageUnder(editor), refusal);
     QCOMPARE(page->isButtonEnable(), isAmount(fault));
     if (!isAmount(fault)) {
         // Enter from either editor goes no further than the page.
@@ -339,27 +466,19 @@ void TestTypedMoney::paymentFormPays()
     QFETCH(QString, typed);
     QFETCH(int, fault);
     QFETCH(double, amount);
+    QFETCH(QString, refusal);
     SchemeRun<DefaultPaymentScheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
-    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
-    Provider provider = plainProvider();
-    provider.minAmount = 1;
-    provider.maxAmount = 10000000;
-    run.scheme->setProvider(provider);
-    QVERIFY(run.scheme->start());
-    auto* form = run.host.current<PaymentWidget>();
+    PaymentWidget* form = paymentForm(run);
     QVERIFY(form);
-    enter(form, QStringLiteral("account"), QStringLiteral("123456"));
     QVERIFY(showActive(form));
     QDoubleSpinBox* editor = amountEditor(form)->amountSpinBox();
     QLineEdit* edit = lineOf(editor);
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, typed);
+    retype(editor, typed);
 
     // What is paid is what the editor shows.
     QCOMPARE(edit->text(), typed);
-    QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+    QCOMPARE(messageUnder(editor), refusal);
     QCOMPARE(form->isButtonEnable(), isAmount(fault));
     if (!isAmount(fault)) {
         // Enter neither pays nor corrects the text, and neither does leaving
@@ -388,32 +507,17 @@ void TestTypedMoney::transferSumForm()
     QFETCH(QString, typed);
     QFETCH(int, fault);
     QFETCH(double, amount);
+    QFETCH(QString, refusal);
     SchemeRun<CreateMoneyTransfer> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
-    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
-    InstanceHolder::instance()->put(QStringLiteral("checkidentification"),
-                                    QSharedPointer<FakeIdentificationCheck>::create());
-    Provider provider = plainProvider();
-    provider.providerId = QStringLiteral("mt_create");
-    provider.paySchemas = QStringList{QStringLiteral("createmoneytransfer")};
-    provider.minAmount = 1;
-    provider.maxAmount = 10000000;
-    run.scheme->setProvider(withField(provider, QStringLiteral("PhoneSender"), QStringLiteral("number")));
-    QVERIFY(run.scheme->start());
-    QTRY_VERIFY(run.host.current<PaymentWidget>());
-    PaymentWidget* input = run.host.current<PaymentWidget>();
-    enter(input, QStringLiteral("account"), QStringLiteral("40817810"));
-    emit input->buttonClicked();
-    PaymentWidget* form = run.host.current<PaymentWidget>();
-    QVERIFY(form && form != input);
+    PaymentWidget* form = transferSumPage(run);
+    QVERIFY(form);
     QVERIFY(showActive(form));
     QDoubleSpinBox* editor = amountEditor(form)->amountSpinBox();
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, typed);
+    retype(editor, typed);
 
     QCOMPARE(lineOf(editor)->text(), typed);
-    QCOMPARE(messageUnder(editor), TypedAmountValidator::refusal(typed));
+    QCOMPARE(messageUnder(editor), refusal);
     QCOMPARE(form->isButtonEnable(), isAmount(fault));
     if (!isAmount(fault)) {
         QTest::keyClick(editor, Qt::Key_Return);
@@ -435,6 +539,7 @@ void TestTypedMoney::cashIn()
     QFETCH(QString, typed);
     QFETCH(int, fault);
     QFETCH(double, amount);
+    QFETCH(QString, refusal);
     SchemeFixture fixture;
     QVERIFY2(fixture.isValid(), qPrintable(fixture.error()));
     const double before = fixture.db()->getAmountInCashBox();
@@ -443,16 +548,16 @@ void TestTypedMoney::cashIn()
     QVERIFY(showActive(&form));
     auto* edit = form.findChild<QLineEdit*>(QStringLiteral("cashInAmount"));
     auto* button = form.findChild<QPushButton*>(QStringLiteral("cashInButton"));
-    auto* refusal = form.findChild<QLabel*>(QStringLiteral("cashInRefusal"));
-    QVERIFY(edit && button && refusal);
+    auto* refusalLabel = form.findChild<QLabel*>(QStringLiteral("cashInRefusal"));
+    QVERIFY(edit && button && refusalLabel);
     QTest::keyClicks(form.findChild<QLineEdit*>(QStringLiteral("cashInInspector")), QStringLiteral("Ivanov"));
     edit->setFocus();
     type(edit, typed);
 
     QCOMPARE(edit->text(), typed);
     QCOMPARE(button->isEnabled(), isAmount(fault));
-    QCOMPARE(refusal->isVisibleTo(&form), !isAmount(fault));
-    QCOMPARE(refusal->text(), TypedAmountValidator::refusal(typed));
+    QCOMPARE(refusalLabel->isVisibleTo(&form), !isAmount(fault));
+    QCOMPARE(refusalLabel->text(), refusal);
     // Enter in the amount cashes in what it shows, and only an amount.
     QTest::keyClick(edit, Qt::Key_Return);
     if (!isAmount(fault)) {
@@ -472,9 +577,9 @@ void TestTypedMoney::enspPenalty()
     QFETCH(QString, typed);
     QFETCH(int, fault);
     QFETCH(double, amount);
+    QFETCH(QString, refusal);
     SchemeRun<EnspScheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
-    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
     PaymentWidget* form = enspForm(run);
     QVERIFY(form);
     amountEditor(form)->amountSpinBox()->setValue(100);
@@ -483,14 +588,12 @@ void TestTypedMoney::enspPenalty()
 
     AbstractPaymentFieldView* penalty = form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni"));
     QLineEdit* edit = qobject_cast<TextPaymentFieldView*>(penalty)->lineEdit();
-    edit->setFocus();
-    clearByKeys(edit);
-    type(edit, typed);
+    retype(edit, typed);
 
     QCOMPARE(edit->text(), typed);
     QCOMPARE(form->isButtonEnable(), isAmount(fault));
     QCOMPARE(form->isSecondButtonEnable(), isAmount(fault));
-    QCOMPARE(penalty->message(), TypedAmountValidator::refusal(typed));
+    QCOMPARE(penalty->message(), refusal);
     QCOMPARE(penalty->isMarked(), !isAmount(fault));
     if (!isAmount(fault)) {
         QTest::keyClick(edit, Qt::Key_Return);
@@ -502,12 +605,122 @@ void TestTypedMoney::enspPenalty()
     // the penalty on top.
     QCOMPARE(Utillity::toCents(run.scheme->minAmount()), Utillity::toCents(15 + amount));
     QVERIFY(press(form, "pushButtonMain"));
-    QCOMPARE(run.fixture.payments().size(), 1);
+    const QStringList payments = run.fixture.payments();
+    QCOMPARE(payments.size(), 1);
+    // What goes to the gateway is the amount's plain form, which the
+    // catalogue's pattern takes.
+    const QString sent = QStringLiteral("peni=") + QString::number(amount, 'f', 2);
+    QVERIFY2(run.fixture.storedFields(payments.first().section(QLatin1Char('|'), 0, 0).toLongLong()).contains(sent),
+             qPrintable(sent));
     // The receipt writes the penalty as money is written, however typed.
     QTRY_COMPARE(run.printed.count(), 1);
     const QString receipt = run.printed.first().first().value<PrintablePaymentReceipt>().text;
-    QVERIFY2(receipt.contains(QStringLiteral("peni: ") + Utillity::toAmountText(amount) + QLatin1Char('\n')),
+    QVERIFY2(receipt.contains(QString::fromUtf8("Пени, руб.: ") + Utillity::toAmountText(amount) + QLatin1Char('\n')),
              qPrintable(receipt));
+}
+
+void TestTypedMoney::enspPenaltyLimits_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("paid");
+
+    // The demo's penalty takes ten characters: its plain form, which is
+    // what goes to the gateway, holds up to 9 999 999.99. Nothing typed is
+    // dropped: the eleventh key of "00000000012" stays and 12.00 is charged.
+    QTest::newRow("eleven characters, twelve roubles") << "00000000012" << "" << "83.00|17.00";
+    QTest::newRow("ten characters, one rouble") << "0000000001" << "" << "94.00|6.00";
+    QTest::newRow("the largest penalty") << "9 999 999,99" << "" << "10.00|10000004.99";
+    QTest::newRow("none") << "" << "" << "95.00|5.00";
+    QTest::newRow("eleven nines") << "99999999999" << "At most 9\u00a0999\u00a0999.99" << "";
+    QTest::newRow("ten million") << "10 000 000" << "At most 9\u00a0999\u00a0999.99" << "";
+}
+
+void TestTypedMoney::enspPenaltyLimits()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    QFETCH(QString, paid);
+    SchemeRun<EnspScheme> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    PaymentWidget* form = enspForm(run);
+    QVERIFY(form);
+    QVERIFY(showActive(form));
+    QDoubleSpinBox* amount = amountEditor(form)->amountSpinBox();
+    retype(amount, QStringLiteral("100"));
+
+    AbstractPaymentFieldView* penalty = form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni"));
+    QLineEdit* edit = qobject_cast<TextPaymentFieldView*>(penalty)->lineEdit();
+    retype(edit, typed);
+
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(penalty->message(), refusal);
+    QCOMPARE(penalty->isMarked(), !refusal.isEmpty());
+    QCOMPARE(form->isButtonEnable(), refusal.isEmpty());
+    if (!refusal.isEmpty()) {
+        QVERIFY(!press(form, "pushButtonMain"));
+        QCOMPARE(run.fixture.payments(), QStringList());
+        return;
+    }
+    QVERIFY(press(form, "pushButtonMain"));
+    const QStringList payments = run.fixture.payments();
+    QCOMPARE(payments.size(), 1);
+    QCOMPARE(payments.first().section(QLatin1Char('|'), 3, 4), paid);
+}
+
+void TestTypedMoney::textFieldAtItsLength_data()
+{
+    QTest::addColumn<QString>("demoProvider");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+
+    // The demo's account of "Водоканал" (digits, at most twelve) and the
+    // contract of "Домашний интернет" (text, at most twenty).
+    QTest::newRow("account") << "202" << "account" << "1234567890123" << "At most 12 characters";
+    QTest::newRow("contract") << "301" << "contract" << "ДГ-2024/000123456-7X" << "";
+    QTest::newRow("contract past its length")
+        << "301" << "contract" << "ДГ-2024/000123456-7XY" << "At most 20 characters";
+}
+
+void TestTypedMoney::textFieldAtItsLength()
+{
+    QFETCH(QString, demoProvider);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    SchemeRun<DefaultPaymentScheme> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    run.scheme->setProvider(withDemoFields(demoProvider));
+    QVERIFY(run.scheme->start());
+    auto* form = run.host.current<PaymentWidget>();
+    QVERIFY(form);
+    QVERIFY(showActive(form));
+    AbstractPaymentFieldView* view = form->paymentFieldListView()->getPaymentFieldViewByName(field);
+    QLineEdit* edit = qobject_cast<TextPaymentFieldView*>(view)->lineEdit();
+    edit->setFocus();
+    type(edit, typed);
+
+    // No key is dropped: a text longer than the field takes stays, is said
+    // wrong under the field and is not paid.
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(view->message(), refusal);
+    QCOMPARE(form->isButtonEnable(), refusal.isEmpty());
+    QString shown = typed;
+    if (!refusal.isEmpty()) {
+        QVERIFY(!press(form, "pushButtonMain"));
+        QCOMPARE(run.fixture.payments(), QStringList());
+        // One key taken back, the field takes what it shows.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        shown.chop(1);
+        QCOMPARE(view->message(), QString());
+    }
+    // What is paid is what the field shows.
+    QVERIFY(press(form, "pushButtonMain"));
+    const QStringList payments = run.fixture.payments();
+    QCOMPARE(payments.size(), 1);
+    QVERIFY(run.fixture.storedFields(payments.first().section(QLatin1Char('|'), 0, 0).toLongLong())
+                .contains(field + QLatin1Char('=') + shown));
 }
 
 void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
@@ -516,7 +729,6 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
     // the operator typed, an amount or not yet, stays as typed.
     SchemeRun<EnspScheme> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
-    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000, operatorId));
     PaymentWidget* form = enspForm(run);
     QVERIFY(form);
     QVERIFY(showActive(form));
@@ -526,12 +738,8 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
                              form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")))
                              ->lineEdit();
 
-    editor->setFocus();
-    clearByKeys(editor);
-    type(editor, QStringLiteral("1 0"));
-    penalty->setFocus();
-    clearByKeys(penalty);
-    type(penalty, QStringLiteral("50"));
+    retype(editor, QStringLiteral("1 0"));
+    retype(penalty, QStringLiteral("50"));
     QCOMPARE(lineOf(editor)->text(), QStringLiteral("1 0"));
     QVERIFY(!form->isButtonEnable());
     QVERIFY(!press(form, "pushButtonMain"));
@@ -560,6 +768,123 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
     const QStringList payments = run.fixture.payments();
     QCOMPARE(payments.size(), 1);
     QCOMPARE(payments.first().section(QLatin1Char('|'), 3, 4), QStringLiteral("15.00|5.00"));
+}
+
+void TestTypedMoney::shownAmountEdits_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("refusal");
+
+    // The editor shows 15 000.00, the program's way: "15", a no-break space,
+    // "000.00". An edit reads as the digits the operator sees, regrouped;
+    // Backspace or Delete at the space takes the digit beyond it.
+    const QString cents = QStringLiteral("At most two digits come after the comma or the point. For example: 1\u00a0000,50");
+    const QString spacing = QStringLiteral("A space only parts groups of three digits. For example: 1\u00a0000,50");
+    const auto row = [](const char* edit, int position, const char* text, double amount, const QString& refusal) {
+        QTest::addRow("%s at %d", edit, position) << QString::fromLatin1(edit) << position << QString::fromUtf8(text)
+                                                  << amount << refusal;
+    };
+    const auto retyped = [](const char* text, double amount, const QString& refusal) {
+        QTest::addRow("all retyped as %s", text) << QStringLiteral("retyped") << -1 << QString::fromUtf8(text)
+                                                 << amount << refusal;
+    };
+    const char* const backspace[] = {"15\u00a0000.00", "5\u00a0000.00", "1\u00a0000.00", "1\u00a0000.00",
+                                     "1\u00a0500.00",  "1\u00a0500.00", "1\u00a0500.00", "1\u00a0500\u00a0000",
+                                     "15\u00a0000.0",  "15\u00a0000.0"};
+    const double backspaceAmounts[] = {15000, 5000, 1000, 1000, 1500, 1500, 1500, 1500000, 15000, 15000};
+    const char* const erase[] = {"5\u00a0000.00", "1\u00a0000.00", "1\u00a0500.00", "1\u00a0500.00",
+                                 "1\u00a0500.00", "1\u00a0500.00", "1\u00a0500\u00a0000", "15\u00a0000.0",
+                                 "15\u00a0000.0", "15\u00a0000.00"};
+    const double eraseAmounts[] = {5000, 1000, 1500, 1500, 1500, 1500, 1500000, 15000, 15000, 15000};
+    const char* const digit[] = {"715\u00a0000.00", "175\u00a0000.00", "157\u00a0000.00", "157\u00a0000.00",
+                                 "150\u00a0700.00", "150\u00a0070.00", "150\u00a0007.00"};
+    const double digitAmounts[] = {715000, 175000, 157000, 157000, 150700, 150070, 150007};
+    for (int position = 0; position <= 9; ++position) {
+        row("Backspace", position, backspace[position], backspaceAmounts[position], QString());
+        row("Delete", position, erase[position], eraseAmounts[position], QString());
+    }
+    for (int position = 0; position <= 6; ++position)
+        row("7 typed", position, digit[position], digitAmounts[position], QString());
+    row("7 typed", 7, "15\u00a0000.700", 0, cents);
+    row("7 typed", 8, "15\u00a0000.070", 0, cents);
+    row("7 typed", 9, "15\u00a0000.007", 0, cents);
+    // A space the operator types is his, and read as typed.
+    row("space typed", 4, "15\u00a00 00.00", 0, spacing);
+    retyped("2 000", 2000, QString());
+    retyped("20 00", 0, spacing);
+}
+
+void TestTypedMoney::shownAmountEdits()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, position);
+    QFETCH(QString, text);
+    QFETCH(double, amount);
+    QFETCH(QString, refusal);
+    const bool taken = refusal.isEmpty();
+    QVERIFY(forEveryAmountEditor([&](const char* name, QDoubleSpinBox* editor, QWidget*) {
+        // The program shows the amount; the operator puts the cursor in it
+        // and edits.
+        editor->setFocus();
+        editor->setValue(15000);
+        QLineEdit* line = lineOf(editor);
+        QCOMPARE(line->text(), QStringLiteral("15\u00a0000.00"));
+        if (position >= 0)
+            line->setCursorPosition(position);
+        if (edit == QLatin1String("Backspace")) {
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        } else if (edit == QLatin1String("Delete")) {
+            QTest::keyClick(editor, Qt::Key_Delete);
+        } else if (edit == QLatin1String("7 typed")) {
+            type(editor, QStringLiteral("7"));
+        } else if (edit == QLatin1String("space typed")) {
+            type(editor, QStringLiteral(" "));
+        } else {
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            type(editor, text);
+        }
+        QVERIFY2(line->text() == text, qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), line->text())));
+        QVERIFY2(messageUnder(editor) == refusal, name);
+        QVERIFY2(editor->hasAcceptableInput() == taken, name);
+        if (taken)
+            QVERIFY2(takenAmount(editor) == amount, name);
+    }));
+}
+
+void TestTypedMoney::amountEditorsShowEveryAmount()
+{
+    // Every amount editor, at the narrowest its form allows, shows the
+    // largest amount of its range and the largest amount there is, as the
+    // operator types them, without a digit clipped.
+    QVERIFY(forEveryAmountEditor([&](const char* name, QDoubleSpinBox* editor, QWidget* form) {
+        form->resize(form->minimumSizeHint().width(), form->height());
+        QVERIFY2(settles(form), name);
+        QLineEdit* line = lineOf(editor);
+        for (const double largest : {editor->maximum(), TypedAmount::largest()}) {
+            retype(editor, Utillity::toAmountText(largest));
+            QVERIFY2(showsWholeText(line), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(name), line->text())));
+            // Nor does the form cut the editor.
+            QVERIFY2(line->visibleRegion() == QRegion(line->rect()), name);
+        }
+    }));
+
+    // The exact counterpart of an amount far over the limit, shown in the
+    // transfer's to-pay editor: "99 009 900 989.1" lost its last digit.
+    SchemeRun<CreateMoneyTransfer> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    PaymentWidget* form = transferSumPage(run);
+    QVERIFY(form);
+    QVERIFY(showActive(form));
+    form->resize(form->minimumSizeHint().width(), form->height());
+    QVERIFY(settles(form));
+    QDoubleSpinBox* amount = amountEditor(form)->amountSpinBox();
+    retype(amount, QStringLiteral("99 999 999 999"));
+    QLineEdit* toPay = lineOf(amountEditor(form)->toPaySpinBox());
+    QVERIFY(Utillity::readTypedAmount(toPay->text(), nullptr) > 90000000000.0);
+    QVERIFY2(showsWholeText(toPay), qPrintable(toPay->text()));
 }
 
 void TestTypedMoney::handedOverAmountFillsField_data()

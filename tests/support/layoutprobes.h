@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineEdit>
 #include <QObject>
 #include <QRect>
 #include <QResizeEvent>
@@ -26,6 +27,27 @@ inline bool settles(QWidget* widget)
             return false;
     }
     return true;
+}
+
+// Whether a line edit shows the whole of its text: the text's two ends lie
+// as far apart with the cursor at either end as the text is wide, so that
+// nothing was scrolled out of sight to show the cursor. The line edit lays
+// its text out where it paints it, so each step paints it. Leaves the
+// cursor at the end.
+inline bool showsWholeText(QLineEdit* edit)
+{
+    const auto cursorAt = [edit](int position) {
+        edit->setCursorPosition(position);
+        edit->grab();
+        return edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x();
+    };
+    edit->selectAll();
+    edit->grab();
+    const int width = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().x()
+                      - edit->inputMethodQuery(Qt::ImAnchorRectangle).toRect().x();
+    const int start = cursorAt(0);
+    const int end = cursorAt(edit->text().size());
+    return end - start == width;
 }
 
 // Watches the content of a scroll area while a test works the form around

@@ -1,16 +1,16 @@
 #include "enspscheme.h"
 
+#include <common/moneyfields.h>
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/paymentfieldlistview.h>
-#include <forms/typedamountvalidator.h>
 
 namespace {
 
 const QString accountField = QStringLiteral("account");
 const QString checkValueField = QStringLiteral("cs");
-const QString penaltyField = QStringLiteral("peni");
+const QString penaltyField = MoneyFields::enspPenalty();
 const QString noPenalty = QStringLiteral("00,00");
 
 // An entered number; text that is no base-10 number counts as 0.
@@ -19,14 +19,17 @@ qlonglong enteredNumber(const QString& text)
     return text.toLongLong(nullptr, 10);
 }
 
-// A penalty as typed: an amount that is not negative, or nothing for no
+// The penalty a field holds: an amount its field takes, or nothing for no
 // penalty.
-bool readPenalty(const QString& text, double* penalty)
+bool readPenalty(const Field& penalty, double* amount)
 {
+    QString refused;
+    if (!penalty.check(refused))
+        return false;
     bool readable = true;
-    const double read = text.trimmed().isEmpty() ? 0.0 : Utillity::readTypedAmount(text, &readable);
-    if (readable && penalty)
-        *penalty = read;
+    const double read = penalty.value.isEmpty() ? 0.0 : Utillity::readTypedAmount(penalty.value, &readable);
+    if (readable && amount)
+        *amount = read;
     return readable;
 }
 
@@ -81,19 +84,18 @@ bool EnspScheme::payable() const
         return false;
     // The calculators charge no penalty the form does not show.
     Field penalty;
-    if (entered.getFieldByName(penaltyField, penalty) && !readPenalty(penalty.value, nullptr))
+    if (entered.getFieldByName(penaltyField, penalty) && !readPenalty(penalty, nullptr))
         return false;
     return amountEditor()->toPay() != 0;
 }
 
 void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QString& value)
 {
+    Q_UNUSED(value)
     showCheckValueRefusal();
     updatePayButtons();
-    if (name != penaltyField || !amountEditor())
-        return;
-    showPenaltyRefusal(value);
-    if (!applyPenalty(value))
+    AbstractPaymentFieldView* penalty = name == penaltyField ? fieldList()->getPaymentFieldViewByName(name) : nullptr;
+    if (!penalty || !amountEditor() || !applyPenalty(penalty->paymentField()))
         return;
     // An amount the operator is still typing stays as typed: only its
     // limits move, and its counterpart follows once it reads as an amount.
@@ -107,29 +109,10 @@ void EnspScheme::paymentWidgetCreated()
 {
     // The new form starts from the provider's commission alone; the penalty
     // it shows, or else the one charged before, stays charged.
-    const QString shown = provider().fields.fieldValue(penaltyField);
-    showPenaltyRefusal(shown);
+    Field shown;
     showCheckValueRefusal();
-    if (!applyPenalty(shown))
+    if (!provider().fields.getFieldByName(penaltyField, shown) || !applyPenalty(shown))
         applyPenalty(m_penalty);
-}
-
-QString EnspScheme::receiptFieldText(const Field& field) const
-{
-    double penalty = 0;
-    if (field.name != penaltyField || field.value.trimmed().isEmpty() || !readPenalty(field.value, &penalty))
-        return DefaultPaymentScheme::receiptFieldText(field);
-    return Utillity::toAmountText(penalty);
-}
-
-void EnspScheme::showPenaltyRefusal(const QString& text)
-{
-    AbstractPaymentFieldView* view = fieldList() ? fieldList()->getPaymentFieldViewByName(penaltyField) : nullptr;
-    if (!view)
-        return;
-    const QString refusal = TypedAmountValidator::refusal(text);
-    view->setMarked(!refusal.isEmpty(), refusal);
-    view->setMessage(refusal, QString());
 }
 
 void EnspScheme::showCheckValueRefusal()
@@ -151,10 +134,10 @@ void EnspScheme::showCheckValueRefusal()
     checkValue->setMessage(refusal, QString());
 }
 
-bool EnspScheme::applyPenalty(const QString& text)
+bool EnspScheme::applyPenalty(const Field& field)
 {
     double penalty = 0;
-    if (!readPenalty(text, &penalty))
+    if (!readPenalty(field, &penalty))
         return false;
     applyPenalty(penalty);
     return true;

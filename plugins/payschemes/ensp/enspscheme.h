@@ -5,10 +5,9 @@
 // The payment of a utility bill: the default payment with two additions. The
 // pay buttons need the bill's check value ("cs") to match the one computed
 // from the account number ("account"), and a penalty entered in "peni" is
-// charged on top like the commission's fixed part. The penalty is an
-// amount as operators type money (Utillity::readTypedAmount), empty for
-// none; while "peni" holds anything else the field says so and the form is
-// not paid.
+// charged on top like the commission's fixed part. The penalty is a money
+// field (MoneyFields), empty for none: while its field refuses what it holds
+// the form is not paid and the commission keeps the penalty charged before.
 class EnspScheme : public DefaultPaymentScheme
 {
     Q_OBJECT
@@ -31,17 +30,13 @@ protected:
     bool payable() const override;
     // A rebuilt form keeps charging the penalty its "peni" field shows.
     void paymentWidgetCreated() override;
-    // The penalty prints as money is written, whatever way it was typed.
-    QString receiptFieldText(const Field& field) const override;
 
 private:
     // Whether a check value, as typed, is the one of the account as typed.
     bool fitsAccount(const QString& checkValue, const QString& account) const;
     // The provider's commission plus the penalty into both calculators;
-    // false, and nothing changed, when the text is no penalty.
-    bool applyPenalty(const QString& text);
-    // Marks the penalty field, with a message, while its text is no penalty.
-    void showPenaltyRefusal(const QString& text);
+    // false, and nothing changed, when its field refuses the penalty.
+    bool applyPenalty(const Field& penalty);
     // Marks the check value, with a message, while it does not fit the
     // account: the reason the form cannot be paid.
     void showCheckValueRefusal();

@@ -2,6 +2,8 @@
 
 #include "fakegateway.h"
 
+#include <gatewire/providerlistresult.h>
+
 #include <QDomDocument>
 #include <QFile>
 #include <QTextStream>
@@ -52,6 +54,21 @@ bool readAnswers(QDomDocument *document, QString *error)
 }
 
 } // namespace
+
+Provider DemoGateway::provider(const QString &id)
+{
+    QDomDocument document;
+    if (!document.setContent(catalogue()))
+        return Provider();
+    ProviderListResult list;
+    if (!list.init(document.documentElement().firstChildElement(QStringLiteral("provlist"))))
+        return Provider();
+    for (const Provider &provider : qAsConst(list.providers)) {
+        if (provider.providerId == id)
+            return provider;
+    }
+    return Provider();
+}
 
 bool DemoGateway::apply(FakeGateway &gateway, QString *error)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <common/provider.h>
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -25,6 +27,9 @@ public:
 
     static QString catalogue();
     static QString answers();
+    // A provider of the catalogue as the program reads it from the gateway
+    // (its fields with their limits); an empty one when there is none.
+    static Provider provider(const QString &id);
     // The standing answers of the outside check service, by method
     // ("checkPassport", "fizBankr"): JSON texts.
     static QHash<QString, QByteArray> checkServiceAnswers();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <common/common_global.h>
+
+#include <QString>
+#include <QStringList>
+
+class Provider;
+
+// The one place that says which catalogue fields a payment scheme reads as
+// an amount. Such a field is money however the catalogue types it: its
+// editor takes money as operators type it and hands on its plain form, the
+// catalogue's pattern and lengths are checked on that form (Field::check),
+// and details and receipts show it as money is shown.
+class COMMON_EXPORT MoneyFields
+{
+public:
+    // The penalty of a utility bill, which the "ensp" scheme charges on top
+    // of the payment.
+    static QString enspPenalty();
+
+    // Whether a scheme, by its plug-in name (any case), reads the field as
+    // money.
+    static bool isMoney(const QString &scheme, const QString &fieldName);
+    // Whether any scheme the provider may be paid with (its own, named by its
+    // id, or one of its schemes) reads the field as money.
+    static bool isMoney(const Provider &provider, const QString &fieldName);
+    // Sets Field::money on the provider's fields that are money.
+    static void mark(Provider &provider);
+};
