@@ -110,16 +110,8 @@ void WindowFrame::keepAbove()
 
 bool WindowFrame::eventFilter(QObject* watched, QEvent* event)
 {
-    if (m_keptAbove && event->type() == QEvent::Show && watched->isWidgetType()) {
-        auto* shown = static_cast<QWidget*>(watched);
-        // After the window's own show and activation have gone through.
-        if (shown->isWindow() && staysAbove(shown)) {
-            QTimer::singleShot(0, this, [this] {
-                raise();
-                takeKeyboard();
-            });
-        }
-    }
+    if (m_keptAbove && watched->isWidgetType())
+        followWindow(static_cast<QWidget*>(watched), event);
     if (m_attachedWidget && watched == m_attachedWidget) {
         switch (event->type()) {
         case QEvent::MouseButtonPress: {
@@ -142,6 +134,42 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void WindowFrame::followWindow(QWidget* widget, const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+        if (widget->isWindow() && staysAbove(widget)) {
+            m_shownLater.removeAll(nullptr);
+            if (!m_shownLater.contains(widget))
+                m_shownLater.append(widget);
+            // After the window's own show has gone through.
+            QTimer::singleShot(0, this, &WindowFrame::comeBackAbove);
+        }
+        break;
+    case QEvent::WindowActivate:
+        // X activates a window only once it has mapped it, well after its
+        // show; a window manager may activate it later still.
+        if (m_shownLater.contains(widget)) {
+            QTimer::singleShot(0, this, [this, later = QPointer<QWidget>(widget)] {
+                if (later && m_shownLater.contains(later))
+                    comeBackAbove();
+            });
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        // The operator turns to the window: it keeps the keyboard, also when
+        // its activation, just before the click, brought the frame back.
+        if (event->spontaneous() && m_shownLater.removeAll(widget->window()) > 0)
+            widget->window()->activateWindow();
+        break;
+    case QEvent::Hide:
+        m_shownLater.removeAll(widget);
+        break;
+    default:
+        break;
+    }
 }
 
 void WindowFrame::closeEvent(QCloseEvent* event)
@@ -179,9 +207,17 @@ void WindowFrame::takeKeyboard()
     if (!isVisible())
         return;
     QWidget* active = QApplication::activeWindow();
-    if (active && active != this)
+    // The keyboard goes back where the operator was, not to a window the
+    // program showed meanwhile.
+    if (active && active != this && !m_shownLater.contains(active))
         m_keyboardBefore = active;
     activateWindow();
+}
+
+void WindowFrame::comeBackAbove()
+{
+    raise();
+    takeKeyboard();
 }
 
 bool WindowFrame::staysAbove(const QWidget* window) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -33,8 +34,10 @@ public:
     void present();
     // Keeps the frame above the program's other windows until it closes: a
     // window shown later (not a modal one, nor another frame kept above) is
-    // put under it again and the keyboard comes back to the frame; a window
-    // the operator turns to is put under it and keeps the keyboard.
+    // put under it again and the keyboard comes back to the frame, also each
+    // time the window system activates that window, however late, until the
+    // operator clicks into it; a window the operator turns to is put under
+    // it and keeps the keyboard.
     void keepAbove();
 
 signals:
@@ -51,6 +54,11 @@ private:
     void centreOnScreen();
     // Activates the frame, minding the window that had the keyboard.
     void takeKeyboard();
+    // Back on top of a window shown later, with the keyboard.
+    void comeBackAbove();
+    // What the frame kept above does when a widget's window is shown,
+    // activated, clicked into or hidden.
+    void followWindow(QWidget* widget, const QEvent* event);
     // Whether the frame, kept above, is to stay above that window.
     bool staysAbove(const QWidget* window) const;
 
@@ -58,7 +66,11 @@ private:
     int m_dragOffsetY = 0;
     QVBoxLayout* m_layout = nullptr;
     QWidget* m_attachedWidget = nullptr;
-    // The window that had the keyboard when the frame took it.
+    // The window the operator had the keyboard in when the frame took it.
     QPointer<QWidget> m_keyboardBefore;
     bool m_keptAbove = false;
+    // Windows shown while the frame is kept above that the operator has not
+    // clicked into: the window system may activate them any time after
+    // their show, and the frame then takes the keyboard back.
+    QList<QPointer<QWidget>> m_shownLater;
 };

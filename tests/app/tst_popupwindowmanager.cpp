@@ -233,8 +233,13 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
         if (windowShownMeanwhile)
             keyboardBackAfterTheWindow = takesTheKeyboardBackFromALaterWindow(dialog);
         // What the operator types now goes to the dialog; Escape answers it.
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // Ended either way, so that a failure cannot leave it running.
+        if (hasTheKeyboard(dialog)) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cd"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            dialog->done(DialogWidget::CloseResult);
+        }
     });
 
     int result = -1;

@@ -771,9 +771,14 @@ void TestStarter::signInErrorHasTheKeyboard()
         // A later window goes under the error, which takes the keyboard back.
         if (windowShownMeanwhile)
             errorKeptTheKeyboard = takesTheKeyboardBackFromALaterWindow(error);
-        // What the operator types goes to the error, and Return closes it.
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // What the operator types goes to the error, and Return closes it;
+        // ended either way, so that a failure cannot leave it running.
+        if (hasTheKeyboard(error)) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            error->done(DialogWidget::CloseResult);
+        }
     });
     emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Wrong password"));
 

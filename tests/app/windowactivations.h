@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 // Counts the times the window it watches took the keyboard.
@@ -28,15 +29,21 @@ inline bool hasTheKeyboard(const QWidget* widget)
     return QApplication::activeWindow() == widget->window() && focused && widget->isAncestorOf(focused);
 }
 
-// Another window of the program is shown and takes the keyboard; true when
-// it did and the widget then took the keyboard back.
+// Another window of the program is shown and, as X does once it has mapped
+// it, the window system activates it only after the program has been through
+// the show (offscreen activates a window at its show as well); true when it
+// was activated and the widget then took the keyboard back.
 inline bool takesTheKeyboardBackFromALaterWindow(const QWidget* widget)
 {
     QWidget later;
     WindowActivations activations;
     later.installEventFilter(&activations);
     later.show();
-    later.activateWindow();
-    return QTest::qWaitFor([&] { return activations.count > 0; })
+    int activationsSoFar = -1;
+    QTimer::singleShot(0, &later, [&] {
+        activationsSoFar = activations.count;
+        later.activateWindow();
+    });
+    return QTest::qWaitFor([&] { return activationsSoFar >= 0 && activations.count > activationsSoFar; })
            && QTest::qWaitFor([widget] { return hasTheKeyboard(widget); });
 }
