@@ -6,6 +6,7 @@
 #include "frontpanelstyle.h"
 #include "reportsummary.h"
 
+#include <common/typedamount.h>
 #include <common/utillity.h>
 #include <forms/typedamountvalidator.h>
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace {
@@ -32,6 +34,33 @@ QLineEdit *lineEdit(const QString &objectName, const QString &placeholder, QWidg
     edit->setPlaceholderText(placeholder);
     return edit;
 }
+
+// The cash-in's amount, as wide as the largest amount there is in the one
+// format, so that no digit typed goes out of sight.
+class AmountLineEdit : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+    QSize sizeHint() const override { return roomForLargest(); }
+    QSize minimumSizeHint() const override { return roomForLargest(); }
+
+private:
+    QSize roomForLargest() const
+    {
+        ensurePolished();
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QMargins margins = textMargins();
+        // As the line edit sizes itself: its text margins and a cursor's
+        // room beyond the text.
+        const int width = fontMetrics().horizontalAdvance(Utillity::toAmountText(TypedAmount::largest())
+                                                          + QLatin1Char(' '))
+                          + margins.left() + margins.right() + 4;
+        const QSize contents(width, QLineEdit::sizeHint().height());
+        return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this);
+    }
+};
 
 QPushButton *actionButton(const QString &objectName, const QString &text, QWidget *parent)
 {
@@ -73,9 +102,11 @@ CashBoxOperations::CashBoxOperations(QWidget *parent)
     auto *cashIn = new QWidget(content);
     auto *cashInLayout = new QHBoxLayout(cashIn);
     cashInLayout->setContentsMargins(0, 0, 0, 0);
-    m_cashInAmount = lineEdit(QStringLiteral("cashInAmount"), tr("Amount"), cashIn);
+    m_cashInAmount = new AmountLineEdit(cashIn);
+    m_cashInAmount->setObjectName(QStringLiteral("cashInAmount"));
+    m_cashInAmount->setPlaceholderText(tr("Amount"));
+    m_cashInAmount->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_cashInAmount->setValidator(new TypedAmountValidator(m_cashInAmount));
-    m_cashInAmount->setMaximumWidth(160);
     m_cashInInspector = lineEdit(QStringLiteral("cashInInspector"), tr("Brought by (name)"), cashIn);
     m_cashInButton = actionButton(QStringLiteral("cashInButton"), tr("Register cash-in"), cashIn);
     cashInLayout->addWidget(m_cashInAmount);

@@ -885,6 +885,15 @@ void TestTypedMoney::amountEditorsShowEveryAmount()
     QLineEdit* toPay = lineOf(amountEditor(form)->toPaySpinBox());
     QVERIFY(Utillity::readTypedAmount(toPay->text(), nullptr) > 90000000000.0);
     QVERIFY2(showsWholeText(toPay), qPrintable(toPay->text()));
+
+    // The cash-in's editor, at the width its form gives it.
+    CashBoxOperations cashBox;
+    QVERIFY(showActive(&cashBox));
+    auto* cashIn = cashBox.findChild<QLineEdit*>(QStringLiteral("cashInAmount"));
+    QVERIFY(cashIn);
+    cashIn->setFocus();
+    type(cashIn, Utillity::toAmountText(TypedAmount::largest()));
+    QVERIFY2(showsWholeText(cashIn), qPrintable(cashIn->text()));
 }
 
 void TestTypedMoney::handedOverAmountFillsField_data()
