@@ -116,13 +116,16 @@ private slots:
     void unknownCheckSettledAtNextAnswer_data();
     void unknownCheckSettledAtNextAnswer();
     void untoldCheckHoldsReceiptBack();
-    void slipAfterLostReceipt_data();
-    void slipAfterLostReceipt();
+    void documentsAfterLostReceipt_data();
+    void documentsAfterLostReceipt();
     void slipIntoOpenDocumentToldSo();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
     void setAnswerWait(int msecs);
+    // The program starts again: the register's driver knows nothing of what
+    // it did before.
+    void restartRegister();
     // A sale of payment 77 whose close the register does not confirm.
     void leaveCheckUnknown(const QString& close);
     // The next customer's sale on a register that works: issued, recorded
@@ -182,6 +185,12 @@ void PrintOnFaRegisterTest::init()
 void PrintOnFaRegisterTest::setAnswerWait(int msecs)
 {
     QVERIFY(m_printer->setProperty("answerWait", msecs));
+}
+
+void PrintOnFaRegisterTest::restartRegister()
+{
+    m_printer->disable();
+    QVERIFY(m_printer->enable());
 }
 
 void PrintOnFaRegisterTest::cleanupTestCase()
@@ -630,8 +639,7 @@ void PrintOnFaRegisterTest::unknownCheckSettledAtNextAnswer()
         if (next == QLatin1String("start-up")) {
             // The program starts again: a new driver state and a new
             // connection to the same database files.
-            m_printer->disable();
-            QVERIFY(m_printer->enable());
+            restartRegister();
             m_records->disconnectDB();
             m_records.reset(new FiscalRecords);
             QVERIFY(m_records->connectDB(m_files.databases()));
@@ -695,18 +703,28 @@ void PrintOnFaRegisterTest::untoldCheckHoldsReceiptBack()
     nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 was issued.")});
 }
 
-void PrintOnFaRegisterTest::slipAfterLostReceipt_data()
+void PrintOnFaRegisterTest::documentsAfterLostReceipt_data()
 {
     QTest::addColumn<QList<FaultAt>>("faults");
-    QTest::newRow("item late") << QList<FaultAt>{{CheckPosition, Kit::Fault::AnswerWithNext}};
-    QTest::newRow("agent data lost") << QList<FaultAt>{{AgentData, Kit::Fault::LostAnswer}};
-    QTest::newRow("payment late") << QList<FaultAt>{{PaymentData, Kit::Fault::AnswerWithNext}};
-    QTest::newRow("numbers lost") << QList<FaultAt>{{SessionInfo, Kit::Fault::LostAnswer}};
+    // The program starts again before the next document.
+    QTest::addColumn<bool>("restart");
+    // A slip comes before the next sale.
+    QTest::addColumn<bool>("slip");
+    QTest::newRow("item late") << QList<FaultAt>{{CheckPosition, Kit::Fault::AnswerWithNext}} << false << true;
+    QTest::newRow("agent data lost") << QList<FaultAt>{{AgentData, Kit::Fault::LostAnswer}} << false << true;
+    QTest::newRow("payment late") << QList<FaultAt>{{PaymentData, Kit::Fault::AnswerWithNext}} << false << true;
+    QTest::newRow("numbers lost") << QList<FaultAt>{{SessionInfo, Kit::Fault::LostAnswer}} << false << true;
+    QTest::newRow("item lost, a restart, a slip")
+        << QList<FaultAt>{{CheckPosition, Kit::Fault::LostAnswer}} << true << true;
+    QTest::newRow("item lost, a restart, a sale")
+        << QList<FaultAt>{{CheckPosition, Kit::Fault::LostAnswer}} << true << false;
 }
 
-void PrintOnFaRegisterTest::slipAfterLostReceipt()
+void PrintOnFaRegisterTest::documentsAfterLostReceipt()
 {
     QFETCH(QList<FaultAt>, faults);
+    QFETCH(bool, restart);
+    QFETCH(bool, slip);
     setAnswerWait(300);
     for (const FaultAt& fault : faults)
         m_register->injectFault(fault.command, fault.fault);
@@ -714,25 +732,40 @@ void PrintOnFaRegisterTest::slipAfterLostReceipt()
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
     QCOMPARE(notPrinted.count(), 1);
-    // The register keeps the receipt open.
+    // No cancel went to a register that stopped answering: it keeps the
+    // receipt open with its lines.
+    QVERIFY(!sent().contains(Cancel));
     QCOMPARE(m_register->state().currentDocument, 4);
-
-    m_register->clearLog();
-    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
-    slip.isFiscal = false;
-    service.printReceipt(slip);
-
-    QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(m_register->printouts(), slipPrintouts);
-    QCOMPARE(m_register->state().currentDocument, 0);
     setAnswerWait(20000);
+    if (restart)
+        restartRegister();
+
+    if (slip) {
+        m_register->clearLog();
+        PrintablePaymentReceipt copy = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+        copy.isFiscal = false;
+        service.printReceipt(copy);
+
+        QCOMPARE(notPrinted.count(), 1);
+        // Whole and alone: the receipt left open went with its lines.
+        QCOMPARE(m_register->printouts(), slipPrintouts);
+        QCOMPARE(sent().count(Cancel), 1);
+        QCOMPARE(m_register->state().currentDocument, 0);
+    }
     nextSaleIsTrue();
+    // The register was looked at once for the sale (the printer's state),
+    // and once more by its opening.
+    QCOMPARE(sent().count(FiscalStorage), 2);
+    QCOMPARE(sent().count(Cancel), slip ? 0 : 1);
 }
 
 void PrintOnFaRegisterTest::slipIntoOpenDocumentToldSo()
 {
-    // A receipt an earlier run of the program left open.
+    // A receipt an earlier run of the program left open, which the register
+    // does not let go of at first.
     m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
+    m_register->script(Cancel, Kit::Reply::error(2));
+    restartRegister();
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
     PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"));
@@ -743,7 +776,8 @@ void PrintOnFaRegisterTest::slipIntoOpenDocumentToldSo()
     QCOMPARE(notPrinted.count(), 1);
     QCOMPARE(notPrinted.first().first().toString(),
              QStringLiteral("The receipt was not printed: the fiscal register holds an open document."));
-    // The next sale cancels it, and the slip's lines with it.
+    QVERIFY(m_register->bufferedLines().isEmpty());
+    // The next sale cancels it.
     nextSaleIsTrue();
 }
 

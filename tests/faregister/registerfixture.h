@@ -64,6 +64,15 @@ protected:
         serialPort()->setParity(PortSystem::NoParity);
         serialPort()->setStopBits(PortSystem::OneStop);
         serialPort()->setFlowControl(PortSystem::NoFlowControl);
+        newDevice();
+    }
+
+    // A FaRegister of its own on the port, as a new run of the program has:
+    // it knows nothing of what the one before did.
+    void newDevice()
+    {
+        if (m_device)
+            m_device->disable();
         m_device.reset(new FaRegister);
         m_device->setPort(m_port);
         m_log.clear();

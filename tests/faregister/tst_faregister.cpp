@@ -614,7 +614,7 @@ void FaRegisterTest::printStringBuffersLines()
 {
     enableRegister();
     QVERIFY(m_device->printString(QStringLiteral("a\n\r\nb\n")));
-    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer, PrintBuffer}));
     QCOMPARE(m_register->bufferedLines(), (QList<QByteArray>{"a", "   ", "b", "   "}));
 
     m_register->clearLog();
@@ -637,7 +637,7 @@ void FaRegisterTest::printStringStopsAtFailedLine()
     m_register->script(AddToBuffer, SimulatedKitRegister::Reply::answer(0, QByteArray()));
     m_register->script(AddToBuffer, Reply::error(64));
     QVERIFY(!m_device->printString(QStringLiteral("one\ntwo\nthree")));
-    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, AddToBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, AddToBuffer}));
 
     m_register->clearLog();
     m_register->script(PrintBuffer, Reply::error(64));
@@ -649,7 +649,7 @@ void FaRegisterTest::feedPrintsTwoSpaces()
 {
     enableRegister();
     QVERIFY(m_device->feed());
-    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, PrintBuffer}));
     QCOMPARE(m_register->bufferedLines(), QList<QByteArray>{"  "});
 }
 

@@ -76,7 +76,11 @@ private slots:
     void unprovedCloseSettledByCounter();
     void nothingPrintedIntoLeftDocument_data();
     void nothingPrintedIntoLeftDocument();
+    void printRefusedForOpenDocumentSaysSo_data();
     void printRefusedForOpenDocumentSaysSo();
+    void documentLeftByEarlierRunCancelledFirst_data();
+    void documentLeftByEarlierRunCancelledFirst();
+    void registerLookedAtOnceARun();
     void linesLeftInBufferPrintBeforeReceipt();
     void closeRegisterNeverTookIsCancelled();
     void cancelPrintsNoticeAfterPrintedText();
@@ -141,16 +145,23 @@ void FaRegisterFiscalTest::openCheckErrors_data()
     QTest::addColumn<bool>("sessionOpen");
     QTest::addColumn<Reply>("storageReply");
     QTest::addColumn<Reply>("openReply");
+    QTest::addColumn<Reply>("cancelReply");
     QTest::addColumn<int>("printerError");
     QTest::addColumn<QList<quint8>>("commands");
 
-    QTest::newRow("document open") << 4 << true << Reply() << Reply() << 3 << QList<quint8>{FiscalStorage};
-    QTest::newRow("storage not read") << 0 << true << Reply::error(48) << Reply() << 3
+    // A document open as the run begins is cancelled, when the register
+    // lets it go.
+    QTest::newRow("document open, its cancel refused")
+        << 4 << true << Reply() << Reply() << Reply::error(2) << 3 << QList<quint8>{FiscalStorage, Cancel};
+    QTest::newRow("document open, its cancel unanswered")
+        << 4 << true << Reply() << Reply() << Reply::silence() << 1 << QList<quint8>{FiscalStorage, Cancel};
+    QTest::newRow("storage not read") << 0 << true << Reply::error(48) << Reply() << Reply() << 3
                                       << QList<quint8>{FiscalStorage};
-    QTest::newRow("session closed") << 0 << false << Reply() << Reply() << 7 << QList<quint8>{FiscalStorage};
-    QTest::newRow("session over 24 hours") << 0 << true << Reply() << Reply::error(22) << 5
+    QTest::newRow("session closed") << 0 << false << Reply() << Reply() << Reply() << 7
+                                    << QList<quint8>{FiscalStorage};
+    QTest::newRow("session over 24 hours") << 0 << true << Reply() << Reply::error(22) << Reply() << 5
                                            << QList<quint8>{FiscalStorage, BeginCheck};
-    QTest::newRow("other refusal") << 0 << true << Reply() << Reply::error(2) << 0
+    QTest::newRow("other refusal") << 0 << true << Reply() << Reply::error(2) << Reply() << 0
                                    << QList<quint8>{FiscalStorage, BeginCheck};
 }
 
@@ -160,8 +171,10 @@ void FaRegisterFiscalTest::openCheckErrors()
     QFETCH(bool, sessionOpen);
     QFETCH(Reply, storageReply);
     QFETCH(Reply, openReply);
+    QFETCH(Reply, cancelReply);
     QFETCH(int, printerError);
     QFETCH(QList<quint8>, commands);
+    m_device->setAnswerWait(300);
     m_register->changeState([=](SimulatedKitRegister::State& s) {
         s.currentDocument = currentDocument;
         s.sessionOpen = sessionOpen;
@@ -170,6 +183,8 @@ void FaRegisterFiscalTest::openCheckErrors()
         m_register->script(FiscalStorage, storageReply);
     if (!openReply.bursts.isEmpty())
         m_register->script(BeginCheck, openReply);
+    if (currentDocument != 0)
+        m_register->script(Cancel, cancelReply);
 
     QVERIFY(!m_device->openCheck(true));
     QCOMPARE(int(m_device->lastPrinterError()), printerError);
@@ -785,18 +800,114 @@ void FaRegisterFiscalTest::nothingPrintedIntoLeftDocument()
     cleanSaleFollows();
 }
 
+void FaRegisterFiscalTest::printRefusedForOpenDocumentSaysSo_data()
+{
+    QTest::addColumn<bool>("seenFirst");
+    QTest::addColumn<QList<quint8>>("commands");
+    // An earlier run's receipt that the register does not let go of.
+    QTest::newRow("left before the run, its cancel refused") << false << QList<quint8>{FiscalStorage, Cancel};
+    // Opened where this run did not see it: the refusal of the print tells.
+    QTest::newRow("opened after the run looked")
+        << true << QList<quint8>{AddToBuffer, PrintBuffer, FiscalStorage};
+}
+
 void FaRegisterFiscalTest::printRefusedForOpenDocumentSaysSo()
 {
-    // A receipt an earlier run of the program left open.
+    QFETCH(bool, seenFirst);
+    QFETCH(QList<quint8>, commands);
+    if (seenFirst) {
+        QVERIFY(m_device->printString(QStringLiteral("first slip")));
+        m_register->clearLog();
+    } else {
+        m_register->script(Cancel, Reply::error(2));
+    }
     m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
     QVERIFY(!m_device->printString(QStringLiteral("slip line")));
     QCOMPARE(int(m_device->lastPrinterError()), int(Printer::CheckOpenedError));
+    QCOMPARE(sent(), commands);
     QVERIFY(m_register->printouts().isEmpty());
 
     // The sale cancels the receipt and the slip's lines with it.
     m_register->clearLog();
     cleanSaleFollows();
     QVERIFY(m_register->printouts().isEmpty());
+}
+
+void FaRegisterFiscalTest::documentLeftByEarlierRunCancelledFirst_data()
+{
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QList<quint8>>("commands");
+    QTest::newRow("slip") << "slip" << QList<quint8>{FiscalStorage, Cancel, AddToBuffer, PrintBuffer};
+    QTest::newRow("X report") << "X report" << QList<quint8>{FiscalStorage, Cancel, SessionInfo, SessionReport};
+    QTest::newRow("Z report") << "Z report"
+                              << QList<quint8>{SessionInfo, FiscalStorage, Cancel, BeginCloseSession, CloseSession};
+    QTest::newRow("sale") << "sale" << QList<quint8>{FiscalStorage, Cancel, BeginCheck};
+}
+
+void FaRegisterFiscalTest::documentLeftByEarlierRunCancelledFirst()
+{
+    QFETCH(QString, next);
+    QFETCH(QList<quint8>, commands);
+    // The item's answer is lost: the receipt ends there, no cancel goes out,
+    // and the register keeps it open with its text.
+    m_device->setAnswerWait(300);
+    QVERIFY(m_device->openCheck(true));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    m_register->injectFault(CheckPosition, Kit::Fault::LostAnswer);
+    QVERIFY(!m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+    QVERIFY(m_device->cancelCheck());
+    QVERIFY(!sent().contains(Cancel));
+    QCOMPARE(m_register->state().currentDocument, 4);
+
+    newDevice();
+    QVERIFY(m_device->enable());
+    m_register->clearLog();
+
+    if (next == QLatin1String("sale")) {
+        // Opened at once, with the receipt's own number.
+        cleanSaleFollows();
+        QCOMPARE(sent().mid(0, 3), commands);
+        QVERIFY(m_register->printouts().isEmpty());
+        return;
+    }
+    if (next == QLatin1String("slip")) {
+        QVERIFY(m_device->printString(QStringLiteral("slip line")));
+        QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"slip line"}});
+    } else if (next == QLatin1String("X report")) {
+        QVERIFY(m_device->xReport());
+        QVERIFY(m_register->printouts().isEmpty());
+    } else {
+        QVERIFY(m_device->zReport());
+        QVERIFY(!m_register->state().sessionOpen);
+    }
+    QCOMPARE(sent(), commands);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(m_register->receipts().isEmpty());
+    QCOMPARE(m_register->state().receiptNumber, 12);
+
+    // Looked at once: the next sale asks nothing more of it.
+    m_register->clearLog();
+    cleanSaleFollows();
+    QVERIFY(!sent().contains(Cancel));
+}
+
+void FaRegisterFiscalTest::registerLookedAtOnceARun()
+{
+    QVERIFY(m_device->printString(QStringLiteral("first slip")));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, PrintBuffer}));
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("second slip")));
+    QVERIFY(m_device->xReport());
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer, SessionInfo, SessionReport}));
+
+    // The register enabled again is a new run: it may have been used since.
+    m_device->disable();
+    QVERIFY(m_device->enable());
+    m_register->clearLog();
+    QVERIFY(m_device->xReport());
+    QVERIFY(m_device->printString(QStringLiteral("third slip")));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, SessionInfo, SessionReport, AddToBuffer, PrintBuffer}));
+    QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"third slip"}});
 }
 
 void FaRegisterFiscalTest::linesLeftInBufferPrintBeforeReceipt()
@@ -949,8 +1060,10 @@ void FaRegisterFiscalTest::reports_data()
     QTest::addColumn<bool>("sessionOpen");
     QTest::addColumn<bool>("done");
     QTest::addColumn<QList<quint8>>("commands");
-    QTest::newRow("X, session open") << false << true << true << QList<quint8>{SessionInfo, SessionReport};
-    QTest::newRow("X, session closed") << false << false << false << QList<quint8>{SessionInfo};
+    // The first document of the run looks for one an earlier run left open.
+    QTest::newRow("X, session open") << false << true << true
+                                     << QList<quint8>{FiscalStorage, SessionInfo, SessionReport};
+    QTest::newRow("X, session closed") << false << false << false << QList<quint8>{FiscalStorage, SessionInfo};
     QTest::newRow("Z, session open") << true << true << true
                                      << QList<quint8>{SessionInfo, FiscalStorage, BeginCloseSession, CloseSession};
     QTest::newRow("Z, session closed") << true << false << false << QList<quint8>{SessionInfo};

@@ -90,7 +90,7 @@ FaRegister::FaRegister()
     , m_lastErrorCode(noErrorCode)
     , m_taxSystem(defaultTaxSystem)
     , m_agentSign(defaultAgentSign)
-    , m_receipt(Receipt::None)
+    , m_receipt(Receipt::Unseen)
     , m_textPrinted(false)
     , m_bufferHeld(false)
     , m_documentHeld(false)
@@ -227,6 +227,9 @@ FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
         status.currentDocument = rule.currentDocument;
         status.sessionIsOpen = rule.sessionIsOpen;
         m_documentHeld = status.currentDocument != KIT::NoOpenDocument;
+        // Nothing open: nothing an earlier run left either.
+        if (m_receipt == Receipt::Unseen && !m_documentHeld)
+            m_receipt = Receipt::None;
     } else {
         status.error = rule.errorCode();
     }
@@ -334,7 +337,7 @@ bool FaRegister::scanOnCurrentPort()
 void FaRegister::initializeDevice()
 {
     m_textPrinted = false;
-    m_receipt = Receipt::None;
+    m_receipt = Receipt::Unseen;
     m_documentHeld = false;
     m_taxSystem = defaultTaxSystem;
     m_agentSign = defaultAgentSign;

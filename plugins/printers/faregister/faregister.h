@@ -92,13 +92,16 @@ public slots:
     bool feed() override;
     // Buffers the text line by line and prints it, unless a receipt is open:
     // then the lines are printed with the receipt. A document an unfinished
-    // receipt left open is cancelled first. A failure says why: no answer,
-    // a document the register holds open, paper out, or the printer.
+    // receipt left open, of this run or of an earlier one, is cancelled
+    // first. A failure says why: no answer, a document the register holds
+    // open, paper out, or the printer.
     bool printString(QString text) override;
     bool openSession() override;
-    // A register that does not answer fails with ConnectionError. Lines an
-    // earlier document left in the print buffer are printed first: a buffer
-    // that cannot be emptied fails the opening.
+    // A register that does not answer fails with ConnectionError. A document
+    // an earlier run left open is cancelled; one this run left open fails
+    // the opening with CheckOpenedError. Lines an earlier document left in
+    // the print buffer are printed first: a buffer that cannot be emptied
+    // fails the opening.
     bool openCheck(bool forSale) override;
     // Amounts that are no number are refused and cancel the receipt.
     // Inside a receipt the first exchange without an answer ends it: nothing
@@ -134,7 +137,8 @@ public slots:
     // does. A receipt this run left open or unproved is forgotten: the
     // register has been brought out of it.
     CheckOutcome settleCheck(const ReceiptCounter& before, ReceiptCounter& now) override;
-    // A document an unfinished receipt left open is cancelled first.
+    // A document an unfinished receipt left open, of this run or of an
+    // earlier one, is cancelled first.
     bool xReport() override;
     bool zReport() override;
     // Kept for the next payment.
@@ -153,6 +157,10 @@ private:
     enum class Receipt {
         // None in hand: a cancel clears whatever the register holds.
         None,
+        // None in hand, and this run has not read yet whether the register
+        // holds a document open: an earlier run may have left a receipt
+        // there that it never closed.
+        Unseen,
         Open,
         Closed,
         // The plug-in cancelled it already.
@@ -205,6 +213,9 @@ private:
     // Cancels the document the register holds open, if any; false, with
     // the reason, when its state cannot be read or it keeps the document.
     bool cancelDocumentHeld();
+    // Cancels the document the register reported open; false, with the
+    // reason, when it keeps it.
+    bool cancelOpenDocument();
     // Whether the register issued the receipt although the close did not
     // answer with success: its receipt counter moved on since before the
     // close. Issued, it keeps the numbers the counter gives.
@@ -214,9 +225,10 @@ private:
     // Sets the last printer error for a print or cut that failed with that
     // result code; false.
     bool printFailed(int errorCode);
-    // Cancels the document a receipt that lost the register, or whose close
-    // is not proved, may have left open: the register takes nothing else
-    // while it holds it. False, with the reason, when that cannot be done.
+    // Cancels the document a receipt that lost the register, whose close is
+    // not proved, or of an earlier run may have left open: the register
+    // takes nothing else while it holds it. False, with the reason, when
+    // that cannot be done.
     bool clearLeftDocument();
     // Logs the amount text that is no number and cancels the receipt; false.
     bool refuseAmount(const QString& text);

@@ -183,8 +183,10 @@ bool FaRegister::openCheck(bool forSale)
 {
     Q_UNUSED(forSale)
     // Only an opened receipt keeps later text for itself: a failed opening
-    // must not swallow plain prints.
-    m_receipt = Receipt::None;
+    // must not swallow plain prints, nor forget to look for what an earlier
+    // run left.
+    if (m_receipt != Receipt::Unseen)
+        m_receipt = Receipt::None;
     m_lastBeforeClose = DocumentNumbers();
     m_closedReceipt = DocumentNumbers();
     const FiscalStorageStatus storage = fiscalStorageStatus();
@@ -194,8 +196,16 @@ bool FaRegister::openCheck(bool forSale)
         return false;
     }
     if (storage.currentDocument != KIT::NoOpenDocument) {
-        m_lastPrinterError = CheckOpenedError;
-        return false;
+        // Read open before this run saw the register, it is an earlier
+        // run's receipt, never closed. One of this run is the caller's to
+        // settle, and a state not read is no document to cancel.
+        if (storage.error != KIT::NoError || m_receipt != Receipt::Unseen) {
+            m_lastPrinterError = CheckOpenedError;
+            return false;
+        }
+        if (!cancelOpenDocument())
+            return false;
+        m_receipt = Receipt::None;
     }
     if (!storage.sessionIsOpen) {
         m_lastPrinterError = SessionClosedError;
@@ -277,12 +287,17 @@ bool FaRegister::cancelCheck()
     // notice under it. The next opening cancels what the register kept.
     if (m_receipt == Receipt::Cancelled || m_receipt == Receipt::Lost || m_receipt == Receipt::Unproved)
         return true;
-    const bool receiptOpen = m_receipt == Receipt::Open;
+    const Receipt before = m_receipt;
+    const bool receiptOpen = before == Receipt::Open;
     m_receipt = receiptOpen ? Receipt::Cancelled : Receipt::None;
+    const bool cancelled = cancelDocument();
+    // Not taken, the cancel leaves what an earlier run may have left open.
+    if (!cancelled && before == Receipt::Unseen)
+        m_receipt = Receipt::Unseen;
     // The notice tells the customer that the receipt being printed was
     // cancelled; a register that did not take the cancel gets no lines that
     // would wait in its buffer for the next receipt.
-    if (cancelDocument() && receiptOpen && m_textPrinted) {
+    if (cancelled && receiptOpen && m_textPrinted) {
         const QString hyphens(16, QLatin1Char('-'));
         const QString notice = hyphens + QLatin1Char('\n')
                                + tr("Error create KKT receipt", "ошибка формирования чека") + QStringLiteral(":\n")
@@ -315,6 +330,11 @@ bool FaRegister::cancelDocumentHeld()
     }
     if (storage.currentDocument == KIT::NoOpenDocument)
         return true;
+    return cancelOpenDocument();
+}
+
+bool FaRegister::cancelOpenDocument()
+{
     log(QStringLiteral("Cancelling the document the register holds open"));
     if (cancelDocument())
         return true;
@@ -324,7 +344,7 @@ bool FaRegister::cancelDocumentHeld()
 
 bool FaRegister::clearLeftDocument()
 {
-    if (m_receipt != Receipt::Lost && m_receipt != Receipt::Unproved)
+    if (m_receipt != Receipt::Lost && m_receipt != Receipt::Unproved && m_receipt != Receipt::Unseen)
         return true;
     // Still open, the receipt was never closed: it goes, and with it what
     // the next document would have been printed into.
