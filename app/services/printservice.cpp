@@ -227,7 +227,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
     if (!numbersRead)
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
     const bool ofPayment = receipt.paymentId > 0;
-    if (ofPayment && !keepCloseAhead(fiscalPrinter, receipt, numbersRead, sessionNumber, documentNumber))
+    if (ofPayment && !keepCheckBeforeClose(fiscalPrinter, receipt, numbersRead, sessionNumber, documentNumber))
         return;
 
     if (!fiscalPrinter->closeCheck()) {
@@ -242,7 +242,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         recordFiscalPayment(receipt, sessionNumber, documentNumber);
 }
 
-bool PrintService::keepCloseAhead(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
+bool PrintService::keepCheckBeforeClose(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
                                   bool numbersRead, int sessionNumber, int documentNumber)
 {
     // Without the counter nothing could settle the close after a restart.
@@ -324,7 +324,7 @@ bool PrintService::printText(QPrinter* printer, const QString& text)
 }
 
 void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
-                                const QString& reason, bool keptAhead)
+                                const QString& reason, bool keptBeforeClose)
 {
     // Neither cancelled nor called not printed: a cancel could put an error
     // notice under a valid receipt, and the word would have the payment
@@ -332,7 +332,7 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
     if (fiscalPrinter->checkMayBeIssued()) {
         printLog.error(printSignature,
                        QStringLiteral("Fiscal check of payment %1 may have been issued").arg(receipt.paymentId));
-        if (keepUnknownCheck(*fiscalPrinter, receipt) || keptAhead) {
+        if (keepUnknownCheck(*fiscalPrinter, receipt) || keptBeforeClose) {
             emit receiptNotPrinted(tr("The fiscal check of payment No. %1 may have been issued: the fiscal register "
                                       "did not confirm it. If the register printed it, give it to the customer. "
                                       "Before its next document the register is asked again, and you are told "
@@ -349,7 +349,7 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
     // Left, the check would be settled as not issued at the next receipt all
     // the same.
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (keptAhead && !(db && db->dropUnknownFiscalCheck(receipt.paymentId, receipt.userId)))
+    if (keptBeforeClose && !(db && db->dropUnknownFiscalCheck(receipt.paymentId, receipt.userId)))
         printLog.error(printSignature,
                        QStringLiteral("Fiscal check of payment %1 kept before its close not dropped")
                            .arg(receipt.paymentId));

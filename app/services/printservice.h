@@ -32,9 +32,9 @@ class PrinterDevice;
 // kept so is not sent) until the close is confirmed or refused; one left
 // unknown, also by a kill or a power loss, is settled before anything else
 // goes to the register: by its receipt counter, before the next receipt or
-// slip on it, and at start-up (settleFiscalChecks()). A pay-out's cash-out order is recorded
-// with the pay-out once it came out. Every call reads the devices manager and
-// the settings afresh.
+// slip on it, and at start-up (settleFiscalChecks()). A pay-out's cash-out
+// order is recorded with the pay-out once it came out. Every call reads the
+// devices manager and the settings afresh.
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -77,7 +77,7 @@ private:
     // read before the close, so that a kill or a power loss before its
     // outcome is stored cannot forget it. A close that cannot be kept so is
     // not sent: the check is abandoned, and false answered.
-    bool keepCloseAhead(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
+    bool keepCheckBeforeClose(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
                         bool numbersRead, int sessionNumber, int documentNumber);
     // Stores the closed check's numbers with the payment in place of the
     // check kept before the close; tells the operator when that cannot be
@@ -86,9 +86,9 @@ private:
     // Cancels the check a failed step left open and reports the receipt as
     // not printed; a check the register may have issued is only reported so,
     // and a sale's is kept with its payment until the register settles it.
-    // A check not issued that was kept before its close (keptAhead) goes.
+    // A check not issued that was kept before its close (keptBeforeClose) goes.
     void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
-                      const QString& reason, bool keptAhead = false);
+                      const QString& reason, bool keptBeforeClose = false);
     bool keepUnknownCheck(const DeviceCore::FiscalPrinterDevice& fiscalPrinter,
                           const PrintablePaymentReceipt& receipt);
     // Settles every unknown check on the register and records the outcome.
