@@ -2206,6 +2206,10 @@
         <source>the fiscal register holds an open document</source>
         <translation>в фискальном регистраторе открыт документ</translation>
     </message>
+    <message>
+        <source>the fiscal check could not be stored with the payment before its close</source>
+        <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
+    </message>
 </context>
 <context>
     <name>Provider</name>

@@ -220,33 +220,49 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
 
     int sessionNumber = 0;
     int documentNumber = 0;
-    bool numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
+    // The register reads its counter before the close anyway; read here, it
+    // is what the close is kept with its payment by.
+    const bool numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber)
+                             || fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
     if (!numbersRead)
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
+    const bool ofPayment = receipt.paymentId > 0;
+    if (ofPayment && !keepCheckBeforeClose(fiscalPrinter, receipt, numbersRead, sessionNumber, documentNumber))
+        return;
 
     if (!fiscalPrinter->closeCheck()) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->closeCheck error"));
-        abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not close the check"));
+        abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not close the check"), ofPayment);
         return;
-    }
-    // Numbers a fault hid before the close are those of the closed check now.
-    if (!numbersRead) {
-        numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
-        if (!numbersRead)
-            printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error after the close"));
     }
     printLog.info(printSignature, QStringLiteral("Selling successfully completed for provider: %1, with amount: %2")
                                       .arg(receipt.providerName, amount));
     // The numbers belong to a document only once the register closed it.
-    if (receipt.paymentId > 0)
-        recordFiscalPayment(receipt, numbersRead, sessionNumber, documentNumber);
+    if (ofPayment)
+        recordFiscalPayment(receipt, sessionNumber, documentNumber);
 }
 
-void PrintService::recordFiscalPayment(const PrintablePaymentReceipt& receipt, bool numbersRead, int sessionNumber,
-                                       int documentNumber)
+bool PrintService::keepCheckBeforeClose(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
+                                  bool numbersRead, int sessionNumber, int documentNumber)
+{
+    // Without the counter nothing could settle the close after a restart.
+    if (!numbersRead) {
+        abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not close the check"));
+        return false;
+    }
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (db && db->addUnknownFiscalCheck(receipt.paymentId, receipt.userId, sessionNumber, documentNumber - 1))
+        return true;
+    printLog.error(printSignature, QStringLiteral("Fiscal check of payment %1 not kept before its close")
+                                       .arg(receipt.paymentId));
+    abandonCheck(fiscalPrinter, receipt, tr("the fiscal check could not be stored with the payment before its close"));
+    return false;
+}
+
+void PrintService::recordFiscalPayment(const PrintablePaymentReceipt& receipt, int sessionNumber, int documentNumber)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (numbersRead && db && db->addFiscalPayment(receipt.paymentId, receipt.userId, sessionNumber, documentNumber))
+    if (db && db->recordClosedFiscalCheck(receipt.paymentId, receipt.userId, sessionNumber, documentNumber))
         return;
     printLog.error(printSignature,
                    QStringLiteral("Fiscal check of payment %1 issued but not recorded").arg(receipt.paymentId));
@@ -308,7 +324,7 @@ bool PrintService::printText(QPrinter* printer, const QString& text)
 }
 
 void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
-                                const QString& reason)
+                                const QString& reason, bool keptBeforeClose)
 {
     // Neither cancelled nor called not printed: a cancel could put an error
     // notice under a valid receipt, and the word would have the payment
@@ -316,7 +332,7 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
     if (fiscalPrinter->checkMayBeIssued()) {
         printLog.error(printSignature,
                        QStringLiteral("Fiscal check of payment %1 may have been issued").arg(receipt.paymentId));
-        if (keepUnknownCheck(*fiscalPrinter, receipt)) {
+        if (keepUnknownCheck(*fiscalPrinter, receipt) || keptBeforeClose) {
             emit receiptNotPrinted(tr("The fiscal check of payment No. %1 may have been issued: the fiscal register "
                                       "did not confirm it. If the register printed it, give it to the customer. "
                                       "Before its next document the register is asked again, and you are told "
@@ -330,6 +346,13 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
                                    .arg(receipt.paymentId));
         return;
     }
+    // Left, the check would be settled as not issued at the next receipt all
+    // the same.
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (keptBeforeClose && !(db && db->dropUnknownFiscalCheck(receipt.paymentId, receipt.userId)))
+        printLog.error(printSignature,
+                       QStringLiteral("Fiscal check of payment %1 kept before its close not dropped")
+                           .arg(receipt.paymentId));
     if (!fiscalPrinter->cancelCheck())
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->cancelCheck error"));
     // A register that stopped answering is what the operator has to see to.

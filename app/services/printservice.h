@@ -27,12 +27,14 @@ class PrinterDevice;
 // before the receipt was fed and cut, a fiscal check the register did not
 // close) is logged and reported by signal, and so are a fiscal check the
 // register issued whose numbers could not be stored with the payment and one
-// the register may have issued without confirming it. Such a check is kept
-// with its payment, and nothing goes to the register before it has settled
-// it: by its receipt counter, before the next receipt or slip on it, and at
-// start-up (settleFiscalChecks()). A pay-out's cash-out order is recorded
-// with the pay-out once it came out. Every call reads the devices manager and
-// the settings afresh.
+// the register may have issued without confirming it. A sale's check is kept
+// with its payment as unknown from before its close (a close that cannot be
+// kept so is not sent) until the close is confirmed or refused; one left
+// unknown, also by a kill or a power loss, is settled before anything else
+// goes to the register: by its receipt counter, before the next receipt or
+// slip on it, and at start-up (settleFiscalChecks()). A pay-out's cash-out
+// order is recorded with the pay-out once it came out. Every call reads the
+// devices manager and the settings afresh.
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -71,15 +73,22 @@ private:
     // it. The fiscal record is stored once the register closed the check,
     // with the numbers read after the close when a fault hid them before.
     void printFiscal(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt);
-    // Stores the closed check's numbers with the payment; tells the operator
-    // when that cannot be done.
-    void recordFiscalPayment(const PrintablePaymentReceipt& receipt, bool numbersRead, int sessionNumber,
-                             int documentNumber);
+    // Keeps the sale's check with its payment as unknown, by the counter
+    // read before the close, so that a kill or a power loss before its
+    // outcome is stored cannot forget it. A close that cannot be kept so is
+    // not sent: the check is abandoned, and false answered.
+    bool keepCheckBeforeClose(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
+                        bool numbersRead, int sessionNumber, int documentNumber);
+    // Stores the closed check's numbers with the payment in place of the
+    // check kept before the close; tells the operator when that cannot be
+    // done.
+    void recordFiscalPayment(const PrintablePaymentReceipt& receipt, int sessionNumber, int documentNumber);
     // Cancels the check a failed step left open and reports the receipt as
     // not printed; a check the register may have issued is only reported so,
     // and a sale's is kept with its payment until the register settles it.
+    // A check not issued that was kept before its close (keptBeforeClose) goes.
     void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
-                      const QString& reason);
+                      const QString& reason, bool keptBeforeClose = false);
     bool keepUnknownCheck(const DeviceCore::FiscalPrinterDevice& fiscalPrinter,
                           const PrintablePaymentReceipt& receipt);
     // Settles every unknown check on the register and records the outcome.

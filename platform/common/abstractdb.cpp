@@ -49,6 +49,18 @@ bool AbstractDb::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     return false;
 }
 
+bool AbstractDb::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber)
+{
+    return addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
+}
+
+bool AbstractDb::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}
+
 FiscalCheckOutcome AbstractDb::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
 {
     Q_UNUSED(ptId)

@@ -214,5 +214,14 @@ public:
     // the same transaction. False when the check is not unknown or the
     // write failed; nothing is changed then.
     virtual bool settleFiscalCheck(const FiscalCheckOutcome &outcome);
+    // The register closed the payment's check: its fiscal record is stored
+    // and the check kept as unknown ahead of the close goes, in one
+    // transaction; false and nothing changed when either failed. This
+    // default stores the record alone (addFiscalPayment).
+    virtual bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber);
+    // The register did not issue the check kept as unknown ahead of its
+    // close: it goes, and the payment is as it was before the close. False
+    // when the write failed.
+    virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId);
     virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId);
 };

@@ -58,14 +58,26 @@ PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount, qint64
     return receipt;
 }
 
+// The program stops dead where the test says: nothing after it runs.
+struct Killed
+{
+};
+
 // The program's database worker on the test's files, listing the fiscal
 // records the print service stores (payment, operator, session and
-// document), and refusing them when told.
+// document), and refusing them when told. It notes what the register had
+// been sent when a check was kept as unknown, and has the program killed
+// as a check is kept ("keep", once it is stored) or as a closed one is
+// about to be recorded ("record").
 class FiscalRecords : public SQLiteWrk
 {
 public:
     QList<QList<qint64>> stored;
     bool accepts = true;
+    bool keepsUnknown = true;
+    QString killedAt;
+    const SimulatedKitRegister* line = nullptr;
+    QList<quint8> sentWhenKept;
 
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override
     {
@@ -73,6 +85,23 @@ public:
             return false;
         stored.append({ptId, userId, sessionNumber, documentNumber});
         return SQLiteWrk::addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
+    }
+    bool addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt) override
+    {
+        if (!keepsUnknown)
+            return false;
+        sentWhenKept = line ? line->commands() : QList<quint8>();
+        const bool kept = SQLiteWrk::addUnknownFiscalCheck(ptId, userId, sessionNumber, lastReceipt);
+        if (killedAt == QLatin1String("keep"))
+            throw Killed();
+        return kept;
+    }
+    bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber,
+                                 qint32 documentNumber) override
+    {
+        if (killedAt == QLatin1String("record"))
+            throw Killed();
+        return SQLiteWrk::recordClosedFiscalCheck(ptId, userId, sessionNumber, documentNumber);
     }
 };
 
@@ -119,6 +148,9 @@ private slots:
     void documentsAfterLostReceipt_data();
     void documentsAfterLostReceipt();
     void slipIntoOpenDocumentToldSo();
+    void killedSaleSettledAtStartUp_data();
+    void killedSaleSettledAtStartUp();
+    void closeNotKeptIsNotSent();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -134,6 +166,9 @@ private:
     // and the operator is told nothing but how the register settled the
     // checks it had left unknown.
     void nextSaleIsTrue(const QStringList& settled = {}, const QList<QList<QByteArray>>& heldLines = {});
+    // The program starts again: a new driver state and a new connection to
+    // the same database files.
+    void restart();
 
     DbFixture m_files;
     QSharedPointer<IniSetting> m_settings;
@@ -149,12 +184,12 @@ void PrintOnFaRegisterTest::initTestCase()
     m_settings.reset(new IniSetting);
     InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
     QVERIFY(m_settings->storeValue(SettingKey::AgentPhone, QStringLiteral("+74950000001")));
-    m_records.reset(new FiscalRecords);
-    QVERIFY(m_records->connectDB(m_files.databases()));
-    InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
-
     QVERIFY(m_pty.isValid());
     m_register.reset(new SimulatedKitRegister(m_pty));
+    m_records.reset(new FiscalRecords);
+    m_records->line = m_register.data();
+    QVERIFY(m_records->connectDB(m_files.databases()));
+    InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
     const QSharedPointer<PortSystem::AbstractPort> port =
         PortSystem::PortsFactory::createSerialPort(QStringLiteral("ttyKIT"), m_pty.slavePath());
     m_printer = SerialPrinterSetup::loadDefaultPrinter(*m_settings, QStringLiteral("faregister"), port,
@@ -178,6 +213,8 @@ void PrintOnFaRegisterTest::init()
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
+    m_records->keepsUnknown = true;
+    m_records->killedAt.clear();
     QVERIFY(m_files.exec(QStringLiteral("base"),
                          QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome")));
 }
@@ -202,6 +239,7 @@ void PrintOnFaRegisterTest::cleanupTestCase()
 
 void PrintOnFaRegisterTest::sale()
 {
+    const int issued = m_register->state().receiptNumber + 1;
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
@@ -222,6 +260,12 @@ void PrintOnFaRegisterTest::sale()
     QCOMPARE(int(close.at(0)), 1);
     QCOMPARE(Kit::number(close.mid(1, 5)), quint64(1999));
     QCOMPARE(m_register->state().currentDocument, 0);
+    // Kept with the payment before the close went, then recorded in its
+    // place: the payment looks as any other.
+    QCOMPARE(m_records->sentWhenKept.mid(m_records->sentWhenKept.indexOf(PaymentData)),
+             (QList<quint8>{PaymentData, SessionInfo}));
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
 }
 
 void PrintOnFaRegisterTest::saleReturn()
@@ -340,6 +384,16 @@ void PrintOnFaRegisterTest::silentRegisterStopsAtFirstTimeOut()
              QStringLiteral("The receipt was not printed: the printer does not answer."));
     QCOMPARE(sent(), QList<quint8>{GetStatus});
     QVERIFY(m_records->stored.isEmpty());
+}
+
+void PrintOnFaRegisterTest::restart()
+{
+    restartRegister();
+    m_records->disconnectDB();
+    m_records.reset(new FiscalRecords);
+    m_records->line = m_register.data();
+    QVERIFY(m_records->connectDB(m_files.databases()));
+    InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
 }
 
 void PrintOnFaRegisterTest::nextSaleIsTrue(const QStringList& settled, const QList<QList<QByteArray>>& heldLines)
@@ -636,15 +690,8 @@ void PrintOnFaRegisterTest::unknownCheckSettledAtNextAnswer()
     if (next == QLatin1String("sale")) {
         nextSaleIsTrue({told});
     } else {
-        if (next == QLatin1String("start-up")) {
-            // The program starts again: a new driver state and a new
-            // connection to the same database files.
-            restartRegister();
-            m_records->disconnectDB();
-            m_records.reset(new FiscalRecords);
-            QVERIFY(m_records->connectDB(m_files.databases()));
-            InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
-        }
+        if (next == QLatin1String("start-up"))
+            restart();
         m_register->clearLog();
         PrintService service;
         QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
@@ -778,6 +825,80 @@ void PrintOnFaRegisterTest::slipIntoOpenDocumentToldSo()
              QStringLiteral("The receipt was not printed: the fiscal register holds an open document."));
     QVERIFY(m_register->bufferedLines().isEmpty());
     // The next sale cancels it.
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::killedSaleSettledAtStartUp_data()
+{
+    // Where the program is killed: as the check is kept before its close
+    // (the close never reaches the register), or once the register closed
+    // it, before it is recorded.
+    QTest::addColumn<QString>("killedAt");
+    QTest::addColumn<bool>("issued");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("before the close") << "keep" << false
+                                      << "The fiscal check of payment No. 77 was not issued: it can be printed again.";
+    QTest::newRow("after the close") << "record" << true << "The fiscal check of payment No. 77 was issued.";
+}
+
+void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
+{
+    QFETCH(QString, killedAt);
+    QFETCH(bool, issued);
+    QFETCH(QString, told);
+    const int lastReceipt = m_register->state().receiptNumber;
+    m_records->killedAt = killedAt;
+    {
+        PrintService service;
+        QVERIFY_EXCEPTION_THROWN(service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"))), Killed);
+    }
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt + (issued ? 1 : 0));
+    QCOMPARE(m_register->state().currentDocument, issued ? 0 : 4);
+
+    restart();
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
+    m_register->clearLog();
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+    service.settleFiscalChecks();
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(settlements.count(), 1);
+    QCOMPARE(settlements.first().first().toString(), told);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QCOMPARE(sent().count(Cancel), issued ? 0 : 1);
+    const FiscalCheckOutcome settled = m_records->fiscalCheckOutcome(paymentId, operatorId);
+    QCOMPARE(settled.state, issued ? FiscalCheckOutcome::Issued : FiscalCheckOutcome::NotIssued);
+    // Issued, it has its record and no second check is offered; not issued,
+    // it may be printed again.
+    QCOMPARE(settled.mayBeIssued(), false);
+    qint32 session = 0;
+    qint32 document = 0;
+    m_records->getFiscalPayment(paymentId, operatorId, session, document);
+    QCOMPARE(document, issued ? lastReceipt + 1 : 0);
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::closeNotKeptIsNotSent()
+{
+    const int lastReceipt = m_register->state().receiptNumber;
+    m_records->keepsUnknown = false;
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the fiscal check could not be stored with the payment "
+                            "before its close."));
+    QVERIFY(!sent().contains(CloseCheck));
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(m_records->stored.isEmpty());
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    m_records->keepsUnknown = true;
     nextSaleIsTrue();
 }
 

@@ -82,6 +82,8 @@ private slots:
     void fiscalReturn();
     void fiscalStepFails_data();
     void fiscalStepFails();
+    void closeKeptWithPaymentUntilConfirmed_data();
+    void closeKeptWithPaymentUntilConfirmed();
     void checkThatMayBeIssuedIsLeftAsItIs_data();
     void checkThatMayBeIssuedIsLeftAsItIs();
     void unknownCheckSettledBeforeTheRegistersNextDocument_data();
@@ -265,16 +267,12 @@ void TestPrintService::fiscalStepFails_data()
                              << QStringList{open, wrap, print, registration, phone, payment, cancel}
                              << QStringList{QStringLiteral("fiscalPrinter->payment error")} << false
                              << false << saleNotRegistered;
-    // The numbers are read again after the close; a check whose numbers
-    // are not known is issued, yet not recorded, and the operator is told.
-    QTest::newRow("check info still closes")
-        << true << "getCheckInfo" << QStringList{open, wrap, print, registration, phone, payment, info, close, info}
-        << QStringList{QStringLiteral("fiscalPrinter->getCheckInfo error"),
-                       QStringLiteral("fiscalPrinter->getCheckInfo error after the close"),
-                       QStringLiteral("Fiscal check of payment %1 issued but not recorded")}
-        << false << true
-        << "The fiscal check of payment %1 was issued but could not be recorded with the payment: "
-           "do not register the payment on the fiscal register again.";
+    // Without the numbers read before it, nothing could settle a close
+    // whose outcome a kill left unknown: it is not sent.
+    QTest::newRow("check info keeps the close back")
+        << true << "getCheckInfo" << QStringList{open, wrap, print, registration, phone, payment, info, info, cancel}
+        << QStringList{QStringLiteral("fiscalPrinter->getCheckInfo error")} << false << false
+        << "the fiscal register could not close the check";
     // The numbers read before the close name no document when it failed.
     QTest::newRow("close") << true << "closeCheck"
                            << QStringList{open, wrap, print, registration, phone, payment, info, close, cancel}
@@ -332,6 +330,64 @@ void TestPrintService::fiscalStepFails()
     // A sale whose check was closed says so, whatever failed before.
     const QString success = QStringLiteral("Selling successfully completed for provider: City water, with amount: 150.00");
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).contains(logged(success)), sale && closed);
+}
+
+void TestPrintService::closeKeptWithPaymentUntilConfirmed_data()
+{
+    // The database takes the check kept before the close.
+    QTest::addColumn<bool>("keeps");
+    // The register closes it.
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QStringList>("lastCalls");
+    QTest::addColumn<QString>("report");
+
+    const QString info = QStringLiteral("getCheckInfo");
+    const QString close = QStringLiteral("closeCheck");
+    const QString cancel = QStringLiteral("cancelCheck");
+    QTest::newRow("closed") << true << true << QStringList{info, close} << QString();
+    QTest::newRow("close refused") << true << false << QStringList{info, close, cancel}
+                                   << "The receipt was not printed: the fiscal register could not close the check.";
+    QTest::newRow("not kept, not sent")
+        << false << true << QStringList{info, cancel}
+        << "The receipt was not printed: the fiscal check could not be stored with the payment before its close.";
+}
+
+void TestPrintService::closeKeptWithPaymentUntilConfirmed()
+{
+    QFETCH(bool, keeps);
+    QFETCH(bool, closes);
+    QFETCH(QStringList, lastCalls);
+    QFETCH(QString, report);
+    static qint64 paymentId = 700;
+    ++paymentId;
+    if (!keeps)
+        QVERIFY(m_files.exec(QStringLiteral("base"),
+                             QStringLiteral("CREATE TRIGGER refuse_outcome BEFORE INSERT ON fiscalOutcome "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->sessionNumber = 7;
+    fiscal->documentNumber = 13;
+    if (!closes)
+        fiscal->failing = {QStringLiteral("closeCheck")};
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(saleReceipt(paymentId));
+    if (!keeps)
+        QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse_outcome")));
+
+    QCOMPARE(fiscal->calls.mid(fiscal->calls.indexOf(QStringLiteral("getCheckInfo"))), lastCalls);
+    QStringList reported;
+    for (const QList<QVariant>& emission : qAsConst(reports))
+        reported << emission.first().toString();
+    QCOMPARE(reported, report.isEmpty() ? QStringList() : QStringList{report});
+    int document = 0;
+    QCOMPARE(fiscalRecord(paymentId, nullptr, &document), keeps && closes);
+    QCOMPARE(document, keeps && closes ? 13 : 0);
+    // A sale closed or refused leaves its payment as any other; a refused
+    // one may be printed again.
+    QCOMPARE(m_db->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QVERIFY(m_db->unknownFiscalChecks().isEmpty());
 }
 
 void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs_data()

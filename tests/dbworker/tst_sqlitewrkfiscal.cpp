@@ -43,6 +43,8 @@ private slots:
     void onlyUnknownCheckIsSettled_data();
     void onlyUnknownCheckIsSettled();
     void issuedCheckWithoutItsRecordStaysUnknown();
+    void closedCheckReplacesItsUnknownRow_data();
+    void closedCheckReplacesItsUnknownRow();
 
 private:
     QScopedPointer<DbFixture> m_db;
@@ -259,6 +261,39 @@ void TestSqliteWrkFiscal::issuedCheckWithoutItsRecordStaysUnknown()
     const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().contains(QStringLiteral("no such table")), qPrintable(errors.first()));
+}
+
+void TestSqliteWrkFiscal::closedCheckReplacesItsUnknownRow_data()
+{
+    QTest::addColumn<bool>("recordStored");
+    QTest::newRow("recorded") << true;
+    QTest::newRow("record refused") << false;
+}
+
+void TestSqliteWrkFiscal::closedCheckReplacesItsUnknownRow()
+{
+    QFETCH(bool, recordStored);
+    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(14, 3, 7, 13));
+    if (!recordStored)
+        QVERIFY(m_db->exec("base", "DROP TABLE fiscalPayment"));
+
+    QCOMPARE(m_wrk->recordClosedFiscalCheck(12, 3, 7, 13), recordStored);
+
+    // Refused, the check stays unknown: the register settles it later.
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, recordStored ? Outcome::NoRecord : Outcome::Unknown);
+    QCOMPARE(m_wrk->fiscalCheckOutcome(14, 3).state, Outcome::Unknown);
+    if (recordStored)
+        QCOMPARE(m_db->rows("base", "SELECT ptId, sessionNumber, documentNumber FROM fiscalPayment"),
+                 QStringList{"12|7|13"});
+
+    // A check not issued goes; one already settled stays as it was.
+    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3));
+    QCOMPARE(m_wrk->fiscalCheckOutcome(14, 3).state, Outcome::NoRecord);
+    QVERIFY(m_wrk->addUnknownFiscalCheck(15, 3, 7, 13));
+    QVERIFY(m_wrk->settleFiscalCheck(settled(15, 3, Outcome::NotIssued, 7, 13)));
+    QVERIFY(m_wrk->dropUnknownFiscalCheck(15, 3));
+    QCOMPARE(m_wrk->fiscalCheckOutcome(15, 3).state, Outcome::NotIssued);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkFiscal)

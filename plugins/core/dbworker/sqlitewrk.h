@@ -172,6 +172,8 @@ public:
     bool addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt) override;
     QList<FiscalCheckOutcome> unknownFiscalChecks() override;
     bool settleFiscalCheck(const FiscalCheckOutcome &outcome) override;
+    bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
+    bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId) override;
     FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId) override;
 
     // Deletes the queued commands older than `days`, whatever their state.

@@ -116,6 +116,45 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     return true;
 }
 
+bool SQLiteWrk::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
+    QSqlQuery query(db);
+    // Closed as it should, the check leaves its payment looking as any
+    // other with its fiscal record.
+    const QString drop = QStringLiteral("DELETE FROM fiscalOutcome WHERE ptId=? AND userId=? AND state=?");
+    if (!db.transaction()) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
+        return false;
+    }
+    QString failed;
+    if (!execPrepared(query, drop, {ptId, userId, key(Outcome::Unknown)}))
+        failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), drop);
+    else if (!addFiscalPayment(ptId, userId, sessionNumber, documentNumber))
+        failed = QStringLiteral("Fiscal record of payment %1 not stored").arg(ptId);
+    else if (!db.commit())
+        failed = QStringLiteral("Error commit: %1").arg(db.lastError().text());
+    if (!failed.isEmpty()) {
+        sqlLog.error(Q_FUNC_INFO, failed);
+        db.rollback();
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, drop);
+    return true;
+}
+
+bool SQLiteWrk::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral("DELETE FROM fiscalOutcome WHERE ptId=? AND userId=? AND state=?");
+    if (!execPrepared(query, statement, {ptId, userId, key(Outcome::Unknown)})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    sqlLog.info(Q_FUNC_INFO, statement);
+    return true;
+}
+
 FiscalCheckOutcome SQLiteWrk::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
