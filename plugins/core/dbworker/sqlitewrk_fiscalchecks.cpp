@@ -36,6 +36,19 @@ Outcome outcomeFrom(const QSqlQuery &query)
     return outcome;
 }
 
+// Commits what the transaction did, unless a step failed; a failure, of a
+// step or of the commit, is logged and nothing is kept.
+bool endTransaction(QSqlDatabase &db, QString failed, const char *signature)
+{
+    if (failed.isEmpty() && !db.commit())
+        failed = QStringLiteral("Error commit: %1").arg(db.lastError().text());
+    if (failed.isEmpty())
+        return true;
+    sqlLog.error(signature, failed);
+    db.rollback();
+    return false;
+}
+
 bool isSettlement(Outcome::State state)
 {
     return state == Outcome::Issued || state == Outcome::NotIssued || state == Outcome::Unsettled;
@@ -103,13 +116,8 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     else if (outcome.state == Outcome::Issued
              && !execPrepared(query, record, {outcome.ptId, outcome.userId, outcome.seenSession, outcome.seenReceipt}))
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), record);
-    else if (!db.commit())
-        failed = QStringLiteral("Error commit: %1").arg(db.lastError().text());
-    if (!failed.isEmpty()) {
-        sqlLog.error(Q_FUNC_INFO, failed);
-        db.rollback();
+    if (!endTransaction(db, failed, Q_FUNC_INFO))
         return false;
-    }
     sqlLog.info(Q_FUNC_INFO, QStringLiteral("Fiscal check of payment %1 settled as '%2'.\n%3")
                                  .arg(outcome.ptId)
                                  .arg(key(outcome.state), settle));
@@ -132,13 +140,8 @@ bool SQLiteWrk::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 se
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), drop);
     else if (!addFiscalPayment(ptId, userId, sessionNumber, documentNumber))
         failed = QStringLiteral("Fiscal record of payment %1 not stored").arg(ptId);
-    else if (!db.commit())
-        failed = QStringLiteral("Error commit: %1").arg(db.lastError().text());
-    if (!failed.isEmpty()) {
-        sqlLog.error(Q_FUNC_INFO, failed);
-        db.rollback();
+    if (!endTransaction(db, failed, Q_FUNC_INFO))
         return false;
-    }
     sqlLog.info(Q_FUNC_INFO, drop);
     return true;
 }
