@@ -694,10 +694,8 @@ void TestPaymentCycle::refusedOperatorIsSentAgainOnceAccepted()
     QFETCH(int, code);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     f.addOperator(12, QStringLiteral("boris"), 78);
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&anna, true);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
     const auto signIn = [&f] {
         Command init = Utillity::comUpdInit(QStringLiteral("AuthorizationProcess"));
         return f.db->addCommand(init) && f.tick(1);
