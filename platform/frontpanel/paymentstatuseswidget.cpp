@@ -57,17 +57,17 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("statusesSummary"));
 
-    m_gatewayNotice = new QLabel(this);
-    m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
-    m_gatewayNotice->setWordWrap(true);
-    m_gatewayNotice->hide();
-
     m_heldNotice = new QLabel(this);
     m_heldNotice->setObjectName(QStringLiteral("heldNotice"));
     // It names operators by their logins: never read as markup.
     m_heldNotice->setTextFormat(Qt::PlainText);
     m_heldNotice->setWordWrap(true);
     m_heldNotice->hide();
+
+    m_gatewayNotice = new QLabel(this);
+    m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
+    m_gatewayNotice->setWordWrap(true);
+    m_gatewayNotice->hide();
 
     m_handOutNotice = new QLabel(this);
     m_handOutNotice->setObjectName(QStringLiteral("handOutNotice"));

@@ -60,8 +60,8 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;
-    QLabel *m_gatewayNotice = nullptr;
     QLabel *m_heldNotice = nullptr;
+    QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
     QList<PaymentStatusRow *> m_rows;
