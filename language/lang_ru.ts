@@ -1863,6 +1863,10 @@
         <source>Cash-out order not printed: %1. Open the pay-out and print it.</source>
         <translation>Не напечатан расходный ордер: %1. Откройте выплату и напечатайте его.</translation>
     </message>
+    <message>
+        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at the operator&apos;s next sign-in.</source>
+        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз снова примет оператора — при его следующем входе в программу.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentTooltip</name>

@@ -247,6 +247,7 @@ void MainFormBase::updatePaymentStatusesWidget()
     const bool unreachable = gate && !gate->isGatewayReachable();
     m_paymentStatusesWidget->setGatewayUnreachable(unreachable,
                                                    unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : 0);
+    m_paymentStatusesWidget->setHeldOperators(m_paymentRepository->heldOperators());
     m_refreshTimer.start();
 }
 

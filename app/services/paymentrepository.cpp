@@ -1,11 +1,13 @@
 #include "paymentrepository.h"
 
 #include <common/abstractdb.h>
+#include <common/userinfo.h>
 #include <common/utillity.h>
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QTime>
 
 namespace {
@@ -66,13 +68,45 @@ FindedPaymentList PaymentRepository::paymentStatusList()
 
 int PaymentRepository::paymentsWaitingToBeSent()
 {
-    QList<State> states = inProgressStates;
     int waiting = 0;
-    for (const FindedPayment& payment : m_db->findPaymentByStatus(states, false, everyOperator)) {
-        if (!payment.isSendingStopped())
+    for (const FindedPayment& payment : unsentPayments(everyOperator)) {
+        if (!m_db->hasCachedId(payment.userId))
             ++waiting;
     }
     return waiting;
+}
+
+QList<HeldOperator> PaymentRepository::heldOperators()
+{
+    QList<HeldOperator> held;
+    const QMap<int, RequestResultCode::CodeId> refused = m_db->cachedIds();
+    if (refused.isEmpty())
+        return held;
+    const qint32 signedIn = m_db->getActiveUserId();
+    for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
+        HeldOperator entry;
+        entry.userId = it.key();
+        entry.refusal = it.value();
+        entry.waitingPayments = unsentPayments(entry.userId).size();
+        if (entry.waitingPayments == 0 && entry.userId != signedIn)
+            continue;
+        UserInfo user;
+        if (m_db->getUserInfo(entry.userId, user))
+            entry.login = user.login;
+        held << entry;
+    }
+    return held;
+}
+
+FindedPaymentList PaymentRepository::unsentPayments(qint32 userId)
+{
+    QList<State> states = inProgressStates;
+    FindedPaymentList unsent;
+    for (const FindedPayment& payment : m_db->findPaymentByStatus(states, false, userId)) {
+        if (!payment.isSendingStopped())
+            unsent << payment;
+    }
+    return unsent;
 }
 
 void PaymentRepository::describeFiscalCheck(FindedPayment& payment)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <common/findedpayment.h>
+#include <common/heldoperator.h>
+
+#include <QList>
 
 class AbstractDb;
 
@@ -24,10 +27,17 @@ public:
     FindedPaymentList paymentStatusList();
     // Payments of every operator of the workstation that the gateway
     // handler still has to send, check-only ones left out; those it no
-    // longer sends are not counted.
+    // longer sends, or holds back for a refused operator, are not counted.
     int paymentsWaitingToBeSent();
+    // The operators the gateway refused whose payments wait for it to accept
+    // them again: each one with payments waiting, and the signed-in operator
+    // also with none (his next payment would wait). By operator id.
+    QList<HeldOperator> heldOperators();
 
 private:
+    // The operator's payments (0: every operator's) the handler has yet to
+    // send, check-only ones and those it no longer sends left out.
+    FindedPaymentList unsentPayments(qint32 userId);
     void hideSecrets(FindedPayment& payment);
     void describeFiscalCheck(FindedPayment& payment);
 

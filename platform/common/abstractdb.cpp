@@ -67,3 +67,13 @@ FiscalCheckOutcome AbstractDb::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
     Q_UNUSED(userId)
     return {};
 }
+
+void AbstractDb::removeCachedId(int userId)
+{
+    Q_UNUSED(userId)
+}
+
+QMap<int, RequestResultCode::CodeId> AbstractDb::cachedIds()
+{
+    return {};
+}

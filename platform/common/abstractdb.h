@@ -24,6 +24,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QPair>
 #include <QString>
@@ -176,8 +177,9 @@ public:
     virtual bool isRepayed(qlonglong ptId, qint32 userId) = 0;
 
     // Operators whose payments the sweep of due payments for every operator
-    // leaves out.
-    virtual void addCachedId(int userId) = 0;
+    // leaves out, since the gateway refused them: each is kept with the
+    // result code of the last refusal.
+    virtual void addCachedId(int userId, RequestResultCode::CodeId refusal) = 0;
     virtual bool hasCachedId(int userId) = 0;
 
     // Several payments of one operator moved at once, each to its own state,
@@ -224,4 +226,12 @@ public:
     // when the write failed.
     virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId);
     virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId);
+
+    // The gateway accepted an operator of the exclusion list again (a
+    // sign-in or any request of his answered): the sweep takes his payments
+    // again. This default does nothing; the worker overrides it.
+    virtual void removeCachedId(int userId);
+    // The operators on the exclusion list, each with the result code of the
+    // refusal that put him there last. This default answers an empty map.
+    virtual QMap<int, RequestResultCode::CodeId> cachedIds();
 };

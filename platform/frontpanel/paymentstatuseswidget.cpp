@@ -57,6 +57,13 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("statusesSummary"));
 
+    m_heldNotice = new QLabel(this);
+    m_heldNotice->setObjectName(QStringLiteral("heldNotice"));
+    // It names operators by their logins: never read as markup.
+    m_heldNotice->setTextFormat(Qt::PlainText);
+    m_heldNotice->setWordWrap(true);
+    m_heldNotice->hide();
+
     m_gatewayNotice = new QLabel(this);
     m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
     m_gatewayNotice->setWordWrap(true);
@@ -78,6 +85,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
+    layout->addWidget(m_heldNotice);
     layout->addWidget(m_gatewayNotice);
     layout->addWidget(m_handOutNotice);
     layout->addWidget(m_orderNotice);
@@ -126,11 +134,18 @@ void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, int waitingP
     updateGatewayNotice();
 }
 
+void PaymentStatusesWidget::setHeldOperators(const QList<HeldOperator> &operators)
+{
+    m_heldOperators = operators;
+    updateHeldNotice();
+}
+
 void PaymentStatusesWidget::retranslate()
 {
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
     updateGatewayNotice();
+    updateHeldNotice();
     // The rows name the payments' states in words of the language too.
     if (!m_rows.isEmpty())
         updatePaymentStatusWidgets(m_payments);
@@ -202,4 +217,19 @@ void PaymentStatusesWidget::updateGatewayNotice()
     m_gatewayNotice->setText(tr("No connection to the gateway. Payments waiting to be sent: %1. They go as soon "
                                 "as the gateway answers.")
                                  .arg(m_waitingPayments));
+}
+
+void PaymentStatusesWidget::updateHeldNotice()
+{
+    QStringList lines;
+    for (const HeldOperator &held : qAsConst(m_heldOperators)) {
+        const QString name = held.login.isEmpty() ? QString::number(held.userId) : held.login;
+        lines << tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
+                    "Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at "
+                    "the operator's next sign-in.")
+                     .arg(name, RequestResultCode::getCodeDescription(held.refusal),
+                          QString::number(int(held.refusal)), QString::number(held.waitingPayments));
+    }
+    m_heldNotice->setVisible(!lines.isEmpty());
+    m_heldNotice->setText(lines.join(QLatin1Char('\n')));
 }

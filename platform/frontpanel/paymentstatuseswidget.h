@@ -3,6 +3,7 @@
 #include <frontpanel/frontpanel_global.h>
 
 #include <common/findedpayment.h>
+#include <common/heldoperator.h>
 
 #include <QFrame>
 #include <QList>
@@ -36,6 +37,10 @@ public:
     // Shows the gateway notice with the number of payments waiting, or
     // hides it once the gateway answers.
     void setGatewayUnreachable(bool unreachable, int waitingPayments = 0);
+    // Shows the notice of held payments, above the others, with one line per
+    // operator the gateway refused: whose payments are held back, how many
+    // and why; hides it when there are none.
+    void setHeldOperators(const QList<HeldOperator> &operators);
     void retranslate();
 
     QList<PaymentStatusRow *> rows() const;
@@ -47,6 +52,7 @@ signals:
 private:
     void updatePlaceholder();
     void updateGatewayNotice();
+    void updateHeldNotice();
 
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;
@@ -54,6 +60,7 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;
+    QLabel *m_heldNotice = nullptr;
     QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
@@ -62,4 +69,5 @@ private:
     bool m_loaded = false;
     bool m_gatewayUnreachable = false;
     int m_waitingPayments = 0;
+    QList<HeldOperator> m_heldOperators;
 };

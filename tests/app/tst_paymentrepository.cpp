@@ -43,6 +43,7 @@ private slots:
     void statusListNewestThirtyOfToday();
     void statusListLeavesOut();
     void paymentsWaitingOfEveryOperator();
+    void heldOperatorsWithTheirWaitingPayments();
 
 private:
     qlonglong store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId = operatorId,
@@ -337,6 +338,51 @@ void TestPaymentRepository::paymentsWaitingOfEveryOperator()
                                          QStringLiteral("Refused"), operatorId));
 
     QCOMPARE(repository.paymentsWaitingToBeSent(), before + 3);
+}
+
+void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
+{
+    // Two operators of their own: 9 with two payments to send, besides one
+    // done and a check; 10 with none.
+    QVERIFY(ServiceSetup::addOperator(m_db.data(), 9));
+    QVERIFY(ServiceSetup::addOperator(m_db.data(), 10));
+    PaymentRepository repository(m_db.data());
+    QVERIFY(repository.heldOperators().isEmpty());
+    const QString water = QStringLiteral("water");
+    QVERIFY(store(water, PaymentStateCode::PsPrepared, 9) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsStatus, 9) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsComplete, 9) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsPrepared, 9, true) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsComplete, 10) > 0);
+    const int waiting = repository.paymentsWaitingToBeSent();
+
+    // Both refused: only one whose payments are held back is listed.
+    m_db->addCachedId(9, RequestResultCode::AccessDenied);
+    m_db->addCachedId(10, RequestResultCode::AuthorizationError);
+    QList<HeldOperator> held = repository.heldOperators();
+    QCOMPARE(held.size(), 1);
+    QCOMPARE(held.first().userId, 9);
+    QCOMPARE(held.first().login, QStringLiteral("operator9"));
+    QCOMPARE(held.first().refusal, RequestResultCode::AccessDenied);
+    QCOMPARE(held.first().waitingPayments, 2);
+    // They do not go when the gateway answers: not counted as waiting for it.
+    QCOMPARE(repository.paymentsWaitingToBeSent(), waiting - 2);
+
+    // The signed-in operator is listed with nothing waiting as well: his
+    // next payment would wait.
+    QVERIFY(signIn(10));
+    held = repository.heldOperators();
+    QCOMPARE(held.size(), 2);
+    QCOMPARE(held.at(1).userId, 10);
+    QCOMPARE(held.at(1).refusal, RequestResultCode::AuthorizationError);
+    QCOMPARE(held.at(1).waitingPayments, 0);
+
+    // Accepted again: listed no more, and counted again.
+    m_db->removeCachedId(9);
+    m_db->removeCachedId(10);
+    QVERIFY(repository.heldOperators().isEmpty());
+    QCOMPARE(repository.paymentsWaitingToBeSent(), waiting);
+    QVERIFY(signIn(operatorId));
 }
 
 QTEST_MAIN(TestPaymentRepository)

@@ -9,6 +9,8 @@
 #include <QDomDocument>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace PaymentSamples;
 
 namespace {
@@ -260,14 +262,21 @@ void TestSqliteWrkPaymentStates::operatorsAndExclusions()
 
     // An excluded operator is left out of the sweep of every operator, not
     // out of a look at his own payments.
-    m_wrk->addCachedId(7);
-    m_wrk->addCachedId(8);
+    m_wrk->addCachedId(7, RequestResultCode::AccessDenied);
+    m_wrk->addCachedId(8, RequestResultCode::AuthorizationError);
     QCOMPARE(m_wrk->getPayments(payments, 0, 0), 1);
     QCOMPARE(payments.first().userId, 5);
     QCOMPARE(m_wrk->getPayments(payments, 0, 7), 1);
     QCOMPARE(payments.first().userId, 7);
     QCOMPARE(m_wrk->getPayments(payments, 0, -1), 1);
     QCOMPARE(payments.first().userId, 5);
+
+    // Accepted again, an operator's payments are swept again.
+    m_wrk->removeCachedId(7);
+    QCOMPARE(m_wrk->getPayments(payments, 0, 0), 2);
+    QList<int> owners{payments.at(0).userId, payments.at(1).userId};
+    std::sort(owners.begin(), owners.end());
+    QCOMPARE(owners, (QList<int>{5, 7}));
 }
 
 void TestSqliteWrkPaymentStates::failedAttemptsCutOff()

@@ -361,11 +361,23 @@ void TestSqliteWrkUsers::deleteUserKeepsTheActiveId()
 
 void TestSqliteWrkUsers::excludedOperators()
 {
+    using Refusals = QMap<int, RequestResultCode::CodeId>;
     QVERIFY(!m_wrk->hasCachedId(3));
-    m_wrk->addCachedId(3);
-    m_wrk->addCachedId(3);
+    QCOMPARE(m_wrk->cachedIds(), Refusals());
+    // Refused twice: listed once, with the last refusal.
+    m_wrk->addCachedId(3, RequestResultCode::AuthorizationError);
+    m_wrk->addCachedId(3, RequestResultCode::AccessDenied);
+    m_wrk->addCachedId(5, RequestResultCode::WrongSignature);
     QVERIFY(m_wrk->hasCachedId(3));
     QVERIFY(!m_wrk->hasCachedId(4));
+    QCOMPARE(m_wrk->cachedIds(),
+             (Refusals{{3, RequestResultCode::AccessDenied}, {5, RequestResultCode::WrongSignature}}));
+
+    // Accepted again: off the list; an operator not on it changes nothing.
+    m_wrk->removeCachedId(3);
+    m_wrk->removeCachedId(4);
+    QVERIFY(!m_wrk->hasCachedId(3));
+    QCOMPARE(m_wrk->cachedIds(), (Refusals{{5, RequestResultCode::WrongSignature}}));
 }
 
 void TestSqliteWrkUsers::failuresAreLogged_data()

@@ -190,6 +190,6 @@ public:
     bool registerPayOutCash(qlonglong, qint32) override { return false; }
     FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *, qint32) override { return {}; }
     bool isRepayed(qlonglong, qint32) override { return false; }
-    void addCachedId(int) override {}
+    void addCachedId(int, RequestResultCode::CodeId) override {}
     bool hasCachedId(int) override { return false; }
 };

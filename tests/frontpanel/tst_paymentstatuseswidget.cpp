@@ -71,6 +71,7 @@ private slots:
     void fiscalCheckToldOnALineOfItsOwn_data();
     void fiscalCheckToldOnALineOfItsOwn();
     void gatewayNoticeTellsHowManyWait();
+    void heldNoticeTellsWhoseHowManyAndWhy();
     void longNamesAreElidedWithTheWholeAtHand();
     void payOutsListedApartAndTheirCashAwaited();
     void payOutAtEachState_data();
@@ -400,6 +401,41 @@ void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()
     QCOMPARE(widget.findChildren<QLabel *>(QStringLiteral("gatewayNotice")).size(), 1);
 
     widget.setGatewayUnreachable(false);
+    QVERIFY(!notice->isVisible());
+}
+
+void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
+{
+    PaymentStatusesWidget widget;
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("heldNotice"));
+    QVERIFY(notice);
+    QVERIFY(!notice->isVisible());
+
+    // One line per operator; one whose account is not stored is named by
+    // his id, and a login is shown as typed, never as markup.
+    HeldOperator boris;
+    boris.userId = 12;
+    boris.login = QStringLiteral("<b>boris</b>");
+    boris.refusal = RequestResultCode::AccessDenied;
+    boris.waitingPayments = 2;
+    HeldOperator unknown;
+    unknown.userId = 14;
+    unknown.refusal = RequestResultCode::AuthorizationError;
+    unknown.waitingPayments = 1;
+    widget.setHeldOperators({boris, unknown});
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->textFormat(), Qt::PlainText);
+    QCOMPARE(notice->text(),
+             QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the operator "
+                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They go as "
+                            "soon as the gateway accepts the operator again, at the operator's next sign-in.\n"
+                            "Payments of operator 14 are held back: the gateway refused the operator (Wrong login or "
+                            "password, code 2). Waiting to be sent: 1. They go as soon as the gateway accepts the "
+                            "operator again, at the operator's next sign-in."));
+
+    widget.setHeldOperators({});
     QVERIFY(!notice->isVisible());
 }
 

@@ -120,6 +120,8 @@ private slots:
 
     void failedRequestFollowsTheExclusionRules_data();
     void failedRequestFollowsTheExclusionRules();
+    void refusedOperatorIsSentAgainOnceAccepted_data();
+    void refusedOperatorIsSentAgainOnceAccepted();
     void oneTimeCodeForPayments();
     void gatewayTroubleBelowTheCutOff_data();
     void gatewayTroubleBelowTheCutOff();
@@ -674,6 +676,74 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
         for (qlonglong ptId : qAsConst(ids))
             QCOMPARE(f.state(ptId, owner), QStringLiteral("PsComplete"));
     }
+}
+
+void TestPaymentCycle::refusedOperatorIsSentAgainOnceAccepted_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<int>("code");
+    QTest::newRow("sign-in") << QStringLiteral("init") << int(RequestResultCode::AuthorizationError);
+    QTest::newRow("balance") << QStringLiteral("balance") << int(RequestResultCode::AccessDenied);
+    QTest::newRow("batch of payments") << QStringLiteral("batch") << int(RequestResultCode::WrongSignature);
+}
+
+void TestPaymentCycle::refusedOperatorIsSentAgainOnceAccepted()
+{
+    using Refusals = QMap<int, RequestResultCode::CodeId>;
+    QFETCH(QString, refused);
+    QFETCH(int, code);
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.addOperator(12, QStringLiteral("boris"), 78);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    const auto signIn = [&f] {
+        Command init = Utillity::comUpdInit(QStringLiteral("AuthorizationProcess"));
+        return f.db->addCommand(init) && f.tick(1);
+    };
+
+    // Another operator, refused on a payment of his.
+    const qlonglong ofBoris = f.storePayment(12);
+    f.gateway.answerNextWithResult(1, RequestResultCode::AccessDenied);
+    QVERIFY(f.tick(1));
+
+    // The signed-in operator, refused.
+    QList<qlonglong> ofAnna;
+    f.gateway.answerNextWithResult(1, RequestResultCode::CodeId(code));
+    if (refused == QLatin1String("init")) {
+        QVERIFY(signIn());
+    } else if (refused == QLatin1String("balance")) {
+        f.handler->requestBalance();
+        QVERIFY(f.flush(1));
+    } else {
+        ofAnna << f.storePayment(11) << f.storePayment(11, 51.0, 1.0);
+        QVERIFY(f.tick(1));
+    }
+    QCOMPARE(f.db->cachedIds(),
+             (Refusals{{11, RequestResultCode::CodeId(code)}, {12, RequestResultCode::AccessDenied}}));
+
+    // Held back: however long they wait, no request of either goes out.
+    ofAnna << f.storePayment(11, 30.0, 0.0);
+    QVERIFY(f.ageStateChanges(120));
+    const int sent = f.sentRequests();
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QCOMPARE(f.sentRequests(), sent);
+    for (qlonglong ptId : qAsConst(ofAnna))
+        QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPrepared"));
+
+    // Her next sign-in is answered: her payments go with the next cycle.
+    QVERIFY(signIn());
+    QVERIFY(!f.db->hasCachedId(11));
+    QVERIFY(f.tick(1));
+    for (qlonglong ptId : qAsConst(ofAnna)) {
+        QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+        QVERIFY(f.gateway.findPayment(77, QStringLiteral("anna"), ptId));
+    }
+
+    // Answers to her requests do not accept him: his payment stays unsent.
+    QCOMPARE(f.db->cachedIds(), (Refusals{{12, RequestResultCode::AccessDenied}}));
+    QCOMPARE(f.state(ofBoris, 12), QStringLiteral("PsPrepared"));
+    QVERIFY(!f.gateway.findPayment(78, QStringLiteral("boris"), ofBoris));
 }
 
 void TestPaymentCycle::oneTimeCodeForPayments()

@@ -176,7 +176,7 @@ public:
     FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) override { return {}; }
     QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override { return {}; }
     bool isRepayed(qlonglong ptId, qint32 userId) override { return false; }
-    void addCachedId(int userId) override {}
+    void addCachedId(int userId, RequestResultCode::CodeId refusal) override {}
     bool hasCachedId(int userId) override { return false; }
 };
 

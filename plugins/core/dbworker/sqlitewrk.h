@@ -152,8 +152,9 @@ public:
     QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override;
     bool isRepayed(qlonglong ptId, qint32 userId) override;
 
-    // Operators left out of the sweep of due payments for every operator.
-    void addCachedId(int userId) override;
+    // Operators left out of the sweep of due payments for every operator,
+    // in memory: the list starts empty with each run.
+    void addCachedId(int userId, RequestResultCode::CodeId refusal) override;
     bool hasCachedId(int userId) override;
 
     // The payments of a gateway request moved in one transaction.
@@ -175,6 +176,10 @@ public:
     bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
     bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId) override;
     FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId) override;
+
+    // The exclusion list (sqlitewrk_users.cpp), continued.
+    void removeCachedId(int userId) override;
+    QMap<int, RequestResultCode::CodeId> cachedIds() override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
@@ -262,7 +267,8 @@ private:
     // -1 until an operator is made active.
     int m_activeUserId = -1;
     QMap<QString, Provider> m_providerCache;
-    QList<int> m_excludedUserIds;
+    // The excluded operators with the refusal that put each on the list.
+    QMap<int, RequestResultCode::CodeId> m_excludedUsers;
     // Payments (operator, number) whose failed hash check has been logged.
     QSet<QPair<qint32, qint64>> m_reportedHashFailures;
 };

@@ -96,10 +96,10 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
     } else if (userId != 0) {
         userCondition = QStringLiteral("p.userId=? AND \n");
         userValues.append(userId);
-    } else if (!m_excludedUserIds.isEmpty()) {
-        userCondition = QStringLiteral("p.userId NOT IN (%1) AND \n").arg(placeholders(m_excludedUserIds.size()));
-        for (const int excluded : qAsConst(m_excludedUserIds))
-            userValues.append(excluded);
+    } else if (!m_excludedUsers.isEmpty()) {
+        userCondition = QStringLiteral("p.userId NOT IN (%1) AND \n").arg(placeholders(m_excludedUsers.size()));
+        for (auto excluded = m_excludedUsers.cbegin(); excluded != m_excludedUsers.cend(); ++excluded)
+            userValues.append(excluded.key());
     }
 
     const QString statement =

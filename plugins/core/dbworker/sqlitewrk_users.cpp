@@ -260,13 +260,22 @@ void SQLiteWrk::setUserPrivateKey(QString keyPath, qint32 userId)
     }
 }
 
-void SQLiteWrk::addCachedId(int userId)
+void SQLiteWrk::addCachedId(int userId, RequestResultCode::CodeId refusal)
 {
-    if (!hasCachedId(userId))
-        m_excludedUserIds.append(userId);
+    m_excludedUsers.insert(userId, refusal);
 }
 
 bool SQLiteWrk::hasCachedId(int userId)
 {
-    return m_excludedUserIds.contains(userId);
+    return m_excludedUsers.contains(userId);
+}
+
+void SQLiteWrk::removeCachedId(int userId)
+{
+    m_excludedUsers.remove(userId);
+}
+
+QMap<int, RequestResultCode::CodeId> SQLiteWrk::cachedIds()
+{
+    return m_excludedUsers;
 }

@@ -32,6 +32,10 @@ class Response;
 // for the connection without counting a failed attempt; the gateway counts
 // as unreachable until the next answer, which makes them due at once.
 //
+// An operator the gateway refuses goes on the database's exclusion list, and
+// his payments wait; the next request of his that the gateway answers (his
+// next sign-in, say) takes him off it again.
+//
 // The database ("database") and the settings ("settings") are taken from the
 // registry at each use. Nothing is sent while no operator is bound, and
 // neither ticks nor replies are handled once stopped. GUI thread only.
@@ -129,7 +133,14 @@ private:
     // code given (10 counts as a failed attempt), except those the operator
     // has deleted meanwhile.
     void putBack(const QList<Payment> &payments, const QString &message, PaymentResultCode::CodeId result);
-    void exclude(qint32 userId);
+    // The operator whose credentials signed the request: the owner of its
+    // payments, or the bound operator for any other command; 0 when none.
+    qint32 requestOwner(const Command &command) const;
+    // Puts the operator on the exclusion list with the refusal's code; his
+    // payments wait until the gateway accepts him again, and readmit takes
+    // him off then.
+    void exclude(qint32 userId, RequestResultCode::CodeId refusal);
+    void readmit(qint32 userId);
 
     // The bound operator's id; 0 when none is bound.
     qint32 boundUserId() const;

@@ -1,6 +1,7 @@
 // Reply handling: every reply of the HTTP client reaches parseReply through
 // the relay; failures go through onRequestError, which also keeps the
-// exclusion list of operators whose payments are no longer sent.
+// exclusion list of operators whose payments are no longer sent. An answered
+// request takes its operator off that list again.
 #include "pelmorahandler.h"
 
 #include "gatelog.h"
@@ -28,6 +29,30 @@ bool isSchemeCommand(CommandType::TypeId type)
     return type == CommandType::FindMoneyTransfer || type == CommandType::MoneyTransferCodeRemind
            || type == CommandType::Identification || type == CommandType::FindPerson
            || type == CommandType::Vouchers;
+}
+
+// The payments a payment or batch request carries; none for other commands.
+QList<Payment> paymentsOf(const Command &command)
+{
+    if (command.type == CommandType::Batch) {
+        if (const QList<Payment> *list = command.attachment.payments())
+            return *list;
+    } else if (isPaymentCommand(command.type)) {
+        if (const Payment *payment = command.attachment.payment())
+            return {*payment};
+    }
+    return {};
+}
+
+// The operator whose key signed a request for these payments: the first
+// non-zero operator id among them, 0 when there is none.
+qint32 ownerOf(const QList<Payment> &payments)
+{
+    for (const Payment &payment : payments) {
+        if (payment.userId != 0)
+            return payment.userId;
+    }
+    return 0;
 }
 
 } // namespace
@@ -65,6 +90,7 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         onRequestError(code, fatal, text, aCommand);
         return;
     }
+    readmit(requestOwner(aCommand));
 
     switch (aCommand.type) {
     case CommandType::Cashin:
@@ -147,20 +173,8 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
     const qint32 bound = boundUserId();
 
     if (isPaymentCommand(command.type) || command.type == CommandType::Batch) {
-        QList<Payment> payments;
-        if (command.type == CommandType::Batch) {
-            if (const QList<Payment> *list = command.attachment.payments())
-                payments = *list;
-        } else if (const Payment *payment = command.attachment.payment()) {
-            payments.append(*payment);
-        }
-        qint32 owner = 0;
-        for (const Payment &payment : qAsConst(payments)) {
-            if (payment.userId != 0) {
-                owner = payment.userId;
-                break;
-            }
-        }
+        const QList<Payment> payments = paymentsOf(command);
+        const qint32 owner = ownerOf(payments);
 
         if (!payments.isEmpty()) {
             if (code == RequestResultCode::NeedDisposableCode && owner == bound && bound != 0) {
@@ -171,7 +185,7 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
             const bool ownerExcluded = code == RequestResultCode::NeedDisposableCode
                                        || (code != RequestResultCode::NetworkError && owner != bound);
             if (ownerExcluded)
-                exclude(owner);
+                exclude(owner, code);
             // An attempt the gateway never saw says nothing about the
             // payment: it waits for the connection without counting.
             const bool unreached = code == RequestResultCode::NetworkError && command.unanswered;
@@ -186,7 +200,7 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
             || code == RequestResultCode::NetworkError)
             return;
         if (code != RequestResultCode::TemporaryError)
-            exclude(bound);
+            exclude(bound, code);
         emit requestResultError(code, message);
         return;
     }
@@ -199,7 +213,7 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
     if (proxy)
         proxy->removeRequest(command);
     if (code != RequestResultCode::NetworkError && code != RequestResultCode::TemporaryError)
-        exclude(bound);
+        exclude(bound, code);
     // Logged by processErrorResult; a run that has ended meanwhile must not
     // find it over the next run's form.
     if (isSchemeCommand(command.type))
@@ -258,10 +272,30 @@ void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &mess
         db->changePaymentStates(it.value(), result, message, it.key());
 }
 
-void PelmoraHandler::exclude(qint32 userId)
+qint32 PelmoraHandler::requestOwner(const Command &command) const
 {
-    if (userId == 0)
+    if (isPaymentCommand(command.type) || command.type == CommandType::Batch)
+        return ownerOf(paymentsOf(command));
+    return boundUserId();
+}
+
+void PelmoraHandler::exclude(qint32 userId, RequestResultCode::CodeId refusal)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (userId == 0 || !db)
         return;
-    if (const QSharedPointer<AbstractDb> db = Registry::database())
-        db->addCachedId(userId);
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway refused user %1 (%2): his payments are held back until it "
+                                             "accepts him again")
+                                  .arg(QString::number(userId), RequestResultCode::toKey(refusal)));
+    db->addCachedId(userId, refusal);
+}
+
+void PelmoraHandler::readmit(qint32 userId)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (userId == 0 || !db || !db->hasCachedId(userId))
+        return;
+    gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway accepts user %1 again: his payments are sent again")
+                                  .arg(userId));
+    db->removeCachedId(userId);
 }

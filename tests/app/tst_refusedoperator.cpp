@@ -1,0 +1,235 @@
+// An operator the gateway refuses, as operators meet it: the real sign-in
+// process and form, the real gateway handler, database worker and HTTP client
+// against the fake gateway on loopback, and the real main window.
+#include "defaultapplication.h"
+#include "defaultmainform.h"
+#include "mainformfixture.h"
+#include "signin/authorizationprocess.h"
+#include "signin/loginwidget.h"
+
+#include <handlerfixture.h>
+#include <httpclient/httpclient.h>
+#include <pelmorahandler/pelmorahandler.h>
+#include <support/typedkeys.h>
+
+#include <common/commonmetatypes.h>
+#include <common/instanceholder.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString annasPassword = QStringLiteral("anna-pass");
+
+const char heldBoris[] =
+    "Payments of operator boris are held back: the gateway refused the operator (Access denied for this operator or "
+    "point, code 3). Waiting to be sent: 2. They go as soon as the gateway accepts the operator again, at the "
+    "operator's next sign-in.";
+const char heldAnna[] =
+    "Payments of operator anna are held back: the gateway refused the operator (Access denied for this operator or "
+    "point, code 3). Waiting to be sent: 0. They go as soon as the gateway accepts the operator again, at the "
+    "operator's next sign-in.";
+
+// The fixture's handler, registered under "handler" as the start-up does,
+// for as long as the test runs; the fixture keeps owning it.
+class RegisteredHandler
+{
+public:
+    explicit RegisteredHandler(PelmoraHandler* handler)
+    {
+        InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(handler, [](QObject*) {}));
+    }
+    ~RegisteredHandler() { InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>()); }
+};
+
+// The main window of the signed-in operator, shown, with the services the
+// start-up makes for it.
+struct MainWindow
+{
+    MainFormFixture::Services services;
+    QSharedPointer<DefaultApplication> application;
+    std::unique_ptr<DefaultMainForm> window;
+
+    bool open(AbstractDb* db, UserInfo* user)
+    {
+        services.make(db);
+        application.reset(
+            new DefaultApplication(user, services.repository, services.paymentService, services.manager));
+        window.reset(new DefaultMainForm(application, services.paymentRepository, services.printService,
+                                         services.paymentService));
+        services.manager->setViewManager(window.get());
+        window->show();
+        return QTest::qWaitForWindowExposed(window.get());
+    }
+    // The refresh that follows a payment taken.
+    void refresh() { emit services.paymentService->paymentRegistered(Provider(), true); }
+    const QLabel* heldNotice() const { return window->findChild<QLabel*>(QStringLiteral("heldNotice")); }
+};
+
+QLineEdit* passwordField(LoginWidget* form)
+{
+    for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
+        if (field->echoMode() == QLineEdit::Password)
+            return field;
+    }
+    return nullptr;
+}
+
+// Types the password key by key and presses the form's main button.
+bool signIn(LoginWidget* form)
+{
+    QLineEdit* password = passwordField(form);
+    auto* button = form->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+    if (!password || !button)
+        return false;
+    password->setFocus();
+    TestSupport::typeKeys(password, annasPassword);
+    if (!button->isEnabled())
+        return false;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return true;
+}
+
+} // namespace
+
+class TestRefusedOperator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void refusedSignInThenSignInSendsThePayments();
+    void operatorWhoStaysRefusedIsHeldAndTold();
+};
+
+void TestRefusedOperator::initTestCase()
+{
+    registerCommonMetaTypes();
+}
+
+void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    RegisteredHandler registered(f.handler);
+    const UserInfo& anna = f.addOperator(11, QStringLiteral("anna"));
+    // The account as the sign-in finds it: by what is typed and the key.
+    const QString hash = AuthorizationProcess::userHash(anna.login, annasPassword, anna.privateKey);
+    QVERIFY(f.exec(QStringLiteral("users"), QStringLiteral("UPDATE users SET hash='%1' WHERE userId=11").arg(hash)));
+
+    // The start-up binds the account the sign-in announces, without
+    // payment sending, while the gateway confirms it.
+    UserInfo bound;
+    AuthorizationProcess process;
+    QVERIFY(connect(&process, &AuthorizationProcess::activeUserChanged, this, [&](UserInfo info) {
+        bound = info;
+        f.handler->bindUser(&bound, false);
+    }));
+    QSignalSpy finished(&process, &OperationFlow::processFinished);
+    QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
+    QVERIFY(process.start());
+    LoginWidget* form = process.loginWidget();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QCOMPARE(form->login(), anna.login);
+    QCOMPARE(form->keyPath(), anna.privateKey);
+
+    // The gateway refuses the sign-in once: the operator is told, and may
+    // try again.
+    f.gateway.answerNextWithResult(1, RequestResultCode::AccessDenied);
+    QVERIFY(signIn(form));
+    QVERIFY(f.tick(1));
+    QCOMPARE(requestErrors.count(), 1);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!form->isWaitState());
+    QVERIFY(f.db->hasCachedId(11));
+
+    // Accepted at the next attempt: the sign-in ends and she is off the list.
+    QVERIFY(signIn(form));
+    QVERIFY(f.tick(1));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!f.db->hasCachedId(11));
+
+    // The start-up goes on with payment sending and the main window, which
+    // holds nothing back.
+    f.handler->bindUser(&bound, true);
+    MainWindow main;
+    QVERIFY(main.open(f.db, &bound));
+    QVERIFY(main.heldNotice());
+    QVERIFY(!main.heldNotice()->isVisible());
+
+    // A payment she takes is registered with the gateway.
+    const qlonglong ptId = f.storePayment(11);
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+    QVERIFY(f.gateway.findPayment(anna.pointId, anna.login, ptId));
+    main.refresh();
+    QVERIFY(!main.heldNotice()->isVisible());
+}
+
+void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    RegisteredHandler registered(f.handler);
+    f.addOperator(12, QStringLiteral("boris"), 78);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    UserInfo anna = f.operatorInfo(11);
+
+    // Payments boris took earlier at this point are refused by the gateway.
+    const QList<qlonglong> ofBoris{f.storePayment(12), f.storePayment(12, 51.0, 1.0)};
+    f.gateway.answerNextWithResult(1, RequestResultCode::AccessDenied);
+    QVERIFY(f.tick(1));
+    QVERIFY(f.db->hasCachedId(12));
+    // Hers go on.
+    const qlonglong ofAnna = f.storePayment(11);
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(ofAnna, 11), QStringLiteral("PsComplete"));
+
+    // Her main window says whose payments are held back, how many and why.
+    MainWindow main;
+    QVERIFY(main.open(f.db, &anna));
+    const QLabel* notice = main.heldNotice();
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
+
+    // However long they wait, they are not sent, and still told.
+    QVERIFY(f.ageStateChanges(600));
+    const int sent = f.sentRequests();
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QCOMPARE(f.sentRequests(), sent);
+    for (qlonglong ptId : ofBoris) {
+        QCOMPARE(f.state(ptId, 12), QStringLiteral("PsPrepared"));
+        QVERIFY(!f.gateway.findPayment(78, QStringLiteral("boris"), ptId));
+    }
+    main.refresh();
+    QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
+
+    // She is refused too (her balance request): her line comes first.
+    f.gateway.answerNextWithResult(1, RequestResultCode::AccessDenied);
+    f.handler->requestBalance();
+    QVERIFY(f.flush(1));
+    main.refresh();
+    QCOMPARE(notice->text(), QString::fromUtf8(heldAnna) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
+
+    // Her next request answered accepts her again; he stays refused.
+    f.handler->requestBalance();
+    QVERIFY(f.flush(1));
+    main.refresh();
+    QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
+}
+
+QTEST_MAIN(TestRefusedOperator)
+
+#include "tst_refusedoperator.moc"
