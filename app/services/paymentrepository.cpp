@@ -75,6 +75,11 @@ int PaymentRepository::paymentsWaitingToBeSent()
     return waiting;
 }
 
+OpenMatters PaymentRepository::openMatters()
+{
+    return OpenMatters::read(m_db);
+}
+
 void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
 {
     FiscalCheckOutcome check = m_db->fiscalCheckOutcome(payment.ptId, payment.userId);

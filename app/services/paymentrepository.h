@@ -1,14 +1,15 @@
 #pragma once
 
 #include <common/findedpayment.h>
+#include <common/openmatters.h>
 
 class AbstractDb;
 
 // The stored payments behind the payment history: today's payments of the
-// signed-in operator, one payment's details, and a new try for a payment
-// still in progress. Card numbers and a pay-out's SMS code in every payment
-// handed out are masked; a payment whose fiscal check went unconfirmed
-// carries what is known of it.
+// signed-in operator, one payment's details, the matters still open, and a
+// new try for a payment still in progress. Card numbers and a pay-out's SMS
+// code in every payment handed out are masked; a payment whose fiscal check
+// went unconfirmed carries what is known of it.
 class PaymentRepository
 {
 public:
@@ -26,6 +27,9 @@ public:
     // handler still has to send, check-only ones left out; those it no
     // longer sends are not counted.
     int paymentsWaitingToBeSent();
+    // What the workstation still has to do, of any day: cash owed to
+    // pay-outs, cash-out orders not printed, fiscal checks not settled.
+    OpenMatters openMatters();
 
 private:
     void hideSecrets(FindedPayment& payment);

@@ -67,3 +67,15 @@ FiscalCheckOutcome AbstractDb::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
     Q_UNUSED(userId)
     return {};
 }
+
+bool AbstractDb::openPayOuts(FindedPaymentList &payOuts)
+{
+    payOuts.clear();
+    return false;
+}
+
+bool AbstractDb::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
+{
+    checks.clear();
+    return false;
+}

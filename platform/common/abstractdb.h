@@ -224,4 +224,15 @@ public:
     // when the write failed.
     virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId);
     virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId);
+
+    // What is still open, of every operator and of any day; false, with
+    // the list emptied, when the database could not tell. These defaults
+    // cannot tell; the worker overrides them.
+    // Pay-outs the gateway has paid whose cash is still in the box, and
+    // pay-outs handed out whose cash-out order is recorded as not printed;
+    // oldest first.
+    virtual bool openPayOuts(FindedPaymentList &payOuts);
+    // Fiscal checks whose close the register did not confirm and that are
+    // not settled yet: Unknown or Unsettled; oldest first.
+    virtual bool openFiscalChecks(QList<FiscalCheckOutcome> &checks);
 };

@@ -3,6 +3,7 @@
 #include <frontpanel/frontpanel_global.h>
 
 #include <common/findedpayment.h>
+#include <common/openmatters.h>
 
 #include <QFrame>
 #include <QList>
@@ -17,10 +18,13 @@ class PaymentStatusRow;
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
-// and how many payments wait to be sent; another tells of pay-outs the
-// gateway has paid whose cash the operator has not handed out yet, and a
-// third names the pay-outs handed out whose cash-out order was never
-// printed. Below them, the totals: paid, paid out and failed.
+// and how many payments wait to be sent. The open matters, of any day, each
+// have a line of their own naming the payments by their numbers: pay-outs
+// the gateway has paid whose cash has not been handed out, pay-outs whose
+// cash-out order was never printed, fiscal checks the register has not
+// settled; or one line saying they could not be read. A click on a name,
+// or Enter on it, asks for that payment's details. Below the rows, the
+// totals: paid, paid out and failed.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -36,6 +40,8 @@ public:
     // Shows the gateway notice with the number of payments waiting, or
     // hides it once the gateway answers.
     void setGatewayUnreachable(bool unreachable, int waitingPayments = 0);
+    // Shows the matters as read from the database, in place of the last.
+    void setOpenMatters(const OpenMatters &matters);
     void retranslate();
 
     QList<PaymentStatusRow *> rows() const;
@@ -47,6 +53,11 @@ signals:
 private:
     void updatePlaceholder();
     void updateGatewayNotice();
+    void updateOpenMatters();
+    // A line of the open matters: the text, its %1 the names as links.
+    void showMatters(QLabel *notice, const QString &text, const QStringList &links);
+    QString link(qlonglong ptId, qint32 userId) const;
+    void onMatterClicked(const QString &link);
 
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;
@@ -57,9 +68,13 @@ private:
     QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
+    QLabel *m_fiscalCheckNotice = nullptr;
+    QLabel *m_openMattersUnread = nullptr;
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;
     bool m_gatewayUnreachable = false;
     int m_waitingPayments = 0;
+    OpenMatters m_openMatters;
+    bool m_openMattersSet = false;
 };

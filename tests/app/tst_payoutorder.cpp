@@ -27,6 +27,8 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <memory>
@@ -297,8 +299,8 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     // Today's list and the details say the order is missing.
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out, cash-out order not printed"));
     QVERIFY(statusesLabel("orderNotice")->isVisible());
-    QCOMPARE(statusesLabel("orderNotice")->text(),
-             QStringLiteral("Cash-out order not printed: 771240001. Open the pay-out and print it."));
+    QCOMPARE(QTextDocumentFragment::fromHtml(statusesLabel("orderNotice")->text()).toPlainText(),
+             QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.").arg(ptId));
     QVERIFY(!statusesLabel("handOutNotice")->isVisible());
     details = showDetails(ptId);
     texts = labelTexts(details);
@@ -317,10 +319,16 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     QCOMPARE(m_db->findPaymentById(ptId, operatorId).cashOutOrder, FindedPayment::CashOutOrder::NotPrinted);
     QCOMPARE(m_db->getAmountInCashBox(), 0.0);
 
-    // The printer set up, the order comes out and is recorded.
+    // The printer set up, the order is printed from the details the
+    // payments history opens: it comes out and is recorded.
     setSystemPrinter(true);
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("paymentReport")), Qt::LeftButton);
+    QTableWidget* history = m_window->findChild<ReportWidget*>()->table();
+    QCOMPARE(history->item(0, 1)->text(), QString::number(ptId));
+    QCOMPARE(history->item(0, 6)->text(), QStringLiteral("Paid out, cash-out order not printed"));
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, history->visualItemRect(history->item(0, 1)).center());
     inProgramFolder();
-    QVERIFY(press(showDetails(ptId), QStringLiteral("printOrderButton")));
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("printOrderButton")));
     QCOMPARE(documents().size(), 1);
     QCOMPARE(m_viewer->opened, QList<QUrl>{QUrl::fromLocalFile(documents().first())});
     const QString order = readFile(documents().first());
@@ -329,8 +337,10 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
         QVERIFY2(order.contains(part), qPrintable(part));
     QCOMPARE(m_db->findPaymentById(ptId, operatorId).cashOutOrder, FindedPayment::CashOutOrder::Printed);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), 15000);
+    // The history says so without being asked again.
+    QCOMPARE(history->item(0, 6)->text(), QStringLiteral("Paid out"));
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out"));
-    QVERIFY(!statusesLabel("orderNotice")->isVisible());
+    QVERIFY(statusesLabel("orderNotice")->isHidden());
     QCOMPARE(m_db->getAmountInCashBox(), 0.0);
 }
 
