@@ -9,6 +9,7 @@
 #include "defaultapplication.h"
 #include "defaultmainform.h"
 #include "mainformfixture.h"
+#include "payoutwindowfixture.h"
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
 
@@ -32,41 +33,12 @@
 #include <memory>
 
 using namespace MainFormFixture;
+using namespace PayOutWindowFixture;
 
 namespace {
 
 const int operatorId = 5;
 const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
-ProviderList catalogue()
-{
-    Provider grant = ServiceSetup::provider(QStringLiteral("grant"), {QStringLiteral("grantmoneytransfer")}, {30});
-    for (const char* name : {"number", "code"}) {
-        Field field;
-        field.name = QLatin1String(name);
-        field.caption = QLatin1String(name);
-        field.type = QStringLiteral("text");
-        grant.appendField(field);
-    }
-    return {grant, ServiceSetup::provider(QStringLiteral("water"), {QStringLiteral("default")}, {10})};
-}
-
-FieldShortInfo serviceField(const QString& name, const QString& value)
-{
-    FieldShortInfo field;
-    field.name = name;
-    field.value = value;
-    field.type = QStringLiteral("text");
-    return field;
-}
-
-QStringList labelTexts(const QWidget* widget)
-{
-    QStringList texts;
-    for (const QLabel* label : widget->findChildren<QLabel*>())
-        texts << label->text();
-    return texts;
-}
 
 } // namespace
 
@@ -157,19 +129,7 @@ void TestOpenMatters::cleanup()
 
 qlonglong TestOpenMatters::storePaidPayOut(const QString& amount)
 {
-    Provider provider = m_db->getProvider(QStringLiteral("grant"), operatorId);
-    provider.setFieldValue(QStringLiteral("number"), QStringLiteral("771240001"));
-    provider.setFieldValue(QStringLiteral("code"), QStringLiteral("482913"));
-    const FieldShortInfoList kept{serviceField(QStringLiteral("amount"), amount),
-                                  serviceField(QStringLiteral("recipientLname"), QStringLiteral("Petrov")),
-                                  serviceField(QStringLiteral("recipientFname"), QStringLiteral("Ivan"))};
-    const qlonglong ptId = m_db->addPayment(provider, kept, 0, 0, operatorId, false, PaymentStateCode::PsPrepared,
-                                            PaymentResultCode::Success, true, QString(), 0, 0);
-    if (ptId <= 0 || !m_db->resetOnlyCheck(ptId, operatorId)
-        || !m_db->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(),
-                                     operatorId))
-        return -1;
-    return ptId;
+    return storePayOut(m_db.data(), operatorId, amount, PaymentStateCode::PsComplete);
 }
 
 bool TestOpenMatters::postYesterday(qlonglong ptId)

@@ -8,6 +8,7 @@
 #include "defaultapplication.h"
 #include "defaultmainform.h"
 #include "mainformfixture.h"
+#include "payoutwindowfixture.h"
 #include "recordingviewer.h"
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
@@ -34,41 +35,11 @@
 #include <memory>
 
 using namespace MainFormFixture;
+using namespace PayOutWindowFixture;
 
 namespace {
 
 const int operatorId = 5;
-const QString transferNumber = QStringLiteral("771240001");
-
-ProviderList catalogue()
-{
-    Provider grant = ServiceSetup::provider(QStringLiteral("grant"), {QStringLiteral("grantmoneytransfer")}, {30});
-    for (const char* name : {"number", "code"}) {
-        Field field;
-        field.name = QLatin1String(name);
-        field.caption = QLatin1String(name);
-        field.type = QStringLiteral("text");
-        grant.appendField(field);
-    }
-    return {grant, ServiceSetup::provider(QStringLiteral("water"), {QStringLiteral("default")}, {10})};
-}
-
-FieldShortInfo serviceField(const QString& name, const QString& value)
-{
-    FieldShortInfo field;
-    field.name = name;
-    field.value = value;
-    field.type = QStringLiteral("text");
-    return field;
-}
-
-QStringList labelTexts(const QWidget* widget)
-{
-    QStringList texts;
-    for (const QLabel* label : widget->findChildren<QLabel*>())
-        texts << label->text();
-    return texts;
-}
 
 QString readFile(const QString& path)
 {
@@ -172,25 +143,7 @@ void TestPayOutOrder::cleanup()
 
 qlonglong TestPayOutOrder::storePayOut(PaymentStateCode::CodeId state, const QString& error)
 {
-    Provider provider = m_db->getProvider(QStringLiteral("grant"), operatorId);
-    provider.setFieldValue(QStringLiteral("number"), transferNumber);
-    provider.setFieldValue(QStringLiteral("code"), QStringLiteral("482913"));
-    // What the pay-out keeps of the transfer for its order.
-    FieldShortInfoList kept{serviceField(QStringLiteral("amount"), QStringLiteral("1500.05")),
-                            serviceField(QStringLiteral("recipientLname"), QStringLiteral("Petrov")),
-                            serviceField(QStringLiteral("recipientFname"), QStringLiteral("Ivan")),
-                            serviceField(QStringLiteral("recipientMname"), QStringLiteral("Sergeevich")),
-                            serviceField(QStringLiteral("recipientDocumentType"), QStringLiteral("Passport")),
-                            serviceField(QStringLiteral("recipientDocumentNumber"), QStringLiteral("4510 123456"))};
-    kept.first().caption = QStringLiteral("Transfer amount");
-    const qlonglong ptId = m_db->addPayment(provider, kept, 0, 0, operatorId, false, PaymentStateCode::PsPrepared,
-                                            PaymentResultCode::Success, true, QString(), 0, 0);
-    const PaymentResultCode::CodeId result =
-        error.isEmpty() ? PaymentResultCode::Success : PaymentResultCode::RequestFailed;
-    if (ptId <= 0 || !m_db->resetOnlyCheck(ptId, operatorId)
-        || !m_db->changePaymentState(ptId, state, result, error, operatorId))
-        return -1;
-    return ptId;
+    return PayOutWindowFixture::storePayOut(m_db.data(), operatorId, QStringLiteral("1500.05"), state, error);
 }
 
 void TestPayOutOrder::makeWindow()
