@@ -6,6 +6,8 @@
 #include <common/fieldshortinfo.h>
 #include <common/provider.h>
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,16 @@ inline qlonglong storePayOut(AbstractDb* db, qint32 userId, const QString& amoun
     if (ptId <= 0 || !db->resetOnlyCheck(ptId, userId) || !db->changePaymentState(ptId, state, result, error, userId))
         return -1;
     return ptId;
+}
+
+// The program's folder "app" under the writable folder, and the cash-out
+// order's template where the scheme finds it from there.
+inline bool installOrderTemplate(const QString& home)
+{
+    QDir folder(home);
+    return folder.mkpath(QStringLiteral("app")) && folder.mkpath(QStringLiteral("templates/ru"))
+           && QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/rko_template.html"),
+                          folder.filePath(QStringLiteral("templates/ru/rko_template.html")));
 }
 
 inline QStringList labelTexts(const QWidget* widget)

@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextDocumentFragment>
@@ -102,11 +101,7 @@ void TestOpenMatters::initTestCase()
     m_settings = registerSettings();
     ServiceSetup::loadSchemes(QStringLiteral(APP_SCHEMES));
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue()));
-
-    QDir home(m_files.home());
-    QVERIFY(home.mkpath(QStringLiteral("app")) && home.mkpath(QStringLiteral("templates/ru")));
-    QVERIFY(QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/rko_template.html"),
-                        home.filePath(QStringLiteral("templates/ru/rko_template.html"))));
+    QVERIFY(installOrderTemplate(m_files.home()));
 }
 
 void TestOpenMatters::init()

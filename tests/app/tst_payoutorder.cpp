@@ -110,11 +110,7 @@ void TestPayOutOrder::initTestCase()
     m_settings = registerSettings();
     ServiceSetup::loadSchemes(QStringLiteral(APP_SCHEMES));
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue()));
-
-    QDir home(m_files.home());
-    QVERIFY(home.mkpath(QStringLiteral("app")) && home.mkpath(QStringLiteral("templates/ru")));
-    QVERIFY(QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/rko_template.html"),
-                        home.filePath(QStringLiteral("templates/ru/rko_template.html"))));
+    QVERIFY(installOrderTemplate(m_files.home()));
 }
 
 void TestPayOutOrder::init()
