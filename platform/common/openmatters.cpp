@@ -8,11 +8,21 @@
 
 OpenMatters OpenMatters::read(AbstractDb* db)
 {
+    return read(db, true);
+}
+
+OpenMatters OpenMatters::readPayOuts(AbstractDb* db)
+{
+    return read(db, false);
+}
+
+OpenMatters OpenMatters::read(AbstractDb* db, bool withFiscalChecks)
+{
     OpenMatters matters;
     if (!db)
         return matters;
     FindedPaymentList payOuts;
-    if (!db->openPayOuts(payOuts) || !db->openFiscalChecks(matters.fiscalChecks)) {
+    if (!db->openPayOuts(payOuts) || (withFiscalChecks && !db->openFiscalChecks(matters.fiscalChecks))) {
         matters.fiscalChecks.clear();
         return matters;
     }

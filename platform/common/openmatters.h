@@ -21,6 +21,9 @@ public:
     // Reads them. When the database cannot tell, isRead() is false and
     // nothing is said to be open or done.
     static OpenMatters read(AbstractDb* db);
+    // Reads the pay-outs alone, for what the cash box owes; the fiscal
+    // checks stay unread and empty.
+    static OpenMatters readPayOuts(AbstractDb* db);
 
     bool isRead() const { return m_read; }
     // The cash owed to the pay-outs awaiting hand-out, in cents.
@@ -38,6 +41,8 @@ public:
     QList<FiscalCheckOutcome> fiscalChecks;
 
 private:
+    static OpenMatters read(AbstractDb* db, bool withFiscalChecks);
+
     bool m_read = false;
     qint32 m_signedIn = 0;
 };

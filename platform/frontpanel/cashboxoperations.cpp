@@ -192,7 +192,7 @@ void CashBoxOperations::refresh()
     const Encashment period = db ? db->getEncashmentInfoForCurrentState(true) : Encashment();
     const double inBox = db ? db->getAmountInCashBox() : 0;
     m_amount->setText(tr("In the cash box: %1").arg(FrontPanelStyle::money(m_currencyId, inBox)));
-    showOwedCash(OpenMatters::read(db.data()), inBox);
+    showOwedCash(OpenMatters::readPayOuts(db.data()), inBox);
 
     const int lastEncashment = CashHandler::instance()->lastEncashmentId();
     m_period->setText(period.startDate.isValid()

@@ -377,18 +377,32 @@ void TestOpenMatters::databaseThatRefuses()
     QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse_cash")));
 
     // What is open cannot be read: that is said, and nothing is said done.
-    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE fiscalOutcome RENAME TO unreadable")));
+    const auto rename = [this](const char* database, const char* from, const char* to) {
+        return m_files.exec(QLatin1String(database), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                                         .arg(QLatin1String(from), QLatin1String(to)));
+    };
+    QVERIFY(rename("base", "fiscalOutcome", "unreadable"));
     refresh();
     QCOMPARE(notice("openMattersUnread"),
              QStringLiteral("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is "
                             "not settled could not be read from the database."));
     QCOMPARE(notice("handOutNotice"), QString());
+    // The cash box reads only what it owes.
+    const QString owedLine = QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: "
+                                            "1\u00a0500.05 ₽ (No. %1).")
+                                 .arg(owed);
     CashBoxOperations* cashBox = openCashBox();
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(), owedLine);
+    QVERIFY(press(cashBox, QStringLiteral("pushButtonClose")));
+    QVERIFY(rename("static", "providerPaySchemas", "unreadable"));
+    cashBox = openCashBox();
     QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(),
              QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from "
                             "the database."));
     QVERIFY(press(cashBox, QStringLiteral("pushButtonClose")));
-    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE unreadable RENAME TO fiscalOutcome")));
+
+    QVERIFY(rename("static", "unreadable", "providerPaySchemas"));
+    QVERIFY(rename("base", "unreadable", "fiscalOutcome"));
     refresh();
     QCOMPARE(notice("openMattersUnread"), QString());
     QCOMPARE(notice("handOutNotice"), handOut);

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <optional>
@@ -93,6 +95,7 @@ private slots:
     // another: neither at the search nor at "Print".
     void cashOwedToAPaidPayOutIsKept_data();
     void cashOwedToAPaidPayOutIsKept();
+    void owedCashThatCannotBeReadIsNotPaidOut();
     // A hand-out the box cannot cover says what it lacks and what to do;
     // the pay-out stays owed and is handed out after a cash-in.
     void handOutTheBoxCannotCover_data();
@@ -870,6 +873,25 @@ void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept_data()
 
     QTest::newRow("owed before the search") << false;
     QTest::newRow("owed by the time of Print") << true;
+}
+
+void TestGrantMoneyTransfer::owedCashThatCannotBeReadIsNotPaidOut()
+{
+    // Which providers pay out cannot be read.
+    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("static"), false));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE providerPaySchemas RENAME TO unreadable")));
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO providerPaySchemas")));
+
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not "
+                                            "be read: this transfer is not paid out. Start the pay-out again."));
+    QVERIFY(m_run->host.subProcesses.isEmpty());
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
 }
 
 void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept()

@@ -487,7 +487,7 @@ QString GrantMoneyTransfer::cashBoxRefusal() const
     if (!db || amount > inBox)
         return tr("Insufficient funds to grant a transfer");
     // The cash of pay-outs the gateway has paid is theirs until handed out.
-    const OpenMatters matters = OpenMatters::read(db.data());
+    const OpenMatters matters = OpenMatters::readPayOuts(db.data());
     if (!matters.isRead())
         return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read: this transfer "
                   "is not paid out. Start the pay-out again.");
