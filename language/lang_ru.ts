@@ -214,6 +214,22 @@
         <source>The database is not available</source>
         <translation>База данных недоступна</translation>
     </message>
+    <message>
+        <source>Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, причитаются ли наличные в кассе выплатам, проведённым шлюзом.</translation>
+    </message>
+    <message>
+        <source>Owed to pay-outs paid by the gateway and not handed out yet: %1 (%2).</source>
+        <translation>Причитается по выплатам, проведённым шлюзом и ещё не выданным: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>The box lacks %1 for them: cash in before handing them out.</source>
+        <translation>Для них в кассе не хватает %1: оформите внесение, прежде чем выдавать их.</translation>
+    </message>
+    <message>
+        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After the encashment they can be handed out only once that cash has been brought in again.</source>
+        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2. После инкассации их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+    </message>
 </context>
 <context>
     <name>CashDocuments</name>
@@ -1138,6 +1154,18 @@
         <source>The cash-out order was not printed: the order template is missing or cannot be read.</source>
         <translation>Расходный кассовый ордер не напечатан: шаблон ордера отсутствует или не читается.</translation>
     </message>
+    <message>
+        <source>Whether cash in the box is owed to pay-outs paid by the gateway could not be read: this transfer is not paid out. Start the pay-out again.</source>
+        <translation>Не удалось прочитать, причитаются ли наличные в кассе выплатам, проведённым шлюзом: этот перевод не выплачивается. Начните выплату заново.</translation>
+    </message>
+    <message>
+        <source>The cash box holds %1, and pay-outs paid by the gateway and not handed out yet are owed %2: %3. Paying out this transfer of %4 would take their cash. Cash in at least %5, then start the pay-out again.</source>
+        <translation>В кассе %1, а выплатам, проведённым шлюзом и ещё не выданным, причитается %2: %3. Выплата этого перевода на %4 забрала бы их наличные. Оформите внесение не меньше %5 и начните выплату заново.</translation>
+    </message>
+    <message>
+        <source>The gateway has paid the transfer out, but the cash box holds %1 and the pay-out needs %2: %3 short. Hand out no cash yet: cash in at least %3, then hand the cash out from the pay-out&apos;s details.</source>
+        <translation>Шлюз выплатил перевод, но в кассе %1, а для выплаты нужно %2: не хватает %3. Пока не выдавайте наличные: оформите внесение не меньше %3, затем выдайте наличные из сведений о выплате.</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -1587,6 +1615,17 @@
     </message>
 </context>
 <context>
+    <name>OpenMatters</name>
+    <message>
+        <source>No. %1</source>
+        <translation>№&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>No. %1 of operator %2</source>
+        <translation>№&#xa0;%1 оператора %2</translation>
+    </message>
+</context>
+<context>
     <name>OperationFlowManager</name>
     <message>
         <source>Current payment process can not be stopped</source>
@@ -1852,10 +1891,6 @@
         <translation>Выплачено: %1 на сумму %2</translation>
     </message>
     <message>
-        <source>Pay-outs paid by the gateway whose cash has not been handed out: %1. Open the pay-out and hand out the cash.</source>
-        <translation>Выплат, проведённых шлюзом, по которым не выданы наличные: %1. Откройте выплату и выдайте наличные.</translation>
-    </message>
-    <message>
         <source>Failed: %1</source>
         <translation>Не проведено: %1</translation>
     </message>
@@ -1866,6 +1901,18 @@
     <message>
         <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at the operator&apos;s next sign-in.</source>
         <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз снова примет оператора — при его следующем входе в программу.</translation>
+    </message>
+    <message>
+        <source>Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is not settled could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и неопределённые фискальные чеки.</translation>
+    </message>
+    <message>
+        <source>Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash.</source>
+        <translation>Не выданы наличные по выплатам, проведённым шлюзом: %1. Откройте выплату и выдайте наличные.</translation>
+    </message>
+    <message>
+        <source>Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal register.</source>
+        <translation>Не определено, пробит ли фискальный чек: %1. Откройте платёж: в подробностях сказано, что проверить на фискальном регистраторе.</translation>
     </message>
 </context>
 <context>

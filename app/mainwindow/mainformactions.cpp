@@ -130,6 +130,7 @@ void MainFormBase::showCashBoxOperations()
     // The new cash shows at once, not with the next periodic refresh.
     connect(form, &CashBoxOperations::balanceChanged, m_baseApplication.data(), &BaseApplication::updateBalance);
     connect(form, &CashBoxOperations::balanceChanged, this, &MainFormBase::updateBalanceWidget);
+    connect(form, &CashBoxOperations::balanceChanged, this, &MainFormBase::reloadShownReport);
     connect(form, &CashBoxOperations::needPrint, this, &MainFormBase::printReceipt);
     connect(form, &CashBoxOperations::showError, this, &MainFormBase::showErrorMessage);
     connect(form, &CashBoxOperations::showCashReport, this, &MainFormBase::showCashReport);

@@ -172,6 +172,9 @@ void MainFormBase::connectCommon()
     connect(&m_refreshTimer, &QTimer::timeout, this, &MainFormBase::updatePaymentStatusesWidget);
     connect(m_paymentService.data(), &PaymentService::paymentRegistered, this,
             &MainFormBase::updatePaymentStatusesWidget);
+    // A run may have handed out cash or printed an order from the details
+    // the history opened: its rows say so at once.
+    connect(m_paymentService.data(), &PaymentService::paymentRegistered, this, &MainFormBase::reloadShownReport);
     connect(m_printService.data(), &PrintService::receiptNotPrinted, this, &MainFormBase::onReceiptNotPrinted);
     connect(m_printService.data(), &PrintService::fiscalCheckSettled, this, &MainFormBase::onFiscalCheckSettled);
     connect(m_commonUi->paymentReport, &QPushButton::clicked, this, &MainFormBase::showPaymentReport);
@@ -220,6 +223,12 @@ void MainFormBase::showCashReport()
     m_reportWidget->setFocus(Qt::OtherFocusReason);
 }
 
+void MainFormBase::reloadShownReport()
+{
+    if (m_commonUi->pages->currentWidget() == m_commonUi->reports)
+        m_reportWidget->reload();
+}
+
 void MainFormBase::updateBalanceWidget()
 {
     const BalanceInfo figures = m_baseApplication->balance();
@@ -243,6 +252,7 @@ void MainFormBase::updatePaymentStatusesWidget()
 {
     m_refreshTimer.stop();
     m_paymentStatusesWidget->updatePaymentStatusWidgets(m_paymentRepository->paymentStatusList());
+    m_paymentStatusesWidget->setOpenMatters(m_paymentRepository->openMatters());
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     const bool unreachable = gate && !gate->isGatewayReachable();
     m_paymentStatusesWidget->setGatewayUnreachable(unreachable,

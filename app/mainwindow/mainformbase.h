@@ -137,6 +137,8 @@ protected slots:
     void showErrorMessage(QString errorText);
     void updateBalanceWidget();
     void updatePaymentStatusesWidget();
+    // The history or cash flow on screen, read again.
+    void reloadShownReport();
     void printReceipt(PrintablePaymentReceipt receipt);
 
 private slots:

@@ -109,6 +109,11 @@ FindedPaymentList PaymentRepository::unsentPayments(qint32 userId)
     return unsent;
 }
 
+OpenMatters PaymentRepository::openMatters()
+{
+    return OpenMatters::read(m_db);
+}
+
 void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
 {
     FiscalCheckOutcome check = m_db->fiscalCheckOutcome(payment.ptId, payment.userId);

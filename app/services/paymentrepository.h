@@ -2,16 +2,17 @@
 
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
+#include <common/openmatters.h>
 
 #include <QList>
 
 class AbstractDb;
 
 // The stored payments behind the payment history: today's payments of the
-// signed-in operator, one payment's details, and a new try for a payment
-// still in progress. Card numbers and a pay-out's SMS code in every payment
-// handed out are masked; a payment whose fiscal check went unconfirmed
-// carries what is known of it.
+// signed-in operator, one payment's details, the matters still open, and a
+// new try for a payment still in progress. Card numbers and a pay-out's SMS
+// code in every payment handed out are masked; a payment whose fiscal check
+// went unconfirmed carries what is known of it.
 class PaymentRepository
 {
 public:
@@ -33,6 +34,9 @@ public:
     // them again: each one with payments waiting, and the signed-in operator
     // also with none (his next payment would wait). By operator id.
     QList<HeldOperator> heldOperators();
+    // What the workstation still has to do, of any day: cash owed to
+    // pay-outs, cash-out orders not printed, fiscal checks not settled.
+    OpenMatters openMatters();
 
 private:
     // The operator's payments (0: every operator's) the handler has yet to

@@ -77,3 +77,15 @@ QMap<int, RequestResultCode::CodeId> AbstractDb::cachedIds()
 {
     return {};
 }
+
+bool AbstractDb::openPayOuts(FindedPaymentList &payOuts)
+{
+    payOuts.clear();
+    return false;
+}
+
+bool AbstractDb::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
+{
+    checks.clear();
+    return false;
+}

@@ -234,4 +234,15 @@ public:
     // The operators on the exclusion list, each with the result code of the
     // refusal that put him there last. This default answers an empty map.
     virtual QMap<int, RequestResultCode::CodeId> cachedIds();
+
+    // What is still open, of every operator and of any day; false, with
+    // the list emptied, when the database could not tell. These defaults
+    // cannot tell; the worker overrides them.
+    // Pay-outs the gateway has paid whose cash is still in the box, and
+    // pay-outs handed out whose cash-out order is recorded as not printed;
+    // oldest first.
+    virtual bool openPayOuts(FindedPaymentList &payOuts);
+    // Fiscal checks whose close the register did not confirm and that are
+    // not settled yet: Unknown or Unsettled; oldest first.
+    virtual bool openFiscalChecks(QList<FiscalCheckOutcome> &checks);
 };

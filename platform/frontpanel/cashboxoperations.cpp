@@ -6,6 +6,7 @@
 #include "frontpanelstyle.h"
 #include "reportsummary.h"
 
+#include <common/openmatters.h>
 #include <common/typedamount.h>
 #include <common/utillity.h>
 #include <forms/typedamountvalidator.h>
@@ -89,6 +90,12 @@ CashBoxOperations::CashBoxOperations(QWidget *parent)
     m_amount = new QLabel(content);
     m_amount->setObjectName(QStringLiteral("cashBoxAmount"));
     layout->addWidget(m_amount);
+    m_owed = new QLabel(content);
+    m_owed->setObjectName(QStringLiteral("cashBoxOwed"));
+    m_owed->setTextFormat(Qt::PlainText);
+    m_owed->setWordWrap(true);
+    m_owed->hide();
+    layout->addWidget(m_owed);
     m_period = new QLabel(content);
     m_period->setObjectName(QStringLiteral("cashBoxPeriod"));
     layout->addWidget(m_period);
@@ -185,6 +192,7 @@ void CashBoxOperations::refresh()
     const Encashment period = db ? db->getEncashmentInfoForCurrentState(true) : Encashment();
     const double inBox = db ? db->getAmountInCashBox() : 0;
     m_amount->setText(tr("In the cash box: %1").arg(FrontPanelStyle::money(m_currencyId, inBox)));
+    showOwedCash(OpenMatters::readPayOuts(db.data()), inBox);
 
     const int lastEncashment = CashHandler::instance()->lastEncashmentId();
     m_period->setText(period.startDate.isValid()
@@ -207,9 +215,36 @@ void CashBoxOperations::refresh()
     if (!qFuzzyIsNull(period.otherUsersAmount))
         figures << tr("Other operators: %1").arg(FrontPanelStyle::money(m_currencyId, period.otherUsersAmount));
     m_periodFigures->setText(figures.join(QLatin1Char('\n')));
-    m_encashmentQuestion->setText(
-        tr("Take all the cash, %1, out of the box?").arg(FrontPanelStyle::money(m_currencyId, inBox)));
     updateButtons();
+}
+
+void CashBoxOperations::showOwedCash(const OpenMatters &matters, double inBox)
+{
+    QString question = tr("Take all the cash, %1, out of the box?").arg(FrontPanelStyle::money(m_currencyId, inBox));
+    if (!matters.isRead()) {
+        m_owed->setText(tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from "
+                           "the database."));
+        m_owed->show();
+        m_encashmentQuestion->setText(question + QLatin1Char(' ') + m_owed->text());
+        return;
+    }
+    const qint64 owed = matters.owedCents();
+    const QString owedText = FrontPanelStyle::money(m_currencyId, Utillity::fromCents(owed));
+    const QString payOuts = matters.names(matters.cashNotHandedOut);
+    QString text = tr("Owed to pay-outs paid by the gateway and not handed out yet: %1 (%2).").arg(owedText, payOuts);
+    const qint64 lacking = owed - Utillity::toCents(inBox);
+    if (lacking > 0)
+        text += QLatin1Char(' ')
+                + tr("The box lacks %1 for them: cash in before handing them out.")
+                      .arg(FrontPanelStyle::money(m_currencyId, Utillity::fromCents(lacking)));
+    m_owed->setText(text);
+    m_owed->setVisible(!matters.cashNotHandedOut.isEmpty());
+    if (!matters.cashNotHandedOut.isEmpty())
+        question += QLatin1Char(' ')
+                    + tr("Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After the encashment "
+                         "they can be handed out only once that cash has been brought in again.")
+                          .arg(owedText, payOuts);
+    m_encashmentQuestion->setText(question);
 }
 
 void CashBoxOperations::updateButtons()
@@ -247,6 +282,8 @@ void CashBoxOperations::registerCashIn()
 
 void CashBoxOperations::askEncashment()
 {
+    // Asked on what the box holds and owes now.
+    refresh();
     m_encashmentConfirm->show();
     m_confirmEncashment->setEnabled(true);
     m_confirmEncashment->setFocus(Qt::OtherFocusReason);

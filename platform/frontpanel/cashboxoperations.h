@@ -6,13 +6,17 @@
 
 #include <forms/basewidget.h>
 
+class OpenMatters;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The cash-box form: the cash in the box and the open period since the last
-// encashment, a cash-in, an encashment (confirmed first), the report of the
-// period for printing and the way to the cash flow report. Stored operations
+// The cash-box form: the cash in the box, the cash of it owed to pay-outs
+// the gateway has paid and the operator has not handed out yet (naming
+// them, and what the box lacks for them), the open period since the last
+// encashment, a cash-in, an encashment (confirmed first, the question
+// naming the pay-outs whose cash it would take), the report of the period
+// for printing and the way to the cash flow report. Stored operations
 // are announced with balanceChanged() and their slips handed out with
 // needPrint(); a failure to store goes out with showError(). Enter in a
 // row's fields carries out that row's operation once they are filled (the
@@ -42,6 +46,9 @@ signals:
     void showCashReport();
 
 private:
+    // The cash owed to pay-outs awaiting hand-out, and the encashment's
+    // question, as the database has them now.
+    void showOwedCash(const OpenMatters &matters, double inBox);
     void updateButtons();
     void registerCashIn();
     void askEncashment();
@@ -51,6 +58,7 @@ private:
     double enteredAmount() const;
 
     QLabel *m_amount = nullptr;
+    QLabel *m_owed = nullptr;
     QLabel *m_period = nullptr;
     QLabel *m_periodFigures = nullptr;
     QLineEdit *m_cashInAmount = nullptr;

@@ -69,17 +69,22 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_gatewayNotice->setWordWrap(true);
     m_gatewayNotice->hide();
 
-    m_handOutNotice = new QLabel(this);
+    // The open matters name their payments as links to the details.
+    for (QLabel **notice : {&m_handOutNotice, &m_orderNotice, &m_fiscalCheckNotice}) {
+        *notice = new QLabel(this);
+        (*notice)->setTextFormat(Qt::RichText);
+        (*notice)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+        (*notice)->setWordWrap(true);
+        (*notice)->hide();
+        connect(*notice, &QLabel::linkActivated, this, &PaymentStatusesWidget::onMatterClicked);
+    }
     m_handOutNotice->setObjectName(QStringLiteral("handOutNotice"));
-    m_handOutNotice->setWordWrap(true);
-    m_handOutNotice->hide();
-
-    m_orderNotice = new QLabel(this);
     m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
-    // It names transfers by their numbers: never read as markup.
-    m_orderNotice->setTextFormat(Qt::PlainText);
-    m_orderNotice->setWordWrap(true);
-    m_orderNotice->hide();
+    m_fiscalCheckNotice->setObjectName(QStringLiteral("fiscalCheckNotice"));
+    m_openMattersUnread = new QLabel(this);
+    m_openMattersUnread->setObjectName(QStringLiteral("openMattersUnread"));
+    m_openMattersUnread->setWordWrap(true);
+    m_openMattersUnread->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -89,6 +94,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     layout->addWidget(m_gatewayNotice);
     layout->addWidget(m_handOutNotice);
     layout->addWidget(m_orderNotice);
+    layout->addWidget(m_fiscalCheckNotice);
+    layout->addWidget(m_openMattersUnread);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_summary);
 
@@ -140,12 +147,20 @@ void PaymentStatusesWidget::setHeldOperators(const QList<HeldOperator> &operator
     updateHeldNotice();
 }
 
+void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
+{
+    m_openMatters = matters;
+    m_openMattersSet = true;
+    updateOpenMatters();
+}
+
 void PaymentStatusesWidget::retranslate()
 {
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
     updateGatewayNotice();
     updateHeldNotice();
+    updateOpenMatters();
     // The rows name the payments' states in words of the language too.
     if (!m_rows.isEmpty())
         updatePaymentStatusWidgets(m_payments);
@@ -171,8 +186,6 @@ void PaymentStatusesWidget::updatePlaceholder()
     int paidOut = 0;
     qint64 paidOutAmount = 0;
     int failed = 0;
-    int awaitingCash = 0;
-    QStringList withoutOrder;
     for (const FindedPayment &payment : qAsConst(m_payments)) {
         if (PaymentStateView::group(payment.stateId) == PaymentStateView::Failed)
             ++failed;
@@ -182,12 +195,7 @@ void PaymentStatusesWidget::updatePlaceholder()
             if (payment.cashHandedOut) {
                 ++paidOut;
                 paidOutAmount += Utillity::toCents(payment.payOutAmount);
-            } else if (payment.awaitsCashHandOut()) {
-                ++awaitingCash;
             }
-            // Named as its row shows it: by the transfer's number.
-            if (payment.cashOutOrderMissing())
-                withoutOrder << payment.getMainField().value;
         } else {
             ++paid;
             amount += Utillity::toCents(payment.dealerToPay);
@@ -201,14 +209,57 @@ void PaymentStatusesWidget::updatePlaceholder()
         summary += QLatin1Char('\n') + tr("Failed: %1").arg(failed);
     m_summary->setVisible(!m_payments.isEmpty());
     m_summary->setText(summary);
+}
 
-    m_handOutNotice->setVisible(awaitingCash > 0);
-    m_handOutNotice->setText(tr("Pay-outs paid by the gateway whose cash has not been handed out: %1. Open the "
-                                "pay-out and hand out the cash.")
-                                 .arg(awaitingCash));
-    m_orderNotice->setVisible(!withoutOrder.isEmpty());
-    m_orderNotice->setText(tr("Cash-out order not printed: %1. Open the pay-out and print it.")
-                               .arg(withoutOrder.join(QStringLiteral(", "))));
+void PaymentStatusesWidget::updateOpenMatters()
+{
+    const bool read = m_openMatters.isRead();
+    m_openMattersUnread->setVisible(m_openMattersSet && !read);
+    m_openMattersUnread->setText(tr("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal "
+                                    "check is not settled could not be read from the database."));
+
+    QStringList handOut;
+    for (const FindedPayment &payOut : qAsConst(m_openMatters.cashNotHandedOut))
+        handOut << link(payOut.ptId, payOut.userId);
+    showMatters(m_handOutNotice,
+                tr("Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash."),
+                handOut);
+    QStringList orders;
+    for (const FindedPayment &payOut : qAsConst(m_openMatters.orderNotPrinted))
+        orders << link(payOut.ptId, payOut.userId);
+    showMatters(m_orderNotice, tr("Cash-out order not printed: %1. Open the pay-out and print it."), orders);
+    QStringList checks;
+    for (const FiscalCheckOutcome &check : qAsConst(m_openMatters.fiscalChecks))
+        checks << link(check.ptId, check.userId);
+    showMatters(m_fiscalCheckNotice,
+                tr("Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal "
+                   "register."),
+                checks);
+}
+
+void PaymentStatusesWidget::showMatters(QLabel *notice, const QString &text, const QStringList &links)
+{
+    notice->setVisible(!links.isEmpty());
+    notice->setText(text.toHtmlEscaped().arg(links.join(QStringLiteral(", "))));
+}
+
+QString PaymentStatusesWidget::link(qlonglong ptId, qint32 userId) const
+{
+    return QStringLiteral("<a href=\"%1/%2\">%3</a>")
+        .arg(ptId)
+        .arg(userId)
+        .arg(m_openMatters.name(ptId, userId).toHtmlEscaped());
+}
+
+void PaymentStatusesWidget::onMatterClicked(const QString &link)
+{
+    const QStringList parts = link.split(QLatin1Char('/'));
+    bool isPayment = parts.size() == 2;
+    const qlonglong ptId = isPayment ? parts.at(0).toLongLong(&isPayment) : 0;
+    bool isOperator = isPayment;
+    const int userId = isOperator ? parts.at(1).toInt(&isOperator) : 0;
+    if (isPayment && isOperator)
+        emit showPaymentInfo(ptId, userId);
 }
 
 void PaymentStatusesWidget::updateGatewayNotice()

@@ -4,6 +4,7 @@
 
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
+#include <common/openmatters.h>
 
 #include <QFrame>
 #include <QList>
@@ -18,10 +19,13 @@ class PaymentStatusRow;
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
-// and how many payments wait to be sent; another tells of pay-outs the
-// gateway has paid whose cash the operator has not handed out yet, and a
-// third names the pay-outs handed out whose cash-out order was never
-// printed. Below them, the totals: paid, paid out and failed.
+// and how many payments wait to be sent. The open matters, of any day, each
+// have a line of their own naming the payments by their numbers: pay-outs
+// the gateway has paid whose cash has not been handed out, pay-outs whose
+// cash-out order was never printed, fiscal checks the register has not
+// settled; or one line saying they could not be read. A click on a name,
+// or Enter on it, asks for that payment's details. Below the rows, the
+// totals: paid, paid out and failed.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -41,6 +45,8 @@ public:
     // operator the gateway refused: whose payments are held back, how many
     // and why; hides it when there are none.
     void setHeldOperators(const QList<HeldOperator> &operators);
+    // Shows the matters as read from the database, in place of the last.
+    void setOpenMatters(const OpenMatters &matters);
     void retranslate();
 
     QList<PaymentStatusRow *> rows() const;
@@ -53,6 +59,11 @@ private:
     void updatePlaceholder();
     void updateGatewayNotice();
     void updateHeldNotice();
+    void updateOpenMatters();
+    // A line of the open matters: the text, its %1 the names as links.
+    void showMatters(QLabel *notice, const QString &text, const QStringList &links);
+    QString link(qlonglong ptId, qint32 userId) const;
+    void onMatterClicked(const QString &link);
 
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;
@@ -64,10 +75,14 @@ private:
     QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
+    QLabel *m_fiscalCheckNotice = nullptr;
+    QLabel *m_openMattersUnread = nullptr;
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;
     bool m_gatewayUnreachable = false;
     int m_waitingPayments = 0;
     QList<HeldOperator> m_heldOperators;
+    OpenMatters m_openMatters;
+    bool m_openMattersSet = false;
 };

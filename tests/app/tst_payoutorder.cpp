@@ -8,6 +8,7 @@
 #include "defaultapplication.h"
 #include "defaultmainform.h"
 #include "mainformfixture.h"
+#include "payoutwindowfixture.h"
 #include "recordingviewer.h"
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
@@ -27,46 +28,18 @@
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 #include <memory>
 
 using namespace MainFormFixture;
+using namespace PayOutWindowFixture;
 
 namespace {
 
 const int operatorId = 5;
-const QString transferNumber = QStringLiteral("771240001");
-
-ProviderList catalogue()
-{
-    Provider grant = ServiceSetup::provider(QStringLiteral("grant"), {QStringLiteral("grantmoneytransfer")}, {30});
-    for (const char* name : {"number", "code"}) {
-        Field field;
-        field.name = QLatin1String(name);
-        field.caption = QLatin1String(name);
-        field.type = QStringLiteral("text");
-        grant.appendField(field);
-    }
-    return {grant, ServiceSetup::provider(QStringLiteral("water"), {QStringLiteral("default")}, {10})};
-}
-
-FieldShortInfo serviceField(const QString& name, const QString& value)
-{
-    FieldShortInfo field;
-    field.name = name;
-    field.value = value;
-    field.type = QStringLiteral("text");
-    return field;
-}
-
-QStringList labelTexts(const QWidget* widget)
-{
-    QStringList texts;
-    for (const QLabel* label : widget->findChildren<QLabel*>())
-        texts << label->text();
-    return texts;
-}
 
 QString readFile(const QString& path)
 {
@@ -137,11 +110,7 @@ void TestPayOutOrder::initTestCase()
     m_settings = registerSettings();
     ServiceSetup::loadSchemes(QStringLiteral(APP_SCHEMES));
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue()));
-
-    QDir home(m_files.home());
-    QVERIFY(home.mkpath(QStringLiteral("app")) && home.mkpath(QStringLiteral("templates/ru")));
-    QVERIFY(QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/rko_template.html"),
-                        home.filePath(QStringLiteral("templates/ru/rko_template.html"))));
+    QVERIFY(installOrderTemplate(m_files.home()));
 }
 
 void TestPayOutOrder::init()
@@ -170,25 +139,7 @@ void TestPayOutOrder::cleanup()
 
 qlonglong TestPayOutOrder::storePayOut(PaymentStateCode::CodeId state, const QString& error)
 {
-    Provider provider = m_db->getProvider(QStringLiteral("grant"), operatorId);
-    provider.setFieldValue(QStringLiteral("number"), transferNumber);
-    provider.setFieldValue(QStringLiteral("code"), QStringLiteral("482913"));
-    // What the pay-out keeps of the transfer for its order.
-    FieldShortInfoList kept{serviceField(QStringLiteral("amount"), QStringLiteral("1500.05")),
-                            serviceField(QStringLiteral("recipientLname"), QStringLiteral("Petrov")),
-                            serviceField(QStringLiteral("recipientFname"), QStringLiteral("Ivan")),
-                            serviceField(QStringLiteral("recipientMname"), QStringLiteral("Sergeevich")),
-                            serviceField(QStringLiteral("recipientDocumentType"), QStringLiteral("Passport")),
-                            serviceField(QStringLiteral("recipientDocumentNumber"), QStringLiteral("4510 123456"))};
-    kept.first().caption = QStringLiteral("Transfer amount");
-    const qlonglong ptId = m_db->addPayment(provider, kept, 0, 0, operatorId, false, PaymentStateCode::PsPrepared,
-                                            PaymentResultCode::Success, true, QString(), 0, 0);
-    const PaymentResultCode::CodeId result =
-        error.isEmpty() ? PaymentResultCode::Success : PaymentResultCode::RequestFailed;
-    if (ptId <= 0 || !m_db->resetOnlyCheck(ptId, operatorId)
-        || !m_db->changePaymentState(ptId, state, result, error, operatorId))
-        return -1;
-    return ptId;
+    return PayOutWindowFixture::storePayOut(m_db.data(), operatorId, QStringLiteral("1500.05"), state, error);
 }
 
 void TestPayOutOrder::makeWindow()
@@ -297,8 +248,8 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     // Today's list and the details say the order is missing.
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out, cash-out order not printed"));
     QVERIFY(statusesLabel("orderNotice")->isVisible());
-    QCOMPARE(statusesLabel("orderNotice")->text(),
-             QStringLiteral("Cash-out order not printed: 771240001. Open the pay-out and print it."));
+    QCOMPARE(QTextDocumentFragment::fromHtml(statusesLabel("orderNotice")->text()).toPlainText(),
+             QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.").arg(ptId));
     QVERIFY(!statusesLabel("handOutNotice")->isVisible());
     details = showDetails(ptId);
     texts = labelTexts(details);
@@ -317,10 +268,16 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     QCOMPARE(m_db->findPaymentById(ptId, operatorId).cashOutOrder, FindedPayment::CashOutOrder::NotPrinted);
     QCOMPARE(m_db->getAmountInCashBox(), 0.0);
 
-    // The printer set up, the order comes out and is recorded.
+    // The printer set up, the order is printed from the details the
+    // payments history opens: it comes out and is recorded.
     setSystemPrinter(true);
+    QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("paymentReport")), Qt::LeftButton);
+    QTableWidget* history = m_window->findChild<ReportWidget*>()->table();
+    QCOMPARE(history->item(0, 1)->text(), QString::number(ptId));
+    QCOMPARE(history->item(0, 6)->text(), QStringLiteral("Paid out, cash-out order not printed"));
+    QTest::mouseClick(history->viewport(), Qt::LeftButton, {}, history->visualItemRect(history->item(0, 1)).center());
     inProgramFolder();
-    QVERIFY(press(showDetails(ptId), QStringLiteral("printOrderButton")));
+    QVERIFY(press(top<PaymentTooltip>(*m_window), QStringLiteral("printOrderButton")));
     QCOMPARE(documents().size(), 1);
     QCOMPARE(m_viewer->opened, QList<QUrl>{QUrl::fromLocalFile(documents().first())});
     const QString order = readFile(documents().first());
@@ -329,8 +286,10 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
         QVERIFY2(order.contains(part), qPrintable(part));
     QCOMPARE(m_db->findPaymentById(ptId, operatorId).cashOutOrder, FindedPayment::CashOutOrder::Printed);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), 15000);
+    // The history says so without being asked again.
+    QCOMPARE(history->item(0, 6)->text(), QStringLiteral("Paid out"));
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out"));
-    QVERIFY(!statusesLabel("orderNotice")->isVisible());
+    QVERIFY(statusesLabel("orderNotice")->isHidden());
     QCOMPARE(m_db->getAmountInCashBox(), 0.0);
 }
 

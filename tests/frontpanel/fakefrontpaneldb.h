@@ -51,6 +51,10 @@ public:
     QHash<QString, QStringList> schemes;
     QHash<QString, Provider> providers;
     QList<CashOperation> operations;
+    // What is still open; none readable when openMattersRead is false.
+    FindedPaymentList openPayOutList;
+    QList<FiscalCheckOutcome> openFiscalCheckList;
+    bool openMattersRead = true;
 
     // What was asked.
     QList<CashIn> cashInCalls;
@@ -106,6 +110,16 @@ public:
         return payments;
     }
     QStringList getProviderPaymentSchemas(const QString &providerId) override { return schemes.value(providerId); }
+    bool openPayOuts(FindedPaymentList &payOuts) override
+    {
+        payOuts = openMattersRead ? openPayOutList : FindedPaymentList();
+        return openMattersRead;
+    }
+    bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override
+    {
+        checks = openMattersRead ? openFiscalCheckList : QList<FiscalCheckOutcome>();
+        return openMattersRead;
+    }
     QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override
     {
         operationQueries << qMakePair(from, to);

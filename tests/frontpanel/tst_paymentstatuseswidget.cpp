@@ -6,11 +6,14 @@
 #include <frontpanel/paymentstatusrow.h>
 
 #include <common/instanceholder.h>
+#include <common/openmatters.h>
 #include <common/utillity.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QToolButton>
 
@@ -76,6 +79,7 @@ private slots:
     void payOutsListedApartAndTheirCashAwaited();
     void payOutAtEachState_data();
     void payOutAtEachState();
+    void openMattersNamedByPaymentNumber();
 
 private:
     QTemporaryDir m_home;
@@ -474,14 +478,12 @@ void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
     // Only the cash that left the box counts as paid out; the refused
     // pay-out counts as failed, as any refused payment does.
     QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 1 for 300.00\nFailed: 1"));
-    QVERIFY(notice->isVisible());
-    QCOMPARE(notice->text(), QStringLiteral("Pay-outs paid by the gateway whose cash has not been handed out: 1. Open "
-                                            "the pay-out and hand out the cash."));
+    // What is owed is told from the database, not from the rows a list holds.
+    QVERIFY(!notice->isVisible());
 
-    // Handed out: the notice goes and the pay-out counts as paid out.
+    // Handed out: the pay-out counts as paid out.
     awaiting.cashHandedOut = true;
     widget.updatePaymentStatusWidgets({refused, awaiting, handedOut, taken});
-    QVERIFY(!notice->isVisible());
     QCOMPARE(summary->text(), QStringLiteral("In the list: 1 paid for 100.50\nPaid out: 2 for 900.00\nFailed: 1"));
 }
 
@@ -494,30 +496,23 @@ void TestPaymentStatusesWidget::payOutAtEachState_data()
     QTest::addColumn<QString>("stateText");
     QTest::addColumn<QString>("group");
     QTest::addColumn<QString>("summary");
-    QTest::addColumn<QString>("handOutNotice");
-    QTest::addColumn<QString>("orderNotice");
 
     const QString taken = QStringLiteral("In the list: 1 paid for 100.50");
     QTest::newRow("awaiting the gateway") << int(PaymentStateCode::PsPaying) << false << Order::NotRecorded << "Paying"
-                                          << "progress" << taken << QString() << QString();
+                                          << "progress" << taken;
     QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << Order::NotRecorded << "Payment failed"
-                             << "failed" << taken + "\nFailed: 1" << QString() << QString();
+                             << "failed" << taken + "\nFailed: 1";
     QTest::newRow("paid, cash in the box")
         << int(PaymentStateCode::PsComplete) << false << Order::NotRecorded
-        << "Paid by the gateway, cash not handed out" << "progress" << taken
-        << "Pay-outs paid by the gateway whose cash has not been handed out: 1. Open the pay-out and hand out the "
-           "cash."
-        << QString();
+        << "Paid by the gateway, cash not handed out" << "progress" << taken;
     QTest::newRow("handed out, order never printed")
         << int(PaymentStateCode::PsComplete) << true << Order::NotPrinted << "Paid out, cash-out order not printed"
-        << "progress" << taken + "\nPaid out: 1 for 600.00" << QString()
-        << "Cash-out order not printed: 771240001. Open the pay-out and print it.";
+        << "progress" << taken + "\nPaid out: 1 for 600.00";
     QTest::newRow("handed out, order printed") << int(PaymentStateCode::PsComplete) << true << Order::Printed
-                                               << "Paid out" << "completed" << taken + "\nPaid out: 1 for 600.00"
-                                               << QString() << QString();
+                                               << "Paid out" << "completed" << taken + "\nPaid out: 1 for 600.00";
     QTest::newRow("handed out by an earlier version")
         << int(PaymentStateCode::PsComplete) << true << Order::NotRecorded << "Paid out" << "completed"
-        << taken + "\nPaid out: 1 for 600.00" << QString() << QString();
+        << taken + "\nPaid out: 1 for 600.00";
 }
 
 void TestPaymentStatusesWidget::payOutAtEachState()
@@ -528,8 +523,6 @@ void TestPaymentStatusesWidget::payOutAtEachState()
     QFETCH(QString, stateText);
     QFETCH(QString, group);
     QFETCH(QString, summary);
-    QFETCH(QString, handOutNotice);
-    QFETCH(QString, orderNotice);
 
     FindedPayment payOut = payment(2, PaymentStateCode::CodeId(state), QStringLiteral("771240001"), 0);
     payOut.payOut = true;
@@ -544,16 +537,79 @@ void TestPaymentStatusesWidget::payOutAtEachState()
     QCOMPARE(row->amountText(), QStringLiteral("-600.00"));
     QCOMPARE(row->property("stateGroup").toString(), group);
     QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->text(), summary);
-    for (const auto &[name, text] : {std::pair<const char *, QString>{"handOutNotice", handOutNotice},
-                                     {"orderNotice", orderNotice}}) {
-        const QLabel *notice = widget.findChild<QLabel *>(QLatin1String(name));
-        QVERIFY2(notice, name);
-        QCOMPARE(notice->isVisible(), !text.isEmpty());
-        if (!text.isEmpty())
-            QCOMPARE(notice->text(), text);
+}
+
+void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
+{
+    FindedPayment owed = payment(3, PaymentStateCode::PsComplete, QStringLiteral("771240001"), 0);
+    owed.payOut = true;
+    owed.payOutAmount = 600;
+    FindedPayment othersOwed = owed;
+    othersOwed.userId = 7;
+    FindedPayment unprinted = owed;
+    unprinted.ptId = 2;
+    unprinted.cashHandedOut = true;
+    unprinted.cashOutOrder = FindedPayment::CashOutOrder::NotPrinted;
+    FiscalCheckOutcome unknown;
+    unknown.ptId = 9;
+    unknown.userId = 5;
+    unknown.state = FiscalCheckOutcome::Unknown;
+    FiscalCheckOutcome unsettled = unknown;
+    unsettled.ptId = 11;
+    unsettled.state = FiscalCheckOutcome::Unsettled;
+    auto db = QSharedPointer<FakeFrontPanelDb>::create();
+    db->openPayOutList = {owed, othersOwed, unprinted};
+    db->openFiscalCheckList = {unknown, unsettled};
+
+    PaymentStatusesWidget widget;
+    QVERIFY(showInColumn(widget, {}));
+    QApplication::setActiveWindow(&widget);
+    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QSignalSpy details(&widget, &PaymentStatusesWidget::showPaymentInfo);
+    const auto notice = [&widget](const char *name) { return widget.findChild<QLabel *>(QLatin1String(name)); };
+    const auto shown = [&notice](const char *name) {
+        return notice(name)->isVisible() ? QTextDocumentFragment::fromHtml(notice(name)->text()).toPlainText()
+                                         : QString();
+    };
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3, "
+                                                    "No. 3 of operator 7. Open a pay-out and hand out its cash."));
+    QCOMPARE(shown("orderNotice"), QStringLiteral("Cash-out order not printed: No. 2. Open the pay-out and print it."));
+    QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11. Open the payment: "
+                                                        "its details say what to look for on the fiscal register."));
+    QVERIFY(!notice("openMattersUnread")->isVisible());
+
+    // Tab goes from name to name and Enter opens the payment.
+    const QList<std::pair<const char *, QList<QList<QVariant>>>> opened{
+        {"handOutNotice", {{3, 5}, {3, 7}}}, {"orderNotice", {{2, 5}}}, {"fiscalCheckNotice", {{9, 5}, {11, 5}}}};
+    for (const auto &[name, payments] : opened) {
+        notice(name)->setFocus(Qt::TabFocusReason);
+        for (const QList<QVariant> &payment : payments) {
+            QTest::keyClick(notice(name), Qt::Key_Tab);
+            QTest::keyClick(notice(name), Qt::Key_Return);
+            QCOMPARE(details.size(), 1);
+            QCOMPARE(details.takeFirst(), payment);
+        }
     }
-    // The transfer's number is named as it is, never read as markup.
-    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("orderNotice"))->textFormat(), Qt::PlainText);
+
+    // Done, a matter leaves its line; the rows of the list change nothing.
+    db->openPayOutList = {owed};
+    db->openFiscalCheckList.clear();
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    widget.updatePaymentStatusWidgets({unprinted});
+    QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3. "
+                                                    "Open a pay-out and hand out its cash."));
+    QVERIFY(!notice("orderNotice")->isVisible());
+    QVERIFY(!notice("fiscalCheckNotice")->isVisible());
+
+    // The database cannot tell: nothing is said open or done.
+    db->openMattersRead = false;
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    QCOMPARE(shown("openMattersUnread"),
+             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is "
+                            "not settled could not be read from the database."));
+    for (const char *name : {"handOutNotice", "orderNotice", "fiscalCheckNotice"})
+        QVERIFY2(!notice(name)->isVisible(), name);
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <optional>
@@ -89,6 +91,15 @@ private slots:
     void payNotConfirmed();
     void lateConfirmationIsHandedOutOnce_data();
     void lateConfirmationIsHandedOutOnce();
+    // Cash owed to a pay-out the gateway has paid is not paid out to
+    // another: neither at the search nor at "Print".
+    void cashOwedToAPaidPayOutIsKept_data();
+    void cashOwedToAPaidPayOutIsKept();
+    void owedCashThatCannotBeReadIsNotPaidOut();
+    // A hand-out the box cannot cover says what it lacks and what to do;
+    // the pay-out stays owed and is handed out after a cash-in.
+    void handOutTheBoxCannotCover_data();
+    void handOutTheBoxCannotCover();
     void identifiedClientMustBeTheRecipient();
     void namesakeIsNotTheRecipient_data();
     void namesakeIsNotTheRecipient();
@@ -118,6 +129,9 @@ private:
     // Starts, searches and answers the search; the identification the
     // transfer starts waits for its own answers.
     void searchWhileTheIdentificationWaits();
+    // A pay-out of that amount the gateway has paid, its cash not handed
+    // out; its number.
+    qlonglong storePaidPayOut(const QString& amount);
 
     QScopedPointer<SchemeRun<GrantMoneyTransfer>> m_run;
     QSharedPointer<FakeHandler> m_handler;
@@ -833,6 +847,162 @@ void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
     QCOMPARE(finished.last().first().toBool(), false);
     QCOMPARE(printed.count(), 1);
     QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
+}
+
+qlonglong TestGrantMoneyTransfer::storePaidPayOut(const QString& amount)
+{
+    AbstractDb* db = m_run->fixture.db();
+    Provider provider = grantProvider();
+    provider.setFieldValue(QStringLiteral("number"), QStringLiteral("771249999"));
+    FieldShortInfo kept;
+    kept.name = QStringLiteral("amount");
+    kept.value = amount;
+    kept.type = QStringLiteral("text");
+    const qlonglong ptId = db->addPayment(provider, {kept}, 0, 0, operatorId, false, PaymentStateCode::PsPrepared,
+                                          PaymentResultCode::Success, true, QString(), 0, 0);
+    if (ptId <= 0 || !db->resetOnlyCheck(ptId, operatorId)
+        || !db->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(),
+                                   operatorId))
+        return -1;
+    return ptId;
+}
+
+void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept_data()
+{
+    QTest::addColumn<bool>("atPrint");
+
+    QTest::newRow("owed before the search") << false;
+    QTest::newRow("owed by the time of Print") << true;
+}
+
+void TestGrantMoneyTransfer::owedCashThatCannotBeReadIsNotPaidOut()
+{
+    // Which providers pay out cannot be read.
+    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("static"), false));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE providerPaySchemas RENAME TO unreadable")));
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO providerPaySchemas")));
+
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not "
+                                            "be read: this transfer is not paid out. Start the pay-out again."));
+    QVERIFY(m_run->host.subProcesses.isEmpty());
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+}
+
+void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept()
+{
+    QFETCH(bool, atPrint);
+
+    SchemeFixture& fixture = m_run->fixture;
+    AbstractDb* db = fixture.db();
+    DialogWidget* done = nullptr;
+    qlonglong owed = 0;
+    if (atPrint) {
+        done = checkedTransferForm();
+        QVERIFY(done);
+        // Another pay-out is confirmed meanwhile: its cash is in the box.
+        owed = storePaidPayOut(QStringLiteral("1000"));
+        emit done->buttonClicked();
+    } else {
+        owed = storePaidPayOut(QStringLiteral("1000"));
+        DialogWidget* input = startWith();
+        emit input->buttonClicked();
+        answer(CommandType::FindMoneyTransfer, findReply());
+    }
+    QVERIFY(owed > 0);
+
+    // The box holds the transfer, but not beside what it owes.
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(),
+             QStringLiteral("The cash box holds 1\u00a0500.05 ₽, and pay-outs paid by the gateway and not handed out "
+                            "yet are owed 1\u00a0000.00 ₽: No. %1. Paying out this transfer of 1\u00a0500.05 ₽ would "
+                            "take their cash. Cash in at least 1\u00a0000.00 ₽, then start the pay-out again.")
+                 .arg(owed));
+    QVERIFY(m_run->host.subProcesses.size() == (atPrint ? 1 : 0));
+    QCOMPARE(db->getAmountInCashBox(), 1500.05);
+    QCOMPARE(m_run->printed.count(), 0);
+    if (atPrint)
+        QCOMPARE(fixture.payments().first(), QStringLiteral("1|1|PsChecked|0.00|0.00|"));
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
+    QVERIFY(db->findPaymentById(owed, operatorId).awaitsCashHandOut());
+
+    // Once the box holds both, the same transfer is searched and identified.
+    QVERIFY(db->registerCashIn(1000, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReply());
+    QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+    QCOMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+    QVERIFY(m_handler->runOnce());
+}
+
+void TestGrantMoneyTransfer::handOutTheBoxCannotCover_data()
+{
+    QTest::addColumn<bool>("windowWaits");
+
+    QTest::newRow("paid after the window stopped waiting") << false;
+    QTest::newRow("paid while the window waits") << true;
+}
+
+void TestGrantMoneyTransfer::handOutTheBoxCannotCover()
+{
+    QFETCH(bool, windowWaits);
+
+    SchemeFixture& fixture = m_run->fixture;
+    AbstractDb* db = fixture.db();
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
+    {
+        std::optional<QuickPolls> quickPolls;
+        if (!windowWaits)
+            quickPolls.emplace();
+        emit done->buttonClicked();
+        // The box is emptied before the gateway pays.
+        QVERIFY(db->registerEncashment(QStringLiteral("Ivanov"), 0, operatorId) > 0);
+        if (windowWaits) {
+            fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+            QTRY_VERIFY_WITH_TIMEOUT(form() != done, outcomeWaitMs);
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(form() != done, outcomeWaitMs);
+            QCOMPARE(form()->title(), QStringLiteral("Error"));
+            emit form()->buttonClicked();
+            fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+            QTRY_COMPARE_WITH_TIMEOUT(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")},
+                                      outcomeWaitMs);
+        }
+    }
+    Payment payment;
+    payment.ptId = 1;
+    payment.userId = operatorId;
+    if (!windowWaits)
+        QVERIFY(m_run->scheme->handOutCash(payment));
+
+    // What the box lacks and what to do; nothing leaves it, nothing is printed.
+    const QString shortfall = QStringLiteral(
+        "The gateway has paid the transfer out, but the cash box holds 0.00 ₽ and the pay-out needs 1\u00a0500.05 ₽: "
+        "1\u00a0500.05 ₽ short. Hand out no cash yet: cash in at least 1\u00a0500.05 ₽, then hand the cash out from "
+        "the pay-out's details.");
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), shortfall);
+    QCOMPARE(m_run->printed.count(), 0);
+    QCOMPARE(db->getAmountInCashBox(), 0.0);
+    QVERIFY(db->findPaymentById(1, operatorId).awaitsCashHandOut());
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.last().first().toBool(), false);
+
+    // Cashed in, the same pay-out is handed out from its details, once.
+    QVERIFY(db->registerCashIn(1500.05, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    QVERIFY(m_run->scheme->handOutCash(payment));
+    QCOMPARE(m_run->printed.count(), 1);
+    QCOMPARE(db->getAmountInCashBox(), 0.0);
+    QVERIFY(db->findPaymentById(1, operatorId).cashHandedOut);
 }
 
 void TestGrantMoneyTransfer::identifiedClientMustBeTheRecipient()

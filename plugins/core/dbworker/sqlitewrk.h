@@ -181,6 +181,11 @@ public:
     void removeCachedId(int userId) override;
     QMap<int, RequestResultCode::CodeId> cachedIds() override;
 
+    // What is still open, of any day (sqlitewrk_paymentlookup.cpp and
+    // sqlitewrk_fiscalchecks.cpp).
+    bool openPayOuts(FindedPaymentList &payOuts) override;
+    bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override;
+
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
 
@@ -208,6 +213,9 @@ protected:
     bool addPayOutOrder(qlonglong ptId, qint32 userId);
     // Whether the provider's payments are money-transfer pay-outs.
     bool isPayOutProvider(const QString &providerId);
+    // The providers whose payments are money-transfer pay-outs; false when
+    // the catalogue could not be read.
+    bool payOutProviders(QStringList &providerIds);
     // Marks a pay-out as such, with the cash it hands out.
     void describePayOut(FindedPayment &payment);
 

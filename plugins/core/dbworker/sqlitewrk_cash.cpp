@@ -28,6 +28,9 @@ bool beginTransaction(QSqlDatabase &db, const char *signature)
     return false;
 }
 
+// The payment scheme of money-transfer pay-outs, letter case ignored.
+const char payOutScheme[] = "GrantMoneyTransfer";
+
 QString now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -172,7 +175,24 @@ bool SQLiteWrk::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
 
 bool SQLiteWrk::isPayOutProvider(const QString &providerId)
 {
-    return getProviderPaymentSchemas(providerId).contains(QStringLiteral("GrantMoneyTransfer"), Qt::CaseInsensitive);
+    return getProviderPaymentSchemas(providerId).contains(QLatin1String(payOutScheme), Qt::CaseInsensitive);
+}
+
+bool SQLiteWrk::payOutProviders(QStringList &providerIds)
+{
+    providerIds.clear();
+    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
+    query.setForwardOnly(true);
+    const QString statement =
+        QStringLiteral("SELECT DISTINCT providerId FROM providerPaySchemas WHERE lower(paySchema)=?");
+    if (!execPrepared(query, statement, {QString::fromLatin1(payOutScheme).toLower()})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find pay-out providers: error in query '%1': %2")
+                                      .arg(statement, driverError(query)));
+        return false;
+    }
+    while (query.next())
+        providerIds.append(query.value(0).toString());
+    return true;
 }
 
 bool SQLiteWrk::registerPayOutCash(qlonglong ptId, qint32 userId)

@@ -87,6 +87,21 @@ QList<FiscalCheckOutcome> SQLiteWrk::unknownFiscalChecks()
     return outcomes;
 }
 
+bool SQLiteWrk::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
+{
+    checks.clear();
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state IN (?, ?) ORDER BY rowid").arg(outcomeColumns);
+    if (!execPrepared(query, statement, {key(Outcome::Unknown), key(Outcome::Unsettled)})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    while (query.next())
+        checks.append(outcomeFrom(query));
+    return true;
+}
+
 bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
 {
     if (!isSettlement(outcome.state)) {

@@ -1,5 +1,6 @@
 // Payment look-up: the history, receipts, repeats and the payments the
 // gateway knows but the point has not registered as paid.
+#include "cataloguesql.h"
 #include "paymentxml.h"
 #include "sqlexec.h"
 #include "sqllog.h"
@@ -121,6 +122,42 @@ void SQLiteWrk::describePayOut(FindedPayment &payment)
             break;
         }
     }
+}
+
+bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
+{
+    payOuts.clear();
+    QStringList providers;
+    if (!payOutProviders(providers))
+        return false;
+    if (providers.isEmpty())
+        return true;
+
+    // Owed cash: paid by the gateway, no cash-out yet. A missing order: its
+    // row, made with the cash-out, still says not printed.
+    const QString statement =
+        lookupStatement
+        + QStringLiteral(" p.providerId IN (%1) AND p.onlyCheck=0 AND ((p.stateId=? AND NOT EXISTS (SELECT 1 FROM "
+                         "cashbox cb WHERE cb.ptId=p.ptId AND cb.userId=p.userId AND cb.toBox=0)) OR EXISTS (SELECT "
+                         "1 FROM payOutOrder o WHERE o.ptId=p.ptId AND o.userId=p.userId AND o.printed=0)) "
+                         "ORDER BY p.postDate, p.ptId")
+              .arg(CatalogueSql::placeholders(providers.size()));
+    QVariantList values;
+    for (const QString &provider : qAsConst(providers))
+        values.append(provider);
+    values.append(EnumKeys::key(PaymentStateCode::PsComplete));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    if (!execPrepared(query, statement, values)) {
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error find open pay-outs: \"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    while (query.next()) {
+        payOuts.append(paymentFromRow(query));
+        describePayOut(payOuts.last());
+    }
+    return true;
 }
 
 FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,

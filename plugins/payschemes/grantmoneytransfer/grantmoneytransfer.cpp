@@ -5,6 +5,7 @@
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractdb.h>
+#include <common/openmatters.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/dialogwidget.h>
@@ -254,8 +255,9 @@ void GrantMoneyTransfer::onFindReply(Response* response)
             attribute.value = db->getFieldVariantValue(provider().providerId, attribute.value);
     }
 
-    if (!cashBoxCoversTransfer()) {
-        showFatalError(tr("Insufficient funds to grant a transfer"));
+    const QString refusal = cashBoxRefusal();
+    if (!refusal.isEmpty()) {
+        showFatalError(refusal);
         return;
     }
     if (!isRecipient(getOutputData())) {
@@ -390,9 +392,10 @@ void GrantMoneyTransfer::onDoneComplete()
         return;
     doneForm->setWaitState(true, 0);
     // The gateway pays the transfer first and the cash waits for its answer:
-    // the box must still hold it then.
-    if (!cashBoxCoversTransfer()) {
-        showFatalError(tr("Insufficient funds to grant a transfer"));
+    // the box must still hold it then, beside what it owes meanwhile.
+    const QString refusal = cashBoxRefusal();
+    if (!refusal.isEmpty()) {
+        showFatalError(refusal);
         return;
     }
     if (!sendCheckedPayment()) {
@@ -449,6 +452,12 @@ void GrantMoneyTransfer::beginRunOn(const FindedPayment& stored)
 
 void GrantMoneyTransfer::handOutPaidCash()
 {
+    // What the box lacks is said with what to do; the pay-out stays owed.
+    const QString shortfall = handOutShortfall();
+    if (!shortfall.isEmpty()) {
+        showFatalError(shortfall);
+        return;
+    }
     const QSharedPointer<AbstractDb> db = Registry::database();
     // The cash must leave the box before the order says it did; the order
     // is due from then on, until it is recorded as printed.
@@ -470,10 +479,45 @@ void GrantMoneyTransfer::onPayingTimeout()
                       "is still being sent; its details show its state."));
 }
 
-bool GrantMoneyTransfer::cashBoxCoversTransfer() const
+QString GrantMoneyTransfer::cashBoxRefusal() const
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
-    return db && Utillity::toCents(firstTransfer().amount) <= Utillity::toCents(db->getAmountInCashBox());
+    const qint64 amount = Utillity::toCents(firstTransfer().amount);
+    const qint64 inBox = db ? Utillity::toCents(db->getAmountInCashBox()) : 0;
+    if (!db || amount > inBox)
+        return tr("Insufficient funds to grant a transfer");
+    // The cash of pay-outs the gateway has paid is theirs until handed out.
+    const OpenMatters matters = OpenMatters::readPayOuts(db.data());
+    if (!matters.isRead())
+        return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read: this transfer "
+                  "is not paid out. Start the pay-out again.");
+    const qint64 owed = matters.owedCents();
+    if (amount + owed <= inBox)
+        return QString();
+    return tr("The cash box holds %1, and pay-outs paid by the gateway and not handed out yet are owed %2: %3. "
+              "Paying out this transfer of %4 would take their cash. Cash in at least %5, then start the pay-out "
+              "again.")
+        .arg(money(inBox), money(owed), matters.names(matters.cashNotHandedOut), money(amount),
+             money(amount + owed - inBox));
+}
+
+QString GrantMoneyTransfer::handOutShortfall() const
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db)
+        return QString();
+    const qint64 amount = Utillity::toCents(firstTransfer().amount);
+    const qint64 inBox = Utillity::toCents(db->getAmountInCashBox());
+    if (amount <= inBox)
+        return QString();
+    return tr("The gateway has paid the transfer out, but the cash box holds %1 and the pay-out needs %2: %3 "
+              "short. Hand out no cash yet: cash in at least %3, then hand the cash out from the pay-out's details.")
+        .arg(money(inBox), money(amount), money(amount - inBox));
+}
+
+QString GrantMoneyTransfer::money(qint64 cents) const
+{
+    return Utillity::currencyToString(userCurrencyId(), Utillity::fromCents(cents), true, false);
 }
 
 bool GrantMoneyTransfer::isRecipient(const QVariant& client) const

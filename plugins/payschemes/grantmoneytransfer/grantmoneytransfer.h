@@ -18,7 +18,8 @@ class Response;
 // Pays out in cash a money transfer that the gateway holds for a recipient.
 // The operator enters the transfer number, the recipient's phone and names;
 // the gateway finds the transfer, which must be covered by the cash box and
-// name the same recipient; "checkidentification" identifies the client with
+// name the same recipient, without taking cash owed to pay-outs awaiting
+// hand-out; "checkidentification" identifies the client with
 // those names fixed, and the person identified must be that recipient; the
 // gateway sends the recipient an SMS code, which the operator enters; a
 // check-only payment carrying the transfer id and the code is checked by the
@@ -107,8 +108,15 @@ private:
     void onCodeRemindReply(Response* response);
     // The first transfer found; an empty one when none was.
     MoneyTransferInfo firstTransfer() const;
-    // Whether the cash box holds the first transfer's amount (in cents).
-    bool cashBoxCoversTransfer() const;
+    // Why the cash box cannot pay the first transfer out: it holds less
+    // than the transfer, or paying it would take cash owed to pay-outs the
+    // gateway has paid and the operator has not handed out yet (or that
+    // cash could not be read); empty when it can.
+    QString cashBoxRefusal() const;
+    // Why the cash box cannot hand out the first transfer's cash: what it
+    // lacks and what to do; empty when it holds the cash.
+    QString handOutShortfall() const;
+    QString money(qint64 cents) const;
     // Whether the client (working data) is the first transfer's recipient
     // (RecipientMatch::matches).
     bool isRecipient(const QVariant& client) const;

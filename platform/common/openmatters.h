@@ -1,0 +1,48 @@
+#pragma once
+
+#include <common/common_global.h>
+#include <common/findedpayment.h>
+#include <common/fiscalcheckoutcome.h>
+
+#include <QList>
+#include <QString>
+
+class AbstractDb;
+
+// What the workstation still has to do for somebody, read from the database
+// as such, whatever its day and however many payments followed: pay-outs the
+// gateway has paid whose cash is still in the box, pay-outs handed out whose
+// cash-out order was never printed, and fiscal checks the register has not
+// settled. Of every operator: the cash box and the register belong to the
+// workstation.
+class COMMON_EXPORT OpenMatters
+{
+public:
+    // Reads them. When the database cannot tell, isRead() is false and
+    // nothing is said to be open or done.
+    static OpenMatters read(AbstractDb* db);
+    // Reads the pay-outs alone, for what the cash box owes; the fiscal
+    // checks stay unread and empty.
+    static OpenMatters readPayOuts(AbstractDb* db);
+
+    bool isRead() const { return m_read; }
+    // The cash owed to the pay-outs awaiting hand-out, in cents.
+    qint64 owedCents() const;
+
+    // Names payments for the operator: "No. 12", and "No. 12 of operator 7"
+    // for another operator's than the one signed in when they were read.
+    QString names(const FindedPaymentList& payments) const;
+    QString names(const QList<FiscalCheckOutcome>& checks) const;
+    QString name(qlonglong ptId, qint32 userId) const;
+
+    // Oldest first.
+    FindedPaymentList cashNotHandedOut;
+    FindedPaymentList orderNotPrinted;
+    QList<FiscalCheckOutcome> fiscalChecks;
+
+private:
+    static OpenMatters read(AbstractDb* db, bool withFiscalChecks);
+
+    bool m_read = false;
+    qint32 m_signedIn = 0;
+};

@@ -1,0 +1,412 @@
+// What the workstation still owes, in the default main window with the
+// program's services and database worker on files and the real pay-out
+// scheme: cash owed to a pay-out the gateway has paid, a cash-out order not
+// printed and a fiscal check not settled are read from the database as such
+// and named by their payment numbers above today's list, whatever their day,
+// however many payments followed and after a restart, until they are done.
+// The cash box tells what it owes and names it before an encashment takes
+// it; a hand-out it cannot cover says what it lacks.
+#include "defaultapplication.h"
+#include "defaultmainform.h"
+#include "mainformfixture.h"
+#include "payoutwindowfixture.h"
+
+#include <grantmoneytransfer/grantmoneytransfer.h>
+
+#include <common/utillity.h>
+#include <forms/dialogwidget.h>
+#include <frontpanel/balancewidget.h>
+#include <frontpanel/cashboxoperations.h>
+#include <frontpanel/paymentstatuseswidget.h>
+#include <frontpanel/paymentstatusrow.h>
+#include <frontpanel/paymenttooltip.h>
+#include <support/typedkeys.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextDocumentFragment>
+#include <QtTest>
+
+#include <memory>
+
+using namespace MainFormFixture;
+using namespace PayOutWindowFixture;
+
+namespace {
+
+const int operatorId = 5;
+const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+} // namespace
+
+class TestOpenMatters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    // A pay-out of yesterday owed its cash, one handed out without its
+    // order, two fiscal checks not settled, then a busy day: each stays
+    // named until it is done, also after a restart.
+    void mattersStayInViewWhateverFollows();
+    // The cash box names what it owes and the encashment asks before it
+    // takes it; the hand-out the box can then not cover says what it
+    // lacks; cashed in, the pay-out is handed out from its details.
+    void owedCashIsKeptUntilHandedOut();
+    // The database refuses the cash-out, or cannot tell what is open.
+    void databaseThatRefuses();
+
+private:
+    // A pay-out of that amount, checked, sent and paid by the gateway; its
+    // number.
+    qlonglong storePaidPayOut(const QString& amount);
+    // Moves the payment's post date a day back, its hash with it.
+    bool postYesterday(qlonglong ptId);
+    // The worker on the fixture's files, operatorId signed in.
+    bool openDatabase();
+    void makeWindow();
+    void dropWindow();
+    // What the notice says, empty when it is hidden (not merely covered by
+    // a form).
+    QString notice(const char* name) const;
+    // Opens the payment the notice names at that place from the keyboard.
+    PaymentTooltip* openFromNotice(const char* name, int place = 1);
+    CashBoxOperations* openCashBox();
+    // The window's periodic refresh.
+    void refresh();
+    // The scheme finds the order's template from the program's folder.
+    void inProgramFolder();
+
+    DbFixture m_files;
+    QSharedPointer<SQLiteWrk> m_db;
+    QSharedPointer<IniSetting> m_settings;
+    UserInfo m_user;
+    QSharedPointer<GrantMoneyTransfer> m_scheme;
+    Services m_services;
+    QSharedPointer<BaseApplication> m_application;
+    std::unique_ptr<MainFormBase> m_window;
+};
+
+void TestOpenMatters::initTestCase()
+{
+    QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
+    m_db = ServiceSetup::openDatabase(m_files, operatorId);
+    QVERIFY(m_db);
+    QVERIFY(m_db->getUserInfo(operatorId, m_user));
+    m_settings = registerSettings();
+    ServiceSetup::loadSchemes(QStringLiteral(APP_SCHEMES));
+    QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue()));
+    QVERIFY(installOrderTemplate(m_files.home()));
+}
+
+void TestOpenMatters::init()
+{
+    // The real pay-out scheme, as the plug-in manager would give it.
+    m_scheme.reset(new GrantMoneyTransfer);
+    InstanceHolder::instance()->put(QStringLiteral("grantmoneytransfer"), m_scheme);
+    // Each test starts on its own payments, a box of 1500.05 and nothing open.
+    for (const char* table : {"payTransaction", "cashbox", "payOutOrder", "fiscalOutcome", "fiscalPayment"})
+        QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
+    QVERIFY(m_db->registerCashIn(1500.05, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+}
+
+void TestOpenMatters::cleanup()
+{
+    dropWindow();
+    InstanceHolder::instance()->put(QStringLiteral("grantmoneytransfer"), QSharedPointer<QObject>());
+    m_scheme.reset();
+}
+
+qlonglong TestOpenMatters::storePaidPayOut(const QString& amount)
+{
+    return storePayOut(m_db.data(), operatorId, amount, PaymentStateCode::PsComplete);
+}
+
+bool TestOpenMatters::postYesterday(qlonglong ptId)
+{
+    FindedPayment payment = m_db->findPaymentById(ptId, operatorId);
+    const QString yesterday = payment.postDate.addDays(-1).toString(dateTimeFormat);
+    payment.postDate = QDateTime::fromString(yesterday, dateTimeFormat);
+    return payment.ptId == ptId
+           && m_files.exec(QStringLiteral("base"),
+                           QStringLiteral("UPDATE payTransaction SET postDate='%1', hash='%2' "
+                                          "WHERE ptId=%3 AND userId=%4")
+                               .arg(yesterday, Utillity::getPaymentHash(payment))
+                               .arg(ptId)
+                               .arg(operatorId));
+}
+
+bool TestOpenMatters::openDatabase()
+{
+    m_db.reset(new SQLiteWrk);
+    if (!m_db->connectDB(m_files.databases()) || !m_db->setActiveUser(operatorId))
+        return false;
+    InstanceHolder::instance()->put(QStringLiteral("database"), m_db);
+    return true;
+}
+
+void TestOpenMatters::makeWindow()
+{
+    m_services.make(m_db.data());
+    m_window.reset(createWindow(QStringLiteral("default"), &m_user, m_services, m_application));
+    m_window->show();
+    QApplication::setActiveWindow(m_window.get());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestOpenMatters::dropWindow()
+{
+    m_window.reset();
+    m_application.reset();
+    m_services = Services();
+}
+
+QString TestOpenMatters::notice(const char* name) const
+{
+    const QLabel* label =
+        m_window->findChild<PaymentStatusesWidget*>()->findChild<QLabel*>(QLatin1String(name));
+    if (!label || label->isHidden())
+        return QString();
+    return label->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                                               : label->text();
+}
+
+PaymentTooltip* TestOpenMatters::openFromNotice(const char* name, int place)
+{
+    auto* label = m_window->findChild<PaymentStatusesWidget*>()->findChild<QLabel*>(QLatin1String(name));
+    label->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < place; ++i)
+        QTest::keyClick(label, Qt::Key_Tab);
+    QTest::keyClick(label, Qt::Key_Return);
+    return top<PaymentTooltip>(*m_window);
+}
+
+CashBoxOperations* TestOpenMatters::openCashBox()
+{
+    QTest::mouseClick(m_window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
+                      Qt::LeftButton);
+    return top<CashBoxOperations>(*m_window);
+}
+
+void TestOpenMatters::refresh()
+{
+    emit m_services.paymentService->paymentRegistered(Provider(), true);
+}
+
+void TestOpenMatters::inProgramFolder()
+{
+    QDir::setCurrent(QDir(m_files.home()).filePath(QStringLiteral("app")));
+}
+
+void TestOpenMatters::mattersStayInViewWhateverFollows()
+{
+    // Yesterday's pay-out, paid by the gateway after its window closed.
+    const qlonglong owed = storePaidPayOut(QStringLiteral("1000"));
+    QVERIFY(owed > 0);
+    QVERIFY(postYesterday(owed));
+    // Today's, handed out; its order never came out.
+    const qlonglong unprinted = storePaidPayOut(QStringLiteral("700"));
+    QVERIFY(m_db->registerPayOutCash(unprinted, operatorId));
+    // Two fiscal checks the register has not settled: not yet asked, and
+    // left to the operator.
+    const QString water = QStringLiteral("water");
+    const qlonglong unknown = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
+    const qlonglong unsettled = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
+    QVERIFY(m_db->addUnknownFiscalCheck(unknown, operatorId, 3, 120));
+    QVERIFY(m_db->addUnknownFiscalCheck(unsettled, operatorId, 3, 121));
+    FiscalCheckOutcome leftOpen = m_db->fiscalCheckOutcome(unsettled, operatorId);
+    leftOpen.state = FiscalCheckOutcome::Unsettled;
+    leftOpen.seenSession = 3;
+    leftOpen.seenReceipt = 125;
+    QVERIFY(m_db->settleFiscalCheck(leftOpen));
+    // A busy day follows.
+    for (int i = 0; i < 31; ++i)
+        QVERIFY(storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId) > 0);
+
+    const QString handOut = QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a "
+                                           "pay-out and hand out its cash.")
+                                .arg(owed);
+    const QString order = QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.")
+                              .arg(unprinted);
+    const QString checks = QStringLiteral("Fiscal check not settled: No. %1, No. %2. Open the payment: its details say "
+                                          "what to look for on the fiscal register.")
+                               .arg(unknown)
+                               .arg(unsettled);
+    for (const bool restarted : {false, true}) {
+        if (restarted) {
+            dropWindow();
+            m_db->disconnectDB();
+            QVERIFY(openDatabase());
+        }
+        makeWindow();
+        // None of them is among today's thirty newest.
+        const QList<PaymentStatusRow*> rows = m_window->findChild<PaymentStatusesWidget*>()->rows();
+        QCOMPARE(rows.size(), 30);
+        for (const PaymentStatusRow* row : rows)
+            QVERIFY(row->paymentId() > unsettled);
+        QCOMPARE(notice("handOutNotice"), handOut);
+        QCOMPARE(notice("orderNotice"), order);
+        QCOMPARE(notice("fiscalCheckNotice"), checks);
+        QCOMPARE(notice("openMattersUnread"), QString());
+
+        // Each name opens its payment's details.
+        PaymentTooltip* details = openFromNotice("handOutNotice");
+        QVERIFY(details);
+        QVERIFY(labelTexts(details).contains(QStringLiteral("To hand out in cash")));
+        QCOMPARE(details->availableActions(), QStringList{QStringLiteral("handOutButton")});
+        QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+        details = openFromNotice("fiscalCheckNotice", 2);
+        QVERIFY(details);
+        QVERIFY(labelTexts(details).join(QLatin1Char('|')).contains(QStringLiteral("receipt counter stood at 121")));
+        QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+    }
+
+    // Done, a matter leaves the notice; the others stay.
+    QVERIFY(m_db->setPayOutOrderPrinted(unprinted, operatorId));
+    FiscalCheckOutcome issued = m_db->fiscalCheckOutcome(unknown, operatorId);
+    issued.state = FiscalCheckOutcome::Issued;
+    issued.seenSession = 3;
+    issued.seenReceipt = 121;
+    QVERIFY(m_db->settleFiscalCheck(issued));
+    refresh();
+    QCOMPARE(notice("handOutNotice"), handOut);
+    QCOMPARE(notice("orderNotice"), QString());
+    QCOMPARE(notice("fiscalCheckNotice"),
+             QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
+                            "the fiscal register.")
+                 .arg(unsettled));
+}
+
+void TestOpenMatters::owedCashIsKeptUntilHandedOut()
+{
+    const qlonglong owed = storePaidPayOut(QStringLiteral("1500.05"));
+    QVERIFY(owed > 0);
+    makeWindow();
+
+    // The box tells what of it is owed, and whose it is.
+    CashBoxOperations* cashBox = openCashBox();
+    QVERIFY(cashBox);
+    const QString owedLine = QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: "
+                                            "1\u00a0500.05 ₽ (No. %1).")
+                                 .arg(owed);
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(), owedLine);
+
+    // The encashment names the pay-out whose cash it takes and asks first.
+    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
+    inspector->setFocus(Qt::OtherFocusReason);
+    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
+    QVERIFY(press(cashBox, QStringLiteral("encashmentButton")));
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text(),
+             QStringLiteral("Take all the cash, 1\u00a0500.05 ₽, out of the box? Pay-outs paid by the gateway and not "
+                            "handed out yet are owed 1\u00a0500.05 ₽: No. %1. After the encashment they can be handed "
+                            "out only once that cash has been brought in again.")
+                 .arg(owed));
+    QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
+    QVERIFY(press(cashBox, QStringLiteral("confirmEncashmentButton")));
+    QCOMPARE(m_db->getAmountInCashBox(), 0.0);
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(),
+             owedLine + QStringLiteral(" The box lacks 1\u00a0500.05 ₽ for them: cash in before handing them out."));
+    // Its report goes to no printer: that is said over the box.
+    auto* notPrinted = top<DialogWidget>(*m_window);
+    QVERIFY(notPrinted && notPrinted->objectName() == QLatin1String("printNotice"));
+    QVERIFY(press(notPrinted, QStringLiteral("pushButtonMain")));
+    QVERIFY(press(cashBox, QStringLiteral("pushButtonClose")));
+    QVERIFY(m_window->views().isEmpty());
+
+    // The hand-out the box cannot cover says what it lacks and what to do.
+    QVERIFY(press(openFromNotice("handOutNotice"), QStringLiteral("handOutButton")));
+    auto* error = top<DialogWidget>(*m_window);
+    QVERIFY(error);
+    QCOMPARE(error->title(), QStringLiteral("Error"));
+    QCOMPARE(error->text(), QStringLiteral("The gateway has paid the transfer out, but the cash box holds 0.00 ₽ and "
+                                           "the pay-out needs 1\u00a0500.05 ₽: 1\u00a0500.05 ₽ short. Hand out no cash "
+                                           "yet: cash in at least 1\u00a0500.05 ₽, then hand the cash out from the "
+                                           "pay-out's details."));
+    QVERIFY(press(error, QStringLiteral("pushButtonMain")));
+    QTRY_VERIFY(m_window->views().isEmpty());
+    QCOMPARE(m_db->getAmountInCashBox(), 0.0);
+    QCOMPARE(notice("handOutNotice"),
+             QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a pay-out and hand out "
+                            "its cash.")
+                 .arg(owed));
+
+    // Cashed in, it is handed out from its details and leaves the notice;
+    // its order, with no printer set up, is owed in its turn.
+    QVERIFY(m_db->registerCashIn(1500.05, QStringLiteral("Sidorov"), 0, operatorId) > 0);
+    inProgramFolder();
+    QVERIFY(press(openFromNotice("handOutNotice"), QStringLiteral("handOutButton")));
+    QTRY_COMPARE(top<DialogWidget>(*m_window) ? top<DialogWidget>(*m_window)->objectName() : QString(),
+                 QStringLiteral("printNotice"));
+    QVERIFY(press(top<DialogWidget>(*m_window), QStringLiteral("pushButtonMain")));
+    QCOMPARE(m_db->getAmountInCashBox(), 0.0);
+    QTRY_VERIFY(m_window->views().isEmpty());
+    QCOMPARE(notice("handOutNotice"), QString());
+    QCOMPARE(notice("orderNotice"),
+             QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.").arg(owed));
+    cashBox = openCashBox();
+    QVERIFY(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->isHidden());
+}
+
+void TestOpenMatters::databaseThatRefuses()
+{
+    const qlonglong owed = storePaidPayOut(QStringLiteral("1500.05"));
+    QVERIFY(owed > 0);
+    makeWindow();
+    const QString handOut = QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a "
+                                           "pay-out and hand out its cash.")
+                                .arg(owed);
+
+    // The cash-out is refused: the operator is told, nothing leaves the box
+    // and the pay-out stays owed.
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("CREATE TRIGGER refuse_cash BEFORE INSERT ON cashbox "
+                                                                "BEGIN SELECT RAISE(ABORT, 'disk full'); END;")));
+    QVERIFY(press(openFromNotice("handOutNotice"), QStringLiteral("handOutButton")));
+    auto* error = top<DialogWidget>(*m_window);
+    QVERIFY(error);
+    QCOMPARE(error->text(), QStringLiteral("The gateway has paid the transfer out, but the cash box did not register "
+                                           "the cash-out: no cash-out order was printed"));
+    QVERIFY(press(error, QStringLiteral("pushButtonMain")));
+    QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
+    refresh();
+    QCOMPARE(notice("handOutNotice"), handOut);
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse_cash")));
+
+    // What is open cannot be read: that is said, and nothing is said done.
+    const auto rename = [this](const char* database, const char* from, const char* to) {
+        return m_files.exec(QLatin1String(database), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                                         .arg(QLatin1String(from), QLatin1String(to)));
+    };
+    QVERIFY(rename("base", "fiscalOutcome", "unreadable"));
+    refresh();
+    QCOMPARE(notice("openMattersUnread"),
+             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is "
+                            "not settled could not be read from the database."));
+    QCOMPARE(notice("handOutNotice"), QString());
+    // The cash box reads only what it owes.
+    const QString owedLine = QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: "
+                                            "1\u00a0500.05 ₽ (No. %1).")
+                                 .arg(owed);
+    CashBoxOperations* cashBox = openCashBox();
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(), owedLine);
+    QVERIFY(press(cashBox, QStringLiteral("pushButtonClose")));
+    QVERIFY(rename("static", "providerPaySchemas", "unreadable"));
+    cashBox = openCashBox();
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(),
+             QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from "
+                            "the database."));
+    QVERIFY(press(cashBox, QStringLiteral("pushButtonClose")));
+
+    QVERIFY(rename("static", "unreadable", "providerPaySchemas"));
+    QVERIFY(rename("base", "unreadable", "fiscalOutcome"));
+    refresh();
+    QCOMPARE(notice("openMattersUnread"), QString());
+    QCOMPARE(notice("handOutNotice"), handOut);
+}
+
+QTEST_MAIN(TestOpenMatters)
+#include "tst_openmatters.moc"
