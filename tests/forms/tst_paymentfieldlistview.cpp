@@ -53,9 +53,11 @@ QLineEdit* lineEditOf(PaymentFieldListView& view, const QString& name)
 void press(QWidget* widget, const QString& key)
 {
     static const QHash<QString, Qt::Key> named = {
-        {QStringLiteral("End"), Qt::Key_End},           {QStringLiteral("Home"), Qt::Key_Home},
-        {QStringLiteral("Left"), Qt::Key_Left},         {QStringLiteral("Tab"), Qt::Key_Tab},
-        {QStringLiteral("Backspace"), Qt::Key_Backspace}, {QStringLiteral("Delete"), Qt::Key_Delete}};
+        {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Delete"), Qt::Key_Delete}};
     if (named.contains(key))
         QTest::keyClick(widget, named.value(key));
     else
