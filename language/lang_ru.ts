@@ -3547,6 +3547,14 @@ Not paid: %4.</source>
         <source>This character does not fit here</source>
         <translation>Этот знак сюда не подходит</translation>
     </message>
+    <message>
+        <source>%1: &quot;%2&quot; was not typed</source>
+        <translation>%1: знак «%2» не введён</translation>
+    </message>
+    <message>
+        <source>This field cannot be changed</source>
+        <translation>Это поле нельзя изменить</translation>
+    </message>
 </context>
 <context>
     <name>TypedAmountValidator</name>

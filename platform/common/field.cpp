@@ -49,9 +49,11 @@ bool Field::check(QString &error) const
                     .arg(label(*this)).arg(maxLength);
         return false;
     }
-    if (type == QLatin1String("number")) {
-        static const QRegularExpression number(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
-        if (!number.match(checked).hasMatch()) {
+    // A number field holds a phone, an account, a code: digits only. An
+    // amount is checked as one above.
+    if (!money && type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+        if (!digits.match(checked).hasMatch()) {
             error = QCoreApplication::translate("Field", "The field \"%1\" takes digits only").arg(label(*this));
             return false;
         }

@@ -4,17 +4,18 @@
 
 #include <common/utillity.h>
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QRegularExpression>
 
 namespace {
 
-// Whether a number field's text holds more than digits and one decimal mark,
-// which no key typed after it can mend.
-bool holdsOtherThanNumber(const QString& text)
+// Whether a number field's text holds other than digits, which no key typed
+// after it can mend.
+bool holdsOtherThanDigits(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^[0-9]*([.,][0-9]*)?$"));
-    return !number.match(text).hasMatch();
+    static const QRegularExpression digits(QStringLiteral("^[0-9]*$"));
+    return !digits.match(text).hasMatch();
 }
 
 } // namespace
@@ -64,7 +65,7 @@ QString AbstractPaymentFieldView::refusal() const
     }
     if (field.maxLength > 0 && text.size() > field.maxLength)
         return tr("At most %n characters", nullptr, field.maxLength);
-    if (field.type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0 && holdsOtherThanNumber(text))
+    if (field.type.compare(QLatin1String("number"), Qt::CaseInsensitive) == 0 && holdsOtherThanDigits(text))
         return tr("Digits only");
     return QString();
 }
@@ -95,11 +96,28 @@ void AbstractPaymentFieldView::sayKeyRefused(const QString& reason)
 {
     m_keyRefusal = reason;
     showRemarks();
+    if (QWidget* input = inputWidget())
+        input->installEventFilter(this);
+}
+
+bool AbstractPaymentFieldView::eventFilter(QObject* watched, QEvent* event)
+{
+    // A menu or another window taking the keyboard for a while does not
+    // leave the field.
+    if (watched == inputWidget() && event->type() == QEvent::FocusOut && !m_keyRefusal.isEmpty()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            m_keyRefusal.clear();
+            showRemarks();
+        }
+    }
+    return FieldView::eventFilter(watched, event);
 }
 
 void AbstractPaymentFieldView::setPaymentField(const Field& field)
 {
     m_field = field;
+    m_keyRefusal.clear();
     setCaption(field.caption);
     applyField(field);
     setEditorValue(field.value.isEmpty() ? field.defaultValue : field.value);
@@ -137,7 +155,6 @@ bool AbstractPaymentFieldView::isValid(QString* error) const
 
 void AbstractPaymentFieldView::reportValueChanged()
 {
-    m_keyRefusal.clear();
     showRemarks();
     emit valueChanged(m_field.name, editorValue());
 }

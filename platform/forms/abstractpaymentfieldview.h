@@ -28,9 +28,10 @@ public:
     QString message() const;
     bool isMarked() const;
     // What keeps the text as typed from being taken that typing on cannot
-    // mend: longer than the field takes, other than digits in a number, a
-    // money text that is no amount or more than the field takes. Empty
-    // otherwise: a text still short or incomplete is the form's to name.
+    // mend: longer than the field takes, other than digits in a number
+    // field, a money text that is no amount or more than the field takes.
+    // Empty otherwise: a text still short or incomplete is the form's to
+    // name.
     QString refusal() const;
 
     // Takes the field: caption, rules and its value (its default when empty).
@@ -60,9 +61,12 @@ protected:
 
     // Editors call this whenever their value changes.
     void reportValueChanged();
-    // Editors that drop a key (an input mask) say why with this, until the
-    // value changes.
+    // Editors that drop a key (an input mask, a locked editor) say why with
+    // this; it stays said while the operator types on, until the keyboard
+    // leaves the input.
     void sayKeyRefused(const QString& reason);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The refusal, or else why a key was dropped, or else the message and

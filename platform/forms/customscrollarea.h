@@ -10,6 +10,9 @@
 // out and the bar shows in it only while there is something to scroll: the
 // content has one width whether the bar is shown or not, so the bar coming
 // or going never changes what the content needs, and the area settles at once.
+// The widget with the keyboard is kept in view: when the keyboard moves to it
+// (by Tab, Enter or the program), and when the content or the area changes
+// its size around it.
 class FORMS_EXPORT CustomScrollArea : public QScrollArea
 {
     Q_OBJECT
@@ -23,8 +26,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     int scrollBarRoom() const;
     void showScrollBarWhenNeeded();
+    // Scrolls the window's focus widget into view when it lies in the
+    // content; the later form waits until the layouts have placed it.
+    void showFocusWidget();
+    void showFocusWidgetLater();
+
+    bool m_showFocusPending = false;
 };

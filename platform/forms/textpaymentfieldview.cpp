@@ -31,27 +31,51 @@ QString maskKinds(const QString& mask)
     return kinds;
 }
 
-// A line edit whose cursor never lands past what is still to be typed into
-// its mask: Qt would drop every digit typed there. A key its mask does not
-// take is reported with the position it was typed at.
+// Whether the key types a character (and no shortcut).
+bool typesCharacter(const QKeyEvent* event)
+{
+    return !event->text().isEmpty() && event->text().at(0).isPrint()
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
+// Whether the key would change an editor's text.
+bool editsText(const QKeyEvent* event)
+{
+    return typesCharacter(event) || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+           || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+}
+
+// A line edit that says when a key changes nothing: a key typed while it is
+// locked, or a character its mask does not take, reported with the display
+// position it was typed at. A character goes to the first place still to
+// fill wherever the cursor stands, unless the cursor stands on a character
+// typed before, which it then replaces: Qt would drop every character typed
+// past what is still to fill, and leave gaps before one typed further on.
 class MaskedLineEdit : public QLineEdit
 {
 public:
     using QLineEdit::QLineEdit;
 
-    std::function<void(int position)> keyRefused;
+    std::function<void(int position, const QString& typed)> keyRefused;
+    std::function<void()> lockedKeyPressed;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
+        if (isReadOnly()) {
+            QLineEdit::keyPressEvent(event);
+            if (editsText(event) && lockedKeyPressed)
+                lockedKeyPressed();
+            return;
+        }
+        const bool masked = !inputMask().isEmpty() && typesCharacter(event);
+        if (masked && !hasSelectedText() && !standsOnTyped())
+            moveCursorToFirstOpen(false);
         const QString shown = displayText();
         const int cursor = cursorPosition();
         QLineEdit::keyPressEvent(event);
-        const bool character = !event->text().isEmpty() && event->text().at(0).isPrint()
-                               && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-        if (character && !inputMask().isEmpty() && displayText() == shown && cursorPosition() == cursor
-            && keyRefused)
-            keyRefused(cursor);
+        if (masked && displayText() == shown && cursorPosition() == cursor && keyRefused)
+            keyRefused(cursor, event->text());
     }
 
     void focusInEvent(QFocusEvent* event) override
@@ -71,16 +95,45 @@ protected:
     }
 
 private:
+    // The mask's blank character and the kind of each display position;
+    // false without a mask. Qt leaves the blank out of the mask it answers
+    // when it is the space.
+    bool maskPlaces(QChar* blank, QString* kinds) const
+    {
+        const QString mask = inputMask();
+        if (mask.isEmpty())
+            return false;
+        const int separator = mask.lastIndexOf(QLatin1Char(';'));
+        const bool blankGiven = separator > 0 && separator + 1 < mask.size();
+        *blank = blankGiven ? mask.at(separator + 1) : QLatin1Char(' ');
+        *kinds = maskKinds(separator > 0 ? mask.left(separator) : mask);
+        return true;
+    }
+
+    // Whether the first place to type into at or after the cursor holds a
+    // character typed before.
+    bool standsOnTyped() const
+    {
+        QChar blank;
+        QString kinds;
+        if (!maskPlaces(&blank, &kinds))
+            return false;
+        const QString shown = displayText();
+        for (int i = cursorPosition(); i < shown.size() && i < kinds.size(); ++i) {
+            if (!kinds.at(i).isNull())
+                return shown.at(i) != blank;
+        }
+        return false;
+    }
+
     // Puts the cursor on the first position still to fill; with onlyBack,
     // only when the cursor stands after it.
     void moveCursorToFirstOpen(bool onlyBack)
     {
-        const QString mask = inputMask();
-        const int separator = mask.lastIndexOf(QLatin1Char(';'));
-        if (separator <= 0)
+        QChar blank;
+        QString kinds;
+        if (!maskPlaces(&blank, &kinds))
             return;
-        const QChar blank = mask.at(separator + 1 < mask.size() ? separator + 1 : separator);
-        const QString kinds = maskKinds(mask.left(separator));
         const QString shown = displayText();
         for (int i = 0; i < shown.size() && i < kinds.size(); ++i) {
             if (!kinds.at(i).isNull() && shown.at(i) == blank) {
@@ -98,9 +151,11 @@ TextPaymentFieldView::TextPaymentFieldView(QWidget* parent)
     : AbstractPaymentFieldView(parent)
     , m_lineEdit(new MaskedLineEdit(this))
 {
-    static_cast<MaskedLineEdit*>(m_lineEdit)->keyRefused = [this](int position) {
-        sayKeyRefused(maskRefusal(position));
+    auto* edit = static_cast<MaskedLineEdit*>(m_lineEdit);
+    edit->keyRefused = [this](int position, const QString& typed) {
+        sayKeyRefused(tr("%1: \"%2\" was not typed").arg(maskRefusal(position), typed));
     };
+    edit->lockedKeyPressed = [this] { sayKeyRefused(tr("This field cannot be changed")); };
     m_lineEdit->setMinimumHeight(40);
     setInputWidget(m_lineEdit);
     connect(m_lineEdit, &QLineEdit::textChanged, this, &TextPaymentFieldView::reportValueChanged);

@@ -7,10 +7,13 @@ class QLineEdit;
 // The editor of a text, number, date or money field: a line edit that takes
 // every key. A field format "mask;keep;blank" becomes its input mask: keep
 // "1" leaves the mask's literal characters in the value, "0" keeps only the
-// characters typed; a key the mask does not take is dropped, as masks do,
-// and the editor says why under itself. A money field has no mask; its value is the plain form
-// of the amount typed (Utillity::toPlainAmountText), or the text as typed
-// while it is no amount.
+// characters typed. A character typed goes to the first place still to fill
+// (or replaces the typed character the cursor stands on); a key the mask
+// does not take is dropped, as masks do, and the editor says under itself
+// which key and why. A locked (read-only) editor says so when a key would
+// change it. A money field has no mask; its value is the plain form of the
+// amount typed (Utillity::toPlainAmountText), or the text as typed while it
+// is no amount.
 class FORMS_EXPORT TextPaymentFieldView : public AbstractPaymentFieldView
 {
     Q_OBJECT

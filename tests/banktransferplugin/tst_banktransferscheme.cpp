@@ -20,6 +20,7 @@
 #include <forms/paymentwidget.h>
 
 #include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -67,6 +68,7 @@ private slots:
     void imageFieldGoesToTheImageInput();
     void identityStaysLockedAfterTheCheck_data();
     void identityStaysLockedAfterTheCheck();
+    void lockedPhoneSaysItIsLocked();
     void cardNumbersOnTheReceipt_data();
     void cardNumbersOnTheReceipt();
     void clientAfterAnIdentification_data();
@@ -249,6 +251,43 @@ void TestBankTransferScheme::identityStaysLockedAfterTheCheck()
         QVERIFY2(fieldView(rebuilt, QLatin1String(name))->isReadOnly(), name);
     for (const char* name : {"mname", "account"})
         QVERIFY2(!fieldView(rebuilt, QLatin1String(name))->isReadOnly(), name);
+}
+
+void TestBankTransferScheme::lockedPhoneSaysItIsLocked()
+{
+    // The sender's phone as a catalogue gives it, eleven digits in a mask.
+    Provider provider = transferProvider();
+    for (Field& field : provider.fields) {
+        if (field.name == QLatin1String("phone")) {
+            field.type = QStringLiteral("number");
+            field.format = QStringLiteral("+0 (000) 000-00-00;0");
+        }
+    }
+    m_run->scheme->setProvider(provider);
+    m_identification->client.insert(QStringLiteral("phone"), QStringLiteral("79161234567"));
+    OperatorScreen screen(m_run->host);
+    QVERIFY(screen.open());
+    QVERIFY(m_run->scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+    AbstractPaymentFieldView* phone = fieldView(form(), QStringLiteral("phone"));
+    QVERIFY(phone->isReadOnly());
+    auto* edit = phone->findChild<QLineEdit*>();
+    QCOMPARE(edit->displayText(), QStringLiteral("+7 (916) 123-45-67"));
+
+    // The operator goes to the locked phone and tries to change it, key by
+    // key: nothing changes, and the field says why, not that it is full.
+    edit->setFocus();
+    QTRY_COMPARE(screen.focusedField(), QStringLiteral("phone"));
+    for (const Qt::Key key : {Qt::Key_End, Qt::Key_5, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_Delete}) {
+        QTest::keyClick(edit, key);
+        QCOMPARE(edit->displayText(), QStringLiteral("+7 (916) 123-45-67"));
+        QCOMPARE(phone->message(), key == Qt::Key_End ? QString() : QStringLiteral("This field cannot be changed"));
+    }
+    QCOMPARE(phone->value(), QStringLiteral("79161234567"));
+    // Said until the keyboard leaves the field.
+    screen.enter();
+    QTRY_COMPARE(screen.focusedField(), QStringLiteral("account"));
+    QCOMPARE(phone->message(), QString());
 }
 
 void TestBankTransferScheme::cardNumbersOnTheReceipt_data()

@@ -5,6 +5,7 @@
 #include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 #include <support/printedreceipts.h>
+#include <support/typedkeys.h>
 
 #include <checkvelmont.h>
 
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <optional>
@@ -156,6 +158,8 @@ private slots:
     void noIdentityCheck();
     void stoppedRunLeavesNoRelay();
     void accountFormSettlesAsTheOperatorTypes();
+    void fieldWithTheKeyboardStaysInView_data();
+    void fieldWithTheKeyboardStaysInView();
     void birthDateReachesThePaymentAsItsFieldTakesIt();
 
 private:
@@ -552,6 +556,69 @@ void TestCheckVelmont::accountFormSettlesAsTheOperatorTypes()
     }
     QVERIFY(edgeMet);
     QCOMPARE(patronymic->text(), QStringLiteral("Sergeevich"));
+}
+
+void TestCheckVelmont::fieldWithTheKeyboardStaysInView_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("300") << 300;
+    QTest::newRow("350") << 350;
+}
+
+void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
+{
+    // A client the identity check knows by birth date only: the operator
+    // types every name.
+    QFETCH(int, height);
+    m_identity->client = {{QStringLiteral("birthDate"), QDate(1980, 5, 17)},
+                          {QStringLiteral("PersonId"), QStringLiteral("P-1001")}};
+    m_run->scheme->setProvider(clientCheckProvider());
+    PaymentWidget* form = accountForm();
+    QVERIFY(form);
+    QWidget window;
+    auto* overlay = new TransparentWidget(&window);
+    window.resize(1024, height);
+    overlay->setFixedSize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    overlay->addToStack(form);
+    auto* area = form->findChild<CustomScrollArea*>();
+    QVERIFY(area);
+    QVERIFY(settles(form));
+    // The fields do not fit: the area scrolls.
+    QVERIFY(area->verticalScrollBar()->maximum() > 0);
+
+    PaymentFieldListView* fields = form->paymentFieldListView();
+    // In view: all of the input, or, where the area is lower than it, the
+    // area's whole height of it (the line typed in lies in its middle).
+    const auto inView = [area](QWidget* input) {
+        const QRect shown(input->mapTo(area->viewport(), QPoint(0, 0)), input->size());
+        const QRect viewport = area->viewport()->rect();
+        return shown.intersected(viewport).height() == qMin(shown.height(), viewport.height());
+    };
+    // Each field typed key by key, Enter to the next empty one; then back
+    // with Shift+Tab from the account to the last name.
+    const QList<QPair<QString, QString>> typing = {{QStringLiteral("lname"), QStringLiteral("Петров")},
+                                                   {QStringLiteral("fname"), QStringLiteral("Иван")},
+                                                   {QStringLiteral("mname"), QStringLiteral("Сергеевич")},
+                                                   {QStringLiteral("account"), QStringLiteral("1234567890")}};
+    for (const auto& [name, text] : typing) {
+        QLineEdit* input = fields->getPaymentFieldViewByName(name)->findChild<QLineEdit*>();
+        QTRY_VERIFY2(input->hasFocus(), qPrintable(name));
+        for (const QChar c : text) {
+            TestSupport::typeKeys(input, QString(c));
+            QTRY_VERIFY2(inView(input), qPrintable(QStringLiteral("%1 after \"%2\"").arg(name, input->text())));
+        }
+        if (name != typing.last().first)
+            QTest::keyClick(input, Qt::Key_Return);
+    }
+    for (const char* name : {"mname", "fname", "lname"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QLineEdit* input = fields->getPaymentFieldViewByName(QLatin1String(name))->findChild<QLineEdit*>();
+        QTRY_VERIFY2(input->hasFocus(), name);
+        QTRY_VERIFY2(inView(input), name);
+    }
+    QCOMPARE(fields->fields().fieldValue(QStringLiteral("mname")), QStringLiteral("Сергеевич"));
 }
 
 void TestCheckVelmont::birthDateReachesThePaymentAsItsFieldTakesIt()

@@ -210,7 +210,9 @@ void TestRecords::fieldCheck_data()
     QTest::newRow("no upper limit") << "text" << true << 0 << 0 << "" << QString(500, 'a') << true;
     QTest::newRow("number digits") << "number" << true << 1 << 30 << "" << "0123" << true;
     QTest::newRow("number letters") << "number" << true << 1 << 30 << "" << "12a" << false;
-    QTest::newRow("number decimal") << "number" << true << 1 << 30 << "" << "12,50" << true;
+    // A number field holds a phone, an account or a code, never a fraction.
+    QTest::newRow("number decimal") << "number" << true << 1 << 30 << "" << "12,50" << false;
+    QTest::newRow("phone and a point") << "number" << true << 10 << 15 << "" << "7916123456.5" << false;
     QTest::newRow("regexp whole value") << "text" << true << 0 << 0 << "[0-9]{3}" << "1234" << false;
     QTest::newRow("regexp match") << "text" << true << 0 << 0 << "[0-9]{3}" << "123" << true;
     QTest::newRow("broken regexp") << "text" << true << 0 << 0 << "([" << "123" << false;
@@ -274,17 +276,21 @@ void TestRecords::moneyFieldCheck()
     QFETCH(QString, pattern);
     QFETCH(QString, error);
     QFETCH(QString, shown);
-    Field field = makeField("peni", "text", value);
-    field.caption = "Penalty";
-    field.money = true;
-    field.minLength = 1;
-    field.maxLength = 10;
-    field.regexp = pattern;
-    QString checked = "stale";
-    QCOMPARE(field.check(checked), error.isEmpty());
-    QCOMPARE(checked, error);
-    QCOMPARE(field.shownValue(), shown);
-    QCOMPARE(field.largestAmount(), 9999999.99);
+    // A catalogue may give an amount as a text or as a number field: it is
+    // checked as an amount either way.
+    for (const char* type : {"text", "number"}) {
+        Field field = makeField("peni", type, value);
+        field.caption = "Penalty";
+        field.money = true;
+        field.minLength = 1;
+        field.maxLength = 10;
+        field.regexp = pattern;
+        QString checked = "stale";
+        QVERIFY2(field.check(checked) == error.isEmpty(), type);
+        QCOMPARE(checked, error);
+        QCOMPARE(field.shownValue(), shown);
+        QCOMPARE(field.largestAmount(), 9999999.99);
+    }
 }
 
 void TestRecords::currentAttributeName()

@@ -7,9 +7,12 @@
 #include <forms/smartlayout.h>
 #include <forms/textpaymentfieldview.h>
 
+#include <support/typedkeys.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,6 +49,21 @@ QLineEdit* lineEditOf(PaymentFieldListView& view, const QString& name)
     return editor ? editor->lineEdit() : nullptr;
 }
 
+// Presses one key by its name ("End", "Tab"...), or types the character.
+void press(QWidget* widget, const QString& key)
+{
+    static const QHash<QString, Qt::Key> named = {
+        {QStringLiteral("End"), Qt::Key_End},
+        {QStringLiteral("Home"), Qt::Key_Home},
+        {QStringLiteral("Tab"), Qt::Key_Tab},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Delete"), Qt::Key_Delete}};
+    if (named.contains(key))
+        QTest::keyClick(widget, named.value(key));
+    else
+        TestSupport::typeKeys(widget, key);
+}
+
 } // namespace
 
 class TestPaymentFieldListView : public QObject
@@ -59,6 +77,9 @@ private slots:
     void validityFollowsFieldRules();
     void noKeyIsDroppedInSilence_data();
     void noKeyIsDroppedInSilence();
+    void maskedPhoneKeyByKey_data();
+    void maskedPhoneKeyByKey();
+    void lockedFieldSaysItIsLocked();
     void moneyFieldTakesMoney_data();
     void moneyFieldTakesMoney();
     void listShowsTextsAndHoldsThem();
@@ -173,14 +194,22 @@ void TestPaymentFieldListView::noKeyIsDroppedInSilence_data()
                                           << "At most 10 characters";
     QTest::newRow("number past its length") << "number" << 5 << "" << "123456" << "123456" << "At most 5 characters";
     QTest::newRow("letter in a number") << "number" << 5 << "" << "12a34" << "12a34" << "Digits only";
-    QTest::newRow("number on its way to a decimal") << "number" << 5 << "" << "12," << "12," << "";
-    // A mask drops the key it cannot take, and says why.
-    QTest::newRow("mask full") << "text" << 0 << "000000;0;*" << "1234567" << "123456" << "At most 6 characters";
-    QTest::newRow("letter in a digit mask") << "text" << 0 << "000000;0;*" << "12a" << "12" << "Digits only";
-    QTest::newRow("the next key taken") << "text" << 0 << "000000;0;*" << "12a3" << "123" << "";
+    // A number field holds a phone, an account, a code: no decimal mark.
+    QTest::newRow("comma in a number") << "number" << 5 << "" << "12," << "12," << "Digits only";
+    QTest::newRow("phone with a point") << "number" << 15 << "" << "7916123456.5" << "7916123456.5"
+                                        << "Digits only";
+    // A mask drops the key it cannot take, and says which and why, also
+    // after the next key is taken.
+    QTest::newRow("mask full") << "text" << 0 << "000000;0;*" << "1234567" << "123456"
+                               << "At most 6 characters: \"7\" was not typed";
+    QTest::newRow("letter in a digit mask") << "text" << 0 << "000000;0;*" << "12a" << "12"
+                                            << "Digits only: \"a\" was not typed";
+    QTest::newRow("the next key taken") << "text" << 0 << "000000;0;*" << "12a3" << "123"
+                                        << "Digits only: \"a\" was not typed";
     // A key the mask takes further on goes there.
     QTest::newRow("digit past the letters") << "text" << 0 << "AA-000;0;*" << "A1" << "A1" << "";
-    QTest::newRow("digit where letters come") << "text" << 0 << "000-AA;0;*" << "1234" << "123" << "Letters only";
+    QTest::newRow("digit where letters come") << "text" << 0 << "000-AA;0;*" << "1234" << "123"
+                                              << "Letters only: \"4\" was not typed";
 }
 
 void TestPaymentFieldListView::noKeyIsDroppedInSilence()
@@ -205,7 +234,7 @@ void TestPaymentFieldListView::noKeyIsDroppedInSilence()
     QCOMPARE(editor->message(), message);
     if (format.isEmpty()) {
         QCOMPARE(edit->text(), typed);
-        QCOMPARE(editor->isValid(), message.isEmpty() && !typed.endsWith(QLatin1Char(',')));
+        QCOMPARE(editor->isValid(), message.isEmpty());
         QCOMPARE(editor->isMarked(), !message.isEmpty());
     }
     // Taking a key back from a text too long makes it one the field takes.
@@ -214,6 +243,113 @@ void TestPaymentFieldListView::noKeyIsDroppedInSilence()
         QCOMPARE(editor->message(), QString());
         QVERIFY(editor->isValid());
         QVERIFY(!editor->isMarked());
+    }
+}
+
+void TestPaymentFieldListView::maskedPhoneKeyByKey_data()
+{
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("messages");
+
+    // A phone as the catalogue gives it, "(000) 000-00-00", the cursor put
+    // where the operator puts it, then one key after another.
+    const QString empty = QStringLiteral("(   )    -  -  ");
+    const QString full = QStringLiteral("(916) 123-45-67");
+    const QStringList fullKeys = {"9", "1", "6", "1", "2", "3", "4", "5", "6", "7"};
+    const QStringList filling = {"(9  )    -  -  ", "(91 )    -  -  ", "(916)    -  -  ", "(916) 1  -  -  ",
+                                 "(916) 12 -  -  ", "(916) 123-  -  ", "(916) 123-4 -  ", "(916) 123-45-  ",
+                                 "(916) 123-45-6 ", full};
+    QStringList quiet;
+    for (int i = 0; i < fullKeys.size(); ++i)
+        quiet << QString();
+
+    // A digit goes to the first open place wherever the cursor stands.
+    QTest::newRow("End, then digits") << QStringList{"End", "9", "1", "6"}
+                                      << QStringList{empty, filling.at(0), filling.at(1), filling.at(2)}
+                                      << QStringList{"", "", "", ""};
+    QTest::newRow("End between digits") << QStringList{"9", "1", "End", "6"}
+                                        << QStringList{filling.at(0), filling.at(1), filling.at(1), filling.at(2)}
+                                        << QStringList{"", "", "", ""};
+    // A digit typed over one typed before replaces it.
+    QTest::newRow("a digit corrected") << fullKeys + QStringList{"Home", "8"} << filling + QStringList{full, "(816) 123-45-67"}
+                                       << quiet + QStringList{"", ""};
+    // A refused key stays said while the operator types on, until the
+    // keyboard leaves the field.
+    const QString comma = QStringLiteral("Digits only: \",\" was not typed");
+    QTest::newRow("a comma among digits") << QStringList{"1", ",", "5", "Tab"}
+                                          << QStringList{"(1  )    -  -  ", "(1  )    -  -  ", "(15 )    -  -  ",
+                                                         "(15 )    -  -  "}
+                                          << QStringList{"", comma, comma, ""};
+    const QString letter = QStringLiteral("Digits only: \"a\" was not typed");
+    QTest::newRow("a letter, then Backspace") << QStringList{"9", "a", "Backspace", "Tab"}
+                                              << QStringList{filling.at(0), filling.at(0), empty, empty}
+                                              << QStringList{"", letter, letter, ""};
+    const QString tooMany = QStringLiteral("At most 10 characters: \"8\" was not typed");
+    QTest::newRow("a full field") << fullKeys + QStringList{"8", "End", "Tab"} << filling + QStringList{full, full, full}
+                                  << quiet + QStringList{tooMany, tooMany, ""};
+}
+
+void TestPaymentFieldListView::maskedPhoneKeyByKey()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, messages);
+    PaymentFieldListView view;
+    view.addPaymentField(makeField(QStringLiteral("account"), QStringLiteral("number"), true, 10, 10,
+                                   QStringLiteral("(000) 000-00-00;0")));
+    view.addPaymentField(makeField(QStringLiteral("comment"), QStringLiteral("text")));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+    AbstractPaymentFieldView* editor = view.getPaymentFieldViewByName(QStringLiteral("account"));
+    QLineEdit* edit = lineEditOf(view, QStringLiteral("account"));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+
+    for (int i = 0; i < keys.size(); ++i) {
+        press(edit, keys.at(i));
+        const QString step = QStringLiteral("key %1 \"%2\"").arg(i + 1).arg(keys.at(i));
+        QVERIFY2(edit->displayText() == shown.at(i), qPrintable(step + QStringLiteral(": ") + edit->displayText()));
+        QVERIFY2(editor->message() == messages.at(i), qPrintable(step + QStringLiteral(": ") + editor->message()));
+        QCOMPARE(editor->value(), QString(shown.at(i)).remove(QRegularExpression(QStringLiteral("[^0-9]"))));
+    }
+}
+
+void TestPaymentFieldListView::lockedFieldSaysItIsLocked()
+{
+    // The sender's phone after an identification: shown, not to be changed.
+    PaymentFieldListView view;
+    Field phone = makeField(QStringLiteral("PhoneSender"), QStringLiteral("number"), true, 10, 15);
+    phone.value = QStringLiteral("79161234567");
+    view.addPaymentField(phone);
+    Field masked = makeField(QStringLiteral("card"), QStringLiteral("number"), true, 16, 16,
+                             QStringLiteral("0000 0000 0000 0000;0"));
+    masked.value = QStringLiteral("4111111111111111");
+    view.addPaymentField(masked);
+    view.addPaymentField(makeField(QStringLiteral("comment"), QStringLiteral("text")));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowActive(&view));
+
+    for (const QString& name : {QStringLiteral("PhoneSender"), QStringLiteral("card")}) {
+        AbstractPaymentFieldView* editor = view.getPaymentFieldViewByName(name);
+        editor->setReadOnly(true);
+        QLineEdit* edit = lineEditOf(view, name);
+        const QString before = edit->displayText();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(editor->message(), QString());
+        for (const QString& key : {QStringLiteral("End"), QStringLiteral("5"), QStringLiteral("Backspace"),
+                                   QStringLiteral("Home"), QStringLiteral("Delete")}) {
+            press(edit, key);
+            QCOMPARE(edit->displayText(), before);
+            // Moving the cursor changes nothing and says nothing new.
+            QCOMPARE(editor->message(), key == QLatin1String("End") ? QString()
+                                                                     : QStringLiteral("This field cannot be changed"));
+        }
+        QVERIFY(!editor->isMarked());
+        press(edit, QStringLiteral("Tab"));
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(editor->message(), QString());
     }
 }
 
