@@ -1,5 +1,6 @@
 #include "textpaymentfieldview.h"
 
+#include <common/fieldmask.h>
 #include <common/utillity.h>
 
 #include <QFocusEvent>
@@ -10,26 +11,6 @@
 #include <functional>
 
 namespace {
-
-// The input mask's character behind each display position: the kind of
-// character it takes there, or a null character where it shows a literal.
-QString maskKinds(const QString& mask)
-{
-    static const QString inputChars = QStringLiteral("AaNnXx90DdHhBb#");
-    QString kinds;
-    for (int i = 0; i < mask.size(); ++i) {
-        const QChar c = mask.at(i);
-        if (c == QLatin1Char('\\')) {
-            ++i;
-            kinds.append(QChar());
-        } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
-            continue;
-        } else {
-            kinds.append(inputChars.contains(c) ? c : QChar());
-        }
-    }
-    return kinds;
-}
 
 // A line edit whose cursor never lands past what is still to be typed into
 // its mask: Qt would drop every digit typed there. A key its mask does not
@@ -80,7 +61,7 @@ private:
         if (separator <= 0)
             return;
         const QChar blank = mask.at(separator + 1 < mask.size() ? separator + 1 : separator);
-        const QString kinds = maskKinds(mask.left(separator));
+        const QString kinds = FieldMask::kindsOf(mask.left(separator));
         const QString shown = displayText();
         for (int i = 0; i < shown.size() && i < kinds.size(); ++i) {
             if (!kinds.at(i).isNull() && shown.at(i) == blank) {
@@ -137,7 +118,7 @@ QString TextPaymentFieldView::editorValue() const
         return m_lineEdit->text();
 
     const QString shown = m_lineEdit->displayText();
-    const QString kinds = maskKinds(m_mask);
+    const QString kinds = FieldMask::kindsOf(m_mask);
     QString typed;
     QString withLiterals;
     for (int i = 0; i < shown.size() && i < kinds.size(); ++i) {
@@ -156,7 +137,7 @@ QString TextPaymentFieldView::editorValue() const
 
 QString TextPaymentFieldView::maskRefusal(int position) const
 {
-    const QString kinds = maskKinds(m_mask);
+    const QString kinds = FieldMask::kindsOf(m_mask);
     int open = position;
     while (open < kinds.size() && kinds.at(open).isNull())
         ++open;

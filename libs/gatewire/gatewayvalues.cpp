@@ -1,0 +1,119 @@
+#include <gatewire/gatewayvalues.h>
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+namespace {
+
+using CustomerValues::Span;
+using CustomerValues::Spans;
+
+void addCaptured(Spans &spans, const QString &text, const QRegularExpression &expression, int group, int offset = 0)
+{
+    QRegularExpressionMatchIterator matches = expression.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        if (match.capturedLength(group) > 0)
+            spans.append({offset + match.capturedStart(group), match.capturedLength(group)});
+    }
+}
+
+bool isGatewayText(const QString &text)
+{
+    QXmlStreamReader reader(text);
+    if (!reader.readNextStartElement())
+        return false;
+    return reader.name().compare(QLatin1String("response"), Qt::CaseInsensitive) == 0
+           || reader.name().compare(QLatin1String("request"), Qt::CaseInsensitive) == 0;
+}
+
+Spans customerSpans(const QString &text)
+{
+    // What was entered for a payment, and what the gateway tells of it,
+    // belongs to the customer, whatever the field or parameter is called.
+    static const QRegularExpression values(
+        QStringLiteral("(<(field|parameter)\\b[^>]*(?<!/)>)(.*?)(</\\2\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression valueAttributes(
+        QStringLiteral("(<(?:field|parameter)\\b[^>]*\\svalue\\s*=\\s*)([\"'])((?:(?!\\2).)*)\\2"),
+        QRegularExpression::CaseInsensitiveOption);
+    // The elements of the transfer and identification commands. Everything
+    // in them identifies a transfer or its customer, whatever element or
+    // attribute carries it, but the fields an identification asks for.
+    static const QRegularExpression customerElements(
+        QStringLiteral("<(identification|findperson|moneytransfers|moneytransfercoderemind)\\b"
+                       "(?:[^>]*/>|.*?</\\1\\s*>)"),
+        QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression askedFields(QStringLiteral("<missingfields\\b(?:[^>]*/>|.*?</missingfields\\s*>)"),
+                                                QRegularExpression::DotMatchesEverythingOption
+                                                    | QRegularExpression::CaseInsensitiveOption);
+    // In them every attribute is the customer's but those that say what a
+    // value is; the ids too, since they name the transfer or the person.
+    static const QRegularExpression customerAttributes(
+        QStringLiteral("(\\s(?!(?:name|type|title|currency|code|optional|min|max)\\s*=)[\\w:-]+\\s*=\\s*)([\"'])"
+                       "((?:(?!\\2).)*)\\2"),
+        QRegularExpression::CaseInsensitiveOption);
+    // And every text between their tags.
+    static const QRegularExpression customerTexts(QStringLiteral(">\\s*([^<\\s](?:[^<]*[^<\\s])?)\\s*<"));
+
+    Spans spans;
+    addCaptured(spans, text, values, 3);
+    addCaptured(spans, text, valueAttributes, 3);
+    QRegularExpressionMatchIterator elements = customerElements.globalMatch(text);
+    while (elements.hasNext()) {
+        const QRegularExpressionMatch element = elements.next();
+        QString inside = element.captured(0);
+        // The fields asked for keep their places, blanked.
+        QRegularExpressionMatchIterator asked = askedFields.globalMatch(inside);
+        while (asked.hasNext()) {
+            const QRegularExpressionMatch fields = asked.next();
+            inside.replace(fields.capturedStart(), fields.capturedLength(), QString(fields.capturedLength(), QLatin1Char(' ')));
+        }
+        addCaptured(spans, inside, customerAttributes, 3, element.capturedStart());
+        addCaptured(spans, inside, customerTexts, 1, element.capturedStart());
+    }
+    return spans;
+}
+
+// The text of an XML element or attribute as it was meant, its entities
+// read.
+QString meant(const QString &escaped)
+{
+    QXmlStreamReader reader(QStringLiteral("<v>") + escaped + QStringLiteral("</v>"));
+    if (reader.readNextStartElement()) {
+        const QString value = reader.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (!reader.hasError())
+            return value;
+    }
+    return escaped;
+}
+
+} // namespace
+
+namespace GatewayValues {
+
+bool read(const QString &text, CustomerValues::Found *found)
+{
+    if (!isGatewayText(text))
+        return false;
+    static const QRegularExpression secrets(QStringLiteral("<(password|disposablecode)(?:\\s[^>]*)?>(.*?)</\\1\\s*>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    found->values = customerSpans(text);
+    found->meant.clear();
+    for (const Span &span : qAsConst(found->values))
+        found->meant << meant(text.mid(span.start, span.length));
+    found->secrets.clear();
+    QRegularExpressionMatchIterator matches = secrets.globalMatch(text);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        found->secrets.append({match.capturedStart(2), match.capturedLength(2)});
+    }
+    return true;
+}
+
+void install()
+{
+    CustomerValues::setGatewayReader(&read);
+}
+
+} // namespace GatewayValues
