@@ -117,9 +117,12 @@ void remember(const QStringList &values)
 {
     QStringList forms = values;
     for (const QString &value : values) {
-        const QString date = otherDateForm(value);
-        if (!date.isEmpty())
-            forms << date;
+        // A date alone, or one word of several ("Петров Иван 1980-02-01").
+        for (const QString &word : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QString date = otherDateForm(word);
+            if (!date.isEmpty())
+                forms << date;
+        }
     }
     Log4Qt::PersonalData::remember(forms);
 }

@@ -51,9 +51,9 @@ COMMON_EXPORT void setReader(CommandType::TypeId type, Reader reader);
 // The reader of every command with no reader of its own: the gateway's.
 COMMON_EXPORT void setGatewayReader(Reader reader);
 
-// Values a customer typed or a peer returned for one, met together; a date
-// also in the other form the program writes dates in ("1980-02-01" and
-// "01.02.1980").
+// Values a customer typed or a peer returned for one, met together; a date,
+// alone or a word of a value, also in the other form the program writes
+// dates in ("1980-02-01" and "01.02.1980").
 COMMON_EXPORT void remember(const QStringList &values);
 // The values of fields a customer filled in, each as sent, as typed and as
 // shown: through its mask («(916) 123-45-67»), a list's entry by its text.

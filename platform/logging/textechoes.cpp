@@ -252,16 +252,17 @@ QStringList TextEchoes::echoKeys(const QString &value)
     const QStringList words = value.split(blanks, Qt::SkipEmptyParts);
     if (words.size() < 2)
         return keys;
+    // The words of letters: a name, beside a date or a number perhaps.
     QStringList wordKeys;
-    bool name = words.size() <= mostNameWords;
     for (const QString &word : words) {
         const QString key = keyOf(word);
+        if (!isLettersOnly(key))
+            continue;
         wordKeys << key;
-        name = name && isLettersOnly(key);
-        if (isLettersOnly(key) && key.size() >= shortestWord && key.size() <= longestEchoedValue)
+        if (key.size() >= shortestWord && key.size() <= longestEchoedValue)
             keys << key;
     }
-    if (!name)
+    if (wordKeys.size() < 2 || wordKeys.size() > mostNameWords)
         return keys;
     // "Иванов И.И." and "И.И. Иванов" for «Иванов Иван Иванович».
     for (int i = 0; i < wordKeys.size(); ++i) {

@@ -29,9 +29,9 @@ public:
     // The letters and digits of a text in one letter case: how a value is
     // compared, whatever case, spaces and separators it is written with.
     static QString keyOf(const QString &text);
-    // The keys a value is looked for by: its own, each word of several (of
-    // four letters or more) and, of a name, each of its words with the
-    // others as initials before or after it. Those too short or too long to
+    // The keys a value is looked for by: its own, each word of letters of
+    // several (of four letters or more) and, of two to four such words (a
+    // name), each of them with the others as initials before or after it. Those too short or too long to
     // be looked for in free text are left out.
     static QStringList echoKeys(const QString &value);
     // The length of the run of digits, single blanks or dashes between them,
