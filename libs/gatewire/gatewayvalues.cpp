@@ -1,5 +1,6 @@
 #include <gatewire/gatewayvalues.h>
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -27,7 +28,35 @@ bool isGatewayText(const QString &text)
            || reader.name().compare(QLatin1String("request"), Qt::CaseInsensitive) == 0;
 }
 
-Spans customerSpans(const QString &text)
+QString meant(const QString &escaped);
+
+// The names of the people an element tells of, each whole as a text
+// echoes it with initials ("Петров Иван Сергеевич"), from the parts its
+// tags give.
+QStringList namesIn(const QString &element)
+{
+    static const QRegularExpression tag(QStringLiteral("<[\\w:-]+\\b([^>]*)>"));
+    static const QRegularExpression attribute(QStringLiteral("([\\w:-]+)\\s*=\\s*([\"'])((?:(?!\\2).)*)\\2"));
+    QStringList names;
+    QRegularExpressionMatchIterator tags = tag.globalMatch(element);
+    while (tags.hasNext()) {
+        const QRegularExpressionMatch found = tags.next();
+        QHash<QString, QString> parts;
+        QRegularExpressionMatchIterator attributes = attribute.globalMatch(found.captured(1));
+        while (attributes.hasNext()) {
+            const QRegularExpressionMatch part = attributes.next();
+            parts.insert(part.captured(1).toLower(), meant(part.captured(3)));
+        }
+        const QString last = parts.value(QStringLiteral("lname"), parts.value(QStringLiteral("lastname")));
+        const QString first = parts.value(QStringLiteral("fname"), parts.value(QStringLiteral("firstname")));
+        const QString middle = parts.value(QStringLiteral("mname"), parts.value(QStringLiteral("middlename")));
+        if (!last.isEmpty() && !first.isEmpty())
+            names << QStringList{last, first, middle}.join(QLatin1Char(' ')).trimmed();
+    }
+    return names;
+}
+
+Spans customerSpans(const QString &text, QStringList *names)
 {
     // What was entered for a payment, and what the gateway tells of it,
     // belongs to the customer, whatever the field or parameter is called.
@@ -71,6 +100,7 @@ Spans customerSpans(const QString &text)
         }
         addCaptured(spans, inside, customerAttributes, 3, element.capturedStart());
         addCaptured(spans, inside, customerTexts, 1, element.capturedStart());
+        *names << namesIn(inside);
     }
     return spans;
 }
@@ -98,10 +128,12 @@ bool read(const QString &text, CustomerValues::Found *found)
         return false;
     static const QRegularExpression secrets(QStringLiteral("<(password|disposablecode)(?:\\s[^>]*)?>(.*?)</\\1\\s*>"),
                                             QRegularExpression::DotMatchesEverythingOption);
-    found->values = customerSpans(text);
+    QStringList names;
+    found->values = customerSpans(text, &names);
     found->meant.clear();
     for (const Span &span : qAsConst(found->values))
         found->meant << meant(text.mid(span.start, span.length));
+    found->meant << names;
     found->secrets.clear();
     QRegularExpressionMatchIterator matches = secrets.globalMatch(text);
     while (matches.hasNext()) {

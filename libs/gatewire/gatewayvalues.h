@@ -13,7 +13,9 @@
 //   identification, a person search): every attribute value, ids included,
 //   but those that say what a value is ("name", "type", "title" and the
 //   like), and every text; not the fields an identification asks for
-//   ("missingfields"), which are the gateway's own;
+//   ("missingfields"), which are the gateway's own; a person's name given
+//   in parts (last, first and middle name) is also met whole, as a text
+//   echoes it with initials;
 // - the password and the one-time code are secrets.
 namespace GatewayValues {
 
