@@ -1,6 +1,7 @@
 #include "providerrepository.h"
 
 #include <common/abstractdb.h>
+#include <logging/personaldata.h>
 #include <plugincore/pluginsmanager.h>
 
 #include <QPointer>
@@ -108,4 +109,9 @@ void ProviderRepository::updateDataSource()
 void ProviderRepository::reloadDataSource()
 {
     m_providers = m_db ? m_db->getProviderList(activeOperator) : ProviderList();
+    // A gateway that names a provider in its answer tells no customer's value.
+    QStringList names;
+    for (const Provider& provider : qAsConst(m_providers))
+        names << provider.name;
+    Log4Qt::PersonalData::setOwnWords(names);
 }

@@ -66,7 +66,4 @@ QString Request::schemaNamespace()
     return QStringLiteral("http://gate.pelmora.ru/xsd/Request.xsd");
 }
 
-QString Request::maskSecrets(const QString& text)
-{
-    return Utillity::maskSecrets(text);
-}
+

@@ -32,9 +32,6 @@ public:
 
     // The namespace the root element carries.
     static QString schemaNamespace();
-    // A copy of a request text fit for a log: the password and any one-time
-    // code are masked.
-    static QString maskSecrets(const QString& text);
 
     QString guid;
     AuthInfo authInfo;

@@ -5,6 +5,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
+#include <common/customervalues.h>
 #include <common/moneyfields.h>
 #include <common/paymentresultcode.h>
 #include <common/registry.h>
@@ -283,6 +284,8 @@ bool AbstractPaymentProcess::storeNewPayment(const char* signature)
 bool AbstractPaymentProcess::storeNewPayment(const char* signature, const QString& failureLog)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
+    // Known in every form before anything of the payment is logged.
+    CustomerValues::remember(m_payment.provider.fields);
     m_payment.ptId = db ? db->addPayment(m_payment) : -1;
     if (m_payment.ptId > 0)
         return true;

@@ -1,28 +1,63 @@
 #pragma once
 
+#include <common/commandtype.h>
 #include <common/common_global.h>
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 class Command;
+class FieldList;
 
-// The values a customer typed, or the gateway or the check service returned
-// for one, in what the program exchanges with them, found by what they are:
-// - the parameter of a command and the query values of its address, unless
-//   the command carries the program's own there (Command::carriesCustomerValues);
-// - in a gateway request or reply, the value of every payment field or
-//   parameter (element text or "value" attribute), whatever its name, and
-//   every attribute value and text inside the elements of the transfer and
-//   identification commands (a transfer search, the transfers found, a code
-//   request, an identification, a person search), ids included, but the
-//   descriptors such as "name", "type" and "title";
-// - in an answer to a command that carries a customer's values that is not
-//   the gateway's (the check service's), every value but true, false and
-//   null when it is JSON, all of it when it is anything else (a page a
-//   server sent instead).
-// What is found is remembered as personal data (Log4Qt::PersonalData): every
-// log masks it from then on, however a later text echoes it.
+// The values a customer typed, or a peer returned for one, and the forms the
+// program knows them in. What is found is remembered as personal data
+// (Log4Qt::PersonalData): every log masks it from then on, however a later
+// text echoes it. Amounts and the program's own words never are
+// (Log4Qt::PersonalData::isOwn).
+//
+// What of a text exchanged for a command is a customer's is told by who
+// reads that kind of text: the gateway's library for the gateway's requests
+// and replies (setGatewayReader), a scheme for the service it asks
+// (setReader). Of a command that carries a customer's values
+// (Command::carriesCustomerValues), the parameter and the query of its
+// address are the customer's, and so is all of an answer that no reader
+// knows (a page a server sent instead).
 namespace CustomerValues {
+
+// Where a customer's value stands in a text: its first character and length.
+struct Span
+{
+    int start = 0;
+    int length = 0;
+};
+using Spans = QVector<Span>;
+
+// What a reader finds in a text: where the customer's values stand, the
+// values as they were meant (escapes read), and where the secrets stand
+// (passwords, one-time codes), which a log shows as "*****".
+struct Found
+{
+    Spans values;
+    QStringList meant;
+    Spans secrets;
+};
+
+// Whether the text is one the reader knows; if so, what it carries.
+using Reader = bool (*)(const QString &text, Found *found);
+
+// The reader of the texts exchanged for commands of the type.
+COMMON_EXPORT void setReader(CommandType::TypeId type, Reader reader);
+// The reader of every command with no reader of its own: the gateway's.
+COMMON_EXPORT void setGatewayReader(Reader reader);
+
+// Values a customer typed or a peer returned for one, met together; a date,
+// alone or a word of a value, also in the other form the program writes
+// dates in ("1980-02-01" and "01.02.1980").
+COMMON_EXPORT void remember(const QStringList &values);
+// The values of fields a customer filled in, each as sent, as typed and as
+// shown: through its mask («(916) 123-45-67»), a list's entry by its text.
+COMMON_EXPORT void remember(const FieldList &fields);
 
 // Remembers what a request carries for a customer: the command's values,
 // those of its address's query and those of its body.
@@ -30,11 +65,10 @@ COMMON_EXPORT void rememberRequest(const Command &command, const QString &addres
 // Remembers what the reply to the command carries for a customer.
 COMMON_EXPORT void rememberReply(const Command &command, const QString &reply);
 
-// A copy of a request or reply text fit for a log: passwords and one-time
-// codes read "*****", a customer's values as many "*" as they had
-// characters, the rest masked as every log masks it.
-COMMON_EXPORT QString logCopy(const QString &text);
-// The same of the reply to the command.
+// A copy of a request body or a reply fit for a log: secrets read "*****",
+// a customer's values as many "*" as they had characters. The logger masks
+// the rest as it masks every message.
+COMMON_EXPORT QString requestLogCopy(const Command &command, const QString &body);
 COMMON_EXPORT QString replyLogCopy(const Command &command, const QString &reply);
 
 } // namespace CustomerValues

@@ -2,6 +2,9 @@
 
 #include <common/provider.h>
 
+#include <QList>
+#include <QMutex>
+
 namespace {
 
 struct SchemeField {
@@ -9,22 +12,35 @@ struct SchemeField {
     QString field;
 };
 
-// Each scheme with the fields it reads as an amount.
-QList<SchemeField> moneyFields()
+// Each scheme with the fields it declared money.
+struct Declared
 {
-    return {{QStringLiteral("ensp"), MoneyFields::enspPenalty()}};
+    QMutex mutex;
+    QList<SchemeField> fields;
+};
+
+Declared &declared()
+{
+    static Declared *instance = new Declared;
+    return *instance;
 }
 
 } // namespace
 
-QString MoneyFields::enspPenalty()
+void MoneyFields::declare(const QString &scheme, const QString &fieldName)
 {
-    return QStringLiteral("peni");
+    if (isMoney(scheme, fieldName))
+        return;
+    Declared &all = declared();
+    QMutexLocker locker(&all.mutex);
+    all.fields.append({scheme, fieldName});
 }
 
 bool MoneyFields::isMoney(const QString &scheme, const QString &fieldName)
 {
-    for (const SchemeField &money : moneyFields()) {
+    Declared &all = declared();
+    QMutexLocker locker(&all.mutex);
+    for (const SchemeField &money : qAsConst(all.fields)) {
         if (scheme.compare(money.scheme, Qt::CaseInsensitive) == 0 && fieldName == money.field)
             return true;
     }

@@ -7,17 +7,17 @@
 
 class Provider;
 
-// The one place that says which catalogue fields a payment scheme reads as
-// an amount. Such a field is money however the catalogue types it: its
-// editor takes money as operators type it and hands on its plain form, the
-// catalogue's pattern and lengths are checked on that form (Field::check),
-// and details and receipts show it as money is shown.
+// Which catalogue fields the payment schemes read as an amount, each
+// declared by its scheme. Such a field is money however the catalogue types
+// it: its editor takes money as operators type it and hands on its plain
+// form, the catalogue's pattern and lengths are checked on that form
+// (Field::check), and details and receipts show it as money is shown.
 class COMMON_EXPORT MoneyFields
 {
 public:
-    // The penalty of a utility bill, which the "ensp" scheme charges on top
-    // of the payment.
-    static QString enspPenalty();
+    // Said by a scheme, by its plug-in name, of a field it reads as money;
+    // saying it again changes nothing.
+    static void declare(const QString &scheme, const QString &fieldName);
 
     // Whether a scheme, by its plug-in name (any case), reads the field as
     // money.

@@ -3,11 +3,11 @@
 #include "numberwords.h"
 #include "paymenthash.h"
 
-#include <common/customervalues.h>
 #include <common/typedamount.h>
 
 #include <logging/logger.h>
 #include <logging/logmessage.h>
+#include <logging/personaldata.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -71,19 +71,6 @@ QList<PaymentHash::FieldPart> fieldParts(const FieldShortInfoList &fields)
     for (const FieldShortInfo &field : fields)
         parts.append({field.name, field.type, field.value});
     return parts;
-}
-
-bool looksLikeCardNumber(const QString &value)
-{
-    static const QRegularExpression card(QStringLiteral("^[0-9][0-9 -]{11,22}[0-9]$"));
-    if (!card.match(value.trimmed()).hasMatch())
-        return false;
-    int digits = 0;
-    for (const QChar c : value) {
-        if (c.isDigit())
-            ++digits;
-    }
-    return digits >= 13 && digits <= 19;
 }
 
 } // namespace
@@ -269,11 +256,6 @@ QString Utillity::monthToWords(int month)
     return NumberWords::monthGenitive(month);
 }
 
-QString Utillity::maskSecrets(const QString &text)
-{
-    return CustomerValues::logCopy(text);
-}
-
 QString Utillity::getMaskedCardNumber(const QString &number)
 {
     QString digits;
@@ -293,7 +275,7 @@ QString Utillity::getMaskedCardNumber(const QString &number)
 
 QString Utillity::maskedIfCardNumber(const QString &value)
 {
-    return looksLikeCardNumber(value) ? getMaskedCardNumber(value) : value;
+    return Log4Qt::PersonalData::isCardNumber(value) ? getMaskedCardNumber(value) : value;
 }
 
 bool Utillity::hidesCardNumbers(const QStringList &paySchemas)

@@ -1,5 +1,6 @@
 #include "textpaymentfieldview.h"
 
+#include <common/fieldmask.h>
 #include <common/utillity.h>
 
 #include <QFocusEvent>
@@ -10,26 +11,6 @@
 #include <functional>
 
 namespace {
-
-// The input mask's character behind each display position: the kind of
-// character it takes there, or a null character where it shows a literal.
-QString maskKinds(const QString& mask)
-{
-    static const QString inputChars = QStringLiteral("AaNnXx90DdHhBb#");
-    QString kinds;
-    for (int i = 0; i < mask.size(); ++i) {
-        const QChar c = mask.at(i);
-        if (c == QLatin1Char('\\')) {
-            ++i;
-            kinds.append(QChar());
-        } else if (c == QLatin1Char('>') || c == QLatin1Char('<') || c == QLatin1Char('!')) {
-            continue;
-        } else {
-            kinds.append(inputChars.contains(c) ? c : QChar());
-        }
-    }
-    return kinds;
-}
 
 // Whether the key types a character (and no shortcut).
 bool typesCharacter(const QKeyEvent* event)
@@ -106,7 +87,7 @@ private:
         const int separator = mask.lastIndexOf(QLatin1Char(';'));
         const bool blankGiven = separator > 0 && separator + 1 < mask.size();
         *blank = blankGiven ? mask.at(separator + 1) : QLatin1Char(' ');
-        *kinds = maskKinds(separator > 0 ? mask.left(separator) : mask);
+        *kinds = FieldMask::kindsOf(separator > 0 ? mask.left(separator) : mask);
         return true;
     }
 
@@ -192,7 +173,7 @@ QString TextPaymentFieldView::editorValue() const
         return m_lineEdit->text();
 
     const QString shown = m_lineEdit->displayText();
-    const QString kinds = maskKinds(m_mask);
+    const QString kinds = FieldMask::kindsOf(m_mask);
     QString typed;
     QString withLiterals;
     for (int i = 0; i < shown.size() && i < kinds.size(); ++i) {
@@ -211,7 +192,7 @@ QString TextPaymentFieldView::editorValue() const
 
 QString TextPaymentFieldView::maskRefusal(int position) const
 {
-    const QString kinds = maskKinds(m_mask);
+    const QString kinds = FieldMask::kindsOf(m_mask);
     int open = position;
     while (open < kinds.size() && kinds.at(open).isNull())
         ++open;

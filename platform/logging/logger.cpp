@@ -84,6 +84,14 @@ void Logger::error(const QString &message)
 
 void Logger::log(Level level, const QString &message)
 {
+    // No customer's value and no card number reaches a log, whoever wrote
+    // the message; a message dropped is not masked.
+    if (isEnabledFor(level) && !appenders().isEmpty())
+        log(level, PersonalData::masked(message));
+}
+
+void Logger::log(Level level, const MaskedText &message)
+{
     if (!isEnabledFor(level))
         return;
     // Appenders lock on their own; the list is copied so that a slow write
@@ -91,9 +99,7 @@ void Logger::log(Level level, const QString &message)
     const QList<QSharedPointer<Appender>> targets = appenders();
     if (targets.isEmpty())
         return;
-    // No customer's value and no card number reaches a log, whoever wrote
-    // the message.
-    const LoggingEvent event(m_name, level, PersonalData::mask(message));
+    const LoggingEvent event(m_name, level, message.text());
     for (const QSharedPointer<Appender> &appender : targets)
         appender->doAppend(event);
 }

@@ -12,6 +12,7 @@
 namespace Log4Qt {
 
 class Appender;
+class MaskedText;
 
 // A named destination for messages. Loggers are process-wide: one object per
 // name, created on first request and kept until the process ends. Every call
@@ -36,7 +37,10 @@ public:
     void info(const QString &message);
     void warn(const QString &message);
     void error(const QString &message);
+    // Every message is masked (PersonalData) before it reaches an appender.
     void log(Level level, const QString &message);
+    // A message masked already, for one that goes to Qt's debug output too.
+    void log(Level level, const MaskedText &message);
 
     // The logger keeps a reference to each appender it was given (once each).
     void addAppender(const QSharedPointer<Appender> &appender);

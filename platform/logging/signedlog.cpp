@@ -30,10 +30,10 @@ void SignedLog::error(const char *signature, const QString &text) const
 
 void SignedLog::write(Level level, const char *signature, const QString &text) const
 {
-    const QString message = logMessage(signature, text);
+    // The debug output is a log too: both take the message masked once.
+    const MaskedText message = PersonalData::masked(logMessage(signature, text));
     Logger::logger(m_loggerName)->log(level, message);
-    // The debug output is a log too: it is masked as the logger masks.
-    qDebug().noquote() << PersonalData::mask(message);
+    qDebug().noquote() << message.text();
 }
 
 } // namespace Log4Qt

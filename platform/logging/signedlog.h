@@ -9,9 +9,9 @@ namespace Log4Qt {
 
 // A module's own messages: each in the shape of logMessage to one named
 // logger and, the same, once more to Qt's debug output; personal data masked
-// in both (PersonalData). Call with Q_FUNC_INFO as the signature. The logger
-// is looked up on every write, so an object may be a constant made before
-// logging is set up.
+// once for both (PersonalData). Call with Q_FUNC_INFO as the signature. The
+// logger is looked up on every write, so an object may be a constant made
+// before logging is set up.
 class LOGGING_EXPORT SignedLog
 {
 public:

@@ -11,7 +11,7 @@ namespace {
 
 const int operatorId = 5;
 const int otherOperatorId = 6;
-const QString cardNumber = QStringLiteral("4276123456789012");
+const QString cardNumber = QStringLiteral("4276123456789014");
 
 using ServiceSetup::provider;
 

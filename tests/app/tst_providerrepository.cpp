@@ -2,6 +2,8 @@
 #include "providerrepository.h"
 #include "servicesetup.h"
 
+#include <logging/personaldata.h>
+
 #include <QMetaMethod>
 #include <QSignalSpy>
 #include <QtTest>
@@ -56,6 +58,7 @@ private slots:
 
     void metaObject();
     void loadsOperatorProviders();
+    void providerNamesAreTheProgramsOwn();
     void installedSchemesIgnoreCase();
     void listsFollowTheFilter();
     void groupsOnceInFirstOrder();
@@ -113,6 +116,17 @@ void TestProviderRepository::loadsOperatorProviders()
     QCOMPARE(providers.at(1).paySchemas, QStringList{QStringLiteral("mts")});
     QVERIFY(!providers.at(3).active);
     QVERIFY(providers.at(4).active);
+}
+
+// A gateway that names a provider in an answer ("Utility=…") tells no
+// customer's value: the names are never remembered for masking.
+void TestProviderRepository::providerNamesAreTheProgramsOwn()
+{
+    ProviderRepository repository(m_db.data());
+    QVERIFY(Log4Qt::PersonalData::isOwn(QStringLiteral("Provider beeline")));
+    Log4Qt::PersonalData::remember(QStringLiteral("PROVIDER WATER"));
+    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Paid to Provider water")),
+             QStringLiteral("Paid to Provider water"));
 }
 
 void TestProviderRepository::installedSchemesIgnoreCase()

@@ -297,9 +297,12 @@ void TestBankTransferScheme::cardNumbersOnTheReceipt_data()
     QTest::addColumn<QString>("printedCard");
 
     // As the payment's details show it: the first six and last four digits.
-    QTest::newRow("card transfer") << "cardtransfer" << "4276 1234 5678 9012" << "427612******9012";
-    QTest::newRow("card transfer, dashes") << "CardTransfer" << "4276-1234-5678-9012-345"
-                                           << "427612*********2345";
+    QTest::newRow("card transfer") << "cardtransfer" << "4276 1234 5678 9014" << "427612******9014";
+    QTest::newRow("card transfer, dashes") << "CardTransfer" << "4276-1234-5678-9012-349"
+                                           << "427612*********2349";
+    // As many digits, but no card: the check digit does not fit.
+    QTest::newRow("card transfer, no check digit") << "cardtransfer" << "4276 1234 5678 9012"
+                                                   << "4276 1234 5678 9012";
     QTest::newRow("card transfer, no card number") << "cardtransfer" << "40817810" << "40817810";
     QTest::newRow("bank transfer") << "banktransfer" << "4276 1234 5678 9012" << "4276 1234 5678 9012";
 }

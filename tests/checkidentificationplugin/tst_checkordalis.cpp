@@ -1,6 +1,7 @@
 #include "checkservicerun.h"
 
 #include <support/eventwaits.h>
+#include <support/typedkeys.h>
 
 #include <checkordalis/checkordalis.h>
 
@@ -10,6 +11,7 @@
 #include <forms/paymentfieldlistview.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -91,6 +93,7 @@ private slots:
     void birthDateThatIsNoDate();
     void secretsStayOutOfFormsAndLogs_data();
     void secretsStayOutOfFormsAndLogs();
+    void echoesOfTheClientStayOutOfTheLogs();
     void lateRepliesChangeNothing();
     void waitTimeOutLeavesTheCheckRunning();
 
@@ -497,6 +500,58 @@ void TestCheckOrdalis::secretsStayOutOfFormsAndLogs()
     for (const QString& secret : {CheckServiceRun::key, QStringLiteral("4510123456"), QStringLiteral("Ivanovich"),
                                   QStringLiteral("1980-02-01")})
         QVERIFY2(!texts.contains(secret), qPrintable(secret + QStringLiteral(" in:\n") + texts));
+}
+
+// The client typed key by key as the operator types him; the service
+// refuses the passport with a page that echoes him as shown and as typed,
+// and answers the bankruptcy search with hundreds of namesakes. No log
+// shows anything of him, however echoed; the refusal stays readable.
+void TestCheckOrdalis::echoesOfTheClientStayOutOfTheLogs()
+{
+    m_run->service.setAnswer(
+        FakeCheckService::passport,
+        FakeCheckService::html("<p>Паспорт 45 10 № 654 321 (4510654321) клиента Смирнов С.С., родившегося 01.02.1980 "
+                               "(01021980), не проверен</p>"));
+    QByteArray namesakes = "[";
+    for (int i = 0; i < 400; ++i) {
+        namesakes += QStringLiteral("%1{\"inn\":\"77%2\",\"snils\":\"1%3\",\"fio\":\"Смирнов Сергей %4вич\","
+                                    "\"birthDate\":\"1980-02-01\",\"date\":\"2020-03-%5\"}")
+                         .arg(i == 0 ? "" : ",")
+                         .arg(i, 10, 10, QLatin1Char('0'))
+                         .arg(i, 10, 10, QLatin1Char('0'))
+                         .arg(QChar(0x0410 + i % 32))
+                         .arg(10 + i % 18)
+                         .toUtf8();
+    }
+    m_run->service.setAnswer(FakeCheckService::bankruptcy, FakeCheckService::json(namesakes + "]"));
+
+    QVERIFY(m_scheme->start());
+    DialogWidget* form = shown();
+    for (const auto& [name, typed] : {std::pair<QString, QString>{"LastName", "Смирнов"},
+                                      {"FirstName", "Сергей"},
+                                      {"MiddleName", "Сергеевич"},
+                                      {"BirthDate", "01021980"},
+                                      {"Passport", "4510654321"}}) {
+        auto* editor = fieldsOf(form)->getPaymentFieldViewByName(name)->findChild<QLineEdit*>();
+        QVERIFY2(editor, qPrintable(name));
+        editor->setFocus();
+        TestSupport::typeKeys(editor, typed);
+    }
+    QCOMPARE(entered(form), (QStringList{"LastName=Смирнов", "FirstName=Сергей", "MiddleName=Сергеевич",
+                                         "BirthDate=01.02.1980", "Passport=4510654321"}));
+    button(form, "pushButtonMain")->click();
+    QVERIFY(waitForReplies(2));
+    QCOMPARE(shown()->title(), QStringLiteral("Error"));
+
+    const QStringList logged = m_run->logged();
+    const QString all = logged.join(QLatin1Char('\n'));
+    for (const QString& echo : {"Смирнов", "Сергеевич", "С.С.", "4510654321", "45 10 № 654 321", "01.02.1980",
+                                "01021980", "1980-02-01"})
+        QVERIFY2(!all.contains(echo), qPrintable(echo + QStringLiteral(" in:\n") + all));
+    QVERIFY2(!logged.filter(QStringLiteral("Паспорт ** ** № *** *** (**********) клиента ******* *.*., родившегося "
+                                           "**.**.**** (********), не проверен"))
+                  .isEmpty(),
+             qPrintable(all));
 }
 
 void TestCheckOrdalis::lateRepliesChangeNothing()

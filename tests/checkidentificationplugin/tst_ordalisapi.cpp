@@ -368,6 +368,8 @@ void TestOrdalisApi::noQueryInTextsOrLogs_data()
                                                            + "+Ivan++1980-02-01")
                                       .toUtf8())
         << "Bad request: /ordalis/";
+    // The answers are logged with what they tell of a person masked, the
+    // service's own words readable.
     QTest::newRow("answered") << FakeCheckService::json(R"([{"passportNumber":"4510 123456","isInvalid":false}])")
                               << FakeCheckService::json(
                                      R"([{"inn":"7701","snils":"1","fio":"Иванов Ivan","birthDate":"1980-02-01","date":"2020"}])")
@@ -401,7 +403,13 @@ void TestOrdalisApi::noQueryInTextsOrLogs()
                                       QStringLiteral("1980-02-01")})
             QVERIFY2(!text.contains(secret), qPrintable(secret + QStringLiteral(" in:\n") + text));
     }
-    if (!messageStart.isEmpty()) {
+    if (messageStart.isEmpty()) {
+        const QString log = m_run->logged().join(QLatin1Char('\n'));
+        QVERIFY2(log.contains(QStringLiteral(R"([{"passportNumber":"***********","isInvalid":false}])")), qPrintable(log));
+        QVERIFY2(log.contains(QStringLiteral(
+                     R"([{"inn":"****","snils":"*","fio":"***********","birthDate":"**********","date":"****"}])")),
+                 qPrintable(log));
+    } else {
         QVERIFY2(m_passports.first().errorMessage.startsWith(messageStart), qPrintable(m_passports.first().errorMessage));
         QVERIFY2(m_bankruptcies.first().errorMessage.startsWith(messageStart),
                  qPrintable(m_bankruptcies.first().errorMessage));

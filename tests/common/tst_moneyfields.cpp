@@ -28,11 +28,19 @@ class TestMoneyFields : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void schemeReadsFieldAsMoney_data();
     void schemeReadsFieldAsMoney();
     void providerFieldsAreMarked_data();
     void providerFieldsAreMarked();
 };
+
+void TestMoneyFields::initTestCase()
+{
+    // As the Ensp scheme declares its penalty; said twice, it is one field.
+    MoneyFields::declare(QStringLiteral("ensp"), QStringLiteral("peni"));
+    MoneyFields::declare(QStringLiteral("ENSP"), QStringLiteral("peni"));
+}
 
 void TestMoneyFields::schemeReadsFieldAsMoney_data()
 {

@@ -500,7 +500,7 @@ void TestRecords::commandParametersInTheLog_data()
     QTest::newRow("bankruptcy check")
         << CommandType::OrdalisCheckFizBankrot << ""
         << "http://127.0.0.1:8080/fizBankr?key=K3y&q=%D0%98%D0%B2%D0%B0%D0%BD%D0%BE%D0%B2+%D0%98%D0%B2%D0%B0%D0%BD+1980-02-01"
-        << "" << QStringLiteral("Должник ИВАНОВ И., 1980-02-01") << QStringLiteral("Должник ****** И., ****-**-**");
+        << "" << QStringLiteral("Должник ИВАНОВ И., 1980-02-01") << QStringLiteral("Должник ****** *., ****-**-**");
     // The program's own.
     QTest::newRow("provider list") << CommandType::ProviderList << "png" << gate + "?logos=png" << "png"
                                    << "<result>png logos</result>" << "<result>png logos</result>";

@@ -27,16 +27,10 @@ private slots:
     void cardMask_data();
     void cardMask();
     void cardMaskForPayment();
-    void voucherMask_data();
-    void voucherMask();
     void safeFileIds_data();
     void safeFileIds();
     void webAddresses_data();
     void webAddresses();
-    void voucherMaskedInLogCopies_data();
-    void voucherMaskedInLogCopies();
-    void personalDataMaskedInLogCopies_data();
-    void personalDataMaskedInLogCopies();
     void payOutCodeMaskedForPayment();
     void providerIcon();
     void base64FromFile();
@@ -235,73 +229,28 @@ void TestUtillity::cardMaskForPayment()
     FindedPayment payment;
     FieldShortInfo card;
     card.name = "card";
-    card.value = "4276 3800 1234 5678";
+    card.value = "4276 3800 1234 5679";
     FieldShortInfo phone;
     phone.name = "phone";
     phone.value = "79001234567";
-    payment.fields << card << phone;
+    // As many digits, but no card: the check digit does not fit.
+    FieldShortInfo contract;
+    contract.name = "contract";
+    contract.value = "4276380012345678";
+    payment.fields << card << phone << contract;
     payment.serviceFields << card;
-    payment.attributes << Attribute("card", "4276380012345678");
+    payment.attributes << Attribute("card", "4276380012345679");
 
     FindedPayment other = payment;
     Utillity::maskCardNumberForPayment(other, {"default"});
     QCOMPARE(other.fields.at(0).value, card.value);
 
     Utillity::maskCardNumberForPayment(payment, {"default", "CardTransfer"});
-    QCOMPARE(payment.fields.at(0).value, QString("427638******5678"));
+    QCOMPARE(payment.fields.at(0).value, QString("427638******5679"));
     QCOMPARE(payment.fields.at(1).value, QString("79001234567"));
-    QCOMPARE(payment.serviceFields.at(0).value, QString("427638******5678"));
-    QCOMPARE(payment.attributes.at(0).value, QString("427638******5678"));
-}
-
-// As many "*" as the value had characters.
-static QString hidden(const QString& value)
-{
-    return QString(value.size(), QLatin1Char('*'));
-}
-
-void TestUtillity::voucherMask_data()
-{
-    QTest::addColumn<QString>("reply");
-    QTest::addColumn<QString>("masked");
-    const QString pin = "{\"PIN\":\"7314-0052\",\"expire\":\"2027-01-31\"}";
-    QTest::newRow("voucher") << "<parameters><parameter name=\"voucher\">" + pin + "</parameter></parameters>"
-                             << "<parameters><parameter name=\"voucher\">" + hidden(pin) + "</parameter></parameters>";
-    QTest::newRow("name in capitals, more attributes")
-        << "<parameter type=\"json\" name='VOUCHER'>\n" + pin + "\n</parameter >"
-        << "<parameter type=\"json\" name='VOUCHER'>" + hidden("\n" + pin + "\n") + "</parameter >";
-    // What a value is decides, not its name: every parameter is the client's.
-    QTest::newRow("two vouchers, one other parameter")
-        << "<parameter name=\"voucher\">" + pin + "</parameter><parameter name=\"account\">916</parameter>"
-               "<parameter name=\"voucher\">" + pin + "</parameter>"
-        << "<parameter name=\"voucher\">" + hidden(pin) + "</parameter><parameter name=\"account\">***</parameter>"
-               "<parameter name=\"voucher\">" + hidden(pin) + "</parameter>";
-    QTest::newRow("empty voucher leaves the next parameter")
-        << "<parameter name=\"voucher\"/><parameter name=\"account\">916</parameter>"
-        << "<parameter name=\"voucher\"/><parameter name=\"account\">***</parameter>";
-    QTest::newRow("other names") << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>"
-                                 << "<parameter name=\"vouchers\">*</parameter><parameter rename=\"voucher\">*</parameter>";
-    // Electricity tokens are one-time codes as well.
-    const QString token = "{\"Token\":\"56473829104857362910\",\"Units\":\"112.4\"}";
-    QTest::newRow("tokens of a vend")
-        << "<parameter name=\"Token\">" + token + "</parameter><parameter name=\"TokenSMS\">5647 3829 1048 5736 2910"
-           "</parameter><parameter name=\"TokenCount\">1</parameter>"
-        << "<parameter name=\"Token\">" + hidden(token) + "</parameter><parameter name=\"TokenSMS\">"
-               + hidden("5647 3829 1048 5736 2910") + "</parameter><parameter name=\"TokenCount\">*</parameter>";
-    // A card number keeps its first six and last four digits wherever it stands.
-    QTest::newRow("card number in a text")
-        << "<error>card 4111 1111 1111 1111 refused, order 12 5500000000000004</error>"
-        << "<error>card 4111 11** **** 1111 refused, order 12 550000******0004</error>";
-    QTest::newRow("no card: check digit wrong, too short")
-        << "<error>4111111111111112 and 411111111111</error>"
-        << "<error>4111111111111112 and 411111111111</error>";
-}
-
-void TestUtillity::voucherMask()
-{
-    QFETCH(QString, reply);
-    QFETCH(QString, masked);
-    QCOMPARE(Utillity::maskSecrets(reply), masked);
+    QCOMPARE(payment.fields.at(2).value, QString("4276380012345678"));
+    QCOMPARE(payment.serviceFields.at(0).value, QString("427638******5679"));
+    QCOMPARE(payment.attributes.at(0).value, QString("427638******5679"));
 }
 
 void TestUtillity::safeFileIds_data()
@@ -346,95 +295,6 @@ void TestUtillity::webAddresses()
     QFETCH(QString, address);
     QFETCH(bool, web);
     QCOMPARE(Utillity::isWebAddress(QUrl(address)), web);
-}
-
-void TestUtillity::voucherMaskedInLogCopies_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("masked");
-    const QString pin = QStringLiteral("{&quot;pin&quot;:&quot;8472 9163&quot;}");
-    QTest::newRow("lower case") << QStringLiteral("<parameter name=\"voucher\">%1</parameter>").arg(pin)
-                                << QStringLiteral("<parameter name=\"voucher\">%1</parameter>").arg(hidden(pin));
-    QTest::newRow("any letter case, single quotes")
-        << QStringLiteral("<Parameter name='VOUCHER'>%1</Parameter>").arg(pin)
-        << QStringLiteral("<Parameter name='VOUCHER'>%1</Parameter>").arg(hidden(pin));
-    QTest::newRow("beside other parameters")
-        << QStringLiteral("<parameters><parameter name=\"expire\">2030</parameter>"
-                          "<parameter name=\"Voucher\">%1\n%1</parameter><parameter name=\"face\">100</parameter>"
-                          "</parameters>")
-               .arg(pin)
-        << QStringLiteral("<parameters><parameter name=\"expire\">****</parameter>"
-                          "<parameter name=\"Voucher\">%1</parameter><parameter name=\"face\">***</parameter>"
-                          "</parameters>")
-               .arg(hidden(pin + "\n" + pin));
-    QTest::newRow("a value attribute") << QStringLiteral("<parameter name=\"client\" value=\"Volkov A.\"/>")
-                                       << QStringLiteral("<parameter name=\"client\" value=\"*********\"/>");
-}
-
-void TestUtillity::voucherMaskedInLogCopies()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, masked);
-    QCOMPARE(Utillity::maskSecrets(text), masked);
-}
-
-void TestUtillity::personalDataMaskedInLogCopies_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("masked");
-
-    QTest::newRow("money transfers found")
-        << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
-           "<recipient Fname=\"Ivan\" Mname=\"Sergeevich\" Lname=\"O'Brien\" Birthday=\"1980-02-01\" Inn=\"7707083893\">"
-           "<attribute type=\"DocumentNumber\" value=\"4510 123456\" title=\"Number\"/></recipient>"
-           "</moneyTransfer></moneyTransfers>"
-        << "<moneyTransfers><moneyTransfer id=\"*********\" code=\"created\"><amount currency=\"643\">*******</amount>"
-           "<recipient Fname=\"****\" Mname=\"**********\" Lname=\"*******\" Birthday=\"**********\" Inn=\"**********\">"
-           "<attribute type=\"DocumentNumber\" value=\"***********\" title=\"Number\"/></recipient>"
-           "</moneyTransfer></moneyTransfers>";
-    // The transfer number, whatever carries it: the search, the code
-    // request, an element of its own in the reply.
-    QTest::newRow("transfer search and code request")
-        << "<moneyTransfers search=\"771240001\"/><moneyTransferCodeRemind id=\"771240001\"/>"
-           "<MoneyTransferCodeRemind id='771240001' phone=\"79264445566\"></MoneyTransferCodeRemind>"
-        << "<moneyTransfers search=\"*********\"/><moneyTransferCodeRemind id=\"*********\"/>"
-           "<MoneyTransferCodeRemind id='*********' phone=\"***********\"></MoneyTransferCodeRemind>";
-    QTest::newRow("transfer number in an element of its own")
-        << "<moneyTransfers>\n <moneyTransfer code=\"paid\">\n  <control> 771240001 </control>\n </moneyTransfer>\n"
-           "</moneyTransfers>"
-        << "<moneyTransfers>\n <moneyTransfer code=\"paid\">\n  <control> ********* </control>\n </moneyTransfer>\n"
-           "</moneyTransfers>";
-    QTest::newRow("fields an identification misses, the person found")
-        << "<identification><missingfields><text id=\"lname\" title=\"Last name\" optional=\"false\" min=\"1\"/>"
-           "</missingfields><person id=\"P-100245\"/></identification>"
-        << "<identification><missingfields><text id=\"*****\" title=\"Last name\" optional=\"false\" min=\"1\"/>"
-           "</missingfields><person id=\"********\"/></identification>";
-    QTest::newRow("identification")
-        << "<identification><person><field name=\"lname\">Petrova</field><field name=\"doc\">4510 123456</field>"
-           "<field name=\"note\"></field></person></identification><balance>10</balance>"
-        << "<identification><person><field name=\"lname\">*******</field><field name=\"doc\">***********</field>"
-           "<field name=\"note\"></field></person></identification><balance>10</balance>";
-    QTest::newRow("person search")
-        << "<findperson phone='79161234567'/><findperson><person id=\"P-1\" firstname=\"Anna\" lastname=\"Petrova\" "
-           "phone=\"79161234567\"/></findperson>"
-        << "<findperson phone='***********'/><findperson><person id=\"***\" firstname=\"****\" lastname=\"*******\" "
-           "phone=\"***********\"/></findperson>";
-    // Every payment field is the client's, whatever it is called.
-    QTest::newRow("payment fields")
-        << "<field name=\"account\">40817810</field><field name=\"FName\">Anna</field><field name=\"passport\">4510"
-           "</field><field name=\"birthDate\">1980-02-01</field><field name=\"dogovor_date\">15.03.2021</field>"
-        << "<field name=\"account\">********</field><field name=\"FName\">****</field><field name=\"passport\">****"
-           "</field><field name=\"birthDate\">**********</field><field name=\"dogovor_date\">**********</field>";
-    QTest::newRow("nothing of a client")
-        << "<payment id=\"7\" amount=\"100.00\"><field name=\"account\"/></payment><balance>10</balance>"
-        << "<payment id=\"7\" amount=\"100.00\"><field name=\"account\"/></payment><balance>10</balance>";
-}
-
-void TestUtillity::personalDataMaskedInLogCopies()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, masked);
-    QCOMPARE(Utillity::maskSecrets(text), masked);
 }
 
 void TestUtillity::payOutCodeMaskedForPayment()

@@ -3,6 +3,7 @@
 
 #include <ensp/enspscheme.h>
 
+#include <common/moneyfields.h>
 #include <common/printablepaymentreceipt.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
@@ -60,6 +61,7 @@ private slots:
     void checkValueThatDoesNotFitIsSaid();
     void penalty_data();
     void penalty();
+    void penaltyIsDeclaredMoney();
     void penaltyStaysOnRebuiltForms_data();
     void penaltyStaysOnRebuiltForms();
     void penaltyBelongsToOnePayment_data();
@@ -247,6 +249,17 @@ void TestEnspScheme::penalty()
     QCOMPARE(amountEditor(shown)->amount(), 100.0);
     QCOMPARE(amountEditor(shown)->toPay(), toPay);
     QCOMPARE(m_run->scheme->minAmount(), minAmount);
+}
+
+// The scheme says itself which of its fields is money: every reader of a
+// payment's fields (details, receipts, forms) then takes the penalty so.
+void TestEnspScheme::penaltyIsDeclaredMoney()
+{
+    QVERIFY(MoneyFields::isMoney(QStringLiteral("ensp"), QStringLiteral("peni")));
+    Provider provider = billProvider();
+    MoneyFields::mark(provider);
+    for (const Field& field : qAsConst(provider.fields))
+        QCOMPARE(field.money, field.name == QLatin1String("peni"));
 }
 
 void TestEnspScheme::penaltyStaysOnRebuiltForms_data()

@@ -140,16 +140,16 @@ void TestPaymentStatusesWidget::providerNameFromTheCatalogue()
 void TestPaymentStatusesWidget::maskedCardNumbersStayMasked()
 {
     // The look-up masks card transfers before handing them over.
-    FindedPayment card = payment(20, PaymentStateCode::PsComplete, QStringLiteral("4276123456781234"), 1000);
+    FindedPayment card = payment(20, PaymentStateCode::PsComplete, QStringLiteral("4276123456781235"), 1000);
     Utillity::maskCardNumberForPayment(card, {QStringLiteral("cardtransfer")});
     PaymentStatusesWidget widget;
     widget.updatePaymentStatusWidgets({card});
 
     const QString shown = widget.rows().first()->accountText();
-    QCOMPARE(shown, Utillity::getMaskedCardNumber(QStringLiteral("4276123456781234")));
+    QCOMPARE(shown, Utillity::getMaskedCardNumber(QStringLiteral("4276123456781235")));
     QVERIFY(!shown.contains(QStringLiteral("345678")));
     for (const QLabel *label : widget.findChildren<QLabel *>())
-        QVERIFY(!label->text().contains(QStringLiteral("4276123456781234")));
+        QVERIFY(!label->text().contains(QStringLiteral("4276123456781235")));
 }
 
 void TestPaymentStatusesWidget::rowClickAsksForDetails()

@@ -6,6 +6,7 @@
 
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
+#include <common/moneyfields.h>
 
 #include <QHash>
 #include <QLabel>
@@ -93,6 +94,8 @@ void TestPaymentTooltip::initTestCase()
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
     registerCommonMetaTypes();
+    // As the Ensp plug-in declares it when it loads.
+    MoneyFields::declare(QStringLiteral("ensp"), QStringLiteral("peni"));
 }
 
 void TestPaymentTooltip::init()

@@ -253,11 +253,11 @@ void TestReportWidget::historyHidesCardNumbers()
 {
     m_db->schemes.insert(QStringLiteral("card"), {QStringLiteral("cardtransfer")});
     m_db->payments = {payment(3, QStringLiteral("card"), PaymentStateCode::PsComplete, 1000, 10,
-                              QStringLiteral("4276123456781234"))};
+                              QStringLiteral("4276123456781235"))};
     ReportWidget report;
     report.prepareToShow(ReportWidget::PaymentsReport);
 
-    const QString masked = Utillity::getMaskedCardNumber(QStringLiteral("4276123456781234"));
+    const QString masked = Utillity::getMaskedCardNumber(QStringLiteral("4276123456781235"));
     QCOMPARE(report.table()->item(0, 3)->text(), masked);
     QCOMPARE(report.payments().first().fields.first().value, masked);
 }

@@ -4,9 +4,12 @@
 #include <gatewire/authinfo.h>
 #include <gatewire/balancecommand.h>
 #include <gatewire/checkcommand.h>
+#include <gatewire/gatewayvalues.h>
 #include <gatewire/identificationcommand.h>
 #include <gatewire/request.h>
 
+#include <common/command.h>
+#include <common/customervalues.h>
 #include <common/utillity.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
@@ -17,6 +20,18 @@
 #include <QtTest>
 
 using namespace RequestFixture;
+
+namespace {
+
+// The log copy of a request body, as the HTTP client logs it.
+QString logCopy(const QString& body)
+{
+    Command check;
+    check.type = CommandType::Check;
+    return CustomerValues::requestLogCopy(check, body);
+}
+
+} // namespace
 
 class TestRequest : public QObject
 {
@@ -58,6 +73,7 @@ private:
 void TestRequest::initTestCase()
 {
     QVERIFY(keys.isValid() && home.isValid());
+    GatewayValues::install();
     qputenv("TELLARY_HOME", home.path().toUtf8());
     qputenv("TZ", "Europe/Moscow");
 
@@ -338,7 +354,7 @@ void TestRequest::logCopyMasksSecrets()
     const int at = body.indexOf("</signature>") + 13;
     body.insert(at, "\n<disposablecode>734911</disposablecode>");
 
-    const QString masked = Request::maskSecrets(body);
+    const QString masked = logCopy(body);
     QVERIFY(!masked.contains(Password));
     QVERIFY(!masked.contains("734911"));
     QVERIFY(masked.contains("<password>*****</password>"));
@@ -349,8 +365,8 @@ void TestRequest::logCopyMasksSecrets()
              QString(body).replace(Password, "X").replace("734911", "X"));
 
     // A code request and an empty password carry nothing to hide.
-    const QString plain = "<header>\n  <password/>\n</header>\n<disposablecode/>";
-    QCOMPARE(Request::maskSecrets(plain), plain);
+    const QString plain = "<request><header>\n  <password/>\n</header>\n<disposablecode/></request>";
+    QCOMPARE(logCopy(plain), plain);
 }
 
 // The pay-out's check carries the recipient's SMS code as the field "code":
@@ -371,7 +387,7 @@ void TestRequest::logCopyMasksPayOutCode()
     const QString body = request.getXML();
     QVERIFY(body.contains("<field name=\"code\">482913</field>"));
 
-    const QString masked = Request::maskSecrets(body);
+    const QString masked = logCopy(body);
     QVERIFY(masked.contains("<field name=\"code\">******</field>"));
     QVERIFY(masked.contains("<field name=\"number\">*********</field>"));
     QVERIFY(masked.contains("<field name=\"codeword\">******</field>"));
@@ -432,7 +448,7 @@ void TestRequest::logCopyMasksPersonalData()
         request.setCommand(check);
     }
     const QString body = request.getXML();
-    const QString masked = Request::maskSecrets(body);
+    const QString masked = logCopy(body);
     for (const auto& [name, value] : fields) {
         QVERIFY2(body.contains(QStringLiteral("<field name=\"%1\">%2</field>").arg(name, value)), qPrintable(name));
         const QString shown = personal.contains(value) ? QString(value.size(), QLatin1Char('*')) : value;

@@ -12,6 +12,7 @@
 #include <common/utillity.h>
 #include <gatewire/authinfo.h>
 #include <gatewire/balancecommand.h>
+#include <gatewire/gatewayvalues.h>
 #include <gatewire/request.h>
 #include <gatewire/rsakey.h>
 #include <logging/logger.h>
@@ -130,6 +131,8 @@ void TestHttpClient::initTestCase()
     InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
     m_log.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("GateLogger"))->addAppender(m_log);
+    // As the gateway handler does when it is made.
+    GatewayValues::install();
 }
 
 void TestHttpClient::init()
@@ -622,10 +625,10 @@ void TestHttpClient::addressesAreLoggedWithoutTheirQuery()
     QVERIFY(m_log->lines().join(QLatin1Char('\n')).contains(QStringLiteral(" HttpReqId: 1 %1\n").arg(address)));
     const QString texts = m_log->lines().join(QLatin1Char('\n')) + m_events.join(QLatin1Char('\n'));
     QVERIFY2(!texts.contains(key), qPrintable(texts));
-    // Only the check service's replies are kept out: they carry a client's data. Its answer is
-    // logged with what it says masked, its names readable.
+    // Only the check service's replies are kept out: they carry a client's data. With no reader
+    // of the service's answers here (its scheme has one), the answer is logged hidden whole.
     QCOMPARE(texts.contains(passport), type != CommandType::OrdalisCheckPassport && outcome == QLatin1String("answered"));
-    QCOMPARE(texts.contains(QStringLiteral("[{\"passportNumber\":\"**********\"}]")),
+    QCOMPARE(texts.contains(QStringLiteral("body:\n %1\n").arg(QString(33, QLatin1Char('*')))),
              type == CommandType::OrdalisCheckPassport && outcome == QLatin1String("answered"));
     QCOMPARE(m_gateway->httpRequests().first().target,
              QStringLiteral("/check.json?key=%1&passportNumber=%2").arg(key, passport).toLatin1());

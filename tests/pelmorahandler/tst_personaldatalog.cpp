@@ -440,6 +440,16 @@ void TestPersonalDataLog::echoesOfWhatWasAsked_data()
     QTest::newRow("inside a longer word") << CommandType::MoneyTransferCodeRemind << "771240014"
                                           << QStringLiteral("Код к переводу№771240014 не отправлен")
                                           << QStringLiteral("Код к переводу№********* не отправлен");
+    QTest::newRow("a name echoed by its initials")
+        << CommandType::FindPerson << "Соколова Анна Петровна"
+        << QStringLiteral("Клиент Соколова А.П. не найден (А. П. Соколова)")
+        << QStringLiteral("Клиент ******** *.*. не найден (*. *. ********)");
+    QTest::newRow("one word of a name") << CommandType::FindPerson << "Белова Дарья"
+                                        << QStringLiteral("Клиентка ДАРЬЯ не найдена")
+                                        << QStringLiteral("Клиентка ***** не найдена");
+    QTest::newRow("an amount stays") << CommandType::FindMoneyTransfer << "771240018"
+                                     << QStringLiteral("Перевод 771240018 на 1500.00 уже выплачен")
+                                     << QStringLiteral("Перевод ********* на 1500.00 уже выплачен");
     QTest::newRow("a short value") << CommandType::FindMoneyTransfer << "12"
                                    << QStringLiteral("Перевод не найден: код 1203, 12:30")
                                    << QStringLiteral("Перевод не найден: код 1203, 12:30");

@@ -232,7 +232,7 @@ void HttpClient::sending(ReqStruct *request)
                                              "***************************\n%4***************************\n")
                                   .arg(CommandType::toKey(request->command.type),
                                        QString::number(request->requestId), LoggedAddress::of(networkRequest.url()),
-                                       RequestLogText::shortened(request->body)));
+                                       RequestLogText::shortened(request->command, request->body)));
     const int headerBytes = headerNameBytes(networkRequest.rawHeaderList());
     mutex.unlock();
     emit sendData(headerBytes);

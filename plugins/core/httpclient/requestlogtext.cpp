@@ -1,12 +1,12 @@
 #include "requestlogtext.h"
 
-#include <common/utillity.h>
+#include <common/customervalues.h>
 
 #include <QRegularExpression>
 
 namespace RequestLogText {
 
-QString shortened(const QString &body)
+QString shortened(const Command &command, const QString &body)
 {
     static const QRegularExpression fieldStart(QStringLiteral("<field name=\"[a-zA-Z_0-9]+\">"),
                                                QRegularExpression::InvertedGreedinessOption);
@@ -24,7 +24,7 @@ QString shortened(const QString &body)
             text.replace(valueStart, valueEnd - valueStart, text.mid(valueStart, 5) + QLatin1String("..."));
         from = valueStart;
     }
-    return Utillity::maskSecrets(text);
+    return CustomerValues::requestLogCopy(command, text);
 }
 
 } // namespace RequestLogText

@@ -15,6 +15,7 @@
 #include <gatewire/disposablecodecommand.h>
 #include <gatewire/findmoneytransfercommand.h>
 #include <gatewire/findpersoncommand.h>
+#include <gatewire/gatewayvalues.h>
 #include <gatewire/getvoucherscommand.h>
 #include <gatewire/identificationcommand.h>
 #include <gatewire/initcommand.h>
@@ -28,6 +29,8 @@ PelmoraHandler::PelmoraHandler(QObject *parent)
     : AbstractHandler(parent)
 {
     setObjectName(QLatin1String(Command::handlerName));
+    // Its requests and replies are known before any of them is logged.
+    GatewayValues::install();
 }
 
 PelmoraHandler::~PelmoraHandler()

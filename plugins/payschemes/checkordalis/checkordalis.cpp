@@ -5,6 +5,7 @@
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractsetting.h>
+#include <common/customervalues.h>
 #include <common/field.h>
 #include <common/registry.h>
 #include <forms/dialogwidget.h>
@@ -154,6 +155,8 @@ void CheckOrdalis::onFieldEnterComplete()
         return;
     fizBankrotInfo.reset();
     passportInfo.reset();
+    // As typed and shown: the service's refusal may echo either.
+    CustomerValues::remember(fieldListView->fields());
     enterDataForm->setWaitState(true, checkWaitSeconds);
     api->checkPassport(passport);
     api->checkFizBankrot(lastName, firstName, middleName, birthDate);

@@ -1,5 +1,7 @@
 #include "ordalisapi.h"
 
+#include "ordalisvalues.h"
+
 #include <common/abstracthttpclient.h>
 #include <common/loggedaddress.h>
 #include <common/registry.h>
@@ -32,6 +34,8 @@ OrdalisAPI::OrdalisAPI(QString url, QString key, QObject* parent)
     , url(std::move(url))
     , key(std::move(key))
 {
+    // Its answers are known before the HTTP client logs them.
+    OrdalisValues::install();
     const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     m_bound = http
               && connect(http.data(), SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,

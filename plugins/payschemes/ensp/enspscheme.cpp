@@ -10,7 +10,7 @@ namespace {
 
 const QString accountField = QStringLiteral("account");
 const QString checkValueField = QStringLiteral("cs");
-const QString penaltyField = MoneyFields::enspPenalty();
+const QString penaltyField = QStringLiteral("peni");
 const QString noPenalty = QStringLiteral("00,00");
 
 // An entered number; text that is no base-10 number counts as 0.
@@ -38,6 +38,9 @@ bool readPenalty(const Field& penalty, double* amount)
 EnspScheme::EnspScheme()
     : DefaultPaymentScheme(nullptr)
 {
+    // The plug-in's object declares it when the plug-in loads, before any
+    // form or detail of its payments is shown.
+    MoneyFields::declare(QStringLiteral("ensp"), penaltyField);
 }
 
 qlonglong EnspScheme::getEnergoHash(qlonglong account) const

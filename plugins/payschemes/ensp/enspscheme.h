@@ -6,8 +6,9 @@
 // pay buttons need the bill's check value ("cs") to match the one computed
 // from the account number ("account"), and a penalty entered in "peni" is
 // charged on top like the commission's fixed part. The penalty is a money
-// field (MoneyFields), empty for none: while its field refuses what it holds
-// the form is not paid and the commission keeps the penalty charged before.
+// field, which the scheme declares (MoneyFields), empty for none: while its
+// field refuses what it holds the form is not paid and the commission keeps
+// the penalty charged before.
 class EnspScheme : public DefaultPaymentScheme
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include <camera/cameraform.h>
 #include <common/commandtype.h>
+#include <common/customervalues.h>
 #include <common/registry.h>
 #include <common/requestresultcode.h>
 #include <common/utillity.h>
@@ -105,6 +106,7 @@ void IdentificationScheme::requestServer()
 {
     flowLog.info(Q_FUNC_INFO);
     showInitForm();
+    CustomerValues::remember(fields);
     lastCommand = Utillity::comIdentification(objectName(), fields);
     flowLog.info(Q_FUNC_INFO, QStringLiteral("Command load fields sended"));
     const QSharedPointer<AbstractHandler> handler = Registry::handler();

@@ -1,6 +1,7 @@
 #include "splitstore.h"
 
 #include <common/abstractdb.h>
+#include <common/customervalues.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <operationflow/abstractpaymentprocess.h>
@@ -15,6 +16,7 @@ bool SplitStore::store(const QList<Payment>& pieces, const char* signature, cons
     const QSharedPointer<AbstractDb> db = Registry::database();
     for (int i = 0; i < pieces.size(); ++i) {
         Payment piece = pieces.at(i);
+        CustomerValues::remember(piece.provider.fields);
         piece.ptId = db ? db->addPayment(piece) : -1;
         if (piece.ptId <= 0) {
             flowLog.error(signature, QStringLiteral("Payment of %1 for provider %2 was not stored")
