@@ -480,6 +480,10 @@
         <source>Commission: %1</source>
         <translation>Комиссия: %1</translation>
     </message>
+    <message>
+        <source>Commission: —</source>
+        <translation>Комиссия: —</translation>
+    </message>
 </context>
 <context>
     <name>CopyCheckConfirm</name>
@@ -875,6 +879,10 @@
     <message>
         <source>&quot;%1&quot; does not fit &quot;%2&quot;: compare both with the bill</source>
         <translation>«%1» не подходит к полю «%2»: сверьте оба значения с квитанцией</translation>
+    </message>
+    <message>
+        <source>Waits for &quot;%1&quot;</source>
+        <translation>Ждёт поля «%1»</translation>
     </message>
 </context>
 <context>

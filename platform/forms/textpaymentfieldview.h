@@ -10,7 +10,8 @@ class QLineEdit;
 // characters typed; a key the mask does not take is dropped, as masks do,
 // and the editor says why under itself. A money field has no mask; its value is the plain form
 // of the amount typed (Utillity::toPlainAmountText), or the text as typed
-// while it is no amount.
+// while it is no amount. An amount set into it (a preset, a locked value)
+// is shown as money is shown (Utillity::toAmountText).
 class FORMS_EXPORT TextPaymentFieldView : public AbstractPaymentFieldView
 {
     Q_OBJECT

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -948,7 +949,7 @@ void TestDefaultMainForm::cashBoxOperationsAndPrints()
     auto* form = top<CashBoxOperations>(*m_window);
     QVERIFY(form);
 
-    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("cashInAmount")), QStringLiteral("250.50"));
+    QTest::keyClicks(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount")), QStringLiteral("250.50"));
     QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("cashInInspector")), QStringLiteral("Collector"));
     QVERIFY(press(form, QStringLiteral("cashInButton")));
     QCOMPARE(m_db->getAmountInCashBox(), before + 250.5);
