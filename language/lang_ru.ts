@@ -1168,6 +1168,50 @@
         <source>Time-out: no answer within %1 s</source>
         <translation>Тайм-аут: нет ответа за %1 с</translation>
     </message>
+    <message>
+        <source>The server refused the connection</source>
+        <translation>Сервер отказал в соединении</translation>
+    </message>
+    <message>
+        <source>The server closed the connection before it answered</source>
+        <translation>Сервер закрыл соединение, не ответив</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address was not found</source>
+        <translation>Адрес сервера не найден</translation>
+    </message>
+    <message>
+        <source>No secure connection could be made with the server</source>
+        <translation>Не удалось установить защищённое соединение с сервером</translation>
+    </message>
+    <message>
+        <source>The network is not available</source>
+        <translation>Сеть недоступна</translation>
+    </message>
+    <message>
+        <source>The proxy server did not pass the request on</source>
+        <translation>Прокси-сервер не передал запрос</translation>
+    </message>
+    <message>
+        <source>The server answered with an error</source>
+        <translation>Сервер ответил ошибкой</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer could not be read</source>
+        <translation>Ответ сервера не удалось прочитать</translation>
+    </message>
+    <message>
+        <source>The request failed in the network</source>
+        <translation>Запрос не прошёл по сети</translation>
+    </message>
+    <message>
+        <source>Empty url</source>
+        <translation>Не задан адрес</translation>
+    </message>
+    <message>
+        <source>[HTTP status code %1]</source>
+        <translation> [код ответа HTTP %1]</translation>
+    </message>
 </context>
 <context>
     <name>IdentificationScheme</name>
@@ -1622,6 +1666,10 @@
     <message>
         <source>The service did not tell whether the passport is valid</source>
         <translation>Сервис не сообщил, действителен ли паспорт</translation>
+    </message>
+    <message>
+        <source>The check service cannot be used now: %1</source>
+        <translation>Сервис проверки сейчас недоступен: %1</translation>
     </message>
 </context>
 <context>
