@@ -1607,10 +1607,6 @@
         <translation>Закрыть</translation>
     </message>
     <message>
-        <source>Receipt not printed</source>
-        <translation>Чек не напечатан</translation>
-    </message>
-    <message>
         <source>&quot;Brivane&quot; client version %1 - Operator: %2 (%3)</source>
         <translation>Клиент «Brivane», версия %1 — оператор: %2 (%3)</translation>
     </message>
@@ -1625,6 +1621,10 @@
     <message>
         <source>Fiscal check</source>
         <translation>Фискальный чек</translation>
+    </message>
+    <message>
+        <source>Not printed</source>
+        <translation>Не напечатано</translation>
     </message>
 </context>
 <context>
@@ -2265,6 +2265,10 @@
     <message>
         <source>the fiscal check could not be stored with the payment before its close</source>
         <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
+    </message>
+    <message>
+        <source>The cash-out order was not printed: %1.</source>
+        <translation>Расходный кассовый ордер не напечатан: %1.</translation>
     </message>
 </context>
 <context>

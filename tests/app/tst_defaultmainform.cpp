@@ -1013,7 +1013,7 @@ void TestDefaultMainForm::unprintedReceiptStaysUntilRead()
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), "printReceipt", Q_ARG(PrintablePaymentReceipt, receipt)));
     auto* notice = top<DialogWidget>(*m_window);
     QVERIFY(notice);
-    QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
+    QCOMPARE(notice->title(), QStringLiteral("Not printed"));
     QVERIFY(notice->text().startsWith(QStringLiteral("The receipt was not printed")));
     QCOMPARE(m_window->views().size(), 2);
 
