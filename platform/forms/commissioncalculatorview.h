@@ -19,7 +19,8 @@ class QLabel;
 // Beside a text that is no amount no figure reads as payable: while one
 // editor holds no amount (a refused text, or none) the other shows nothing,
 // and the commission no figure, until it holds one again, which is then
-// reported whatever the value taken before.
+// reported whatever the value taken before. A counterpart larger than any
+// amount a text holds is not shown either (AmountSpinBox::showAmount()).
 class FORMS_EXPORT CommissionCalculatorView : public AbstractCommissionCalculatorView
 {
     Q_OBJECT

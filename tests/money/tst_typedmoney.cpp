@@ -204,6 +204,14 @@ PaymentWidget* enspForm(SchemeRun<EnspScheme>& run)
     return form;
 }
 
+// The line the Ensp penalty is typed into.
+QLineEdit* penaltyLine(PaymentWidget* form)
+{
+    auto* view = qobject_cast<TextPaymentFieldView*>(
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")));
+    return view ? view->lineEdit() : nullptr;
+}
+
 // The payment form of the default scheme, with its account entered, amounts
 // from 1 to 10 000 000; null when it did not open.
 PaymentWidget* paymentForm(SchemeRun<DefaultPaymentScheme>& run)
@@ -712,23 +720,18 @@ void TestTypedMoney::enspPenaltyShownAsMoney()
     auto* form = run.host.current<PaymentWidget>();
     QVERIFY(form);
     QVERIFY(showActive(form));
-    const auto penaltyOf = [](PaymentWidget* shown) {
-        return qobject_cast<TextPaymentFieldView*>(
-                   shown->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")))
-            ->lineEdit();
-    };
-    QCOMPARE(penaltyOf(form)->text(), QStringLiteral("0.00"));
+    QCOMPARE(penaltyLine(form)->text(), QStringLiteral("0.00"));
 
     enter(form, QStringLiteral("account"), QStringLiteral("123"));
     enter(form, QStringLiteral("cs"), QStringLiteral("48"));
     retype(amountEditor(form)->amountSpinBox(), QStringLiteral("2000"));
-    retype(penaltyOf(form), QStringLiteral("1000,5"));
+    retype(penaltyLine(form), QStringLiteral("1000,5"));
     QVERIFY(press(form, "pushButtonMain"));
     QTRY_VERIFY_WITH_TIMEOUT(run.host.current<PaymentWidget>() && run.host.current<PaymentWidget>() != form,
                              TestSupport::untilTheTestTimesOut);
     PaymentWidget* checked = run.host.current<PaymentWidget>();
-    QCOMPARE(penaltyOf(checked)->text(), QStringLiteral("1\u00a0000.50"));
-    QVERIFY(!penaltyOf(checked)->isEnabled() || penaltyOf(checked)->isReadOnly());
+    QCOMPARE(penaltyLine(checked)->text(), QStringLiteral("1\u00a0000.50"));
+    QVERIFY(!penaltyLine(checked)->isEnabled() || penaltyLine(checked)->isReadOnly());
     QCOMPARE(amountEditor(checked)->amountSpinBox()->text(), QStringLiteral("2\u00a0000.00"));
 }
 
@@ -776,9 +779,7 @@ void TestTypedMoney::figuresWaitForThePenalty()
     CommissionCalculatorView* amounts = amountEditor(form);
     if (!amount.isEmpty())
         retype(amounts->amountSpinBox(), amount);
-    QLineEdit* field = qobject_cast<TextPaymentFieldView*>(
-                           form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")))
-                           ->lineEdit();
+    QLineEdit* field = penaltyLine(form);
     retype(field, penalty);
 
     // Nothing that hangs on the penalty: no commission, no counterpart, no
@@ -952,9 +953,7 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
     QVERIFY(showActive(form));
     CommissionCalculatorView* amounts = amountEditor(form);
     QDoubleSpinBox* editor = amounts->amountSpinBox();
-    QLineEdit* penalty = qobject_cast<TextPaymentFieldView*>(
-                             form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")))
-                             ->lineEdit();
+    QLineEdit* penalty = penaltyLine(form);
 
     retype(editor, QStringLiteral("1 0"));
     retype(penalty, QStringLiteral("50"));
