@@ -496,6 +496,10 @@
         <source>Commission: %1</source>
         <translation>Комиссия: %1</translation>
     </message>
+    <message>
+        <source>Commission: —</source>
+        <translation>Комиссия: —</translation>
+    </message>
 </context>
 <context>
     <name>CopyCheckConfirm</name>
@@ -892,6 +896,10 @@
         <source>&quot;%1&quot; does not fit &quot;%2&quot;: compare both with the bill</source>
         <translation>«%1» не подходит к полю «%2»: сверьте оба значения с квитанцией</translation>
     </message>
+    <message>
+        <source>Waits for &quot;%1&quot;</source>
+        <translation>Ждёт поля «%1»</translation>
+    </message>
 </context>
 <context>
     <name>FaRegister</name>
@@ -1187,6 +1195,50 @@
     <message>
         <source>Time-out: no answer within %1 s</source>
         <translation>Тайм-аут: нет ответа за %1 с</translation>
+    </message>
+    <message>
+        <source>The server refused the connection</source>
+        <translation>Сервер отказал в соединении</translation>
+    </message>
+    <message>
+        <source>The server closed the connection before it answered</source>
+        <translation>Сервер закрыл соединение, не ответив</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address was not found</source>
+        <translation>Адрес сервера не найден</translation>
+    </message>
+    <message>
+        <source>No secure connection could be made with the server</source>
+        <translation>Не удалось установить защищённое соединение с сервером</translation>
+    </message>
+    <message>
+        <source>The network is not available</source>
+        <translation>Сеть недоступна</translation>
+    </message>
+    <message>
+        <source>The proxy server did not pass the request on</source>
+        <translation>Прокси-сервер не передал запрос</translation>
+    </message>
+    <message>
+        <source>The server answered with an error</source>
+        <translation>Сервер ответил ошибкой</translation>
+    </message>
+    <message>
+        <source>The server&apos;s answer could not be read</source>
+        <translation>Ответ сервера не удалось прочитать</translation>
+    </message>
+    <message>
+        <source>The request failed in the network</source>
+        <translation>Запрос не прошёл по сети</translation>
+    </message>
+    <message>
+        <source>Empty url</source>
+        <translation>Не задан адрес</translation>
+    </message>
+    <message>
+        <source>[HTTP status code %1]</source>
+        <translation> [код ответа HTTP %1]</translation>
     </message>
 </context>
 <context>
@@ -1583,10 +1635,6 @@
         <translation>Закрыть</translation>
     </message>
     <message>
-        <source>Receipt not printed</source>
-        <translation>Чек не напечатан</translation>
-    </message>
-    <message>
         <source>&quot;Brivane&quot; client version %1 - Operator: %2 (%3)</source>
         <translation>Клиент «Brivane», версия %1 — оператор: %2 (%3)</translation>
     </message>
@@ -1601,6 +1649,10 @@
     <message>
         <source>Fiscal check</source>
         <translation>Фискальный чек</translation>
+    </message>
+    <message>
+        <source>Not printed</source>
+        <translation>Не напечатано</translation>
     </message>
 </context>
 <context>
@@ -1653,6 +1705,10 @@
     <message>
         <source>The service did not tell whether the passport is valid</source>
         <translation>Сервис не сообщил, действителен ли паспорт</translation>
+    </message>
+    <message>
+        <source>The check service cannot be used now: %1</source>
+        <translation>Сервис проверки сейчас недоступен: %1</translation>
     </message>
 </context>
 <context>
@@ -2260,6 +2316,10 @@
     <message>
         <source>the fiscal check could not be stored with the payment before its close</source>
         <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
+    </message>
+    <message>
+        <source>The cash-out order was not printed: %1.</source>
+        <translation>Расходный кассовый ордер не напечатан: %1.</translation>
     </message>
 </context>
 <context>

@@ -208,7 +208,7 @@ void MainFormBase::onFiscalCheckSettled(QString message)
 QString MainFormBase::printNoticeTitle() const
 {
     return m_unprintedReceipts.isEmpty() ? editionText(QT_TR_NOOP("Fiscal check"))
-                                         : editionText(QT_TR_NOOP("Receipt not printed"));
+                                         : editionText(QT_TR_NOOP("Not printed"));
 }
 
 void MainFormBase::showPrintNotice()

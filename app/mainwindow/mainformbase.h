@@ -156,8 +156,8 @@ private:
     // A confirmation or message form of the window's kind: fixed width 700,
     // the error icon, only the main button shown.
     DialogWidget* createDialog(const QString& title, const QString& text);
-    // The notice of the receipts not printed and of the fiscal checks the
-    // register settled, over whatever is shown.
+    // The notice of the receipts and documents not printed and of the fiscal
+    // checks the register settled, over whatever is shown.
     void showPrintNotice();
     QString printNoticeTitle() const;
     // The copy of a receipt; its failure goes to the error window.

@@ -64,7 +64,8 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
 {
     const int printWithoutReceiptPrinter = Registry::setting(SettingKey::PrintWithoutReceiptPrinter).trimmed().toInt();
     if (!receipt.toDevice) {
-        const bool printed = printOnSystemPrinter(receipt.text, receipt.isDocument);
+        const bool printed = printOnSystemPrinter(receipt.text, receipt.isDocument,
+                                                  receipt.isCashOutOrder ? Paper::CashOutOrder : Paper::Receipt);
         if (receipt.isCashOutOrder)
             recordCashOutOrder(receipt, printed);
         return;
@@ -146,13 +147,18 @@ void PrintService::settleFiscalChecks()
 
 bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
 {
+    return printOnSystemPrinter(text, isDocument, Paper::Receipt);
+}
+
+bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument, Paper paper)
+{
     QPrinter* printer = DevicesManager::instance()->getSystemPrinter();
     if (!printer) {
         printLog.error(printSignature, QStringLiteral("systemPrinter not found"));
-        reportNotPrinted(tr("no system printer"));
+        reportNotPrinted(tr("no system printer"), paper);
         return false;
     }
-    const bool printed = isDocument ? writeDocument(text) : printText(printer, text);
+    const bool printed = isDocument ? writeDocument(text, paper) : printText(printer, text, paper);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     return printed;
 }
@@ -273,7 +279,7 @@ void PrintService::recordFiscalPayment(const PrintablePaymentReceipt& receipt, i
                                .arg(receipt.paymentId));
 }
 
-bool PrintService::writeDocument(const QString& text)
+bool PrintService::writeDocument(const QString& text, Paper paper)
 {
     const QString folder = QDir(Utillity::getWritablePath()).absolutePath() + QStringLiteral("/documents");
     Utillity::createDir(folder);
@@ -291,7 +297,7 @@ bool PrintService::writeDocument(const QString& text)
     if (!file.isOpen() || file.write(text.toUtf8()) < 0 || !file.flush()) {
         printLog.error(printSignature, QStringLiteral("document not written: %1").arg(file.fileName()));
         file.close();
-        reportNotPrinted(tr("the document could not be written"));
+        reportNotPrinted(tr("the document could not be written"), paper);
         return false;
     }
     file.close();
@@ -305,12 +311,12 @@ bool PrintService::writeDocument(const QString& text)
     return true;
 }
 
-bool PrintService::printText(QPrinter* printer, const QString& text)
+bool PrintService::printText(QPrinter* printer, const QString& text, Paper paper)
 {
     QPainter painter;
     if (!painter.begin(printer)) {
         printLog.error(printSignature, QStringLiteral("systemPrinter cannot print"));
-        reportNotPrinted(tr("the system printer cannot print"));
+        reportNotPrinted(tr("the system printer cannot print"), paper);
         return false;
     }
     QTextDocument document;
@@ -469,7 +475,8 @@ QString PrintService::printerFailure(const PrinterDevice& printer)
     }
 }
 
-void PrintService::reportNotPrinted(const QString& reason)
+void PrintService::reportNotPrinted(const QString& reason, Paper paper)
 {
-    emit receiptNotPrinted(tr("The receipt was not printed: %1.").arg(reason));
+    emit receiptNotPrinted(paper == Paper::CashOutOrder ? tr("The cash-out order was not printed: %1.").arg(reason)
+                                                        : tr("The receipt was not printed: %1.").arg(reason));
 }

@@ -102,11 +102,15 @@ private:
     // A pay-out's cash-out order that came out is recorded as printed with
     // it; one that did not is said to be printable from its details.
     void recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed);
+    // What a failure to print names: a receipt, or a pay-out's cash-out order.
+    enum class Paper { Receipt, CashOutOrder };
+
+    bool printOnSystemPrinter(const QString& text, bool isDocument, Paper paper);
     // Writes the document under a name no other document has, then opens it;
     // false when either failed.
-    bool writeDocument(const QString& text);
-    bool printText(QPrinter* printer, const QString& text);
-    void reportNotPrinted(const QString& reason);
+    bool writeDocument(const QString& text, Paper paper);
+    bool printText(QPrinter* printer, const QString& text, Paper paper);
+    void reportNotPrinted(const QString& reason, Paper paper = Paper::Receipt);
 
     QSharedPointer<DocumentViewer> m_viewer;
 };

@@ -90,6 +90,9 @@ bool regroup(QString& text, int& cursor)
 AmountSpinBox::AmountSpinBox(QWidget* parent)
     : QDoubleSpinBox(parent)
 {
+    setDecimals(2);
+    setButtonSymbols(QAbstractSpinBox::NoButtons);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(lineEdit(), &QLineEdit::textChanged, this, &AmountSpinBox::inputChanged);
 }
 
@@ -139,11 +142,26 @@ double AmountSpinBox::typedAmount(bool* ok) const
 
 void AmountSpinBox::showAmount(double amount)
 {
+    if (Utillity::toCents(amount) > Utillity::toCents(TypedAmount::largest())) {
+        showNothing();
+        return;
+    }
     if (amount >= minimum() && amount <= maximum()) {
         setValue(amount);
         return;
     }
     lineEdit()->setText(textFromValue(amount));
+}
+
+void AmountSpinBox::showNothing()
+{
+    // Set, not erased: the empty text is the program's, not a typed one.
+    lineEdit()->setText(QString());
+}
+
+void AmountSpinBox::setPlaceholderText(const QString& text)
+{
+    lineEdit()->setPlaceholderText(text);
 }
 
 QAbstractSpinBox::StepEnabled AmountSpinBox::stepEnabled() const
@@ -159,8 +177,12 @@ bool AmountSpinBox::setAmountRange(double minimum, double maximum)
     const int cursor = edit->cursorPosition();
     const bool spacesWritten = m_spacesWritten;
     setRange(minimum, maximum);
-    if (!typed)
+    if (!typed) {
+        // An editor that shows nothing is not given the nearer limit.
+        if (text.isEmpty())
+            showNothing();
         return false;
+    }
     restoreTyped(text, cursor, spacesWritten);
     bool number = false;
     const double amount = typedAmount(&number);

@@ -20,7 +20,8 @@
 // (Backspace, Delete, a digit typed inside) is regrouped, and reads as the
 // digits the operator sees; Backspace or Delete at a group space takes the
 // digit beyond it. A space the operator types is his own and is read as
-// typed. The editor is wide enough for any amount it may show.
+// typed. The editor is wide enough for any amount it may show. It shows two
+// decimals, right-aligned, without step buttons.
 class FORMS_EXPORT AmountSpinBox : public QDoubleSpinBox
 {
     Q_OBJECT
@@ -41,12 +42,19 @@ public:
     double typedAmount(bool* ok) const;
     // Shows the amount exactly: within the range it becomes the value, out of
     // it the text holds it without being taken, as if the operator had
-    // typed it.
+    // typed it. An amount larger than any text holds (TypedAmount::largest())
+    // cannot be shown exactly: the editor shows nothing instead.
     void showAmount(double amount);
-    // The range, keeping a text the operator typed as it stands, in the new
-    // range or not (setRange() would put the value on the nearer limit and
-    // show that). True when the typed amount, now in the range, became the
-    // value.
+    // Shows no amount: the text is empty, with no acceptable input, until
+    // the operator types or an amount is shown; a new range keeps it so.
+    // value() keeps the last amount taken.
+    void showNothing();
+    // The text shown while the editor is empty.
+    void setPlaceholderText(const QString& text);
+    // The range, keeping a text the operator typed, or no text, as it
+    // stands, in the new range or not (setRange() would put the value on the
+    // nearer limit and show that). True when the typed amount, now in the
+    // range, became the value.
     bool setAmountRange(double minimum, double maximum);
 
     // Room for the largest amount any text holds, in the one format

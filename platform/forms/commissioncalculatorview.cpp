@@ -10,82 +10,135 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <utility>
-
 CommissionCalculatorView::CommissionCalculatorView(bool showCommission, QWidget* parent)
     : AbstractCommissionCalculatorView(parent)
 {
     setObjectName(QStringLiteral("CommissionCalculatorView"));
-    m_amountView = new DoubleSpinBoxFieldsView(this);
-    m_amountView->setObjectName(QStringLiteral("amountView"));
-    m_amountView->setCaption(tr("Amount with commission"));
-    m_toPayView = new DoubleSpinBoxFieldsView(this);
-    m_toPayView->setObjectName(QStringLiteral("toPayView"));
-    m_toPayView->setCaption(tr("Amount to pay"));
+    m_amount.view = new DoubleSpinBoxFieldsView(this);
+    m_amount.view->setObjectName(QStringLiteral("amountView"));
+    m_amount.view->setCaption(tr("Amount with commission"));
+    m_toPay.view = new DoubleSpinBoxFieldsView(this);
+    m_toPay.view->setObjectName(QStringLiteral("toPayView"));
+    m_toPay.view->setCaption(tr("Amount to pay"));
     m_commissionLabel = new QLabel(this);
     m_commissionLabel->setObjectName(QStringLiteral("commissionLabel"));
     m_commissionLabel->setVisible(showCommission);
 
     auto* editors = new QHBoxLayout;
     editors->setSpacing(20);
-    editors->addWidget(m_amountView, 1, Qt::AlignTop);
-    editors->addWidget(m_toPayView, 1, Qt::AlignTop);
+    editors->addWidget(m_amount.view, 1, Qt::AlignTop);
+    editors->addWidget(m_toPay.view, 1, Qt::AlignTop);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addLayout(editors);
     layout->addWidget(m_commissionLabel);
 
-    connect(amountSpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double value) {
-        m_amountOutOfRange = false;
-        updateCommission();
-        emit amountChanged(value);
-    });
-    connect(toPaySpinBox(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this](double value) {
-        m_toPayOutOfRange = false;
-        updateCommission();
-        emit toPayChanged(value);
-    });
-    connect(m_amountView, &DoubleSpinBoxFieldsView::inputChanged, this, [this] {
-        updateCommission();
-        if (reportTyped(amountEditor(), m_amountOutOfRange))
-            emit amountChanged(amountEditor()->typedAmount(nullptr));
-        emit inputChanged();
-    });
-    connect(m_toPayView, &DoubleSpinBoxFieldsView::inputChanged, this, [this] {
-        updateCommission();
-        if (reportTyped(toPayEditor(), m_toPayOutOfRange))
-            emit toPayChanged(toPayEditor()->typedAmount(nullptr));
-        emit inputChanged();
-    });
-    updateCommission();
-}
-
-bool CommissionCalculatorView::reportTyped(const AmountSpinBox* editor, bool& outOfRange)
-{
-    // An amount the editor takes comes with its value change; one out of
-    // the range comes only as text, and so does the return to a value
-    // taken before.
-    bool number = false;
-    editor->typedAmount(&number);
-    if (!number)
-        return false;
-    if (!editor->hasAcceptableInput()) {
-        outOfRange = true;
-        return true;
+    // The setters block the editors' signals: these are the operator's.
+    for (Side* side : {&m_amount, &m_toPay}) {
+        connect(side->editor(), QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                [this, side](double value) { valueEdited(*side, value); });
+        connect(side->view, &DoubleSpinBoxFieldsView::inputChanged, this, [this, side] {
+            textEdited(*side);
+            emit inputChanged();
+        });
     }
-    return std::exchange(outOfRange, false);
+    updateCommission();
 }
 
 CommissionCalculatorView::~CommissionCalculatorView() = default;
 
-void CommissionCalculatorView::setAmount(double amount)
+AmountSpinBox* CommissionCalculatorView::Side::editor() const
 {
-    const QSignalBlocker blocker(amountSpinBox());
-    amountEditor()->showAmount(amount);
-    m_amountView->updateMessage();
+    return static_cast<AmountSpinBox*>(view->doubleSpinBox());
+}
+
+CommissionCalculatorView::Side& CommissionCalculatorView::otherSide(const Side& side)
+{
+    return &side == &m_amount ? m_toPay : m_amount;
+}
+
+void CommissionCalculatorView::valueEdited(Side& side, double value)
+{
+    // The text change that follows tells the rest.
+    if (isWaiting())
+        return;
+    side.reportDue = false;
+    updateCommission();
+    if (&side == &m_amount)
+        emit amountChanged(value);
+    else
+        emit toPayChanged(value);
+}
+
+void CommissionCalculatorView::textEdited(Side& side)
+{
+    m_typed = &side;
+    if (side.blank) {
+        side.blank = false;
+        side.view->setRangeWithheld(isWaiting());
+    }
+    bool number = false;
+    side.editor()->typedAmount(&number);
+    if (!number || isWaiting()) {
+        // No counterpart can be written: the other editor shows none.
+        side.reportDue = true;
+        blank(otherSide(side));
+    } else if (!side.editor()->hasAcceptableInput()) {
+        // An amount out of the range comes only as text.
+        side.reportDue = true;
+        report(side);
+    } else if (side.reportDue) {
+        report(side);
+    }
+    updateCommission();
+}
+
+void CommissionCalculatorView::showFigure(Side& side, double amount)
+{
+    {
+        const QSignalBlocker blocker(side.editor());
+        side.editor()->showAmount(amount);
+    }
+    // A figure larger than any text holds is not shown either.
+    const bool nothing = side.editor()->text().isEmpty();
+    if (nothing != side.blank) {
+        side.blank = nothing;
+        side.reportDue = side.reportDue || nothing;
+        side.view->setRangeWithheld(nothing, m_waitingFor);
+    }
+    side.view->updateMessage();
     updateCommission();
     emit inputChanged();
+}
+
+void CommissionCalculatorView::blank(Side& side)
+{
+    {
+        const QSignalBlocker blocker(side.editor());
+        side.editor()->showNothing();
+    }
+    side.blank = true;
+    side.reportDue = true;
+    side.view->setRangeWithheld(true, m_waitingFor);
+}
+
+void CommissionCalculatorView::report(Side& side)
+{
+    bool number = false;
+    const double amount = side.editor()->typedAmount(&number);
+    if (!number)
+        return;
+    side.reportDue = !side.editor()->hasAcceptableInput();
+    if (&side == &m_amount)
+        emit amountChanged(amount);
+    else
+        emit toPayChanged(amount);
+}
+
+void CommissionCalculatorView::setAmount(double amount)
+{
+    showFigure(m_amount, amount);
 }
 
 double CommissionCalculatorView::amount() const { return amountSpinBox()->value(); }
@@ -97,24 +150,18 @@ void CommissionCalculatorView::setAmountRange(double minimum, double maximum)
         const QSignalBlocker blocker(amountSpinBox());
         typedTaken = amountEditor()->setAmountRange(minimum, maximum);
     }
-    m_amountView->updateMessage();
+    m_amount.view->updateMessage();
     updateCommission();
     // An amount typed out of the old range and in the new one is the amount
     // now: its counterpart follows.
-    if (typedTaken) {
-        m_amountOutOfRange = false;
-        emit amountChanged(amount());
-    }
+    if (typedTaken && !isWaiting())
+        report(m_amount);
     emit inputChanged();
 }
 
 void CommissionCalculatorView::setToPay(double toPay)
 {
-    const QSignalBlocker blocker(toPaySpinBox());
-    toPayEditor()->showAmount(toPay);
-    m_toPayView->updateMessage();
-    updateCommission();
-    emit inputChanged();
+    showFigure(m_toPay, toPay);
 }
 
 double CommissionCalculatorView::toPay() const { return toPaySpinBox()->value(); }
@@ -126,12 +173,10 @@ void CommissionCalculatorView::setToPayRange(double minimum, double maximum)
         const QSignalBlocker blocker(toPaySpinBox());
         typedTaken = toPayEditor()->setAmountRange(minimum, maximum);
     }
-    m_toPayView->updateMessage();
+    m_toPay.view->updateMessage();
     updateCommission();
-    if (typedTaken) {
-        m_toPayOutOfRange = false;
-        emit toPayChanged(toPay());
-    }
+    if (typedTaken && !isWaiting())
+        report(m_toPay);
     emit inputChanged();
 }
 
@@ -147,40 +192,67 @@ void CommissionCalculatorView::finishSetup()
 
 void CommissionCalculatorView::setProviderAmountText(const QString& text)
 {
-    m_amountView->setDescription(text, QString());
+    m_amount.view->setDescription(text, QString());
 }
 
 void CommissionCalculatorView::setProviderToPayText(const QString& text)
 {
-    m_toPayView->setDescription(text, QString());
+    m_toPay.view->setDescription(text, QString());
 }
 
 bool CommissionCalculatorView::hasAcceptableInput() const
 {
-    return m_amountView->hasAcceptableInput() && m_toPayView->hasAcceptableInput();
+    return m_amount.view->hasAcceptableInput() && m_toPay.view->hasAcceptableInput();
 }
 
-QDoubleSpinBox* CommissionCalculatorView::amountSpinBox() const { return m_amountView->doubleSpinBox(); }
-QDoubleSpinBox* CommissionCalculatorView::toPaySpinBox() const { return m_toPayView->doubleSpinBox(); }
+void CommissionCalculatorView::setWaitingFor(const QString& reason)
+{
+    const bool waited = isWaiting();
+    m_waitingFor = reason;
+    if (isWaiting()) {
+        Side& kept = m_typed ? *m_typed : m_toPay;
+        kept.reportDue = true;
+        kept.view->setRangeWithheld(true);
+        blank(otherSide(kept));
+    } else if (waited) {
+        for (Side* side : {&m_amount, &m_toPay}) {
+            side->view->setRangeWithheld(side->blank);
+            if (!side->blank)
+                report(*side);
+        }
+    }
+    updateCommission();
+    emit inputChanged();
+}
+
+bool CommissionCalculatorView::isWaiting() const
+{
+    return !m_waitingFor.isEmpty();
+}
+
+QDoubleSpinBox* CommissionCalculatorView::amountSpinBox() const { return m_amount.view->doubleSpinBox(); }
+QDoubleSpinBox* CommissionCalculatorView::toPaySpinBox() const { return m_toPay.view->doubleSpinBox(); }
 QString CommissionCalculatorView::commissionText() const { return m_commissionLabel->text(); }
 
 AmountSpinBox* CommissionCalculatorView::amountEditor() const
 {
-    return static_cast<AmountSpinBox*>(amountSpinBox());
+    return m_amount.editor();
 }
 
 AmountSpinBox* CommissionCalculatorView::toPayEditor() const
 {
-    return static_cast<AmountSpinBox*>(toPaySpinBox());
+    return m_toPay.editor();
 }
 
 void CommissionCalculatorView::updateCommission()
 {
-    // The figures as shown, also while one is out of its range.
+    // The figures as shown, also while one is out of its range; none while
+    // either editor shows no amount or the figures wait.
     bool amountShown = false;
     bool toPayShown = false;
     const double shownAmount = amountEditor()->typedAmount(&amountShown);
     const double shownToPay = toPayEditor()->typedAmount(&toPayShown);
-    const double shownCommission = amountShown && toPayShown ? shownAmount - shownToPay : commission();
-    m_commissionLabel->setText(tr("Commission: %1").arg(Utillity::toAmountText(shownCommission)));
+    m_commissionLabel->setText(amountShown && toPayShown && !isWaiting()
+                                   ? tr("Commission: %1").arg(Utillity::toAmountText(shownAmount - shownToPay))
+                                   : tr("Commission: —"));
 }

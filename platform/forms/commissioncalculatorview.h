@@ -15,6 +15,12 @@ class QLabel;
 // amount they are given exactly, so that each editor holds the exact
 // counterpart of the other. A new range leaves typed texts as they are; a
 // typed amount it takes in is reported as a change.
+//
+// Beside a text that is no amount no figure reads as payable: while one
+// editor holds no amount (a refused text, or none) the other shows nothing,
+// and the commission no figure, until it holds one again, which is then
+// reported whatever the value taken before. A counterpart larger than any
+// amount a text holds is not shown either (AmountSpinBox::showAmount()).
 class FORMS_EXPORT CommissionCalculatorView : public AbstractCommissionCalculatorView
 {
     Q_OBJECT
@@ -37,21 +43,54 @@ public:
     // Both editors hold an amount within their range.
     bool hasAcceptableInput() const override;
 
+    // While reason is not empty, the figures wait for something outside the
+    // editors that the commission depends on (a penalty typed wrong): the
+    // editor the operator typed in last keeps his text (the to-pay value
+    // when he typed in neither: the amount holds the commission), the other
+    // one shows nothing but reason under it, no range is offered, the
+    // commission shows no figure, and no edit is reported. Once reason is
+    // empty again the editor kept reports the amount it holds, so that its
+    // counterpart follows.
+    void setWaitingFor(const QString& reason);
+    bool isWaiting() const;
+
     QDoubleSpinBox* amountSpinBox() const;
     QDoubleSpinBox* toPaySpinBox() const;
     QString commissionText() const;
 
 private:
+    // One of the two editors.
+    struct Side
+    {
+        DoubleSpinBoxFieldsView* view = nullptr;
+        // Its next amount is reported even when its value does not change:
+        // the other editor does not show the counterpart of its value.
+        bool reportDue = false;
+        // It shows nothing, and no range, in place of a counterpart.
+        bool blank = false;
+
+        AmountSpinBox* editor() const;
+    };
+
     AmountSpinBox* amountEditor() const;
     AmountSpinBox* toPayEditor() const;
-    // Whether the editor's typed text reports an amount its value change does
-    // not; outOfRange remembers that the last one reported was not taken.
-    static bool reportTyped(const AmountSpinBox* editor, bool& outOfRange);
+    Side& otherSide(const Side& side);
+    // The editor's value changed: an edit, reported unless the figures wait.
+    void valueEdited(Side& side, double value);
+    // The operator changed the editor's text.
+    void textEdited(Side& side);
+    // Puts a figure of the program's into the editor.
+    void showFigure(Side& side, double amount);
+    // The editor shows nothing in place of the other's counterpart.
+    void blank(Side& side);
+    // Reports the amount the editor holds, if any, as the operator's edit.
+    void report(Side& side);
     void updateCommission();
 
-    DoubleSpinBoxFieldsView* m_amountView = nullptr;
-    DoubleSpinBoxFieldsView* m_toPayView = nullptr;
+    Side m_amount;
+    Side m_toPay;
+    // The editor the operator typed in last; null before he typed.
+    Side* m_typed = nullptr;
     QLabel* m_commissionLabel = nullptr;
-    bool m_amountOutOfRange = false;
-    bool m_toPayOutOfRange = false;
+    QString m_waitingFor;
 };

@@ -22,6 +22,9 @@ public:
     // Shows or clears the reason after the range or the text changed.
     void updateMessage();
     QString message() const;
+    // While withheld, no range is offered: a text that is an amount, or
+    // none, shows instead under it; a text that is no amount still says why.
+    void setRangeWithheld(bool withheld, const QString& instead = QString());
 
 signals:
     // The text changed (typed or set), acceptable or not.
@@ -29,4 +32,6 @@ signals:
 
 private:
     QDoubleSpinBox* m_spinBox = nullptr;
+    bool m_rangeWithheld = false;
+    QString m_instead;
 };

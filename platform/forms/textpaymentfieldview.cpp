@@ -220,8 +220,13 @@ QString TextPaymentFieldView::maskRefusal(int position) const
 
 void TextPaymentFieldView::setEditorValue(const QString& value)
 {
-    if (value != editorValue())
-        m_lineEdit->setText(value);
+    if (value == editorValue())
+        return;
+    // An amount set into a money field is written as money is shown
+    // everywhere else; the operator's own text is never rewritten.
+    bool amount = false;
+    const double read = m_money ? Utillity::readTypedAmount(value, &amount) : 0;
+    m_lineEdit->setText(amount ? Utillity::toAmountText(read) : value);
 }
 
 void TextPaymentFieldView::applyReadOnly(bool readOnly)

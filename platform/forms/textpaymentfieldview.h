@@ -13,7 +13,8 @@ class QLineEdit;
 // which key and why. A locked (read-only) editor says so when a key would
 // change it. A money field has no mask; its value is the plain form of the
 // amount typed (Utillity::toPlainAmountText), or the text as typed while it
-// is no amount.
+// is no amount. An amount set into it (a preset, a locked value) is shown as
+// money is shown (Utillity::toAmountText).
 class FORMS_EXPORT TextPaymentFieldView : public AbstractPaymentFieldView
 {
     Q_OBJECT

@@ -9,6 +9,7 @@
 #include <common/openmatters.h>
 #include <common/typedamount.h>
 #include <common/utillity.h>
+#include <forms/amountspinbox.h>
 #include <forms/typedamountvalidator.h>
 
 #include <QGridLayout>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,33 +35,6 @@ QLineEdit *lineEdit(const QString &objectName, const QString &placeholder, QWidg
     edit->setPlaceholderText(placeholder);
     return edit;
 }
-
-// The cash-in's amount, as wide as the largest amount there is in the one
-// format, so that no digit typed goes out of sight.
-class AmountLineEdit : public QLineEdit
-{
-public:
-    using QLineEdit::QLineEdit;
-
-    QSize sizeHint() const override { return roomForLargest(); }
-    QSize minimumSizeHint() const override { return roomForLargest(); }
-
-private:
-    QSize roomForLargest() const
-    {
-        ensurePolished();
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        const QMargins margins = textMargins();
-        // As the line edit sizes itself: its text margins and a cursor's
-        // room beyond the text.
-        const int width = fontMetrics().horizontalAdvance(Utillity::toAmountText(TypedAmount::largest())
-                                                          + QLatin1Char(' '))
-                          + margins.left() + margins.right() + 4;
-        const QSize contents(width, QLineEdit::sizeHint().height());
-        return style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, this);
-    }
-};
 
 QPushButton *actionButton(const QString &objectName, const QString &text, QWidget *parent)
 {
@@ -109,11 +82,12 @@ CashBoxOperations::CashBoxOperations(QWidget *parent)
     auto *cashIn = new QWidget(content);
     auto *cashInLayout = new QHBoxLayout(cashIn);
     cashInLayout->setContentsMargins(0, 0, 0, 0);
-    m_cashInAmount = new AmountLineEdit(cashIn);
+    m_cashInAmount = new AmountSpinBox(cashIn);
     m_cashInAmount->setObjectName(QStringLiteral("cashInAmount"));
+    m_cashInAmount->setRange(0, TypedAmount::largest());
+    m_cashInAmount->showNothing();
     m_cashInAmount->setPlaceholderText(tr("Amount"));
     m_cashInAmount->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_cashInAmount->setValidator(new TypedAmountValidator(m_cashInAmount));
     m_cashInInspector = lineEdit(QStringLiteral("cashInInspector"), tr("Brought by (name)"), cashIn);
     m_cashInButton = actionButton(QStringLiteral("cashInButton"), tr("Register cash-in"), cashIn);
     cashInLayout->addWidget(m_cashInAmount);
@@ -165,7 +139,7 @@ CashBoxOperations::CashBoxOperations(QWidget *parent)
     setLeftButtonText(tr("Cash flow report"));
     setButtonText(tr("Print period report"));
 
-    connect(m_cashInAmount, &QLineEdit::textChanged, this, &CashBoxOperations::updateButtons);
+    connect(m_cashInAmount, &AmountSpinBox::inputChanged, this, &CashBoxOperations::updateButtons);
     connect(m_cashInInspector, &QLineEdit::textChanged, this, &CashBoxOperations::updateButtons);
     connect(m_encashmentInspector, &QLineEdit::textChanged, this, &CashBoxOperations::updateButtons);
     connect(m_cashInButton, &QPushButton::clicked, this, &CashBoxOperations::registerCashIn);
@@ -269,7 +243,7 @@ void CashBoxOperations::registerCashIn()
         emit showError(cash->lastError());
         return;
     }
-    m_cashInAmount->clear();
+    m_cashInAmount->showNothing();
     m_cashInInspector->clear();
     m_cashInAmount->setFocus(Qt::OtherFocusReason);
     showMessage(tr("Cash-in No. %1 stored").arg(id), false);
@@ -355,5 +329,5 @@ void CashBoxOperations::showMessage(const QString &text, bool isError)
 
 double CashBoxOperations::enteredAmount() const
 {
-    return Utillity::readTypedAmount(m_cashInAmount->text(), nullptr);
+    return m_cashInAmount->typedAmount(nullptr);
 }

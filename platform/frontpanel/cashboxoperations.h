@@ -6,6 +6,7 @@
 
 #include <forms/basewidget.h>
 
+class AmountSpinBox;
 class OpenMatters;
 class QLabel;
 class QLineEdit;
@@ -22,8 +23,8 @@ class QPushButton;
 // row's fields carries out that row's operation once they are filled (the
 // encashment then waits for its confirmation, which has the focus); a
 // stored cash-in leaves both its fields empty for the next one. The cash-in
-// amount stays as typed: while it is no amount a line under it says why and
-// nothing is cashed in.
+// amount is edited as every amount is (AmountSpinBox) and stays as typed:
+// while it is no amount a line under it says why and nothing is cashed in.
 class FRONTPANEL_EXPORT CashBoxOperations : public BaseWidget
 {
     Q_OBJECT
@@ -61,7 +62,7 @@ private:
     QLabel *m_owed = nullptr;
     QLabel *m_period = nullptr;
     QLabel *m_periodFigures = nullptr;
-    QLineEdit *m_cashInAmount = nullptr;
+    AmountSpinBox *m_cashInAmount = nullptr;
     // Why the cash-in amount as typed is no amount.
     QLabel *m_cashInRefusal = nullptr;
     QLineEdit *m_cashInInspector = nullptr;

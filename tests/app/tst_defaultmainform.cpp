@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -948,7 +949,7 @@ void TestDefaultMainForm::cashBoxOperationsAndPrints()
     auto* form = top<CashBoxOperations>(*m_window);
     QVERIFY(form);
 
-    QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("cashInAmount")), QStringLiteral("250.50"));
+    QTest::keyClicks(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount")), QStringLiteral("250.50"));
     QTest::keyClicks(form->findChild<QLineEdit*>(QStringLiteral("cashInInspector")), QStringLiteral("Collector"));
     QVERIFY(press(form, QStringLiteral("cashInButton")));
     QCOMPARE(m_db->getAmountInCashBox(), before + 250.5);
@@ -1012,7 +1013,7 @@ void TestDefaultMainForm::unprintedReceiptStaysUntilRead()
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), "printReceipt", Q_ARG(PrintablePaymentReceipt, receipt)));
     auto* notice = top<DialogWidget>(*m_window);
     QVERIFY(notice);
-    QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
+    QCOMPARE(notice->title(), QStringLiteral("Not printed"));
     QVERIFY(notice->text().startsWith(QStringLiteral("The receipt was not printed")));
     QCOMPARE(m_window->views().size(), 2);
 

@@ -8,6 +8,7 @@
 #include <frontpanel/cashboxoperations.h>
 
 #include <QApplication>
+#include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -103,7 +104,7 @@ void TestMainFormBase::keyboardStaysThroughAChangeOfTheWindow()
                       Qt::LeftButton);
     auto* form = top<CashBoxOperations>(*m_window);
     QVERIFY(form);
-    auto* amount = form->findChild<QLineEdit*>(QStringLiteral("cashInAmount"));
+    auto* amount = form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"));
     QTest::mouseClick(amount, Qt::LeftButton);
     QVERIFY(hasTheKeyboard(amount));
     QCOMPARE(QApplication::focusWidget(), amount);

@@ -233,13 +233,14 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     QCOMPARE(m_db->findPaymentById(ptId, operatorId).cashOutOrder, FindedPayment::CashOutOrder::NotPrinted);
 
     // The operator reads that the order did not come out and where to print it.
-    const QString notPrinted = QStringLiteral("The receipt was not printed: no system printer.\nThe cash-out order of "
+    const QString notPrinted = QStringLiteral("The cash-out order was not printed: no system printer.\nThe cash-out order of "
                                               "pay-out %1 is recorded as not printed: print it from the pay-out's "
                                               "details and have the recipient sign it.")
                                    .arg(ptId);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->views().size(), 1, 15000);
     auto* notice = top<DialogWidget>(*m_window);
     QCOMPARE(notice->objectName(), QStringLiteral("printNotice"));
+    QCOMPARE(notice->title(), QStringLiteral("Not printed"));
     QCOMPARE(notice->text(), notPrinted);
     QVERIFY(press(notice, QStringLiteral("pushButtonMain")));
     QVERIFY(m_window->views().isEmpty());

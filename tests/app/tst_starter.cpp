@@ -28,6 +28,7 @@
 #include <frontpanel/cashboxoperations.h>
 #include <frontpanel/settingswidget.h>
 
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -1111,7 +1112,7 @@ void TestStarter::refusalEndsWhenAFormOpensBehindIt()
     // What the operator types goes to the form.
     QTRY_VERIFY(hasTheKeyboard(form));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
-    QCOMPARE(form->findChild<QLineEdit*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("100"));
+    QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("100"));
     window->closeViews();
 }
 

@@ -375,8 +375,8 @@ void TestCheckOrdalis::backKeepsTheDataAndChecksAgain()
     check(ivanov());
     QVERIFY(waitForReplies(2));
     DialogWidget* errorForm = shown();
-    QVERIFY(errorForm->text().startsWith(QStringLiteral("Error: ")));
-    QVERIFY2(errorForm->text().endsWith(QStringLiteral("[HTTP status code 503]")), qPrintable(errorForm->text()));
+    QCOMPARE(errorForm->text(), QStringLiteral("The check service cannot be used now: The server answered with an "
+                                               "error[HTTP status code 503]"));
 
     button(errorForm, "pushButtonLeft")->click();
     DialogWidget* enterForm = shown();

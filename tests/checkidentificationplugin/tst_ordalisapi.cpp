@@ -356,8 +356,11 @@ void TestOrdalisApi::noQueryInTextsOrLogs_data()
 
     const QByteArray page = "<html><body>Not found</body></html>";
     QTest::newRow("HTTP 404") << FakeCheckService::html(page, 404) << FakeCheckService::html(page, 404)
-                              << "Error: Error transferring http://127.0.0.1:";
-    QTest::newRow("HTTP 500") << FakeCheckService::html(page, 500) << FakeCheckService::html(page, 500) << "Error: ";
+                              << "The check service cannot be used now: The server answered with an error"
+                                 "[HTTP status code 404]";
+    QTest::newRow("HTTP 500") << FakeCheckService::html(page, 500) << FakeCheckService::html(page, 500)
+                              << "The check service cannot be used now: The server answered with an error"
+                                 "[HTTP status code 500]";
     // The page names the address it was asked for.
     const QByteArray echo = "<html><body>Bad request: /ordalis/%1?key=" + CheckServiceRun::key.toLatin1()
                             + "&%2</body></html>";
@@ -414,11 +417,15 @@ void TestOrdalisApi::noQueryInTextsOrLogs()
         QVERIFY2(m_bankruptcies.first().errorMessage.startsWith(messageStart),
                  qPrintable(m_bankruptcies.first().errorMessage));
     }
-    // Transport errors are logged, each once; a page is not.
-    for (const QString& message : {m_passports.first().errorMessage, m_bankruptcies.first().errorMessage}) {
+    // Transport errors are logged, each once (the two checks may fail alike);
+    // a page is not.
+    const QStringList messages{m_passports.first().errorMessage, m_bankruptcies.first().errorMessage};
+    for (const QString& message : messages) {
         if (!message.isEmpty()) {
             QCOMPARE(m_run->fixture.log().filter(QStringLiteral("]\n") + message).size(),
-                     message.startsWith(QStringLiteral("Error: ")) ? 1 : 0);
+                     message.startsWith(QStringLiteral("The check service cannot be used now: "))
+                         ? messages.count(message)
+                         : 0);
         }
     }
 }

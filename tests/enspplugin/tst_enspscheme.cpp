@@ -237,9 +237,9 @@ void TestEnspScheme::penalty()
     QVERIFY(m_run->scheme->start());
     PaymentWidget* shown = form();
     // Every payment starts without the provider's penalty: the field shows
-    // "00,00" and hands on its plain form.
+    // an amount of zero as money is shown and hands on its plain form.
     AbstractPaymentFieldView* penaltyView = shown->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni"));
-    QCOMPARE(qobject_cast<TextPaymentFieldView*>(penaltyView)->lineEdit()->text(), QStringLiteral("00,00"));
+    QCOMPARE(qobject_cast<TextPaymentFieldView*>(penaltyView)->lineEdit()->text(), QStringLiteral("0.00"));
     QCOMPARE(shown->paymentFieldListView()->fields().fieldValue(QStringLiteral("peni")), QStringLiteral("0.00"));
     QCOMPARE(amountEditor(shown)->toPay(), 10.0);
     amountEditor(shown)->amountSpinBox()->setValue(100);

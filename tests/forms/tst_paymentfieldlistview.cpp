@@ -397,12 +397,17 @@ void TestPaymentFieldListView::moneyFieldTakesMoney()
     QCOMPARE(editor->isMarked(), !message.isEmpty());
     QCOMPARE(view.isValid(), message.isEmpty());
 
-    // A value handed in keeps the operator's text as typed.
+    // A value handed in is shown as money is shown; a text that is no
+    // amount stays as it came, and says why.
     PaymentFieldListView prefilled;
     penalty.value = QStringLiteral("00,00");
     prefilled.addPaymentField(penalty);
-    QCOMPARE(lineEditOf(prefilled, QStringLiteral("peni"))->text(), QStringLiteral("00,00"));
+    QCOMPARE(lineEditOf(prefilled, QStringLiteral("peni"))->text(), QStringLiteral("0.00"));
     QCOMPARE(prefilled.fields().fieldValue(QStringLiteral("peni")), QStringLiteral("0.00"));
+    prefilled.getPaymentFieldViewByName(QStringLiteral("peni"))->setValue(QStringLiteral("1000.50"));
+    QCOMPARE(lineEditOf(prefilled, QStringLiteral("peni"))->text(), QStringLiteral("1\u00a0000.50"));
+    prefilled.getPaymentFieldViewByName(QStringLiteral("peni"))->setValue(QStringLiteral("1e3"));
+    QCOMPARE(lineEditOf(prefilled, QStringLiteral("peni"))->text(), QStringLiteral("1e3"));
 }
 
 void TestPaymentFieldListView::listShowsTextsAndHoldsThem()

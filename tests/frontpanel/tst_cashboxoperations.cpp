@@ -8,6 +8,7 @@
 #include <common/instanceholder.h>
 
 #include <QLabel>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -99,7 +100,7 @@ void TestCashBoxOperations::cashInIsStoredOnceAndPrinted()
 {
     SignalRecorder window;
     QScopedPointer<CashBoxOperations> form(makeForm(&window));
-    auto *amount = form->findChild<QLineEdit *>(QStringLiteral("cashInAmount"));
+    auto *amount = form->findChild<QDoubleSpinBox *>(QStringLiteral("cashInAmount"));
     auto *button = form->findChild<QPushButton *>(QStringLiteral("cashInButton"));
     QTest::keyClicks(amount, QStringLiteral("250,50"));
     QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInInspector")), QStringLiteral("Ivanov"));
@@ -129,7 +130,7 @@ void TestCashBoxOperations::enterCarriesOutTheOperation()
     SignalRecorder window;
     QScopedPointer<CashBoxOperations> form(makeForm(&window));
     QVERIFY(QTest::qWaitForWindowActive(form.data()));
-    auto *amount = form->findChild<QLineEdit *>(QStringLiteral("cashInAmount"));
+    auto *amount = form->findChild<QDoubleSpinBox *>(QStringLiteral("cashInAmount"));
     auto *inspector = form->findChild<QLineEdit *>(QStringLiteral("cashInInspector"));
 
     // Enter in a row not yet filled goes on to its empty field.
@@ -183,7 +184,7 @@ void TestCashBoxOperations::cashInNeedsAnAmountAndAName()
     QFETCH(QString, inspector);
     QFETCH(bool, enabled);
     QScopedPointer<CashBoxOperations> form(makeForm(nullptr));
-    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInAmount")), amount);
+    QTest::keyClicks(form->findChild<QDoubleSpinBox *>(QStringLiteral("cashInAmount")), amount);
     QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInInspector")), inspector);
 
     QCOMPARE(form->findChild<QPushButton *>(QStringLiteral("cashInButton"))->isEnabled(), enabled);
@@ -194,7 +195,7 @@ void TestCashBoxOperations::refusedCashInIsReported()
     m_db->registerCashInAnswer = -1;
     SignalRecorder window;
     QScopedPointer<CashBoxOperations> form(makeForm(&window));
-    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInAmount")), QStringLiteral("10"));
+    QTest::keyClicks(form->findChild<QDoubleSpinBox *>(QStringLiteral("cashInAmount")), QStringLiteral("10"));
     QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInInspector")), QStringLiteral("Ivanov"));
 
     QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cashInButton")), Qt::LeftButton);

@@ -19,7 +19,9 @@
 #include <logging/memoryappender.h>
 
 #include <QNetworkProxy>
+#include <QScopeGuard>
 #include <QTcpServer>
+#include <QTranslator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -86,6 +88,8 @@ private slots:
     void decodesReplies();
     void reportsFailures_data();
     void reportsFailures();
+    void failuresReadInRussian_data();
+    void failuresReadInRussian();
     void emptyUrlIsReportedOnceAndDropped();
     void transferTimeoutEndsAHungRequest();
     void replyAfterClearQueueIsOnlyLogged();
@@ -351,17 +355,27 @@ void TestHttpClient::decodesReplies()
 void TestHttpClient::reportsFailures_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("HTTP 404 with a body") << "404";
-    QTest::newRow("refused connection") << "refused";
-    QTest::newRow("dropped connection") << "dropped";
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("networkLayer");
+    // The operator reads the program's words; Qt's, which name the address,
+    // go to the log.
+    QTest::newRow("HTTP 404 with a body") << "404" << "The server answered with an error[HTTP status code 404]"
+                                          << "server replied: Not Found";
+    QTest::newRow("HTTP 502") << "502" << "The server answered with an error[HTTP status code 502]"
+                              << "server replied: Bad Gateway";
+    QTest::newRow("refused connection") << "refused" << "The server refused the connection" << "Connection refused";
+    QTest::newRow("dropped connection") << "dropped" << "The server closed the connection before it answered"
+                                        << "closed";
 }
 
 void TestHttpClient::reportsFailures()
 {
     QFETCH(QString, failure);
+    QFETCH(QString, error);
+    QFETCH(QString, networkLayer);
     QString url = m_gateway->url().toString();
-    if (failure == QLatin1String("404")) {
-        m_gateway->failNextRequests(1, 404);
+    if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
+        m_gateway->failNextRequests(1, failure.toInt());
     } else if (failure == QLatin1String("dropped")) {
         // The network layer may try a dropped request again on a new connection.
         m_gateway->dropNextConnections(10);
@@ -376,12 +390,10 @@ void TestHttpClient::reportsFailures()
     QVERIFY(waitForReplies(1));
 
     const Received reply = m_replies.first();
-    QVERIFY(!reply.error.isEmpty());
+    QCOMPARE(reply.error, error);
     QCOMPARE(reply.requestId, 1);
     QCOMPARE(reply.command.id, balance.id);
-    if (failure == QLatin1String("404")) {
-        QVERIFY2(reply.error.endsWith(QStringLiteral("[HTTP status code 404]")), qPrintable(reply.error));
-        QVERIFY(!reply.error.contains(QStringLiteral(" [HTTP")));
+    if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
         QCOMPARE(reply.reply, QStringLiteral("<html><body>Scripted failure</body></html>"));
         QVERIFY(!reply.command.unanswered);
     } else {
@@ -394,10 +406,55 @@ void TestHttpClient::reportsFailures()
     const QStringList errors = m_log->messages(Log4Qt::Level::ERROR_INT);
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().contains(QStringLiteral("* httpRequestFinished (1/1) with error\n")));
+    QVERIFY2(errors.first().contains(QRegularExpression(QStringLiteral("\nNetwork layer: [^\n]*")
+                                                        + QRegularExpression::escape(networkLayer))),
+             qPrintable(errors.first()));
     QVERIFY(errors.first().endsWith(QStringLiteral("Request error: ") + reply.error));
     QVERIFY(!logged(QStringLiteral("[void HttpClient::slotError(QNetworkReply::NetworkError)]\n"
                                    "Network reply error: "))
                  .isEmpty());
+}
+
+void TestHttpClient::failuresReadInRussian_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("HTTP 502") << "502";
+    QTest::newRow("refused connection") << "refused";
+    QTest::newRow("empty address") << "empty";
+}
+
+void TestHttpClient::failuresReadInRussian()
+{
+    // As the program runs with its Russian interface.
+    QFETCH(QString, failure);
+    QTranslator language;
+    QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&language);
+    const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
+    QString url = m_gateway->url().toString() + QStringLiteral("?key=S3cr3t");
+    QTcpServer closed;
+    if (failure == QLatin1String("502")) {
+        m_gateway->failNextRequests(1, 502);
+    } else if (failure == QLatin1String("refused")) {
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        url = QStringLiteral("http://127.0.0.1:%1/gate?key=S3cr3t").arg(closed.serverPort());
+        closed.close();
+    } else {
+        url.clear();
+    }
+    Command balance = command(CommandType::Balance);
+    m_client->SendPostQuery(balance, url, QStringLiteral("<request/>"));
+    m_client->sendQueued();
+    QVERIFY(waitForReplies(1));
+
+    // Nothing of Qt's English, of the address or of what the server wrote
+    // in its status line: only the protocol's name stays Latin.
+    const QString error = m_replies.first().error;
+    QVERIFY(!error.isEmpty());
+    QString words = error;
+    words.remove(QStringLiteral("HTTP"));
+    QVERIFY2(!words.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(error));
+    QVERIFY2(words.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(error));
 }
 
 void TestHttpClient::emptyUrlIsReportedOnceAndDropped()
@@ -618,8 +675,7 @@ void TestHttpClient::addressesAreLoggedWithoutTheirQuery()
     } else {
         QVERIFY(waitForReplies(1));
         if (outcome == QLatin1String("404")) {
-            QCOMPARE(m_replies.first().error,
-                     QStringLiteral("Error transferring %1 - server replied: Not Found[HTTP status code 404]").arg(address));
+            QCOMPARE(m_replies.first().error, QStringLiteral("The server answered with an error[HTTP status code 404]"));
         }
     }
     QVERIFY(m_log->lines().join(QLatin1Char('\n')).contains(QStringLiteral(" HttpReqId: 1 %1\n").arg(address)));

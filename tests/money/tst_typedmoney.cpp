@@ -1,4 +1,5 @@
 #include <fakegateway/demogateway.h>
+#include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/fakeidentificationcheck.h>
@@ -113,6 +114,18 @@ void type(QWidget* editor, const QString& text)
     }
 }
 
+// Types the keys: "\b" stands for Backspace, any other character types
+// itself.
+void typeEdits(QWidget* editor, const QString& keys)
+{
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            type(editor, QString(c));
+    }
+}
+
 // Empties an editor as the operator does: all of it selected, then erased.
 void clearByKeys(QWidget* editor)
 {
@@ -134,13 +147,15 @@ QLineEdit* lineOf(QWidget* editor)
     return qobject_cast<QLineEdit*>(editor) ? qobject_cast<QLineEdit*>(editor) : editor->findChild<QLineEdit*>();
 }
 
-// The message under a money editor of the forms.
+// The message under a money editor of the forms, or under the cash-in.
 QString messageUnder(QWidget* editor)
 {
     for (QWidget* parent = editor->parentWidget(); parent; parent = parent->parentWidget()) {
         if (auto* view = qobject_cast<DoubleSpinBoxFieldsView*>(parent))
             return view->message();
     }
+    if (auto* refusal = editor->window()->findChild<QLabel*>(QStringLiteral("cashInRefusal")))
+        return refusal->isVisibleTo(editor->window()) ? refusal->text() : QString();
     return QStringLiteral("no money field");
 }
 
@@ -187,6 +202,14 @@ PaymentWidget* enspForm(SchemeRun<EnspScheme>& run)
         enter(form, QStringLiteral("cs"), QStringLiteral("48"));
     }
     return form;
+}
+
+// The line the Ensp penalty is typed into.
+QLineEdit* penaltyLine(PaymentWidget* form)
+{
+    auto* view = qobject_cast<TextPaymentFieldView*>(
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")));
+    return view ? view->lineEdit() : nullptr;
 }
 
 // The payment form of the default scheme, with its account entered, amounts
@@ -237,8 +260,8 @@ PaymentWidget* transferSumPage(SchemeRun<CreateMoneyTransfer>& run)
 
 // Every editor an amount is shown in, each in its form, the form shown and
 // active: both of the payment form, both of the transfer's sum page, both
-// of the deal page. The check runs on one at a time; false when a form did
-// not open.
+// of the deal page, and the cash-in of the cash box. The check runs on one
+// at a time; false when a form did not open.
 bool forEveryAmountEditor(const std::function<void(const char* name, QDoubleSpinBox* editor, QWidget* form)>& checkOne)
 {
     // The first failure ends the row.
@@ -262,11 +285,18 @@ bool forEveryAmountEditor(const std::function<void(const char* name, QDoubleSpin
         check("transfer, amount", amountEditor(form)->amountSpinBox(), form);
         check("transfer, to pay", amountEditor(form)->toPaySpinBox(), form);
     }
-    SplitPaymentWidget page;
-    if (!showActive(&page))
+    {
+        SplitPaymentWidget page;
+        if (!showActive(&page))
+            return false;
+        check("deal amount", page.dealAmountSpinBox(), &page);
+        check("largest payment", page.maxPaymentAmountSpinBox(), &page);
+    }
+    CashBoxOperations cashBox;
+    auto* cashIn = cashBox.findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"));
+    if (!cashIn || !showActive(&cashBox))
         return false;
-    check("deal amount", page.dealAmountSpinBox(), &page);
-    check("largest payment", page.maxPaymentAmountSpinBox(), &page);
+    check("cash-in", cashIn, &cashBox);
     return true;
 }
 
@@ -312,6 +342,11 @@ private slots:
     void enspPenalty();
     void enspPenaltyLimits_data();
     void enspPenaltyLimits();
+    void enspPenaltyShownAsMoney();
+    void figuresWaitForThePenalty_data();
+    void figuresWaitForThePenalty();
+    void noFigureBesideARefusedAmount_data();
+    void noFigureBesideARefusedAmount();
     void textFieldAtItsLength_data();
     void textFieldAtItsLength();
     void shownAmountEdits_data();
@@ -546,7 +581,7 @@ void TestTypedMoney::cashIn()
     const int lastCashIn = fixture.db()->getMaxCashInId();
     CashBoxOperations form;
     QVERIFY(showActive(&form));
-    auto* edit = form.findChild<QLineEdit*>(QStringLiteral("cashInAmount"));
+    auto* edit = form.findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"));
     auto* button = form.findChild<QPushButton*>(QStringLiteral("cashInButton"));
     auto* refusalLabel = form.findChild<QLabel*>(QStringLiteral("cashInRefusal"));
     QVERIFY(edit && button && refusalLabel);
@@ -668,6 +703,190 @@ void TestTypedMoney::enspPenaltyLimits()
     QCOMPARE(payments.first().section(QLatin1Char('|'), 3, 4), paid);
 }
 
+void TestTypedMoney::enspPenaltyShownAsMoney()
+{
+    // The preset of every new form is an amount of zero, written as money is
+    // written; so is the penalty the checked form shows locked.
+    SchemeRun<EnspScheme> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    QVERIFY(run.fixture.db()->updateBalance(643, 0, 100000000, operatorId));
+    run.fixture.gateway()->checkAnswer.state = PaymentStateCode::PsChecked;
+    const Provider demo = TestSupport::DemoGateway::provider(QStringLiteral("203"));
+    Provider provider = checkProvider();
+    provider.fields = demo.fields;
+    provider.paySchemas = demo.paySchemas;
+    run.scheme->setProvider(provider);
+    QVERIFY(run.scheme->start());
+    auto* form = run.host.current<PaymentWidget>();
+    QVERIFY(form);
+    QVERIFY(showActive(form));
+    QCOMPARE(penaltyLine(form)->text(), QStringLiteral("0.00"));
+
+    enter(form, QStringLiteral("account"), QStringLiteral("123"));
+    enter(form, QStringLiteral("cs"), QStringLiteral("48"));
+    retype(amountEditor(form)->amountSpinBox(), QStringLiteral("2000"));
+    retype(penaltyLine(form), QStringLiteral("1000,5"));
+    QVERIFY(press(form, "pushButtonMain"));
+    QTRY_VERIFY_WITH_TIMEOUT(run.host.current<PaymentWidget>() && run.host.current<PaymentWidget>() != form,
+                             TestSupport::untilTheTestTimesOut);
+    PaymentWidget* checked = run.host.current<PaymentWidget>();
+    QCOMPARE(penaltyLine(checked)->text(), QStringLiteral("1\u00a0000.50"));
+    QVERIFY(!penaltyLine(checked)->isEnabled() || penaltyLine(checked)->isReadOnly());
+    QCOMPARE(amountEditor(checked)->amountSpinBox()->text(), QStringLiteral("2\u00a0000.00"));
+}
+
+void TestTypedMoney::figuresWaitForThePenalty_data()
+{
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("penalty");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<QString>("fix");
+    QTest::addColumn<QString>("amountShown");
+    QTest::addColumn<QString>("toPayShown");
+    QTest::addColumn<QString>("commission");
+
+    // The commission is 2 % but at least 5, with the penalty on top. While
+    // the penalty is no amount the editor the operator typed in keeps its
+    // figure (the to-pay value when he typed in neither) and the other waits;
+    // corrected, the figures follow the one kept.
+    QTest::newRow("exponent, the amount typed")
+        << "100" << "1e3" << "100.00" << "\b\b" << "100.00" << "94.00" << "6.00";
+    QTest::newRow("exponent, nothing typed") << "" << "1e3" << "10.00" << "\b\b" << "16.00" << "10.00" << "6.00";
+    QTest::newRow("a tenth of a kopeck")
+        << "100" << "1,234" << "100.00" << "\b" << "100.00" << "93.77" << "6.23";
+    QTest::newRow("a comma too many") << "100" << "1,5,0" << "100.00" << "\b\b" << "100.00" << "93.50" << "6.50";
+    // "1234567" and "9999999" were penalties the field took: the amount
+    // moved up to the least the form then took.
+    QTest::newRow("more than the field takes")
+        << "100" << "12345678" << "1\u00a0234\u00a0582.00" << "" << "" << "" << "";
+    QTest::newRow("eleven nines") << "100" << "99999999999" << "10\u00a0000\u00a0014.00" << "" << "" << "" << "";
+}
+
+void TestTypedMoney::figuresWaitForThePenalty()
+{
+    QFETCH(QString, amount);
+    QFETCH(QString, penalty);
+    QFETCH(QString, kept);
+    QFETCH(QString, fix);
+    QFETCH(QString, amountShown);
+    QFETCH(QString, toPayShown);
+    QFETCH(QString, commission);
+    SchemeRun<EnspScheme> run;
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    PaymentWidget* form = enspForm(run);
+    QVERIFY(form);
+    QVERIFY(showActive(form));
+    CommissionCalculatorView* amounts = amountEditor(form);
+    if (!amount.isEmpty())
+        retype(amounts->amountSpinBox(), amount);
+    QLineEdit* field = penaltyLine(form);
+    retype(field, penalty);
+
+    // Nothing that hangs on the penalty: no commission, no counterpart, no
+    // range; what waits says so.
+    const bool amountKept = !amount.isEmpty();
+    QDoubleSpinBox* keptEditor = amountKept ? amounts->amountSpinBox() : amounts->toPaySpinBox();
+    QDoubleSpinBox* waiting = amountKept ? amounts->toPaySpinBox() : amounts->amountSpinBox();
+    QCOMPARE(field->text(), penalty);
+    QCOMPARE(lineOf(keptEditor)->text(), kept);
+    QCOMPARE(messageUnder(keptEditor), QString());
+    QCOMPARE(lineOf(waiting)->text(), QString());
+    QCOMPARE(messageUnder(waiting), QString::fromUtf8("Waits for \"Пени, руб.\""));
+    QCOMPARE(amounts->commissionText(), QString::fromUtf8("Commission: —"));
+    QVERIFY(!form->isButtonEnable());
+    QVERIFY(!press(form, "pushButtonMain"));
+    if (fix.isEmpty())
+        return;
+
+    // The amount typed meanwhile waits too.
+    if (amountKept) {
+        retype(amounts->amountSpinBox(), QStringLiteral("100"));
+        QCOMPARE(lineOf(amounts->toPaySpinBox())->text(), QString());
+        QCOMPARE(amounts->commissionText(), QString::fromUtf8("Commission: —"));
+    }
+
+    field->setFocus();
+    typeEdits(field, fix);
+    QCOMPARE(lineOf(amounts->amountSpinBox())->text(), amountShown);
+    QCOMPARE(lineOf(amounts->toPaySpinBox())->text(), toPayShown);
+    QCOMPARE(messageUnder(amounts->amountSpinBox()), QString());
+    QCOMPARE(messageUnder(amounts->toPaySpinBox()), QString());
+    QCOMPARE(amounts->commissionText(), QStringLiteral("Commission: ") + commission);
+    // What is paid is what the form shows.
+    QVERIFY(press(form, "pushButtonMain"));
+    const QStringList payments = run.fixture.payments();
+    QCOMPARE(payments.size(), 1);
+    QCOMPARE(payments.first().section(QLatin1Char('|'), 3, 4), toPayShown + QLatin1Char('|') + commission);
+}
+
+void TestTypedMoney::noFigureBesideARefusedAmount_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<bool>("toPayTyped");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fix");
+    QTest::addColumn<QString>("counterpart");
+    QTest::addColumn<QString>("commission");
+
+    // The commission is 2 % but at least 5.
+    const QString elevenBackspaces(11, QLatin1Char('\b'));
+    QTest::newRow("amount, a tenth of a cent") << "payment" << false << "12,345" << "\b" << "7.34" << "5.00";
+    QTest::newRow("amount, exponent") << "payment" << false << "100e" << "\b" << "95.00" << "5.00";
+    QTest::newRow("amount erased") << "payment" << false << "" << "100" << "95.00" << "5.00";
+    QTest::newRow("to pay, a tenth of a cent") << "payment" << true << "12,345" << "\b" << "17.34" << "5.00";
+    QTest::newRow("to pay, a space in a group") << "payment" << true << "1 00" << "0" << "1\u00a0020.00"
+                                                << "20.00";
+    // Its counterpart would have more digits than an amount holds: the
+    // to-pay value is out of its range, and the amount shows nothing.
+    QTest::newRow("to pay, the largest amount") << "payment" << true << "9 999 999 999 999.99" << elevenBackspaces
+                                                << "10\u00a0199\u00a0998.98" << "199\u00a0999.98";
+    QTest::newRow("transfer, to pay, the largest amount")
+        << "transfer" << true << "9999999999999,99" << "" << "" << "";
+    QTest::newRow("transfer, amount, a tenth of a cent") << "transfer" << false << "12,345" << "" << "" << "";
+}
+
+void TestTypedMoney::noFigureBesideARefusedAmount()
+{
+    QFETCH(QString, form);
+    QFETCH(bool, toPayTyped);
+    QFETCH(QString, typed);
+    QFETCH(QString, fix);
+    QFETCH(QString, counterpart);
+    QFETCH(QString, commission);
+    SchemeRun<DefaultPaymentScheme> payment;
+    SchemeRun<CreateMoneyTransfer> transfer;
+    QVERIFY2(payment.fixture.isValid(), qPrintable(payment.fixture.error()));
+    QVERIFY2(transfer.fixture.isValid(), qPrintable(transfer.fixture.error()));
+    PaymentWidget* shown = form == QLatin1String("payment") ? paymentForm(payment) : transferSumPage(transfer);
+    QVERIFY(shown);
+    QVERIFY(showActive(shown));
+    CommissionCalculatorView* amounts = amountEditor(shown);
+    QDoubleSpinBox* editor = toPayTyped ? amounts->toPaySpinBox() : amounts->amountSpinBox();
+    QDoubleSpinBox* other = toPayTyped ? amounts->amountSpinBox() : amounts->toPaySpinBox();
+    retype(other, QStringLiteral("50"));
+    retype(editor, typed);
+
+    // Beside the text no figure reads as payable: the other editor shows
+    // nothing, not even a range, and the commission no figure.
+    QCOMPARE(lineOf(editor)->text(), typed);
+    QVERIFY(!messageUnder(editor).isEmpty() || typed.isEmpty());
+    QCOMPARE(lineOf(other)->text(), QString());
+    QCOMPARE(messageUnder(other), QString());
+    QCOMPARE(amounts->commissionText(), QString::fromUtf8("Commission: —"));
+    QVERIFY(!shown->isButtonEnable());
+    QVERIFY(!press(shown, "pushButtonMain"));
+    if (fix.isEmpty())
+        return;
+
+    // Once it reads as an amount its counterpart is back.
+    typeEdits(editor, fix);
+    QCOMPARE(lineOf(other)->text(), counterpart);
+    QCOMPARE(messageUnder(editor), QString());
+    QCOMPARE(messageUnder(other), QString());
+    QCOMPARE(amounts->commissionText(), QStringLiteral("Commission: ") + commission);
+    QVERIFY(shown->isButtonEnable());
+}
+
 void TestTypedMoney::textFieldAtItsLength_data()
 {
     QTest::addColumn<QString>("demoProvider");
@@ -734,9 +953,7 @@ void TestTypedMoney::editorKeepsTypedTextOnRangeChange()
     QVERIFY(showActive(form));
     CommissionCalculatorView* amounts = amountEditor(form);
     QDoubleSpinBox* editor = amounts->amountSpinBox();
-    QLineEdit* penalty = qobject_cast<TextPaymentFieldView*>(
-                             form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("peni")))
-                             ->lineEdit();
+    QLineEdit* penalty = penaltyLine(form);
 
     retype(editor, QStringLiteral("1 0"));
     retype(penalty, QStringLiteral("50"));
@@ -885,15 +1102,6 @@ void TestTypedMoney::amountEditorsShowEveryAmount()
     QLineEdit* toPay = lineOf(amountEditor(form)->toPaySpinBox());
     QVERIFY(Utillity::readTypedAmount(toPay->text(), nullptr) > 90000000000.0);
     QVERIFY2(showsWholeText(toPay), qPrintable(toPay->text()));
-
-    // The cash-in's editor, at the width its form gives it.
-    CashBoxOperations cashBox;
-    QVERIFY(showActive(&cashBox));
-    auto* cashIn = cashBox.findChild<QLineEdit*>(QStringLiteral("cashInAmount"));
-    QVERIFY(cashIn);
-    cashIn->setFocus();
-    type(cashIn, Utillity::toAmountText(TypedAmount::largest()));
-    QVERIFY2(showsWholeText(cashIn), qPrintable(cashIn->text()));
 }
 
 void TestTypedMoney::handedOverAmountFillsField_data()

@@ -37,6 +37,37 @@ bool isTextContent(const QString &contentType)
         || contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
 }
 
+// A failed request in the operator's words. Qt's own texts are English, name
+// the whole address (whose query may carry keys and a client's data) and
+// repeat the status line the server wrote: they go to the log only.
+QString failureText(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return HttpClient::tr("The server refused the connection");
+    case QNetworkReply::RemoteHostClosedError:
+        return HttpClient::tr("The server closed the connection before it answered");
+    case QNetworkReply::HostNotFoundError:
+        return HttpClient::tr("The server's address was not found");
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpClient::tr("No secure connection could be made with the server");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+        return HttpClient::tr("The network is not available");
+    default:
+        break;
+    }
+    if (error >= QNetworkReply::ProxyConnectionRefusedError && error <= QNetworkReply::UnknownProxyError)
+        return HttpClient::tr("The proxy server did not pass the request on");
+    if ((error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError))
+        return HttpClient::tr("The server answered with an error");
+    if (error >= QNetworkReply::ProtocolUnknownError && error <= QNetworkReply::ProtocolFailure)
+        return HttpClient::tr("The server's answer could not be read");
+    return HttpClient::tr("The request failed in the network");
+}
+
 } // namespace
 
 HttpClient::HttpClient(QObject *parent)
@@ -215,7 +246,7 @@ void HttpClient::sending(ReqStruct *request)
         mutex.unlock();
         std::unique_ptr<ReqStruct> failed(request);
         failed->command.unanswered = true;
-        emit queryReplyRecived(failed->command, QString(), 0, QStringLiteral("Empty url"));
+        emit queryReplyRecived(failed->command, QString(), 0, tr("Empty url"));
         return;
     }
 
@@ -293,19 +324,19 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         emit recievedData(body.size());
     } else {
         request->state = ReqStruct::Failed;
-        // Qt's texts name the whole address; its query may hold keys and a client's data.
-        errorText = LoggedAddress::scrub(reply->errorString(), reply->url());
         // Nothing here cancels a request: a cancelled one ran out of its
         // transfer time-out, and Qt's "Operation canceled" would mislead.
         if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
             errorText = tr("Time-out: no answer within %1 s").arg(QString::number(transferTimeoutMs() / 1000.0));
-        if (errorText.isEmpty())
-            errorText = QStringLiteral("Unknown error");
+        else
+            errorText = failureText(reply->error());
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid())
-            errorText += QStringLiteral("[HTTP status code ") + QString::number(status.toInt()) + QLatin1Char(']');
+            errorText += tr("[HTTP status code %1]").arg(status.toInt());
         else
             request->command.unanswered = true;
+        // Qt's texts name the whole address; its query may hold keys and a client's data.
+        log += QStringLiteral("Network layer: %1\n").arg(LoggedAddress::scrub(reply->errorString(), reply->url()));
         log += QStringLiteral("Request error: ") + errorText;
         gateLog.error(Q_FUNC_INFO, log);
         emit httpError(errorText);

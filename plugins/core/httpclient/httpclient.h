@@ -20,7 +20,9 @@ class QNetworkAccessManager;
 // 60 when there is none), so a server that never answers ends in a network
 // error. A failed request that no server answered (refused, reset,
 // unreachable, timed out, no address) comes back with the command marked
-// unanswered. Used from the GUI thread.
+// unanswered. The error text is for the operator, translated and without the
+// address: what failed, then "[HTTP status code N]" when a server answered;
+// the network layer's own text goes to the log. Used from the GUI thread.
 class HttpClient : public AbstractHttpClient
 {
     Q_OBJECT

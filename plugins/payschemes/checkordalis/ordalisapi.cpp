@@ -118,7 +118,8 @@ void OrdalisAPI::parseResponse(Command& aCommand, QString aReply, qlonglong requ
     QString failure;
     QJsonArray records;
     if (!networkErrorMessage.isEmpty()) {
-        failure = QStringLiteral("Error: ") + LoggedAddress::scrub(networkErrorMessage, address);
+        failure = tr("The check service cannot be used now: %1")
+                      .arg(LoggedAddress::scrub(networkErrorMessage, address));
         flowLog.error(Q_FUNC_INFO, failure);
     } else if (aReply.isEmpty()) {
         failure = tr("Empty response");

@@ -98,12 +98,26 @@ void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QStrin
     showCheckValueRefusal();
     updatePayButtons();
     AbstractPaymentFieldView* penalty = name == penaltyField ? fieldList()->getPaymentFieldViewByName(name) : nullptr;
-    if (!penalty || !amountEditor() || !applyPenalty(penalty->paymentField()))
+    CommissionCalculatorView* amounts = amountEditor();
+    if (!penalty || !amounts)
         return;
-    // An amount the operator is still typing stays as typed: only its
-    // limits move, and its counterpart follows once it reads as an amount.
-    const bool settled = amountEditor()->hasAcceptableInput();
-    updateAmountEditor(amountEditor()->amount(), settled, settled);
+    if (!applyPenalty(penalty->paymentField())) {
+        // Every figure but the one the operator typed hangs on the penalty:
+        // none is shown until it reads as one.
+        amounts->setWaitingFor(tr("Waits for \"%1\"").arg(penalty->caption()));
+        return;
+    }
+    if (amounts->isWaiting()) {
+        // The limits move; the amount the operator typed stays, and its
+        // counterpart follows.
+        updateAmountEditor(amounts->amount(), false, false);
+        amounts->setWaitingFor(QString());
+    } else {
+        // An amount the operator is still typing stays as typed: only its
+        // limits move, and its counterpart follows once it reads as an amount.
+        const bool settled = amounts->hasAcceptableInput();
+        updateAmountEditor(amounts->amount(), settled, settled);
+    }
     // The to-pay value has moved with the penalty.
     updatePayButtons();
 }

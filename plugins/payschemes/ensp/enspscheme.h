@@ -7,8 +7,9 @@
 // from the account number ("account"), and a penalty entered in "peni" is
 // charged on top like the commission's fixed part. The penalty is a money
 // field, which the scheme declares (MoneyFields), empty for none: while its
-// field refuses what it holds the form is not paid and the commission keeps
-// the penalty charged before.
+// field refuses what it holds the form is not paid, the amount editor shows
+// no figure that hangs on the penalty (CommissionCalculatorView::setWaitingFor())
+// and the calculators keep the penalty charged before.
 class EnspScheme : public DefaultPaymentScheme
 {
     Q_OBJECT

@@ -14,7 +14,8 @@ namespace AmountEditor {
 // of its own, both values in that currency under the editors. With both
 // sides asked for (the program's own amount) the amount is clamped to the
 // limits; with one (the counterpart of the operator's edit) the figure is
-// exact, also out of the limits. Does nothing while the form has no editor.
+// exact, also out of the limits, and shown only when an amount's text can
+// hold it. Does nothing while the form has no editor.
 void update(AbstractPaymentProcess& process, AbstractCommissionCalculatorView* view,
             const AbstractCommissionCalculator& lower, double minimum, double maximum, double amount,
             bool writeAmount, bool writeToPay);
