@@ -58,6 +58,11 @@ class FaRegisterFiscalTest : public RegisterFixture
 private:
     // A receipt with its text, item and payment sent, ready to close.
     void sellUpToTheClose();
+    // Such a receipt closed as close says ("carried out" with its answer
+    // lost, "never taken", "power lost") and its counter damaged every time
+    // after it: its close is not proved. check gets it as the print service
+    // keeps it. The register is given 400 ms an answer.
+    void leaveCloseUnproved(const QString& close, SentCheck& check);
     // A sale on a register that works: issued with the next receipt number
     // and printed with its own line only.
     void cleanSaleFollows();
@@ -660,6 +665,26 @@ void FaRegisterFiscalTest::sellUpToTheClose()
     QVERIFY(m_device->payment(QStringLiteral("10")));
 }
 
+void FaRegisterFiscalTest::leaveCloseUnproved(const QString& close, SentCheck& check)
+{
+    sellUpToTheClose();
+    m_device->setAnswerWait(400);
+    if (close == QLatin1String("never taken"))
+        m_register->script(CloseCheck, Reply::silence());
+    else
+        m_register->injectFault(CloseCheck, close == QLatin1String("power lost") ? Kit::Fault::PowerLost
+                                                                                  : Kit::Fault::LostAnswer);
+    // Read before the close as it stands, then damaged every time after it.
+    m_register->injectFault(SessionInfo, Kit::Fault::None);
+    for (int i = 0; i < 3; ++i)
+        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    QVERIFY(!m_device->closeCheck());
+    QVERIFY(m_device->checkMayBeIssued());
+    check.before = m_device->counterBeforeClose();
+    check.isSale = true;
+    check.amountCents = 1000;
+}
+
 void FaRegisterFiscalTest::cleanSaleFollows()
 {
     const QList<QList<QByteArray>> printouts = m_register->printouts();
@@ -722,22 +747,8 @@ void FaRegisterFiscalTest::unprovedCloseSettledByCounter()
     QFETCH(int, session);
     QFETCH(int, counter);
     QFETCH(QList<quint8>, commands);
-    sellUpToTheClose();
-    m_device->setAnswerWait(400);
-    if (close == QLatin1String("never taken"))
-        m_register->script(CloseCheck, Reply::silence());
-    else
-        m_register->injectFault(CloseCheck, close == QLatin1String("power lost") ? Kit::Fault::PowerLost
-                                                                                  : Kit::Fault::LostAnswer);
-    // Read before the close as it stands, then damaged every time after it.
-    m_register->injectFault(SessionInfo, Kit::Fault::None);
-    for (int i = 0; i < 3; ++i)
-        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
-    QVERIFY(!m_device->closeCheck());
-    QVERIFY(m_device->checkMayBeIssued());
     SentCheck check;
-    check.before = m_device->counterBeforeClose();
-    check.amountCents = 1000;
+    leaveCloseUnproved(close, check);
     QCOMPARE(check.before.session, 7);
     QCOMPARE(check.before.lastReceipt, 12);
 
@@ -1257,20 +1268,8 @@ void FaRegisterFiscalTest::unprovedCloseSettledByCash()
     QFETCH(Outcome, outcome);
     QFETCH(qint64, seenCash);
     m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 50000; });
-    sellUpToTheClose();
-    m_device->setAnswerWait(400);
-    if (close == QLatin1String("never taken"))
-        m_register->script(CloseCheck, Reply::silence());
-    else
-        m_register->injectFault(CloseCheck, Kit::Fault::LostAnswer);
-    m_register->injectFault(SessionInfo, Kit::Fault::None);
-    for (int i = 0; i < 3; ++i)
-        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
-    QVERIFY(!m_device->closeCheck());
-    QVERIFY(m_device->checkMayBeIssued());
     SentCheck check;
-    check.before = m_device->counterBeforeClose();
-    check.amountCents = 1000;
+    leaveCloseUnproved(close, check);
     QCOMPARE(check.before.cashCents, 50000);
 
     if (between == QLatin1String("another sale")) {
@@ -1322,20 +1321,11 @@ void FaRegisterFiscalTest::reportSettlesOpenReceiptFirst()
     SentCheck check;
     if (open == QLatin1String("another program")) {
         m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
+    } else if (open == QLatin1String("never taken")) {
+        leaveCloseUnproved(open, check);
+        m_device->setAnswerWait(20000);
     } else {
         sellUpToTheClose();
-        if (open == QLatin1String("never taken")) {
-            m_device->setAnswerWait(300);
-            m_register->script(CloseCheck, Reply::silence());
-            m_register->injectFault(SessionInfo, Kit::Fault::None);
-            for (int i = 0; i < 3; ++i)
-                m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
-            QVERIFY(!m_device->closeCheck());
-            QVERIFY(m_device->checkMayBeIssued());
-            check.before = m_device->counterBeforeClose();
-            check.amountCents = 1000;
-            m_device->setAnswerWait(20000);
-        }
     }
     m_register->clearLog();
 
