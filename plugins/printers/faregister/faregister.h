@@ -93,10 +93,11 @@ public slots:
     // Buffers the text line by line and prints it, unless a receipt is open:
     // then the lines are printed with the receipt. A document an unfinished
     // receipt left open, of this run or of an earlier one, is cancelled
-    // first, and so are lines an earlier print or run may have left in the
-    // print buffer (emptyPrintBuffer()): a slip holds its own lines only. A
-    // failure says why: no answer, a document the register holds open,
-    // paper out, or the printer.
+    // first; lines an earlier print or run may have left in the print
+    // buffer go with a receipt opened and cancelled at once (a closed
+    // session is opened for it): a slip holds its own lines only. A failure
+    // says why: no answer, a document the register holds open, paper out,
+    // or the printer.
     bool printString(QString text) override;
     bool openSession() override;
     // A register that does not answer fails with ConnectionError. A document
