@@ -124,6 +124,7 @@ private slots:
     void reportSettlesOpenReceiptFirst_data();
     void reportSettlesOpenReceiptFirst();
     void registerTellsWhichItIs();
+    void firstSlipOnAClosedSession();
     void cashAmountKeepsKopecks();
     void unsentDocumentCount();
 };
@@ -1374,6 +1375,21 @@ void FaRegisterFiscalTest::registerTellsWhichItIs()
     QVERIFY(m_device->readRegisterNumber(number));
     QCOMPARE(number, QStringLiteral("0001111111"));
     QCOMPARE(sent(), (QList<quint8>{GetStatus, GetStatus}));
+}
+
+void FaRegisterFiscalTest::firstSlipOnAClosedSession()
+{
+    // A closed session takes no receipt to empty the buffer with: it is
+    // opened, as the next sale would open it.
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
+    QVERIFY(m_device->printString(QStringLiteral("slip line")));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, FiscalStorage, SessionInfo, BeginOpenSession,
+                                    OpenSession, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
+    QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"slip line"}});
+    QVERIFY(m_register->state().sessionOpen);
+
+    m_register->clearLog();
+    cleanSaleFollows();
 }
 
 QTEST_GUILESS_MAIN(FaRegisterFiscalTest)
