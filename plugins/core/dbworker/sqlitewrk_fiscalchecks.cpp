@@ -71,8 +71,10 @@ bool SQLiteWrk::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
         "INSERT OR REPLACE INTO fiscalOutcome (ptId, userId, isSale, state, registerNumber, amountCents, "
         "sessionNumber, lastReceipt, cashBeforeCents, postDate) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, DATETIME('now','localtime'))");
+    // A register that cannot tell its number is kept with an empty one.
+    const QString registerNumber = check.registerNumber.isNull() ? QStringLiteral("") : check.registerNumber;
     if (!execPrepared(query, statement,
-                      {check.ptId, check.userId, check.isSale ? 1 : 0, key(Outcome::Unknown), check.registerNumber,
+                      {check.ptId, check.userId, check.isSale ? 1 : 0, key(Outcome::Unknown), registerNumber,
                        check.amountCents, check.sessionNumber, check.lastReceipt, check.cashBeforeCents})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
