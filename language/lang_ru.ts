@@ -2153,6 +2153,10 @@
         <source>Issued: receipt No. %1 of session %2.</source>
         <translation>Пробит: чек №&#xa0;%1 смены %2.</translation>
     </message>
+    <message>
+        <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close, and the register cannot tell it now. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s amount; no fiscal copy is offered.</source>
+        <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас регистратор его не сообщает. Найдите среди чеков смены %2 после №&#xa0;%1 чек на сумму этого платежа; фискальная копия не предлагается.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -2274,10 +2278,6 @@
         <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
     </message>
     <message>
-        <source>The fiscal check of payment %1 may have been issued: the fiscal register did not confirm it. Look at the register&apos;s last document before printing the receipt again.</source>
-        <translation>Фискальный чек платежа %1, возможно, пробит: фискальный регистратор этого не подтвердил. Прежде чем печатать чек снова, посмотрите последний документ регистратора.</translation>
-    </message>
-    <message>
         <source>the fiscal register stopped answering</source>
         <translation>фискальный регистратор перестал отвечать</translation>
     </message>
@@ -2290,26 +2290,6 @@
         <translation>Расходный кассовый ордер выплаты №&#xa0;%1 напечатан, но записать это у выплаты не удалось: в её сведениях по-прежнему будет сказано, что он не напечатан.</translation>
     </message>
     <message>
-        <source>the fiscal register has not told whether the fiscal check of payment No. %1 was issued</source>
-        <translation>фискальный регистратор не сообщил, пробит ли фискальный чек платежа №&#xa0;%1</translation>
-    </message>
-    <message>
-        <source>The fiscal check of payment No. %1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
-        <translation>Фискальный чек платежа №&#xa0;%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
-    </message>
-    <message>
-        <source>The fiscal check of payment No. %1 was issued.</source>
-        <translation>Фискальный чек платежа №&#xa0;%1 пробит.</translation>
-    </message>
-    <message>
-        <source>The fiscal check of payment No. %1 was not issued: it can be printed again.</source>
-        <translation>Фискальный чек платежа №&#xa0;%1 не пробит, можно напечатать снова.</translation>
-    </message>
-    <message>
-        <source>Whether the fiscal check of payment No. %1 was issued cannot be told: the register&apos;s receipt counter stood at %2 in session %3 before the close and stands at %4 in session %5 now. Look at the register&apos;s receipts after No. %2 of session %3.</source>
-        <translation>Пробит ли фискальный чек платежа №&#xa0;%1, определить нельзя: перед закрытием чека счётчик чеков регистратора был %2 в смене %3, а сейчас — %4 в смене %5. Найдите на ленте регистратора чеки смены %3 после №&#xa0;%2.</translation>
-    </message>
-    <message>
         <source>the fiscal register holds an open document</source>
         <translation>в фискальном регистраторе открыт документ</translation>
     </message>
@@ -2320,6 +2300,78 @@
     <message>
         <source>The cash-out order was not printed: %1.</source>
         <translation>Расходный кассовый ордер не напечатан: %1.</translation>
+    </message>
+    <message>
+        <source>%1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
+        <translation>%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
+    </message>
+    <message>
+        <source>A fiscal check may have been issued: the fiscal register did not confirm it. Look at the register&apos;s last document before printing the receipt again.</source>
+        <translation>Фискальный чек, возможно, пробит: фискальный регистратор этого не подтвердил. Прежде чем печатать чек снова, посмотрите последний документ регистратора.</translation>
+    </message>
+    <message>
+        <source>the fiscal checks kept with their payments could not be read</source>
+        <translation>не удалось прочитать фискальные чеки, сохранённые с платежами</translation>
+    </message>
+    <message>
+        <source>the fiscal register has not told whether %1 was issued</source>
+        <translation>фискальный регистратор не сообщил, пробит ли %1</translation>
+    </message>
+    <message>
+        <source>whether %1 was issued could not be stored with the payment</source>
+        <translation>не удалось сохранить с платежом, пробит ли %1</translation>
+    </message>
+    <message>
+        <source>%1 was issued.</source>
+        <translation>%1 пробит.</translation>
+    </message>
+    <message>
+        <source>%1 was not issued: it can be printed again.</source>
+        <translation>%1 не пробит, можно напечатать снова.</translation>
+    </message>
+    <message>
+        <source>%1 was not issued: the return is not registered on the fiscal register.</source>
+        <translation>%1 не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
+    </message>
+    <message>
+        <source>Whether %1 was issued cannot be told: %2</source>
+        <translation>Пробит ли %1, определить нельзя: %2</translation>
+    </message>
+    <message>
+        <source>the fiscal register cannot tell its receipt counter. Look at the register&apos;s receipts after No. %1 of session %2.</source>
+        <translation>фискальный регистратор не сообщает свой счётчик чеков. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter stood at %1 in session %2 before the close and stands at %3 in session %4 now. Look at the register&apos;s receipts after No. %1 of session %2.</source>
+        <translation>перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас — %3 в смене %4. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but the register&apos;s cash cannot show that this receipt is the check. Look at the register&apos;s receipt No. %2 of session %3.</source>
+        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но по наличным в регистраторе нельзя установить, что это тот самый чек. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but its cash went from %4 to %5, not by the check&apos;s %6. Look at the register&apos;s receipt No. %2 of session %3.</source>
+        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но наличные в регистраторе изменились с %4 до %5, а не на сумму чека %6. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
+    </message>
+    <message>
+        <source>the register in use now cannot tell its number</source>
+        <translation>подключённый сейчас регистратор не сообщает свой номер</translation>
+    </message>
+    <message>
+        <source>the register in use now is No. %1</source>
+        <translation>сейчас подключён регистратор №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>%1 went to the fiscal register No. %2, and %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
+        <translation>%1 отправлен на фискальный регистратор №&#xa0;%2, а %3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
+    </message>
+    <message>
+        <source>the fiscal check of payment No. %1</source>
+        <translation>фискальный чек платежа №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>the return check of payment No. %1</source>
+        <translation>чек возврата по платежу №&#xa0;%1</translation>
     </message>
 </context>
 <context>

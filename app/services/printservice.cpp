@@ -47,6 +47,32 @@ QString registerAmount(const QString& amount)
     return isNumber ? Utillity::toPlainAmountText(value) : amount;
 }
 
+// -1 for a text that is no number.
+qint64 amountCents(const QString& amount)
+{
+    bool isNumber = false;
+    const double value = amount.toDouble(&isNumber);
+    return isNumber ? Utillity::toCents(value) : -1;
+}
+
+QString moneyText(qint64 cents)
+{
+    return Utillity::toPlainAmountText(Utillity::fromCents(cents));
+}
+
+// A message that begins with a check's name.
+QString sentence(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
+}
+
+QString checkKey(const FiscalCheckOutcome& check)
+{
+    return QStringLiteral("%1/%2/%3").arg(check.userId).arg(check.ptId).arg(check.isSale ? 1 : 0);
+}
+
 } // namespace
 
 PrintService::PrintService(QObject* parent)
@@ -103,9 +129,9 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     const QSharedPointer<FiscalPrinterDevice> fiscalPrinter = printer.dynamicCast<FiscalPrinterDevice>();
     // A receipt would move the counter that settles an unknown check, and a
     // slip go into the document it may have left open.
-    if (const qlonglong untold = fiscalPrinter ? settleUnknownChecks(fiscalPrinter.data()) : 0) {
-        reportNotPrinted(tr("the fiscal register has not told whether the fiscal check of payment No. %1 was issued")
-                             .arg(untold));
+    const QString heldBack = fiscalPrinter ? settleUnknownChecks(fiscalPrinter.data()) : QString();
+    if (!heldBack.isEmpty()) {
+        reportNotPrinted(heldBack);
         return;
     }
     if (receipt.isFiscal && fiscalPrinter) {
@@ -196,16 +222,27 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         abandonCheck(fiscalPrinter, receipt, tr("printer error"));
         return;
     }
+    const bool ofPayment = receipt.paymentId > 0;
+    FiscalPrinterDevice::ReceiptCounter before;
 
     if (!receipt.isSale) {
-        // The register closes the return check itself.
+        // Kept with its payment as a sale's check is; the register closes the
+        // return check itself.
+        if (ofPayment && !keepCheckBeforeClose(fiscalPrinter, receipt, amount, before))
+            return;
         if (!fiscalPrinter->returnAmount(receipt.providerName, amount, 1)) {
             printLog.error(printSignature, QStringLiteral("fiscalPrinter->returnAmount error"));
-            abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not register the return"));
+            abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not register the return"), ofPayment);
             return;
         }
         printLog.info(printSignature, QStringLiteral("Return successfully completed for provider: %1, with amount: %2")
                                           .arg(receipt.providerName, amount));
+        // Left, it would be settled at the next receipt, by then moved on.
+        const QSharedPointer<AbstractDb> db = Registry::database();
+        if (ofPayment && !(db && db->dropUnknownFiscalCheck(receipt.paymentId, receipt.userId, false)))
+            printLog.error(printSignature, QStringLiteral("Return check of payment %1 kept before its close not "
+                                                          "dropped")
+                                               .arg(receipt.paymentId));
         return;
     }
 
@@ -224,17 +261,15 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
         return;
     }
 
-    int sessionNumber = 0;
-    int documentNumber = 0;
-    // The register reads its counter before the close anyway; read here, it
-    // is what the close is kept with its payment by.
-    const bool numbersRead = fiscalPrinter->getCheckInfo(sessionNumber, documentNumber)
-                             || fiscalPrinter->getCheckInfo(sessionNumber, documentNumber);
-    if (!numbersRead)
-        printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
-    const bool ofPayment = receipt.paymentId > 0;
-    if (ofPayment && !keepCheckBeforeClose(fiscalPrinter, receipt, numbersRead, sessionNumber, documentNumber))
-        return;
+    if (ofPayment) {
+        if (!keepCheckBeforeClose(fiscalPrinter, receipt, amount, before))
+            return;
+    } else {
+        int sessionNumber = 0;
+        int documentNumber = 0;
+        if (!fiscalPrinter->getCheckInfo(sessionNumber, documentNumber))
+            printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
+    }
 
     if (!fiscalPrinter->closeCheck()) {
         printLog.error(printSignature, QStringLiteral("fiscalPrinter->closeCheck error"));
@@ -243,21 +278,42 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
     }
     printLog.info(printSignature, QStringLiteral("Selling successfully completed for provider: %1, with amount: %2")
                                       .arg(receipt.providerName, amount));
-    // The numbers belong to a document only once the register closed it.
+    // The numbers belong to a document only once the register closed it:
+    // the receipt after the last one before the close.
     if (ofPayment)
-        recordFiscalPayment(receipt, sessionNumber, documentNumber);
+        recordFiscalPayment(receipt, before.session, before.lastReceipt + 1);
 }
 
 bool PrintService::keepCheckBeforeClose(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
-                                  bool numbersRead, int sessionNumber, int documentNumber)
+                                        const QString& amount, FiscalPrinterDevice::ReceiptCounter& before)
 {
+    const QString notClosed = receipt.isSale ? tr("the fiscal register could not close the check")
+                                             : tr("the fiscal register could not register the return");
     // Without the counter nothing could settle the close after a restart.
-    if (!numbersRead) {
-        abandonCheck(fiscalPrinter, receipt, tr("the fiscal register could not close the check"));
+    before = fiscalPrinter->counterBeforeClose();
+    if (!before.isKnown())
+        before = fiscalPrinter->counterBeforeClose();
+    if (!before.isKnown()) {
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->getCheckInfo error"));
+        abandonCheck(fiscalPrinter, receipt, notClosed);
+        return false;
+    }
+    FiscalCheckOutcome check;
+    check.ptId = receipt.paymentId;
+    check.userId = receipt.userId;
+    check.isSale = receipt.isSale;
+    check.amountCents = amountCents(amount);
+    check.sessionNumber = before.session;
+    check.lastReceipt = before.lastReceipt;
+    check.cashBeforeCents = before.cashCents;
+    // Settled only by the register it was printed on.
+    if (!fiscalPrinter->readRegisterNumber(check.registerNumber)) {
+        printLog.error(printSignature, QStringLiteral("fiscalPrinter->readRegisterNumber error"));
+        abandonCheck(fiscalPrinter, receipt, notClosed);
         return false;
     }
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (db && db->addUnknownFiscalCheck(receipt.paymentId, receipt.userId, sessionNumber, documentNumber - 1))
+    if (db && db->addUnknownFiscalCheck(check))
         return true;
     printLog.error(printSignature, QStringLiteral("Fiscal check of payment %1 not kept before its close")
                                        .arg(receipt.paymentId));
@@ -338,24 +394,22 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
     if (fiscalPrinter->checkMayBeIssued()) {
         printLog.error(printSignature,
                        QStringLiteral("Fiscal check of payment %1 may have been issued").arg(receipt.paymentId));
-        if (keepUnknownCheck(*fiscalPrinter, receipt) || keptBeforeClose) {
-            emit receiptNotPrinted(tr("The fiscal check of payment No. %1 may have been issued: the fiscal register "
-                                      "did not confirm it. If the register printed it, give it to the customer. "
-                                      "Before its next document the register is asked again, and you are told "
-                                      "whether the check was issued.")
-                                       .arg(receipt.paymentId));
+        if (keptBeforeClose) {
+            emit receiptNotPrinted(sentence(tr("%1 may have been issued: the fiscal register did not confirm it. If "
+                                               "the register printed it, give it to the customer. Before its next "
+                                               "document the register is asked again, and you are told whether the "
+                                               "check was issued.")
+                                                .arg(checkName(receipt.paymentId, receipt.isSale))));
             return;
         }
-        emit receiptNotPrinted(tr("The fiscal check of payment %1 may have been issued: the fiscal register did not "
-                                  "confirm it. Look at the register's last document before printing the receipt "
-                                  "again.")
-                                   .arg(receipt.paymentId));
+        emit receiptNotPrinted(tr("A fiscal check may have been issued: the fiscal register did not confirm it. Look "
+                                  "at the register's last document before printing the receipt again."));
         return;
     }
     // Left, the check would be settled as not issued at the next receipt all
     // the same.
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (keptBeforeClose && !(db && db->dropUnknownFiscalCheck(receipt.paymentId, receipt.userId)))
+    if (keptBeforeClose && !(db && db->dropUnknownFiscalCheck(receipt.paymentId, receipt.userId, receipt.isSale)))
         printLog.error(printSignature,
                        QStringLiteral("Fiscal check of payment %1 kept before its close not dropped")
                            .arg(receipt.paymentId));
@@ -367,38 +421,47 @@ void PrintService::abandonCheck(FiscalPrinterDevice* fiscalPrinter, const Printa
                          : reason);
 }
 
-bool PrintService::keepUnknownCheck(const FiscalPrinterDevice& fiscalPrinter, const PrintablePaymentReceipt& receipt)
-{
-    // A return stores no fiscal record to settle into.
-    const FiscalPrinterDevice::ReceiptCounter before = fiscalPrinter.counterBeforeClose();
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    if (!receipt.isSale || receipt.paymentId <= 0 || !before.isKnown() || !db)
-        return false;
-    if (!db->addUnknownFiscalCheck(receipt.paymentId, receipt.userId, before.session, before.lastReceipt)) {
-        printLog.error(printSignature,
-                       QStringLiteral("Unknown fiscal check of payment %1 not recorded").arg(receipt.paymentId));
-        return false;
-    }
-    return true;
-}
-
-qlonglong PrintService::settleUnknownChecks(FiscalPrinterDevice* fiscalPrinter)
+QString PrintService::settleUnknownChecks(FiscalPrinterDevice* fiscalPrinter)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
-        return 0;
-    for (FiscalCheckOutcome check : db->unknownFiscalChecks()) {
+        return QString();
+    QList<FiscalCheckOutcome> checks;
+    // Unread, a check would be printed over as if there were none.
+    if (!db->unknownFiscalChecks(checks)) {
+        printLog.error(printSignature, QStringLiteral("Fiscal checks kept with their payments not read"));
+        return tr("the fiscal checks kept with their payments could not be read");
+    }
+    if (checks.isEmpty())
+        return QString();
+    QString registerNumber;
+    if (!fiscalPrinter->readRegisterNumber(registerNumber)) {
+        printLog.error(printSignature, QStringLiteral("Fiscal check of payment %1 not settled: the register did not "
+                                                      "tell its number")
+                                           .arg(checks.first().ptId));
+        return tr("the fiscal register has not told whether %1 was issued").arg(checkName(checks.first()));
+    }
+    for (FiscalCheckOutcome check : qAsConst(checks)) {
+        // A check kept before registers were told apart is this register's.
+        if (!check.registerNumber.isEmpty() && check.registerNumber != registerNumber) {
+            tellCheckOfOtherRegister(check, registerNumber);
+            continue;
+        }
+        FiscalPrinterDevice::SentCheck sent;
+        sent.before = {check.sessionNumber, check.lastReceipt, check.cashBeforeCents};
+        sent.isSale = check.isSale;
+        sent.amountCents = check.amountCents;
         FiscalPrinterDevice::ReceiptCounter now;
-        const FiscalPrinterDevice::CheckOutcome outcome =
-            fiscalPrinter->settleCheck({check.sessionNumber, check.lastReceipt}, now);
+        const FiscalPrinterDevice::CheckOutcome outcome = fiscalPrinter->settleCheck(sent, now);
         if (outcome == FiscalPrinterDevice::CheckOutcome::NotTold) {
             printLog.error(printSignature, QStringLiteral("Fiscal check of payment %1 not settled: the register did "
                                                           "not tell")
                                                .arg(check.ptId));
-            return check.ptId;
+            return tr("the fiscal register has not told whether %1 was issued").arg(checkName(check));
         }
         check.seenSession = now.session;
         check.seenReceipt = now.lastReceipt;
+        check.seenCashCents = now.cashCents;
         switch (outcome) {
         case FiscalPrinterDevice::CheckOutcome::Issued:
             check.state = FiscalCheckOutcome::Issued;
@@ -410,55 +473,108 @@ qlonglong PrintService::settleUnknownChecks(FiscalPrinterDevice* fiscalPrinter)
             check.state = FiscalCheckOutcome::Unsettled;
             break;
         }
-        recordSettlement(check);
+        // Left unknown, it would be settled again by a counter the next
+        // receipt moved.
+        if (!recordSettlement(check))
+            return tr("whether %1 was issued could not be stored with the payment").arg(checkName(check));
     }
-    return 0;
+    return QString();
 }
 
-void PrintService::recordSettlement(FiscalCheckOutcome check)
+bool PrintService::recordSettlement(const FiscalCheckOutcome& check)
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
     const bool recorded = db && db->settleFiscalCheck(check);
-    printLog.info(printSignature, QStringLiteral("Fiscal check of payment %1 settled: %2, session %3, receipt "
-                                                 "counter %4 before the close, session %5, receipt counter %6 "
-                                                 "after")
+    printLog.info(printSignature, QStringLiteral("Fiscal check of payment %1 (%2) settled: %3, session %4, receipt "
+                                                 "counter %5, cash %6 before the close, session %7, receipt "
+                                                 "counter %8, cash %9 after")
                                       .arg(check.ptId)
+                                      .arg(check.isSale ? QStringLiteral("sale") : QStringLiteral("return"))
                                       .arg(EnumKeys::key(check.state))
                                       .arg(check.sessionNumber)
                                       .arg(check.lastReceipt)
+                                      .arg(check.cashBeforeCents)
                                       .arg(check.seenSession)
-                                      .arg(check.seenReceipt));
-    switch (check.state) {
-    case FiscalCheckOutcome::Issued:
-        if (!recorded) {
-            printLog.error(printSignature,
-                           QStringLiteral("Fiscal check of payment %1 issued but not recorded").arg(check.ptId));
-            emit receiptNotPrinted(tr("The fiscal check of payment %1 was issued but could not be recorded with the "
-                                      "payment: do not register the payment on the fiscal register again.")
-                                       .arg(check.ptId));
-            return;
-        }
-        emit fiscalCheckSettled(tr("The fiscal check of payment No. %1 was issued.").arg(check.ptId));
-        return;
-    case FiscalCheckOutcome::NotIssued:
-        emit fiscalCheckSettled(tr("The fiscal check of payment No. %1 was not issued: it can be printed again.")
-                                    .arg(check.ptId));
-        break;
-    default:
-        emit fiscalCheckSettled(tr("Whether the fiscal check of payment No. %1 was issued cannot be told: the "
-                                   "register's receipt counter stood at %2 in session %3 before the close and "
-                                   "stands at %4 in session %5 now. Look at the register's receipts after No. %2 "
-                                   "of session %3.")
-                                    .arg(check.ptId)
-                                    .arg(check.lastReceipt)
-                                    .arg(check.sessionNumber)
-                                    .arg(check.seenReceipt)
-                                    .arg(check.seenSession));
-        break;
-    }
-    if (!recorded)
+                                      .arg(check.seenReceipt)
+                                      .arg(check.seenCashCents));
+    if (!recorded) {
         printLog.error(printSignature,
                        QStringLiteral("Settled fiscal check of payment %1 not recorded").arg(check.ptId));
+        return false;
+    }
+    switch (check.state) {
+    case FiscalCheckOutcome::Issued:
+        emit fiscalCheckSettled(sentence(tr("%1 was issued.").arg(checkName(check))));
+        break;
+    case FiscalCheckOutcome::NotIssued:
+        emit fiscalCheckSettled(
+            sentence(check.isSale ? tr("%1 was not issued: it can be printed again.").arg(checkName(check))
+                                  : tr("%1 was not issued: the return is not registered on the fiscal register.")
+                                        .arg(checkName(check))));
+        break;
+    default:
+        emit fiscalCheckSettled(tr("Whether %1 was issued cannot be told: %2").arg(checkName(check), unsettledReason(check)));
+        break;
+    }
+    return true;
+}
+
+QString PrintService::unsettledReason(const FiscalCheckOutcome& check)
+{
+    if (check.seenSession < 0 || check.seenReceipt < 0)
+        return tr("the fiscal register cannot tell its receipt counter. Look at the register's receipts after No. %1 "
+                  "of session %2.")
+            .arg(check.lastReceipt)
+            .arg(check.sessionNumber);
+    if (check.seenSession != check.sessionNumber || check.seenReceipt != check.lastReceipt + 1)
+        return tr("the register's receipt counter stood at %1 in session %2 before the close and stands at %3 in "
+                  "session %4 now. Look at the register's receipts after No. %1 of session %2.")
+            .arg(check.lastReceipt)
+            .arg(check.sessionNumber)
+            .arg(check.seenReceipt)
+            .arg(check.seenSession);
+    if (check.cashBeforeCents < 0 || check.seenCashCents < 0 || check.amountCents < 0)
+        return tr("the register's receipt counter moved on from %1 to %2 in session %3, but the register's cash "
+                  "cannot show that this receipt is the check. Look at the register's receipt No. %2 of session %3.")
+            .arg(check.lastReceipt)
+            .arg(check.seenReceipt)
+            .arg(check.sessionNumber);
+    return tr("the register's receipt counter moved on from %1 to %2 in session %3, but its cash went from %4 to %5, "
+              "not by the check's %6. Look at the register's receipt No. %2 of session %3.")
+        .arg(check.lastReceipt)
+        .arg(check.seenReceipt)
+        .arg(check.sessionNumber)
+        .arg(moneyText(check.cashBeforeCents), moneyText(check.seenCashCents), moneyText(check.amountCents));
+}
+
+void PrintService::tellCheckOfOtherRegister(const FiscalCheckOutcome& check, const QString& registerNumber)
+{
+    printLog.warn(printSignature, QStringLiteral("Fiscal check of payment %1 waits for the register %2; the register "
+                                                 "now is '%3'")
+                                      .arg(check.ptId)
+                                      .arg(check.registerNumber, registerNumber));
+    if (m_toldOfOtherRegister.contains(checkKey(check)))
+        return;
+    m_toldOfOtherRegister.insert(checkKey(check));
+    const QString now = registerNumber.isEmpty() ? tr("the register in use now cannot tell its number")
+                                                 : tr("the register in use now is No. %1").arg(registerNumber);
+    emit fiscalCheckSettled(sentence(tr("%1 went to the fiscal register No. %2, and %3: whether it was issued is told "
+                                        "once register No. %2 answers again. Until then look at that register's "
+                                        "receipts after No. %4 of session %5.")
+                                         .arg(checkName(check), check.registerNumber, now,
+                                              QString::number(check.lastReceipt),
+                                              QString::number(check.sessionNumber))));
+}
+
+QString PrintService::checkName(qint64 paymentId, bool isSale)
+{
+    return isSale ? tr("the fiscal check of payment No. %1").arg(paymentId)
+                  : tr("the return check of payment No. %1").arg(paymentId);
+}
+
+QString PrintService::checkName(const FiscalCheckOutcome& check)
+{
+    return checkName(check.ptId, check.isSale);
 }
 
 QString PrintService::printerFailure(const PrinterDevice& printer)

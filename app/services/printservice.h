@@ -4,15 +4,16 @@
 
 #include <common/fiscalcheckoutcome.h>
 #include <common/printablepaymentreceipt.h>
+#include <devicecore/fiscalprinterdevice.h>
 
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
 class QPrinter;
 
 namespace DeviceCore {
-class FiscalPrinterDevice;
 class PrinterDevice;
 }
 
@@ -27,14 +28,16 @@ class PrinterDevice;
 // before the receipt was fed and cut, a fiscal check the register did not
 // close) is logged and reported by signal, and so are a fiscal check the
 // register issued whose numbers could not be stored with the payment and one
-// the register may have issued without confirming it. A sale's check is kept
-// with its payment as unknown from before its close (a close that cannot be
-// kept so is not sent) until the close is confirmed or refused; one left
-// unknown, also by a kill or a power loss, is settled before anything else
-// goes to the register: by its receipt counter, before the next receipt or
-// slip on it, and at start-up (settleFiscalChecks()). A pay-out's cash-out
-// order is recorded with the pay-out once it came out. Every call reads the
-// devices manager and the settings afresh.
+// the register may have issued without confirming it. A payment's check, a
+// sale's or its refund's return, is kept with its payment and its register
+// as unknown from before its close (a close that cannot be kept so is not
+// sent) until the close is confirmed or refused; one left unknown, also by a
+// kill or a power loss, is settled before anything else goes to the
+// register it was printed on: before the next receipt or slip on it, and at
+// start-up (settleFiscalChecks()). While a settlement cannot be had or
+// stored, or the kept checks cannot be read, that register prints nothing.
+// A pay-out's cash-out order is recorded with the pay-out once it came out.
+// Every call reads the devices manager and the settings afresh.
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -54,8 +57,8 @@ public:
     // document written and opened.
     bool printOnSystemPrinter(const QString& text, bool isDocument);
     // Has the default fiscal register settle the checks whose close it did
-    // not confirm, as the program starts; one it does not tell of waits for
-    // the next receipt.
+    // not confirm, as the program starts; one it does not tell of, or whose
+    // settlement is not stored, waits for the next receipt.
     void settleFiscalChecks();
 
 signals:
@@ -64,8 +67,8 @@ signals:
     // is for the operator.
     void receiptNotPrinted(QString message);
     // The register told what became of a check whose close it had not
-    // confirmed: issued, not issued, or that its counter cannot tell;
-    // message is for the operator.
+    // confirmed (issued, not issued, or that it cannot tell), or a kept check
+    // waits for the register it was printed on; message is for the operator.
     void fiscalCheckSettled(QString message);
 
 private:
@@ -73,30 +76,39 @@ private:
     // it. The fiscal record is stored once the register closed the check,
     // with the numbers read after the close when a fault hid them before.
     void printFiscal(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt);
-    // Keeps the sale's check with its payment as unknown, by the counter
-    // read before the close, so that a kill or a power loss before its
-    // outcome is stored cannot forget it. A close that cannot be kept so is
-    // not sent: the check is abandoned, and false answered.
+    // Keeps the payment's check as unknown, with its register and where the
+    // register stood before the close (before), so that a kill or a power
+    // loss before its outcome is stored cannot forget it. A close that
+    // cannot be kept so is not sent: the check is abandoned, and false
+    // answered.
     bool keepCheckBeforeClose(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
-                        bool numbersRead, int sessionNumber, int documentNumber);
+                              const QString& amount, DeviceCore::FiscalPrinterDevice::ReceiptCounter& before);
     // Stores the closed check's numbers with the payment in place of the
     // check kept before the close; tells the operator when that cannot be
     // done.
     void recordFiscalPayment(const PrintablePaymentReceipt& receipt, int sessionNumber, int documentNumber);
     // Cancels the check a failed step left open and reports the receipt as
     // not printed; a check the register may have issued is only reported so,
-    // and a sale's is kept with its payment until the register settles it.
-    // A check not issued that was kept before its close (keptBeforeClose) goes.
+    // and stays kept with its payment until the register settles it. A check
+    // not issued that was kept before its close (keptBeforeClose) goes.
     void abandonCheck(DeviceCore::FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
                       const QString& reason, bool keptBeforeClose = false);
-    bool keepUnknownCheck(const DeviceCore::FiscalPrinterDevice& fiscalPrinter,
-                          const PrintablePaymentReceipt& receipt);
-    // Settles every unknown check on the register and records the outcome.
-    // Answers the number of a payment whose check stays unknown because the
-    // register did not tell, 0 once none is left.
-    qlonglong settleUnknownChecks(DeviceCore::FiscalPrinterDevice* fiscalPrinter);
-    // Records what the register told of the check and tells the operator.
-    void recordSettlement(FiscalCheckOutcome check);
+    // Settles every unknown check of the register and records the outcome.
+    // Answers why the register is held back (the operator's words), empty
+    // once nothing is: the kept checks cannot be read, or one of them the
+    // register did not settle or its settlement could not be stored.
+    QString settleUnknownChecks(DeviceCore::FiscalPrinterDevice* fiscalPrinter);
+    // Records what the register told of the check and tells the operator;
+    // false, with nothing told, when it could not be stored.
+    bool recordSettlement(const FiscalCheckOutcome& check);
+    // Tells, once, of a kept check that waits for another register.
+    void tellCheckOfOtherRegister(const FiscalCheckOutcome& check, const QString& registerNumber);
+    // "the fiscal check of payment No. 77", "the return check of payment No. 77".
+    static QString checkName(qint64 paymentId, bool isSale);
+    static QString checkName(const FiscalCheckOutcome& check);
+    // Why an unsettled check cannot be told, with the numbers the register
+    // showed.
+    static QString unsettledReason(const FiscalCheckOutcome& check);
     // The operator's words for the printer's last error.
     static QString printerFailure(const DeviceCore::PrinterDevice& printer);
     // A pay-out's cash-out order that came out is recorded as printed with
@@ -113,4 +125,6 @@ private:
     void reportNotPrinted(const QString& reason, Paper paper = Paper::Receipt);
 
     QSharedPointer<DocumentViewer> m_viewer;
+    // Kept checks of another register told of already.
+    QSet<QString> m_toldOfOtherRegister;
 };

@@ -13,12 +13,29 @@ class DEVICECORE_EXPORT FiscalPrinterDevice : public PrinterDevice
 
 public:
     // Where the register's receipt count stood: the session and the number
-    // of its last receipt; -1 when not known.
+    // of its last receipt, -1 when not known; and the cash it held, in
+    // kopecks, read so that no late answer of another request could pass
+    // for it, -1 when not known.
     struct ReceiptCounter
     {
         int session = -1;
         int lastReceipt = -1;
+        qint64 cashCents = -1;
         bool isKnown() const { return session >= 0 && lastReceipt >= 0; }
+    };
+
+    // A check whose close was sent: where the register stood before the
+    // close, and what the check moves its cash by.
+    struct SentCheck
+    {
+        ReceiptCounter before;
+        // A sale adds its amount to the register's cash, a return takes it.
+        bool isSale = true;
+        // In kopecks; -1 when not known.
+        qint64 amountCents = -1;
+        // Whether cash read after the close is what this check alone made
+        // of the cash before it.
+        bool cashWitnesses(qint64 cashAfterCents) const;
     };
 
     // What the register tells of a check whose close it did not confirm.
@@ -28,35 +45,41 @@ public:
         NotTold,
         Issued,
         NotIssued,
-        // Its counter moved by more than the one check, or into another
-        // session: only the register's documents can tell.
+        // Nothing proves either: its counter moved by other than the one
+        // check, or into another session, or moved by one while its cash
+        // does not show this check; or the register cannot tell its counter.
         Unsettled
     };
 
     explicit FiscalPrinterDevice(QObject* parent = nullptr);
 
+    // Which register this is: its serial or registration number, empty for
+    // one that cannot tell it. False when the register did not answer. A
+    // check is settled only by the register it was printed on.
+    virtual bool readRegisterNumber(QString& number);
     // After a failed closeCheck() or returnAmount(): whether the register
     // may have issued the check all the same, nothing having proved the
     // outcome. Such a check is not cancelled, and is not to be issued again
     // before the register has settled it (settleCheck()). False unless the
     // driver can lose sight of a close.
     virtual bool checkMayBeIssued() const { return false; }
-    // The counter read before the close that checkMayBeIssued() tells of:
-    // what settles the check later, also after a restart. Not known unless
-    // the driver can lose sight of a close.
-    virtual ReceiptCounter counterBeforeClose() const { return {}; }
-    // Settles a check whose close was sent with the counter at before, by
-    // what the register tells now; now gets the counter it shows. A document
-    // the register still holds open is cancelled first: nothing is printed
-    // into it. The check was issued when the counter stands one above
-    // before in the same session, and not when it did not move. A driver
-    // that cannot tell leaves it unsettled.
-    virtual CheckOutcome settleCheck(const ReceiptCounter& before, ReceiptCounter& now)
-    {
-        Q_UNUSED(before)
-        now = ReceiptCounter();
-        return CheckOutcome::Unsettled;
-    }
+    // Where the register stands before the close of the open check: what
+    // the close is kept with, and settled by later, also after a restart.
+    // Read now unless read in this check already; after a close that
+    // checkMayBeIssued() tells of, the counter that close was sent with.
+    // Not known when the register cannot tell. This default reads the
+    // check's numbers (getCheckInfo()) and no cash.
+    virtual ReceiptCounter counterBeforeClose();
+    // Settles a check whose close was sent, by what the register tells now;
+    // now gets what it shows. A document the register still holds open is
+    // cancelled first: nothing is printed into it, and the check in it was
+    // never issued. The check was issued when the counter stands one above
+    // the one before in the same session and a second witness shows that
+    // receipt is this check (the cash grown, or for a return shrunk, by its
+    // amount); not when the counter did not move. This default, for a
+    // register that cannot tell its counter, cancels an open document, and
+    // else leaves the check unsettled.
+    virtual CheckOutcome settleCheck(const SentCheck& check, ReceiptCounter& now);
 
 public slots:
     virtual bool openSession() = 0;

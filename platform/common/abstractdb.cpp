@@ -29,18 +29,16 @@ bool AbstractDb::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
     return false;
 }
 
-bool AbstractDb::addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt)
+bool AbstractDb::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
 {
-    Q_UNUSED(ptId)
-    Q_UNUSED(userId)
-    Q_UNUSED(sessionNumber)
-    Q_UNUSED(lastReceipt)
+    Q_UNUSED(check)
     return false;
 }
 
-QList<FiscalCheckOutcome> AbstractDb::unknownFiscalChecks()
+bool AbstractDb::unknownFiscalChecks(QList<FiscalCheckOutcome> &checks)
 {
-    return {};
+    checks.clear();
+    return false;
 }
 
 bool AbstractDb::settleFiscalCheck(const FiscalCheckOutcome &outcome)
@@ -54,10 +52,11 @@ bool AbstractDb::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 s
     return addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
 }
 
-bool AbstractDb::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId)
+bool AbstractDb::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
 {
     Q_UNUSED(ptId)
     Q_UNUSED(userId)
+    Q_UNUSED(isSale)
     return false;
 }
 

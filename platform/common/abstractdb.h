@@ -201,30 +201,33 @@ public:
     virtual bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId);
 
     // Fiscal checks whose close the register did not confirm, one per
-    // payment, kept until the register settles them. These defaults keep
-    // nothing and answer false, an empty list or NoRecord; the worker
-    // overrides them.
-    // Records the payment's check as unknown, by the register's session and
-    // last receipt number read before the close; what the payment had
-    // recorded before is replaced.
-    virtual bool addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt);
-    // The checks still unknown, of every operator, oldest first.
-    virtual QList<FiscalCheckOutcome> unknownFiscalChecks();
+    // payment and kind (a sale's, a return's), kept until the register they
+    // were printed on settles them. These defaults keep nothing and answer
+    // false or NoRecord; the worker overrides them.
+    // Records the check as unknown (check.state is not looked at), by its
+    // register, amount, and the register's session, last receipt number and
+    // cash read before the close; what the payment had recorded before for
+    // a check of that kind is replaced.
+    virtual bool addUnknownFiscalCheck(const FiscalCheckOutcome &check);
+    // The checks still unknown, of every operator, oldest first; false, and
+    // checks empty, when they could not be read.
+    virtual bool unknownFiscalChecks(QList<FiscalCheckOutcome> &checks);
     // Records how the register settled an unknown check: outcome.state is
-    // Issued, NotIssued or Unsettled, with the numbers the register showed.
-    // An issued check gets its fiscal record (seenSession, seenReceipt) in
-    // the same transaction. False when the check is not unknown or the
+    // Issued, NotIssued or Unsettled, with what the register showed. An
+    // issued sale's check gets its fiscal record (seenSession, seenReceipt)
+    // in the same transaction. False when the check is not unknown or the
     // write failed; nothing is changed then.
     virtual bool settleFiscalCheck(const FiscalCheckOutcome &outcome);
-    // The register closed the payment's check: its fiscal record is stored
-    // and the check kept as unknown ahead of the close goes, in one
+    // The register closed the payment's sale check: its fiscal record is
+    // stored and the check kept as unknown ahead of the close goes, in one
     // transaction; false and nothing changed when either failed. This
     // default stores the record alone (addFiscalPayment).
     virtual bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber);
-    // The register did not issue the check kept as unknown ahead of its
-    // close: it goes, and the payment is as it was before the close. False
-    // when the write failed.
-    virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId);
+    // The register closed, or did not issue, the check of that kind kept
+    // as unknown ahead of its close: it goes, and the payment is as it was
+    // before the close. False when the write failed.
+    virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale);
+    // The payment's sale check.
     virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId);
 
     // The gateway accepted an operator of the exclusion list again (a

@@ -3,10 +3,12 @@
 #include <common/common_global.h>
 
 #include <QObject>
+#include <QString>
 
-// A payment's fiscal check whose close the fiscal register did not confirm,
-// and how the register settled it: kept with the payment from the close on,
-// so that a restart does not forget it.
+// A payment's fiscal check, a sale's or a return's, whose close the fiscal
+// register did not confirm, and how the register settled it: kept with the
+// payment, and with the register it was printed on, from before the close
+// on, so that a restart does not forget it.
 class COMMON_EXPORT FiscalCheckOutcome
 {
     Q_GADGET
@@ -20,8 +22,8 @@ public:
         Unknown,
         Issued,
         NotIssued,
-        // The register's receipt counter could not tell: left to the
-        // operator, with the counter it showed.
+        // The register's receipt counter and cash could not tell: left to
+        // the operator, with what it showed.
         Unsettled
     };
     Q_ENUM(State)
@@ -32,13 +34,24 @@ public:
 
     qint64 ptId = 0;
     qint32 userId = 0;
+    // False for the return check of the payment's refund.
+    bool isSale = true;
     State state = NoRecord;
+    // The serial or registration number of the register the check was
+    // printed on; empty when that register could not tell it.
+    QString registerNumber;
+    // The check's amount in kopecks; -1 when not known.
+    qint64 amountCents = -1;
     // The register's session and the number of its last receipt, read
-    // before the close.
+    // before the close, with the cash it held then in kopecks (-1 when it
+    // could not tell).
     qint32 sessionNumber = -1;
     qint32 lastReceipt = -1;
+    qint64 cashBeforeCents = -1;
     // What the register showed once it answered again: an issued check's
-    // own session and number, or the counter that could not tell.
+    // own session and number, or the counter and cash that could not tell;
+    // -1 for what it could not show.
     qint32 seenSession = -1;
     qint32 seenReceipt = -1;
+    qint64 seenCashCents = -1;
 };

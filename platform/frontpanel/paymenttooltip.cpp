@@ -203,6 +203,16 @@ void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
                   "the register's last document: if it is this payment's check, give it to the customer."));
         return;
     case FiscalCheckOutcome::Unsettled:
+        // A register that cannot tell its counter showed none.
+        if (check.seenSession < 0 || check.seenReceipt < 0) {
+            addRow(tr("Fiscal check"),
+                   tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, and "
+                      "the register cannot tell it now. Look at the register's receipts after No. %1 of session %2 "
+                      "for this payment's amount; no fiscal copy is offered.")
+                       .arg(check.lastReceipt)
+                       .arg(check.sessionNumber));
+            return;
+        }
         addRow(tr("Fiscal check"),
                tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and at %3 "
                   "in session %4 when the register answered again. Look at the register's receipts after No. %1 "

@@ -58,20 +58,23 @@ protected:
 
 using RecordingPrinter = RecordingDevice<DeviceCore::PrinterDevice>;
 
-// A fiscal register that hands out the session and document numbers set here.
+// A fiscal register that hands out the session and document numbers set here
+// (the open check's: the counter before its close stands one below).
 class RecordingFiscal : public RecordingDevice<DeviceCore::FiscalPrinterDevice>
 {
 public:
     using RecordingDevice::RecordingDevice;
 
     bool online = false;
-    int sessionNumber = 0;
-    int documentNumber = 0;
-    // A failing close or return leaves a check that may be issued, the
-    // counter at counter before it; settling a check tells settlement, with
-    // the counter at shown.
+    int sessionNumber = 7;
+    int documentNumber = 13;
+    // What it tells of itself; a register that does not answer the question
+    // when numberUntold.
+    QString registerNumber;
+    bool numberUntold = false;
+    // A failing close or return leaves a check that may be issued; settling
+    // a check tells settlement, with the counter at shown.
     bool closeUnproved = false;
-    ReceiptCounter counter{7, 12};
     CheckOutcome settlement = CheckOutcome::Unsettled;
     ReceiptCounter shown{7, 14};
 
@@ -112,10 +115,14 @@ public:
         return closeUnproved && (failing.contains(QStringLiteral("closeCheck"))
                                  || failing.contains(QStringLiteral("returnAmount")));
     }
-    ReceiptCounter counterBeforeClose() const override { return checkMayBeIssued() ? counter : ReceiptCounter(); }
-    CheckOutcome settleCheck(const ReceiptCounter& before, ReceiptCounter& now) override
+    bool readRegisterNumber(QString& number) override
     {
-        calls << QStringLiteral("settleCheck %1 %2").arg(before.session).arg(before.lastReceipt);
+        number = registerNumber;
+        return !numberUntold;
+    }
+    CheckOutcome settleCheck(const SentCheck& check, ReceiptCounter& now) override
+    {
+        calls << QStringLiteral("settleCheck %1 %2").arg(check.before.session).arg(check.before.lastReceipt);
         now = settlement == CheckOutcome::NotTold ? ReceiptCounter() : shown;
         return settlement;
     }

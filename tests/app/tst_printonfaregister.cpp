@@ -6,6 +6,7 @@
 #include <support/ptypair.h>
 #include <support/simulatedkitregister.h>
 
+#include <common/enumkeys.h>
 #include <common/instanceholder.h>
 #include <devicecore/fiscalprinterdevice.h>
 #include <portcore/portsfactory.h>
@@ -30,7 +31,8 @@ enum Command : quint8 {
     PaymentData = 0x2D,
     Cut = 0x62,
     AddToBuffer = 0x64,
-    PrintBuffer = 0x65
+    PrintBuffer = 0x65,
+    TotalSumm = 0xB0
 };
 
 const int operatorId = 5;
@@ -65,16 +67,19 @@ struct Killed
 
 // The program's database worker on the test's files, listing the fiscal
 // records the print service stores (payment, operator, session and
-// document), and refusing them when told. It notes what the register had
-// been sent when a check was kept as unknown, and has the program killed
-// as a check is kept ("keep", once it is stored) or as a closed one is
-// about to be recorded ("record").
+// document), and refusing them, the settlements of unknown checks or the
+// list of them when told. It notes what the register had been sent when a
+// check was kept as unknown, and has the program killed as a check is kept
+// ("keep", once it is stored) or as a closed one is about to be recorded
+// ("record").
 class FiscalRecords : public SQLiteWrk
 {
 public:
     QList<QList<qint64>> stored;
     bool accepts = true;
     bool keepsUnknown = true;
+    bool settles = true;
+    bool listsUnknown = true;
     QString killedAt;
     const SimulatedKitRegister* line = nullptr;
     QList<quint8> sentWhenKept;
@@ -86,15 +91,30 @@ public:
         stored.append({ptId, userId, sessionNumber, documentNumber});
         return SQLiteWrk::addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
     }
-    bool addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt) override
+    bool addUnknownFiscalCheck(const FiscalCheckOutcome& check) override
     {
         if (!keepsUnknown)
             return false;
         sentWhenKept = line ? line->commands() : QList<quint8>();
-        const bool kept = SQLiteWrk::addUnknownFiscalCheck(ptId, userId, sessionNumber, lastReceipt);
+        const bool kept = SQLiteWrk::addUnknownFiscalCheck(check);
         if (killedAt == QLatin1String("keep"))
             throw Killed();
         return kept;
+    }
+    bool unknownFiscalChecks(QList<FiscalCheckOutcome>& checks) override
+    {
+        checks.clear();
+        return listsUnknown && SQLiteWrk::unknownFiscalChecks(checks);
+    }
+    bool settleFiscalCheck(const FiscalCheckOutcome& outcome) override
+    {
+        return settles && SQLiteWrk::settleFiscalCheck(outcome);
+    }
+    QList<FiscalCheckOutcome> unknown()
+    {
+        QList<FiscalCheckOutcome> checks;
+        SQLiteWrk::unknownFiscalChecks(checks);
+        return checks;
     }
     bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber,
                                  qint32 documentNumber) override
@@ -151,21 +171,28 @@ private slots:
     void killedSaleSettledAtStartUp_data();
     void killedSaleSettledAtStartUp();
     void closeNotKeptIsNotSent();
+    void roadsOfAKeptCheck_data();
+    void roadsOfAKeptCheck();
+    void linesOfAnEarlierSlipNeverPrinted_data();
+    void linesOfAnEarlierSlipNeverPrinted();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
+    // What went to the register from the receipt's own opening on.
+    QList<quint8> sentSinceOpening() const { return sent().mid(sent().lastIndexOf(BeginCheck)); }
     void setAnswerWait(int msecs);
     // The program starts again: the register's driver knows nothing of what
     // it did before.
     void restartRegister();
-    // A sale of payment 77 whose close the register does not confirm.
-    void leaveCheckUnknown(const QString& close);
+    // A sale (or the return) of payment 77 whose close the register does not
+    // confirm.
+    void leaveCheckUnknown(const QString& close, bool sale = true);
     // The next customer's sale on a register that works: issued, recorded
     // with the next receipt number, and its receipt holds its own lines
-    // only. Nothing but the lines held from before is printed ahead of it,
-    // and the operator is told nothing but how the register settled the
-    // checks it had left unknown.
-    void nextSaleIsTrue(const QStringList& settled = {}, const QList<QList<QByteArray>>& heldLines = {});
+    // only. Nothing is printed ahead of it, and the operator is told nothing
+    // but how the register settled the checks it had left unknown; unknownLeft
+    // checks of another register stay so.
+    void nextSaleIsTrue(const QStringList& settled = {}, int unknownLeft = 0);
     // The program starts again: a new driver state and a new connection to
     // the same database files.
     void restart();
@@ -202,18 +229,23 @@ void PrintOnFaRegisterTest::initTestCase()
 
 void PrintOnFaRegisterTest::init()
 {
-    // Each receipt meets the register's status afresh.
+    // Each receipt meets the register's status afresh, in a run of its own:
+    // the run's first document empties the register's print buffer.
     QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
     setAnswerWait(20000);
     m_register->setSilent(false);
     m_register->changeState([](SimulatedKitRegister::State& s) {
         s.printerStatus = 0;
         s.currentDocument = 0;
+        s.cashHundredths = 100000;
     });
+    restartRegister();
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
     m_records->keepsUnknown = true;
+    m_records->settles = true;
+    m_records->listsUnknown = true;
     m_records->killedAt.clear();
     QVERIFY(m_files.exec(QStringLiteral("base"),
                          QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome")));
@@ -245,8 +277,10 @@ void PrintOnFaRegisterTest::sale()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
     QCOMPARE(notPrinted.count(), 0);
 
-    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, AddToBuffer, AddToBuffer,
-                                    AddToBuffer, CheckPosition, AgentData, PaymentData, SessionInfo, CloseCheck}));
+    // The run's first receipt opens on an emptied buffer.
+    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, Cancel, BeginCheck,
+                                    AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition, AgentData, PaymentData,
+                                    SessionInfo, TotalSumm, TotalSumm, CloseCheck}));
     QCOMPARE(m_register->bufferedLines(),
              (QList<QByteArray>{"City water", "Account: 123456", "Total: 19.99"}));
     const QHash<quint16, QByteArray> item = Kit::tagged(m_register->dataOf(CheckPosition).first());
@@ -260,10 +294,10 @@ void PrintOnFaRegisterTest::sale()
     QCOMPARE(int(close.at(0)), 1);
     QCOMPARE(Kit::number(close.mid(1, 5)), quint64(1999));
     QCOMPARE(m_register->state().currentDocument, 0);
-    // Kept with the payment before the close went, then recorded in its
-    // place: the payment looks as any other.
+    // Kept with the payment, the register and its cash before the close
+    // went, then recorded in its place: the payment looks as any other.
     QCOMPARE(m_records->sentWhenKept.mid(m_records->sentWhenKept.indexOf(PaymentData)),
-             (QList<quint8>{PaymentData, SessionInfo}));
+             (QList<quint8>{PaymentData, SessionInfo, TotalSumm, TotalSumm}));
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
 }
@@ -275,8 +309,12 @@ void PrintOnFaRegisterTest::saleReturn()
     service.printReceipt(fiscalReceipt(false, QStringLiteral("333333.33")));
     QCOMPARE(notPrinted.count(), 0);
 
-    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, AddToBuffer, AddToBuffer,
-                                    AddToBuffer, CheckPosition, AgentData, PaymentData, SessionInfo, CloseCheck}));
+    // Kept with its payment, as a sale's check is, before the register
+    // closes it inside the return; gone once it closed.
+    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, Cancel, BeginCheck,
+                                    AddToBuffer, AddToBuffer, AddToBuffer, SessionInfo, TotalSumm, TotalSumm,
+                                    CheckPosition, AgentData, PaymentData, CloseCheck}));
+    QVERIFY(m_records->unknown().isEmpty());
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(CheckPosition).first()).value(1079)), quint64(33333333));
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(PaymentData).first()).value(1031)), quint64(33333333));
     const QByteArray close = m_register->dataOf(CloseCheck).first();
@@ -320,7 +358,7 @@ void PrintOnFaRegisterTest::closeAnswerAstrayReceiptStands()
     QCOMPARE(notPrinted.count(), 0);
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, session, issued}}));
     QCOMPARE(m_register->state().receiptNumber, issued);
-    QVERIFY(!sent().contains(Cancel));
+    QVERIFY(!sentSinceOpening().contains(Cancel));
     // No error notice follows the valid receipt.
     QCOMPARE(m_register->bufferedLines(), (QList<QByteArray>{"City water", "Account: 123456", "Total: 19.99"}));
 }
@@ -357,7 +395,7 @@ void PrintOnFaRegisterTest::failedTextLineCancelsCheck()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
 
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(sent().mid(sent().indexOf(BeginCheck), 4), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, Cancel}));
+    QCOMPARE(sentSinceOpening().mid(0, 4), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, Cancel}));
     QCOMPARE(m_register->state().currentDocument, 0);
     QVERIFY(m_records->stored.isEmpty());
 
@@ -396,7 +434,7 @@ void PrintOnFaRegisterTest::restart()
     InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
 }
 
-void PrintOnFaRegisterTest::nextSaleIsTrue(const QStringList& settled, const QList<QList<QByteArray>>& heldLines)
+void PrintOnFaRegisterTest::nextSaleIsTrue(const QStringList& settled, int unknownLeft)
 {
     const int issued = m_register->state().receiptNumber + 1;
     m_register->clearLog();
@@ -414,10 +452,11 @@ void PrintOnFaRegisterTest::nextSaleIsTrue(const QStringList& settled, const QLi
     QCOMPARE(told, settled);
     QCOMPARE(m_records->stored,
              (QList<QList<qint64>>{{nextPaymentId, operatorId, m_register->state().sessionNumber, issued}}));
-    QVERIFY(m_records->unknownFiscalChecks().isEmpty());
+    QCOMPARE(m_records->unknown().size(), unknownLeft);
     QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
-    // No blank slip of a lost receipt's buffer.
-    QCOMPARE(m_register->printouts(), heldLines);
+    // No slip of another payment's lines, and no blank one of a lost
+    // receipt's buffer.
+    QVERIFY(m_register->printouts().isEmpty());
     QVERIFY(sent().count(Cancel) <= 1);
 }
 
@@ -458,45 +497,47 @@ void PrintOnFaRegisterTest::faultAtStep_data()
     }
     QTest::newRow("item, damaged") << QList<FaultAt>{{CheckPosition, Fault::DamagedAnswer}} << false << false
                                    << notice << notRegistered;
+    // The cash is read twice alike before the close.
+    const QList<quint8> cash{TotalSumm, TotalSumm};
     QTest::newRow("numbers, damaged") << QList<FaultAt>{counterDamaged} << true << true
-                                      << QList<quint8>{SessionInfo, CloseCheck} << QString();
+                                      << QList<quint8>{SessionInfo} + cash + QList<quint8>{CloseCheck} << QString();
     QTest::newRow("numbers, a frame start in noise") << QList<FaultAt>{{SessionInfo, Fault::MarkerInNoise}} << true
-                                                     << true << QList<quint8>{CloseCheck} << QString();
-    // The print service's read gives up; the register's own before the
-    // close gets the counter.
+                                                     << true << cash + QList<quint8>{CloseCheck} << QString();
+    // The print service's first read gives up; its second gets the counter.
     QTest::newRow("numbers, damaged three times")
         << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, CloseCheck} << QString();
+        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} + cash + QList<quint8>{CloseCheck} << QString();
     // Without the counter no close is sent.
     QTest::newRow("numbers, damaged throughout")
         << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged, counterDamaged, counterDamaged,
                           counterDamaged}
         << false << false
         << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, SessionInfo, SessionInfo} + notice << notClosed;
-    QTest::newRow("close, late") << QList<FaultAt>{{CloseCheck, Fault::LateAnswer}} << true << true
-                                 << QList<quint8>{SessionInfo} << QString();
-    QTest::newRow("close, lost") << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} << true << true
-                                 << QList<quint8>{SessionInfo} << QString();
-    QTest::newRow("close, damaged") << QList<FaultAt>{{CloseCheck, Fault::DamagedAnswer}} << true << true
-                                    << QList<quint8>{SessionInfo} << QString();
+    // Proved by the counter one above and the cash grown by the receipt.
+    const QList<quint8> proved = QList<quint8>{SessionInfo} + cash;
+    QTest::newRow("close, late") << QList<FaultAt>{{CloseCheck, Fault::LateAnswer}} << true << true << proved
+                                 << QString();
+    QTest::newRow("close, lost") << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} << true << true << proved
+                                 << QString();
+    QTest::newRow("close, damaged") << QList<FaultAt>{{CloseCheck, Fault::DamagedAnswer}} << true << true << proved
+                                    << QString();
     QTest::newRow("close, a frame start in noise")
         << QList<FaultAt>{{CloseCheck, Fault::MarkerInNoise}} << true << true << nothing << QString();
     QTest::newRow("close, refused though carried out")
-        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}} << true << true << QList<quint8>{SessionInfo}
-        << QString();
+        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}} << true << true << proved << QString();
     QTest::newRow("close, power lost") << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} << false << false
                                        << QList<quint8>{SessionInfo} + notice << notClosed;
 
     // Two faults in one sale.
     QTest::newRow("numbers damaged, then the close lost")
         << QList<FaultAt>{counterDamaged, {CloseCheck, Fault::LostAnswer}} << true << true
-        << QList<quint8>{SessionInfo, CloseCheck, SessionInfo} << QString();
+        << QList<quint8>{SessionInfo} + cash + QList<quint8>{CloseCheck} + proved << QString();
     QTest::newRow("close lost, its counter damaged once")
         << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo, SessionInfo} << QString();
+        << QList<quint8>{SessionInfo} + proved << QString();
     QTest::newRow("close refused though carried out, its counter damaged once")
         << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}, counterAsIs, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo, SessionInfo} << QString();
+        << QList<quint8>{SessionInfo} + proved << QString();
     // Nothing proves the outcome: neither a cancel nor a notice goes under
     // a receipt that may be valid.
     QTest::newRow("close lost, its counter damaged throughout")
@@ -532,9 +573,9 @@ void PrintOnFaRegisterTest::faultAtStep()
     for (const QList<QVariant>& signal : notPrinted)
         messages << signal.first().toString();
     QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
-    const QList<quint8> commands = sent();
+    const QList<quint8> commands = sentSinceOpening();
     const quint8 step = faults.first().command;
-    QCOMPARE(commands.mid(commands.indexOf(step, commands.indexOf(BeginCheck)) + 1), after);
+    QCOMPARE(commands.mid(commands.indexOf(step) + 1), after);
     const QList<QList<qint64>> records{{paymentId, operatorId, 7, lastReceipt + 1}};
     QCOMPARE(m_records->stored, recorded ? records : QList<QList<qint64>>());
     QCOMPARE(m_register->receipts(), issued ? QList<QList<QByteArray>>{receiptLines} : QList<QList<QByteArray>>());
@@ -609,13 +650,15 @@ void PrintOnFaRegisterTest::failedNoticeStaysOutOfNextReceipt()
 
     QCOMPARE(notPrinted.count(), 1);
     QVERIFY(m_records->stored.isEmpty());
-    QCOMPARE(sent().count(Cancel), 1);
-    nextSaleIsTrue({},
-                   {{"----------------", "Error create KKT receipt:", "\"WrongStatePrinter\"", "----------------"}});
-    QVERIFY(sent().indexOf(PrintBuffer) < sent().indexOf(BeginCheck));
+    QCOMPARE(sentSinceOpening().count(Cancel), 1);
+    // The notice left in the buffer belongs to that receipt: it goes with a
+    // receipt cancelled at once, and comes out nowhere.
+    nextSaleIsTrue();
+    QVERIFY(!sent().contains(PrintBuffer));
+    QCOMPARE(sent().mid(sent().indexOf(BeginCheck), 3), (QList<quint8>{BeginCheck, Cancel, BeginCheck}));
 }
 
-void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close)
+void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close, bool sale)
 {
     setAnswerWait(600);
     if (close == QLatin1String("never taken"))
@@ -631,12 +674,16 @@ void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close)
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
-    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    service.printReceipt(fiscalReceipt(sale, QStringLiteral("19.99")));
 
     QCOMPARE(notPrinted.count(), 1);
     QVERIFY(notPrinted.first().first().toString().startsWith(
-        QStringLiteral("The fiscal check of payment No. 77 may have been issued")));
-    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
+        sale ? QStringLiteral("The fiscal check of payment No. 77 may have been issued")
+             : QStringLiteral("The return check of payment No. 77 may have been issued")));
+    const QList<FiscalCheckOutcome> unknown = m_records->unknown();
+    QCOMPARE(unknown.size(), 1);
+    QCOMPARE(unknown.first().isSale, sale);
+    QCOMPARE(unknown.first().registerNumber, QStringLiteral("0009876543"));
     setAnswerWait(20000);
 }
 
@@ -781,7 +828,7 @@ void PrintOnFaRegisterTest::documentsAfterLostReceipt()
     QCOMPARE(notPrinted.count(), 1);
     // No cancel went to a register that stopped answering: it keeps the
     // receipt open with its lines.
-    QVERIFY(!sent().contains(Cancel));
+    QVERIFY(!sentSinceOpening().contains(Cancel));
     QCOMPARE(m_register->state().currentDocument, 4);
     setAnswerWait(20000);
     if (restart)
@@ -900,6 +947,199 @@ void PrintOnFaRegisterTest::closeNotKeptIsNotSent()
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
     m_records->keepsUnknown = true;
     nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::roadsOfAKeptCheck_data()
+{
+    // What becomes of payment 77's check, kept as unknown, before a clean
+    // sale settles it: %1 in the texts stands for the register's last
+    // receipt before the check's close, %2 for the one after it.
+    QTest::addColumn<QString>("road");
+    // What the first sale after it is told, when it is held back.
+    QTest::addColumn<QString>("heldBack");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<FiscalCheckOutcome::State>("state");
+    QTest::addColumn<bool>("recorded");
+
+    const QString issued = QStringLiteral("The fiscal check of payment No. 77 was issued.");
+    const QString notIssued = QStringLiteral("The fiscal check of payment No. 77 was not issued: it can be printed "
+                                             "again.");
+    const QString notStored = QStringLiteral("The receipt was not printed: whether the fiscal check of payment No. 77 "
+                                             "was issued could not be stored with the payment.");
+    // Nothing is told that was not stored, and nothing printed over it.
+    QTest::newRow("settlement refused, close never taken")
+        << "settlement refused, never taken" << notStored << QStringList{notIssued} << true
+        << FiscalCheckOutcome::NotIssued << false;
+    QTest::newRow("settlement refused, close carried out")
+        << "settlement refused, carried out" << notStored << QStringList{issued} << true << FiscalCheckOutcome::Issued
+        << true;
+    QTest::newRow("kept checks unreadable")
+        << "unreadable" << "The receipt was not printed: the fiscal checks kept with their payments could not be read."
+        << QStringList{issued} << true << FiscalCheckOutcome::Issued << true;
+    // The counter one above is not enough.
+    QTest::newRow("another program's sale in its place, a restart")
+        << "another sale" << QString()
+        << QStringList{QStringLiteral("Whether the fiscal check of payment No. 77 was issued cannot be told: the "
+                                      "register's receipt counter moved on from %1 to %2 in session 7, but its cash "
+                                      "went from 1000.00 to 1004.35, not by the check's 19.99. Look at the "
+                                      "register's receipt No. %2 of session 7.")}
+        << true << FiscalCheckOutcome::Unsettled << false;
+    // A refund's return check is kept, settled and told as a sale's.
+    QTest::newRow("a return carried out") << "return carried out" << QString()
+                                          << QStringList{QStringLiteral("The return check of payment No. 77 was "
+                                                                        "issued.")}
+                                          << false << FiscalCheckOutcome::Issued << false;
+    QTest::newRow("a return never taken, a restart")
+        << "return never taken" << QString()
+        << QStringList{QStringLiteral("The return check of payment No. 77 was not issued: the return is not "
+                                      "registered on the fiscal register.")}
+        << false << FiscalCheckOutcome::NotIssued << false;
+    // Settled by its own register only: another one in its place prints, and
+    // the check waits for its register.
+    QTest::newRow("its register replaced, then back")
+        << "register replaced" << QString() << QStringList{notIssued} << true << FiscalCheckOutcome::NotIssued << false;
+}
+
+void PrintOnFaRegisterTest::roadsOfAKeptCheck()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, heldBack);
+    QFETCH(QStringList, told);
+    QFETCH(bool, sale);
+    QFETCH(FiscalCheckOutcome::State, state);
+    QFETCH(bool, recorded);
+    const int lastReceipt = m_register->state().receiptNumber;
+    const bool carriedOut = road.contains(QLatin1String("carried out")) || road == QLatin1String("unreadable");
+    leaveCheckUnknown(carriedOut ? QStringLiteral("carried out") : QStringLiteral("never taken"), sale);
+
+    if (!heldBack.isEmpty()) {
+        m_records->settles = !road.startsWith(QLatin1String("settlement refused"));
+        m_records->listsUnknown = road != QLatin1String("unreadable");
+        const int receipts = m_register->state().receiptNumber;
+        m_register->clearLog();
+        PrintService service;
+        QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+        QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+        service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId));
+        QCOMPARE(notPrinted.count(), 1);
+        QCOMPARE(notPrinted.first().first().toString(), heldBack);
+        QCOMPARE(settlements.count(), 0);
+        QVERIFY(!sent().contains(BeginCheck));
+        QCOMPARE(m_register->state().receiptNumber, receipts);
+        QVERIFY(m_records->stored.isEmpty());
+        QCOMPARE(m_records->unknown().size(), 1);
+        m_records->settles = true;
+        m_records->listsUnknown = true;
+    }
+    if (road == QLatin1String("another sale")) {
+        // Another program on the register cancels the receipt left open and
+        // sells one of its own.
+        m_register->changeState([](SimulatedKitRegister::State& s) {
+            s.currentDocument = 0;
+            ++s.receiptNumber;
+            s.cashHundredths += 435;
+        });
+        restart();
+    }
+    if (road.endsWith(QLatin1String("restart")) || road == QLatin1String("return never taken"))
+        restart();
+    if (road == QLatin1String("register replaced")) {
+        const SimulatedKitRegister::State its = m_register->state();
+        m_register->changeState([](SimulatedKitRegister::State& s) {
+            s.factoryNumber = "0001111111";
+            s.currentDocument = 0;
+            s.sessionNumber = 2;
+            s.receiptNumber = 3;
+        });
+        restart();
+        nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 went to the fiscal register No. "
+                                       "0009876543, and the register in use now is No. 0001111111: whether it was "
+                                       "issued is told once register No. 0009876543 answers again. Until then look "
+                                       "at that register's receipts after No. %1 of session 7.")
+                            .arg(lastReceipt)},
+                       1);
+        m_register->changeState([its](SimulatedKitRegister::State& s) { s = its; });
+        restart();
+    }
+
+    QStringList expected;
+    for (const QString& text : told)
+        expected << QString(text).arg(lastReceipt).arg(lastReceipt + 1);
+    nextSaleIsTrue(expected);
+    QCOMPARE(m_files.value(QStringLiteral("base"),
+                          QStringLiteral("SELECT state FROM fiscalOutcome WHERE ptId=%1 AND isSale=%2")
+                              .arg(paymentId)
+                              .arg(sale ? 1 : 0)),
+             EnumKeys::key(state));
+    qint32 session = 0;
+    qint32 document = 0;
+    m_records->getFiscalPayment(paymentId, operatorId, session, document);
+    QCOMPARE(document, recorded ? lastReceipt + 1 : 0);
+    // Every stored receipt number is the register's own, and none is shared.
+    QCOMPARE(m_files.value(QStringLiteral("base"), QStringLiteral("SELECT COUNT(*) - COUNT(DISTINCT sessionNumber "
+                                                                  "|| '/' || documentNumber) FROM fiscalPayment")),
+             QStringLiteral("0"));
+}
+
+void PrintOnFaRegisterTest::linesOfAnEarlierSlipNeverPrinted_data()
+{
+    // How payment 1's slip left its lines in the register's print buffer.
+    QTest::addColumn<QString>("left");
+    // The program starts again before the next document.
+    QTest::addColumn<bool>("restarted");
+    // A slip of the next payment comes before its sale.
+    QTest::addColumn<bool>("slip");
+    for (const char* left : {"its print refused", "its print not taken", "a line's answer damaged"}) {
+        for (const bool restarted : {false, true}) {
+            QTest::addRow("%s,%s a sale", left, restarted ? " a restart," : "") << left << restarted << false;
+            QTest::addRow("%s,%s a slip", left, restarted ? " a restart," : "") << left << restarted << true;
+        }
+    }
+}
+
+void PrintOnFaRegisterTest::linesOfAnEarlierSlipNeverPrinted()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, restarted);
+    QFETCH(bool, slip);
+    setAnswerWait(300);
+    if (left == QLatin1String("its print refused")) {
+        m_register->script(PrintBuffer, Kit::Reply::error(64));
+    } else if (left == QLatin1String("its print not taken")) {
+        m_register->script(PrintBuffer, Kit::Reply::silence());
+    } else {
+        m_register->injectFault(AddToBuffer, Kit::Fault::None);
+        m_register->injectFault(AddToBuffer, Kit::Fault::DamagedAnswer);
+    }
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    PrintablePaymentReceipt first = fiscalReceipt(true, QStringLiteral("4.35"), 1);
+    first.isFiscal = false;
+    first.text = QStringLiteral("Payment No. 1\nAccepted: 4.35\nThank you");
+    service.printReceipt(first);
+    QCOMPARE(notPrinted.count(), 1);
+    QVERIFY(notPrinted.first().first().toString().startsWith(QStringLiteral("The receipt was not printed: ")));
+    QVERIFY(m_register->printouts().isEmpty());
+    setAnswerWait(20000);
+    if (restarted)
+        restart();
+
+    if (slip) {
+        m_register->clearLog();
+        PrintablePaymentReceipt next = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+        next.isFiscal = false;
+        PrintService nextService;
+        QSignalSpy nextNotPrinted(&nextService, &PrintService::receiptNotPrinted);
+        nextService.printReceipt(next);
+        QCOMPARE(nextNotPrinted.count(), 0);
+        // Its own lines only: payment 1's went with a receipt cancelled at once.
+        QCOMPARE(m_register->printouts(), slipPrintouts);
+        QCOMPARE(sent().mid(sent().indexOf(BeginCheck), 3), (QList<quint8>{BeginCheck, Cancel, AddToBuffer}));
+    }
+    nextSaleIsTrue();
+    for (const QByteArray& line : m_register->bufferedLines())
+        QVERIFY(!line.contains("Payment No. 1"));
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

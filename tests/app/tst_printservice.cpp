@@ -3,7 +3,9 @@
 #include "servicesetup.h"
 
 #include <support/fakesettings.h>
+#include <support/keptfiscalcheck.h>
 
+#include <common/enumkeys.h>
 #include <common/instanceholder.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
@@ -215,11 +217,16 @@ void TestPrintService::fiscalReturn()
     receipt.isSale = false;
     service.printReceipt(receipt);
 
-    // The register closes the return check inside returnAmount.
+    // Kept with its payment before the register closes it inside
+    // returnAmount, by the counter read before; gone once it closed.
     QCOMPARE(fiscal->calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("openCheck return"),
                                          QStringLiteral("setTextWrap 2"), QStringLiteral("printString ") + receiptText,
+                                         QStringLiteral("getCheckInfo"),
                                          QStringLiteral("returnAmount City water 150.00 1")}));
     QVERIFY(!fiscalRecord(102));
+    QList<FiscalCheckOutcome> unknown;
+    QVERIFY(m_db->unknownFiscalChecks(unknown));
+    QVERIFY(unknown.isEmpty());
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT),
              logged(QStringList{QStringLiteral("fiscalPrinter->open check"),
                      QStringLiteral("Return successfully completed for provider: City water, with amount: 150.00")}));
@@ -284,7 +291,7 @@ void TestPrintService::fiscalStepFails_data()
         << QStringList{QStringLiteral("fiscalPrinter->closeCheck error"), QStringLiteral("fiscalPrinter->cancelCheck error")}
         << false << false << "the fiscal register could not close the check";
     QTest::newRow("return") << false << "returnAmount"
-                            << QStringList{QStringLiteral("openCheck return"), wrap, print,
+                            << QStringList{QStringLiteral("openCheck return"), wrap, print, info,
                                            QStringLiteral("returnAmount City water 150.00 1"), cancel}
                             << QStringList{QStringLiteral("fiscalPrinter->returnAmount error")} << false
                             << false << "the fiscal register could not register the return";
@@ -387,7 +394,9 @@ void TestPrintService::closeKeptWithPaymentUntilConfirmed()
     // A sale closed or refused leaves its payment as any other; a refused
     // one may be printed again.
     QCOMPARE(m_db->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
-    QVERIFY(m_db->unknownFiscalChecks().isEmpty());
+    QList<FiscalCheckOutcome> unknown;
+    QVERIFY(m_db->unknownFiscalChecks(unknown));
+    QVERIFY(unknown.isEmpty());
 }
 
 void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs_data()
@@ -413,10 +422,12 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs_data()
                              "document the register is asked again, and you are told whether the check was issued.";
     QTest::newRow("return") << false
                             << QStringList{QStringLiteral("openCheck return"), wrap, print,
+                                           QStringLiteral("getCheckInfo"),
                                            QStringLiteral("returnAmount City water 150.00 1")}
                             << "returnAmount"
-                            << "The fiscal check of payment 501 may have been issued: the fiscal register did not "
-                               "confirm it. Look at the register's last document before printing the receipt again.";
+                            << "The return check of payment No. 501 may have been issued: the fiscal register did not "
+                               "confirm it. If the register printed it, give it to the customer. Before its next "
+                               "document the register is asked again, and you are told whether the check was issued.";
 }
 
 void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
@@ -444,18 +455,32 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
                                 QStringLiteral("Fiscal check of payment 501 may have been issued")}));
     QCOMPARE(reports.count(), 1);
     QCOMPARE(reports.first().first().toString(), message);
-    const FiscalCheckOutcome kept = m_db->fiscalCheckOutcome(501, operatorId);
-    QCOMPARE(kept.state, sale ? FiscalCheckOutcome::Unknown : FiscalCheckOutcome::NoRecord);
-    if (sale) {
-        QCOMPARE(kept.sessionNumber, 7);
-        QCOMPARE(kept.lastReceipt, 12);
-    }
+    // Kept with its payment, a sale's or a return's alike, until the
+    // register settles it.
+    QList<FiscalCheckOutcome> unknown;
+    QVERIFY(m_db->unknownFiscalChecks(unknown));
+    QCOMPARE(unknown.size(), 1);
+    QCOMPARE(unknown.first().ptId, 501);
+    QCOMPARE(unknown.first().isSale, sale);
+    QCOMPARE(unknown.first().sessionNumber, 7);
+    QCOMPARE(unknown.first().lastReceipt, 12);
+    QCOMPARE(unknown.first().amountCents, 15000);
 }
 
 void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument_data()
 {
     using Outcome = DeviceCore::FiscalPrinterDevice::CheckOutcome;
+    // The check kept before its close: a sale's or a return's, with the
+    // register it went to ("" kept before registers were told apart).
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<QString>("keptOn");
+    // The register now: its number ("untold": it does not answer the
+    // question), what it tells of the check and the counter and cash it shows.
+    QTest::addColumn<QString>("registerNumber");
     QTest::addColumn<int>("outcome");
+    QTest::addColumn<QList<qint64>>("shown");
+    // What the database refuses: "settlement", "list" or nothing.
+    QTest::addColumn<QString>("refused");
     QTest::addColumn<bool>("fiscal");
     QTest::addColumn<FiscalCheckOutcome::State>("recorded");
     QTest::addColumn<QString>("told");
@@ -470,32 +495,117 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument_data()
         "after No. 12 of session 7.");
     const QString untold = QStringLiteral("The receipt was not printed: the fiscal register has not told whether the "
                                           "fiscal check of payment No. 501 was issued.");
+    const QList<qint64> moved{7, 14, -1};
     for (const bool fiscal : {true, false}) {
         const char* next = fiscal ? "sale" : "slip";
-        QTest::addRow("issued, then a %s", next)
-            << int(Outcome::Issued) << fiscal << FiscalCheckOutcome::Issued << issued << QString();
-        QTest::addRow("not issued, then a %s", next)
-            << int(Outcome::NotIssued) << fiscal << FiscalCheckOutcome::NotIssued << notIssued << QString();
+        QTest::addRow("issued, then a %s", next) << true << "" << "" << int(Outcome::Issued) << QList<qint64>{7, 13, 1000}
+                                                 << "" << fiscal << FiscalCheckOutcome::Issued << issued << QString();
+        QTest::addRow("not issued, then a %s", next) << true << "" << "" << int(Outcome::NotIssued) << moved << ""
+                                                     << fiscal << FiscalCheckOutcome::NotIssued << notIssued
+                                                     << QString();
         QTest::addRow("left to the operator, then a %s", next)
-            << int(Outcome::Unsettled) << fiscal << FiscalCheckOutcome::Unsettled << unsettled << QString();
-        QTest::addRow("not told, then a %s", next)
-            << int(Outcome::NotTold) << fiscal << FiscalCheckOutcome::Unknown << QString() << untold;
+            << true << "" << "" << int(Outcome::Unsettled) << moved << "" << fiscal << FiscalCheckOutcome::Unsettled
+            << unsettled << QString();
+        QTest::addRow("not told, then a %s", next) << true << "" << "" << int(Outcome::NotTold) << moved << ""
+                                                   << fiscal << FiscalCheckOutcome::Unknown << QString() << untold;
     }
+
+    // A register that cannot tell its counter: no number it does not know.
+    QTest::newRow("register without a counter") << true << "" << "" << int(Outcome::Unsettled)
+                                                << QList<qint64>{-1, -1, -1} << "" << true
+                                                << FiscalCheckOutcome::Unsettled
+                                                << "Whether the fiscal check of payment No. 501 was issued cannot be "
+                                                   "told: the fiscal register cannot tell its receipt counter. Look "
+                                                   "at the register's receipts after No. 12 of session 7."
+                                                << QString();
+    // One receipt came after it, and the cash does not show it is this one.
+    QTest::newRow("counter one above, cash moved otherwise")
+        << true << "" << "" << int(Outcome::Unsettled) << QList<qint64>{7, 13, 102000} << "" << true
+        << FiscalCheckOutcome::Unsettled
+        << "Whether the fiscal check of payment No. 501 was issued cannot be told: the register's receipt counter "
+           "moved on from 12 to 13 in session 7, but its cash went from 1000.00 to 1020.00, not by the check's "
+           "150.00. Look at the register's receipt No. 13 of session 7."
+        << QString();
+    QTest::newRow("counter one above, cash not told")
+        << true << "" << "" << int(Outcome::Unsettled) << QList<qint64>{7, 13, -1} << "" << true
+        << FiscalCheckOutcome::Unsettled
+        << "Whether the fiscal check of payment No. 501 was issued cannot be told: the register's receipt counter "
+           "moved on from 12 to 13 in session 7, but the register's cash cannot show that this receipt is the "
+           "check. Look at the register's receipt No. 13 of session 7."
+        << QString();
+
+    // A refund's return check is settled as a sale's, and told so.
+    QTest::newRow("return issued") << false << "" << "" << int(Outcome::Issued) << QList<qint64>{7, 13, 850}
+                                   << "" << true << FiscalCheckOutcome::Issued
+                                   << "The return check of payment No. 501 was issued." << QString();
+    QTest::newRow("return not issued") << false << "" << "" << int(Outcome::NotIssued) << moved << "" << true
+                                       << FiscalCheckOutcome::NotIssued
+                                       << "The return check of payment No. 501 was not issued: the return is not "
+                                          "registered on the fiscal register."
+                                       << QString();
+    QTest::newRow("return not told") << false << "" << "" << int(Outcome::NotTold) << moved << "" << true
+                                     << FiscalCheckOutcome::Unknown << QString()
+                                     << "The receipt was not printed: the fiscal register has not told whether the "
+                                        "return check of payment No. 501 was issued.";
+
+    // Nothing is told that was not stored, and nothing printed over it.
+    QTest::newRow("settlement refused by the database")
+        << true << "" << "" << int(Outcome::Issued) << QList<qint64>{7, 13, 1000} << "settlement" << true
+        << FiscalCheckOutcome::Unknown << QString()
+        << "The receipt was not printed: whether the fiscal check of payment No. 501 was issued could not be stored "
+           "with the payment.";
+    QTest::newRow("kept checks unreadable")
+        << true << "" << "" << int(Outcome::Issued) << QList<qint64>{7, 13, 1000} << "list" << true
+        << FiscalCheckOutcome::Unknown << QString()
+        << "The receipt was not printed: the fiscal checks kept with their payments could not be read.";
+
+    // Settled only by the register it went to.
+    QTest::newRow("its register") << true << "0009876543" << "0009876543" << int(Outcome::NotIssued) << moved << ""
+                                  << true << FiscalCheckOutcome::NotIssued << notIssued << QString();
+    QTest::newRow("another register")
+        << true << "0009876543" << "0001111111" << int(Outcome::NotIssued) << moved << "" << true
+        << FiscalCheckOutcome::Unknown
+        << "The fiscal check of payment No. 501 went to the fiscal register No. 0009876543, and the register in use "
+           "now is No. 0001111111: whether it was issued is told once register No. 0009876543 answers again. Until "
+           "then look at that register's receipts after No. 12 of session 7."
+        << QString();
+    QTest::newRow("a register without a number")
+        << true << "0009876543" << "" << int(Outcome::NotIssued) << moved << "" << false
+        << FiscalCheckOutcome::Unknown
+        << "The fiscal check of payment No. 501 went to the fiscal register No. 0009876543, and the register in use "
+           "now cannot tell its number: whether it was issued is told once register No. 0009876543 answers again. "
+           "Until then look at that register's receipts after No. 12 of session 7."
+        << QString();
+    QTest::newRow("a register that does not say which it is")
+        << true << "0009876543" << "untold" << int(Outcome::NotIssued) << moved << "" << true
+        << FiscalCheckOutcome::Unknown << QString() << untold;
 }
 
 void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument()
 {
+    QFETCH(bool, sale);
+    QFETCH(QString, keptOn);
+    QFETCH(QString, registerNumber);
     QFETCH(int, outcome);
+    QFETCH(QList<qint64>, shown);
+    QFETCH(QString, refused);
     QFETCH(bool, fiscal);
     QFETCH(FiscalCheckOutcome::State, recorded);
     QFETCH(QString, told);
     QFETCH(QString, notPrinted);
     QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM fiscalPayment WHERE ptId IN (501, 502)")));
-    QVERIFY(m_db->addUnknownFiscalCheck(501, operatorId, 7, 12));
+    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(501, operatorId, 7, 12, sale, 15000, 100000, keptOn)));
     auto device = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     device->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome(outcome);
-    if (recorded == FiscalCheckOutcome::Issued)
-        device->shown = {7, 13};
+    device->shown = {int(shown.at(0)), int(shown.at(1)), shown.at(2)};
+    device->registerNumber = registerNumber == QLatin1String("untold") ? QString() : registerNumber;
+    device->numberUntold = registerNumber == QLatin1String("untold");
+    if (refused == QLatin1String("settlement"))
+        QVERIFY(m_files.exec(QStringLiteral("base"),
+                             QStringLiteral("CREATE TRIGGER refuse_settlement BEFORE UPDATE ON fiscalOutcome "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+    if (refused == QLatin1String("list"))
+        QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE fiscalOutcome RENAME TO kept")));
     PrintService service;
     QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
     QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
@@ -503,23 +613,44 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument()
     PrintablePaymentReceipt receipt = saleReceipt(502);
     receipt.isFiscal = fiscal;
     service.printReceipt(receipt);
+    if (refused == QLatin1String("settlement"))
+        QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DROP TRIGGER refuse_settlement")));
+    if (refused == QLatin1String("list"))
+        QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE kept RENAME TO fiscalOutcome")));
 
-    QCOMPARE(device->calls.mid(0, 2),
-             (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("settleCheck 7 12")}));
-    // Not told, the register gets nothing that would move its counter.
+    // Settled by the register it went to only; until then, nothing that would
+    // move the counter reaches that register.
+    const bool itsRegister = keptOn.isEmpty() || keptOn == registerNumber;
+    const bool asked = itsRegister && refused != QLatin1String("list");
+    QCOMPARE(device->calls.mid(0, asked ? 2 : 1),
+             asked ? (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("settleCheck 7 12")})
+                   : QStringList{QStringLiteral("queryPrinterState")});
     const QString firstStep = fiscal ? QStringLiteral("openCheck sale") : QStringLiteral("printString ") + receiptText;
-    QCOMPARE(device->calls.value(2), notPrinted.isEmpty() ? firstStep : QString());
-    QCOMPARE(settlements.count(), told.isEmpty() ? 0 : 1);
-    if (!told.isEmpty())
-        QCOMPARE(settlements.first().first().toString(), told);
-    QCOMPARE(reports.count(), notPrinted.isEmpty() ? 0 : 1);
-    if (!notPrinted.isEmpty())
-        QCOMPARE(reports.first().first().toString(), notPrinted);
-    QCOMPARE(m_db->fiscalCheckOutcome(501, operatorId).state, recorded);
+    QCOMPARE(device->calls.value(asked ? 2 : 1), notPrinted.isEmpty() ? firstStep : QString());
+    QStringList toldTexts;
+    for (const QList<QVariant>& emission : qAsConst(settlements))
+        toldTexts << emission.first().toString();
+    QCOMPARE(toldTexts, told.isEmpty() ? QStringList() : QStringList{told});
+    QStringList reported;
+    for (const QList<QVariant>& emission : qAsConst(reports))
+        reported << emission.first().toString();
+    QCOMPARE(reported, notPrinted.isEmpty() ? QStringList() : QStringList{notPrinted});
+    QList<FiscalCheckOutcome> unknown;
+    QVERIFY(m_db->unknownFiscalChecks(unknown));
+    QCOMPARE(unknown.size(), recorded == FiscalCheckOutcome::Unknown ? 1 : 0);
+    QCOMPARE(m_files.value(QStringLiteral("base"), QStringLiteral("SELECT state FROM fiscalOutcome WHERE ptId=501")),
+             EnumKeys::key(recorded));
     int session = 0;
     int document = 0;
-    QCOMPARE(fiscalRecord(501, &session, &document), recorded == FiscalCheckOutcome::Issued);
-    QCOMPARE(document, recorded == FiscalCheckOutcome::Issued ? 13 : 0);
+    const bool recordStored = sale && recorded == FiscalCheckOutcome::Issued;
+    QCOMPARE(fiscalRecord(501, &session, &document), recordStored);
+    QCOMPARE(document, recordStored ? 13 : 0);
+
+    // A check of another register is told once, not at every receipt.
+    if (!itsRegister && !device->numberUntold) {
+        service.printReceipt(receipt);
+        QCOMPARE(settlements.count(), 1);
+    }
 }
 
 void TestPrintService::amountsReachRegisterInCents_data()

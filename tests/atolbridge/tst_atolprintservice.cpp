@@ -1,7 +1,11 @@
 #include "printservice.h"
 
+#include <support/fakedatabase.h>
 #include <support/fakedrivers/defaultbridgeprinter.h>
 #include <support/fakedrivers/fakeatoldriver.h>
+#include <support/keptfiscalcheck.h>
+
+#include <common/instanceholder.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -26,6 +30,43 @@ const QStringList receiptText = {"FontBold = false", "FontItalic = false", "Font
                                  "TextWrap = 2", "RecLineSpacing = 0", "Caption = City water", "PrintField()",
                                  "Caption = Total: 19.99", "PrintField()"};
 
+// The checks the print service keeps with their payments, in memory.
+class KeptChecks : public TestSupport::FakeDatabase
+{
+public:
+    QList<FiscalCheckOutcome> kept;
+    QList<FiscalCheckOutcome> added;
+    QList<FiscalCheckOutcome> settled;
+
+    bool addUnknownFiscalCheck(const FiscalCheckOutcome& check) override
+    {
+        kept.append(check);
+        added.append(check);
+        return true;
+    }
+    bool unknownFiscalChecks(QList<FiscalCheckOutcome>& checks) override
+    {
+        checks = kept;
+        return true;
+    }
+    bool settleFiscalCheck(const FiscalCheckOutcome& outcome) override
+    {
+        kept.clear();
+        settled.append(outcome);
+        return true;
+    }
+    bool dropUnknownFiscalCheck(qlonglong, qint32, bool) override
+    {
+        kept.clear();
+        return true;
+    }
+    bool recordClosedFiscalCheck(qlonglong, qint32, qint32, qint32) override
+    {
+        kept.clear();
+        return true;
+    }
+};
+
 } // namespace
 
 // Receipts through the print service on the plug-in as the program loads
@@ -44,6 +85,9 @@ private slots:
     void saleWithoutContactWritesNone_data();
     void saleWithoutContactWritesNone();
     void returnCompletes();
+    void paymentsReturnKeptUntilClosed();
+    void checkLeftByAKillSettledAtStartUp_data();
+    void checkLeftByAKillSettledAtStartUp();
 
 private:
     QStringList record() const;
@@ -134,6 +178,86 @@ void AtolPrintServiceTest::returnCompletes()
                                          "Department = 1", "Return()", "CloseCheck()"}));
     QCOMPARE(m_register->driver.value(QStringLiteral("CheckState")).toInt(), 0);
     QVERIFY(m_register->fixture.logged(Log4Qt::Level::ERROR_INT).isEmpty());
+}
+
+void AtolPrintServiceTest::paymentsReturnKeptUntilClosed()
+{
+    QSharedPointer<KeptChecks> db(new KeptChecks);
+    InstanceHolder::instance()->put(QStringLiteral("database"), db);
+    m_register->driver.set(QStringLiteral("CheckNumber"), 13);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = TestSupport::fiscalReceipt(false);
+    receipt.paymentId = 77;
+    receipt.userId = 5;
+    service.printReceipt(receipt);
+
+    // Read before the register closes it inside the return, the check is
+    // kept with its payment by the register's numbers, and goes once closed.
+    QCOMPARE(notPrinted.count(), 0);
+    const QStringList trace = record();
+    QCOMPARE(trace.mid(trace.indexOf(QStringLiteral("OpenCheck()")) + 1 + receiptText.size(), 3),
+             (QStringList{"GetStatus()", "read Session", "read CheckNumber"}));
+    QCOMPARE(trace.last(), QStringLiteral("CloseCheck()"));
+    QCOMPARE(db->added.size(), 1);
+    QVERIFY(!db->added.first().isSale);
+    QCOMPARE(db->added.first().lastReceipt, 12);
+    QCOMPARE(db->added.first().amountCents, 1999);
+    QVERIFY(db->kept.isEmpty());
+    QVERIFY(db->settled.isEmpty());
+    InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());
+}
+
+void AtolPrintServiceTest::checkLeftByAKillSettledAtStartUp_data()
+{
+    // The check the program was killed in: a return still open on the
+    // register, or a sale the register closed.
+    QTest::addColumn<bool>("sale");
+    QTest::addColumn<bool>("stillOpen");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<int>("state");
+    QTest::newRow("return still open") << false << true
+                                       << "The return check of payment No. 77 was not issued: the return is not "
+                                          "registered on the fiscal register."
+                                       << int(FiscalCheckOutcome::NotIssued);
+    // A register that cannot tell its counter names none.
+    QTest::newRow("sale closed") << true << false
+                                 << "Whether the fiscal check of payment No. 77 was issued cannot be told: the fiscal "
+                                    "register cannot tell its receipt counter. Look at the register's receipts after "
+                                    "No. 12 of session 7."
+                                 << int(FiscalCheckOutcome::Unsettled);
+}
+
+void AtolPrintServiceTest::checkLeftByAKillSettledAtStartUp()
+{
+    QFETCH(bool, sale);
+    QFETCH(bool, stillOpen);
+    QFETCH(QString, told);
+    QFETCH(int, state);
+    QSharedPointer<KeptChecks> db(new KeptChecks);
+    db->kept.append(TestSupport::keptCheck(77, 5, 7, 12, sale, 1999));
+    InstanceHolder::instance()->put(QStringLiteral("database"), db);
+    m_register->driver.set(QStringLiteral("CheckState"), stillOpen ? 1 : 0);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+
+    service.settleFiscalChecks();
+
+    QCOMPARE(settlements.count(), 1);
+    QCOMPARE(settlements.first().first().toString(), told);
+    QCOMPARE(db->settled.size(), 1);
+    QCOMPARE(int(db->settled.first().state), state);
+    QCOMPARE(record().contains(QStringLiteral("CancelCheck()")), stillOpen);
+    QCOMPARE(m_register->driver.value(QStringLiteral("CheckState")).toInt(), 0);
+
+    // Nothing holds the register back: the next sale prints.
+    m_register->driver.clearJournal();
+    service.printReceipt(TestSupport::fiscalReceipt(true));
+    QCOMPARE(notPrinted.count(), 0);
+    QVERIFY(record().contains(QStringLiteral("CloseCheck()")));
+    InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());
 }
 
 QTEST_MAIN(AtolPrintServiceTest)

@@ -89,6 +89,7 @@ private slots:
     void insertDefaults();
     void companionFilesAreOwnerOnly();
     void secondRunKeepsRows();
+    void fiscalCheckOfAnEarlierVersionKept();
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
     void newerFileIsLeftAlone();
@@ -177,6 +178,9 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
     row("base", "encashment", "ecId amount userId inspector startCBop endCBop serverEcId postDate");
     row("base", "fiscalPayment", "ptId userId sessionNumber documentNumber");
     row("base", "payOutOrder", "ptId userId printed");
+    row("base", "fiscalOutcome",
+        "ptId userId state sessionNumber lastReceipt seenSession seenReceipt postDate settleDate isSale "
+        "registerNumber amountCents cashBeforeCents seenCashCents");
     row("static", "provider", "providerId name currencyId minAmount maxAmount");
     row("static", "payField",
         "pfId providerId caption required tabOrder default regexp type minLength maxLength format");
@@ -325,6 +329,37 @@ void TestDatabaseUpdater::companionFilesAreOwnerOnly()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("writer"));
     QCOMPARE(modeOf(users), 0600);
+}
+
+void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    // The file as version 6 left it, with a check kept unknown.
+    const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX fiscalOutcome_check")));
+    for (const char *column : {"isSale", "registerNumber", "amountCents", "cashBeforeCents", "seenCashCents"})
+        QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE fiscalOutcome DROP COLUMN %1").arg(column)));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("CREATE UNIQUE INDEX fiscalOutcome_payment ON fiscalOutcome "
+                                                 "(userId, ptId)")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO fiscalOutcome (ptId, userId, sessionNumber, "
+                                                 "lastReceipt) VALUES (77, 5, 7, 12)")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = 6")));
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    // A sale's check of a register and an amount not known; its payment may
+    // now keep its refund's return check beside it.
+    QCOMPARE(SqliteCli::value(base, QStringLiteral("SELECT state, isSale, registerNumber, amountCents, "
+                                                   "cashBeforeCents, seenCashCents FROM fiscalOutcome")),
+             QStringLiteral("Unknown|1||-1|-1|-1"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO fiscalOutcome (ptId, userId, isSale, sessionNumber, "
+                                                 "lastReceipt) VALUES (77, 5, 0, 7, 20)")));
+    QString error;
+    QVERIFY(!SqliteCli::exec(base, QStringLiteral("INSERT INTO fiscalOutcome (ptId, userId, sessionNumber, "
+                                                  "lastReceipt) VALUES (77, 5, 7, 21)"),
+                             &error));
+    QVERIFY2(error.contains(QStringLiteral("UNIQUE")), qPrintable(error));
 }
 
 void TestDatabaseUpdater::secondRunKeepsRows()

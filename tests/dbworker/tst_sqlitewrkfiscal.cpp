@@ -1,6 +1,8 @@
 #include "cashworker.h"
 #include "dbfixture.h"
 
+#include <support/keptfiscalcheck.h>
+
 #include <QtTest>
 
 namespace {
@@ -9,16 +11,27 @@ const QString insertStatement =
     QStringLiteral("INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
 
 using Outcome = FiscalCheckOutcome;
+using TestSupport::keptCheck;
 
-Outcome settled(qlonglong ptId, qint32 userId, Outcome::State state, qint32 session, qint32 receipt)
+Outcome settled(qlonglong ptId, qint32 userId, Outcome::State state, qint32 session, qint32 receipt,
+                bool isSale = true)
 {
     Outcome outcome;
     outcome.ptId = ptId;
     outcome.userId = userId;
+    outcome.isSale = isSale;
     outcome.state = state;
     outcome.seenSession = session;
     outcome.seenReceipt = receipt;
     return outcome;
+}
+
+QList<Outcome> unknownChecks(AbstractDb& db)
+{
+    QList<Outcome> checks;
+    if (!db.unknownFiscalChecks(checks))
+        qWarning("The unknown fiscal checks could not be read");
+    return checks;
 }
 
 } // namespace
@@ -45,6 +58,9 @@ private slots:
     void issuedCheckWithoutItsRecordStaysUnknown();
     void closedCheckReplacesItsUnknownRow_data();
     void closedCheckReplacesItsUnknownRow();
+    void checkKeptWithItsRegisterAndCash();
+    void returnCheckKeptBesideTheSale();
+    void unreadableChecksSaySo();
 
 private:
     QScopedPointer<DbFixture> m_db;
@@ -173,9 +189,9 @@ void TestSqliteWrkFiscal::unknownCheckSettled()
     QFETCH(QString, stored);
     QFETCH(QStringList, records);
     QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::NoRecord);
-    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(5, 4, 7, 9));
-    QList<Outcome> unknown = m_wrk->unknownFiscalChecks();
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(5, 4, 7, 9)));
+    QList<Outcome> unknown = unknownChecks(*m_wrk);
     QCOMPARE(unknown.size(), 2);
     QCOMPARE(unknown.at(0).ptId, 12);
     QCOMPARE(unknown.at(0).userId, 3);
@@ -198,18 +214,18 @@ void TestSqliteWrkFiscal::unknownCheckSettled()
     QCOMPARE(read.mayBeIssued(), state == Outcome::Unsettled);
     // The operator is part of the key.
     QCOMPARE(m_wrk->fiscalCheckOutcome(12, 4).state, Outcome::NoRecord);
-    unknown = m_wrk->unknownFiscalChecks();
+    unknown = unknownChecks(*m_wrk);
     QCOMPARE(unknown.size(), 1);
     QCOMPARE(unknown.first().ptId, 5);
 }
 
 void TestSqliteWrkFiscal::unknownCheckSurvivesRestart()
 {
-    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
     m_wrk->disconnectDB();
     m_wrk.reset(new CashWorker);
     QVERIFY(m_wrk->connectDB(m_db->databases()));
-    const QList<Outcome> unknown = m_wrk->unknownFiscalChecks();
+    const QList<Outcome> unknown = unknownChecks(*m_wrk);
     QCOMPARE(unknown.size(), 1);
     QCOMPARE(unknown.first().ptId, 12);
     QCOMPARE(unknown.first().lastReceipt, 12);
@@ -217,7 +233,7 @@ void TestSqliteWrkFiscal::unknownCheckSurvivesRestart()
     // Not issued, printed again, and again not confirmed: the payment keeps
     // the latest, unknown again.
     QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::NotIssued, 7, 12)));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 15));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 15)));
     QCOMPARE(m_db->rows("base", "SELECT state, lastReceipt, seenReceipt FROM fiscalOutcome"),
              QStringList{"Unknown|15|-1"});
 }
@@ -236,7 +252,7 @@ void TestSqliteWrkFiscal::onlyUnknownCheckIsSettled()
     QFETCH(bool, recorded);
     QFETCH(Outcome::State, state);
     if (recorded)
-        QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+        QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
     QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, state, 7, 13)));
     QVERIFY(m_db->rows("base", "SELECT * FROM fiscalPayment").isEmpty());
     QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, recorded ? Outcome::Unknown : Outcome::NoRecord);
@@ -253,7 +269,7 @@ void TestSqliteWrkFiscal::onlyUnknownCheckIsSettled()
 
 void TestSqliteWrkFiscal::issuedCheckWithoutItsRecordStaysUnknown()
 {
-    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
     QVERIFY(m_db->exec("base", "DROP TABLE fiscalPayment"));
     QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 13)));
     // Issued without its record, the payment would offer a second check.
@@ -273,8 +289,8 @@ void TestSqliteWrkFiscal::closedCheckReplacesItsUnknownRow_data()
 void TestSqliteWrkFiscal::closedCheckReplacesItsUnknownRow()
 {
     QFETCH(bool, recordStored);
-    QVERIFY(m_wrk->addUnknownFiscalCheck(12, 3, 7, 12));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(14, 3, 7, 13));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(14, 3, 7, 13)));
     if (!recordStored)
         QVERIFY(m_db->exec("base", "DROP TABLE fiscalPayment"));
 
@@ -288,12 +304,74 @@ void TestSqliteWrkFiscal::closedCheckReplacesItsUnknownRow()
                  QStringList{"12|7|13"});
 
     // A check not issued goes; one already settled stays as it was.
-    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3));
+    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3, true));
     QCOMPARE(m_wrk->fiscalCheckOutcome(14, 3).state, Outcome::NoRecord);
-    QVERIFY(m_wrk->addUnknownFiscalCheck(15, 3, 7, 13));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(15, 3, 7, 13)));
     QVERIFY(m_wrk->settleFiscalCheck(settled(15, 3, Outcome::NotIssued, 7, 13)));
-    QVERIFY(m_wrk->dropUnknownFiscalCheck(15, 3));
+    QVERIFY(m_wrk->dropUnknownFiscalCheck(15, 3, true));
     QCOMPARE(m_wrk->fiscalCheckOutcome(15, 3).state, Outcome::NotIssued);
+}
+
+void TestSqliteWrkFiscal::checkKeptWithItsRegisterAndCash()
+{
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12, true, 1999, 500000, QStringLiteral("0009876543"))));
+    const QList<Outcome> unknown = unknownChecks(*m_wrk);
+    QCOMPARE(unknown.size(), 1);
+    QCOMPARE(unknown.first().registerNumber, QStringLiteral("0009876543"));
+    QCOMPARE(unknown.first().amountCents, 1999);
+    QCOMPARE(unknown.first().cashBeforeCents, 500000);
+    QVERIFY(unknown.first().isSale);
+
+    Outcome outcome = settled(12, 3, Outcome::Unsettled, 7, 13);
+    outcome.seenCashCents = 500450;
+    QVERIFY(m_wrk->settleFiscalCheck(outcome));
+    QCOMPARE(m_db->value("base", "SELECT state, registerNumber, amountCents, cashBeforeCents, seenReceipt, "
+                                 "seenCashCents FROM fiscalOutcome WHERE ptId=12"),
+             QStringLiteral("Unsettled|0009876543|1999|500000|13|500450"));
+    const Outcome read = m_wrk->fiscalCheckOutcome(12, 3);
+    QCOMPARE(read.seenCashCents, 500450);
+    QCOMPARE(read.registerNumber, QStringLiteral("0009876543"));
+}
+
+void TestSqliteWrkFiscal::returnCheckKeptBesideTheSale()
+{
+    // The sale's check was issued after an unproved close; its refund's
+    // return then went unconfirmed too.
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 13)));
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 20, false, 1999, 300000)));
+
+    QList<Outcome> unknown = unknownChecks(*m_wrk);
+    QCOMPARE(unknown.size(), 1);
+    QVERIFY(!unknown.first().isSale);
+    QCOMPARE(unknown.first().lastReceipt, 20);
+    // The payment's details speak of its sale.
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::Issued);
+
+    // An issued return stores no fiscal record; the sale's stays as it was.
+    QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 21)));
+    QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 21, false)));
+    QCOMPARE(m_db->rows("base", "SELECT ptId, sessionNumber, documentNumber FROM fiscalPayment"),
+             QStringList{"12|7|13"});
+    QCOMPARE(m_db->rows("base", "SELECT isSale, state, seenReceipt FROM fiscalOutcome ORDER BY isSale"),
+             (QStringList{"0|Issued|21", "1|Issued|13"}));
+
+    // A return closed as it should leaves no row of its own.
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(14, 3, 7, 22, false)));
+    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3, true));
+    QCOMPARE(unknownChecks(*m_wrk).size(), 1);
+    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3, false));
+    QVERIFY(unknownChecks(*m_wrk).isEmpty());
+}
+
+void TestSqliteWrkFiscal::unreadableChecksSaySo()
+{
+    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_db->exec("base", "ALTER TABLE fiscalOutcome RENAME TO fiscalOutcomeGone"));
+    QList<Outcome> checks{keptCheck(1, 1, 1, 1)};
+    QVERIFY(!m_wrk->unknownFiscalChecks(checks));
+    QVERIFY(checks.isEmpty());
+    QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkFiscal)

@@ -95,7 +95,7 @@ protected:
     void enableRegister()
     {
         QVERIFY(m_device->enable());
-        QVERIFY(m_register->waitForRequests(3, TestSupport::untilTheTestTimesOut));
+        QVERIFY(m_register->waitForRequests(4, TestSupport::untilTheTestTimesOut));
         m_register->clearLog();
         m_log.clear();
     }

@@ -134,10 +134,16 @@ void FaRegisterTest::enableReadsModelAndInitialises()
     QVERIFY(m_device->enable());
     QVERIFY(m_device->isEnable());
     QCOMPARE(m_device->deviceName(), QStringLiteral("TERMINAL-FA"));
-    QCOMPARE(sent(), (QList<quint8>{GetModel, PrinterSettings, ConfigVersion}));
+    // Which register it is comes last: what the checks it prints are kept with.
+    QCOMPARE(sent(), (QList<quint8>{GetModel, PrinterSettings, ConfigVersion, GetStatus}));
     QCOMPARE(m_register->dataOf(PrinterSettings).first(), hex("3F75010000 4275010000 41750000"));
     QCOMPARE(m_log, (QStringList{"Exec CMD: GetModel (0x04) [04]", "Exec CMD: PrintSetting (0x78) [78]",
-                                 "Exec CMD: Get KKT configurtion version (0x0B) [0b]", "Config version: 1.2.0"}));
+                                 "Exec CMD: Get KKT configurtion version (0x0B) [0b]", "Config version: 1.2.0",
+                                 "Exec CMD: GetStatus (0x01) [01]", "Register number: 0009876543"}));
+    QString number;
+    QVERIFY(m_device->readRegisterNumber(number));
+    QCOMPARE(number, QStringLiteral("0009876543"));
+    QCOMPARE(sent().size(), 4);
 }
 
 void FaRegisterTest::enableOnEnabledRegisterSendsNothing()
@@ -614,7 +620,9 @@ void FaRegisterTest::printStringBuffersLines()
 {
     enableRegister();
     QVERIFY(m_device->printString(QStringLiteral("a\n\r\nb\n")));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer, PrintBuffer}));
+    // The run's first slip empties the buffer first.
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, AddToBuffer, AddToBuffer,
+                                    AddToBuffer, PrintBuffer}));
     QCOMPARE(m_register->bufferedLines(), (QList<QByteArray>{"a", "   ", "b", "   "}));
 
     m_register->clearLog();
@@ -637,19 +645,20 @@ void FaRegisterTest::printStringStopsAtFailedLine()
     m_register->script(AddToBuffer, SimulatedKitRegister::Reply::answer(0, QByteArray()));
     m_register->script(AddToBuffer, Reply::error(64));
     QVERIFY(!m_device->printString(QStringLiteral("one\ntwo\nthree")));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, AddToBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, AddToBuffer}));
 
+    // The line the last one left goes before the next is taken.
     m_register->clearLog();
     m_register->script(PrintBuffer, Reply::error(64));
     QVERIFY(!m_device->printString(QStringLiteral("one")));
-    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
 }
 
 void FaRegisterTest::feedPrintsTwoSpaces()
 {
     enableRegister();
     QVERIFY(m_device->feed());
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
     QCOMPARE(m_register->bufferedLines(), QList<QByteArray>{"  "});
 }
 

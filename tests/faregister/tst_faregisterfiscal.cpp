@@ -5,8 +5,26 @@ using Printer = DeviceCore::PrinterDevice;
 using Kit = SimulatedKitRegister;
 using Outcome = DeviceCore::FiscalPrinterDevice::CheckOutcome;
 using Counter = DeviceCore::FiscalPrinterDevice::ReceiptCounter;
+using SentCheck = DeviceCore::FiscalPrinterDevice::SentCheck;
 
 namespace {
+
+// The answer data of a register's total sums: the cash, then the second sum,
+// five bytes each in hundredths.
+QByteArray totals(quint64 cash)
+{
+    QByteArray data;
+    for (int i = 0; i < 5; ++i)
+        data.append(char((cash >> (8 * i)) & 0xFF));
+    return data + QByteArray(5, '\0');
+}
+
+// A close's answer as the register writes it, as if it came late: of the
+// same size as the total sums.
+SimulatedKitRegister::Reply lateCloseAnswer()
+{
+    return SimulatedKitRegister::Reply::answer(0, QByteArray::fromHex("0700 2a000000 4d4f4e59"));
+}
 
 template <class T>
 QList<T> times(int count, T value)
@@ -29,6 +47,7 @@ struct LostStep
 
 Q_DECLARE_METATYPE(LostStep)
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(QList<SimulatedKitRegister::Reply>)
 
 // The register's fiscal operations: sessions, receipts, returns and reports,
 // against a simulated register on a pseudo-terminal.
@@ -39,6 +58,11 @@ class FaRegisterFiscalTest : public RegisterFixture
 private:
     // A receipt with its text, item and payment sent, ready to close.
     void sellUpToTheClose();
+    // Such a receipt closed as close says ("carried out" with its answer
+    // lost, "never taken", "power lost") and its counter damaged every time
+    // after it: its close is not proved. check gets it as the print service
+    // keeps it. The register is given 400 ms an answer.
+    void leaveCloseUnproved(const QString& close, SentCheck& check);
     // A sale on a register that works: issued with the next receipt number
     // and printed with its own line only.
     void cleanSaleFollows();
@@ -81,7 +105,8 @@ private slots:
     void documentLeftByEarlierRunCancelledFirst_data();
     void documentLeftByEarlierRunCancelledFirst();
     void registerLookedAtOnceARun();
-    void linesLeftInBufferPrintBeforeReceipt();
+    void linesLeftInBufferNeverPrinted_data();
+    void linesLeftInBufferNeverPrinted();
     void closeRegisterNeverTookIsCancelled();
     void cancelPrintsNoticeAfterPrintedText();
     void noNoticeWithoutReceiptItCancelled();
@@ -92,6 +117,14 @@ private slots:
     void reports_data();
     void reports();
     void zReportCancelsOpenDocumentFirst();
+    void closeProvedByCounterAndCash_data();
+    void closeProvedByCounterAndCash();
+    void unprovedCloseSettledByCash_data();
+    void unprovedCloseSettledByCash();
+    void reportSettlesOpenReceiptFirst_data();
+    void reportSettlesOpenReceiptFirst();
+    void registerTellsWhichItIs();
+    void firstSlipOnAClosedSession();
     void cashAmountKeepsKopecks();
     void unsentDocumentCount();
 };
@@ -196,8 +229,9 @@ void FaRegisterFiscalTest::failedOpeningLeavesPlainPrintsPrinting()
     m_register->script(BeginCheck, Reply::error(2));
     QVERIFY(!m_device->openCheck(true));
     m_register->clearLog();
+    // Printed at once, on a buffer emptied first: the run's first document.
     QVERIFY(m_device->printString(QStringLiteral("copy of a receipt")));
-    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
 }
 
 void FaRegisterFiscalTest::tryOpenCheckRepairsClosedSession()
@@ -205,7 +239,7 @@ void FaRegisterFiscalTest::tryOpenCheckRepairsClosedSession()
     m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
     QVERIFY(m_device->tryOpenCheck(true));
     QCOMPARE(sent(), (QList<quint8>{FiscalStorage, SessionInfo, BeginOpenSession, OpenSession, FiscalStorage,
-                                    BeginCheck}));
+                                    BeginCheck, Cancel, BeginCheck}));
 }
 
 void FaRegisterFiscalTest::tryOpenCheckGivesUpOnSilentRegister()
@@ -225,8 +259,10 @@ void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()
     QVERIFY(m_device->registration(QStringLiteral("Вода"), QStringLiteral("150.00"), 1));
     QVERIFY(m_device->payment(QStringLiteral("150.00")));
     QVERIFY(m_device->closeCheck());
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, SessionInfo,
-                                    CloseCheck}));
+    // The run's first receipt opens on an emptied buffer; the close is kept
+    // back until the counter and the cash are read, twice alike.
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, BeginCheck, CheckPosition, AgentData,
+                                    PaymentData, SessionInfo, TotalSumm, TotalSumm, CloseCheck}));
 
     const QByteArray position = m_register->dataOf(CheckPosition).first();
     QCOMPARE(position.left(2), hex("2304"));
@@ -359,8 +395,8 @@ void FaRegisterFiscalTest::refusedStepCancelsReceipt_data()
     QTest::newRow("payment") << PaymentData << QList<quint8>{CheckPosition, AgentData, PaymentData, Cancel};
     // Only the counter tells that the register did not close it all the same.
     QTest::newRow("close") << CloseCheck
-                           << QList<quint8>{CheckPosition, AgentData, PaymentData, SessionInfo, CloseCheck,
-                                            SessionInfo, Cancel};
+                           << QList<quint8>{CheckPosition, AgentData,  PaymentData, SessionInfo, TotalSumm,
+                                            TotalSumm,     CloseCheck, SessionInfo, Cancel};
 }
 
 void FaRegisterFiscalTest::refusedStepCancelsReceipt()
@@ -389,21 +425,22 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses_data()
     QTest::addColumn<Kit::Fault>("fault");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QList<quint8>>("commands");
-    const QList<quint8> checked{SessionInfo, CloseCheck, SessionInfo};
+    const QList<quint8> close{SessionInfo, TotalSumm, TotalSumm, CloseCheck};
+    // The counter one above, and the cash grown by the receipt's amount.
+    const QList<quint8> checked = close + QList<quint8>{SessionInfo, TotalSumm, TotalSumm};
     QTest::newRow("lost") << Kit::Fault::LostAnswer << true << checked;
     QTest::newRow("damaged") << Kit::Fault::DamagedAnswer << true << checked;
     QTest::newRow("late") << Kit::Fault::LateAnswer << true << checked;
-    QTest::newRow("a frame start in noise") << Kit::Fault::MarkerInNoise << true
-                                            << QList<quint8>{SessionInfo, CloseCheck};
+    QTest::newRow("a frame start in noise") << Kit::Fault::MarkerInNoise << true << close;
     // The register carried the close out and answered with a failure.
     QTest::newRow("refused though carried out") << Kit::Fault::FailureStatus << true << checked;
     // The register comes back without the receipt: no open document, and
-    // no document issued either. The receipt's text was printed: a notice
-    // tells the customer.
+    // no document issued either (the counter did not move). The receipt's
+    // text was printed: a notice tells the customer.
     QTest::newRow("power lost") << Kit::Fault::PowerLost << false
-                                << checked
-                                       + QList<quint8>{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer,
-                                                       PrintBuffer, Cut};
+                                << close
+                                       + QList<quint8>{SessionInfo, Cancel, AddToBuffer, AddToBuffer, AddToBuffer,
+                                                       AddToBuffer, PrintBuffer, Cut};
 }
 
 void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
@@ -542,7 +579,8 @@ void FaRegisterFiscalTest::unprovedCloseIsLeftToNextOpening()
 
     QVERIFY(!m_device->closeCheck());
     QVERIFY(m_device->checkMayBeIssued());
-    QCOMPARE(sent(), (QList<quint8>{SessionInfo, CloseCheck} + times(counterFaults.size(), SessionInfo)));
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, TotalSumm, TotalSumm, CloseCheck}
+                      + times(counterFaults.size(), SessionInfo)));
     QCOMPARE(m_register->state().receiptNumber, issued ? 13 : 12);
     QCOMPARE(m_register->receipts(), issued ? QList<QList<QByteArray>>{{"receipt text"}} : QList<QList<QByteArray>>());
     // Nothing goes to a receipt that may be valid: no cancel, no notice, and
@@ -628,6 +666,26 @@ void FaRegisterFiscalTest::sellUpToTheClose()
     QVERIFY(m_device->payment(QStringLiteral("10")));
 }
 
+void FaRegisterFiscalTest::leaveCloseUnproved(const QString& close, SentCheck& check)
+{
+    sellUpToTheClose();
+    m_device->setAnswerWait(400);
+    if (close == QLatin1String("never taken"))
+        m_register->script(CloseCheck, Reply::silence());
+    else
+        m_register->injectFault(CloseCheck, close == QLatin1String("power lost") ? Kit::Fault::PowerLost
+                                                                                  : Kit::Fault::LostAnswer);
+    // Read before the close as it stands, then damaged every time after it.
+    m_register->injectFault(SessionInfo, Kit::Fault::None);
+    for (int i = 0; i < 3; ++i)
+        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    QVERIFY(!m_device->closeCheck());
+    QVERIFY(m_device->checkMayBeIssued());
+    check.before = m_device->counterBeforeClose();
+    check.isSale = true;
+    check.amountCents = 1000;
+}
+
 void FaRegisterFiscalTest::cleanSaleFollows()
 {
     const QList<QList<QByteArray>> printouts = m_register->printouts();
@@ -664,9 +722,11 @@ void FaRegisterFiscalTest::unprovedCloseSettledByCounter_data()
     QTest::addColumn<QList<quint8>>("commands");
 
     const QList<quint8> asked{FiscalStorage, SessionInfo};
-    QTest::newRow("issued") << "carried out" << 0 << false << false << Outcome::Issued << 7 << 13 << asked;
+    // One above: the cash, read twice alike, shows the receipt is this one.
+    const QList<quint8> cashAsked{FiscalStorage, SessionInfo, TotalSumm, TotalSumm};
+    QTest::newRow("issued") << "carried out" << 0 << false << false << Outcome::Issued << 7 << 13 << cashAsked;
     QTest::newRow("issued, the register off line first")
-        << "carried out" << 0 << false << true << Outcome::Issued << 7 << 13 << asked;
+        << "carried out" << 0 << false << true << Outcome::Issued << 7 << 13 << cashAsked;
     QTest::newRow("never taken: still open") << "never taken" << 0 << false << false << Outcome::NotIssued << 7 << 12
                                              << QList<quint8>{FiscalStorage, Cancel, SessionInfo};
     QTest::newRow("power lost") << "power lost" << 0 << false << false << Outcome::NotIssued << 7 << 12 << asked;
@@ -688,22 +748,10 @@ void FaRegisterFiscalTest::unprovedCloseSettledByCounter()
     QFETCH(int, session);
     QFETCH(int, counter);
     QFETCH(QList<quint8>, commands);
-    sellUpToTheClose();
-    m_device->setAnswerWait(400);
-    if (close == QLatin1String("never taken"))
-        m_register->script(CloseCheck, Reply::silence());
-    else
-        m_register->injectFault(CloseCheck, close == QLatin1String("power lost") ? Kit::Fault::PowerLost
-                                                                                  : Kit::Fault::LostAnswer);
-    // Read before the close as it stands, then damaged every time after it.
-    m_register->injectFault(SessionInfo, Kit::Fault::None);
-    for (int i = 0; i < 3; ++i)
-        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
-    QVERIFY(!m_device->closeCheck());
-    QVERIFY(m_device->checkMayBeIssued());
-    const Counter before = m_device->counterBeforeClose();
-    QCOMPARE(before.session, 7);
-    QCOMPARE(before.lastReceipt, 12);
+    SentCheck check;
+    leaveCloseUnproved(close, check);
+    QCOMPARE(check.before.session, 7);
+    QCOMPARE(check.before.lastReceipt, 12);
 
     m_register->changeState([=](SimulatedKitRegister::State& s) {
         s.receiptNumber += receiptsBetween;
@@ -715,13 +763,13 @@ void FaRegisterFiscalTest::unprovedCloseSettledByCounter()
     Counter now;
     if (silentFirst) {
         m_register->setSilent(true);
-        QCOMPARE(m_device->settleCheck(before, now), Outcome::NotTold);
+        QCOMPARE(m_device->settleCheck(check, now), Outcome::NotTold);
         QCOMPARE(int(m_device->lastPrinterError()), int(Printer::ConnectionError));
         QVERIFY(!now.isKnown());
         m_register->setSilent(false);
     }
     m_register->clearLog();
-    QCOMPARE(m_device->settleCheck(before, now), outcome);
+    QCOMPARE(m_device->settleCheck(check, now), outcome);
     QCOMPARE(now.session, session);
     QCOMPARE(now.lastReceipt, counter);
     QCOMPARE(sent(), commands);
@@ -838,7 +886,7 @@ void FaRegisterFiscalTest::documentLeftByEarlierRunCancelledFirst_data()
     QTest::addColumn<QString>("next");
     QTest::addColumn<QList<quint8>>("commands");
     QTest::newRow("slip") << "slip" << QList<quint8>{FiscalStorage, Cancel, AddToBuffer, PrintBuffer};
-    QTest::newRow("X report") << "X report" << QList<quint8>{FiscalStorage, Cancel, SessionInfo, SessionReport};
+    QTest::newRow("X report") << "X report" << QList<quint8>{SessionInfo, FiscalStorage, Cancel, SessionReport};
     QTest::newRow("Z report") << "Z report"
                               << QList<quint8>{SessionInfo, FiscalStorage, Cancel, BeginCloseSession, CloseSession};
     QTest::newRow("sale") << "sale" << QList<quint8>{FiscalStorage, Cancel, BeginCheck};
@@ -856,7 +904,7 @@ void FaRegisterFiscalTest::documentLeftByEarlierRunCancelledFirst()
     m_register->injectFault(CheckPosition, Kit::Fault::LostAnswer);
     QVERIFY(!m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
     QVERIFY(m_device->cancelCheck());
-    QVERIFY(!sent().contains(Cancel));
+    QVERIFY(!sent().mid(sent().indexOf(CheckPosition)).contains(Cancel));
     QCOMPARE(m_register->state().currentDocument, 4);
 
     newDevice();
@@ -893,49 +941,74 @@ void FaRegisterFiscalTest::documentLeftByEarlierRunCancelledFirst()
 
 void FaRegisterFiscalTest::registerLookedAtOnceARun()
 {
+    // Looked at for a document left open, and its buffer emptied, once.
     QVERIFY(m_device->printString(QStringLiteral("first slip")));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
     m_register->clearLog();
     QVERIFY(m_device->printString(QStringLiteral("second slip")));
-    QVERIFY(m_device->xReport());
-    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer, SessionInfo, SessionReport}));
+    QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
 
     // The register enabled again is a new run: it may have been used since.
     m_device->disable();
     QVERIFY(m_device->enable());
     m_register->clearLog();
-    QVERIFY(m_device->xReport());
     QVERIFY(m_device->printString(QStringLiteral("third slip")));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, SessionInfo, SessionReport, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
     QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"third slip"}});
 }
 
-void FaRegisterFiscalTest::linesLeftInBufferPrintBeforeReceipt()
+void FaRegisterFiscalTest::linesLeftInBufferNeverPrinted_data()
 {
-    // A slip whose fourth line the register refused.
-    m_register->changeState([](SimulatedKitRegister::State& s) { s.bufferRoom = 3; });
-    QVERIFY(!m_device->printString(QStringLiteral("slip 1\nslip 2\nslip 3\nslip 4")));
+    // How a slip left its lines in the register's print buffer.
+    QTest::addColumn<QString>("left");
+    // What comes next, in this run or in a new one: a sale or another slip.
+    QTest::addColumn<bool>("newRun");
+    QTest::addColumn<bool>("slip");
+    for (const char* left : {"a line refused", "its print refused", "its print not taken", "a line's answer damaged"}) {
+        for (const bool newRun : {false, true}) {
+            QTest::addRow("%s, %s a sale", left, newRun ? "a new run," : "") << left << newRun << false;
+            QTest::addRow("%s, %s a slip", left, newRun ? "a new run," : "") << left << newRun << true;
+        }
+    }
+}
+
+void FaRegisterFiscalTest::linesLeftInBufferNeverPrinted()
+{
+    QFETCH(QString, left);
+    QFETCH(bool, newRun);
+    QFETCH(bool, slip);
+    m_device->setAnswerWait(300);
+    if (left == QLatin1String("a line refused"))
+        m_register->changeState([](SimulatedKitRegister::State& s) { s.bufferRoom = 3; });
+    else if (left == QLatin1String("its print refused"))
+        m_register->script(PrintBuffer, Reply::error(64));
+    else if (left == QLatin1String("its print not taken"))
+        m_register->script(PrintBuffer, Reply::silence());
+    else
+        m_register->injectFault(AddToBuffer, Kit::Fault::None);
+    // The second line's answer comes damaged: the slip stops there.
+    if (left == QLatin1String("a line's answer damaged"))
+        m_register->injectFault(AddToBuffer, Kit::Fault::DamagedAnswer);
+    QVERIFY(!m_device->printString(QStringLiteral("Payment 1\nAccepted: 4.35\nThank you\nGood bye")));
     m_register->changeState([](SimulatedKitRegister::State& s) { s.bufferRoom = -1; });
+    QVERIFY(m_register->printouts().isEmpty());
+    m_device->setAnswerWait(20000);
+    if (newRun) {
+        newDevice();
+        QVERIFY(m_device->enable());
+    }
     m_register->clearLog();
 
-    // The printer still not ready: no receipt opens over the old lines.
-    m_register->script(PrintBuffer, Reply::error(64));
-    QVERIFY(!m_device->openCheck(true));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, PrintBuffer}));
-    QCOMPARE(m_register->state().currentDocument, 0);
-
-    m_register->clearLog();
-    QVERIFY(m_device->openCheck(true));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, PrintBuffer, BeginCheck}));
-    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
-    QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
-    QVERIFY(m_device->payment(QStringLiteral("10")));
-    QVERIFY(m_device->closeCheck());
-    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{{"receipt text"}});
-    // Nothing is left: the receipt after it opens at once.
-    m_register->clearLog();
-    QVERIFY(m_device->openCheck(true));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck}));
+    // The lines left go with a receipt cancelled at once: none of them ever
+    // reaches paper, in the next slip or the next receipt.
+    if (slip) {
+        QVERIFY(m_device->printString(QStringLiteral("Payment 2")));
+        QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"Payment 2"}});
+        QCOMPARE(sent().mid(sent().indexOf(BeginCheck)), (QList<quint8>{BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
+    }
+    cleanSaleFollows();
+    QCOMPARE(sent().count(Cancel), 1);
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{{"next sale"}});
 }
 
 void FaRegisterFiscalTest::closeRegisterNeverTookIsCancelled()
@@ -949,7 +1022,7 @@ void FaRegisterFiscalTest::closeRegisterNeverTookIsCancelled()
     m_register->script(CloseCheck, Reply::silence());
 
     QVERIFY(!m_device->closeCheck());
-    QCOMPARE(sent(), (QList<quint8>{SessionInfo, CloseCheck, SessionInfo, Cancel}));
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, TotalSumm, TotalSumm, CloseCheck, SessionInfo, Cancel}));
     QCOMPARE(m_register->state().documentNumber, 41);
     QCOMPARE(m_register->state().currentDocument, 0);
 }
@@ -1020,8 +1093,8 @@ void FaRegisterFiscalTest::returnClosesWithOperationTypeTwo()
     QFETCH(quint64, totalCents);
     QVERIFY(m_device->openCheck(false));
     QVERIFY(m_device->returnAmount(QStringLiteral("Water"), price, quantity));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, CheckPosition, AgentData, PaymentData, SessionInfo,
-                                    CloseCheck}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, BeginCheck, CheckPosition, AgentData,
+                                    PaymentData, SessionInfo, TotalSumm, TotalSumm, CloseCheck}));
     const QHash<quint16, QByteArray> item = Kit::tagged(m_register->dataOf(CheckPosition).first());
     QCOMPARE(Kit::number(item.value(1079)), itemCents);
     QCOMPARE(item.value(1023), KIT::encodeFvln(quantity));
@@ -1060,10 +1133,10 @@ void FaRegisterFiscalTest::reports_data()
     QTest::addColumn<bool>("sessionOpen");
     QTest::addColumn<bool>("done");
     QTest::addColumn<QList<quint8>>("commands");
-    // The first document of the run looks for one an earlier run left open.
+    // A report looks for a document left open, whenever in the run it comes.
     QTest::newRow("X, session open") << false << true << true
-                                     << QList<quint8>{FiscalStorage, SessionInfo, SessionReport};
-    QTest::newRow("X, session closed") << false << false << false << QList<quint8>{FiscalStorage, SessionInfo};
+                                     << QList<quint8>{SessionInfo, FiscalStorage, SessionReport};
+    QTest::newRow("X, session closed") << false << false << false << QList<quint8>{SessionInfo};
     QTest::newRow("Z, session open") << true << true << true
                                      << QList<quint8>{SessionInfo, FiscalStorage, BeginCloseSession, CloseSession};
     QTest::newRow("Z, session closed") << true << false << false << QList<quint8>{SessionInfo};
@@ -1116,6 +1189,207 @@ void FaRegisterFiscalTest::unsentDocumentCount()
     m_device->setAnswerWait(200);
     m_register->script(UnsentCount, Reply::silence());
     QCOMPARE(m_device->countUnsynchronizedWithOFDPayments(), -1);
+}
+
+void FaRegisterFiscalTest::closeProvedByCounterAndCash_data()
+{
+    // What the register's cash shows after a close whose answer was lost; the
+    // register holds 500.00 before it and the receipt is 10.00.
+    QTest::addColumn<QList<Reply>>("cashAfter");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<int>("cashReads");
+    QTest::newRow("grown by the receipt") << QList<Reply>() << true << 2;
+    QTest::newRow("grown by another amount")
+        << QList<Reply>{Reply::answer(0, totals(50500)), Reply::answer(0, totals(50500))} << false << 2;
+    QTest::newRow("not told") << QList<Reply>{Reply::error(38)} << false << 1;
+    QTest::newRow("a late close answer first")
+        << QList<Reply>{lateCloseAnswer(), Reply::answer(0, totals(51000)), Reply::answer(0, totals(51000))} << true
+        << 3;
+    QTest::newRow("never twice alike")
+        << QList<Reply>{Reply::answer(0, totals(51000)), lateCloseAnswer(), Reply::answer(0, totals(51000)),
+                        lateCloseAnswer()}
+        << false << 4;
+}
+
+void FaRegisterFiscalTest::closeProvedByCounterAndCash()
+{
+    QFETCH(QList<Reply>, cashAfter);
+    QFETCH(bool, closed);
+    QFETCH(int, cashReads);
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 50000; });
+    sellUpToTheClose();
+    QCOMPARE(m_device->counterBeforeClose().cashCents, 50000);
+    m_register->clearLog();
+    m_device->setAnswerWait(600);
+    m_register->injectFault(CloseCheck, Kit::Fault::LostAnswer);
+    for (const Reply& reply : cashAfter)
+        m_register->script(TotalSumm, reply);
+
+    // The counter one above is this receipt only with its cash.
+    QCOMPARE(m_device->closeCheck(), closed);
+    QCOMPARE(sent(), (QList<quint8>{CloseCheck, SessionInfo} + times(cashReads, TotalSumm)));
+    QCOMPARE(m_device->checkMayBeIssued(), !closed);
+    QVERIFY(!sent().contains(Cancel));
+    QCOMPARE(m_register->state().receiptNumber, 13);
+    if (!closed) {
+        QCOMPARE(m_device->counterBeforeClose().lastReceipt, 12);
+        QCOMPARE(m_device->counterBeforeClose().cashCents, 50000);
+    }
+    m_device->setAnswerWait(20000);
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::unprovedCloseSettledByCash_data()
+{
+    // Between the lost close and the register's next answer: "nothing", or
+    // another program on the register cancelled the receipt left open and
+    // sold one of its own, "of another amount" or "of the same amount".
+    QTest::addColumn<QString>("between");
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<QList<Reply>>("cash");
+    QTest::addColumn<int>("cashReads");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<qint64>("seenCash");
+    QTest::newRow("issued") << "nothing" << "carried out" << QList<Reply>() << 2 << Outcome::Issued << qint64(51000);
+    QTest::newRow("issued, a late close answer at the cash")
+        << "nothing" << "carried out" << QList<Reply>{lateCloseAnswer()} << 3 << Outcome::Issued << qint64(51000);
+    QTest::newRow("issued, the cash not told")
+        << "nothing" << "carried out" << QList<Reply>{Reply::error(38)} << 1 << Outcome::Unsettled << qint64(-1);
+    QTest::newRow("never taken, another sale in its place")
+        << "another sale" << "never taken" << QList<Reply>() << 2 << Outcome::Unsettled << qint64(50450);
+}
+
+void FaRegisterFiscalTest::unprovedCloseSettledByCash()
+{
+    QFETCH(QString, between);
+    QFETCH(QString, close);
+    QFETCH(QList<Reply>, cash);
+    QFETCH(int, cashReads);
+    QFETCH(Outcome, outcome);
+    QFETCH(qint64, seenCash);
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 50000; });
+    SentCheck check;
+    leaveCloseUnproved(close, check);
+    QCOMPARE(check.before.cashCents, 50000);
+
+    if (between == QLatin1String("another sale")) {
+        m_register->changeState([](SimulatedKitRegister::State& s) {
+            s.currentDocument = 0;
+            ++s.receiptNumber;
+            s.cashHundredths += 450;
+        });
+    }
+    // The program starts again.
+    newDevice();
+    QVERIFY(m_device->enable());
+    m_register->clearLog();
+    for (const Reply& reply : cash)
+        m_register->script(TotalSumm, reply);
+    Counter now;
+    QCOMPARE(m_device->settleCheck(check, now), outcome);
+    QCOMPARE(now.session, 7);
+    QCOMPARE(now.lastReceipt, 13);
+    QCOMPARE(now.cashCents, seenCash);
+    QCOMPARE(sent().mid(0, 2), (QList<quint8>{FiscalStorage, SessionInfo}));
+    QCOMPARE(sent().count(TotalSumm), cashReads);
+
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::reportSettlesOpenReceiptFirst_data()
+{
+    // The receipt the register holds open: one whose close never reached it,
+    // one in hand, or one another program opened.
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<bool>("zReport");
+    for (const bool zReport : {false, true}) {
+        const char* report = zReport ? "Z" : "X";
+        QTest::addRow("close never taken, %s report", report) << "never taken" << zReport;
+        QTest::addRow("in hand, %s report", report) << "in hand" << zReport;
+        QTest::addRow("another program's, %s report", report) << "another program" << zReport;
+    }
+}
+
+void FaRegisterFiscalTest::reportSettlesOpenReceiptFirst()
+{
+    QFETCH(QString, open);
+    QFETCH(bool, zReport);
+    // A first sale: the report comes later in the run.
+    sellUpToTheClose();
+    QVERIFY(m_device->closeCheck());
+    SentCheck check;
+    if (open == QLatin1String("another program")) {
+        m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
+    } else if (open == QLatin1String("never taken")) {
+        leaveCloseUnproved(open, check);
+        m_device->setAnswerWait(20000);
+    } else {
+        sellUpToTheClose();
+    }
+    m_register->clearLog();
+
+    // Neither sent into the open receipt nor refused: the receipt goes first.
+    QVERIFY(zReport ? m_device->zReport() : m_device->xReport());
+    const QList<quint8> report = zReport ? QList<quint8>{BeginCloseSession, CloseSession} : QList<quint8>{SessionReport};
+    QCOMPARE(sent().mid(0, 3), (QList<quint8>{SessionInfo, FiscalStorage, Cancel}));
+    QCOMPARE(sent().mid(sent().size() - report.size()), report);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QCOMPARE(m_register->state().receiptNumber, 13);
+    QCOMPARE(m_register->receipts().size(), 0);
+
+    // A check whose receipt the Z report cancelled was not issued, also once
+    // a new session is open.
+    if (open == QLatin1String("never taken")) {
+        if (zReport)
+            QVERIFY(m_device->openSession());
+        Counter now;
+        QCOMPARE(m_device->settleCheck(check, now), Outcome::NotIssued);
+        QCOMPARE(now.session, zReport ? 8 : 7);
+    }
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::registerTellsWhichItIs()
+{
+    // Told as it connects.
+    QString number;
+    QVERIFY(m_device->readRegisterNumber(number));
+    QCOMPARE(number, QStringLiteral("0009876543"));
+    QVERIFY(sent().isEmpty());
+
+    // Not told then, it is asked at the first need; one that does not
+    // answer cannot say which it is.
+    m_device->disable();
+    m_device->setAnswerWait(300);
+    m_register->script(GetStatus, Reply::silence());
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.factoryNumber = "0001111111"; });
+    QVERIFY(m_device->enable());
+    m_register->clearLog();
+    m_register->script(GetStatus, Reply::silence());
+    QVERIFY(!m_device->readRegisterNumber(number));
+    QVERIFY(number.isEmpty());
+    QCOMPARE(int(m_device->lastPrinterError()), int(Printer::ConnectionError));
+    QVERIFY(m_device->readRegisterNumber(number));
+    QCOMPARE(number, QStringLiteral("0001111111"));
+    QCOMPARE(sent(), (QList<quint8>{GetStatus, GetStatus}));
+}
+
+void FaRegisterFiscalTest::firstSlipOnAClosedSession()
+{
+    // A closed session takes no receipt to empty the buffer with: it is
+    // opened, as the next sale would open it.
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
+    QVERIFY(m_device->printString(QStringLiteral("slip line")));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, FiscalStorage, SessionInfo, BeginOpenSession,
+                                    OpenSession, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
+    QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"slip line"}});
+    QVERIFY(m_register->state().sessionOpen);
+
+    m_register->clearLog();
+    cleanSaleFollows();
 }
 
 QTEST_GUILESS_MAIN(FaRegisterFiscalTest)

@@ -462,34 +462,44 @@ void TestPaymentTooltip::paymentOnItsWayTellsWhy()
 void TestPaymentTooltip::fiscalCheckTold_data()
 {
     QTest::addColumn<FiscalCheckOutcome::State>("check");
+    // The counter the register showed when it answered again; -1 for one
+    // that cannot tell it.
+    QTest::addColumn<int>("seenReceipt");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << QString();
+    QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << 14 << QString();
     QTest::newRow("may have been issued")
-        << FiscalCheckOutcome::Unknown
+        << FiscalCheckOutcome::Unknown << -1
         << "May have been issued: the fiscal register did not confirm it. The register is asked again before its "
            "next document and when the program starts; until then no fiscal copy is offered. Look at the "
            "register's last document: if it is this payment's check, give it to the customer.";
     QTest::newRow("left to the operator")
-        << FiscalCheckOutcome::Unsettled
+        << FiscalCheckOutcome::Unsettled << 14
         << "Not known: the register's receipt counter stood at 12 in session 7 before the close and at 14 in session "
            "7 when the register answered again. Look at the register's receipts after No. 12 of session 7 for this "
            "payment's amount; no fiscal copy is offered.";
-    QTest::newRow("not issued") << FiscalCheckOutcome::NotIssued
+    // No number it does not know.
+    QTest::newRow("left to the operator by a register without a counter")
+        << FiscalCheckOutcome::Unsettled << -1
+        << "Not known: the register's receipt counter stood at 12 in session 7 before the close, and the register "
+           "cannot tell it now. Look at the register's receipts after No. 12 of session 7 for this payment's amount; "
+           "no fiscal copy is offered.";
+    QTest::newRow("not issued") << FiscalCheckOutcome::NotIssued << 12
                                 << "Not issued, can be printed again: \"Receipt copy\" prints a fiscal copy.";
-    QTest::newRow("issued") << FiscalCheckOutcome::Issued << "Issued: receipt No. 14 of session 7.";
+    QTest::newRow("issued") << FiscalCheckOutcome::Issued << 14 << "Issued: receipt No. 14 of session 7.";
 }
 
 void TestPaymentTooltip::fiscalCheckTold()
 {
     QFETCH(FiscalCheckOutcome::State, check);
+    QFETCH(int, seenReceipt);
     QFETCH(QString, text);
     FindedPayment paid = payment(PaymentStateCode::PsComplete);
     paid.fiscalCheck.state = check;
     paid.fiscalCheck.sessionNumber = 7;
     paid.fiscalCheck.lastReceipt = 12;
-    paid.fiscalCheck.seenSession = 7;
-    paid.fiscalCheck.seenReceipt = 14;
+    paid.fiscalCheck.seenSession = seenReceipt < 0 ? -1 : 7;
+    paid.fiscalCheck.seenReceipt = seenReceipt;
     PaymentTooltip details(nullptr);
     details.setPayment(paid);
     const QStringList texts = labelTexts(&details);

@@ -224,6 +224,9 @@ void TestGatewayOutage::paymentsStoppedByAnEarlierVersionAreTakenUpAgain()
                                  &message),
                  qPrintable(message));
     }
+    // Without the tables later versions made.
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE payOutOrder")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE fiscalOutcome")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = 3")));
 
     // This version's start brings the file up to date.

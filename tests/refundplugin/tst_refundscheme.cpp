@@ -300,8 +300,9 @@ void TestRefundScheme::refundTakesTheCashOut()
     QVERIFY(receipt.toDevice);
     QVERIFY(!receipt.isDocument);
     QVERIFY(!receipt.isSale);
-    QCOMPARE(receipt.paymentId, qint64(0));
-    QCOMPARE(receipt.userId, 0);
+    // The return check is named by its payment, and kept and settled with it.
+    QCOMPARE(receipt.paymentId, payment.ptId);
+    QCOMPARE(receipt.userId, operatorId);
     QCOMPARE(receipt.providerName, QStringLiteral("City water"));
     QCOMPARE(receipt.amount, refunded);
     // The register takes the plain amount; the document shows it as money

@@ -41,6 +41,7 @@ enum RegisterError {
 };
 
 constexpr int receiptDocument = 4;
+constexpr int saleOperation = 1;
 constexpr int piecePauseMsecs = 30;
 constexpr int lineWaitMsecs = 5000;
 
@@ -424,14 +425,22 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
             return Reply::error(WrongState);
         s.currentDocument = receiptDocument;
         return Reply::answer(0, QByteArray());
-    case CloseCheck:
+    case CloseCheck: {
         if (!inReceipt)
             return Reply::error(CheckIsClosed);
+        // Operation type, then the amount in hundredths: a sale brings cash
+        // in, a return takes it out.
+        const quint64 amount = number(request.data.mid(1, 5));
+        if (!request.data.isEmpty() && request.data.at(0) == char(saleOperation))
+            s.cashHundredths += amount;
+        else
+            s.cashHundredths -= qMin(amount, s.cashHundredths);
         s.currentDocument = 0;
         ++s.receiptNumber;
         m_receipts.append(m_printBuffer);
         m_printBuffer.clear();
         return documentRegistered();
+    }
     case BeginCloseSession:
         return s.sessionOpen && s.currentDocument == 0 ? Reply::answer(0, QByteArray()) : Reply::error(WrongState);
     case CloseSession:

@@ -23,14 +23,17 @@ class PtyPair;
 // answer on its way back. Frames with a bad CRC are counted and not answered.
 // Lines taken into the print buffer stay there until a printout takes them
 // (a print of the buffer, or a closed receipt) or a cancel discards the open
-// document they were taken for; lines taken outside a document outlive a
-// cancel. An open document stays open whatever becomes of the answers on the
+// document that holds them; a cancel while no document is open leaves them.
+// An open document stays open whatever becomes of the answers on the
 // line, until it is closed or cancelled or the power goes: while it is open,
 // lines taken go into its buffer, and a print of the buffer, a session report
 // and a session's close are refused as the wrong state. The register counts
 // the receipts of its session (what the session info tells) apart from its
 // fiscal documents (what the answer of a command that registers a document
-// tells): a session's opening and closing are documents, not receipts.
+// tells): a session's opening and closing are documents, not receipts. A
+// receipt opened while the print buffer holds lines takes them in: they come
+// out with its close, or go with its cancel. The cash it holds grows by each
+// sale closed and shrinks by each return.
 class SimulatedKitRegister
 {
 public:
@@ -113,6 +116,8 @@ public:
         quint32 fiscalSign = 3141592653u;
         // 0 none, 4 receipt (the fiscal storage's document types).
         int currentDocument = 0;
+        // Cash the register holds: a closed sale adds its amount, a closed
+        // return takes it (what the total sums tell first).
         quint64 cashHundredths = 0;
         // Lines the print buffer still takes; -1: no limit.
         int bufferRoom = -1;

@@ -170,11 +170,11 @@ public:
 
     // Fiscal checks whose close the register did not confirm
     // (sqlitewrk_fiscalchecks.cpp).
-    bool addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt) override;
-    QList<FiscalCheckOutcome> unknownFiscalChecks() override;
+    bool addUnknownFiscalCheck(const FiscalCheckOutcome &check) override;
+    bool unknownFiscalChecks(QList<FiscalCheckOutcome> &checks) override;
     bool settleFiscalCheck(const FiscalCheckOutcome &outcome) override;
     bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
-    bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId) override;
+    bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale) override;
     FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId) override;
 
     // The exclusion list (sqlitewrk_users.cpp), continued.

@@ -1,5 +1,5 @@
 // Fiscal checks whose close the register did not confirm, kept with their
-// payment until the register settles them.
+// payment until the register they were printed on settles them.
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
@@ -15,8 +15,9 @@ namespace {
 
 using Outcome = FiscalCheckOutcome;
 
-const QString outcomeColumns =
-    QStringLiteral("ptId, userId, state, sessionNumber, lastReceipt, seenSession, seenReceipt");
+const QString outcomeColumns = QStringLiteral(
+    "ptId, userId, isSale, state, registerNumber, amountCents, sessionNumber, lastReceipt, cashBeforeCents, "
+    "seenSession, seenReceipt, seenCashCents");
 
 QString key(Outcome::State state)
 {
@@ -28,11 +29,16 @@ Outcome outcomeFrom(const QSqlQuery &query)
     Outcome outcome;
     outcome.ptId = query.value(0).toLongLong();
     outcome.userId = query.value(1).toInt();
-    outcome.state = EnumKeys::fromKey<Outcome::State>(query.value(2).toString());
-    outcome.sessionNumber = query.value(3).toInt();
-    outcome.lastReceipt = query.value(4).toInt();
-    outcome.seenSession = query.value(5).toInt();
-    outcome.seenReceipt = query.value(6).toInt();
+    outcome.isSale = query.value(2).toInt() != 0;
+    outcome.state = EnumKeys::fromKey<Outcome::State>(query.value(3).toString());
+    outcome.registerNumber = query.value(4).toString();
+    outcome.amountCents = query.value(5).toLongLong();
+    outcome.sessionNumber = query.value(6).toInt();
+    outcome.lastReceipt = query.value(7).toInt();
+    outcome.cashBeforeCents = query.value(8).toLongLong();
+    outcome.seenSession = query.value(9).toInt();
+    outcome.seenReceipt = query.value(10).toInt();
+    outcome.seenCashCents = query.value(11).toLongLong();
     return outcome;
 }
 
@@ -56,15 +62,20 @@ bool isSettlement(Outcome::State state)
 
 } // namespace
 
-bool SQLiteWrk::addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 lastReceipt)
+bool SQLiteWrk::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     // A fiscal copy of a check not issued may go unconfirmed in its turn:
-    // the payment keeps the latest.
+    // the payment keeps the latest of each kind.
     const QString statement = QStringLiteral(
-        "INSERT OR REPLACE INTO fiscalOutcome (ptId, userId, state, sessionNumber, lastReceipt, postDate) "
-        "VALUES (?, ?, ?, ?, ?, DATETIME('now','localtime'))");
-    if (!execPrepared(query, statement, {ptId, userId, key(Outcome::Unknown), sessionNumber, lastReceipt})) {
+        "INSERT OR REPLACE INTO fiscalOutcome (ptId, userId, isSale, state, registerNumber, amountCents, "
+        "sessionNumber, lastReceipt, cashBeforeCents, postDate) "
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, DATETIME('now','localtime'))");
+    // A register that cannot tell its number is kept with an empty one.
+    const QString registerNumber = check.registerNumber.isNull() ? QStringLiteral("") : check.registerNumber;
+    if (!execPrepared(query, statement,
+                      {check.ptId, check.userId, check.isSale ? 1 : 0, key(Outcome::Unknown), registerNumber,
+                       check.amountCents, check.sessionNumber, check.lastReceipt, check.cashBeforeCents})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
@@ -72,19 +83,19 @@ bool SQLiteWrk::addUnknownFiscalCheck(qlonglong ptId, qint32 userId, qint32 sess
     return true;
 }
 
-QList<FiscalCheckOutcome> SQLiteWrk::unknownFiscalChecks()
+bool SQLiteWrk::unknownFiscalChecks(QList<FiscalCheckOutcome> &checks)
 {
-    QList<Outcome> outcomes;
+    checks.clear();
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
         QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state=? ORDER BY rowid").arg(outcomeColumns);
     if (!execPrepared(query, statement, {key(Outcome::Unknown)})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
-        return outcomes;
+        return false;
     }
     while (query.next())
-        outcomes.append(outcomeFrom(query));
-    return outcomes;
+        checks.append(outcomeFrom(query));
+    return true;
 }
 
 bool SQLiteWrk::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
@@ -113,8 +124,8 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     QSqlQuery query(db);
     const QString settle = QStringLiteral(
-        "UPDATE fiscalOutcome SET state=?, seenSession=?, seenReceipt=?, settleDate=DATETIME('now','localtime') "
-        "WHERE ptId=? AND userId=? AND state=?");
+        "UPDATE fiscalOutcome SET state=?, seenSession=?, seenReceipt=?, seenCashCents=?, "
+        "settleDate=DATETIME('now','localtime') WHERE ptId=? AND userId=? AND isSale=? AND state=?");
     const QString record = QStringLiteral(
         "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
     QString failed;
@@ -123,12 +134,13 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
         return false;
     }
     if (!execPrepared(query, settle,
-                      {key(outcome.state), outcome.seenSession, outcome.seenReceipt, outcome.ptId, outcome.userId,
-                       key(Outcome::Unknown)}))
+                      {key(outcome.state), outcome.seenSession, outcome.seenReceipt, outcome.seenCashCents,
+                       outcome.ptId, outcome.userId, outcome.isSale ? 1 : 0, key(Outcome::Unknown)}))
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), settle);
     else if (query.numRowsAffected() != 1)
         failed = QStringLiteral("Fiscal check of payment %1 is not unknown\n%2").arg(outcome.ptId).arg(settle);
-    else if (outcome.state == Outcome::Issued
+    // A return stores no fiscal record.
+    else if (outcome.state == Outcome::Issued && outcome.isSale
              && !execPrepared(query, record, {outcome.ptId, outcome.userId, outcome.seenSession, outcome.seenReceipt}))
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), record);
     if (!endTransaction(db, failed, Q_FUNC_INFO))
@@ -145,7 +157,8 @@ bool SQLiteWrk::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 se
     QSqlQuery query(db);
     // Closed as it should, the check leaves its payment looking as any
     // other with its fiscal record.
-    const QString drop = QStringLiteral("DELETE FROM fiscalOutcome WHERE ptId=? AND userId=? AND state=?");
+    const QString drop =
+        QStringLiteral("DELETE FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=1 AND state=?");
     if (!db.transaction()) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
         return false;
@@ -161,11 +174,12 @@ bool SQLiteWrk::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 se
     return true;
 }
 
-bool SQLiteWrk::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId)
+bool SQLiteWrk::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement = QStringLiteral("DELETE FROM fiscalOutcome WHERE ptId=? AND userId=? AND state=?");
-    if (!execPrepared(query, statement, {ptId, userId, key(Outcome::Unknown)})) {
+    const QString statement =
+        QStringLiteral("DELETE FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=? AND state=?");
+    if (!execPrepared(query, statement, {ptId, userId, isSale ? 1 : 0, key(Outcome::Unknown)})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
@@ -177,7 +191,7 @@ FiscalCheckOutcome SQLiteWrk::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
-        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE ptId=? AND userId=?").arg(outcomeColumns);
+        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=1").arg(outcomeColumns);
     if (!execPrepared(query, statement, {ptId, userId})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return {};

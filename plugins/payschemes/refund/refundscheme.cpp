@@ -135,6 +135,9 @@ void RefundScheme::onRefundAccept()
         receipt.toDevice = true;
         receipt.isDocument = false;
         receipt.isSale = false;
+        // The return check is the payment's: kept and settled with it.
+        receipt.paymentId = m_payment.ptId;
+        receipt.userId = m_payment.userId;
         emit printReceipt(receipt);
     }
     if (currentForm)

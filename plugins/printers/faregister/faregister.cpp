@@ -91,8 +91,10 @@ FaRegister::FaRegister()
     , m_taxSystem(defaultTaxSystem)
     , m_agentSign(defaultAgentSign)
     , m_receipt(Receipt::Unseen)
+    , m_cashBeforeCloseRead(false)
+    , m_registerNumberRead(false)
     , m_textPrinted(false)
-    , m_bufferHeld(false)
+    , m_bufferEmpty(false)
     , m_documentHeld(false)
     , m_lastPayment(QStringLiteral("0"))
     , m_answerWait(defaultAnswerWait)
@@ -339,6 +341,9 @@ void FaRegister::initializeDevice()
     m_textPrinted = false;
     m_receipt = Receipt::Unseen;
     m_documentHeld = false;
+    m_bufferEmpty = false;
+    m_counterAtSessionClose = ReceiptCounter();
+    m_registerNumberRead = false;
     m_taxSystem = defaultTaxSystem;
     m_agentSign = defaultAgentSign;
     setPrinterSettings(true, false, QString());
@@ -347,6 +352,9 @@ void FaRegister::initializeDevice()
     KIT::GetConfigVersion config;
     if (execCommand(config))
         log(QStringLiteral("Config version: ") + config.text);
+    // Which register this connection reaches: what a kept check is settled by.
+    QString number;
+    readRegisterNumber(number);
 }
 
 void FaRegister::loadAgentData()
@@ -382,19 +390,23 @@ void FaRegister::setPrinterStatus(int status)
 
 bool FaRegister::printString(QString text)
 {
-    // The lines would go into the document left open, and their print be refused.
-    if (m_receipt != Receipt::Open && !clearLeftDocument())
-        return false;
+    if (m_receipt != Receipt::Open) {
+        // The lines would go into the document left open, and their print be
+        // refused; and lines another print left would come out with them.
+        if (!clearLeftDocument())
+            return false;
+        if (!m_bufferEmpty && !emptyPrintBufferBeforeSlip())
+            return false;
+    }
     static const QRegularExpression lineBreak(QStringLiteral("(\r\n)|(\n)"));
     const QStringList lines = text.split(lineBreak);
     for (const QString& line : lines) {
         KIT::AddStringToBufferRule rule(line.isEmpty() ? QStringLiteral("   ") : line, 0, 0);
         if (!receiptExchange(rule))
             return printFailed(rule.errorCode());
-        // A receipt's lines leave the buffer with its close or its cancel,
-        // or with the power; printed later they would be a blank slip.
+        // A receipt's lines leave the buffer with its close or its cancel.
         if (m_receipt != Receipt::Open)
-            m_bufferHeld = true;
+            m_bufferEmpty = false;
     }
     if (m_receipt == Receipt::Open) {
         m_textPrinted = true;
@@ -411,7 +423,7 @@ bool FaRegister::printHeldLines()
     KIT::PrintStringsFromBufferRule print;
     if (!execCommand(print))
         return false;
-    m_bufferHeld = false;
+    m_bufferEmpty = true;
     return true;
 }
 

@@ -93,15 +93,19 @@ public slots:
     // Buffers the text line by line and prints it, unless a receipt is open:
     // then the lines are printed with the receipt. A document an unfinished
     // receipt left open, of this run or of an earlier one, is cancelled
-    // first. A failure says why: no answer, a document the register holds
-    // open, paper out, or the printer.
+    // first; lines an earlier print or run may have left in the print
+    // buffer go with a receipt opened and cancelled at once (a closed
+    // session is opened for it): a slip holds its own lines only. A failure
+    // says why: no answer, a document the register holds open, paper out,
+    // or the printer.
     bool printString(QString text) override;
     bool openSession() override;
     // A register that does not answer fails with ConnectionError. A document
     // an earlier run left open is cancelled; one this run left open fails
-    // the opening with CheckOpenedError. Lines an earlier document left in
-    // the print buffer are printed first: a buffer that cannot be emptied
-    // fails the opening.
+    // the opening with CheckOpenedError. Lines an earlier print or run may
+    // have left in the print buffer are cancelled, never printed: a receipt
+    // holds its own lines only, and a buffer that cannot be emptied fails
+    // the opening.
     bool openCheck(bool forSale) override;
     // Amounts that are no number are refused and cancel the receipt.
     // Inside a receipt the first exchange without an answer ends it: nothing
@@ -110,13 +114,13 @@ public slots:
     bool registration(QString itemName, QString price, int quantity) override;
     bool payment(QString summ) override;
     // Sent only once the register's receipt counter is known, so that the
-    // close can be proved: the counter is read before the close when
-    // getCheckInfo() did not read it in this receipt, and a receipt whose
-    // counter cannot be read is cancelled instead. A close refused, or whose
-    // answer was lost or damaged on the line, counts as done when the
-    // counter moved on since before the close. When the counter cannot be
-    // read after it either, the receipt may have been issued:
-    // checkMayBeIssued() tells, and nothing is cancelled.
+    // close can be proved: the counter and the cash are read before the
+    // close as counterBeforeClose() does, and a receipt whose counter cannot
+    // be read is cancelled instead. A close refused, or whose answer was
+    // lost or damaged on the line, counts as done when the counter stands
+    // one above the one before and the cash grew by the receipt's amount,
+    // and as not done when the counter did not move. Else the receipt may
+    // have been issued: checkMayBeIssued() tells, and nothing is cancelled.
     bool closeCheck() override;
     // Always true. Sent once per receipt: after a failed step cancelled it,
     // the register stopped answering inside it or its close is not proved,
@@ -131,15 +135,27 @@ public slots:
     // closed, the number it got. A counter's answer damaged on the line is
     // asked for again: the register still answers.
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
+    // The register's factory number, read as it connects (or at the first
+    // need after a connect that could not read it).
+    bool readRegisterNumber(QString& number) override;
     bool checkMayBeIssued() const override;
-    ReceiptCounter counterBeforeClose() const override;
-    // An answer damaged on the line is asked for again, as getCheckInfo()
-    // does. A receipt this run left open or unproved is forgotten: the
-    // register has been brought out of it.
-    CheckOutcome settleCheck(const ReceiptCounter& before, ReceiptCounter& now) override;
-    // A document an unfinished receipt left open, of this run or of an
-    // earlier one, is cancelled first.
+    // The cash is read twice over and taken only when both reads agree:
+    // its answer has the size of a close's or a session opening's, and a
+    // late one of those must not pass for it. A register that refuses the
+    // cash query leaves it not known.
+    ReceiptCounter counterBeforeClose() override;
+    // Answers damaged on the line are asked for again, as getCheckInfo()
+    // does, and the cash is read as counterBeforeClose() reads it. A
+    // receipt this run left open or unproved is forgotten: the register
+    // has been brought out of it. A check whose counter stood where a Z
+    // report of this run found it, with no document open, was not issued.
+    CheckOutcome settleCheck(const SentCheck& check, ReceiptCounter& now) override;
+    // A document the register holds open, of a receipt in hand, left
+    // unfinished, or of an earlier run, is cancelled first.
     bool xReport() override;
+    // A document the register holds open is cancelled first, with the
+    // receipt counter it stood at remembered: a check kept with that
+    // counter then settles as not issued once the session moved on.
     bool zReport() override;
     // Kept for the next payment.
     bool setCustomerEmailOrPhone(QString emailOrPhone) override;
@@ -179,7 +195,8 @@ private:
         Unknown
     };
 
-    // A receipt's session and its number in the session; -1 when not known.
+    // A closed receipt's session and its number in the session; -1 when not
+    // known.
     struct DocumentNumbers
     {
         int session = -1;
@@ -201,6 +218,14 @@ private:
     // The session info read inside the receipt; an answer damaged on the
     // line is asked for again, a few times at most.
     SessionInfo readReceiptCounter();
+    // The cash the register holds, in kopecks, from two reads in a row that
+    // agree; -1 when it cannot tell. answered turns false when the register
+    // stopped answering.
+    qint64 readCashTotal(bool& answered);
+    // The counter and the cash before a close, read unless read already for
+    // this receipt; not known when the counter could not be read or the
+    // register stopped answering.
+    ReceiptCounter readCounterBeforeClose();
     // Whether the receipt takes no more steps: the register stopped
     // answering inside it (the step fails with ConnectionError), or its close
     // is not proved.
@@ -217,9 +242,21 @@ private:
     // reason, when it keeps it.
     bool cancelOpenDocument();
     // Whether the register issued the receipt although the close did not
-    // answer with success: its receipt counter moved on since before the
-    // close. Issued, it keeps the numbers the counter gives.
-    CloseOutcome receiptClosedByRegister(const DocumentNumbers& lastBeforeClose);
+    // answer with success, by its receipt counter and cash now. Issued, it
+    // keeps the numbers the counter gives.
+    CloseOutcome receiptClosedByRegister(const SentCheck& check);
+    // What the counter the register shows now (and the cash, read only when
+    // the counter stands one above) says of a check whose close was sent.
+    CheckOutcome outcomeOfClose(const SentCheck& check, ReceiptCounter& now);
+    // Opens a receipt: SessionTimeoutError when the register refuses it for
+    // a session over 24 hours.
+    bool beginReceipt();
+    // Drops whatever the print buffer holds: a receipt opened and cancelled
+    // at once takes it away. No document may be open.
+    bool emptyPrintBuffer();
+    // The same before a slip: a closed session, which takes no receipt, is
+    // opened first, as the next sale would.
+    bool emptyPrintBufferBeforeSlip();
     // Prints the lines that wait in the register's buffer.
     bool printHeldLines();
     // Sets the last printer error for a print or cut that failed with that
@@ -234,8 +271,13 @@ private:
     bool refuseAmount(const QString& text);
     // The start command of a session change, then the one that registers it.
     bool registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish);
-    // Whether the session is open for a report; a closed one is logged.
-    bool reportSessionOpen();
+    // Whether the session is open for a report, with session the session
+    // info read; a closed one is logged.
+    bool reportSessionOpen(SessionInfo& session);
+    // Cancels a document the register holds open before a report, with the
+    // counter at session noted; false, with the reason, when the state
+    // cannot be read or the document stays.
+    bool clearDocumentForReport(const SessionInfo& session);
     // Closes the open receipt, or cancels it when the register did not
     // issue it; a close whose outcome is not known leaves it as it is.
     bool closeReceipt(double amount, int operationType);
@@ -247,15 +289,22 @@ private:
     int m_taxSystem;
     int m_agentSign;
     Receipt m_receipt;
-    // The register's last receipt before the close, read in this receipt.
-    DocumentNumbers m_lastBeforeClose;
+    // The register's last receipt and cash before the close, read in this
+    // receipt; the cash once it was asked for.
+    ReceiptCounter m_lastBeforeClose;
+    bool m_cashBeforeCloseRead;
     DocumentNumbers m_closedReceipt;
-    // The same, for the receipt whose close is not proved.
-    DocumentNumbers m_unprovedClose;
+    // The receipt whose close is not proved.
+    SentCheck m_unprovedClose;
+    // The counter a Z report of this run found, with no document open.
+    ReceiptCounter m_counterAtSessionClose;
+    QString m_registerNumber;
+    bool m_registerNumberRead;
     bool m_textPrinted;
-    // Lines taken outside a receipt wait in the register's print buffer that
-    // no printout took. A receipt's own lines go with its close or cancel.
-    bool m_bufferHeld;
+    // The register's print buffer holds no line: none taken since a
+    // printout, a close or a cancel of an open document took them. Not
+    // known as a run begins: an earlier run may have left lines there.
+    bool m_bufferEmpty;
     // The register holds, or may hold, a document open: lines taken now go
     // into its buffer, and are dropped with it when it is cancelled.
     bool m_documentHeld;

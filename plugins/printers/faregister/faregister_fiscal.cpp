@@ -20,6 +20,8 @@ constexpr int sessionTooLong = 22;
 // Reads of the receipt counter on one occasion while its answers come
 // damaged: each costs a second of quiet at most.
 constexpr int counterReads = 3;
+// Reads of the cash on one occasion until two in a row agree.
+constexpr int cashReads = 4;
 
 // Amount texts are decimal numbers with a point.
 bool readAmount(const QString& text, double* amount)
@@ -80,6 +82,31 @@ FaRegister::SessionInfo FaRegister::readReceiptCounter()
     }
 }
 
+qint64 FaRegister::readCashTotal(bool& answered)
+{
+    answered = true;
+    // Its answer has the size of a close's or a session opening's: a late one
+    // of those passes for one read, never for two that agree.
+    qint64 last = -1;
+    for (int read = 1; read <= cashReads; ++read) {
+        KIT::GetTotalSummRule rule;
+        if (!receiptExchange(rule)) {
+            if (rule.errorCode() == KIT::NoAnswer)
+                answered = false;
+            if (!isDamagedAnswer(rule.errorCode()))
+                return -1;
+            last = -1;
+            continue;
+        }
+        const qint64 cash = KIT::toHundredths(rule.firstSumm);
+        if (cash == last)
+            return cash;
+        last = cash;
+    }
+    log(QStringLiteral("The register's cash could not be read twice alike"));
+    return -1;
+}
+
 bool FaRegister::receiptOutOfReach()
 {
     if (m_receipt == Receipt::Unproved)
@@ -100,45 +127,45 @@ bool FaRegister::closeReceipt(double amount, int operationType)
 {
     if (receiptOutOfReach())
         return false;
-    DocumentNumbers lastBeforeClose = m_lastBeforeClose;
-    m_lastBeforeClose = DocumentNumbers();
-    if (!lastBeforeClose.known()) {
-        const SessionInfo session = readReceiptCounter();
-        if (receiptOutOfReach())
-            return false;
-        // Nothing could prove a close whose answer then went astray.
-        if (session.sessionNumber < 0) {
-            log(QStringLiteral("The receipt is not closed: its counter could not be read before the close"));
-            return abandonReceipt();
-        }
-        lastBeforeClose = {session.sessionNumber, session.documentNumber};
+    const ReceiptCounter before = readCounterBeforeClose();
+    if (receiptOutOfReach())
+        return false;
+    m_lastBeforeClose = ReceiptCounter();
+    m_cashBeforeCloseRead = false;
+    // Nothing could prove a close whose answer then went astray.
+    if (!before.isKnown()) {
+        log(QStringLiteral("The receipt is not closed: its counter could not be read before the close"));
+        return abandonReceipt();
     }
 
+    const SentCheck check{before, operationType == saleOperation, KIT::toHundredths(amount)};
     KIT::CloseCheckRule rule(amount, operationType, QString());
     if (execCommand(rule)) {
         logRegistrationData(rule);
         // The answer's own document number counts every fiscal document;
         // the receipt's number is the session's.
-        m_closedReceipt = {lastBeforeClose.session, lastBeforeClose.document + 1};
+        m_closedReceipt = {before.session, before.lastReceipt + 1};
     } else {
         // Refused or astray, the close may still have been carried out.
-        switch (receiptClosedByRegister(lastBeforeClose)) {
+        switch (receiptClosedByRegister(check)) {
         case CloseOutcome::Issued:
             break;
         case CloseOutcome::NotIssued:
             return abandonReceipt();
         case CloseOutcome::Unknown:
             m_receipt = Receipt::Unproved;
-            m_unprovedClose = lastBeforeClose;
+            m_unprovedClose = check;
             return false;
         }
     }
     m_receipt = Receipt::Closed;
     m_documentHeld = false;
+    // The close printed what the buffer held.
+    m_bufferEmpty = true;
     return true;
 }
 
-FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const DocumentNumbers& lastBeforeClose)
+FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const SentCheck& check)
 {
     // No open document proves nothing: a register that lost power comes back
     // without the receipt it never closed.
@@ -147,15 +174,50 @@ FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const DocumentNumbe
         log(QStringLiteral("The close is not proved: the receipt counter could not be read after it"));
         return CloseOutcome::Unknown;
     }
-    if (session.documentNumber <= lastBeforeClose.document) {
-        log(QStringLiteral("The receipt is not closed: the receipt counter stayed at %1").arg(session.documentNumber));
+    ReceiptCounter now{session.sessionNumber, session.documentNumber};
+    switch (outcomeOfClose(check, now)) {
+    case CheckOutcome::NotIssued:
+        log(QStringLiteral("The receipt is not closed: the receipt counter stayed at %1").arg(now.lastReceipt));
         return CloseOutcome::NotIssued;
+    case CheckOutcome::Issued:
+        log(QStringLiteral("The receipt is closed: the receipt counter moved on from %1 to %2 and the cash by its "
+                           "amount")
+                .arg(check.before.lastReceipt)
+                .arg(now.lastReceipt));
+        m_closedReceipt = {now.session, now.lastReceipt};
+        return CloseOutcome::Issued;
+    default:
+        log(QStringLiteral("The close is not proved: the receipt counter stands at %1 in session %2 after %3 in "
+                           "session %4, the cash at %5 after %6")
+                .arg(now.lastReceipt)
+                .arg(now.session)
+                .arg(check.before.lastReceipt)
+                .arg(check.before.session)
+                .arg(now.cashCents)
+                .arg(check.before.cashCents));
+        return CloseOutcome::Unknown;
     }
-    log(QStringLiteral("The receipt is closed: the receipt counter moved on from %1 to %2")
-            .arg(lastBeforeClose.document)
-            .arg(session.documentNumber));
-    m_closedReceipt = {session.sessionNumber, session.documentNumber};
-    return CloseOutcome::Issued;
+}
+
+FaRegister::CheckOutcome FaRegister::outcomeOfClose(const SentCheck& check, ReceiptCounter& now)
+{
+    const ReceiptCounter& before = check.before;
+    if (now.session == before.session && now.lastReceipt == before.lastReceipt)
+        return CheckOutcome::NotIssued;
+    // The session closed with the counter where the check left it and no
+    // document open: its document was gone by then.
+    if (m_counterAtSessionClose.isKnown() && m_counterAtSessionClose.session == before.session
+        && m_counterAtSessionClose.lastReceipt == before.lastReceipt)
+        return CheckOutcome::NotIssued;
+    if (now.session != before.session || now.lastReceipt != before.lastReceipt + 1)
+        return CheckOutcome::Unsettled;
+    // One receipt came after it: this check's only when the cash moved by its
+    // amount.
+    bool answered = true;
+    now.cashCents = readCashTotal(answered);
+    if (!answered)
+        return CheckOutcome::NotTold;
+    return check.cashWitnesses(now.cashCents) ? CheckOutcome::Issued : CheckOutcome::Unsettled;
 }
 
 bool FaRegister::refuseAmount(const QString& text)
@@ -187,7 +249,8 @@ bool FaRegister::openCheck(bool forSale)
     // run left.
     if (m_receipt != Receipt::Unseen)
         m_receipt = Receipt::None;
-    m_lastBeforeClose = DocumentNumbers();
+    m_lastBeforeClose = ReceiptCounter();
+    m_cashBeforeCloseRead = false;
     m_closedReceipt = DocumentNumbers();
     const FiscalStorageStatus storage = fiscalStorageStatus();
     // Silence is no open document: repairs would only wait again.
@@ -212,26 +275,65 @@ bool FaRegister::openCheck(bool forSale)
         return false;
     }
 
-    // Lines an earlier failed document left in the buffer would come out
-    // inside this receipt.
-    if (m_bufferHeld) {
-        log(QStringLiteral("Printing the lines an earlier document left in the buffer"));
-        if (!printHeldLines()) {
-            m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : UnknowError;
-            return false;
-        }
-    }
+    // Lines an earlier print or run left in the buffer would come out inside
+    // this receipt.
+    if (!m_bufferEmpty && !emptyPrintBuffer())
+        return false;
+    if (!beginReceipt())
+        return false;
+    m_receipt = Receipt::Open;
+    m_lastPrinterError = NoneError;
+    return true;
+}
 
+bool FaRegister::beginReceipt()
+{
     KIT::OpenCheckRule rule;
     if (!execCommand(rule)) {
         if (rule.errorCode() == sessionTooLong)
             m_lastPrinterError = SessionTimeoutError;
+        else if (rule.errorCode() == KIT::NoAnswer)
+            m_lastPrinterError = ConnectionError;
         return false;
     }
-    m_receipt = Receipt::Open;
     m_documentHeld = true;
-    m_lastPrinterError = NoneError;
     return true;
+}
+
+bool FaRegister::emptyPrintBuffer()
+{
+    log(QStringLiteral("Emptying the print buffer: a receipt opened and cancelled at once takes the lines an "
+                       "earlier print or run may have left there"));
+    if (!beginReceipt())
+        return false;
+    if (cancelDocument())
+        return true;
+    // Open with those lines: the next document cancels it first.
+    m_receipt = Receipt::Lost;
+    m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : CheckOpenedError;
+    return false;
+}
+
+bool FaRegister::emptyPrintBufferBeforeSlip()
+{
+    if (emptyPrintBuffer())
+        return true;
+    if (m_receipt == Receipt::Lost || m_lastPrinterError == ConnectionError)
+        return false;
+    const FiscalStorageStatus storage = fiscalStorageStatus();
+    if (storage.error != KIT::NoError) {
+        m_lastPrinterError = storage.error == KIT::NoAnswer ? ConnectionError : UnknowError;
+        return false;
+    }
+    if (storage.currentDocument != KIT::NoOpenDocument) {
+        m_lastPrinterError = CheckOpenedError;
+        return false;
+    }
+    m_lastPrinterError = UnknowError;
+    // The next sale would open it all the same.
+    if (storage.sessionIsOpen || !openSession())
+        return false;
+    return emptyPrintBuffer();
 }
 
 bool FaRegister::registration(QString itemName, QString price, int quantity)
@@ -314,9 +416,9 @@ bool FaRegister::cancelDocument()
     KIT::CancelDocumentRule rule;
     if (!execCommand(rule))
         return false;
-    // Printed later, the lines taken into the document would be a blank slip.
+    // The open document's lines, and any the buffer held before it, go with it.
     if (m_documentHeld)
-        m_bufferHeld = false;
+        m_bufferEmpty = true;
     m_documentHeld = false;
     return true;
 }
@@ -380,7 +482,7 @@ bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
     const SessionInfo session = readReceiptCounter();
     if (session.sessionNumber < 0)
         return false;
-    if (m_receipt == Receipt::Open)
+    if (m_receipt == Receipt::Open && !m_lastBeforeClose.isKnown())
         m_lastBeforeClose = {session.sessionNumber, session.documentNumber};
     sessionNumber = session.sessionNumber;
     documentNumber = session.documentNumber + 1;
@@ -392,14 +494,51 @@ bool FaRegister::checkMayBeIssued() const
     return m_receipt == Receipt::Unproved;
 }
 
-FaRegister::ReceiptCounter FaRegister::counterBeforeClose() const
+bool FaRegister::readRegisterNumber(QString& number)
 {
-    if (m_receipt != Receipt::Unproved)
-        return {};
-    return {m_unprovedClose.session, m_unprovedClose.document};
+    if (!m_registerNumberRead) {
+        KIT::KKTStatusRule rule;
+        if (!execCommand(rule)) {
+            number.clear();
+            m_lastPrinterError = rule.errorCode() == KIT::NoAnswer ? ConnectionError : UnknowError;
+            return false;
+        }
+        m_registerNumber = rule.factoryNumber;
+        m_registerNumberRead = true;
+        log(QStringLiteral("Register number: ") + m_registerNumber);
+    }
+    number = m_registerNumber;
+    return true;
 }
 
-FaRegister::CheckOutcome FaRegister::settleCheck(const ReceiptCounter& before, ReceiptCounter& now)
+FaRegister::ReceiptCounter FaRegister::counterBeforeClose()
+{
+    if (m_receipt == Receipt::Unproved)
+        return m_unprovedClose.before;
+    if (m_receipt != Receipt::Open)
+        return {};
+    return readCounterBeforeClose();
+}
+
+FaRegister::ReceiptCounter FaRegister::readCounterBeforeClose()
+{
+    if (!m_lastBeforeClose.isKnown()) {
+        const SessionInfo session = readReceiptCounter();
+        if (receiptOutOfReach() || session.sessionNumber < 0)
+            return {};
+        m_lastBeforeClose = {session.sessionNumber, session.documentNumber};
+    }
+    if (!m_cashBeforeCloseRead) {
+        bool answered = true;
+        m_lastBeforeClose.cashCents = readCashTotal(answered);
+        m_cashBeforeCloseRead = true;
+        if (receiptOutOfReach())
+            return {};
+    }
+    return m_lastBeforeClose;
+}
+
+FaRegister::CheckOutcome FaRegister::settleCheck(const SentCheck& check, ReceiptCounter& now)
 {
     now = ReceiptCounter();
     // A check still open never closed; nothing may be printed into it.
@@ -416,27 +555,37 @@ FaRegister::CheckOutcome FaRegister::settleCheck(const ReceiptCounter& before, R
         return CheckOutcome::NotTold;
     }
     now = {session.sessionNumber, session.documentNumber};
-    const QString counter = QStringLiteral("session %1, receipt counter %2 before the close, session %3, "
-                                           "receipt counter %4 now")
-                                .arg(before.session)
-                                .arg(before.lastReceipt)
-                                .arg(now.session)
-                                .arg(now.lastReceipt);
-    if (now.session == before.session && now.lastReceipt == before.lastReceipt) {
-        log(QStringLiteral("The unproved close did not issue the receipt: ") + counter);
-        return CheckOutcome::NotIssued;
+    const CheckOutcome outcome = outcomeOfClose(check, now);
+    const QString seen = QStringLiteral("session %1, receipt counter %2, cash %3 before the close, session %4, "
+                                        "receipt counter %5, cash %6 now, amount %7")
+                             .arg(check.before.session)
+                             .arg(check.before.lastReceipt)
+                             .arg(check.before.cashCents)
+                             .arg(now.session)
+                             .arg(now.lastReceipt)
+                             .arg(now.cashCents)
+                             .arg(check.amountCents);
+    switch (outcome) {
+    case CheckOutcome::NotTold:
+        m_lastPrinterError = ConnectionError;
+        log(QStringLiteral("The unproved close is not settled: the cash could not be read: ") + seen);
+        break;
+    case CheckOutcome::NotIssued:
+        log(QStringLiteral("The unproved close did not issue the receipt: ") + seen);
+        break;
+    case CheckOutcome::Issued:
+        log(QStringLiteral("The unproved close issued the receipt: ") + seen);
+        break;
+    case CheckOutcome::Unsettled:
+        log(QStringLiteral("The unproved close cannot be settled by the counter and the cash: ") + seen);
+        break;
     }
-    if (now.session == before.session && now.lastReceipt == before.lastReceipt + 1) {
-        log(QStringLiteral("The unproved close issued the receipt: ") + counter);
-        return CheckOutcome::Issued;
-    }
-    log(QStringLiteral("The unproved close cannot be settled by the counter: ") + counter);
-    return CheckOutcome::Unsettled;
+    return outcome;
 }
 
-bool FaRegister::reportSessionOpen()
+bool FaRegister::reportSessionOpen(SessionInfo& session)
 {
-    const SessionInfo session = sessionInfo();
+    session = sessionInfo();
     if (session.sessionNumber < 0)
         return false;
     if (!session.sessionIsOpen) {
@@ -446,9 +595,36 @@ bool FaRegister::reportSessionOpen()
     return true;
 }
 
+bool FaRegister::clearDocumentForReport(const SessionInfo& session)
+{
+    const FiscalStorageStatus storage = fiscalStorageStatus();
+    if (storage.error != KIT::NoError) {
+        m_lastPrinterError = storage.error == KIT::NoAnswer ? ConnectionError : UnknowError;
+        return false;
+    }
+    if (storage.currentDocument != KIT::NoOpenDocument) {
+        // A receipt in it was never issued, whoever left it.
+        log(QStringLiteral("Cancelling the document the register holds open before the report, the receipt "
+                           "counter at %1 in session %2")
+                .arg(session.documentNumber)
+                .arg(session.sessionNumber));
+        if (m_receipt == Receipt::Open)
+            cancelCheck();
+        else
+            cancelOpenDocument();
+        if (m_documentHeld)
+            return false;
+    }
+    // Whatever this run knew of it, a receipt the register does not hold is
+    // over.
+    m_receipt = Receipt::None;
+    return true;
+}
+
 bool FaRegister::xReport()
 {
-    if (!clearLeftDocument() || !reportSessionOpen())
+    SessionInfo session;
+    if (!reportSessionOpen(session) || !clearDocumentForReport(session))
         return false;
     KIT::PrintSessionReportRule rule;
     return execCommand(rule);
@@ -456,16 +632,12 @@ bool FaRegister::xReport()
 
 bool FaRegister::zReport()
 {
-    if (!reportSessionOpen())
+    SessionInfo session;
+    if (!reportSessionOpen(session) || !clearDocumentForReport(session))
         return false;
-    const FiscalStorageStatus storage = fiscalStorageStatus();
-    if (storage.error != KIT::NoError)
-        return false;
-    // Whatever this run knew of it, the open document goes, and a receipt
-    // the register does not hold is over.
-    m_receipt = Receipt::None;
-    if (storage.currentDocument != KIT::NoOpenDocument)
-        cancelCheck();
+    // A check kept with this counter was not issued: its document is gone,
+    // and the counter of the next session no longer tells.
+    m_counterAtSessionClose = {session.sessionNumber, session.documentNumber};
 
     KIT::StartCloseSessionRule start(true);
     KIT::FinishCloseSessionRule finish;

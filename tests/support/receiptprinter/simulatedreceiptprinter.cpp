@@ -24,6 +24,12 @@ int nextReceiptNumber(const QDir& folder)
     return highest + 1;
 }
 
+// The last line of a fiscal document: what a closed one ends with.
+QString documentEnd(int number)
+{
+    return QStringLiteral("СМЕНА № 1   ФД № %1\n").arg(number);
+}
+
 } // namespace
 
 SimulatedReceiptPrinter::SimulatedReceiptPrinter()
@@ -222,6 +228,31 @@ bool SimulatedReceiptPrinter::getCheckInfo(int& sessionNumber, int& documentNumb
     return true;
 }
 
+SimulatedReceiptPrinter::CheckOutcome SimulatedReceiptPrinter::settleCheck(const SentCheck& check,
+                                                                         ReceiptCounter& now)
+{
+    now = ReceiptCounter();
+    if (!m_isEnable)
+        return CheckOutcome::NotTold;
+    cancelCheck();
+    const int number = check.before.lastReceipt + 1;
+    QFile file(QDir(receiptFolder()).filePath(QStringLiteral("receipt-%1.txt").arg(number)));
+    if (!file.open(QIODevice::ReadOnly))
+        return CheckOutcome::Unsettled;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (!text.endsWith(documentEnd(number))) {
+        now = {1, number - 1};
+        return CheckOutcome::NotIssued;
+    }
+    now = {1, number};
+    static const QRegularExpression total(QStringLiteral("^ИТОГ =(\\S+)$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = total.match(text);
+    bool isNumber = false;
+    const double amount = match.captured(1).toDouble(&isNumber);
+    return isNumber && Utillity::toCents(amount) == check.amountCents ? CheckOutcome::Issued
+                                                                       : CheckOutcome::Unsettled;
+}
+
 bool SimulatedReceiptPrinter::supportCreateONLineReceipt()
 {
     return false;
@@ -257,7 +288,7 @@ bool SimulatedReceiptPrinter::checkIsOpen()
 
 bool SimulatedReceiptPrinter::closeDocument()
 {
-    const bool written = write(QStringLiteral("СМЕНА № 1   ФД № %1\n").arg(m_receiptNumber));
+    const bool written = write(documentEnd(m_receiptNumber));
     m_checkOpen = false;
     closeReceipt();
     return written;

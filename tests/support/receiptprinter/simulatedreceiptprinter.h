@@ -13,7 +13,8 @@
 // it is printed (markup removed), a feed adds an empty line and the cut
 // closes a plain receipt. A fiscal document is the file opened by
 // openCheck(): its number is n, in session 1; the sale or return lines and
-// the document's number close it, as a register prints them. It works on
+// the document's number close it, as a register prints them. A check whose
+// close went unconfirmed is settled from its file. It works on
 // whatever port it is given and never touches it, and no port search ever
 // finds it: it is set up in the device settings.
 class SimulatedReceiptPrinter : public DeviceCore::FiscalPrinterDevice, public PluginsSystem::IPlugin
@@ -57,6 +58,11 @@ public:
     bool returnAmount(QString itemName, QString price, int quantity) override;
     // The open check's session and document number.
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
+    // By the check's file, the one after the last receipt before its close:
+    // issued when the file ends with the document's number and its total is
+    // the check's amount, not issued when it never got that far (cancelled,
+    // or cut short by a kill). A check still open is cancelled first.
+    CheckOutcome settleCheck(const SentCheck& check, ReceiptCounter& now) override;
     // No electronic receipts: the customer's contact is not asked for.
     bool supportCreateONLineReceipt() override;
     int countUnsynchronizedWithOFDPayments() override;

@@ -1,3 +1,4 @@
+#include <common/utillity.h>
 #include <devicecore/abstractmanagerdevicesettings.h>
 #include <devicecore/devicesmanager.h>
 #include <devicecore/fiscalprinterdevice.h>
@@ -40,6 +41,8 @@ private slots:
     void eachReceiptInAFileOfItsOwn();
     void fiscalDocumentsAreNumberedReceipts();
     void disabledPrinterPrintsNothing();
+    void checkSettledFromItsFile_data();
+    void checkSettledFromItsFile();
 
 private:
     QString receiptFile(int number) const;
@@ -173,6 +176,58 @@ void TestReceiptPrinter::disabledPrinterPrintsNothing()
     QVERIFY(!m_printer->queryPrinterState().testFlag(PrinterDevice::ConnectionYesState));
     QVERIFY(!QFileInfo::exists(receiptFile(13)));
     QVERIFY(m_printer->enable());
+}
+
+void TestReceiptPrinter::checkSettledFromItsFile_data()
+{
+    using Outcome = DeviceCore::FiscalPrinterDevice::CheckOutcome;
+    // How far the check got: "closed", "cancelled", "cut short" (the program
+    // killed before the close), "still open" (left in this run).
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("closed with its amount") << "closed" << "151.50" << int(Outcome::Issued);
+    QTest::newRow("closed with another amount") << "closed" << "99.00" << int(Outcome::Unsettled);
+    QTest::newRow("cancelled") << "cancelled" << "151.50" << int(Outcome::NotIssued);
+    QTest::newRow("cut short") << "cut short" << "151.50" << int(Outcome::NotIssued);
+    QTest::newRow("still open") << "still open" << "151.50" << int(Outcome::NotIssued);
+}
+
+void TestReceiptPrinter::checkSettledFromItsFile()
+{
+    QFETCH(QString, check);
+    QFETCH(QString, amount);
+    QFETCH(int, outcome);
+    auto* fiscal = qobject_cast<DeviceCore::FiscalPrinterDevice*>(m_printer.data());
+    QVERIFY(fiscal);
+    QVERIFY(fiscal->tryOpenCheck(true));
+    QVERIFY(fiscal->printString(QStringLiteral("Платёж № 4")));
+    QVERIFY(fiscal->registration(QStringLiteral("Альфа Мобайл"), QStringLiteral("151.50"), 1));
+    QVERIFY(fiscal->payment(QStringLiteral("151.50")));
+    // What the print service keeps before the close.
+    DeviceCore::FiscalPrinterDevice::SentCheck sent;
+    sent.before = fiscal->counterBeforeClose();
+    sent.amountCents = Utillity::toCents(amount.toDouble());
+    QVERIFY(sent.before.isKnown());
+    const int number = sent.before.lastReceipt + 1;
+    if (check == QLatin1String("closed"))
+        QVERIFY(fiscal->closeCheck());
+    else if (check == QLatin1String("cancelled"))
+        QVERIFY(fiscal->cancelCheck());
+    else if (check == QLatin1String("cut short"))
+        m_printer->disable();
+    if (!m_printer->isEnable())
+        QVERIFY(m_printer->enable());
+
+    DeviceCore::FiscalPrinterDevice::ReceiptCounter now;
+    QCOMPARE(int(fiscal->settleCheck(sent, now)), outcome);
+    QCOMPARE(now.session, 1);
+    QCOMPARE(now.lastReceipt, check == QLatin1String("closed") ? number : number - 1);
+    // Nothing is left open: the next sale gets a document of its own.
+    QVERIFY(fiscal->tryOpenCheck(true));
+    QVERIFY(fiscal->cancelCheck());
+    if (check == QLatin1String("still open"))
+        QVERIFY(readFile(receiptFile(number)).endsWith(QStringLiteral("ЧЕК АННУЛИРОВАН\n")));
 }
 
 QTEST_MAIN(TestReceiptPrinter)
