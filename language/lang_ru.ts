@@ -1676,6 +1676,10 @@
         <source>No. %1 of operator %2</source>
         <translation>№&#xa0;%1 оператора %2</translation>
     </message>
+    <message>
+        <source>%1 (return)</source>
+        <translation>%1 (возврат)</translation>
+    </message>
 </context>
 <context>
     <name>OperationFlowManager</name>

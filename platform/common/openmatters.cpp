@@ -53,18 +53,16 @@ QString OpenMatters::names(const FindedPaymentList& payments) const
     return named.join(QStringLiteral(", "));
 }
 
-QString OpenMatters::names(const QList<FiscalCheckOutcome>& checks) const
-{
-    QStringList named;
-    for (const FiscalCheckOutcome& check : checks)
-        named << name(check.ptId, check.userId);
-    return named.join(QStringLiteral(", "));
-}
-
 QString OpenMatters::name(qlonglong ptId, qint32 userId) const
 {
     // Payment numbers repeat across operators.
     if (userId == m_signedIn)
         return QCoreApplication::translate("OpenMatters", "No. %1").arg(ptId);
     return QCoreApplication::translate("OpenMatters", "No. %1 of operator %2").arg(ptId).arg(userId);
+}
+
+QString OpenMatters::name(const FiscalCheckOutcome& check) const
+{
+    const QString payment = name(check.ptId, check.userId);
+    return check.isSale ? payment : QCoreApplication::translate("OpenMatters", "%1 (return)").arg(payment);
 }

@@ -32,8 +32,9 @@ public:
     // Names payments for the operator: "No. 12", and "No. 12 of operator 7"
     // for another operator's than the one signed in when they were read.
     QString names(const FindedPaymentList& payments) const;
-    QString names(const QList<FiscalCheckOutcome>& checks) const;
     QString name(qlonglong ptId, qint32 userId) const;
+    // A return check is named as its payment's return.
+    QString name(const FiscalCheckOutcome& check) const;
 
     // Oldest first.
     FindedPaymentList cashNotHandedOut;

@@ -220,17 +220,17 @@ void PaymentStatusesWidget::updateOpenMatters()
 
     QStringList handOut;
     for (const FindedPayment &payOut : qAsConst(m_openMatters.cashNotHandedOut))
-        handOut << link(payOut.ptId, payOut.userId);
+        handOut << link(payOut.ptId, payOut.userId, m_openMatters.name(payOut.ptId, payOut.userId));
     showMatters(m_handOutNotice,
                 tr("Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash."),
                 handOut);
     QStringList orders;
     for (const FindedPayment &payOut : qAsConst(m_openMatters.orderNotPrinted))
-        orders << link(payOut.ptId, payOut.userId);
+        orders << link(payOut.ptId, payOut.userId, m_openMatters.name(payOut.ptId, payOut.userId));
     showMatters(m_orderNotice, tr("Cash-out order not printed: %1. Open the pay-out and print it."), orders);
     QStringList checks;
     for (const FiscalCheckOutcome &check : qAsConst(m_openMatters.fiscalChecks))
-        checks << link(check.ptId, check.userId);
+        checks << link(check.ptId, check.userId, m_openMatters.name(check));
     showMatters(m_fiscalCheckNotice,
                 tr("Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal "
                    "register."),
@@ -243,12 +243,9 @@ void PaymentStatusesWidget::showMatters(QLabel *notice, const QString &text, con
     notice->setText(text.toHtmlEscaped().arg(links.join(QStringLiteral(", "))));
 }
 
-QString PaymentStatusesWidget::link(qlonglong ptId, qint32 userId) const
+QString PaymentStatusesWidget::link(qlonglong ptId, qint32 userId, const QString &name)
 {
-    return QStringLiteral("<a href=\"%1/%2\">%3</a>")
-        .arg(ptId)
-        .arg(userId)
-        .arg(m_openMatters.name(ptId, userId).toHtmlEscaped());
+    return QStringLiteral("<a href=\"%1/%2\">%3</a>").arg(ptId).arg(userId).arg(name.toHtmlEscaped());
 }
 
 void PaymentStatusesWidget::onMatterClicked(const QString &link)

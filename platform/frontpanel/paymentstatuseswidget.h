@@ -62,7 +62,8 @@ private:
     void updateOpenMatters();
     // A line of the open matters: the text, its %1 the names as links.
     void showMatters(QLabel *notice, const QString &text, const QStringList &links);
-    QString link(qlonglong ptId, qint32 userId) const;
+    // A payment's name that opens its details.
+    static QString link(qlonglong ptId, qint32 userId, const QString &name);
     void onMatterClicked(const QString &link);
 
     QLabel *m_title = nullptr;

@@ -20,6 +20,7 @@
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 #include <frontpanel/paymenttooltip.h>
+#include <support/keptfiscalcheck.h>
 #include <support/typedkeys.h>
 
 #include <QApplication>
@@ -217,8 +218,8 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     const QString water = QStringLiteral("water");
     const qlonglong unknown = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
     const qlonglong unsettled = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
-    QVERIFY(m_db->addUnknownFiscalCheck(unknown, operatorId, 3, 120));
-    QVERIFY(m_db->addUnknownFiscalCheck(unsettled, operatorId, 3, 121));
+    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(unknown, operatorId, 3, 120)));
+    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(unsettled, operatorId, 3, 121)));
     FiscalCheckOutcome leftOpen = m_db->fiscalCheckOutcome(unsettled, operatorId);
     leftOpen.state = FiscalCheckOutcome::Unsettled;
     leftOpen.seenSession = 3;

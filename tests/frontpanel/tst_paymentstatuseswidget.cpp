@@ -557,9 +557,11 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     FiscalCheckOutcome unsettled = unknown;
     unsettled.ptId = 11;
     unsettled.state = FiscalCheckOutcome::Unsettled;
+    FiscalCheckOutcome returned = unknown;
+    returned.isSale = false;
     auto db = QSharedPointer<FakeFrontPanelDb>::create();
     db->openPayOutList = {owed, othersOwed, unprinted};
-    db->openFiscalCheckList = {unknown, unsettled};
+    db->openFiscalCheckList = {unknown, unsettled, returned};
 
     PaymentStatusesWidget widget;
     QVERIFY(showInColumn(widget, {}));
@@ -575,13 +577,14 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3, "
                                                     "No. 3 of operator 7. Open a pay-out and hand out its cash."));
     QCOMPARE(shown("orderNotice"), QStringLiteral("Cash-out order not printed: No. 2. Open the pay-out and print it."));
-    QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11. Open the payment: "
+    QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11, No. 9 (return). "
+                                                        "Open the payment: "
                                                         "its details say what to look for on the fiscal register."));
     QVERIFY(!notice("openMattersUnread")->isVisible());
 
     // Tab goes from name to name and Enter opens the payment.
     const QList<std::pair<const char *, QList<QList<QVariant>>>> opened{
-        {"handOutNotice", {{3, 5}, {3, 7}}}, {"orderNotice", {{2, 5}}}, {"fiscalCheckNotice", {{9, 5}, {11, 5}}}};
+        {"handOutNotice", {{3, 5}, {3, 7}}}, {"orderNotice", {{2, 5}}}, {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}}};
     for (const auto &[name, payments] : opened) {
         notice(name)->setFocus(Qt::TabFocusReason);
         for (const QList<QVariant> &payment : payments) {

@@ -220,6 +220,9 @@ protected:
     void describePayOut(FindedPayment &payment);
 
 private:
+    // The kept fiscal checks in one of `states`, oldest first; false when
+    // they could not be read.
+    bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);
     // Puts the active operator's payments that have been in a transitional
     // state (a request under way) for more than `minutes` back into its
     // stable state, so that they are sent again.

@@ -1,5 +1,6 @@
 // Fiscal checks whose close the register did not confirm, kept with their
 // payment until the register they were printed on settles them.
+#include "cataloguesql.h"
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
@@ -85,26 +86,24 @@ bool SQLiteWrk::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
 
 bool SQLiteWrk::unknownFiscalChecks(QList<FiscalCheckOutcome> &checks)
 {
-    checks.clear();
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement =
-        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state=? ORDER BY rowid").arg(outcomeColumns);
-    if (!execPrepared(query, statement, {key(Outcome::Unknown)})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
-        return false;
-    }
-    while (query.next())
-        checks.append(outcomeFrom(query));
-    return true;
+    return fiscalChecksIn({Outcome::Unknown}, checks);
 }
 
 bool SQLiteWrk::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
 {
+    return fiscalChecksIn({Outcome::Unknown, Outcome::Unsettled}, checks);
+}
+
+bool SQLiteWrk::fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks)
+{
     checks.clear();
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement =
-        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state IN (?, ?) ORDER BY rowid").arg(outcomeColumns);
-    if (!execPrepared(query, statement, {key(Outcome::Unknown), key(Outcome::Unsettled)})) {
+    QVariantList keys;
+    for (const Outcome::State state : states)
+        keys << key(state);
+    const QString statement = QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state IN (%2) ORDER BY rowid")
+                                  .arg(outcomeColumns, CatalogueSql::placeholders(keys.size()));
+    if (!execPrepared(query, statement, keys)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
