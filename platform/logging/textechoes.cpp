@@ -371,8 +371,15 @@ void TextEchoes::markElementName(int from)
         ++i;
     if (i >= m_text.size() || !isIdentifierStart(m_text.at(i)))
         return;
+    const int nameStart = i;
     while (i < m_text.size() && isIdentifierPart(m_text.at(i)))
-        m_own[i++] = 1;
+        ++i;
+    // A tag's name ends the tag or comes before its attributes: what goes
+    // on otherwise ("<ivan.petrov@mail.ru>") is a text in angle brackets.
+    if (i < m_text.size() && !m_text.at(i).isSpace() && m_text.at(i) != QLatin1Char('>')
+        && m_text.at(i) != QLatin1Char('/'))
+        return;
+    std::fill(m_own.begin() + nameStart, m_own.begin() + i, 1);
 }
 
 void TextEchoes::markAttribute(int from)

@@ -212,6 +212,12 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringList{"ivan.petrov@mail.ru"} << QStringLiteral("to=ivan.petrov%40mail.ru&subject=receipt")
         << QStringLiteral("to=****.******%40****.**&subject=receipt")
         << FieldList() << QStringList();
+    // An address in angle brackets is no markup's name.
+    QTest::newRow("an e-mail in angle brackets")
+        << QStringList{"ivan.petrov@mail.ru"}
+        << QStringLiteral("550 <Ivan.Petrov@mail.ru>: no such mailbox; <error>ivan.petrov@mail.ru</error>")
+        << QStringLiteral("550 <****.******@****.**>: no such mailbox; <error>****.******@****.**</error>")
+        << FieldList() << QStringList();
 
     // One word of a name, or the name with its other words as initials.
     QTest::newRow("one word of a name")
