@@ -32,8 +32,9 @@ class MaskedText;
 // customer's value, nor are the names a markup gives its parts (of its
 // elements and attributes, the names, types and titles of its attributes:
 // a field called "passport"), the member names of JSON, or a number named as
-// an id ("ptId=…", "<pt_id>…") taken for a card. Amounts and the words set
-// with setOwnWords (the providers' names and ids) are never remembered.
+// an id ("ptId=…", "<pt_id>…") taken for a card, nor is the whole part of an
+// amount ("15000" in "15000.00"). Amounts and the words set with setOwnWords
+// (the providers' names and ids) are never remembered.
 class LOGGING_EXPORT PersonalData
 {
 public:

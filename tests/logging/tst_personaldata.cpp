@@ -249,6 +249,13 @@ void tst_PersonalData::everyLoggerMasks_data()
                              << QStringLiteral("Fiscal check with amount: 1500.00; tender R 200.00; 2 000,50")
                              << QStringLiteral("Fiscal check with amount: 1500.00; tender R 200.00; 2 000,50")
         << FieldList() << QStringList();
+    // A number a peer gave (a debt of "15000") stays a customer's, but not
+    // as the whole part of the program's own amount.
+    QTest::newRow("a number as an amount's whole part")
+        << QStringList{"15000", "1 250 000"}
+        << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt 15000, 1250000.")
+        << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt *****, *******.")
+        << FieldList() << QStringList();
     QTest::newRow("a provider's name")
         << QStringList{"Горводоканал"} << QStringLiteral("Payment for Горводоканал stored")
         << QStringLiteral("Payment for Горводоканал stored") << FieldList() << QStringList{"Горводоканал"};
