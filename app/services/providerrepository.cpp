@@ -109,9 +109,10 @@ void ProviderRepository::updateDataSource()
 void ProviderRepository::reloadDataSource()
 {
     m_providers = m_db ? m_db->getProviderList(activeOperator) : ProviderList();
-    // A gateway that names a provider in its answer tells no customer's value.
+    // A gateway that names a provider in its answer, by its name or its id,
+    // tells no customer's value.
     QStringList names;
     for (const Provider& provider : qAsConst(m_providers))
-        names << provider.name;
+        names << provider.name << provider.providerId;
     Log4Qt::PersonalData::setOwnWords(names);
 }

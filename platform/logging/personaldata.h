@@ -32,8 +32,9 @@ class MaskedText;
 // customer's value, nor are the names a markup gives its parts (of its
 // elements and attributes, the names, types and titles of its attributes:
 // a field called "passport"), the member names of JSON, or a number named as
-// an id ("ptId=…", "<pt_id>…") taken for a card. Amounts and the words set
-// with setOwnWords (the providers' names) are never remembered.
+// an id ("ptId=…", "<pt_id>…") taken for a card, nor is the whole part of an
+// amount ("15000" in "15000.00"). Amounts and the words set with setOwnWords
+// (the providers' names and ids) are never remembered.
 class LOGGING_EXPORT PersonalData
 {
 public:
@@ -53,8 +54,8 @@ public:
     static void remember(const QString &value);
 
     // What the program itself says that a peer may echo as a customer's
-    // value (the providers' names): never remembered. Replaces the words set
-    // before.
+    // value (the providers' names and ids): never remembered. Replaces the
+    // words set before.
     static void setOwnWords(const QStringList &words);
     // Whether the value is the program's own: an amount ("1500.00",
     // "R 200.00") or one of its own words.

@@ -371,8 +371,15 @@ void TextEchoes::markElementName(int from)
         ++i;
     if (i >= m_text.size() || !isIdentifierStart(m_text.at(i)))
         return;
+    const int nameStart = i;
     while (i < m_text.size() && isIdentifierPart(m_text.at(i)))
-        m_own[i++] = 1;
+        ++i;
+    // A tag's name ends the tag or comes before its attributes: what goes
+    // on otherwise ("<ivan.petrov@mail.ru>") is a text in angle brackets.
+    if (i < m_text.size() && !m_text.at(i).isSpace() && m_text.at(i) != QLatin1Char('>')
+        && m_text.at(i) != QLatin1Char('/'))
+        return;
+    std::fill(m_own.begin() + nameStart, m_own.begin() + i, 1);
 }
 
 void TextEchoes::markAttribute(int from)
@@ -627,6 +634,18 @@ private:
     const std::vector<char> &m_own;
 };
 
+// Whether a decimal point or comma and two digits, the cents of an amount,
+// stand at the unit, and no further digit.
+template<class Units>
+bool centsFollow(const Units &units, int unit)
+{
+    const auto isDigitUnit = [&units](int at) {
+        return at < units.count() && !units.isOwn(at) && isDigitCharacter(units.at(at));
+    };
+    return unit + 2 < units.count() && (units.at(unit) == '.' || units.at(unit) == ',') && isDigitUnit(unit + 1)
+           && isDigitUnit(unit + 2) && !isDigitUnit(unit + 3);
+}
+
 } // namespace
 
 template<class Units>
@@ -662,9 +681,11 @@ void TextEchoes::hideEchoes(const Units &units, const ValueTrie &values)
             const bool wordAfter = isWordUnit(unit + 1);
             if (length < unsigned(shortestInsideWord) && (wordBefore || wordAfter))
                 continue;
-            // A number inside a longer number is another number.
+            // A number inside a longer number is another number, and the
+            // whole part of an amount is the program's.
             if ((isDigitCharacter(units.at(first)) && wordBefore && isDigitCharacter(units.at(first - 1)))
-                || (isDigitCharacter(c) && wordAfter && isDigitCharacter(units.at(unit + 1))))
+                || (isDigitCharacter(c) && wordAfter && isDigitCharacter(units.at(unit + 1)))
+                || (isDigitCharacter(c) && centsFollow(units, unit + 1)))
                 continue;
             for (int hidden = first; hidden <= unit; ++hidden) {
                 if (!units.isOwn(hidden) && table.isWordCharacter(units.at(hidden)))

@@ -58,7 +58,7 @@ private slots:
 
     void metaObject();
     void loadsOperatorProviders();
-    void providerNamesAreTheProgramsOwn();
+    void providerNamesAndIdsAreTheProgramsOwn();
     void installedSchemesIgnoreCase();
     void listsFollowTheFilter();
     void groupsOnceInFirstOrder();
@@ -118,15 +118,17 @@ void TestProviderRepository::loadsOperatorProviders()
     QVERIFY(providers.at(4).active);
 }
 
-// A gateway that names a provider in an answer ("Utility=…") tells no
-// customer's value: the names are never remembered for masking.
-void TestProviderRepository::providerNamesAreTheProgramsOwn()
+// A gateway that names a provider in an answer ("Utility=…", the provider
+// a check leads to: "affiliation.provider=…") tells no customer's value: the
+// names and ids are never remembered for masking.
+void TestProviderRepository::providerNamesAndIdsAreTheProgramsOwn()
 {
     ProviderRepository repository(m_db.data());
     QVERIFY(Log4Qt::PersonalData::isOwn(QStringLiteral("Provider beeline")));
-    Log4Qt::PersonalData::remember(QStringLiteral("PROVIDER WATER"));
-    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Paid to Provider water")),
-             QStringLiteral("Paid to Provider water"));
+    QVERIFY(Log4Qt::PersonalData::isOwn(QStringLiteral("beeline")));
+    Log4Qt::PersonalData::remember(QStringList{QStringLiteral("PROVIDER WATER"), QStringLiteral("beeline")});
+    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Paid to Provider water; start paying for provider beeline")),
+             QStringLiteral("Paid to Provider water; start paying for provider beeline"));
 }
 
 void TestProviderRepository::installedSchemesIgnoreCase()

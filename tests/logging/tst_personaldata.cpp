@@ -212,6 +212,12 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringList{"ivan.petrov@mail.ru"} << QStringLiteral("to=ivan.petrov%40mail.ru&subject=receipt")
         << QStringLiteral("to=****.******%40****.**&subject=receipt")
         << FieldList() << QStringList();
+    // An address in angle brackets is no markup's name.
+    QTest::newRow("an e-mail in angle brackets")
+        << QStringList{"ivan.petrov@mail.ru"}
+        << QStringLiteral("550 <Ivan.Petrov@mail.ru>: no such mailbox; <error>ivan.petrov@mail.ru</error>")
+        << QStringLiteral("550 <****.******@****.**>: no such mailbox; <error>****.******@****.**</error>")
+        << FieldList() << QStringList();
 
     // One word of a name, or the name with its other words as initials.
     QTest::newRow("one word of a name")
@@ -242,6 +248,13 @@ void tst_PersonalData::everyLoggerMasks_data()
     QTest::newRow("amounts") << QStringList{"1500.00", "R 200.00", "2 000,50"}
                              << QStringLiteral("Fiscal check with amount: 1500.00; tender R 200.00; 2 000,50")
                              << QStringLiteral("Fiscal check with amount: 1500.00; tender R 200.00; 2 000,50")
+        << FieldList() << QStringList();
+    // A number a peer gave (a debt of "15000") stays a customer's, but not
+    // as the whole part of the program's own amount.
+    QTest::newRow("a number as an amount's whole part")
+        << QStringList{"15000", "1 250 000"}
+        << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt 15000, 1250000.")
+        << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt *****, *******.")
         << FieldList() << QStringList();
     QTest::newRow("a provider's name")
         << QStringList{"Горводоканал"} << QStringLiteral("Payment for Горводоканал stored")
