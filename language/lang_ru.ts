@@ -2161,6 +2161,26 @@
         <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close, and the register cannot tell it now. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s amount; no fiscal copy is offered.</source>
         <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас регистратор его не сообщает. Найдите среди чеков смены %2 после №&#xa0;%1 чек на сумму этого платежа; фискальная копия не предлагается.</translation>
     </message>
+    <message>
+        <source>Return check</source>
+        <translation>Чек возврата</translation>
+    </message>
+    <message>
+        <source>May have been issued: the fiscal register did not confirm it. The register is asked again before its next document and when the program starts. Look at the register&apos;s last document: if it is this payment&apos;s return check, give it to the customer.</source>
+        <translation>Возможно, пробит: фискальный регистратор этого не подтвердил. Программа спросит регистратор снова перед его следующим документом и при запуске. Посмотрите последний документ регистратора: если это чек возврата этого платежа, отдайте его клиенту.</translation>
+    </message>
+    <message>
+        <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close, and the register cannot tell it now. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s return.</source>
+        <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас регистратор его не сообщает. Найдите среди чеков смены %2 после №&#xa0;%1 чек возврата этого платежа.</translation>
+    </message>
+    <message>
+        <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close and at %3 in session %4 when the register answered again. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s return.</source>
+        <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а когда регистратор ответил снова — %3 в смене %4. Найдите среди чеков смены %2 после №&#xa0;%1 чек возврата этого платежа.</translation>
+    </message>
+    <message>
+        <source>Not issued: the return is not registered on the fiscal register.</source>
+        <translation>Не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>

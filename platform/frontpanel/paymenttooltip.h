@@ -62,6 +62,8 @@ private:
     // What is known of a fiscal check whose close went unconfirmed, and
     // what the operator looks at.
     void addFiscalCheck(const FiscalCheckOutcome &check);
+    // The same of the return check of the payment's refund.
+    void addReturnCheck(const FiscalCheckOutcome &check);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);
     void setPrint(const PrintablePaymentReceipt &receipt);

@@ -61,6 +61,9 @@ private slots:
     void owedCashIsKeptUntilHandedOut();
     // The database refuses the cash-out, or cannot tell what is open.
     void databaseThatRefuses();
+    // A refund's return check not settled: the name in the notice opens the
+    // payment, whose details say what to look for.
+    void returnCheckToldInItsDetails();
 
 private:
     // A pay-out of that amount, checked, sent and paid by the gateway; its
@@ -407,6 +410,39 @@ void TestOpenMatters::databaseThatRefuses()
     refresh();
     QCOMPARE(notice("openMattersUnread"), QString());
     QCOMPARE(notice("handOutNotice"), handOut);
+}
+
+void TestOpenMatters::returnCheckToldInItsDetails()
+{
+    // Refunded, its sale check issued long ago; the return check's close
+    // went unconfirmed and the register could not tell.
+    const qlonglong refunded =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsReturned, operatorId);
+    QVERIFY(m_db->addFiscalPayment(refunded, operatorId, 3, 97));
+    FiscalCheckOutcome leftOpen = TestSupport::keptCheck(refunded, operatorId, 3, 120, false);
+    QVERIFY(m_db->addUnknownFiscalCheck(leftOpen));
+    leftOpen.state = FiscalCheckOutcome::Unsettled;
+    leftOpen.seenSession = 3;
+    leftOpen.seenReceipt = 125;
+    QVERIFY(m_db->settleFiscalCheck(leftOpen));
+    makeWindow();
+    QCOMPARE(notice("fiscalCheckNotice"),
+             QStringLiteral("Fiscal check not settled: No. %1 (return). Open the payment: its details say what to "
+                            "look for on the fiscal register.")
+                 .arg(refunded));
+
+    PaymentTooltip* details = openFromNotice("fiscalCheckNotice");
+    QVERIFY(details);
+    const QStringList texts = labelTexts(details);
+    const int caption = texts.indexOf(QStringLiteral("Return check"));
+    QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.value(caption + 1),
+             QStringLiteral("Not known: the register's receipt counter stood at 120 in session 3 before the close "
+                            "and at 125 in session 3 when the register answered again. Look at the register's "
+                            "receipts after No. 120 of session 3 for this payment's return."));
+    // The sale's own check is not in question.
+    QVERIFY(!texts.contains(QStringLiteral("Fiscal check")));
+    QVERIFY(press(details, QStringLiteral("pushButtonClose")));
 }
 
 QTEST_MAIN(TestOpenMatters)
