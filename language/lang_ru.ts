@@ -2181,6 +2181,10 @@
         <source>Not issued: the return is not registered on the fiscal register.</source>
         <translation>Не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
     </message>
+    <message>
+        <source>No. %1. What is left to do with this payment is done by that operator, once signed in.</source>
+        <translation>№&#xa0;%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>

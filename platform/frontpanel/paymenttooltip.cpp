@@ -85,6 +85,9 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     // Stored fields carry no caption: the catalogue has it, and the schemes
     // the provider is paid with say which of them are money.
     const QSharedPointer<AbstractDb> db = Registry::database();
+    // The notices above today's list open other operators' payments too;
+    // what is left to do with them is theirs, and refused to anybody else.
+    const bool othersPayment = db && payment.userId != db->getActiveUserId();
     Provider catalogueProvider = db ? db->getProvider(payment.providerId, -1) : Provider();
     MoneyFields::mark(catalogueProvider);
     for (const FieldShortInfo &field : qAsConst(payment.fields)) {
@@ -104,7 +107,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(row.first, row.second);
     const int currency = frontPanelCurrency(db);
     if (payment.payOut) {
-        addPayOutCash(payment, FrontPanelStyle::money(currency, payment.payOutAmount));
+        addPayOutCash(payment, FrontPanelStyle::money(currency, payment.payOutAmount), !othersPayment);
     } else {
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
@@ -115,6 +118,12 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Gateway number"), QString::number(payment.serverPtId));
     if (payment.parentPtId > 0)
         addRow(tr("Repeat of payment"), QString::number(payment.parentPtId));
+    if (othersPayment) {
+        addRow(tr("Operator"), tr("No. %1. What is left to do with this payment is done by that operator, once "
+                                  "signed in.")
+                                   .arg(payment.userId));
+        return;
+    }
 
     // A pay-out is neither repeated nor copied: what is left to do once the
     // gateway paid it is handing out its cash, once; its cash-out order may
@@ -155,7 +164,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     }
 }
 
-void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &amount)
+void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &amount, bool withToDo)
 {
     // The cash is said to be handed out only once its cash-out is recorded:
     // before that it is still in the box, and the customer must not leave
@@ -165,8 +174,9 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
         addCashOutOrder(payment.cashOutOrder);
     } else if (payment.awaitsCashHandOut()) {
         addRow(tr("To hand out in cash"), amount);
-        addRow(tr("To do"), tr("Press \"Hand out the cash\", then give the recipient the cash and the cash-out "
-                               "order it prints."));
+        if (withToDo)
+            addRow(tr("To do"), tr("Press \"Hand out the cash\", then give the recipient the cash and the "
+                                   "cash-out order it prints."));
     } else if (PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress) {
         // Nothing is due to the recipient until the gateway has paid.
         addRow(tr("Transfer amount"), amount);
