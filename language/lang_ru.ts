@@ -3056,6 +3056,14 @@
         <source>Hand back %1 to the customer for payment No. %2?</source>
         <translation>Вернуть клиенту %1 за платёж №&#xa0;%2?</translation>
     </message>
+    <message>
+        <source>Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, причитаются ли наличные в кассе выплатам, проведённым шлюзом.</translation>
+    </message>
+    <message>
+        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After this refund they can be handed out only once that cash has been brought in again.</source>
+        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2. После этого возврата их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+    </message>
 </context>
 <context>
     <name>ReportSummary</name>
