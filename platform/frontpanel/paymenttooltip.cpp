@@ -113,7 +113,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     }
     addFiscalCheck(payment.fiscalCheck);
-    addReturnCheck(payment.returnCheck);
+    addFiscalCheck(payment.returnCheck);
     if (payment.serverPtId > 0)
         addRow(tr("Gateway number"), QString::number(payment.serverPtId));
     if (payment.parentPtId > 0)
@@ -204,82 +204,53 @@ void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order)
 
 void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
 {
+    const bool sale = check.isSale;
+    const QString caption = sale ? tr("Fiscal check") : tr("Return check");
     switch (check.state) {
     case FiscalCheckOutcome::NoRecord:
         return;
     case FiscalCheckOutcome::Unknown:
-        addRow(tr("Fiscal check"),
-               tr("May have been issued: the fiscal register did not confirm it. The register is asked again before "
-                  "its next document and when the program starts; until then no fiscal copy is offered. Look at "
-                  "the register's last document: if it is this payment's check, give it to the customer."));
+        addRow(caption,
+               sale ? tr("May have been issued: the fiscal register did not confirm it. The register is asked again "
+                         "before its next document and when the program starts; until then no fiscal copy is "
+                         "offered. Look at the register's last document: if it is this payment's check, give it to "
+                         "the customer.")
+                    : tr("May have been issued: the fiscal register did not confirm it. The register is asked again "
+                         "before its next document and when the program starts. Look at the register's last "
+                         "document: if it is this payment's return check, give it to the customer."));
         return;
     case FiscalCheckOutcome::Unsettled:
         // A register that cannot tell its counter showed none.
         if (check.seenSession < 0 || check.seenReceipt < 0) {
-            addRow(tr("Fiscal check"),
-                   tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, and "
-                      "the register cannot tell it now. Look at the register's receipts after No. %1 of session %2 "
-                      "for this payment's amount; no fiscal copy is offered.")
+            addRow(caption,
+                   (sale ? tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, "
+                              "and the register cannot tell it now. Look at the register's receipts after No. %1 of "
+                              "session %2 for this payment's amount; no fiscal copy is offered.")
+                         : tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, "
+                              "and the register cannot tell it now. Look at the register's receipts after No. %1 of "
+                              "session %2 for this payment's return."))
                        .arg(check.lastReceipt)
                        .arg(check.sessionNumber));
             return;
         }
-        addRow(tr("Fiscal check"),
-               tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and at %3 "
-                  "in session %4 when the register answered again. Look at the register's receipts after No. %1 "
-                  "of session %2 for this payment's amount; no fiscal copy is offered.")
+        addRow(caption,
+               (sale ? tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and "
+                          "at %3 in session %4 when the register answered again. Look at the register's receipts "
+                          "after No. %1 of session %2 for this payment's amount; no fiscal copy is offered.")
+                     : tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and "
+                          "at %3 in session %4 when the register answered again. Look at the register's receipts "
+                          "after No. %1 of session %2 for this payment's return."))
                    .arg(check.lastReceipt)
                    .arg(check.sessionNumber)
                    .arg(check.seenReceipt)
                    .arg(check.seenSession));
         return;
     case FiscalCheckOutcome::NotIssued:
-        addRow(tr("Fiscal check"), tr("Not issued, can be printed again: \"Receipt copy\" prints a fiscal copy."));
+        addRow(caption, sale ? tr("Not issued, can be printed again: \"Receipt copy\" prints a fiscal copy.")
+                             : tr("Not issued: the return is not registered on the fiscal register."));
         return;
     case FiscalCheckOutcome::Issued:
-        addRow(tr("Fiscal check"),
-               tr("Issued: receipt No. %1 of session %2.").arg(check.seenReceipt).arg(check.seenSession));
-        return;
-    }
-}
-
-void PaymentTooltip::addReturnCheck(const FiscalCheckOutcome &check)
-{
-    switch (check.state) {
-    case FiscalCheckOutcome::NoRecord:
-        return;
-    case FiscalCheckOutcome::Unknown:
-        addRow(tr("Return check"),
-               tr("May have been issued: the fiscal register did not confirm it. The register is asked again before "
-                  "its next document and when the program starts. Look at the register's last document: if it is "
-                  "this payment's return check, give it to the customer."));
-        return;
-    case FiscalCheckOutcome::Unsettled:
-        // A register that cannot tell its counter showed none.
-        if (check.seenSession < 0 || check.seenReceipt < 0) {
-            addRow(tr("Return check"),
-                   tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, and "
-                      "the register cannot tell it now. Look at the register's receipts after No. %1 of session %2 "
-                      "for this payment's return.")
-                       .arg(check.lastReceipt)
-                       .arg(check.sessionNumber));
-            return;
-        }
-        addRow(tr("Return check"),
-               tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and at %3 "
-                  "in session %4 when the register answered again. Look at the register's receipts after No. %1 "
-                  "of session %2 for this payment's return.")
-                   .arg(check.lastReceipt)
-                   .arg(check.sessionNumber)
-                   .arg(check.seenReceipt)
-                   .arg(check.seenSession));
-        return;
-    case FiscalCheckOutcome::NotIssued:
-        addRow(tr("Return check"), tr("Not issued: the return is not registered on the fiscal register."));
-        return;
-    case FiscalCheckOutcome::Issued:
-        addRow(tr("Return check"),
-               tr("Issued: receipt No. %1 of session %2.").arg(check.seenReceipt).arg(check.seenSession));
+        addRow(caption, tr("Issued: receipt No. %1 of session %2.").arg(check.seenReceipt).arg(check.seenSession));
         return;
     }
 }

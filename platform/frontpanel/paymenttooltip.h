@@ -61,11 +61,9 @@ private:
     // Whether the cash-out order of a handed-out pay-out was printed, when
     // that is known.
     void addCashOutOrder(FindedPayment::CashOutOrder order);
-    // What is known of a fiscal check whose close went unconfirmed, and
-    // what the operator looks at.
+    // What is known of a fiscal check, a sale's or its refund's return,
+    // whose close went unconfirmed, and what the operator looks at.
     void addFiscalCheck(const FiscalCheckOutcome &check);
-    // The same of the return check of the payment's refund.
-    void addReturnCheck(const FiscalCheckOutcome &check);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);
     void setPrint(const PrintablePaymentReceipt &receipt);
