@@ -2161,6 +2161,30 @@
         <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close, and the register cannot tell it now. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s amount; no fiscal copy is offered.</source>
         <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас регистратор его не сообщает. Найдите среди чеков смены %2 после №&#xa0;%1 чек на сумму этого платежа; фискальная копия не предлагается.</translation>
     </message>
+    <message>
+        <source>Return check</source>
+        <translation>Чек возврата</translation>
+    </message>
+    <message>
+        <source>May have been issued: the fiscal register did not confirm it. The register is asked again before its next document and when the program starts. Look at the register&apos;s last document: if it is this payment&apos;s return check, give it to the customer.</source>
+        <translation>Возможно, пробит: фискальный регистратор этого не подтвердил. Программа спросит регистратор снова перед его следующим документом и при запуске. Посмотрите последний документ регистратора: если это чек возврата этого платежа, отдайте его клиенту.</translation>
+    </message>
+    <message>
+        <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close, and the register cannot tell it now. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s return.</source>
+        <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас регистратор его не сообщает. Найдите среди чеков смены %2 после №&#xa0;%1 чек возврата этого платежа.</translation>
+    </message>
+    <message>
+        <source>Not known: the register&apos;s receipt counter stood at %1 in session %2 before the close and at %3 in session %4 when the register answered again. Look at the register&apos;s receipts after No. %1 of session %2 for this payment&apos;s return.</source>
+        <translation>Не определено: перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а когда регистратор ответил снова — %3 в смене %4. Найдите среди чеков смены %2 после №&#xa0;%1 чек возврата этого платежа.</translation>
+    </message>
+    <message>
+        <source>Not issued: the return is not registered on the fiscal register.</source>
+        <translation>Не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
+    </message>
+    <message>
+        <source>No. %1. What is left to do with this payment is done by that operator, once signed in.</source>
+        <translation>№&#xa0;%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -3031,6 +3055,14 @@
     <message>
         <source>Hand back %1 to the customer for payment No. %2?</source>
         <translation>Вернуть клиенту %1 за платёж №&#xa0;%2?</translation>
+    </message>
+    <message>
+        <source>Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, причитаются ли наличные в кассе выплатам, проведённым шлюзом.</translation>
+    </message>
+    <message>
+        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After this refund they can be handed out only once that cash has been brought in again.</source>
+        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2. После этого возврата их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
     </message>
 </context>
 <context>

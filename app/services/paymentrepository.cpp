@@ -127,6 +127,7 @@ void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
         check.seenReceipt = receipt;
     }
     payment.fiscalCheck = check;
+    payment.returnCheck = m_db->fiscalCheckOutcome(payment.ptId, payment.userId, false);
 }
 
 void PaymentRepository::hideSecrets(FindedPayment& payment)

@@ -12,7 +12,7 @@ class AbstractDb;
 // signed-in operator, one payment's details, the matters still open, and a
 // new try for a payment still in progress. Card numbers and a pay-out's SMS
 // code in every payment handed out are masked; a payment whose fiscal check
-// went unconfirmed carries what is known of it.
+// or refund's return check went unconfirmed carries what is known of it.
 class PaymentRepository
 {
 public:

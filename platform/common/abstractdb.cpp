@@ -60,10 +60,11 @@ bool AbstractDb::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSa
     return false;
 }
 
-FiscalCheckOutcome AbstractDb::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
+FiscalCheckOutcome AbstractDb::fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale)
 {
     Q_UNUSED(ptId)
     Q_UNUSED(userId)
+    Q_UNUSED(isSale)
     return {};
 }
 

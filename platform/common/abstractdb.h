@@ -227,8 +227,8 @@ public:
     // as unknown ahead of its close: it goes, and the payment is as it was
     // before the close. False when the write failed.
     virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale);
-    // The payment's sale check.
-    virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId);
+    // The payment's sale check, or its refund's return check.
+    virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale = true);
 
     // The gateway accepted an operator of the exclusion list again (a
     // sign-in or any request of his answered): the sweep takes his payments

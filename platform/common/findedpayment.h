@@ -74,6 +74,8 @@ public:
     // What is known of its fiscal check, when a close of it went
     // unconfirmed; an issued check carries its numbers.
     FiscalCheckOutcome fiscalCheck;
+    // The same of its refund's return check.
+    FiscalCheckOutcome returnCheck;
 };
 
 typedef QList<FindedPayment> FindedPaymentList;

@@ -85,6 +85,9 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     // Stored fields carry no caption: the catalogue has it, and the schemes
     // the provider is paid with say which of them are money.
     const QSharedPointer<AbstractDb> db = Registry::database();
+    // The notices above today's list open other operators' payments too;
+    // what is left to do with them is theirs, and refused to anybody else.
+    const bool othersPayment = db && payment.userId != db->getActiveUserId();
     Provider catalogueProvider = db ? db->getProvider(payment.providerId, -1) : Provider();
     MoneyFields::mark(catalogueProvider);
     for (const FieldShortInfo &field : qAsConst(payment.fields)) {
@@ -104,16 +107,23 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(row.first, row.second);
     const int currency = frontPanelCurrency(db);
     if (payment.payOut) {
-        addPayOutCash(payment, FrontPanelStyle::money(currency, payment.payOutAmount));
+        addPayOutCash(payment, FrontPanelStyle::money(currency, payment.payOutAmount), !othersPayment);
     } else {
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     }
     addFiscalCheck(payment.fiscalCheck);
+    addFiscalCheck(payment.returnCheck);
     if (payment.serverPtId > 0)
         addRow(tr("Gateway number"), QString::number(payment.serverPtId));
     if (payment.parentPtId > 0)
         addRow(tr("Repeat of payment"), QString::number(payment.parentPtId));
+    if (othersPayment) {
+        addRow(tr("Operator"), tr("No. %1. What is left to do with this payment is done by that operator, once "
+                                  "signed in.")
+                                   .arg(payment.userId));
+        return;
+    }
 
     // A pay-out is neither repeated nor copied: what is left to do once the
     // gateway paid it is handing out its cash, once; its cash-out order may
@@ -154,7 +164,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     }
 }
 
-void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &amount)
+void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &amount, bool withToDo)
 {
     // The cash is said to be handed out only once its cash-out is recorded:
     // before that it is still in the box, and the customer must not leave
@@ -164,8 +174,9 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
         addCashOutOrder(payment.cashOutOrder);
     } else if (payment.awaitsCashHandOut()) {
         addRow(tr("To hand out in cash"), amount);
-        addRow(tr("To do"), tr("Press \"Hand out the cash\", then give the recipient the cash and the cash-out "
-                               "order it prints."));
+        if (withToDo)
+            addRow(tr("To do"), tr("Press \"Hand out the cash\", then give the recipient the cash and the "
+                                   "cash-out order it prints."));
     } else if (PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress) {
         // Nothing is due to the recipient until the gateway has paid.
         addRow(tr("Transfer amount"), amount);
@@ -193,41 +204,53 @@ void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order)
 
 void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
 {
+    const bool sale = check.isSale;
+    const QString caption = sale ? tr("Fiscal check") : tr("Return check");
     switch (check.state) {
     case FiscalCheckOutcome::NoRecord:
         return;
     case FiscalCheckOutcome::Unknown:
-        addRow(tr("Fiscal check"),
-               tr("May have been issued: the fiscal register did not confirm it. The register is asked again before "
-                  "its next document and when the program starts; until then no fiscal copy is offered. Look at "
-                  "the register's last document: if it is this payment's check, give it to the customer."));
+        addRow(caption,
+               sale ? tr("May have been issued: the fiscal register did not confirm it. The register is asked again "
+                         "before its next document and when the program starts; until then no fiscal copy is "
+                         "offered. Look at the register's last document: if it is this payment's check, give it to "
+                         "the customer.")
+                    : tr("May have been issued: the fiscal register did not confirm it. The register is asked again "
+                         "before its next document and when the program starts. Look at the register's last "
+                         "document: if it is this payment's return check, give it to the customer."));
         return;
     case FiscalCheckOutcome::Unsettled:
         // A register that cannot tell its counter showed none.
         if (check.seenSession < 0 || check.seenReceipt < 0) {
-            addRow(tr("Fiscal check"),
-                   tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, and "
-                      "the register cannot tell it now. Look at the register's receipts after No. %1 of session %2 "
-                      "for this payment's amount; no fiscal copy is offered.")
+            addRow(caption,
+                   (sale ? tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, "
+                              "and the register cannot tell it now. Look at the register's receipts after No. %1 of "
+                              "session %2 for this payment's amount; no fiscal copy is offered.")
+                         : tr("Not known: the register's receipt counter stood at %1 in session %2 before the close, "
+                              "and the register cannot tell it now. Look at the register's receipts after No. %1 of "
+                              "session %2 for this payment's return."))
                        .arg(check.lastReceipt)
                        .arg(check.sessionNumber));
             return;
         }
-        addRow(tr("Fiscal check"),
-               tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and at %3 "
-                  "in session %4 when the register answered again. Look at the register's receipts after No. %1 "
-                  "of session %2 for this payment's amount; no fiscal copy is offered.")
+        addRow(caption,
+               (sale ? tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and "
+                          "at %3 in session %4 when the register answered again. Look at the register's receipts "
+                          "after No. %1 of session %2 for this payment's amount; no fiscal copy is offered.")
+                     : tr("Not known: the register's receipt counter stood at %1 in session %2 before the close and "
+                          "at %3 in session %4 when the register answered again. Look at the register's receipts "
+                          "after No. %1 of session %2 for this payment's return."))
                    .arg(check.lastReceipt)
                    .arg(check.sessionNumber)
                    .arg(check.seenReceipt)
                    .arg(check.seenSession));
         return;
     case FiscalCheckOutcome::NotIssued:
-        addRow(tr("Fiscal check"), tr("Not issued, can be printed again: \"Receipt copy\" prints a fiscal copy."));
+        addRow(caption, sale ? tr("Not issued, can be printed again: \"Receipt copy\" prints a fiscal copy.")
+                             : tr("Not issued: the return is not registered on the fiscal register."));
         return;
     case FiscalCheckOutcome::Issued:
-        addRow(tr("Fiscal check"),
-               tr("Issued: receipt No. %1 of session %2.").arg(check.seenReceipt).arg(check.seenSession));
+        addRow(caption, tr("Issued: receipt No. %1 of session %2.").arg(check.seenReceipt).arg(check.seenSession));
         return;
     }
 }

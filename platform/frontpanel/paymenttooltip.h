@@ -12,8 +12,9 @@
 class QLabel;
 class QPushButton;
 
-// The details of one payment with the actions its state allows, or of one
-// encashment or cash-in with its print. The actions only ask: the owner
+// The details of one payment with the actions its state allows (none for
+// another operator's than the one signed in), or of one encashment or
+// cash-in with its print. The actions only ask: the owner
 // decides and closes the details. After one action the others are locked,
 // so a double click cannot start two.
 class FRONTPANEL_EXPORT PaymentTooltip : public BaseWidget
@@ -54,13 +55,14 @@ private:
 
     void prepare(const QString &title);
     void addRow(const QString &caption, const QString &value);
-    // What a pay-out hands out, and what is left to do about its cash.
-    void addPayOutCash(const FindedPayment &payment, const QString &amount);
+    // What a pay-out hands out, and what is left to do about its cash
+    // (withToDo: how the operator does it).
+    void addPayOutCash(const FindedPayment &payment, const QString &amount, bool withToDo);
     // Whether the cash-out order of a handed-out pay-out was printed, when
     // that is known.
     void addCashOutOrder(FindedPayment::CashOutOrder order);
-    // What is known of a fiscal check whose close went unconfirmed, and
-    // what the operator looks at.
+    // What is known of a fiscal check, a sale's or its refund's return,
+    // whose close went unconfirmed, and what the operator looks at.
     void addFiscalCheck(const FiscalCheckOutcome &check);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);

@@ -38,6 +38,7 @@ using namespace PayOutWindowFixture;
 namespace {
 
 const int operatorId = 5;
+const int otherOperator = 6;
 const QString dateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 } // namespace
@@ -61,6 +62,12 @@ private slots:
     void owedCashIsKeptUntilHandedOut();
     // The database refuses the cash-out, or cannot tell what is open.
     void databaseThatRefuses();
+    // A refund's return check not settled: the name in the notice opens the
+    // payment, whose details say what to look for.
+    void returnCheckToldInItsDetails();
+    // Another operator's pay-out is named and opened, and left to him: its
+    // details offer nothing the signed-in operator would be refused.
+    void anotherOperatorsMatterIsLeftToHim();
 
 private:
     // A pay-out of that amount, checked, sent and paid by the gateway; its
@@ -96,12 +103,16 @@ private:
 void TestOpenMatters::initTestCase()
 {
     QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
-    m_db = ServiceSetup::openDatabase(m_files, operatorId);
+    m_db = ServiceSetup::openDatabase(m_files, operatorId, {otherOperator});
     QVERIFY(m_db);
     QVERIFY(m_db->getUserInfo(operatorId, m_user));
     m_settings = registerSettings();
     ServiceSetup::loadSchemes(QStringLiteral(APP_SCHEMES));
-    QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue()));
+    // The other operator has the catalogue too.
+    for (const int userId : {otherOperator, operatorId}) {
+        QVERIFY(m_db->setActiveUser(userId));
+        QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue()));
+    }
     QVERIFY(installOrderTemplate(m_files.home()));
 }
 
@@ -407,6 +418,63 @@ void TestOpenMatters::databaseThatRefuses()
     refresh();
     QCOMPARE(notice("openMattersUnread"), QString());
     QCOMPARE(notice("handOutNotice"), handOut);
+}
+
+void TestOpenMatters::returnCheckToldInItsDetails()
+{
+    // Refunded, its sale check issued long ago; the return check's close
+    // went unconfirmed and the register could not tell.
+    const qlonglong refunded =
+        storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsReturned, operatorId);
+    QVERIFY(m_db->addFiscalPayment(refunded, operatorId, 3, 97));
+    FiscalCheckOutcome leftOpen = TestSupport::keptCheck(refunded, operatorId, 3, 120, false);
+    QVERIFY(m_db->addUnknownFiscalCheck(leftOpen));
+    leftOpen.state = FiscalCheckOutcome::Unsettled;
+    leftOpen.seenSession = 3;
+    leftOpen.seenReceipt = 125;
+    QVERIFY(m_db->settleFiscalCheck(leftOpen));
+    makeWindow();
+    QCOMPARE(notice("fiscalCheckNotice"),
+             QStringLiteral("Fiscal check not settled: No. %1 (return). Open the payment: its details say what to "
+                            "look for on the fiscal register.")
+                 .arg(refunded));
+
+    PaymentTooltip* details = openFromNotice("fiscalCheckNotice");
+    QVERIFY(details);
+    const QStringList texts = labelTexts(details);
+    const int caption = texts.indexOf(QStringLiteral("Return check"));
+    QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.value(caption + 1),
+             QStringLiteral("Not known: the register's receipt counter stood at 120 in session 3 before the close "
+                            "and at 125 in session 3 when the register answered again. Look at the register's "
+                            "receipts after No. 120 of session 3 for this payment's return."));
+    // The sale's own check is not in question.
+    QVERIFY(!texts.contains(QStringLiteral("Fiscal check")));
+    QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+}
+
+void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()
+{
+    const qlonglong owed = storePayOut(m_db.data(), otherOperator, QStringLiteral("300"), PaymentStateCode::PsComplete);
+    QVERIFY(owed > 0);
+    makeWindow();
+    QCOMPARE(notice("handOutNotice"),
+             QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1 of operator 6. Open a "
+                            "pay-out and hand out its cash.")
+                 .arg(owed));
+
+    PaymentTooltip* details = openFromNotice("handOutNotice");
+    QVERIFY(details);
+    QCOMPARE(details->availableActions(), QStringList());
+    const QStringList texts = labelTexts(details);
+    QVERIFY(texts.contains(QStringLiteral("To hand out in cash")));
+    const int caption = texts.indexOf(QStringLiteral("Operator"));
+    QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.value(caption + 1), QStringLiteral("No. 6. What is left to do with this payment is done by that "
+                                                      "operator, once signed in."));
+    QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Hand out the cash")));
+    QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+    QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
 }
 
 QTEST_MAIN(TestOpenMatters)

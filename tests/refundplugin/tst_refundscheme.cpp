@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 using namespace SchemeTest;
@@ -68,6 +70,10 @@ private slots:
     void entry();
     void questionNamesTheCashAndThePayment_data();
     void questionNamesTheCashAndThePayment();
+    // A refund that would take cash owed to pay-outs the gateway has paid
+    // names them in its question.
+    void questionNamesOwedPayOutsItWouldTake_data();
+    void questionNamesOwedPayOutsItWouldTake();
     void refundTakesTheCashOut_data();
     void refundTakesTheCashOut();
     void shippedTemplateIsFilled();
@@ -243,6 +249,64 @@ void TestRefundScheme::questionNamesTheCashAndThePayment()
     QVERIFY(m_run->scheme->repeatPayment(payment));
     QCOMPARE(form()->title(), QStringLiteral("Payment refund"));
     QCOMPARE(form()->text(), question(named, payment.ptId));
+}
+
+void TestRefundScheme::questionNamesOwedPayOutsItWouldTake_data()
+{
+    // Cash put into the box beside the refunded payment's 100.00.
+    QTest::addColumn<double>("cashIn");
+    // Which providers pay out can be read.
+    QTest::addColumn<bool>("readable");
+    // Said after the question; %1 is the pay-out's number.
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("the box keeps what it owes") << 300.0 << true << QString();
+    QTest::newRow("the refund takes owed cash")
+        << 250.0 << true
+        << QStringLiteral("Pay-outs paid by the gateway and not handed out yet are owed 300.00 ₽: No. %1. After this "
+                          "refund they can be handed out only once that cash has been brought in again.");
+    QTest::newRow("owed cash unreadable")
+        << 300.0 << false
+        << QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the "
+                          "database.");
+}
+
+void TestRefundScheme::questionNamesOwedPayOutsItWouldTake()
+{
+    QFETCH(double, cashIn);
+    QFETCH(bool, readable);
+    QFETCH(QString, said);
+    AbstractDb* db = m_run->fixture.db();
+    // A pay-out the gateway has paid whose 300.00 is still in the box.
+    Provider payOut;
+    payOut.providerId = QStringLiteral("mt_grant");
+    payOut.name = QStringLiteral("Transfer pay-out");
+    payOut.active = true;
+    payOut.paySchemas = QStringList{QStringLiteral("grantmoneytransfer")};
+    ProviderList catalogue{payOut};
+    QVERIFY(db->updateProvider(catalogue, operatorId));
+    FieldShortInfo amount;
+    amount.name = QStringLiteral("amount");
+    amount.value = QStringLiteral("300");
+    amount.type = QStringLiteral("text");
+    const qlonglong owed = db->addPayment(payOut, {amount}, 0, 0, operatorId, false, PaymentStateCode::PsPrepared,
+                                          PaymentResultCode::Success, true, QString(), 0, 0);
+    QVERIFY(owed > 0);
+    QVERIFY(db->resetOnlyCheck(owed, operatorId));
+    QVERIFY(db->changePaymentState(owed, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(),
+                                   operatorId));
+    const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
+    QVERIFY(payment.ptId > 0);
+    QVERIFY(db->registerCashIn(cashIn, QStringLiteral("Ivanov"), 0, operatorId) > 0);
+    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("static"), false));
+    if (!readable)
+        QVERIFY(rename.exec(QStringLiteral("ALTER TABLE providerPaySchemas RENAME TO unreadable")));
+
+    QVERIFY(m_run->scheme->repeatPayment(payment));
+    if (!readable)
+        QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO providerPaySchemas")));
+    const QString asked = question(QStringLiteral("100.00") + roubles, payment.ptId);
+    QCOMPARE(form()->text(), said.isEmpty() ? asked : asked + QLatin1Char(' ') + said.arg(owed));
 }
 
 void TestRefundScheme::refundTakesTheCashOut_data()

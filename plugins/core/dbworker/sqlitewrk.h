@@ -175,7 +175,7 @@ public:
     bool settleFiscalCheck(const FiscalCheckOutcome &outcome) override;
     bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
     bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale) override;
-    FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId) override;
+    FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale = true) override;
 
     // The exclusion list (sqlitewrk_users.cpp), continued.
     void removeCachedId(int userId) override;

@@ -186,12 +186,12 @@ bool SQLiteWrk::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSal
     return true;
 }
 
-FiscalCheckOutcome SQLiteWrk::fiscalCheckOutcome(qlonglong ptId, qint32 userId)
+FiscalCheckOutcome SQLiteWrk::fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
-        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=1").arg(outcomeColumns);
-    if (!execPrepared(query, statement, {ptId, userId})) {
+        QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=?").arg(outcomeColumns);
+    if (!execPrepared(query, statement, {ptId, userId, isSale ? 1 : 0})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return {};
     }

@@ -1,5 +1,6 @@
 #include "refundscheme.h"
 
+#include <common/openmatters.h>
 #include <common/registry.h>
 #include <common/userinfo.h>
 #include <common/utillity.h>
@@ -179,11 +180,29 @@ void RefundScheme::showRefundTodayForm()
     flowLog.info(Q_FUNC_INFO);
     // The operator hands back what the question names, for the payment it names.
     const QString amount = Utillity::currencyToString(userCurrencyId(), refundAmount(), true, false);
-    createQuestion(tr("Payment refund"),
-                   tr("Hand back %1 to the customer for payment No. %2?").arg(amount).arg(m_payment.ptId),
-                   &RefundScheme::onRefundAccept);
+    QString question = tr("Hand back %1 to the customer for payment No. %2?").arg(amount).arg(m_payment.ptId);
+    const QString owed = owedCashTaken();
+    if (!owed.isEmpty())
+        question += QLatin1Char(' ') + owed;
+    createQuestion(tr("Payment refund"), question, &RefundScheme::onRefundAccept);
     currentForm->setHelpId(refundQuestionHelpId);
     showWidget(currentForm);
+}
+
+QString RefundScheme::owedCashTaken() const
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const OpenMatters matters = OpenMatters::readPayOuts(db.data());
+    if (!matters.isRead())
+        return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the "
+                  "database.");
+    const qint64 left = Utillity::toCents(db->getAmountInCashBox()) - Utillity::toCents(refundAmount());
+    if (matters.owedCents() <= left)
+        return QString();
+    return tr("Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After this refund they can be "
+              "handed out only once that cash has been brought in again.")
+        .arg(Utillity::currencyToString(userCurrencyId(), Utillity::fromCents(matters.owedCents()), true, false),
+             matters.names(matters.cashNotHandedOut));
 }
 
 void RefundScheme::showRefundPrintForm()

@@ -11,8 +11,9 @@ class DialogWidget;
 
 // Hands back in cash the amount of a stored payment that failed at the
 // gateway: it checks the payment, the cash box and the fiscal record, asks
-// the operator, registers the cash-out (the payment becomes refunded) and
-// has a fiscal return printed. For a refunded payment it offers the
+// the operator (naming the pay-outs whose owed cash it would take),
+// registers the cash-out (the payment becomes refunded) and has a fiscal
+// return printed. For a refunded payment it offers the
 // documents kept in its refund folder instead. The payment service reaches
 // it for a payment of the signed-in operator from the history; one object
 // serves every refund.
@@ -49,6 +50,10 @@ protected:
 
 private:
     void showRefundTodayForm();
+    // What the refund would take of the cash owed to pay-outs the gateway
+    // has paid and the operator has not handed out yet (or that this could
+    // not be read); empty when it takes none of it.
+    QString owedCashTaken() const;
     void showRefundPrintForm();
     void showRefundErrorForm(const QString& text);
     // A question as the current form, not shown yet: "Yes" goes to onYes,
