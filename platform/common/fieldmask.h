@@ -14,7 +14,6 @@ public:
     explicit FieldMask(const QString &format);
 
     bool isEmpty() const { return m_kinds.isEmpty(); }
-    bool keepsLiterals() const { return m_keepLiterals; }
 
     // The value as it was typed: only the characters typed into the mask's
     // places.

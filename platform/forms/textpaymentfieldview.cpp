@@ -87,7 +87,7 @@ private:
         const int separator = mask.lastIndexOf(QLatin1Char(';'));
         const bool blankGiven = separator > 0 && separator + 1 < mask.size();
         *blank = blankGiven ? mask.at(separator + 1) : QLatin1Char(' ');
-        *kinds = FieldMask::kindsOf(separator > 0 ? mask.left(separator) : mask);
+        *kinds = FieldMask::kindsOf(mask);
         return true;
     }
 
