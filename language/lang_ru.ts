@@ -1919,6 +1919,10 @@
         <source>Waiting for the connection to the gateway</source>
         <translation>Ждёт связи со шлюзом</translation>
     </message>
+    <message>
+        <source>Held back: the gateway refused the operator</source>
+        <translation>Задержан: шлюз отказал оператору</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusesWidget</name>
@@ -1959,10 +1963,6 @@
         <translation>Не напечатан расходный ордер: %1. Откройте выплату и напечатайте его.</translation>
     </message>
     <message>
-        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at the operator&apos;s next sign-in.</source>
-        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз снова примет оператора — при его следующем входе в программу.</translation>
-    </message>
-    <message>
         <source>Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is not settled could not be read from the database.</source>
         <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и неопределённые фискальные чеки.</translation>
     </message>
@@ -1973,6 +1973,14 @@
     <message>
         <source>Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal register.</source>
         <translation>Не определено, пробит ли фискальный чек: %1. Откройте платёж: в подробностях сказано, что проверить на фискальном регистраторе.</translation>
+    </message>
+    <message>
+        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts a request of the operator again; the balance is asked for every five minutes.</source>
+        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз примет запрос этого оператора; баланс запрашивается каждые пять минут.</translation>
+    </message>
+    <message>
+        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They wait for the operator: they go once the operator signs in and the gateway accepts the operator.</source>
+        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они ждут этого оператора: уйдут, когда он войдёт в программу и шлюз его примет.</translation>
     </message>
 </context>
 <context>
@@ -2184,6 +2192,10 @@
     <message>
         <source>No. %1. What is left to do with this payment is done by that operator, once signed in.</source>
         <translation>№&#xa0;%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
+    </message>
+    <message>
+        <source>Held back: the gateway refused the operator. It goes once the gateway accepts the operator again; the notice above today&apos;s list tells when.</source>
+        <translation>Задержан: шлюз отказал оператору. Платёж уйдёт, как только шлюз снова примет оператора; когда — сказано над списком «Платежи за сегодня».</translation>
     </message>
 </context>
 <context>
@@ -3246,10 +3258,6 @@
         <translation>Подпись запроса недействительна</translation>
     </message>
     <message>
-        <source>Wrong login or password</source>
-        <translation>Неверный логин или пароль</translation>
-    </message>
-    <message>
         <source>Access denied for this operator or point</source>
         <translation>Доступ запрещён для этого оператора или пункта</translation>
     </message>
@@ -3280,6 +3288,10 @@
     <message>
         <source>Unknown gateway error</source>
         <translation>Неизвестная ошибка шлюза</translation>
+    </message>
+    <message>
+        <source>Authorization refused: wrong login, password or point, or the operator is blocked</source>
+        <translation>Отказ в авторизации: неверный логин, пароль или пункт либо оператор заблокирован</translation>
     </message>
 </context>
 <context>

@@ -255,8 +255,8 @@ void MainFormBase::updatePaymentStatusesWidget()
     m_paymentStatusesWidget->setOpenMatters(m_paymentRepository->openMatters());
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     const bool unreachable = gate && !gate->isGatewayReachable();
-    m_paymentStatusesWidget->setGatewayUnreachable(unreachable,
-                                                   unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : 0);
+    m_paymentStatusesWidget->setGatewayUnreachable(
+        unreachable, unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : QList<WaitingPayments>());
     m_paymentStatusesWidget->setHeldOperators(m_paymentRepository->heldOperators());
     m_refreshTimer.start();
 }

@@ -49,6 +49,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     FindedPayment payment = m_db->findPaymentById(paymentId, userId);
     hideSecrets(payment);
     describeFiscalCheck(payment);
+    markHeldBack(payment);
     return payment;
 }
 
@@ -62,16 +63,25 @@ FindedPaymentList PaymentRepository::paymentStatusList()
     for (FindedPayment& payment : payments) {
         hideSecrets(payment);
         describeFiscalCheck(payment);
+        markHeldBack(payment);
     }
     return payments;
 }
 
-int PaymentRepository::paymentsWaitingToBeSent()
+QList<WaitingPayments> PaymentRepository::paymentsWaitingToBeSent()
 {
-    int waiting = 0;
+    QMap<qint32, int> counts;
     for (const FindedPayment& payment : unsentPayments(everyOperator)) {
         if (!m_db->hasCachedId(payment.userId))
-            ++waiting;
+            ++counts[payment.userId];
+    }
+    QList<WaitingPayments> waiting;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        WaitingPayments entry;
+        entry.userId = it.key();
+        entry.login = loginOf(entry.userId);
+        entry.count = it.value();
+        waiting << entry;
     }
     return waiting;
 }
@@ -88,14 +98,19 @@ QList<HeldOperator> PaymentRepository::heldOperators()
         entry.userId = it.key();
         entry.refusal = it.value();
         entry.waitingPayments = unsentPayments(entry.userId).size();
-        if (entry.waitingPayments == 0 && entry.userId != signedIn)
+        entry.signedIn = entry.userId == signedIn;
+        if (entry.waitingPayments == 0 && !entry.signedIn)
             continue;
-        UserInfo user;
-        if (m_db->getUserInfo(entry.userId, user))
-            entry.login = user.login;
+        entry.login = loginOf(entry.userId);
         held << entry;
     }
     return held;
+}
+
+QString PaymentRepository::loginOf(qint32 userId)
+{
+    UserInfo user;
+    return m_db->getUserInfo(userId, user) ? user.login : QString();
 }
 
 FindedPaymentList PaymentRepository::unsentPayments(qint32 userId)
@@ -128,6 +143,11 @@ void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
     }
     payment.fiscalCheck = check;
     payment.returnCheck = m_db->fiscalCheckOutcome(payment.ptId, payment.userId, false);
+}
+
+void PaymentRepository::markHeldBack(FindedPayment& payment)
+{
+    payment.heldBack = inProgressStates.contains(payment.stateId) && m_db->hasCachedId(payment.userId);
 }
 
 void PaymentRepository::hideSecrets(FindedPayment& payment)

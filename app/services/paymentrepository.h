@@ -3,6 +3,7 @@
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
 #include <common/openmatters.h>
+#include <common/waitingpayments.h>
 
 #include <QList>
 
@@ -12,7 +13,8 @@ class AbstractDb;
 // signed-in operator, one payment's details, the matters still open, and a
 // new try for a payment still in progress. Card numbers and a pay-out's SMS
 // code in every payment handed out are masked; a payment whose fiscal check
-// or refund's return check went unconfirmed carries what is known of it.
+// or refund's return check went unconfirmed carries what is known of it,
+// and one held back by a refusal of its operator says so (heldBack).
 class PaymentRepository
 {
 public:
@@ -29,7 +31,8 @@ public:
     // Payments of every operator of the workstation that the gateway
     // handler still has to send, check-only ones left out; those it no
     // longer sends, or holds back for a refused operator, are not counted.
-    int paymentsWaitingToBeSent();
+    // By operator id; operators with none are left out.
+    QList<WaitingPayments> paymentsWaitingToBeSent();
     // The operators the gateway refused whose payments wait for it to accept
     // them again: each one with payments waiting, and the signed-in operator
     // also with none (his next payment would wait). By operator id.
@@ -42,7 +45,10 @@ private:
     // The operator's payments (0: every operator's) the handler has yet to
     // send, check-only ones and those it no longer sends left out.
     FindedPaymentList unsentPayments(qint32 userId);
+    // The operator's login; empty when his account is not stored.
+    QString loginOf(qint32 userId);
     void hideSecrets(FindedPayment& payment);
+    void markHeldBack(FindedPayment& payment);
     void describeFiscalCheck(FindedPayment& payment);
 
     AbstractDb* m_db;

@@ -76,6 +76,10 @@ public:
     FiscalCheckOutcome fiscalCheck;
     // The same of its refund's return check.
     FiscalCheckOutcome returnCheck;
+    // Never stored: set by the look-up while the gateway's refusal of its
+    // operator holds the payment back; it is not sent until the gateway
+    // accepts him again.
+    bool heldBack = false;
 };
 
 typedef QList<FindedPayment> FindedPaymentList;

@@ -66,6 +66,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 
     m_gatewayNotice = new QLabel(this);
     m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
+    // It names operators by their logins too.
+    m_gatewayNotice->setTextFormat(Qt::PlainText);
     m_gatewayNotice->setWordWrap(true);
     m_gatewayNotice->hide();
 
@@ -134,10 +136,10 @@ void PaymentStatusesWidget::setStatusesLoaded()
     updatePlaceholder();
 }
 
-void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, int waitingPayments)
+void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting)
 {
     m_gatewayUnreachable = unreachable;
-    m_waitingPayments = waitingPayments;
+    m_waitingPayments = waiting;
     updateGatewayNotice();
 }
 
@@ -259,23 +261,44 @@ void PaymentStatusesWidget::onMatterClicked(const QString &link)
         emit showPaymentInfo(ptId, userId);
 }
 
+QString PaymentStatusesWidget::operatorName(qint32 userId, const QString &login)
+{
+    return login.isEmpty() ? QString::number(userId) : login;
+}
+
 void PaymentStatusesWidget::updateGatewayNotice()
 {
+    // The total, then whose: the list shows only the signed-in operator's.
+    int total = 0;
+    QStringList whose;
+    for (const WaitingPayments &waiting : qAsConst(m_waitingPayments)) {
+        total += waiting.count;
+        whose << QStringLiteral("%1: %2").arg(operatorName(waiting.userId, waiting.login)).arg(waiting.count);
+    }
+    QString count = QString::number(total);
+    if (!whose.isEmpty())
+        count += QStringLiteral(" (%1)").arg(whose.join(QStringLiteral(", ")));
     m_gatewayNotice->setVisible(m_gatewayUnreachable);
     m_gatewayNotice->setText(tr("No connection to the gateway. Payments waiting to be sent: %1. They go as soon "
                                 "as the gateway answers.")
-                                 .arg(m_waitingPayments));
+                                 .arg(count));
 }
 
 void PaymentStatusesWidget::updateHeldNotice()
 {
     QStringList lines;
     for (const HeldOperator &held : qAsConst(m_heldOperators)) {
-        const QString name = held.login.isEmpty() ? QString::number(held.userId) : held.login;
-        lines << tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
-                    "Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at "
-                    "the operator's next sign-in.")
-                     .arg(name, RequestResultCode::getCodeDescription(held.refusal),
+        // The signed-in operator's requests go on; another operator's are
+        // made only once he signs in.
+        const QString text =
+            held.signedIn
+                ? tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
+                     "Waiting to be sent: %4. They go as soon as the gateway accepts a request of the operator "
+                     "again; the balance is asked for every five minutes.")
+                : tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
+                     "Waiting to be sent: %4. They wait for the operator: they go once the operator signs in and "
+                     "the gateway accepts the operator.");
+        lines << text.arg(operatorName(held.userId, held.login), RequestResultCode::getCodeDescription(held.refusal),
                           QString::number(int(held.refusal)), QString::number(held.waitingPayments));
     }
     m_heldNotice->setVisible(!lines.isEmpty());

@@ -5,6 +5,7 @@
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
 #include <common/openmatters.h>
+#include <common/waitingpayments.h>
 
 #include <QFrame>
 #include <QList>
@@ -19,7 +20,7 @@ class PaymentStatusRow;
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
-// and how many payments wait to be sent. The open matters, of any day, each
+// and how many payments of whom wait to be sent. The open matters, of any day, each
 // have a line of their own naming the payments by their numbers: pay-outs
 // the gateway has paid whose cash has not been handed out, pay-outs whose
 // cash-out order was never printed, fiscal checks the register has not
@@ -38,12 +39,12 @@ public:
     void updatePaymentStatusWidgets(const QList<FindedPayment> &payments);
     // Ends the "loading" state: from now on an empty list reads as such.
     void setStatusesLoaded();
-    // Shows the gateway notice with the number of payments waiting, or
+    // Shows the gateway notice with the payments waiting, by operator, or
     // hides it once the gateway answers.
-    void setGatewayUnreachable(bool unreachable, int waitingPayments = 0);
+    void setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting = {});
     // Shows the notice of held payments, above the others, with one line per
-    // operator the gateway refused: whose payments are held back, how many
-    // and why; hides it when there are none.
+    // operator the gateway refused: whose payments are held back, how many,
+    // why, and what they wait for; hides it when there are none.
     void setHeldOperators(const QList<HeldOperator> &operators);
     // Shows the matters as read from the database, in place of the last.
     void setOpenMatters(const OpenMatters &matters);
@@ -64,6 +65,8 @@ private:
     void showMatters(QLabel *notice, const QString &text, const QStringList &links);
     // A payment's name that opens its details.
     static QString link(qlonglong ptId, qint32 userId, const QString &name);
+    // An operator by his login, or by his id when his account is not stored.
+    static QString operatorName(qint32 userId, const QString &login);
     void onMatterClicked(const QString &link);
 
     QLabel *m_title = nullptr;
@@ -82,7 +85,7 @@ private:
     QList<FindedPayment> m_payments;
     bool m_loaded = false;
     bool m_gatewayUnreachable = false;
-    int m_waitingPayments = 0;
+    QList<WaitingPayments> m_waitingPayments;
     QList<HeldOperator> m_heldOperators;
     OpenMatters m_openMatters;
     bool m_openMattersSet = false;

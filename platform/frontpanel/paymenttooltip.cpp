@@ -78,6 +78,9 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         if (payment.isSendingStopped())
             addRow(tr("Sending"), tr("Stopped after %1 failed attempts. \"Refresh state\" sends the payment again.")
                                       .arg(FindedPayment::MaxFailedAttempts));
+        else if (payment.heldBack)
+            addRow(tr("Sending"), tr("Held back: the gateway refused the operator. It goes once the gateway accepts "
+                                     "the operator again; the notice above today's list tells when."));
         else if (payment.payResultCode == PaymentResultCode::GatewayUnreachable)
             addRow(tr("Sending"), tr("Waits for the connection to the gateway; it goes as soon as the gateway "
                                      "answers."));

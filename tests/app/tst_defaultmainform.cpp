@@ -852,14 +852,16 @@ void TestDefaultMainForm::gatewayNoticeWhileTheGatewayCannotBeReached()
 
     // Told at once, with every payment still to be sent.
     handler->setGatewayReachable(false);
-    const int count = m_services.paymentRepository->paymentsWaitingToBeSent();
+    int count = 0;
+    for (const WaitingPayments& waiting : m_services.paymentRepository->paymentsWaitingToBeSent())
+        count += waiting.count;
     QVERIFY(count >= 1);
     QVERIFY(notice->isVisible());
-    QVERIFY2(notice->text().contains(QStringLiteral(": %1.").arg(count)), qPrintable(notice->text()));
+    QVERIFY2(notice->text().contains(QStringLiteral(": %1 (").arg(count)), qPrintable(notice->text()));
     // A payment taken meanwhile is counted at the next refresh.
     QVERIFY(storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsPrepared, operatorId) > 0);
     emit m_services.paymentService->paymentRegistered(Provider(), true);
-    QVERIFY2(notice->text().contains(QStringLiteral(": %1.").arg(count + 1)), qPrintable(notice->text()));
+    QVERIFY2(notice->text().contains(QStringLiteral(": %1 (").arg(count + 1)), qPrintable(notice->text()));
 
     handler->setGatewayReachable(true);
     QVERIFY(!notice->isVisible());

@@ -431,6 +431,11 @@ void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()
                               << QStringList{"Last attempt", network, "Sending", stopped} << QStringList{waits};
     QTest::newRow("final") << int(PaymentStateCode::PsComplete) << 50 << unreachable << network << QStringList{}
                            << QStringList{"Last attempt", network, stopped, waits};
+    // -1: held back by a refusal of its operator, its last attempt unreached.
+    const QString held = QStringLiteral("Held back: the gateway refused the operator. It goes once the gateway "
+                                        "accepts the operator again; the notice above today's list tells when.");
+    QTest::newRow("held back") << int(PaymentStateCode::PsPrepared) << 2 << -1 << network
+                               << QStringList{"Last attempt", network, "Sending", held} << QStringList{stopped, waits};
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy()
@@ -444,7 +449,8 @@ void TestPaymentTooltip::paymentOnItsWayTellsWhy()
 
     FindedPayment entry = payment(PaymentStateCode::CodeId(state));
     entry.failedAttempts = failedAttempts;
-    entry.payResultCode = PaymentResultCode::CodeId(result);
+    entry.heldBack = result == -1;
+    entry.payResultCode = entry.heldBack ? PaymentResultCode::GatewayUnreachable : PaymentResultCode::CodeId(result);
     entry.fatalError = failedAttempts > 0;
     entry.errorMsg = error;
     PaymentTooltip details(nullptr);

@@ -223,9 +223,10 @@ private:
     // The kept fiscal checks in one of `states`, oldest first; false when
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);
-    // Puts the active operator's payments that have been in a transitional
-    // state (a request under way) for more than `minutes` back into its
-    // stable state, so that they are sent again.
+    // Puts the payments that have been in a transitional state (a request
+    // under way) for more than `minutes` back into its stable state, so that
+    // they are sent again: every operator's, since the requests of a run that
+    // ended are never answered, whoever signs in next.
     bool ResetTransitionalStatuses(int minutes);
     // The look-up of payments under the worker's own condition text, whose
     // "?" take `values` in order; newest first, at most `limit` (> 0).
