@@ -84,6 +84,8 @@ private slots:
     void lateAnswerShiftsNoLaterExchange();
     void lateAnswerOfAnotherLayoutIsDropped_data();
     void lateAnswerOfAnotherLayoutIsDropped();
+    void longerAnswerReadByItsLayout_data();
+    void longerAnswerReadByItsLayout();
     void waitLastsWholeTimeOut();
     void answerLeftFromLastRunDoesNotHideRegister();
     void executorFailures_data();
@@ -139,11 +141,17 @@ void FaRegisterTest::enableReadsModelAndInitialises()
     QCOMPARE(m_register->dataOf(PrinterSettings).first(), hex("3F75010000 4275010000 41750000"));
     QCOMPARE(m_log, (QStringList{"Exec CMD: GetModel (0x04) [04]", "Exec CMD: PrintSetting (0x78) [78]",
                                  "Exec CMD: Get KKT configurtion version (0x0B) [0b]", "Config version: 1.2.0",
-                                 "Exec CMD: GetStatus (0x01) [01]", "Register number: 0009876543"}));
+                                 "Exec CMD: GetStatus (0x01) [01]",
+                                 "KKT state: error='NoError' factoryNumber=0009876543 date/time='2024-03-15 10:42:00' "
+                                 "fatalErrors=no FNPresent=yes FNInFiscalMode=yes printerStatus='OK'",
+                                 "Register number: 0009876543"}));
     QString number;
     QVERIFY(m_device->readRegisterNumber(number));
     QCOMPARE(number, QStringLiteral("0009876543"));
-    QCOMPARE(sent().size(), 4);
+    // The status read as it connected is the status of that second: the
+    // printer's state asked at once needs only the fiscal storage.
+    m_device->queryPrinterState();
+    QCOMPARE(sent(), (QList<quint8>{GetModel, PrinterSettings, ConfigVersion, GetStatus, FiscalStorage}));
 }
 
 void FaRegisterTest::enableOnEnabledRegisterSendsNothing()
@@ -398,6 +406,59 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     if (auto* cut = dynamic_cast<KIT::CutPaperRule*>(answered.data()))
         QCOMPARE(cut->printerStatus, 3);
     if (auto* summ = dynamic_cast<KIT::GetTotalSummRule*>(answered.data()))
+        QCOMPARE(summ->firstSumm, 1234.56);
+}
+
+void FaRegisterTest::longerAnswerReadByItsLayout_data()
+{
+    QTest::addColumn<quint8>("command");
+    // The request before, of another command, got no answer.
+    QTest::addColumn<quint8>("unansweredBefore");
+    for (const quint8 command : {GetStatus, FiscalStorage, SessionInfo, CloseCheck, Cut, TotalSumm})
+        QTest::addRow("%02x", command) << command << quint8(0);
+    // Its late answer would be five bytes, never six.
+    QTest::newRow("08 after 20 went unanswered") << FiscalStorage << SessionInfo;
+}
+
+void FaRegisterTest::longerAnswerReadByItsLayout()
+{
+    QFETCH(quint8, command);
+    QFETCH(quint8, unansweredBefore);
+    enableRegister();
+    m_register->changeState([command](SimulatedKitRegister::State& s) {
+        s.currentDocument = command == CloseCheck ? 4 : 0;
+        s.cashHundredths = 123456;
+        s.cutStatus = 3;
+    });
+    // A wait that would show: none is waited.
+    m_device->setAnswerWait(2000);
+    if (unansweredBefore != 0) {
+        m_register->script(unansweredBefore, Reply::silence());
+        m_device->setAnswerWait(200);
+        const QScopedPointer<KIT::KitRule> unanswered(ruleFor(unansweredBefore));
+        QVERIFY(!m_device->execCommand(*unanswered));
+        m_device->setAnswerWait(2000);
+    }
+    m_register->injectFault(command, SimulatedKitRegister::Fault::LongerAnswer);
+    m_log.clear();
+
+    const QScopedPointer<KIT::KitRule> rule(ruleFor(command));
+    QVERIFY(m_device->execCommand(*rule));
+    QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
+    const SimulatedKitRegister::State state = m_register->state();
+    if (auto* status = dynamic_cast<KIT::KKTStatusRule*>(rule.data()))
+        QCOMPARE(status->factoryNumber, QStringLiteral("0009876543"));
+    if (auto* storage = dynamic_cast<KIT::FiscalStatusRule*>(rule.data())) {
+        QCOMPARE(storage->currentDocument, 0);
+        QCOMPARE(storage->sessionIsOpen, true);
+    }
+    if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(rule.data()))
+        QCOMPARE(session->documentNumber, state.receiptNumber);
+    if (auto* close = dynamic_cast<KIT::CloseCheckRule*>(rule.data()))
+        QCOMPARE(close->documentNumber, state.documentNumber);
+    if (auto* cut = dynamic_cast<KIT::CutPaperRule*>(rule.data()))
+        QCOMPARE(cut->printerStatus, 3);
+    if (auto* summ = dynamic_cast<KIT::GetTotalSummRule*>(rule.data()))
         QCOMPARE(summ->firstSumm, 1234.56);
 }
 
