@@ -59,6 +59,14 @@ class FaRegisterTest : public RegisterFixture
 {
     Q_OBJECT
 
+private:
+    // The register holds a receipt open for a close, 1234.56 in cash, and a
+    // cut finds the paper jammed.
+    void setRegisterFor(quint8 command);
+    // The answer fields of a rule of one of those commands are what the
+    // register holds.
+    void compareWithRegister(const KIT::KitRule& rule);
+
 private slots:
     void init();
     void cleanup();
@@ -372,11 +380,7 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     QFETCH(quint8, late);
     QFETCH(quint8, next);
     enableRegister();
-    m_register->changeState([late](SimulatedKitRegister::State& s) {
-        s.currentDocument = late == CloseCheck ? 4 : 0;
-        s.cashHundredths = 123456;
-        s.cutStatus = 3;
-    });
+    setRegisterFor(late);
     m_device->setAnswerWait(200);
     // The answer comes only as the next request waits for its own.
     m_register->injectFault(late, SimulatedKitRegister::Fault::AnswerWithNext);
@@ -384,29 +388,11 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     QVERIFY(!m_device->execCommand(*timedOut));
     QCOMPARE(timedOut->errorCode(), 257);
 
-    m_register->changeState([next](SimulatedKitRegister::State& s) { s.currentDocument = next == CloseCheck ? 4 : 0; });
+    setRegisterFor(next);
     const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
     QVERIFY(m_device->execCommand(*answered));
     QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
-    const SimulatedKitRegister::State state = m_register->state();
-    if (auto* status = dynamic_cast<KIT::KKTStatusRule*>(answered.data())) {
-        QCOMPARE(status->factoryNumber, QStringLiteral("0009876543"));
-        QCOMPARE(status->printerStatus, 0);
-    }
-    if (auto* storage = dynamic_cast<KIT::FiscalStatusRule*>(answered.data())) {
-        QCOMPARE(storage->currentDocument, 0);
-        QCOMPARE(storage->sessionIsOpen, true);
-    }
-    if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(answered.data())) {
-        QCOMPARE(session->sessionNumber, 7);
-        QCOMPARE(session->documentNumber, state.receiptNumber);
-    }
-    if (auto* close = dynamic_cast<KIT::CloseCheckRule*>(answered.data()))
-        QCOMPARE(close->documentNumber, state.documentNumber);
-    if (auto* cut = dynamic_cast<KIT::CutPaperRule*>(answered.data()))
-        QCOMPARE(cut->printerStatus, 3);
-    if (auto* summ = dynamic_cast<KIT::GetTotalSummRule*>(answered.data()))
-        QCOMPARE(summ->firstSumm, 1234.56);
+    compareWithRegister(*answered);
 }
 
 void FaRegisterTest::longerAnswerReadByItsLayout_data()
@@ -425,19 +411,13 @@ void FaRegisterTest::longerAnswerReadByItsLayout()
     QFETCH(quint8, command);
     QFETCH(quint8, unansweredBefore);
     enableRegister();
-    m_register->changeState([command](SimulatedKitRegister::State& s) {
-        s.currentDocument = command == CloseCheck ? 4 : 0;
-        s.cashHundredths = 123456;
-        s.cutStatus = 3;
-    });
-    // A wait that would show: none is waited.
-    m_device->setAnswerWait(2000);
+    setRegisterFor(command);
+    // Short: an answer dropped would fail the exchange soon.
+    m_device->setAnswerWait(300);
     if (unansweredBefore != 0) {
         m_register->script(unansweredBefore, Reply::silence());
-        m_device->setAnswerWait(200);
         const QScopedPointer<KIT::KitRule> unanswered(ruleFor(unansweredBefore));
         QVERIFY(!m_device->execCommand(*unanswered));
-        m_device->setAnswerWait(2000);
     }
     m_register->injectFault(command, SimulatedKitRegister::Fault::LongerAnswer);
     m_log.clear();
@@ -445,20 +425,38 @@ void FaRegisterTest::longerAnswerReadByItsLayout()
     const QScopedPointer<KIT::KitRule> rule(ruleFor(command));
     QVERIFY(m_device->execCommand(*rule));
     QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
+    compareWithRegister(*rule);
+}
+
+void FaRegisterTest::setRegisterFor(quint8 command)
+{
+    m_register->changeState([command](SimulatedKitRegister::State& s) {
+        s.currentDocument = command == CloseCheck ? 4 : 0;
+        s.cashHundredths = 123456;
+        s.cutStatus = 3;
+    });
+}
+
+void FaRegisterTest::compareWithRegister(const KIT::KitRule& rule)
+{
     const SimulatedKitRegister::State state = m_register->state();
-    if (auto* status = dynamic_cast<KIT::KKTStatusRule*>(rule.data()))
+    if (auto* status = dynamic_cast<const KIT::KKTStatusRule*>(&rule)) {
         QCOMPARE(status->factoryNumber, QStringLiteral("0009876543"));
-    if (auto* storage = dynamic_cast<KIT::FiscalStatusRule*>(rule.data())) {
+        QCOMPARE(status->printerStatus, 0);
+    }
+    if (auto* storage = dynamic_cast<const KIT::FiscalStatusRule*>(&rule)) {
         QCOMPARE(storage->currentDocument, 0);
         QCOMPARE(storage->sessionIsOpen, true);
     }
-    if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(rule.data()))
+    if (auto* session = dynamic_cast<const KIT::SessionInfoRule*>(&rule)) {
+        QCOMPARE(session->sessionNumber, 7);
         QCOMPARE(session->documentNumber, state.receiptNumber);
-    if (auto* close = dynamic_cast<KIT::CloseCheckRule*>(rule.data()))
+    }
+    if (auto* close = dynamic_cast<const KIT::CloseCheckRule*>(&rule))
         QCOMPARE(close->documentNumber, state.documentNumber);
-    if (auto* cut = dynamic_cast<KIT::CutPaperRule*>(rule.data()))
+    if (auto* cut = dynamic_cast<const KIT::CutPaperRule*>(&rule))
         QCOMPARE(cut->printerStatus, 3);
-    if (auto* summ = dynamic_cast<KIT::GetTotalSummRule*>(rule.data()))
+    if (auto* summ = dynamic_cast<const KIT::GetTotalSummRule*>(&rule))
         QCOMPARE(summ->firstSumm, 1234.56);
 }
 

@@ -507,7 +507,7 @@ bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
 {
     if (receiptOutOfReach())
         return false;
-    // A closed receipt's numbers were known before its close or read after it.
+    // A closed receipt is the one after the last receipt before its close.
     if (m_receipt == Receipt::Closed && m_beforeClose) {
         sessionNumber = m_beforeClose->session;
         documentNumber = m_beforeClose->lastReceipt + 1;
