@@ -266,10 +266,9 @@ private:
     // A new document is under way: the receipt in hand, whatever became of
     // it, is over, and its document may still be open.
     void endReceiptInHand();
-    // Cancels the receipt in hand. A cancel the program chose prints no
-    // error notice; one after a failed step does, when text was printed
-    // since connecting.
-    void cancelReceiptInHand(bool withNotice);
+    // Cancels the receipt in hand after a failed step: an error notice
+    // follows when text was printed since connecting.
+    void cancelReceiptInHand();
     // Cancels the document the register holds open, if any, with storage
     // the status read; false, with the reason, when its state cannot be read
     // or it keeps the document.

@@ -411,7 +411,7 @@ bool FaRegister::cancelCheck()
 {
     switch (m_receipt) {
     case Receipt::Open:
-        cancelReceiptInHand(true);
+        cancelReceiptInHand();
         break;
     case Receipt::LeftOpen:
         cancelOpenDocument();
@@ -434,7 +434,7 @@ bool FaRegister::cancelCheck()
     return true;
 }
 
-void FaRegister::cancelReceiptInHand(bool withNotice)
+void FaRegister::cancelReceiptInHand()
 {
     KIT::CancelDocumentRule rule;
     if (!receiptExchange(rule)) {
@@ -448,7 +448,7 @@ void FaRegister::cancelReceiptInHand(bool withNotice)
     // The notice tells the customer that the receipt being printed was
     // cancelled; a register that did not take the cancel gets no lines that
     // would wait in its buffer for the next receipt.
-    if (withNotice && m_textPrinted) {
+    if (m_textPrinted) {
         const QString hyphens(16, QLatin1Char('-'));
         const QString notice = hyphens + QLatin1Char('\n')
                                + tr("Error create KKT receipt", "ошибка формирования чека") + QStringLiteral(":\n")
