@@ -181,6 +181,8 @@ private:
     // What went to the register from the receipt's own opening on.
     QList<quint8> sentSinceOpening() const { return sent().mid(sent().lastIndexOf(BeginCheck)); }
     void setAnswerWait(int msecs);
+    // The register's status read last is out of date: the next one asks it.
+    void aSecondLater();
     // The program starts again: the register's driver knows nothing of what
     // it did before.
     void restartRegister();
@@ -231,7 +233,6 @@ void PrintOnFaRegisterTest::init()
 {
     // Each receipt meets the register's status afresh, in a run of its own:
     // the run's first document empties the register's print buffer.
-    QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
     setAnswerWait(20000);
     m_register->setSilent(false);
     m_register->changeState([](SimulatedKitRegister::State& s) {
@@ -240,6 +241,7 @@ void PrintOnFaRegisterTest::init()
         s.cashHundredths = 100000;
     });
     restartRegister();
+    aSecondLater();
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
@@ -254,6 +256,11 @@ void PrintOnFaRegisterTest::init()
 void PrintOnFaRegisterTest::setAnswerWait(int msecs)
 {
     QVERIFY(m_printer->setProperty("answerWait", msecs));
+}
+
+void PrintOnFaRegisterTest::aSecondLater()
+{
+    QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
 }
 
 void PrintOnFaRegisterTest::restartRegister()
@@ -999,6 +1006,9 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck_data()
     // the check waits for its register.
     QTest::newRow("its register replaced, then back")
         << "register replaced" << QString() << QStringList{notIssued} << true << FiscalCheckOutcome::NotIssued << false;
+    QTest::newRow("its register exchanged within the run, then back")
+        << "register exchanged" << QString() << QStringList{notIssued} << true << FiscalCheckOutcome::NotIssued
+        << false;
 }
 
 void PrintOnFaRegisterTest::roadsOfAKeptCheck()
@@ -1044,7 +1054,14 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck()
     }
     if (road.endsWith(QLatin1String("restart")) || road == QLatin1String("return never taken"))
         restart();
-    if (road == QLatin1String("register replaced")) {
+    if (road == QLatin1String("register replaced") || road == QLatin1String("register exchanged")) {
+        // Between runs, or while the program runs on.
+        const auto nextRegister = [this, road]() {
+            if (road == QLatin1String("register replaced"))
+                restart();
+            else
+                aSecondLater();
+        };
         const SimulatedKitRegister::State its = m_register->state();
         m_register->changeState([](SimulatedKitRegister::State& s) {
             s.factoryNumber = "0001111111";
@@ -1052,7 +1069,7 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck()
             s.sessionNumber = 2;
             s.receiptNumber = 3;
         });
-        restart();
+        nextRegister();
         nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 went to the fiscal register No. "
                                        "0009876543, and the register in use now is No. 0001111111: whether it was "
                                        "issued is told once register No. 0009876543 answers again. Until then look "
@@ -1060,7 +1077,7 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck()
                             .arg(lastReceipt)},
                        1);
         m_register->changeState([its](SimulatedKitRegister::State& s) { s = its; });
-        restart();
+        nextRegister();
     }
 
     QStringList expected;
