@@ -91,12 +91,12 @@ public:
         stored.append({ptId, userId, sessionNumber, documentNumber});
         return SQLiteWrk::addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
     }
-    bool addUnknownFiscalCheck(const FiscalCheckOutcome& check) override
+    bool keepFiscalCheck(const FiscalCheckOutcome& check) override
     {
         if (!keepsUnknown)
             return false;
         sentWhenKept = line ? line->commands() : QList<quint8>();
-        const bool kept = SQLiteWrk::addUnknownFiscalCheck(check);
+        const bool kept = SQLiteWrk::keepFiscalCheck(check);
         if (killedAt == QLatin1String("keep"))
             throw Killed();
         return kept;
@@ -903,11 +903,15 @@ void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
     QCOMPARE(m_register->state().currentDocument, issued ? 0 : 4);
 
     restart();
-    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
     m_register->clearLog();
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
     QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+    // Kept as its print was under way when the run ended: the next run
+    // finds it, and its outcome unknown.
+    const FiscalCheckOutcome left = m_records->fiscalCheckOutcome(paymentId, operatorId);
+    QCOMPARE(left.state, FiscalCheckOutcome::UnderWay);
+    QCOMPARE(service.fiscalChecks()->asItStands(left).state, FiscalCheckOutcome::Unknown);
     service.settleFiscalChecks();
 
     QCOMPARE(notPrinted.count(), 0);
