@@ -964,6 +964,113 @@
     </message>
 </context>
 <context>
+    <name>FiscalCheckKeeper</name>
+    <message>
+        <source>another fiscal check is being printed</source>
+        <translation>печатается другой фискальный чек</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not close the check</source>
+        <translation>фискальный регистратор не смог закрыть чек</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not register the return</source>
+        <translation>фискальный регистратор не смог зарегистрировать возврат</translation>
+    </message>
+    <message>
+        <source>the fiscal check could not be stored with the payment before its close</source>
+        <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment %1 was issued but could not be recorded with the payment: do not register the payment on the fiscal register again.</source>
+        <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
+    </message>
+    <message>
+        <source>the fiscal checks kept with their payments could not be read</source>
+        <translation>не удалось прочитать фискальные чеки, сохранённые с платежами</translation>
+    </message>
+    <message>
+        <source>the fiscal register has not told whether the fiscal check of payment No. %1 was issued</source>
+        <translation>фискальный регистратор не сообщил, пробит ли фискальный чек платежа №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>the fiscal register has not told whether the return check of payment No. %1 was issued</source>
+        <translation>фискальный регистратор не сообщил, пробит ли чек возврата по платежу №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>whether the fiscal check of payment No. %1 was issued could not be stored with the payment</source>
+        <translation>не удалось сохранить с платежом, пробит ли фискальный чек платежа №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>whether the return check of payment No. %1 was issued could not be stored with the payment</source>
+        <translation>не удалось сохранить с платежом, пробит ли чек возврата по платежу №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 was issued.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 пробит.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 was issued.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 пробит.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 was not issued: it can be printed again.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 не пробит, можно напечатать снова.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 was not issued: the return is not registered on the fiscal register.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
+    </message>
+    <message>
+        <source>Whether the fiscal check of payment No. %1 was issued cannot be told: %2</source>
+        <translation>Пробит ли фискальный чек платежа №&#xa0;%1, определить нельзя: %2</translation>
+    </message>
+    <message>
+        <source>Whether the return check of payment No. %1 was issued cannot be told: %2</source>
+        <translation>Пробит ли чек возврата по платежу №&#xa0;%1, определить нельзя: %2</translation>
+    </message>
+    <message>
+        <source>the fiscal register cannot tell its receipt counter. Look at the register&apos;s receipts after No. %1 of session %2.</source>
+        <translation>фискальный регистратор не сообщает свой счётчик чеков. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter stood at %1 in session %2 before the close and stands at %3 in session %4 now. Look at the register&apos;s receipts after No. %1 of session %2.</source>
+        <translation>перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас — %3 в смене %4. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but the register&apos;s cash cannot show that this receipt is the check. Look at the register&apos;s receipt No. %2 of session %3.</source>
+        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но по наличным в регистраторе нельзя установить, что это тот самый чек. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but its cash went from %4 to %5, not by the check&apos;s %6. Look at the register&apos;s receipt No. %2 of session %3.</source>
+        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но наличные в регистраторе изменились с %4 до %5, а не на сумму чека %6. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 went to the fiscal register No. %2, and the register in use now cannot tell its number: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %3 of session %4.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а подключённый сейчас регистратор не сообщает свой номер: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %4 после №&#xa0;%3.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 went to the fiscal register No. %2, and the register in use now cannot tell its number: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %3 of session %4.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а подключённый сейчас регистратор не сообщает свой номер: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %4 после №&#xa0;%3.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 went to the fiscal register No. %2, and the register in use now is No. %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а сейчас подключён регистратор №&#xa0;%3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 went to the fiscal register No. %2, and the register in use now is No. %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а сейчас подключён регистратор №&#xa0;%3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
+    </message>
+</context>
+<context>
     <name>GisgmpScheme</name>
     <message>
         <source>Find</source>
@@ -1908,6 +2015,10 @@
         <source>Fiscal check issued</source>
         <translation>Фискальный чек пробит</translation>
     </message>
+    <message>
+        <source>Fiscal check being printed</source>
+        <translation>Фискальный чек печатается</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -2197,6 +2308,10 @@
         <source>Held back: the gateway refused the operator. It goes once the gateway accepts the operator again; the notice above today&apos;s list tells when.</source>
         <translation>Задержан: шлюз отказал оператору. Платёж уйдёт, как только шлюз снова примет оператора; когда — сказано над списком «Платежи за сегодня».</translation>
     </message>
+    <message>
+        <source>Being printed now: the fiscal register has not finished it yet.</source>
+        <translation>Печатается сейчас: фискальный регистратор ещё не закончил его.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -2314,10 +2429,6 @@
         <translation>принтер не отвечает</translation>
     </message>
     <message>
-        <source>The fiscal check of payment %1 was issued but could not be recorded with the payment: do not register the payment on the fiscal register again.</source>
-        <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
-    </message>
-    <message>
         <source>the fiscal register stopped answering</source>
         <translation>фискальный регистратор перестал отвечать</translation>
     </message>
@@ -2334,84 +2445,16 @@
         <translation>в фискальном регистраторе открыт документ</translation>
     </message>
     <message>
-        <source>the fiscal check could not be stored with the payment before its close</source>
-        <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
-    </message>
-    <message>
         <source>The cash-out order was not printed: %1.</source>
         <translation>Расходный кассовый ордер не напечатан: %1.</translation>
-    </message>
-    <message>
-        <source>%1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
-        <translation>%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
     </message>
     <message>
         <source>A fiscal check may have been issued: the fiscal register did not confirm it. Look at the register&apos;s last document before printing the receipt again.</source>
         <translation>Фискальный чек, возможно, пробит: фискальный регистратор этого не подтвердил. Прежде чем печатать чек снова, посмотрите последний документ регистратора.</translation>
     </message>
     <message>
-        <source>the fiscal checks kept with their payments could not be read</source>
-        <translation>не удалось прочитать фискальные чеки, сохранённые с платежами</translation>
-    </message>
-    <message>
-        <source>the fiscal register has not told whether %1 was issued</source>
-        <translation>фискальный регистратор не сообщил, пробит ли %1</translation>
-    </message>
-    <message>
-        <source>whether %1 was issued could not be stored with the payment</source>
-        <translation>не удалось сохранить с платежом, пробит ли %1</translation>
-    </message>
-    <message>
-        <source>%1 was issued.</source>
-        <translation>%1 пробит.</translation>
-    </message>
-    <message>
-        <source>%1 was not issued: it can be printed again.</source>
-        <translation>%1 не пробит, можно напечатать снова.</translation>
-    </message>
-    <message>
-        <source>%1 was not issued: the return is not registered on the fiscal register.</source>
-        <translation>%1 не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
-    </message>
-    <message>
-        <source>Whether %1 was issued cannot be told: %2</source>
-        <translation>Пробит ли %1, определить нельзя: %2</translation>
-    </message>
-    <message>
-        <source>the fiscal register cannot tell its receipt counter. Look at the register&apos;s receipts after No. %1 of session %2.</source>
-        <translation>фискальный регистратор не сообщает свой счётчик чеков. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
-    </message>
-    <message>
-        <source>the register&apos;s receipt counter stood at %1 in session %2 before the close and stands at %3 in session %4 now. Look at the register&apos;s receipts after No. %1 of session %2.</source>
-        <translation>перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас — %3 в смене %4. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
-    </message>
-    <message>
-        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but the register&apos;s cash cannot show that this receipt is the check. Look at the register&apos;s receipt No. %2 of session %3.</source>
-        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но по наличным в регистраторе нельзя установить, что это тот самый чек. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
-    </message>
-    <message>
-        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but its cash went from %4 to %5, not by the check&apos;s %6. Look at the register&apos;s receipt No. %2 of session %3.</source>
-        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но наличные в регистраторе изменились с %4 до %5, а не на сумму чека %6. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
-    </message>
-    <message>
-        <source>the register in use now cannot tell its number</source>
-        <translation>подключённый сейчас регистратор не сообщает свой номер</translation>
-    </message>
-    <message>
-        <source>the register in use now is No. %1</source>
-        <translation>сейчас подключён регистратор №&#xa0;%1</translation>
-    </message>
-    <message>
-        <source>%1 went to the fiscal register No. %2, and %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
-        <translation>%1 отправлен на фискальный регистратор №&#xa0;%2, а %3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
-    </message>
-    <message>
-        <source>the fiscal check of payment No. %1</source>
-        <translation>фискальный чек платежа №&#xa0;%1</translation>
-    </message>
-    <message>
-        <source>the return check of payment No. %1</source>
-        <translation>чек возврата по платежу №&#xa0;%1</translation>
+        <source>the receipt printer is printing another document; print this one again once it is done</source>
+        <translation>принтер чеков печатает другой документ; напечатайте этот чек снова, когда тот будет готов</translation>
     </message>
 </context>
 <context>

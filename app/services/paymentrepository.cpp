@@ -29,8 +29,9 @@ const qint32 statusListLimit = 30;
 
 } // namespace
 
-PaymentRepository::PaymentRepository(AbstractDb* db)
+PaymentRepository::PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks)
     : m_db(db)
+    , m_fiscalChecks(fiscalChecks ? fiscalChecks : QSharedPointer<const FiscalCheckKeeper>(new FiscalCheckKeeper))
 {
 }
 
@@ -126,12 +127,14 @@ FindedPaymentList PaymentRepository::unsentPayments(qint32 userId)
 
 OpenMatters PaymentRepository::openMatters()
 {
-    return OpenMatters::read(m_db);
+    OpenMatters matters = OpenMatters::read(m_db);
+    matters.fiscalChecks = m_fiscalChecks->stillOpen(matters.fiscalChecks);
+    return matters;
 }
 
 void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
 {
-    FiscalCheckOutcome check = m_db->fiscalCheckOutcome(payment.ptId, payment.userId);
+    FiscalCheckOutcome check = m_fiscalChecks->asItStands(m_db->fiscalCheckOutcome(payment.ptId, payment.userId));
     // A check not issued may have been printed again since, as a fiscal copy.
     qint32 session = 0;
     qint32 receipt = 0;
@@ -142,7 +145,7 @@ void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
         check.seenReceipt = receipt;
     }
     payment.fiscalCheck = check;
-    payment.returnCheck = m_db->fiscalCheckOutcome(payment.ptId, payment.userId, false);
+    payment.returnCheck = m_fiscalChecks->asItStands(m_db->fiscalCheckOutcome(payment.ptId, payment.userId, false));
 }
 
 void PaymentRepository::markHeldBack(FindedPayment& payment)

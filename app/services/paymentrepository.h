@@ -1,11 +1,14 @@
 #pragma once
 
+#include "fiscalcheckkeeper.h"
+
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
 #include <common/openmatters.h>
 #include <common/waitingpayments.h>
 
 #include <QList>
+#include <QSharedPointer>
 
 class AbstractDb;
 
@@ -13,12 +16,15 @@ class AbstractDb;
 // signed-in operator, one payment's details, the matters still open, and a
 // new try for a payment still in progress. Card numbers and a pay-out's SMS
 // code in every payment handed out are masked; a payment whose fiscal check
-// or refund's return check went unconfirmed carries what is known of it,
-// and one held back by a refusal of its operator says so (heldBack).
+// or refund's return check is kept carries what is known of it, as it stands
+// with the print service's keeper of the checks (fiscalChecks): one being
+// printed now is under way, not an open matter. One held back by a refusal of
+// its operator says so (heldBack).
 class PaymentRepository
 {
 public:
-    explicit PaymentRepository(AbstractDb* db);
+    // Without a keeper no check is under way here.
+    explicit PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks = {});
 
     // Puts a payment that is still in progress back where the gateway
     // handler takes it up again; any other payment stays as it is.
@@ -38,7 +44,8 @@ public:
     // also with none (his next payment would wait). By operator id.
     QList<HeldOperator> heldOperators();
     // What the workstation still has to do, of any day: cash owed to
-    // pay-outs, cash-out orders not printed, fiscal checks not settled.
+    // pay-outs, cash-out orders not printed, fiscal checks not settled (the
+    // one being printed is not among them).
     OpenMatters openMatters();
 
 private:
@@ -52,4 +59,5 @@ private:
     void describeFiscalCheck(FindedPayment& payment);
 
     AbstractDb* m_db;
+    QSharedPointer<const FiscalCheckKeeper> m_fiscalChecks;
 };

@@ -29,7 +29,7 @@ bool AbstractDb::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
     return false;
 }
 
-bool AbstractDb::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
+bool AbstractDb::keepFiscalCheck(const FiscalCheckOutcome &check)
 {
     Q_UNUSED(check)
     return false;
@@ -52,7 +52,7 @@ bool AbstractDb::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 s
     return addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
 }
 
-bool AbstractDb::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
+bool AbstractDb::dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
 {
     Q_UNUSED(ptId)
     Q_UNUSED(userId)

@@ -200,34 +200,40 @@ public:
     // (registerPayOutCash). This default records nothing and answers false.
     virtual bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId);
 
-    // Fiscal checks whose close the register did not confirm, one per
-    // payment and kind (a sale's, a return's), kept until the register they
-    // were printed on settles them. These defaults keep nothing and answer
-    // false or NoRecord; the worker overrides them.
-    // Records the check as unknown (check.state is not looked at), by its
-    // register, amount, and the register's session, last receipt number and
-    // cash read before the close; what the payment had recorded before for
-    // a check of that kind is replaced.
-    virtual bool addUnknownFiscalCheck(const FiscalCheckOutcome &check);
-    // The checks still unknown, of every operator, oldest first; false, and
-    // checks empty, when they could not be read.
+    // A payment's fiscal checks, one per payment and kind (a sale's, a
+    // return's), kept from before their close until the register confirmed
+    // the close or, for a close it did not confirm, the register they were
+    // printed on settled them. Written by the print service's keeper of the
+    // checks alone. These defaults keep nothing and answer false or
+    // NoRecord; the worker overrides them.
+    // Keeps the check in check.state, UnderWay before its close or Unknown
+    // once its print ended without proof, by its register, amount, and the
+    // register's session, last receipt number and cash read before the
+    // close; what the payment had recorded before for a check of that kind
+    // is replaced. False, with nothing changed, for another state or when
+    // the write failed.
+    virtual bool keepFiscalCheck(const FiscalCheckOutcome &check);
+    // The checks whose outcome nothing has told yet, UnderWay or Unknown, of
+    // every operator, oldest first; false, and checks empty, when they could
+    // not be read.
     virtual bool unknownFiscalChecks(QList<FiscalCheckOutcome> &checks);
-    // Records how the register settled an unknown check: outcome.state is
-    // Issued, NotIssued or Unsettled, with what the register showed. An
-    // issued sale's check gets its fiscal record (seenSession, seenReceipt)
-    // in the same transaction. False when the check is not unknown or the
-    // write failed; nothing is changed then.
+    // Records how the register settled a check whose outcome nothing had
+    // told (UnderWay or Unknown): outcome.state is Issued, NotIssued or
+    // Unsettled, with what the register showed. An issued sale's check gets
+    // its fiscal record (seenSession, seenReceipt) in the same transaction.
+    // False when the check is not waiting for it or the write failed;
+    // nothing is changed then.
     virtual bool settleFiscalCheck(const FiscalCheckOutcome &outcome);
-    // The register closed the payment's sale check: its fiscal record is
-    // stored and the check kept as unknown ahead of the close goes, in one
-    // transaction; false and nothing changed when either failed. This
-    // default stores the record alone (addFiscalPayment).
+    // The register closed the payment's sale check kept under way: its
+    // fiscal record is stored and the kept check goes, in one transaction;
+    // false and nothing changed when either failed. This default stores the
+    // record alone (addFiscalPayment).
     virtual bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber);
     // The register closed, or did not issue, the check of that kind kept
-    // as unknown ahead of its close: it goes, and the payment is as it was
-    // before the close. False when the write failed.
-    virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale);
-    // The payment's sale check, or its refund's return check.
+    // under way: it goes, and the payment is as it was before the close.
+    // False when the write failed.
+    virtual bool dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale);
+    // The payment's sale check, or its refund's return check, as kept.
     virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale = true);
 
     // The gateway accepted an operator of the exclusion list again (a
@@ -245,7 +251,7 @@ public:
     // pay-outs handed out whose cash-out order is recorded as not printed;
     // oldest first.
     virtual bool openPayOuts(FindedPaymentList &payOuts);
-    // Fiscal checks whose close the register did not confirm and that are
-    // not settled yet: Unknown or Unsettled; oldest first.
+    // Fiscal checks that are not settled yet: UnderWay, Unknown or
+    // Unsettled; oldest first.
     virtual bool openFiscalChecks(QList<FiscalCheckOutcome> &checks);
 };

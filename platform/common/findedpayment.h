@@ -71,8 +71,8 @@ public:
     // Whether the pay-out's cash has left the box.
     bool cashHandedOut = false;
     CashOutOrder cashOutOrder = CashOutOrder::NotRecorded;
-    // What is known of its fiscal check, when a close of it went
-    // unconfirmed; an issued check carries its numbers.
+    // What is known of its fiscal check, while it is printed or when a
+    // close of it went unconfirmed; an issued check carries its numbers.
     FiscalCheckOutcome fiscalCheck;
     // The same of its refund's return check.
     FiscalCheckOutcome returnCheck;

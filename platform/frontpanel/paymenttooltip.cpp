@@ -212,6 +212,9 @@ void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
     switch (check.state) {
     case FiscalCheckOutcome::NoRecord:
         return;
+    case FiscalCheckOutcome::UnderWay:
+        addRow(caption, tr("Being printed now: the fiscal register has not finished it yet."));
+        return;
     case FiscalCheckOutcome::Unknown:
         addRow(caption,
                sale ? tr("May have been issued: the fiscal register did not confirm it. The register is asked again "

@@ -1038,7 +1038,7 @@ void TestDefaultMainForm::settledFiscalCheckToldAndListed()
     const qlonglong paymentId =
         storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
     QVERIFY(paymentId > 0);
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
     auto device = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     device->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::NotIssued;
     device->shown = {7, 12};

@@ -10,6 +10,7 @@
 #include "defaultmainform.h"
 #include "mainformfixture.h"
 #include "payoutwindowfixture.h"
+#include "recordingdevices.h"
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
 
@@ -65,6 +66,10 @@ private slots:
     // A refund's return check not settled: the name in the notice opens the
     // payment, whose details say what to look for.
     void returnCheckToldInItsDetails();
+    // A check the register is closing is being printed, no open matter:
+    // the refresh during the close leaves it out of the notice; once the
+    // close went unconfirmed, it is named there.
+    void checkBeingPrintedIsNoOpenMatter();
     // Another operator's pay-out is named and opened, and left to him: its
     // details offer nothing the signed-in operator would be refused.
     void anotherOperatorsMatterIsLeftToHim();
@@ -129,6 +134,7 @@ void TestOpenMatters::init()
 
 void TestOpenMatters::cleanup()
 {
+    DeviceCore::DevicesManager::instance()->setDefaultPrinter({});
     dropWindow();
     InstanceHolder::instance()->put(QStringLiteral("grantmoneytransfer"), QSharedPointer<QObject>());
     m_scheme.reset();
@@ -229,8 +235,8 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     const QString water = QStringLiteral("water");
     const qlonglong unknown = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
     const qlonglong unsettled = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(unknown, operatorId, 3, 120)));
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(unsettled, operatorId, 3, 121)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(unknown, operatorId, 3, 120)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(unsettled, operatorId, 3, 121)));
     FiscalCheckOutcome leftOpen = m_db->fiscalCheckOutcome(unsettled, operatorId);
     leftOpen.state = FiscalCheckOutcome::Unsettled;
     leftOpen.seenSession = 3;
@@ -428,7 +434,7 @@ void TestOpenMatters::returnCheckToldInItsDetails()
         storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsReturned, operatorId);
     QVERIFY(m_db->addFiscalPayment(refunded, operatorId, 3, 97));
     FiscalCheckOutcome leftOpen = TestSupport::keptCheck(refunded, operatorId, 3, 120, false);
-    QVERIFY(m_db->addUnknownFiscalCheck(leftOpen));
+    QVERIFY(m_db->keepFiscalCheck(leftOpen));
     leftOpen.state = FiscalCheckOutcome::Unsettled;
     leftOpen.seenSession = 3;
     leftOpen.seenReceipt = 125;
@@ -451,6 +457,48 @@ void TestOpenMatters::returnCheckToldInItsDetails()
     // The sale's own check is not in question.
     QVERIFY(!texts.contains(QStringLiteral("Fiscal check")));
     QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+}
+
+void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
+{
+    const qlonglong paid = storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+    auto fiscal = installDefaultPrinter<LateClosingFiscal>(QStringLiteral("Register"));
+    fiscal->failing = {QStringLiteral("closeCheck")};
+    fiscal->closeUnproved = true;
+    makeWindow();
+    const auto rowText = [this, paid] {
+        for (const PaymentStatusRow* row : m_window->findChild<PaymentStatusesWidget*>()->rows()) {
+            if (row->paymentId() == paid)
+                return row->fiscalCheckText();
+        }
+        return QStringLiteral("<no row>");
+    };
+    QString noticeMeanwhile = QStringLiteral("<not refreshed>");
+    QString rowMeanwhile;
+    fiscal->whileClosing = [&] {
+        refresh();
+        noticeMeanwhile = notice("fiscalCheckNotice");
+        rowMeanwhile = rowText();
+    };
+    PrintablePaymentReceipt receipt;
+    receipt.providerName = QStringLiteral("Water");
+    receipt.amount = QStringLiteral("150.00");
+    receipt.text = QStringLiteral("Water\nTotal: 150.00");
+    receipt.isFiscal = true;
+    receipt.toDevice = true;
+    receipt.paymentId = paid;
+    receipt.userId = operatorId;
+
+    m_services.printService->printReceipt(receipt);
+
+    QCOMPARE(noticeMeanwhile, QString());
+    QCOMPARE(rowMeanwhile, QStringLiteral("Fiscal check being printed"));
+    refresh();
+    QCOMPARE(notice("fiscalCheckNotice"),
+             QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
+                            "the fiscal register.")
+                 .arg(paid));
+    QCOMPARE(rowText(), QStringLiteral("Fiscal check may have been issued: see the details"));
 }
 
 void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()

@@ -246,7 +246,7 @@ void TestPaymentRepository::fiscalCheckGoesWithThePayment()
     QFETCH(int, receipt);
     const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::PsComplete);
     const qlonglong plainId = store(QStringLiteral("water"), PaymentStateCode::PsComplete);
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
     if (settled != FiscalCheckOutcome::Unknown) {
         FiscalCheckOutcome outcome = m_db->fiscalCheckOutcome(paymentId, operatorId);
         outcome.state = settled;

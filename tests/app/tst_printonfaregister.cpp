@@ -1,3 +1,4 @@
+#include "paymentrepository.h"
 #include "printservice.h"
 #include "serialprintersetup.h"
 
@@ -11,6 +12,7 @@
 #include <devicecore/fiscalprinterdevice.h>
 #include <portcore/portsfactory.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -69,9 +71,10 @@ struct Killed
 // records the print service stores (payment, operator, session and
 // document), and refusing them, the settlements of unknown checks or the
 // list of them when told. It notes what the register had been sent when a
-// check was kept as unknown, and has the program killed as a check is kept
-// ("keep", once it is stored) or as a closed one is about to be recorded
-// ("record").
+// check was kept, and has the program killed as a check is kept ("keep",
+// once it is stored) or as a closed one is about to be recorded ("record").
+// What the test does in the close (inClose) runs as the program's next event
+// once a check is kept before its close: in the wait for the close's answer.
 class FiscalRecords : public SQLiteWrk
 {
 public:
@@ -83,6 +86,7 @@ public:
     QString killedAt;
     const SimulatedKitRegister* line = nullptr;
     QList<quint8> sentWhenKept;
+    std::function<void()> inClose;
 
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override
     {
@@ -91,12 +95,14 @@ public:
         stored.append({ptId, userId, sessionNumber, documentNumber});
         return SQLiteWrk::addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
     }
-    bool addUnknownFiscalCheck(const FiscalCheckOutcome& check) override
+    bool keepFiscalCheck(const FiscalCheckOutcome& check) override
     {
         if (!keepsUnknown)
             return false;
         sentWhenKept = line ? line->commands() : QList<quint8>();
-        const bool kept = SQLiteWrk::addUnknownFiscalCheck(check);
+        const bool kept = SQLiteWrk::keepFiscalCheck(check);
+        if (inClose && check.state == FiscalCheckOutcome::UnderWay)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), inClose, Qt::QueuedConnection);
         if (killedAt == QLatin1String("keep"))
             throw Killed();
         return kept;
@@ -171,6 +177,7 @@ private slots:
     void killedSaleSettledAtStartUp_data();
     void killedSaleSettledAtStartUp();
     void closeNotKeptIsNotSent();
+    void slipAskedDuringTheCloseWaits();
     void roadsOfAKeptCheck_data();
     void roadsOfAKeptCheck();
     void linesOfAnEarlierSlipNeverPrinted_data();
@@ -249,6 +256,7 @@ void PrintOnFaRegisterTest::init()
     m_records->settles = true;
     m_records->listsUnknown = true;
     m_records->killedAt.clear();
+    m_records->inClose = nullptr;
     QVERIFY(m_files.exec(QStringLiteral("base"),
                          QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome")));
 }
@@ -910,11 +918,15 @@ void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
     QCOMPARE(m_register->state().currentDocument, issued ? 0 : 4);
 
     restart();
-    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
     m_register->clearLog();
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
     QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+    // Kept as its print was under way when the run ended: the next run
+    // finds it, and its outcome unknown.
+    const FiscalCheckOutcome left = m_records->fiscalCheckOutcome(paymentId, operatorId);
+    QCOMPARE(left.state, FiscalCheckOutcome::UnderWay);
+    QCOMPARE(service.fiscalChecks()->asItStands(left).state, FiscalCheckOutcome::Unknown);
     service.settleFiscalChecks();
 
     QCOMPARE(notPrinted.count(), 0);
@@ -953,6 +965,42 @@ void PrintOnFaRegisterTest::closeNotKeptIsNotSent()
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
     m_records->keepsUnknown = true;
+    nextSaleIsTrue();
+}
+
+// The windows stay live while the register answers the close: a slip asked
+// for then is not printed, and touches neither the register nor the check
+// being closed, which is printing, not an open matter.
+void PrintOnFaRegisterTest::slipAskedDuringTheCloseWaits()
+{
+    const int issued = m_register->state().receiptNumber + 1;
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    FiscalCheckOutcome::State toldInClose = FiscalCheckOutcome::NoRecord;
+    int openInClose = -1;
+    m_records->inClose = [&] {
+        PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+        slip.isFiscal = false;
+        service.printReceipt(slip);
+        toldInClose = service.fiscalChecks()->asItStands(m_records->fiscalCheckOutcome(paymentId, operatorId)).state;
+        openInClose = PaymentRepository(m_records.data(), service.fiscalChecks()).openMatters().fiscalChecks.size();
+    };
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    m_records->inClose = nullptr;
+
+    QCOMPARE(toldInClose, FiscalCheckOutcome::UnderWay);
+    QCOMPARE(openInClose, 0);
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the receipt printer is printing another document; print "
+                            "this one again once it is done."));
+    QCOMPARE(sentSinceOpening(), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition,
+                                                AgentData, PaymentData, SessionInfo, TotalSumm, TotalSumm,
+                                                CloseCheck}));
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+    QVERIFY(m_register->printouts().isEmpty());
     nextSaleIsTrue();
 }
 

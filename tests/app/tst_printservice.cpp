@@ -1,3 +1,4 @@
+#include "paymentrepository.h"
 #include "printservice.h"
 #include "recordingdevices.h"
 #include "servicesetup.h"
@@ -90,6 +91,8 @@ private slots:
     void checkThatMayBeIssuedIsLeftAsItIs();
     void unknownCheckSettledBeforeTheRegistersNextDocument_data();
     void unknownCheckSettledBeforeTheRegistersNextDocument();
+    void oneDocumentAtATime_data();
+    void oneDocumentAtATime();
     void amountsReachRegisterInCents_data();
     void amountsReachRegisterInCents();
     void printedAsText_data();
@@ -461,6 +464,7 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
     QVERIFY(m_db->unknownFiscalChecks(unknown));
     QCOMPARE(unknown.size(), 1);
     QCOMPARE(unknown.first().ptId, 501);
+    QCOMPARE(unknown.first().state, FiscalCheckOutcome::Unknown);
     QCOMPARE(unknown.first().isSale, sale);
     QCOMPARE(unknown.first().sessionNumber, 7);
     QCOMPARE(unknown.first().lastReceipt, 12);
@@ -594,7 +598,7 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument()
     QFETCH(QString, told);
     QFETCH(QString, notPrinted);
     QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM fiscalPayment WHERE ptId IN (501, 502)")));
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(501, operatorId, 7, 12, sale, 15000, 100000, keptOn)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(501, operatorId, 7, 12, sale, 15000, 100000, keptOn)));
     auto device = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     device->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome(outcome);
     device->shown = {int(shown.at(0)), int(shown.at(1)), shown.at(2)};
@@ -651,6 +655,77 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument()
         service.printReceipt(receipt);
         QCOMPARE(settlements.count(), 1);
     }
+}
+
+void TestPrintService::oneDocumentAtATime_data()
+{
+    // What is asked while the register closes payment 901's check: a slip,
+    // another payment's fiscal receipt, or the settlement of the kept checks.
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QStringList>("refused");
+
+    const QStringList busy{QStringLiteral("The receipt was not printed: the receipt printer is printing another "
+                                          "document; print this one again once it is done.")};
+    QTest::newRow("a slip") << "slip" << busy;
+    QTest::newRow("a fiscal receipt") << "fiscal" << busy;
+    QTest::newRow("a settlement") << "settlement" << QStringList();
+}
+
+// The windows stay live while the register answers: whatever they ask for
+// meanwhile waits, and the check being closed is printing, not unknown.
+void TestPrintService::oneDocumentAtATime()
+{
+    QFETCH(QString, asked);
+    QFETCH(QStringList, refused);
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM fiscalPayment WHERE ptId IN (901, 902)")));
+    // An earlier run's check, settled before the sale.
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(900, operatorId, 7, 11)));
+    auto fiscal = installDefaultPrinter<LateClosingFiscal>(QStringLiteral("Register"));
+    fiscal->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::NotIssued;
+    fiscal->shown = {7, 12, -1};
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+    QStringList sentMeanwhile;
+    QStringList reportedMeanwhile;
+    FiscalCheckOutcome::State toldMeanwhile = FiscalCheckOutcome::NoRecord;
+    int openMeanwhile = -1;
+    fiscal->whileClosing = [&] {
+        const int sentBefore = fiscal->calls.size();
+        PrintablePaymentReceipt second = saleReceipt(902);
+        second.isFiscal = asked == QLatin1String("fiscal");
+        if (asked == QLatin1String("settlement"))
+            service.settleFiscalChecks();
+        else
+            service.printReceipt(second);
+        sentMeanwhile = fiscal->calls.mid(sentBefore);
+        for (const QList<QVariant>& emission : qAsConst(reports))
+            reportedMeanwhile << emission.first().toString();
+        // What the payment's details and the notice above today's list read.
+        toldMeanwhile = service.fiscalChecks()->asItStands(m_db->fiscalCheckOutcome(901, operatorId)).state;
+        openMeanwhile = PaymentRepository(m_db.data(), service.fiscalChecks()).openMatters().fiscalChecks.size();
+    };
+
+    service.printReceipt(saleReceipt(901));
+
+    QCOMPARE(sentMeanwhile, QStringList());
+    QCOMPARE(reportedMeanwhile, refused);
+    QCOMPARE(toldMeanwhile, FiscalCheckOutcome::UnderWay);
+    QCOMPARE(openMeanwhile, 0);
+    // The earlier check was settled before the sale, and only it.
+    QCOMPARE(fiscal->calls.filter(QStringLiteral("settleCheck")), QStringList{QStringLiteral("settleCheck 7 11")});
+    QCOMPARE(fiscal->calls.last(), QStringLiteral("closeCheck"));
+    QCOMPARE(reports.count(), refused.size());
+    int document = 0;
+    QVERIFY(fiscalRecord(901, nullptr, &document));
+    QCOMPARE(document, 13);
+    QCOMPARE(m_db->fiscalCheckOutcome(901, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QVERIFY(!fiscalRecord(902));
+
+    // Once the close is over, the register prints again.
+    fiscal->whileClosing = nullptr;
+    service.printReceipt(saleReceipt(902));
+    QVERIFY(fiscalRecord(902));
+    QCOMPARE(reports.count(), refused.size());
 }
 
 void TestPrintService::amountsReachRegisterInCents_data()

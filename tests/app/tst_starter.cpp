@@ -991,7 +991,7 @@ void TestStarter::chainEndsInTheHandOver()
     QVERIFY(Registry::database()->setActiveUser(77));
     Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
     // A fiscal check the register left unknown before the program stopped.
-    QVERIFY(Registry::database()->addUnknownFiscalCheck(TestSupport::keptCheck(5, 77, 7, 12)));
+    QVERIFY(Registry::database()->keepFiscalCheck(TestSupport::keptCheck(5, 77, 7, 12)));
     auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     fiscal->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::Issued;
     fiscal->shown = {7, 13};

@@ -339,6 +339,7 @@ void TestPaymentStatusesWidget::fiscalCheckToldOnALineOfItsOwn_data()
     QTest::addColumn<QString>("group");
 
     QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << QString() << QString();
+    QTest::newRow("being printed") << FiscalCheckOutcome::UnderWay << "Fiscal check being printed" << "progress";
     QTest::newRow("may have been issued") << FiscalCheckOutcome::Unknown
                                           << "Fiscal check may have been issued: see the details" << "progress";
     QTest::newRow("left to the operator") << FiscalCheckOutcome::Unsettled

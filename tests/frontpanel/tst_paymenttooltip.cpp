@@ -474,6 +474,8 @@ void TestPaymentTooltip::fiscalCheckTold_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << 14 << QString();
+    QTest::newRow("being printed") << FiscalCheckOutcome::UnderWay << -1
+                                   << "Being printed now: the fiscal register has not finished it yet.";
     QTest::newRow("may have been issued")
         << FiscalCheckOutcome::Unknown << -1
         << "May have been issued: the fiscal register did not confirm it. The register is asked again before its "

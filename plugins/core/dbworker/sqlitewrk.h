@@ -168,13 +168,13 @@ public:
     // handed out before orders were recorded.
     bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId) override;
 
-    // Fiscal checks whose close the register did not confirm
-    // (sqlitewrk_fiscalchecks.cpp).
-    bool addUnknownFiscalCheck(const FiscalCheckOutcome &check) override;
+    // Fiscal checks kept from before their close until the register told
+    // their outcome (sqlitewrk_fiscalchecks.cpp).
+    bool keepFiscalCheck(const FiscalCheckOutcome &check) override;
     bool unknownFiscalChecks(QList<FiscalCheckOutcome> &checks) override;
     bool settleFiscalCheck(const FiscalCheckOutcome &outcome) override;
     bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
-    bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale) override;
+    bool dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale) override;
     FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale = true) override;
 
     // The exclusion list (sqlitewrk_users.cpp), continued.
