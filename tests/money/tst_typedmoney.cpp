@@ -1,4 +1,5 @@
 #include <fakegateway/demogateway.h>
+#include <support/builtplugins.h>
 #include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 #include <schemefixture/dealprovider.h>
@@ -373,6 +374,9 @@ void TestTypedMoney::initTestCase()
     const QByteArray expected = qgetenv("TELLARY_TEST_LOCALE");
     if (!expected.isEmpty())
         QCOMPARE(QLocale().name(), QString::fromLatin1(expected));
+    // As the program starts: the plug-ins registered, and with them the
+    // fields their schemes read as money.
+    TestSupport::registerBuiltPlugins();
     qInfo("locale %s, decimal point '%s'", qPrintable(QLocale().name()), qPrintable(QString(QLocale().decimalPoint())));
 }
 
