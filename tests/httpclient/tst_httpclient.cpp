@@ -366,6 +366,9 @@ void TestHttpClient::reportsFailures_data()
     QTest::newRow("refused connection") << "refused" << "The server refused the connection" << "Connection refused";
     QTest::newRow("dropped connection") << "dropped" << "The server closed the connection before it answered"
                                         << "closed";
+    // Nothing was sent, so no answer is blamed.
+    QTest::newRow("address without a protocol") << "no protocol" << "The server's address is not a web address"
+                                                << "is unknown";
 }
 
 void TestHttpClient::reportsFailures()
@@ -379,6 +382,8 @@ void TestHttpClient::reportsFailures()
     } else if (failure == QLatin1String("dropped")) {
         // The network layer may try a dropped request again on a new connection.
         m_gateway->dropNextConnections(10);
+    } else if (failure == QLatin1String("no protocol")) {
+        url = QStringLiteral("versions.xml");
     } else {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
