@@ -63,8 +63,8 @@ void CommissionCalculatorView::valueEdited(Side& side, double value)
     // The text change that follows tells the rest.
     if (isWaiting())
         return;
-    // Before the other editor follows: its new range must not take this
-    // editor for one beside a refused amount.
+    // This editor is the one typed in before the scheme answers with the
+    // other's range and counterpart.
     takeEdit(side);
     side.reportDue = false;
     updateCommission();

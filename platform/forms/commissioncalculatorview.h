@@ -51,7 +51,7 @@ public:
     // one shows nothing but reason under it, no range is offered, the
     // commission shows no figure, and no edit is reported. Once reason is
     // empty again the editor kept reports the amount it holds, so that its
-    // counterpart follows.
+    // counterpart follows, where its range takes it.
     void setWaitingFor(const QString& reason);
     bool isWaiting() const;
 

@@ -104,10 +104,9 @@ void CustomScrollArea::showFocusWidget()
     // Its width, and the height of the row of a form it is the input of:
     // all of it where the area has room, else the input with what the row
     // shows under it (the remark on what was typed), else the input. Lower
-    // than the input, the
-    // area shows its middle, where the typed line is. (ensureWidgetVisible()
-    // would take a line edit's cursor alone, ensureVisible() may leave the
-    // last line out.)
+    // than the input, the area shows its middle, where the typed line is.
+    // (ensureWidgetVisible() would take a line edit's cursor alone, and
+    // ensureVisible() may leave the last line out.)
     const QRect input(focused->mapTo(widget(), QPoint(0, 0)), focused->size());
     QRect shown = input;
     if (const FieldView* row = rowOf(focused)) {
