@@ -213,35 +213,33 @@ QLineEdit* penaltyLine(PaymentWidget* form)
     return view ? view->lineEdit() : nullptr;
 }
 
-// The payment form of the default scheme, with its account entered, amounts
-// from 1 to 10 000 000; null when it did not open.
-PaymentWidget* paymentForm(SchemeRun<DefaultPaymentScheme>& run)
+// The provider of the payment form: amounts from 1 to 10 000 000.
+Provider wideProvider()
 {
-    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
-        return nullptr;
     Provider provider = plainProvider();
     provider.minAmount = 1;
     provider.maxAmount = 10000000;
-    run.scheme->setProvider(provider);
-    if (!run.scheme->start())
-        return nullptr;
-    auto* form = run.host.current<PaymentWidget>();
-    if (form)
-        enter(form, QStringLiteral("account"), QStringLiteral("123456"));
-    return form;
+    return provider;
 }
 
-// The form of the demo's "Водоканал": 1 % but at least 10, amounts to
-// pay from 10 to 50 000, the account entered; null when it did not open.
-PaymentWidget* waterForm(SchemeRun<DefaultPaymentScheme>& run)
+// The demo's "Водоканал": 1 % but at least 10, amounts to pay from 10 to
+// 50 000.
+Provider waterProvider()
 {
-    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
-        return nullptr;
     Provider provider = withDemoFields(QStringLiteral("202"));
     provider.minAmount = 10;
     provider.maxAmount = 50000;
     provider.commission.percent = 1;
     provider.commission.min = 10;
+    return provider;
+}
+
+// The payment form of the default scheme, with its account entered; null
+// when it did not open.
+PaymentWidget* paymentForm(SchemeRun<DefaultPaymentScheme>& run, const Provider& provider = wideProvider())
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
     run.scheme->setProvider(provider);
     if (!run.scheme->start())
         return nullptr;
@@ -896,7 +894,7 @@ void TestTypedMoney::noFigureBesideARefusedAmount()
     } else {
         payment.reset(new SchemeRun<DefaultPaymentScheme>);
         QVERIFY2(payment->fixture.isValid(), qPrintable(payment->fixture.error()));
-        shown = form == QLatin1String("water") ? waterForm(*payment) : paymentForm(*payment);
+        shown = paymentForm(*payment, form == QLatin1String("water") ? waterProvider() : wideProvider());
     }
     QVERIFY(shown);
     QVERIFY(showActive(shown));
