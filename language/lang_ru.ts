@@ -481,6 +481,10 @@
         <source>Operation timeout error</source>
         <translation>Истекло время ожидания операции</translation>
     </message>
+    <message>
+        <source>The update address is not set in the settings</source>
+        <translation>Адрес обновлений не задан в настройках</translation>
+    </message>
 </context>
 <context>
     <name>CommissionCalculatorView</name>
@@ -1346,6 +1350,10 @@
     <message>
         <source>[HTTP status code %1]</source>
         <translation> [код ответа HTTP %1]</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is not a web address</source>
+        <translation>Адрес сервера не является веб-адресом</translation>
     </message>
 </context>
 <context>

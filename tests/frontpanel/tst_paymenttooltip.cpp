@@ -1,12 +1,13 @@
 #include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
+#include <support/builtplugins.h>
+
 #include <frontpanel/copycheckconfirm.h>
 #include <frontpanel/paymenttooltip.h>
 
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
-#include <common/moneyfields.h>
 
 #include <QHash>
 #include <QLabel>
@@ -94,8 +95,8 @@ void TestPaymentTooltip::initTestCase()
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
     registerCommonMetaTypes();
-    // As the Ensp plug-in declares it when it loads.
-    MoneyFields::declare(QStringLiteral("ensp"), QStringLiteral("peni"));
+    // As the program starts: the plug-ins registered, none loaded.
+    TestSupport::registerBuiltPlugins();
 }
 
 void TestPaymentTooltip::init()
@@ -326,9 +327,10 @@ void TestPaymentTooltip::moneyFieldsShownAsMoney_data()
     QTest::addColumn<QString>("shown");
 
     // The Ensp penalty, as stored by the program and as stored before, is
-    // shown as money is shown everywhere; the same name elsewhere, or a
-    // value that is no amount, as it was stored.
+    // shown as money is shown everywhere, before any Ensp run; the same name
+    // elsewhere, or a value that is no amount, as it was stored.
     QTest::newRow("plain form") << "ensp" << "12.50" << "12.50";
+    QTest::newRow("plain form with one decimal") << "ensp" << "1250.5" << "1\u00a0250.50";
     QTest::newRow("typed with a comma") << "ensp" << "1000,5" << "1\u00a0000.50";
     QTest::newRow("leading zeros") << "ensp" << "0000000001" << "1.00";
     QTest::newRow("groups") << "ensp" << "2 000" << "2\u00a0000.00";
@@ -362,6 +364,8 @@ void TestPaymentTooltip::moneyFieldsShownAsMoney()
     const QStringList texts = labelTexts(&details);
     QVERIFY2(texts.contains(QStringLiteral("Penalty")), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY2(texts.contains(shown), qPrintable(texts.join(QLatin1Char('|'))));
+    // Known from the plug-in's registration alone.
+    QVERIFY(!TestSupport::isMapped(TestSupport::builtPluginPath(QStringLiteral("libenspplugin.so"))));
 }
 
 void TestPaymentTooltip::vouchersShownReadably_data()

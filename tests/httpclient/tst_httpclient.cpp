@@ -373,6 +373,9 @@ void TestHttpClient::reportsFailures_data()
                                         << true;
     QTest::newRow("dropped connection") << "dropped" << "The server closed the connection before it answered"
                                         << "closed" << true;
+    // Nothing was sent, so no answer is blamed.
+    QTest::newRow("address without a protocol") << "no protocol" << "The server's address is not a web address"
+                                                << "is unknown" << true;
 }
 
 void TestHttpClient::reportsFailures()
@@ -389,6 +392,8 @@ void TestHttpClient::reportsFailures()
     } else if (failure == QLatin1String("dropped")) {
         // The network layer may try a dropped request again on a new connection.
         m_gateway->dropNextConnections(10);
+    } else if (failure == QLatin1String("no protocol")) {
+        url = QStringLiteral("versions.xml");
     } else {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));

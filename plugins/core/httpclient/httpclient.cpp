@@ -61,6 +61,9 @@ QString failureText(QNetworkReply::NetworkError error)
         return HttpClient::tr("The server's address was not found");
     case QNetworkReply::SslHandshakeFailedError:
         return HttpClient::tr("No secure connection could be made with the server");
+    case QNetworkReply::ProtocolUnknownError:
+        // Nothing was sent: the address names no protocol the client speaks.
+        return HttpClient::tr("The server's address is not a web address");
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
