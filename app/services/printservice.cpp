@@ -182,7 +182,7 @@ bool PrintService::printOnDevice(PrinterDevice& printer, const PrintablePaymentR
 
     if (!printer.printString(receipt.text)) {
         PrintLog::error(QStringLiteral("printer->print error"));
-        reportNotPrinted(printerFailure(printer));
+        reportNotPrinted(printerFailure(printer, tr("printer error")));
         return false;
     }
     // The paper may run out after the text: a receipt left in the printer
@@ -191,7 +191,7 @@ bool PrintService::printOnDevice(PrinterDevice& printer, const PrintablePaymentR
     const bool cut = printer.cut();
     if (!fed || !cut) {
         PrintLog::error(QStringLiteral("printer->feed or cut error"));
-        reportNotPrinted(printerFailure(printer));
+        reportNotPrinted(printerFailure(printer, tr("printer error")));
         return false;
     }
     return true;
@@ -200,14 +200,14 @@ bool PrintService::printOnDevice(PrinterDevice& printer, const PrintablePaymentR
 bool PrintService::printFiscal(FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt)
 {
     if (!fiscalRegister.tryOpenCheck(receipt.isSale)) {
-        reportNotPrinted(tr("the fiscal register could not open a check"));
+        reportNotPrinted(printerFailure(fiscalRegister, tr("the fiscal register could not open a check")));
         return false;
     }
     PrintLog::info(QStringLiteral("fiscalPrinter->open check"));
     fiscalRegister.setTextWrap(PrinterDevice::WordTextWrap);
     if (!fiscalRegister.printString(receipt.text)) {
         PrintLog::error(QStringLiteral("fiscalPrinter->print error"));
-        cancelCheck(fiscalRegister, tr("printer error"));
+        cancelCheck(fiscalRegister, printerFailure(fiscalRegister, tr("printer error")));
         return false;
     }
     if (!receipt.isSale)
@@ -216,7 +216,8 @@ bool PrintService::printFiscal(FiscalPrinterDevice& fiscalRegister, const Printa
     const QString amount = registerAmount(receipt.amount);
     if (!fiscalRegister.registration(receipt.providerName, amount, 1)) {
         PrintLog::error(QStringLiteral("fiscalPrinter->registration error"));
-        cancelCheck(fiscalRegister, tr("the fiscal register could not register the sale"));
+        cancelCheck(fiscalRegister,
+                    printerFailure(fiscalRegister, tr("the fiscal register could not register the sale")));
         return false;
     }
     // The register's own log may repeat where the receipt goes.
@@ -225,7 +226,8 @@ bool PrintService::printFiscal(FiscalPrinterDevice& fiscalRegister, const Printa
         PrintLog::error(QStringLiteral("fiscalPrinter->setCustomerEmailOrPhone error"));
     if (!fiscalRegister.payment(amount)) {
         PrintLog::error(QStringLiteral("fiscalPrinter->payment error"));
-        cancelCheck(fiscalRegister, tr("the fiscal register could not register the sale"));
+        cancelCheck(fiscalRegister,
+                    printerFailure(fiscalRegister, tr("the fiscal register could not register the sale")));
         return false;
     }
     return closeFilledCheck(fiscalRegister, receipt);
@@ -347,7 +349,7 @@ bool PrintService::printText(QPrinter* printer, const QString& text, Paper paper
     return painter.end();
 }
 
-QString PrintService::printerFailure(const PrinterDevice& printer)
+QString PrintService::printerFailure(const PrinterDevice& printer, const QString& otherwise)
 {
     switch (printer.lastPrinterError()) {
     case PrinterDevice::NoPaperError:
@@ -356,8 +358,10 @@ QString PrintService::printerFailure(const PrinterDevice& printer)
         return tr("the printer does not answer");
     case PrinterDevice::CheckOpenedError:
         return tr("the fiscal register holds an open document");
+    case PrinterDevice::SessionTimeoutError:
+        return tr("the fiscal register's session has lasted more than 24 hours: close it with a Z report");
     default:
-        return tr("printer error");
+        return otherwise;
     }
 }
 

@@ -94,8 +94,9 @@ private:
     // Cancels the check a failed step left open and reports the receipt as
     // not printed for reason.
     void cancelCheck(DeviceCore::FiscalPrinterDevice& fiscalRegister, const QString& reason);
-    // The operator's words for the printer's last error.
-    static QString printerFailure(const DeviceCore::PrinterDevice& printer);
+    // The operator's words for the printer's last error; otherwise, those of
+    // the step that failed, for an error that tells nothing more.
+    static QString printerFailure(const DeviceCore::PrinterDevice& printer, const QString& otherwise);
     // A pay-out's cash-out order that came out is recorded as printed with
     // it; one that did not is said to be printable from its details.
     void recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed);

@@ -85,6 +85,8 @@ private slots:
     void fiscalReturn();
     void fiscalStepFails_data();
     void fiscalStepFails();
+    void failedStepToldByTheRegistersError_data();
+    void failedStepToldByTheRegistersError();
     void closeKeptWithPaymentUntilConfirmed_data();
     void closeKeptWithPaymentUntilConfirmed();
     void checkThatMayBeIssuedIsLeftAsItIs_data();
@@ -340,6 +342,48 @@ void TestPrintService::fiscalStepFails()
     // A sale whose check was closed says so, whatever failed before.
     const QString success = QStringLiteral("Selling successfully completed for provider: City water, with amount: 150.00");
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).contains(logged(success)), sale && closed);
+}
+
+void TestPrintService::failedStepToldByTheRegistersError_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("report");
+
+    const int paperOut = DeviceCore::PrinterDevice::NoPaperError;
+    const int longSession = DeviceCore::PrinterDevice::SessionTimeoutError;
+    const QString noPaper = QStringLiteral("The receipt was not printed: the printer is out of paper.");
+    const QString overDay = QStringLiteral("The receipt was not printed: the fiscal register's session has lasted more "
+                                           "than 24 hours: close it with a Z report.");
+    QTest::newRow("open, paper out") << "openCheck" << paperOut << noPaper;
+    QTest::newRow("open, session over 24 hours") << "openCheck" << longSession << overDay;
+    QTest::newRow("text, paper out") << "printString" << paperOut << noPaper;
+    QTest::newRow("sale, paper out") << "registration" << paperOut << noPaper;
+    QTest::newRow("payment, session over 24 hours") << "payment" << longSession << overDay;
+    QTest::newRow("open, nothing more told")
+        << "openCheck" << int(DeviceCore::PrinterDevice::UnknowError)
+        << "The receipt was not printed: the fiscal register could not open a check.";
+}
+
+// The operator reads why the register refused, not only which step failed.
+void TestPrintService::failedStepToldByTheRegistersError()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, error);
+    QFETCH(QString, report);
+
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->failing = {failing};
+    fiscal->failure = DeviceCore::PrinterDevice::PrinterError(error);
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    static qint64 paymentId = 260;
+    service.printReceipt(saleReceipt(++paymentId));
+
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(), report);
+    QVERIFY(!fiscalRecord(paymentId));
 }
 
 void TestPrintService::closeKeptWithPaymentUntilConfirmed_data()
