@@ -2464,6 +2464,10 @@
         <source>the receipt printer is printing another document; print this one again once it is done</source>
         <translation>принтер чеков печатает другой документ; напечатайте этот чек снова, когда тот будет готов</translation>
     </message>
+    <message>
+        <source>the fiscal register&apos;s session has lasted more than 24 hours: close it with a Z report</source>
+        <translation>смена фискального регистратора длится больше 24 часов: закройте её Z-отчётом</translation>
+    </message>
 </context>
 <context>
     <name>Provider</name>
