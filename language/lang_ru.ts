@@ -1803,6 +1803,10 @@
         <source>Payment in process. Please, wait</source>
         <translation>Платёж проводится. Подождите, пожалуйста</translation>
     </message>
+    <message>
+        <source>The receipt of payment No. %1 was not printed: the receipt template is missing or cannot be read. The payment stays named as one whose receipt is not printed.</source>
+        <translation>Чек платежа №&#xa0;%1 не напечатан: шаблон чека отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек не напечатан.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentService</name>
@@ -1829,6 +1833,14 @@
     <message>
         <source>Payment No. %1 has a fiscal check, or one the fiscal register may have issued: no second fiscal check is printed for it.</source>
         <translation>У платежа №&#xa0;%1 уже есть фискальный чек или чек, который фискальный регистратор, возможно, пробил: второй фискальный чек для него не печатается.</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 has no receipt left to print: its receipt was printed, or its fiscal check may have been issued.</source>
+        <translation>У платежа №&#xa0;%1 нет чека, который осталось напечатать: его чек напечатан или фискальный чек, возможно, пробит.</translation>
+    </message>
+    <message>
+        <source>The receipt of payment No. %1 was printed, but this could not be recorded with the payment: the payment may still be named as one whose receipt is not printed. Give the customer the receipt printed now; do not print it again.</source>
+        <translation>Чек платежа №&#xa0;%1 напечатан, но записать это к платежу не удалось: платёж может и дальше называться среди тех, чей чек не напечатан. Отдайте клиенту напечатанный сейчас чек; второй раз его не печатайте.</translation>
     </message>
 </context>
 <context>
@@ -1963,16 +1975,20 @@
         <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз снова примет оператора — при его следующем входе в программу.</translation>
     </message>
     <message>
-        <source>Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is not settled could not be read from the database.</source>
-        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и неопределённые фискальные чеки.</translation>
-    </message>
-    <message>
         <source>Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash.</source>
         <translation>Не выданы наличные по выплатам, проведённым шлюзом: %1. Откройте выплату и выдайте наличные.</translation>
     </message>
     <message>
         <source>Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal register.</source>
         <translation>Не определено, пробит ли фискальный чек: %1. Откройте платёж: в подробностях сказано, что проверить на фискальном регистраторе.</translation>
+    </message>
+    <message>
+        <source>Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a fiscal check is not settled could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и чеки и неопределённые фискальные чеки.</translation>
+    </message>
+    <message>
+        <source>Receipt not printed: %1. Open the payment and print its receipt.</source>
+        <translation>Чек не напечатан: %1. Откройте платёж и напечатайте чек.</translation>
     </message>
 </context>
 <context>
@@ -2184,6 +2200,18 @@
     <message>
         <source>No. %1. What is left to do with this payment is done by that operator, once signed in.</source>
         <translation>№&#xa0;%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
+    </message>
+    <message>
+        <source>Receipt</source>
+        <translation>Чек</translation>
+    </message>
+    <message>
+        <source>Never printed: print it and give it to the customer.</source>
+        <translation>Не напечатан: напечатайте его и отдайте клиенту.</translation>
+    </message>
+    <message>
+        <source>Print the receipt</source>
+        <translation>Напечатать чек</translation>
     </message>
 </context>
 <context>
@@ -3850,14 +3878,6 @@ Not paid: %4.</source>
     <message>
         <source>Voucher</source>
         <translation>Ваучер</translation>
-    </message>
-    <message>
-        <source>Receipt</source>
-        <translation>Чек</translation>
-    </message>
-    <message>
-        <source>The voucher was not printed: print the receipt copy for the customer.</source>
-        <translation>Ваучер не напечатан: напечатайте для клиента копию чека.</translation>
     </message>
 </context>
 <context>

@@ -49,6 +49,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     FindedPayment payment = m_db->findPaymentById(paymentId, userId);
     hideSecrets(payment);
     describeFiscalCheck(payment);
+    payment.receiptNotPrinted = m_db->isReceiptNotPrinted(payment.ptId, payment.userId);
     return payment;
 }
 

@@ -101,7 +101,8 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     if (!printer) {
         // A point may work without a receipt printer by its settings.
         if (printWithoutReceiptPrinter != 0) {
-            printOnSystemPrinter(receipt.text, receipt.isDocument);
+            if (printOnSystemPrinter(receipt.text, receipt.isDocument))
+                emit receiptPrinted(receipt);
             return;
         }
         printLog.error(printSignature,
@@ -151,7 +152,9 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     if (!fed || !cut) {
         printLog.error(printSignature, QStringLiteral("printer->feed or cut error"));
         reportNotPrinted(printerFailure(*printer));
+        return;
     }
+    emit receiptPrinted(receipt);
 }
 
 int PrintService::defaultPrinterKind() const
@@ -282,6 +285,7 @@ void PrintService::printFiscal(FiscalPrinterDevice* fiscalPrinter, const Printab
     // the receipt after the last one before the close.
     if (ofPayment)
         recordFiscalPayment(receipt, before.session, before.lastReceipt + 1);
+    emit receiptPrinted(receipt);
 }
 
 bool PrintService::keepCheckBeforeClose(FiscalPrinterDevice* fiscalPrinter, const PrintablePaymentReceipt& receipt,
