@@ -1918,6 +1918,10 @@
         <source>Payment in process. Please, wait</source>
         <translation>Платёж проводится. Подождите, пожалуйста</translation>
     </message>
+    <message>
+        <source>The receipt of payment No. %1 was not printed: the receipt template is missing or cannot be read. The payment stays named as one whose receipt is not printed.</source>
+        <translation>Чек платежа №&#xa0;%1 не напечатан: шаблон чека отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек не напечатан.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentService</name>
@@ -1944,6 +1948,14 @@
     <message>
         <source>Payment No. %1 has a fiscal check, or one the fiscal register may have issued: no second fiscal check is printed for it.</source>
         <translation>У платежа №&#xa0;%1 уже есть фискальный чек или чек, который фискальный регистратор, возможно, пробил: второй фискальный чек для него не печатается.</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 has no receipt left to print: its receipt was printed, or its fiscal check may have been issued.</source>
+        <translation>У платежа №&#xa0;%1 нет чека, который осталось напечатать: его чек напечатан или фискальный чек, возможно, пробит.</translation>
+    </message>
+    <message>
+        <source>The receipt of payment No. %1 was printed, but this could not be recorded with the payment: the payment may still be named as one whose receipt is not printed. Give the customer the receipt printed now; do not print it again.</source>
+        <translation>Чек платежа №&#xa0;%1 напечатан, но записать это к платежу не удалось: платёж может и дальше называться среди тех, чей чек не напечатан. Отдайте клиенту напечатанный сейчас чек; второй раз его не печатайте.</translation>
     </message>
 </context>
 <context>
@@ -2086,6 +2098,10 @@
         <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и неопределённые фискальные чеки.</translation>
     </message>
     <message>
+        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at the operator&apos;s next sign-in.</source>
+        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз снова примет оператора — при его следующем входе в программу.</translation>
+    </message>
+    <message>
         <source>Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash.</source>
         <translation>Не выданы наличные по выплатам, проведённым шлюзом: %1. Откройте выплату и выдайте наличные.</translation>
     </message>
@@ -2100,6 +2116,14 @@
     <message>
         <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They wait for the operator: they go once the operator signs in and the gateway accepts the operator.</source>
         <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они ждут этого оператора: уйдут, когда он войдёт в программу и шлюз его примет.</translation>
+    </message>
+    <message>
+        <source>Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a fiscal check is not settled could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и чеки и неопределённые фискальные чеки.</translation>
+    </message>
+    <message>
+        <source>Receipt not printed: %1. Open the payment and print its receipt.</source>
+        <translation>Чек не напечатан: %1. Откройте платёж и напечатайте чек.</translation>
     </message>
 </context>
 <context>
@@ -2319,6 +2343,18 @@
     <message>
         <source>Being printed now: the fiscal register has not finished it yet.</source>
         <translation>Печатается сейчас: фискальный регистратор ещё не закончил его.</translation>
+    </message>
+    <message>
+        <source>Receipt</source>
+        <translation>Чек</translation>
+    </message>
+    <message>
+        <source>Never printed: print it and give it to the customer.</source>
+        <translation>Не напечатан: напечатайте его и отдайте клиенту.</translation>
+    </message>
+    <message>
+        <source>Print the receipt</source>
+        <translation>Напечатать чек</translation>
     </message>
 </context>
 <context>
@@ -3917,14 +3953,6 @@ Not paid: %4.</source>
     <message>
         <source>Voucher</source>
         <translation>Ваучер</translation>
-    </message>
-    <message>
-        <source>Receipt</source>
-        <translation>Чек</translation>
-    </message>
-    <message>
-        <source>The voucher was not printed: print the receipt copy for the customer.</source>
-        <translation>Ваучер не напечатан: напечатайте для клиента копию чека.</translation>
     </message>
 </context>
 <context>

@@ -176,6 +176,7 @@ void MainFormBase::connectCommon()
     // the history opened: its rows say so at once.
     connect(m_paymentService.data(), &PaymentService::paymentRegistered, this, &MainFormBase::reloadShownReport);
     connect(m_printService.data(), &PrintService::receiptNotPrinted, this, &MainFormBase::onReceiptNotPrinted);
+    connect(m_paymentService.data(), &PaymentService::receiptNotRecorded, this, &MainFormBase::onReceiptNotPrinted);
     connect(m_printService.data(), &PrintService::fiscalCheckSettled, this, &MainFormBase::onFiscalCheckSettled);
     connect(m_commonUi->paymentReport, &QPushButton::clicked, this, &MainFormBase::showPaymentReport);
     connect(m_commonUi->cashReport, &QPushButton::clicked, this, &MainFormBase::showCashReport);

@@ -51,6 +51,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     hideSecrets(payment);
     describeFiscalCheck(payment);
     markHeldBack(payment);
+    payment.receiptNotPrinted = m_db->isReceiptNotPrinted(payment.ptId, payment.userId);
     return payment;
 }
 

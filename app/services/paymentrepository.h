@@ -29,7 +29,8 @@ public:
     // Puts a payment that is still in progress back where the gateway
     // handler takes it up again; any other payment stays as it is.
     void refreshPaymentState(qlonglong paymentId, qint32 userId);
-    // The payment; an empty one when it is not found.
+    // The payment, and whether its receipt is due and not printed; an empty
+    // one when it is not found.
     FindedPayment paymentDetails(qlonglong paymentId, qint32 userId);
     // Today's payments of the signed-in operator, newest first, at most 30;
     // check-only payments and repeated ones left out.

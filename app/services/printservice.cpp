@@ -72,7 +72,8 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     if (!printer) {
         // A point may work without a receipt printer by its settings.
         if (printWithoutReceiptPrinter != 0) {
-            printOnSystemPrinter(receipt.text, receipt.isDocument);
+            if (printOnSystemPrinter(receipt.text, receipt.isDocument))
+                emit receiptPrinted(receipt);
             return;
         }
         PrintLog::error(QStringLiteral("Receipt of payment %1 not printed: no receipt printer").arg(receipt.paymentId));
@@ -89,7 +90,8 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
         return;
     }
     const QScopedValueRollback<bool> underWay(m_documentUnderWay, true);
-    printOnDevice(*printer, receipt);
+    if (printOnDevice(*printer, receipt))
+        emit receiptPrinted(receipt);
 }
 
 int PrintService::defaultPrinterKind() const

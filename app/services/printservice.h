@@ -71,6 +71,10 @@ signals:
     // issued there without its fiscal record, or maybe issued there; message
     // is for the operator.
     void receiptNotPrinted(QString message);
+    // A receipt for a device came out: a sale's check closed by the fiscal
+    // register, any other receipt printed, fed and cut, or printed on the
+    // system printer of a point without a receipt printer.
+    void receiptPrinted(PrintablePaymentReceipt receipt);
     // The register told what became of a check whose close it had not
     // confirmed (issued, not issued, or that it cannot tell), or a kept check
     // waits for the register it was printed on; message is for the operator.

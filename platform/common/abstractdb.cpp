@@ -89,3 +89,23 @@ bool AbstractDb::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
     checks.clear();
     return false;
 }
+
+bool AbstractDb::unprintedReceipts(FindedPaymentList &payments)
+{
+    payments.clear();
+    return false;
+}
+
+bool AbstractDb::isReceiptNotPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}
+
+bool AbstractDb::setReceiptPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}

@@ -104,6 +104,8 @@ public:
                                  PaymentStateCode::CodeId state, PaymentResultCode::CodeId resultCode,
                                  bool onlyCheck, QString comment, qlonglong parentPtId,
                                  qint32 parentUserId) = 0;
+    // Also stores the payment's receipt as due when Payment::receiptDue says
+    // so, with the payment or not at all.
     virtual qlonglong addPayment(Payment &payment) = 0;
     virtual Payment getPaymentById(qlonglong ptId, qint32 userId) = 0;
     virtual int getNextPayment(Payment &payment, qint32 userId) = 0;
@@ -254,4 +256,14 @@ public:
     // Fiscal checks that are not settled yet: UnderWay, Unknown or
     // Unsettled; oldest first.
     virtual bool openFiscalChecks(QList<FiscalCheckOutcome> &checks);
+    // Paid payments whose receipt was due and never came out
+    // (FindedPayment::receiptNotPrinted); oldest first.
+    virtual bool unprintedReceipts(FindedPaymentList &payments);
+    // Whether the payment is one of them; false also when that cannot be read.
+    virtual bool isReceiptNotPrinted(qlonglong ptId, qint32 userId);
+
+    // The receipt due of a payment stored with Payment::receiptDue came out:
+    // it is due no more. False when the write failed. This default records
+    // nothing and answers false; the worker overrides it.
+    virtual bool setReceiptPrinted(qlonglong ptId, qint32 userId);
 };

@@ -16,13 +16,16 @@ OpenMatters OpenMatters::readPayOuts(AbstractDb* db)
     return read(db, false);
 }
 
-OpenMatters OpenMatters::read(AbstractDb* db, bool withFiscalChecks)
+OpenMatters OpenMatters::read(AbstractDb* db, bool withPayments)
 {
     OpenMatters matters;
     if (!db)
         return matters;
     FindedPaymentList payOuts;
-    if (!db->openPayOuts(payOuts) || (withFiscalChecks && !db->openFiscalChecks(matters.fiscalChecks))) {
+    if (!db->openPayOuts(payOuts)
+        || (withPayments
+            && (!db->unprintedReceipts(matters.receiptNotPrinted) || !db->openFiscalChecks(matters.fiscalChecks)))) {
+        matters.receiptNotPrinted.clear();
         matters.fiscalChecks.clear();
         return matters;
     }

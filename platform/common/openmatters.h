@@ -12,17 +12,17 @@ class AbstractDb;
 // What the workstation still has to do for somebody, read from the database
 // as such, whatever its day and however many payments followed: pay-outs the
 // gateway has paid whose cash is still in the box, pay-outs handed out whose
-// cash-out order was never printed, and fiscal checks the register has not
-// settled. Of every operator: the cash box and the register belong to the
-// workstation.
+// cash-out order was never printed, paid payments whose receipt never came
+// out, and fiscal checks the register has not settled. Of every operator:
+// the cash box and the register belong to the workstation.
 class COMMON_EXPORT OpenMatters
 {
 public:
     // Reads them. When the database cannot tell, isRead() is false and
     // nothing is said to be open or done.
     static OpenMatters read(AbstractDb* db);
-    // Reads the pay-outs alone, for what the cash box owes; the fiscal
-    // checks stay unread and empty.
+    // Reads the pay-outs alone, for what the cash box owes; the receipts
+    // and the fiscal checks stay unread and empty.
     static OpenMatters readPayOuts(AbstractDb* db);
 
     bool isRead() const { return m_read; }
@@ -39,10 +39,11 @@ public:
     // Oldest first.
     FindedPaymentList cashNotHandedOut;
     FindedPaymentList orderNotPrinted;
+    FindedPaymentList receiptNotPrinted;
     QList<FiscalCheckOutcome> fiscalChecks;
 
 private:
-    static OpenMatters read(AbstractDb* db, bool withFiscalChecks);
+    static OpenMatters read(AbstractDb* db, bool withPayments);
 
     bool m_read = false;
     qint32 m_signedIn = 0;

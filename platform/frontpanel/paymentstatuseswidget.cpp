@@ -72,7 +72,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_gatewayNotice->hide();
 
     // The open matters name their payments as links to the details.
-    for (QLabel **notice : {&m_handOutNotice, &m_orderNotice, &m_fiscalCheckNotice}) {
+    for (QLabel **notice : {&m_handOutNotice, &m_orderNotice, &m_receiptNotice, &m_fiscalCheckNotice}) {
         *notice = new QLabel(this);
         (*notice)->setTextFormat(Qt::RichText);
         (*notice)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -82,6 +82,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     }
     m_handOutNotice->setObjectName(QStringLiteral("handOutNotice"));
     m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
+    m_receiptNotice->setObjectName(QStringLiteral("receiptNotice"));
     m_fiscalCheckNotice->setObjectName(QStringLiteral("fiscalCheckNotice"));
     m_openMattersUnread = new QLabel(this);
     m_openMattersUnread->setObjectName(QStringLiteral("openMattersUnread"));
@@ -96,6 +97,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     layout->addWidget(m_gatewayNotice);
     layout->addWidget(m_handOutNotice);
     layout->addWidget(m_orderNotice);
+    layout->addWidget(m_receiptNotice);
     layout->addWidget(m_fiscalCheckNotice);
     layout->addWidget(m_openMattersUnread);
     layout->addWidget(m_scroll, 1);
@@ -217,19 +219,16 @@ void PaymentStatusesWidget::updateOpenMatters()
 {
     const bool read = m_openMatters.isRead();
     m_openMattersUnread->setVisible(m_openMattersSet && !read);
-    m_openMattersUnread->setText(tr("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal "
-                                    "check is not settled could not be read from the database."));
+    m_openMattersUnread->setText(tr("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed "
+                                    "or a fiscal check is not settled could not be read from the database."));
 
-    QStringList handOut;
-    for (const FindedPayment &payOut : qAsConst(m_openMatters.cashNotHandedOut))
-        handOut << link(payOut.ptId, payOut.userId, m_openMatters.name(payOut.ptId, payOut.userId));
     showMatters(m_handOutNotice,
                 tr("Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash."),
-                handOut);
-    QStringList orders;
-    for (const FindedPayment &payOut : qAsConst(m_openMatters.orderNotPrinted))
-        orders << link(payOut.ptId, payOut.userId, m_openMatters.name(payOut.ptId, payOut.userId));
-    showMatters(m_orderNotice, tr("Cash-out order not printed: %1. Open the pay-out and print it."), orders);
+                links(m_openMatters.cashNotHandedOut));
+    showMatters(m_orderNotice, tr("Cash-out order not printed: %1. Open the pay-out and print it."),
+                links(m_openMatters.orderNotPrinted));
+    showMatters(m_receiptNotice, tr("Receipt not printed: %1. Open the payment and print its receipt."),
+                links(m_openMatters.receiptNotPrinted));
     QStringList checks;
     for (const FiscalCheckOutcome &check : qAsConst(m_openMatters.fiscalChecks))
         checks << link(check.ptId, check.userId, m_openMatters.name(check));
@@ -243,6 +242,14 @@ void PaymentStatusesWidget::showMatters(QLabel *notice, const QString &text, con
 {
     notice->setVisible(!links.isEmpty());
     notice->setText(text.toHtmlEscaped().arg(links.join(QStringLiteral(", "))));
+}
+
+QStringList PaymentStatusesWidget::links(const FindedPaymentList &payments) const
+{
+    QStringList named;
+    for (const FindedPayment &payment : payments)
+        named << link(payment.ptId, payment.userId, m_openMatters.name(payment.ptId, payment.userId));
+    return named;
 }
 
 QString PaymentStatusesWidget::link(qlonglong ptId, qint32 userId, const QString &name)

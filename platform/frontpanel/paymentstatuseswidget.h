@@ -23,10 +23,10 @@ class PaymentStatusRow;
 // and how many payments of whom wait to be sent. The open matters, of any day, each
 // have a line of their own naming the payments by their numbers: pay-outs
 // the gateway has paid whose cash has not been handed out, pay-outs whose
-// cash-out order was never printed, fiscal checks the register has not
-// settled; or one line saying they could not be read. A click on a name,
-// or Enter on it, asks for that payment's details. Below the rows, the
-// totals: paid, paid out and failed.
+// cash-out order was never printed, paid payments whose receipt never came
+// out, fiscal checks the register has not settled; or one line saying they
+// could not be read. A click on a name, or Enter on it, asks for that
+// payment's details. Below the rows, the totals: paid, paid out and failed.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -67,6 +67,8 @@ private:
     static QString link(qlonglong ptId, qint32 userId, const QString &name);
     // An operator by his login, or by his id when his account is not stored.
     static QString operatorName(qint32 userId, const QString &login);
+    // The payments' names, each opening its details.
+    QStringList links(const FindedPaymentList &payments) const;
     void onMatterClicked(const QString &link);
 
     QLabel *m_title = nullptr;
@@ -79,6 +81,7 @@ private:
     QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
+    QLabel *m_receiptNotice = nullptr;
     QLabel *m_fiscalCheckNotice = nullptr;
     QLabel *m_openMattersUnread = nullptr;
     QList<PaymentStatusRow *> m_rows;

@@ -115,6 +115,8 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     }
+    if (payment.receiptNotPrinted)
+        addRow(tr("Receipt"), tr("Never printed: print it and give it to the customer."));
     addFiscalCheck(payment.fiscalCheck);
     addFiscalCheck(payment.returnCheck);
     if (payment.serverPtId > 0)
@@ -155,6 +157,8 @@ void PaymentTooltip::setPayment(FindedPayment payment)
             addAction(QStringLiteral("returnButton"), tr("Refund"), &PaymentTooltip::returnPayment);
         break;
     case PaymentStateView::Completed:
+        if (payment.receiptNotPrinted)
+            addAction(QStringLiteral("printReceiptButton"), tr("Print the receipt"), &PaymentTooltip::printDueReceipt);
         addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
         addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
                   &PaymentTooltip::duplicatePayment);

@@ -48,6 +48,9 @@ signals:
     // A pay-out whose cash has been handed out: its cash-out order is to be
     // printed (again).
     void printCashOutOrder(qlonglong paymentId, int userId);
+    // A paid payment whose receipt never came out: its receipt is to be
+    // printed.
+    void printDueReceipt(qlonglong paymentId, int userId);
     void printText(PrintablePaymentReceipt receipt);
 
 private:

@@ -1,9 +1,10 @@
 // What the workstation still owes, in the default main window with the
 // program's services and database worker on files and the real pay-out
 // scheme: cash owed to a pay-out the gateway has paid, a cash-out order not
-// printed and a fiscal check not settled are read from the database as such
-// and named by their payment numbers above today's list, whatever their day,
-// however many payments followed and after a restart, until they are done.
+// printed, a paid payment's receipt not printed and a fiscal check not
+// settled are read from the database as such and named by their payment
+// numbers above today's list, whatever their day, however many payments
+// followed and after a restart, until they are done.
 // The cash box tells what it owes and names it before an encashment takes
 // it; a hand-out it cannot cover says what it lacks.
 #include "defaultapplication.h"
@@ -230,9 +231,21 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     // Today's, handed out; its order never came out.
     const qlonglong unprinted = storePaidPayOut(QStringLiteral("700"));
     QVERIFY(m_db->registerPayOutCash(unprinted, operatorId));
+    // Yesterday's payment, paid after the wait for its final state, whose
+    // receipt never came out.
+    const QString water = QStringLiteral("water");
+    Payment paidWithoutReceipt;
+    paidWithoutReceipt.userId = operatorId;
+    paidWithoutReceipt.provider = m_db->getProvider(water, operatorId);
+    paidWithoutReceipt.amount = 100;
+    paidWithoutReceipt.commission = 1;
+    paidWithoutReceipt.stateId = PaymentStateCode::PsComplete;
+    paidWithoutReceipt.receiptDue = true;
+    const qlonglong receiptDue = m_db->addPayment(paidWithoutReceipt);
+    QVERIFY(receiptDue > 0);
+    QVERIFY(postYesterday(receiptDue));
     // Two fiscal checks the register has not settled: not yet asked, and
     // left to the operator.
-    const QString water = QStringLiteral("water");
     const qlonglong unknown = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
     const qlonglong unsettled = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
     QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(unknown, operatorId, 3, 120)));
@@ -251,6 +264,8 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
                                 .arg(owed);
     const QString order = QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.")
                               .arg(unprinted);
+    const QString receipt =
+        QStringLiteral("Receipt not printed: No. %1. Open the payment and print its receipt.").arg(receiptDue);
     const QString checks = QStringLiteral("Fiscal check not settled: No. %1, No. %2. Open the payment: its details say "
                                           "what to look for on the fiscal register.")
                                .arg(unknown)
@@ -269,6 +284,7 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
             QVERIFY(row->paymentId() > unsettled);
         QCOMPARE(notice("handOutNotice"), handOut);
         QCOMPARE(notice("orderNotice"), order);
+        QCOMPARE(notice("receiptNotice"), receipt);
         QCOMPARE(notice("fiscalCheckNotice"), checks);
         QCOMPARE(notice("openMattersUnread"), QString());
 
@@ -286,6 +302,7 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
 
     // Done, a matter leaves the notice; the others stay.
     QVERIFY(m_db->setPayOutOrderPrinted(unprinted, operatorId));
+    QVERIFY(m_db->setReceiptPrinted(receiptDue, operatorId));
     FiscalCheckOutcome issued = m_db->fiscalCheckOutcome(unknown, operatorId);
     issued.state = FiscalCheckOutcome::Issued;
     issued.seenSession = 3;
@@ -294,6 +311,7 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     refresh();
     QCOMPARE(notice("handOutNotice"), handOut);
     QCOMPARE(notice("orderNotice"), QString());
+    QCOMPARE(notice("receiptNotice"), QString());
     QCOMPARE(notice("fiscalCheckNotice"),
              QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
                             "the fiscal register.")
@@ -402,8 +420,8 @@ void TestOpenMatters::databaseThatRefuses()
     QVERIFY(rename("base", "fiscalOutcome", "unreadable"));
     refresh();
     QCOMPARE(notice("openMattersUnread"),
-             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is "
-                            "not settled could not be read from the database."));
+             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a "
+                            "fiscal check is not settled could not be read from the database."));
     QCOMPARE(notice("handOutNotice"), QString());
     // The cash box reads only what it owes.
     const QString owedLine = QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: "

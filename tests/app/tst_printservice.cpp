@@ -114,6 +114,8 @@ private slots:
     void documentNeedsSystemPrinter();
     void defaultPrinterKind_data();
     void defaultPrinterKind();
+    void receiptThatCameOutIsAnnounced_data();
+    void receiptThatCameOutIsAnnounced();
 
 private:
     bool fiscalRecord(qint64 paymentId, int* session = nullptr, int* document = nullptr);
@@ -1066,6 +1068,45 @@ void TestPrintService::defaultPrinterKind()
         installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"))->online = printer == QLatin1String("online");
 
     QCOMPARE(PrintService().defaultPrinterKind(), kind);
+}
+
+void TestPrintService::receiptThatCameOutIsAnnounced_data()
+{
+    QTest::addColumn<bool>("fiscal");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("cameOut");
+
+    QTest::newRow("fiscal check closed") << true << QString() << true;
+    QTest::newRow("fiscal close refused") << true << "closeCheck" << false;
+    QTest::newRow("printed, fed and cut") << false << QString() << true;
+    QTest::newRow("printed, cut refused") << false << "cut" << false;
+}
+
+void TestPrintService::receiptThatCameOutIsAnnounced()
+{
+    QFETCH(bool, fiscal);
+    QFETCH(QString, refused);
+    QFETCH(bool, cameOut);
+    QSharedPointer<DeviceCore::PrinterDevice> printer =
+        fiscal ? installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register")).staticCast<DeviceCore::PrinterDevice>()
+               : installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    if (fiscal)
+        printer.staticCast<RecordingFiscal>()->failing = {refused};
+    else
+        printer.staticCast<RecordingPrinter>()->failing = {refused};
+    PrintService service;
+    QSignalSpy printed(&service, &PrintService::receiptPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(404);
+    receipt.isDueReceipt = true;
+    service.printReceipt(receipt);
+
+    QCOMPARE(printed.count(), cameOut ? 1 : 0);
+    if (cameOut) {
+        const auto announced = printed.first().first().value<PrintablePaymentReceipt>();
+        QCOMPARE(announced.paymentId, qint64(404));
+        QVERIFY(announced.isDueReceipt);
+    }
 }
 
 QTEST_MAIN(TestPrintService)

@@ -90,6 +90,7 @@ private slots:
     void companionFilesAreOwnerOnly();
     void secondRunKeepsRows();
     void fiscalCheckOfAnEarlierVersionKept();
+    void voucherNotPrintedOfAnEarlierVersionIsDue();
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
     void newerFileIsLeftAlone();
@@ -171,7 +172,7 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
         "id params type runOrder postDate stateUpdate status who whom resultCode report");
     row("base", "payTransaction",
         "ptId stateId data attributes postDate stateUpdate providerId toPay onlyCheck commission userId "
-        "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError");
+        "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError receiptDue");
     row("base", "repay", "ptId userId parentPtId parentUserId");
     row("base", "cashbox", "id amount toBox ptId operationId encId userId balance postDate");
     row("base", "toBoxOperation", "id amount userId inspector serverId postDate");
@@ -263,6 +264,12 @@ void TestDatabaseUpdater::indexesServeThePolling_data()
         << "SELECT p.ptId, p.userId, repay.parentPtId FROM payTransaction p LEFT JOIN repay on "
            "(p.ptId = repay.ptId and p.userId = repay.userId) WHERE p.ptId=42"
         << "payTransaction_pt";
+    // The notice's paid payments whose receipt is still due, as the worker
+    // asks for them.
+    QTest::newRow("receipts due") << "base"
+                                  << "SELECT p.ptId FROM payTransaction p WHERE p.receiptDue=1 AND "
+                                     "p.stateId='PsComplete' AND p.onlyCheck=0 ORDER BY p.postDate, p.ptId"
+                                  << "payTransaction_receiptDue";
 }
 
 void TestDatabaseUpdater::indexesServeThePolling()
@@ -337,6 +344,8 @@ void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
     QVERIFY(updateProgramDatabases(first));
     // The file as version 6 left it, with a check kept unknown.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX fiscalOutcome_check")));
     for (const char *column : {"isSale", "registerNumber", "amountCents", "cashBeforeCents", "seenCashCents"})
         QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE fiscalOutcome DROP COLUMN %1").arg(column)));
@@ -360,6 +369,27 @@ void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
                                                   "lastReceipt) VALUES (77, 5, 7, 21)"),
                              &error));
     QVERIFY2(error.contains(QStringLiteral("UNIQUE")), qPrintable(error));
+}
+
+void TestDatabaseUpdater::voucherNotPrintedOfAnEarlierVersionIsDue()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    // The file as the version before receipts were kept due left it: a PIN
+    // sale whose voucher was not printed carried a note as its comment.
+    const QString base = file(QStringLiteral("base"));
+    const int version = SqliteCli::value(base, QStringLiteral("PRAGMA user_version")).toInt();
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO payTransaction (ptId, userId, stateId, comment) VALUES "
+                                                 "(1, 5, 'PsComplete', 'voucher receipt not printed'), "
+                                                 "(2, 5, 'PsComplete', 'repeat payment 1')")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = %1").arg(version - 1)));
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId, receiptDue, comment FROM payTransaction ORDER BY ptId")),
+             (QStringList{QStringLiteral("1|1|"), QStringLiteral("2|0|repeat payment 1")}));
 }
 
 void TestDatabaseUpdater::secondRunKeepsRows()

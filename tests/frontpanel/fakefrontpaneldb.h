@@ -53,6 +53,7 @@ public:
     QList<CashOperation> operations;
     // What is still open; none readable when openMattersRead is false.
     FindedPaymentList openPayOutList;
+    FindedPaymentList unprintedReceiptList;
     QList<FiscalCheckOutcome> openFiscalCheckList;
     bool openMattersRead = true;
 
@@ -113,6 +114,11 @@ public:
     bool openPayOuts(FindedPaymentList &payOuts) override
     {
         payOuts = openMattersRead ? openPayOutList : FindedPaymentList();
+        return openMattersRead;
+    }
+    bool unprintedReceipts(FindedPaymentList &payments) override
+    {
+        payments = openMattersRead ? unprintedReceiptList : FindedPaymentList();
         return openMattersRead;
     }
     bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override

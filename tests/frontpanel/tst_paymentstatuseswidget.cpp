@@ -646,8 +646,13 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     unsettled.state = FiscalCheckOutcome::Unsettled;
     FiscalCheckOutcome returned = unknown;
     returned.isSale = false;
+    FindedPayment receiptDue = payment(4, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 100);
+    receiptDue.receiptNotPrinted = true;
+    FindedPayment othersReceiptDue = receiptDue;
+    othersReceiptDue.userId = 7;
     auto db = QSharedPointer<FakeFrontPanelDb>::create();
     db->openPayOutList = {owed, othersOwed, unprinted};
+    db->unprintedReceiptList = {receiptDue, othersReceiptDue};
     db->openFiscalCheckList = {unknown, unsettled, returned};
 
     PaymentStatusesWidget widget;
@@ -664,14 +669,18 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3, "
                                                     "No. 3 of operator 7. Open a pay-out and hand out its cash."));
     QCOMPARE(shown("orderNotice"), QStringLiteral("Cash-out order not printed: No. 2. Open the pay-out and print it."));
+    QCOMPARE(shown("receiptNotice"), QStringLiteral("Receipt not printed: No. 4, No. 4 of operator 7. Open the "
+                                                    "payment and print its receipt."));
     QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11, No. 9 (return). "
                                                         "Open the payment: "
                                                         "its details say what to look for on the fiscal register."));
     QVERIFY(!notice("openMattersUnread")->isVisible());
 
     // Tab goes from name to name and Enter opens the payment.
-    const QList<std::pair<const char *, QList<QList<QVariant>>>> opened{
-        {"handOutNotice", {{3, 5}, {3, 7}}}, {"orderNotice", {{2, 5}}}, {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}}};
+    const QList<std::pair<const char *, QList<QList<QVariant>>>> opened{{"handOutNotice", {{3, 5}, {3, 7}}},
+                                                                        {"orderNotice", {{2, 5}}},
+                                                                        {"receiptNotice", {{4, 5}, {4, 7}}},
+                                                                        {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}}};
     for (const auto &[name, payments] : opened) {
         notice(name)->setFocus(Qt::TabFocusReason);
         for (const QList<QVariant> &payment : payments) {
@@ -684,21 +693,23 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
 
     // Done, a matter leaves its line; the rows of the list change nothing.
     db->openPayOutList = {owed};
+    db->unprintedReceiptList.clear();
     db->openFiscalCheckList.clear();
     widget.setOpenMatters(OpenMatters::read(db.data()));
-    widget.updatePaymentStatusWidgets({unprinted});
+    widget.updatePaymentStatusWidgets({unprinted, receiptDue});
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3. "
                                                     "Open a pay-out and hand out its cash."));
     QVERIFY(!notice("orderNotice")->isVisible());
+    QVERIFY(!notice("receiptNotice")->isVisible());
     QVERIFY(!notice("fiscalCheckNotice")->isVisible());
 
     // The database cannot tell: nothing is said open or done.
     db->openMattersRead = false;
     widget.setOpenMatters(OpenMatters::read(db.data()));
     QCOMPARE(shown("openMattersUnread"),
-             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is "
-                            "not settled could not be read from the database."));
-    for (const char *name : {"handOutNotice", "orderNotice", "fiscalCheckNotice"})
+             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a "
+                            "fiscal check is not settled could not be read from the database."));
+    for (const char *name : {"handOutNotice", "orderNotice", "receiptNotice", "fiscalCheckNotice"})
         QVERIFY2(!notice(name)->isVisible(), name);
 }
 

@@ -72,6 +72,9 @@ private slots:
     void moneyFieldsShownAsMoney();
     void vouchersShownReadably_data();
     void vouchersShownReadably();
+    // A paid payment whose receipt never came out says so and offers it.
+    void unprintedReceiptOffersItsPrint_data();
+    void unprintedReceiptOffersItsPrint();
     void paymentOnItsWayTellsWhy_data();
     void paymentOnItsWayTellsWhy();
     void fiscalCheckTold_data();
@@ -371,29 +374,20 @@ void TestPaymentTooltip::moneyFieldsShownAsMoney()
 void TestPaymentTooltip::vouchersShownReadably_data()
 {
     QTest::addColumn<QString>("voucher");
-    QTest::addColumn<QString>("comment");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("notPrinted");
 
-    const QString pinVoucher = QStringLiteral(
-        "{\"face\":\"100\",\"airtime\":\"100 min\",\"serial\":\"S-77\",\"PIN\":\"7314-0052-9981\"}");
-    const QString shown = QStringLiteral("face value 100, serial S-77, PIN *****");
-    QTest::newRow("printed") << pinVoucher << QString() << shown << false;
-    // Completed after its form closed: the customer has no voucher yet.
-    QTest::newRow("not printed") << pinVoucher << QStringLiteral("voucher receipt not printed") << shown << true;
-    QTest::newRow("unreadable") << QStringLiteral("PIN 7314-0052-9981") << QString()
-                                << QStringLiteral("The voucher cannot be read") << false;
+    QTest::newRow("voucher") << QStringLiteral("{\"face\":\"100\",\"airtime\":\"100 min\",\"serial\":\"S-77\","
+                                               "\"PIN\":\"7314-0052-9981\"}")
+                             << QStringLiteral("face value 100, serial S-77, PIN *****");
+    QTest::newRow("unreadable") << QStringLiteral("PIN 7314-0052-9981") << QStringLiteral("The voucher cannot be read");
 }
 
 void TestPaymentTooltip::vouchersShownReadably()
 {
     QFETCH(QString, voucher);
-    QFETCH(QString, comment);
     QFETCH(QString, shown);
-    QFETCH(bool, notPrinted);
     FindedPayment sale = payment(PaymentStateCode::PsComplete);
     sale.attributes << Attribute(QStringLiteral("Voucher"), voucher);
-    sale.comment = comment;
 
     PaymentTooltip details(nullptr);
     details.setPayment(sale);
@@ -403,9 +397,42 @@ void TestPaymentTooltip::vouchersShownReadably()
         QVERIFY2(!text.contains(QStringLiteral("7314")), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1Char('{')), qPrintable(text));
     }
-    QCOMPARE(texts.contains(QStringLiteral("The voucher was not printed: print the receipt copy for the customer.")),
-             notPrinted);
     QVERIFY(details.availableActions().contains(QStringLiteral("copyButton")));
+}
+
+void TestPaymentTooltip::unprintedReceiptOffersItsPrint_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<QStringList>("actions");
+
+    QTest::newRow("own") << 5 << QStringList{"printReceiptButton", "copyButton", "duplicateButton"};
+    // Left to that operator, as his other open matters are.
+    QTest::newRow("another operator's") << 7 << QStringList{};
+}
+
+void TestPaymentTooltip::unprintedReceiptOffersItsPrint()
+{
+    QFETCH(int, userId);
+    QFETCH(QStringList, actions);
+    FindedPayment paid = payment(PaymentStateCode::PsComplete);
+    paid.userId = userId;
+    paid.receiptNotPrinted = true;
+
+    PaymentTooltip details(nullptr);
+    QSignalSpy print(&details, &PaymentTooltip::printDueReceipt);
+    details.setPayment(paid);
+    const QStringList texts = labelTexts(&details);
+    const int caption = texts.indexOf(QStringLiteral("Receipt"));
+    QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.value(caption + 1), QStringLiteral("Never printed: print it and give it to the customer."));
+    QCOMPARE(details.availableActions(), actions);
+    if (actions.isEmpty())
+        return;
+    auto *button = details.findChild<QPushButton *>(QStringLiteral("printReceiptButton"));
+    QCOMPARE(button->text(), QStringLiteral("Print the receipt"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(print.size(), 1);
+    QCOMPARE(print.first(), (QList<QVariant>{paid.ptId, userId}));
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()

@@ -185,6 +185,12 @@ public:
     // sqlitewrk_fiscalchecks.cpp).
     bool openPayOuts(FindedPaymentList &payOuts) override;
     bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override;
+    bool unprintedReceipts(FindedPaymentList &payments) override;
+    bool isReceiptNotPrinted(qlonglong ptId, qint32 userId) override;
+
+    // Only a real payment's receipt is cleared: a precheck printed for its
+    // check-only row leaves it due.
+    bool setReceiptPrinted(qlonglong ptId, qint32 userId) override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
@@ -220,6 +226,11 @@ protected:
     void describePayOut(FindedPayment &payment);
 
 private:
+    // addPayment(), with the payment's receipt stored as due or not.
+    qlonglong insertPayment(const Provider &provider, const FieldShortInfoList &serviceFields, qreal amount,
+                            qreal commission, qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
+                            PaymentResultCode::CodeId resultCode, bool onlyCheck, const QString &comment,
+                            qlonglong parentPtId, qint32 parentUserId, bool receiptDue);
     // The kept fiscal checks in one of `states`, oldest first; false when
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);

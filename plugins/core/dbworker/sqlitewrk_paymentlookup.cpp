@@ -29,6 +29,16 @@ const QString lookupStatement = QStringLiteral(
     "(SELECT o.printed FROM payOutOrder o WHERE o.ptId = p.ptId AND o.userId = p.userId) "
     "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
 
+// A paid payment whose receipt was due and never came out: no fiscal check
+// of its sale is recorded, and none is kept that the register may have
+// issued (that one is told as a fiscal check not settled). Its first terms
+// are those of the index of due receipts.
+const QString unprintedReceipt = QStringLiteral(
+    "p.receiptDue=1 AND p.stateId='PsComplete' AND p.onlyCheck=0 AND NOT EXISTS (SELECT 1 FROM fiscalPayment f "
+    "WHERE f.ptId=p.ptId AND f.userId=p.userId AND f.documentNumber<>0) AND NOT EXISTS (SELECT 1 FROM "
+    "fiscalOutcome fo WHERE fo.ptId=p.ptId AND fo.userId=p.userId AND fo.isSale=1 AND fo.state IN ('Unknown', "
+    "'Unsettled'))");
+
 // The bound values of a look-up: the operator first, unless `userId` is 0
 // (any operator; -1 is the active one), then `rest`.
 QVariantList ownerFirst(qint32 userId, qint32 activeUserId, const QVariantList &rest = QVariantList())
@@ -158,6 +168,38 @@ bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
         describePayOut(payOuts.last());
     }
     return true;
+}
+
+bool SQLiteWrk::unprintedReceipts(FindedPaymentList &payments)
+{
+    payments.clear();
+    const QString statement = lookupStatement + unprintedReceipt + QStringLiteral(" ORDER BY p.postDate, p.ptId");
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(statement)) {
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error find unprinted receipts: \"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    while (query.next()) {
+        payments.append(paymentFromRow(query));
+        payments.last().receiptNotPrinted = true;
+    }
+    return true;
+}
+
+bool SQLiteWrk::isReceiptNotPrinted(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral("SELECT 1 FROM payTransaction p WHERE p.ptId=? AND p.userId=? AND ")
+                              + unprintedReceipt;
+    if (!execPrepared(query, statement, {ptId, userId == -1 ? m_activeUserId : userId})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find whether the receipt of payment %1 is printed: \"%2\"")
+                                      .arg(ptId)
+                                      .arg(driverError(query)));
+        return false;
+    }
+    return query.next();
 }
 
 FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
