@@ -375,8 +375,8 @@ void TestSqliteWrkPaymentLookup::unprintedReceiptsAreThePaidOnesStillDue()
     // may have issued is told as such, not as a receipt not printed; a
     // return check does not speak for the sale.
     QVERIFY(m_wrk->addFiscalPayment(fiscal, 5, 7, 13));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(TestSupport::keptCheck(keptUnknown, 5, 7, 14)));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(TestSupport::keptCheck(returnKept, 5, 7, 15, false)));
+    QVERIFY(m_wrk->keepFiscalCheck(TestSupport::keptCheck(keptUnknown, 5, 7, 14)));
+    QVERIFY(m_wrk->keepFiscalCheck(TestSupport::keptCheck(returnKept, 5, 7, 15, false)));
     QCOMPARE(unprinted(), (QList<qlonglong>{due, returnKept}));
     QVERIFY(m_wrk->isReceiptNotPrinted(due, 5));
     for (const qlonglong ptId : {printedAtOnce, checked, refused, fiscal, keptUnknown})
