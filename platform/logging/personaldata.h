@@ -36,12 +36,16 @@ class MaskedText;
 // a field called "passport"), the member names of JSON, or a number named as
 // an id ("ptId=…", "<pt_id>…") taken for a card, nor is the whole part of an
 // amount ("15000" in "15000.00"). Amounts, moments and the words set with
-// setOwnWords (the providers' names and ids) are never remembered.
+// setOwnWords (what the catalogue says of itself) are never remembered.
 class LOGGING_EXPORT PersonalData
 {
 public:
     // A customer's values the program sent or a customer typed, met
-    // together (a request, a form). The latest are kept within 4 MiB.
+    // together (a request, a form). The latest are kept within 4 MiB. One too
+    // short to be told from the program's own numbers (fewer than three
+    // letters and fewer than five letters and digits in all) is not looked
+    // for in free text: the masks that know where it stands (a field of a
+    // request) hide it there. So is one too long to be echoed (an image).
     static void remember(const QStringList &values);
     static void remember(const QString &value);
     // A customer's values a peer answered, met together (an answer). The
@@ -53,8 +57,8 @@ public:
     static qint64 keptBytes();
 
     // What the program itself says that a peer may echo as a customer's
-    // value (the providers' names and ids): never remembered. Replaces the
-    // words set before.
+    // value (the providers' names and ids, the catalogue's list entries):
+    // never remembered. Replaces the words set before.
     static void setOwnWords(const QStringList &words);
     // Whether the value is the program's own: an amount ("1500.00",
     // "R 200.00"), a moment (a date with its time of day:
