@@ -181,8 +181,10 @@ QVector<EchoKey> EchoForms::of(const QString &value)
     add(keys, keyOf(value));
     addPhone(keys, value);
     addPassport(keys, value);
-    static const QRegularExpression blanks(QStringLiteral("[\\s,;]+"));
-    const QStringList words = value.split(blanks, Qt::SkipEmptyParts);
+    // Words are parted by anything but the signs inside names, e-mails and
+    // numbers ("O'Brien", "Петров-Водкин", "ivan.petrov@mail.ru", "+7").
+    static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}.'’@_+-]+"));
+    const QStringList words = value.split(between, Qt::SkipEmptyParts);
     for (const QString &word : words)
         addDate(keys, word);
     if (words.size() < 2)

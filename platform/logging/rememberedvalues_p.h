@@ -50,13 +50,14 @@ private:
     // the end of the Cyrillic block: the first step of every search.
     void index();
 
+    // What a search reads comes first. The children by their first
+    // character, ascending.
+    std::vector<Child> m_children;
+    Label m_label;
+    bool m_endsKey = false;
     // The change that made the node: only that change may alter it.
     quint64 m_change = 0;
-    Label m_label;
     QString m_before;
-    bool m_endsKey = false;
-    // By their first character, ascending.
-    std::vector<Child> m_children;
     // A child's place plus one by its character; 0 for none.
     std::vector<quint16> m_index;
 };

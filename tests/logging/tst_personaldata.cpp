@@ -264,8 +264,8 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringLiteral("Клиент ******* ****, ******* *.")
         << FieldList() << QStringList();
     QTest::newRow("a passport's series and number apart, its number alone")
-        << QStringList{"4510 123403"}
-        << QStringLiteral("паспорт серия 4510 номер 123403; № 123403; 4510 № 123403; серия 4511 номер 123403")
+        << QStringList{"4510 123456"}
+        << QStringLiteral("паспорт серия 4510 номер 123456; № 123456; 4510 № 123456; серия 4511 номер 123456")
         << QStringLiteral("паспорт серия **** номер ******; № ******; **** № ******; серия 4511 номер ******")
         << FieldList() << QStringList();
     QTest::newRow("a passport typed through its field's mask")
@@ -278,12 +278,16 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringList{"Жук Оля"} << QStringLiteral("Получатель ЖУК; Оля Жук; Жук О.; Жукова, жуки")
         << QStringLiteral("Получатель ***; *** ***; *** *.; Жукова, жуки")
         << FieldList() << QStringList();
+    QTest::newRow("a name among signs")
+        << QStringList{"T. Nkosi||12 Main Rd;Soweto"} << QStringLiteral("Customer NKOSI of Soweto")
+        << QStringLiteral("Customer ***** of ******")
+        << FieldList() << QStringList();
     QTest::newRow("short words of a phrase are no name")
         << QStringList{"Для Алевтины к юбилею"} << QStringLiteral("Для оплаты: подарок для Алевтины")
         << QStringLiteral("Для оплаты: подарок для ********")
         << FieldList() << QStringList();
     QTest::newRow("a date in its other forms")
-        << QStringList{"01.02.1981"} << QStringLiteral("родился 1.2.1981, 01.02.81, 1981-02-01, 01021981")
+        << QStringList{"01.02.1980"} << QStringLiteral("родился 1.2.1980, 01.02.80, 1980-02-01, 01021980")
         << QStringLiteral("родился *.*.****, **.**.**, ****-**-**, ********")
         << FieldList() << QStringList();
     QTest::newRow("a card among other numbers")
