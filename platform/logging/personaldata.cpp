@@ -75,8 +75,13 @@ void keep(const QStringList &values, RememberedValues::Source source)
 {
     QVector<EchoKey> keys;
     for (const QString &value : values) {
-        if (!PersonalData::isOwn(value))
-            keys << EchoForms::of(value);
+        if (PersonalData::isOwn(value))
+            continue;
+        // Nor is a word of it that is the program's own looked for alone.
+        for (const EchoKey &key : EchoForms::of(value)) {
+            if (!ownWords().contains(key.key))
+                keys << key;
+        }
     }
     remembered().add(keys, source);
 }

@@ -26,8 +26,9 @@ class MaskedText;
 // separators stay.
 //
 // Card numbers need no remembering: a run of 13 to 19 digits standing as a
-// word, in groups however spaced, that passes the card check digit keeps
-// its first six and last four digits, the others become "*".
+// word, in groups however spaced, that passes the card check digit and does
+// not begin with 0 keeps its first six and last four digits, the others
+// become "*".
 //
 // The program's own words stay readable, though a customer's value read the
 // same: the digits of a GUID are never taken for a card number or a
@@ -36,7 +37,8 @@ class MaskedText;
 // a field called "passport"), the member names of JSON, or a number named as
 // an id ("ptId=…", "<pt_id>…") taken for a card, nor is the whole part of an
 // amount ("15000" in "15000.00"). Amounts, moments and the words set with
-// setOwnWords (what the catalogue says of itself) are never remembered.
+// setOwnWords (what the catalogue says of itself) are never remembered, nor
+// looked for alone as a word of a customer's value.
 class LOGGING_EXPORT PersonalData
 {
 public:

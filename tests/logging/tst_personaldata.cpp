@@ -325,6 +325,9 @@ void tst_PersonalData::everyLoggerMasks_data()
     QTest::newRow("a provider's name")
         << QStringList{"Горводоканал"} << QStringLiteral("Payment for Горводоканал stored")
         << QStringLiteral("Payment for Горводоканал stored") << FieldList() << QStringList{"Горводоканал"};
+    QTest::newRow("a provider's name among a customer's words")
+        << QStringList{"Лебедева Водоканал"} << QStringLiteral("Payment for Водоканал stored: Лебедева")
+        << QStringLiteral("Payment for Водоканал stored: ********") << FieldList() << QStringList{"Водоканал"};
     QTest::newRow("JSON member names") << QStringList{"Surname"}
                                        << QStringLiteral("[{\"surname\": \"Surname\", \"isSurname\":true}]")
                                        << QStringLiteral("[{\"surname\": \"*******\", \"isSurname\":true}]")
