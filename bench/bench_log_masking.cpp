@@ -242,8 +242,7 @@ int main(int argc, char *argv[])
                .arg(remembering, 0, 'f', 3);
     out.flush();
 
-    for (int i = 0; i < 100; ++i)
-        PersonalData::remember(phoneValues());
+    PersonalData::remember(phoneValues());
     const Result phones = measure(dir.filePath(QStringLiteral("phones.log")), phoneLines(), 2000);
     report("numbers sharing their first digits, 1000 such values and the answers", phones);
 
