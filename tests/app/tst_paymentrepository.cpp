@@ -191,6 +191,10 @@ void TestPaymentRepository::detailsMaskCardNumbers()
     QVERIFY(card.getMainField().value != cardNumber);
     // Only the card transfer's numbers are hidden.
     QCOMPARE(repository.paymentDetails(waterPayment, operatorId).getMainField().value, cardNumber);
+    // A card typed wrong is hidden all the same.
+    const qlonglong wrongCard = store(QStringLiteral("card"), PaymentStateCode::PsComplete, operatorId, false, 0,
+                                      QStringLiteral("4111 1111 1111 1112"));
+    QCOMPARE(repository.paymentDetails(wrongCard, operatorId).getMainField().value, QStringLiteral("411111******1112"));
 
     const FindedPayment missing = repository.paymentDetails(cardPayment + 1000, operatorId);
     QCOMPARE(missing.ptId, qint64(0));

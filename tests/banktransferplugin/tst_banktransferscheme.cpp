@@ -301,9 +301,9 @@ void TestBankTransferScheme::cardNumbersOnTheReceipt_data()
     QTest::newRow("card transfer") << "cardtransfer" << "4276 1234 5678 9014" << "427612******9014";
     QTest::newRow("card transfer, dashes") << "CardTransfer" << "4276-1234-5678-9012-349"
                                            << "427612*********2349";
-    // As many digits, but no card: the check digit does not fit.
-    QTest::newRow("card transfer, no check digit") << "cardtransfer" << "4276 1234 5678 9012"
-                                                   << "4276 1234 5678 9012";
+    // The check digit wrong: a card typed wrong is hidden all the same.
+    QTest::newRow("card transfer, check digit wrong") << "cardtransfer" << "4111 1111 1111 1112"
+                                                      << "411111******1112";
     QTest::newRow("card transfer, no card number") << "cardtransfer" << "40817810" << "40817810";
     QTest::newRow("bank transfer") << "banktransfer" << "4276 1234 5678 9012" << "4276 1234 5678 9012";
 }

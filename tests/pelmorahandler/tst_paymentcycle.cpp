@@ -502,9 +502,12 @@ void TestPaymentCycle::voucherNeverReachesALog()
     QCOMPARE(attributes.size(), 1);
     QCOMPARE(attributes.first().value, voucher);
     QVERIFY(!debugOutput.isEmpty());
+    // Its PIN hidden, what the voucher says of itself readable.
     QVERIFY(f.gateMessages(Log4Qt::Level::INFO_INT)
                 .join(QString())
-                .contains(QRegularExpression(QStringLiteral("<parameter name=\"%1\">\\*+</parameter>").arg(name))));
+                .contains(QStringLiteral("<parameter name=\"%1\">{&quot;pin&quot;: &quot;**************&quot;, "
+                                         "&quot;face&quot;: &quot;100&quot;}</parameter>")
+                              .arg(name)));
     for (const QString &line : qAsConst(written))
         QVERIFY2(!line.contains(pin), qPrintable(line));
 }
