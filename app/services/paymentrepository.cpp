@@ -24,7 +24,6 @@ const QList<State> completedStates = {PaymentStateCode::PsComplete};
 const QList<State> refundedStates = {PaymentStateCode::PsReturned};
 
 const qint32 activeOperator = -1;
-const qint32 everyOperator = 0;
 const qint32 statusListLimit = 30;
 
 } // namespace
@@ -68,10 +67,12 @@ FindedPaymentList PaymentRepository::paymentStatusList()
 
 int PaymentRepository::paymentsWaitingToBeSent()
 {
+    QMap<qint32, int> counts;
+    m_db->waitingPaymentCounts(counts);
     int waiting = 0;
-    for (const FindedPayment& payment : unsentPayments(everyOperator)) {
-        if (!m_db->hasCachedId(payment.userId))
-            ++waiting;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (!m_db->hasCachedId(it.key()))
+            waiting += it.value();
     }
     return waiting;
 }
@@ -82,12 +83,15 @@ QList<HeldOperator> PaymentRepository::heldOperators()
     const QMap<int, RequestResultCode::CodeId> refused = m_db->cachedIds();
     if (refused.isEmpty())
         return held;
+    // Counted for every operator at once; none when they cannot be read.
+    QMap<qint32, int> waiting;
+    m_db->waitingPaymentCounts(waiting);
     const qint32 signedIn = m_db->getActiveUserId();
     for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
         HeldOperator entry;
         entry.userId = it.key();
         entry.refusal = it.value();
-        entry.waitingPayments = unsentPayments(entry.userId).size();
+        entry.waitingPayments = waiting.value(entry.userId);
         if (entry.waitingPayments == 0 && entry.userId != signedIn)
             continue;
         UserInfo user;
@@ -96,17 +100,6 @@ QList<HeldOperator> PaymentRepository::heldOperators()
         held << entry;
     }
     return held;
-}
-
-FindedPaymentList PaymentRepository::unsentPayments(qint32 userId)
-{
-    QList<State> states = inProgressStates;
-    FindedPaymentList unsent;
-    for (const FindedPayment& payment : m_db->findPaymentByStatus(states, false, userId)) {
-        if (!payment.isSendingStopped())
-            unsent << payment;
-    }
-    return unsent;
 }
 
 OpenMatters PaymentRepository::openMatters()

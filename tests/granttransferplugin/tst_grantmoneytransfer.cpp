@@ -91,6 +91,10 @@ private slots:
     void payNotConfirmed();
     void lateConfirmationIsHandedOutOnce_data();
     void lateConfirmationIsHandedOutOnce();
+    // A pay-out sent whose run ended before the gateway answered may be
+    // owed its cash: a new pay-out's check names it so, and as owed once
+    // the gateway has paid it.
+    void payOutNotFinalMayBeOwed();
     // Cash owed to a pay-out the gateway has paid is not paid out to
     // another: neither at the search nor at "Print".
     void cashOwedToAPaidPayOutIsKept_data();
@@ -849,6 +853,45 @@ void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
     QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
 }
 
+void TestGrantMoneyTransfer::payOutNotFinalMayBeOwed()
+{
+    SchemeFixture& fixture = m_run->fixture;
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
+    // "Print" sends it, and the run ends before the gateway answers.
+    emit done->buttonClicked();
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|0.00|0.00|")});
+    QVERIFY(m_run->scheme->stop());
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+
+    // The next run is asked for the same transfer: its cash may be owed,
+    // and nobody is identified for it.
+    const int identifications = m_run->host.subProcesses.size();
+    const auto searched = [this] {
+        DialogWidget* input = startWith();
+        emit input->buttonClicked();
+        answer(CommandType::FindMoneyTransfer, findReply());
+        return form()->text();
+    };
+    const QString refusal = QStringLiteral("The cash box holds 1\u00a0500.05 ₽. %1 Paying out this transfer of "
+                                           "1\u00a0500.05 ₽ would take their cash. Cash in at least 1\u00a0500.05 ₽, "
+                                           "then start the pay-out again.");
+    QCOMPARE(searched(), refusal.arg(QStringLiteral("Pay-outs sent and not confirmed by the gateway yet may be owed "
+                                                    "1\u00a0500.05 ₽: No. 1.")));
+    QCOMPARE(m_run->host.subProcesses.size(), identifications);
+    emit form()->buttonClicked();
+
+    // The gateway pays it: owed now, and still in the box.
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")},
+                              outcomeWaitMs);
+    QCOMPARE(searched(), refusal.arg(QStringLiteral("Pay-outs paid by the gateway and not handed out yet are owed "
+                                                    "1\u00a0500.05 ₽: No. 1.")));
+    QCOMPARE(m_run->host.subProcesses.size(), identifications);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
 qlonglong TestGrantMoneyTransfer::storePaidPayOut(const QString& amount)
 {
     AbstractDb* db = m_run->fixture.db();
@@ -919,7 +962,7 @@ void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept()
     // The box holds the transfer, but not beside what it owes.
     QCOMPARE(form()->title(), QStringLiteral("Error"));
     QCOMPARE(form()->text(),
-             QStringLiteral("The cash box holds 1\u00a0500.05 ₽, and pay-outs paid by the gateway and not handed out "
+             QStringLiteral("The cash box holds 1\u00a0500.05 ₽. Pay-outs paid by the gateway and not handed out "
                             "yet are owed 1\u00a0000.00 ₽: No. %1. Paying out this transfer of 1\u00a0500.05 ₽ would "
                             "take their cash. Cash in at least 1\u00a0000.00 ₽, then start the pay-out again.")
                  .arg(owed));

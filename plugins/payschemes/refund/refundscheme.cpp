@@ -196,13 +196,14 @@ QString RefundScheme::owedCashTaken() const
     if (!matters.isRead())
         return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the "
                   "database.");
-    const qint64 left = Utillity::toCents(db->getAmountInCashBox()) - Utillity::toCents(refundAmount());
-    if (matters.owedCents() <= left)
+    double inBox = 0;
+    if (!db->readAmountInCashBox(inBox))
+        return tr("How much cash the box holds could not be read from the database.");
+    const qint64 left = Utillity::toCents(inBox) - Utillity::toCents(refundAmount());
+    if (matters.reservedCents() <= left)
         return QString();
-    return tr("Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After this refund they can be "
-              "handed out only once that cash has been brought in again.")
-        .arg(Utillity::currencyToString(userCurrencyId(), Utillity::fromCents(matters.owedCents()), true, false),
-             matters.names(matters.cashNotHandedOut));
+    return matters.owedCashText(userCurrencyId()) + QLatin1Char(' ')
+           + tr("After this refund they can be handed out only once that cash has been brought in again.");
 }
 
 void RefundScheme::showRefundPrintForm()

@@ -51,8 +51,9 @@ protected:
 private:
     void showRefundTodayForm();
     // What the refund would take of the cash owed to pay-outs the gateway
-    // has paid and the operator has not handed out yet (or that this could
-    // not be read); empty when it takes none of it.
+    // has paid and the operator has not handed out yet, or maybe owed to
+    // pay-outs not final yet (or that this, or the box, could not be read);
+    // empty when it takes none of it.
     QString owedCashTaken() const;
     void showRefundPrintForm();
     void showRefundErrorForm(const QString& text);
