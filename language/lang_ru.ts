@@ -3113,12 +3113,12 @@
         <translation>Не удалось прочитать из базы данных, причитаются ли наличные в кассе выплатам, проведённым шлюзом.</translation>
     </message>
     <message>
-        <source>How much cash the box holds could not be read from the database.</source>
-        <translation>Не удалось прочитать из базы данных, сколько денег в кассе.</translation>
-    </message>
-    <message>
         <source>After this refund they can be handed out only once that cash has been brought in again.</source>
         <translation>После этого возврата их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+    </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database: the payment is not refunded.</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе: платёж не возвращён.</translation>
     </message>
 </context>
 <context>

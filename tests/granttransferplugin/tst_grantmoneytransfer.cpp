@@ -99,7 +99,10 @@ private slots:
     // another: neither at the search nor at "Print".
     void cashOwedToAPaidPayOutIsKept_data();
     void cashOwedToAPaidPayOutIsKept();
-    void owedCashThatCannotBeReadIsNotPaidOut();
+    // What the box holds or owes cannot be read: nothing is paid out, and
+    // the operator is told why.
+    void cashThatCannotBeReadIsNotPaidOut_data();
+    void cashThatCannotBeReadIsNotPaidOut();
     // A hand-out the box cannot cover says what it lacks and what to do;
     // the pay-out stays owed and is handed out after a cash-in.
     void handOutTheBoxCannotCover_data();
@@ -918,23 +921,60 @@ void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept_data()
     QTest::newRow("owed by the time of Print") << true;
 }
 
-void TestGrantMoneyTransfer::owedCashThatCannotBeReadIsNotPaidOut()
+void TestGrantMoneyTransfer::cashThatCannotBeReadIsNotPaidOut_data()
 {
-    // Which providers pay out cannot be read.
-    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("static"), false));
-    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE providerPaySchemas RENAME TO unreadable")));
-    DialogWidget* input = startWith();
-    emit input->buttonClicked();
-    answer(CommandType::FindMoneyTransfer, findReply());
-    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO providerPaySchemas")));
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("table");
+    // At the hand-out of a pay-out the gateway has paid, or at the search.
+    QTest::addColumn<bool>("atHandOut");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("which providers pay out")
+        << "static" << "providerPaySchemas" << false
+        << "Whether cash in the box is owed to pay-outs paid by the gateway could not be read: this transfer is not "
+           "paid out. Start the pay-out again.";
+    QTest::newRow("the cash in the box, at the search")
+        << "base" << "cashbox" << false
+        << "How much cash the box holds could not be read from the database: this transfer is not paid out. Start "
+           "the pay-out again.";
+    QTest::newRow("the cash in the box, at the hand-out")
+        << "base" << "cashbox" << true
+        << "The gateway has paid the transfer out, but how much cash the box holds could not be read from the "
+           "database. Hand out no cash yet: the pay-out stays owed. Hand the cash out from the pay-out's details "
+           "(\"Hand out the cash\") once the cash box can be read.";
+}
+
+void TestGrantMoneyTransfer::cashThatCannotBeReadIsNotPaidOut()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, table);
+    QFETCH(bool, atHandOut);
+    QFETCH(QString, said);
+    AbstractDb* db = m_run->fixture.db();
+    const qlonglong paid = atHandOut ? storePaidPayOut(QStringLiteral("300")) : 0;
+    QSqlQuery rename(QSqlDatabase::database(database, false));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE %1 RENAME TO unreadable").arg(table)));
+    if (atHandOut) {
+        Payment payment;
+        payment.ptId = paid;
+        payment.userId = operatorId;
+        QVERIFY(m_run->scheme->handOutCash(payment));
+    } else {
+        DialogWidget* input = startWith();
+        emit input->buttonClicked();
+        answer(CommandType::FindMoneyTransfer, findReply());
+    }
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO %1").arg(table)));
 
     QCOMPARE(form()->title(), QStringLiteral("Error"));
-    QCOMPARE(form()->text(), QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not "
-                                            "be read: this transfer is not paid out. Start the pay-out again."));
+    QCOMPARE(form()->text(), said);
     QVERIFY(m_run->host.subProcesses.isEmpty());
+    QCOMPARE(m_run->printed.count(), 0);
     emit form()->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
+    if (atHandOut)
+        QVERIFY(db->findPaymentById(paid, operatorId).awaitsCashHandOut());
 }
 
 void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept()

@@ -74,6 +74,8 @@ private slots:
     // or maybe owed to pay-outs not final yet, names them in its question.
     void questionNamesOwedPayOutsItWouldTake_data();
     void questionNamesOwedPayOutsItWouldTake();
+    // A box whose cash cannot be read refunds nothing and says why.
+    void boxThatCannotBeReadRefundsNothing();
     void refundTakesTheCashOut_data();
     void refundTakesTheCashOut();
     void shippedTemplateIsFilled();
@@ -317,6 +319,25 @@ void TestRefundScheme::questionNamesOwedPayOutsItWouldTake()
         QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO providerPaySchemas")));
     const QString asked = question(QStringLiteral("100.00") + roubles, payment.ptId);
     QCOMPARE(form()->text(), said.isEmpty() ? asked : asked + QLatin1Char(' ') + said.arg(owed));
+}
+
+void TestRefundScheme::boxThatCannotBeReadRefundsNothing()
+{
+    const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
+    QVERIFY(payment.ptId > 0);
+    const QStringList stored = m_run->fixture.payments();
+    const double box = m_run->fixture.db()->getAmountInCashBox();
+    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("base"), false));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE cashbox RENAME TO unreadable")));
+    QVERIFY(m_run->scheme->repeatPayment(payment));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO cashbox")));
+
+    QCOMPARE(form()->title(), QStringLiteral("Payment refund"));
+    QCOMPARE(form()->text(), QStringLiteral("How much cash the box holds could not be read from the database: the "
+                                            "payment is not refunded."));
+    QCOMPARE(form()->buttonText(), QStringLiteral("Close"));
+    QCOMPARE(m_run->fixture.payments(), stored);
+    QCOMPARE(m_run->fixture.db()->getAmountInCashBox(), box);
 }
 
 void TestRefundScheme::refundTakesTheCashOut_data()
