@@ -90,6 +90,9 @@ private:
     // Opens the payment the notice names at that place from the keyboard.
     PaymentTooltip* openFromNotice(const char* name, int place = 1);
     CashBoxOperations* openCashBox();
+    // Types the inspector's name key by key and asks for the encashment:
+    // its question, empty when it was not asked.
+    QString askEncashment(CashBoxOperations* cashBox);
     // The window's periodic refresh.
     void refresh();
     // The scheme finds the order's template from the program's folder.
@@ -210,6 +213,16 @@ CashBoxOperations* TestOpenMatters::openCashBox()
     return top<CashBoxOperations>(*m_window);
 }
 
+QString TestOpenMatters::askEncashment(CashBoxOperations* cashBox)
+{
+    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
+    inspector->setFocus(Qt::OtherFocusReason);
+    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
+    if (!press(cashBox, QStringLiteral("encashmentButton")))
+        return QString();
+    return cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text();
+}
+
 void TestOpenMatters::refresh()
 {
     emit m_services.paymentService->paymentRegistered(Provider(), true);
@@ -314,11 +327,7 @@ void TestOpenMatters::owedCashIsKeptUntilHandedOut()
     QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(), owedLine);
 
     // The encashment names the pay-out whose cash it takes and asks first.
-    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
-    inspector->setFocus(Qt::OtherFocusReason);
-    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
-    QVERIFY(press(cashBox, QStringLiteral("encashmentButton")));
-    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text(),
+    QCOMPARE(askEncashment(cashBox),
              QStringLiteral("Take all the cash, 1\u00a0500.05 ₽, out of the box? Pay-outs paid by the gateway and not "
                             "handed out yet are owed 1\u00a0500.05 ₽: No. %1. After the encashment they can be handed "
                             "out only once that cash has been brought in again.")
@@ -512,11 +521,7 @@ void TestOpenMatters::payOutNotFinalMayBeOwed()
                             "owed to pay-outs sent and not confirmed by the gateway yet: 1\u00a0000.00 ₽ (No. %2).")
                  .arg(owed)
                  .arg(sent));
-    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
-    inspector->setFocus(Qt::OtherFocusReason);
-    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
-    QVERIFY(press(cashBox, QStringLiteral("encashmentButton")));
-    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text(),
+    QCOMPARE(askEncashment(cashBox),
              QStringLiteral("Take all the cash, 1\u00a0500.05 ₽, out of the box? Pay-outs paid by the gateway and not "
                             "handed out yet are owed 200.00 ₽: No. %1. Pay-outs sent and not confirmed by the gateway "
                             "yet may be owed 1\u00a0000.00 ₽: No. %2. After the encashment they can be handed out only "
