@@ -88,6 +88,10 @@
         <source>Open cash box operations</source>
         <translation>Открыть кассовые операции</translation>
     </message>
+    <message>
+        <source>could not be read</source>
+        <translation>не прочитано</translation>
+    </message>
 </context>
 <context>
     <name>BaseWidget</name>
@@ -227,8 +231,24 @@
         <translation>Для них в кассе не хватает %1: оформите внесение, прежде чем выдавать их.</translation>
     </message>
     <message>
-        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After the encashment they can be handed out only once that cash has been brought in again.</source>
-        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2. После инкассации их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+        <source>In the cash box: could not be read from the database</source>
+        <translation>В кассе: не удалось прочитать из базы данных</translation>
+    </message>
+    <message>
+        <source>Take all the cash out of the box? How much it holds could not be read from the database.</source>
+        <translation>Изъять из кассы все наличные? Сколько в ней денег, не удалось прочитать из базы данных.</translation>
+    </message>
+    <message>
+        <source>May be owed to pay-outs sent and not confirmed by the gateway yet: %1 (%2).</source>
+        <translation>Возможно, причитается по выплатам, отправленным и ещё не подтверждённым шлюзом: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>After the encashment they can be handed out only once that cash has been brought in again.</source>
+        <translation>После инкассации их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+    </message>
+    <message>
+        <source>The report is not printed: how much cash the box holds could not be read from the database.</source>
+        <translation>Отчёт не напечатан: не удалось прочитать из базы данных, сколько денег в кассе.</translation>
     </message>
 </context>
 <context>
@@ -659,6 +679,14 @@
     <message>
         <source>The cash box is empty: cash in first (Ctrl+0)</source>
         <translation>В кассе нет денег: сначала внесите наличные (Ctrl+0)</translation>
+    </message>
+    <message>
+        <source>Cash box not read</source>
+        <translation>Касса не прочитана</translation>
+    </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе</translation>
     </message>
 </context>
 <context>
@@ -1238,10 +1266,6 @@
         <translation>Идентифицированный клиент не является получателем перевода</translation>
     </message>
     <message>
-        <source>The gateway has paid the transfer out, but the cash box did not register the cash-out: no cash-out order was printed</source>
-        <translation>Шлюз выплатил перевод, но касса не зарегистрировала выдачу наличных: расходный кассовый ордер не напечатан</translation>
-    </message>
-    <message>
         <source>The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and is still being sent; its details show its state.</source>
         <translation>Шлюз ещё не подтвердил выплату: не выдавайте наличные. Выплата сохранена и ещё отправляется; её состояние видно в сведениях о платеже.</translation>
     </message>
@@ -1278,12 +1302,24 @@
         <translation>Не удалось прочитать, причитаются ли наличные в кассе выплатам, проведённым шлюзом: этот перевод не выплачивается. Начните выплату заново.</translation>
     </message>
     <message>
-        <source>The cash box holds %1, and pay-outs paid by the gateway and not handed out yet are owed %2: %3. Paying out this transfer of %4 would take their cash. Cash in at least %5, then start the pay-out again.</source>
-        <translation>В кассе %1, а выплатам, проведённым шлюзом и ещё не выданным, причитается %2: %3. Выплата этого перевода на %4 забрала бы их наличные. Оформите внесение не меньше %5 и начните выплату заново.</translation>
-    </message>
-    <message>
         <source>The gateway has paid the transfer out, but the cash box holds %1 and the pay-out needs %2: %3 short. Hand out no cash yet: cash in at least %3, then hand the cash out from the pay-out&apos;s details.</source>
         <translation>Шлюз выплатил перевод, но в кассе %1, а для выплаты нужно %2: не хватает %3. Пока не выдавайте наличные: оформите внесение не меньше %3, затем выдайте наличные из сведений о выплате.</translation>
+    </message>
+    <message>
+        <source>The gateway has paid the transfer out, but the cash box did not register the cash-out. Hand out no cash: the pay-out stays owed and no cash-out order was printed. Hand the cash out again from the pay-out&apos;s details (&quot;Hand out the cash&quot;); if the cash box refuses again, call support.</source>
+        <translation>Шлюз выплатил перевод, но касса не зарегистрировала выдачу наличных. Наличные не выдавайте: выплата остаётся невыданной, расходный кассовый ордер не напечатан. Повторите выдачу из сведений о выплате («Выдать наличные»); если касса снова откажет, обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database: this transfer is not paid out. Start the pay-out again.</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе: этот перевод не выплачивается. Начните выплату заново.</translation>
+    </message>
+    <message>
+        <source>The cash box holds %1. %2 Paying out this transfer of %3 would take their cash. Cash in at least %4, then start the pay-out again.</source>
+        <translation>В кассе %1. %2 Выплата этого перевода на %3 забрала бы их наличные. Оформите внесение не меньше %4 и начните выплату заново.</translation>
+    </message>
+    <message>
+        <source>The gateway has paid the transfer out, but how much cash the box holds could not be read from the database. Hand out no cash yet: the pay-out stays owed. Hand the cash out from the pay-out&apos;s details (&quot;Hand out the cash&quot;) once the cash box can be read.</source>
+        <translation>Шлюз выплатил перевод, но не удалось прочитать из базы данных, сколько денег в кассе. Пока не выдавайте наличные: выплата остаётся невыданной. Выдайте их из сведений о выплате («Выдать наличные»), когда касса снова будет прочитана.</translation>
     </message>
 </context>
 <context>
@@ -1769,6 +1805,10 @@
         <source>Not printed</source>
         <translation>Не напечатано</translation>
     </message>
+    <message>
+        <source>could not be read</source>
+        <translation>не прочитано</translation>
+    </message>
 </context>
 <context>
     <name>MtsPlugin</name>
@@ -1794,6 +1834,14 @@
     <message>
         <source>%1 (return)</source>
         <translation>%1 (возврат)</translation>
+    </message>
+    <message>
+        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2.</source>
+        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2.</translation>
+    </message>
+    <message>
+        <source>Pay-outs sent and not confirmed by the gateway yet may be owed %1: %2.</source>
+        <translation>Выплатам, отправленным и ещё не подтверждённым шлюзом, возможно, причитается %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -2347,6 +2395,10 @@
     <message>
         <source>Print the receipt</source>
         <translation>Напечатать чек</translation>
+    </message>
+    <message>
+        <source>Never printed: printing it and having the recipient sign it is left to the pay-out&apos;s operator.</source>
+        <translation>Не напечатан: напечатать его и дать получателю подписать должен оператор этой выплаты.</translation>
     </message>
 </context>
 <context>
@@ -3156,8 +3208,12 @@
         <translation>Не удалось прочитать из базы данных, причитаются ли наличные в кассе выплатам, проведённым шлюзом.</translation>
     </message>
     <message>
-        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After this refund they can be handed out only once that cash has been brought in again.</source>
-        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2. После этого возврата их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+        <source>After this refund they can be handed out only once that cash has been brought in again.</source>
+        <translation>После этого возврата их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+    </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database: the payment is not refunded.</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе: платёж не возвращён.</translation>
     </message>
 </context>
 <context>
@@ -3328,6 +3384,10 @@
     <message>
         <source>In the cash box now: %1</source>
         <translation>Сейчас в кассе: %1</translation>
+    </message>
+    <message>
+        <source>In the cash box now: could not be read from the database</source>
+        <translation>Сейчас в кассе: не удалось прочитать из базы данных</translation>
     </message>
 </context>
 <context>

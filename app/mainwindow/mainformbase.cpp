@@ -236,7 +236,7 @@ void MainFormBase::updateBalanceWidget()
     const int currency = figures.currencyId;
     const double available = figures.balance + figures.overdraft;
     const double cash = figures.amountInCashBox;
-    m_balanceWidget->setBalance(currency, available, cash);
+    m_balanceWidget->setBalance(currency, available, cash, figures.amountInCashBoxRead);
 
     const UserInfo* user = m_baseApplication->activeUser();
     const QString title = editionText(QT_TR_NOOP("\"Brivane\" client version %1 - Operator: %2 (%3)"))
@@ -245,7 +245,9 @@ void MainFormBase::updateBalanceWidget()
     const QString suffix =
         QStringLiteral("  / %1: %2 / %3: %4 /")
             .arg(editionText(QT_TR_NOOP("Available")), Utillity::currencyToString(currency, available, true, false),
-                 editionText(QT_TR_NOOP("In cashbox")), Utillity::currencyToString(currency, cash, true, false));
+                 editionText(QT_TR_NOOP("In cashbox")),
+                 figures.amountInCashBoxRead ? Utillity::currencyToString(currency, cash, true, false)
+                                             : editionText(QT_TR_NOOP("could not be read")));
     setWindowTitle(title + suffix);
 }
 

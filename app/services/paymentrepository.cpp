@@ -24,7 +24,6 @@ const QList<State> completedStates = {PaymentStateCode::PsComplete};
 const QList<State> refundedStates = {PaymentStateCode::PsReturned};
 
 const qint32 activeOperator = -1;
-const qint32 everyOperator = 0;
 const qint32 statusListLimit = 30;
 
 } // namespace
@@ -73,12 +72,11 @@ FindedPaymentList PaymentRepository::paymentStatusList()
 QList<WaitingPayments> PaymentRepository::paymentsWaitingToBeSent()
 {
     QMap<qint32, int> counts;
-    for (const FindedPayment& payment : unsentPayments(everyOperator)) {
-        if (!m_db->hasCachedId(payment.userId))
-            ++counts[payment.userId];
-    }
+    m_db->waitingPaymentCounts(counts);
     QList<WaitingPayments> waiting;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (m_db->hasCachedId(it.key()))
+            continue;
         WaitingPayments entry;
         entry.userId = it.key();
         entry.login = loginOf(entry.userId);
@@ -94,12 +92,15 @@ QList<HeldOperator> PaymentRepository::heldOperators()
     const QMap<int, RequestResultCode::CodeId> refused = m_db->cachedIds();
     if (refused.isEmpty())
         return held;
+    // Counted for every operator at once; none when they cannot be read.
+    QMap<qint32, int> waiting;
+    m_db->waitingPaymentCounts(waiting);
     const qint32 signedIn = m_db->getActiveUserId();
     for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
         HeldOperator entry;
         entry.userId = it.key();
         entry.refusal = it.value();
-        entry.waitingPayments = unsentPayments(entry.userId).size();
+        entry.waitingPayments = waiting.value(entry.userId);
         entry.signedIn = entry.userId == signedIn;
         if (entry.waitingPayments == 0 && !entry.signedIn)
             continue;
@@ -113,17 +114,6 @@ QString PaymentRepository::loginOf(qint32 userId)
 {
     UserInfo user;
     return m_db->getUserInfo(userId, user) ? user.login : QString();
-}
-
-FindedPaymentList PaymentRepository::unsentPayments(qint32 userId)
-{
-    QList<State> states = inProgressStates;
-    FindedPaymentList unsent;
-    for (const FindedPayment& payment : m_db->findPaymentByStatus(states, false, userId)) {
-        if (!payment.isSendingStopped())
-            unsent << payment;
-    }
-    return unsent;
 }
 
 OpenMatters PaymentRepository::openMatters()

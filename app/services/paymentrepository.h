@@ -50,9 +50,6 @@ public:
     OpenMatters openMatters();
 
 private:
-    // The operator's payments (0: every operator's) the handler has yet to
-    // send, check-only ones and those it no longer sends left out.
-    FindedPaymentList unsentPayments(qint32 userId);
     // The operator's login; empty when his account is not stored.
     QString loginOf(qint32 userId);
     void hideSecrets(FindedPayment& payment);

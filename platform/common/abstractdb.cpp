@@ -78,6 +78,18 @@ QMap<int, RequestResultCode::CodeId> AbstractDb::cachedIds()
     return {};
 }
 
+bool AbstractDb::waitingPaymentCounts(QMap<qint32, int> &counts)
+{
+    counts.clear();
+    return false;
+}
+
+bool AbstractDb::readAmountInCashBox(double &amount)
+{
+    amount = getAmountInCashBox();
+    return true;
+}
+
 bool AbstractDb::openPayOuts(FindedPaymentList &payOuts)
 {
     payOuts.clear();

@@ -246,12 +246,24 @@ public:
     // refusal that put him there last. This default answers an empty map.
     virtual QMap<int, RequestResultCode::CodeId> cachedIds();
 
+    // The payments the gateway handler has yet to send, of every operator,
+    // counted by operator id as stored: real payments under way whose
+    // sending has not stopped (FindedPayment::MaxFailedAttempts), repeated
+    // ones left out; false, with the counts emptied, when they could not be
+    // read. This default cannot tell; the worker overrides it.
+    virtual bool waitingPaymentCounts(QMap<qint32, int> &counts);
+
+    // The cash in the box; false, with amount 0, when it could not be read:
+    // a figure nobody read is never taken for an empty box. This default
+    // asks getAmountInCashBox(), which cannot tell; the worker overrides it.
+    virtual bool readAmountInCashBox(double &amount);
+
     // What is still open, of every operator and of any day; false, with
     // the list emptied, when the database could not tell. These defaults
     // cannot tell; the worker overrides them.
-    // Pay-outs the gateway has paid whose cash is still in the box, and
-    // pay-outs handed out whose cash-out order is recorded as not printed;
-    // oldest first.
+    // Pay-outs whose cash is still in the box, sent and not final yet or
+    // paid by the gateway, and pay-outs handed out whose cash-out order is
+    // recorded as not printed; oldest first.
     virtual bool openPayOuts(FindedPaymentList &payOuts);
     // Fiscal checks that are not settled yet: UnderWay, Unknown or
     // Unsettled; oldest first.

@@ -29,8 +29,11 @@ public:
     // sent as a real payment (state 6, or 3 when it was not check-only).
     bool isRefundable() const;
     // A pay-out the gateway has paid whose cash the operator has not handed
-    // out yet.
+    // out yet: its cash is owed.
     bool awaitsCashHandOut() const;
+    // A pay-out sent whose outcome is not known yet: the gateway may have
+    // paid it, so its cash may be owed. Neither owed nor done.
+    bool cashMayBeOwed() const;
     // A pay-out whose cash has left the box and whose cash-out order, the
     // recipient's receipt for it, was never printed.
     bool cashOutOrderMissing() const;

@@ -178,7 +178,7 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
     // without it.
     if (payment.cashHandedOut) {
         addRow(tr("Paid out in cash"), amount);
-        addCashOutOrder(payment.cashOutOrder);
+        addCashOutOrder(payment.cashOutOrder, withToDo);
     } else if (payment.awaitsCashHandOut()) {
         addRow(tr("To hand out in cash"), amount);
         if (withToDo)
@@ -195,14 +195,16 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
     }
 }
 
-void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order)
+void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order, bool withToDo)
 {
     switch (order) {
     case FindedPayment::CashOutOrder::Printed:
         addRow(tr("Cash-out order"), tr("Printed"));
         break;
     case FindedPayment::CashOutOrder::NotPrinted:
-        addRow(tr("Cash-out order"), tr("Never printed: print it and have the recipient sign it."));
+        addRow(tr("Cash-out order"), withToDo ? tr("Never printed: print it and have the recipient sign it.")
+                                              : tr("Never printed: printing it and having the recipient sign it "
+                                                   "is left to the pay-out's operator."));
         break;
     case FindedPayment::CashOutOrder::NotRecorded:
         break;

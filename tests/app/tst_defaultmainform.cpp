@@ -128,6 +128,9 @@ private slots:
     void settingsNeverShowSecrets();
     void cashBoxOperationsAndPrints();
     void cashReportFromCashBox();
+    // The cash in the box that the database could not read: every place
+    // that shows the figure says so, none shows 0.00.
+    void cashThatCannotBeReadIsNeverZero();
     void encashmentDetailsPrint();
     void unprintedReceiptStaysUntilRead();
     void settledFiscalCheckToldAndListed();
@@ -983,6 +986,39 @@ void TestDefaultMainForm::cashReportFromCashBox()
     QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showCashBoxOperations"));
     emit top<CashBoxOperations>(*m_window)->hideForm();
     QVERIFY(m_window->views().isEmpty());
+}
+
+void TestDefaultMainForm::cashThatCannotBeReadIsNeverZero()
+{
+    const auto renameCashBox = [this](const char* from, const char* to) {
+        return m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                                        .arg(QLatin1String(from), QLatin1String(to)));
+    };
+    QVERIFY(renameCashBox("cashbox", "unreadable"));
+    makeWindow();
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("cashAmount"))->text(), QStringLiteral("could not be read"));
+    QVERIFY2(m_window->windowTitle().endsWith(QStringLiteral(" / In cashbox: could not be read /")),
+             qPrintable(m_window->windowTitle()));
+    auto* grant = m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"));
+    QCOMPARE(grant->text(), QStringLiteral("Grant Money\nCash box not read"));
+    QCOMPARE(grant->toolTip(), QStringLiteral("How much cash the box holds could not be read from the database"));
+
+    QTest::mouseClick(m_window->findChild<QFrame*>(QStringLiteral("balanceAmounts")), Qt::LeftButton);
+    auto* cashBox = top<CashBoxOperations>(*m_window);
+    QVERIFY(cashBox);
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxAmount"))->text(),
+             QStringLiteral("In the cash box: could not be read from the database"));
+    emit cashBox->showCashReport();
+    const QString totals = m_window->findChild<ReportWidget*>()->findChild<QLabel*>(QStringLiteral("reportTotals"))->text();
+    QVERIFY2(totals.endsWith(QStringLiteral("In the cash box now: could not be read from the database")),
+             qPrintable(totals));
+
+    // Read again, the figure comes back with the next refresh.
+    QVERIFY(renameCashBox("unreadable", "cashbox"));
+    QVERIFY(QMetaObject::invokeMethod(m_application.data(), "onUpdateBalanceTimerTimeout"));
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("cashAmount"))->text(),
+             Utillity::currencyToString(643, m_db->getAmountInCashBox(), true, false));
+    QVERIFY(!m_window->windowTitle().contains(QStringLiteral("could not be read")));
 }
 
 void TestDefaultMainForm::encashmentDetailsPrint()

@@ -74,6 +74,11 @@ private slots:
     // Another operator's pay-out is named and opened, and left to him: its
     // details offer nothing the signed-in operator would be refused.
     void anotherOperatorsMatterIsLeftToHim();
+    // A pay-out sent whose outcome was not known when the program ended:
+    // after the restart its row says it is being paid, and the cash box and
+    // the encashment name it as maybe owed, apart from what is owed; once
+    // the gateway has paid it, it is owed and named so.
+    void payOutNotFinalMayBeOwed();
 
 private:
     // A pay-out of that amount, checked, sent and paid by the gateway; its
@@ -91,6 +96,9 @@ private:
     // Opens the payment the notice names at that place from the keyboard.
     PaymentTooltip* openFromNotice(const char* name, int place = 1);
     CashBoxOperations* openCashBox();
+    // Types the inspector's name key by key and asks for the encashment:
+    // its question, empty when it was not asked.
+    QString askEncashment(CashBoxOperations* cashBox);
     // The window's periodic refresh.
     void refresh();
     // The scheme finds the order's template from the program's folder.
@@ -210,6 +218,16 @@ CashBoxOperations* TestOpenMatters::openCashBox()
     QTest::mouseClick(m_window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
                       Qt::LeftButton);
     return top<CashBoxOperations>(*m_window);
+}
+
+QString TestOpenMatters::askEncashment(CashBoxOperations* cashBox)
+{
+    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
+    inspector->setFocus(Qt::OtherFocusReason);
+    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
+    if (!press(cashBox, QStringLiteral("encashmentButton")))
+        return QString();
+    return cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text();
 }
 
 void TestOpenMatters::refresh()
@@ -333,11 +351,7 @@ void TestOpenMatters::owedCashIsKeptUntilHandedOut()
     QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(), owedLine);
 
     // The encashment names the pay-out whose cash it takes and asks first.
-    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
-    inspector->setFocus(Qt::OtherFocusReason);
-    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
-    QVERIFY(press(cashBox, QStringLiteral("encashmentButton")));
-    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text(),
+    QCOMPARE(askEncashment(cashBox),
              QStringLiteral("Take all the cash, 1\u00a0500.05 ₽, out of the box? Pay-outs paid by the gateway and not "
                             "handed out yet are owed 1\u00a0500.05 ₽: No. %1. After the encashment they can be handed "
                             "out only once that cash has been brought in again.")
@@ -405,7 +419,9 @@ void TestOpenMatters::databaseThatRefuses()
     auto* error = top<DialogWidget>(*m_window);
     QVERIFY(error);
     QCOMPARE(error->text(), QStringLiteral("The gateway has paid the transfer out, but the cash box did not register "
-                                           "the cash-out: no cash-out order was printed"));
+                                           "the cash-out. Hand out no cash: the pay-out stays owed and no cash-out "
+                                           "order was printed. Hand the cash out again from the pay-out's details "
+                                           "(\"Hand out the cash\"); if the cash box refuses again, call support."));
     QVERIFY(press(error, QStringLiteral("pushButtonMain")));
     QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
     refresh();
@@ -540,6 +556,62 @@ void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()
                                                       "operator, once signed in."));
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Hand out the cash")));
     QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+    QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
+}
+
+void TestOpenMatters::payOutNotFinalMayBeOwed()
+{
+    const qlonglong owed = storePaidPayOut(QStringLiteral("200"));
+    const qlonglong sent = storePayOut(m_db.data(), operatorId, QStringLiteral("1000"), PaymentStateCode::PsPaying);
+    QVERIFY(owed > 0 && sent > 0);
+    m_db->disconnectDB();
+    QVERIFY(openDatabase());
+    makeWindow();
+
+    PaymentStatusRow* row = nullptr;
+    for (PaymentStatusRow* each : m_window->findChild<PaymentStatusesWidget*>()->rows()) {
+        if (each->paymentId() == sent)
+            row = each;
+    }
+    QVERIFY(row);
+    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("statusState"))->text(), QStringLiteral("Paying"));
+    // Nothing is to be done about it yet: the notice names only the owed one.
+    const QString handOut = QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a "
+                                           "pay-out and hand out its cash.");
+    QCOMPARE(notice("handOutNotice"), handOut.arg(owed));
+
+    CashBoxOperations* cashBox = openCashBox();
+    QVERIFY(cashBox);
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(),
+             QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: 200.00 ₽ (No. %1). May be "
+                            "owed to pay-outs sent and not confirmed by the gateway yet: 1\u00a0000.00 ₽ (No. %2).")
+                 .arg(owed)
+                 .arg(sent));
+    QCOMPARE(askEncashment(cashBox),
+             QStringLiteral("Take all the cash, 1\u00a0500.05 ₽, out of the box? Pay-outs paid by the gateway and not "
+                            "handed out yet are owed 200.00 ₽: No. %1. Pay-outs sent and not confirmed by the gateway "
+                            "yet may be owed 1\u00a0000.00 ₽: No. %2. After the encashment they can be handed out only "
+                            "once that cash has been brought in again.")
+                 .arg(owed)
+                 .arg(sent));
+    QVERIFY(press(cashBox, QStringLiteral("cancelEncashmentButton")));
+    QVERIFY(press(cashBox, QStringLiteral("pushButtonClose")));
+
+    // The gateway's answer comes: paid, so owed.
+    QVERIFY(m_db->changePaymentState(sent, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(),
+                                     operatorId));
+    refresh();
+    QCOMPARE(notice("handOutNotice"),
+             QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1, No. %2. Open a pay-out and "
+                            "hand out its cash.")
+                 .arg(owed)
+                 .arg(sent));
+    cashBox = openCashBox();
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(),
+             QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: 1\u00a0200.00 ₽ (No. %1, No. "
+                            "%2).")
+                 .arg(owed)
+                 .arg(sent));
     QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
 }
 

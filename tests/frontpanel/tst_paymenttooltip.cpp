@@ -64,6 +64,10 @@ private slots:
     void actionsFollowTheState();
     void payOutOffersOnlyItsCashAndOrder_data();
     void payOutOffersOnlyItsCashAndOrder();
+    // What is left to do with another operator's pay-out is his: it is
+    // said so, and nothing is offered.
+    void anotherOperatorsPayOutIsLeftToHim_data();
+    void anotherOperatorsPayOutIsLeftToHim();
     void actionNamesThePaymentAndLocksTheOthers_data();
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
@@ -239,6 +243,54 @@ void TestPaymentTooltip::payOutOffersOnlyItsCashAndOrder()
     QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
     QCOMPARE(window.id, 41);
     QCOMPARE(window.userId, 5);
+}
+
+void TestPaymentTooltip::anotherOperatorsPayOutIsLeftToHim_data()
+{
+    using Order = FindedPayment::CashOutOrder;
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("handedOut");
+    QTest::addColumn<Order>("order");
+    // The row that tells what is left, by its caption.
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("order never printed")
+        << int(PaymentStateCode::PsComplete) << true << Order::NotPrinted << "Cash-out order"
+        << "Never printed: printing it and having the recipient sign it is left to the pay-out's operator.";
+    QTest::newRow("cash not handed out") << int(PaymentStateCode::PsComplete) << false << Order::NotRecorded
+                                         << "To hand out in cash" << "600.00 ₽";
+    QTest::newRow("not final yet") << int(PaymentStateCode::PsPaying) << false << Order::NotRecorded << "Cash"
+                                   << "Awaits the gateway's confirmation: hand out nothing yet. The cash is handed "
+                                      "out once the gateway has paid the transfer.";
+}
+
+void TestPaymentTooltip::anotherOperatorsPayOutIsLeftToHim()
+{
+    QFETCH(int, state);
+    QFETCH(bool, handedOut);
+    QFETCH(FindedPayment::CashOutOrder, order);
+    QFETCH(QString, caption);
+    QFETCH(QString, said);
+    FindedPayment payOut = payment(PaymentStateCode::CodeId(state));
+    payOut.userId = 7;
+    payOut.payOut = true;
+    payOut.payOutAmount = 600;
+    payOut.cashHandedOut = handedOut;
+    payOut.cashOutOrder = order;
+    PaymentTooltip details(nullptr);
+    details.setPayment(payOut);
+
+    QCOMPARE(details.availableActions(), QStringList());
+    const QStringList texts = labelTexts(&details);
+    const QString all = texts.join(QLatin1Char('|'));
+    QVERIFY2(texts.value(texts.indexOf(caption) + 1) == said, qPrintable(all));
+    QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Operator")) + 1),
+             QStringLiteral("No. 7. What is left to do with this payment is done by that operator, once signed in."));
+    // Nothing the signed-in operator would do himself.
+    for (const QString &toDo : {QStringLiteral("To do"), QStringLiteral("print it and have the recipient sign it"),
+                                QStringLiteral("Hand out the cash")})
+        QVERIFY2(!all.contains(toDo), qPrintable(all));
 }
 
 void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers_data()

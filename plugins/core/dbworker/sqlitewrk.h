@@ -181,6 +181,9 @@ public:
     void removeCachedId(int userId) override;
     QMap<int, RequestResultCode::CodeId> cachedIds() override;
 
+    bool waitingPaymentCounts(QMap<qint32, int> &counts) override;
+    bool readAmountInCashBox(double &amount) override;
+
     // What is still open, of any day (sqlitewrk_paymentlookup.cpp and
     // sqlitewrk_fiscalchecks.cpp).
     bool openPayOuts(FindedPaymentList &payOuts) override;
@@ -214,9 +217,9 @@ protected:
     // transaction, like registerCashOperation.
     bool registerCashForPayment(qlonglong ptId, double amount, const QString &providerId,
                                 const FieldShortInfoList &serviceFields, qint32 userId);
-    // The cash-out order of a pay-out whose cash has just left the box, not
-    // printed. Opens no transaction.
-    bool addPayOutOrder(qlonglong ptId, qint32 userId);
+    // A pay-out whose cash has just left the box: marked so on its payment,
+    // and its cash-out order recorded as not printed. Opens no transaction.
+    bool recordPayOutCashOut(qlonglong ptId, qint32 userId);
     // Whether the provider's payments are money-transfer pay-outs.
     bool isPayOutProvider(const QString &providerId);
     // The providers whose payments are money-transfer pay-outs; false when

@@ -24,8 +24,7 @@ namespace {
 const QString lookupStatement = QStringLiteral(
     "SELECT p.ptId, p.providerId, p.[data], p.attributes, p.toPay, p.commission,  p.postDate, p.stateUpdate, "
     "p.onlyCheck, p.fatalError, p.stateId, p.errorMsg,  p.userId, p.serverPtId, p.payResultCode, p.dealerToPay, "
-    "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, "
-    "(SELECT count(*) FROM cashbox cb WHERE cb.ptId = p.ptId AND cb.userId = p.userId AND cb.toBox = 0), "
+    "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, p.cashHandedOut, "
     "(SELECT o.printed FROM payOutOrder o WHERE o.ptId = p.ptId AND o.userId = p.userId) "
     "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
 
@@ -83,11 +82,23 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     payment.comment = query.value(18).toString();
     payment.parentPtId = query.value(19).toLongLong();
     payment.parentUserId = query.value(20).toInt();
-    payment.cashHandedOut = query.value(21).toInt() > 0;
+    payment.cashHandedOut = query.value(21).toInt() != 0;
     if (!query.value(22).isNull())
         payment.cashOutOrder = query.value(22).toInt() != 0 ? FindedPayment::CashOutOrder::Printed
                                                             : FindedPayment::CashOutOrder::NotPrinted;
     return payment;
+}
+
+// A pay-out, with the cash it hands out: its service field "amount".
+void markPayOut(FindedPayment &payment)
+{
+    payment.payOut = true;
+    for (const FieldShortInfo &field : qAsConst(payment.serviceFields)) {
+        if (field.name == QLatin1String("amount")) {
+            payment.payOutAmount = Utillity::roundOur(field.value.toDouble(), 2);
+            break;
+        }
+    }
 }
 
 // The states as a list of quoted key texts for an IN list.
@@ -123,15 +134,8 @@ FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
 
 void SQLiteWrk::describePayOut(FindedPayment &payment)
 {
-    if (!isPayOutProvider(payment.providerId))
-        return;
-    payment.payOut = true;
-    for (const FieldShortInfo &field : qAsConst(payment.serviceFields)) {
-        if (field.name == QLatin1String("amount")) {
-            payment.payOutAmount = Utillity::roundOur(field.value.toDouble(), 2);
-            break;
-        }
-    }
+    if (isPayOutProvider(payment.providerId))
+        markPayOut(payment);
 }
 
 bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
@@ -143,19 +147,21 @@ bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
     if (providers.isEmpty())
         return true;
 
-    // Owed cash: paid by the gateway, no cash-out yet. A missing order: its
-    // row, made with the cash-out, still says not printed.
+    // Either side read by an index of the open rows alone. The cash still
+    // in the box: a pay-out's own amount is 0; sent and not final yet, or
+    // paid. The order: its row, made with the cash-out, still says not
+    // printed. The providers are compared row by row ("+"): their index
+    // would read every pay-out ever taken.
+    const QList<PaymentStateCode::CodeId> cashStates = PaymentStateCode::underWay() << PaymentStateCode::PsComplete;
     const QString statement =
         lookupStatement
-        + QStringLiteral(" p.providerId IN (%1) AND p.onlyCheck=0 AND ((p.stateId=? AND NOT EXISTS (SELECT 1 FROM "
-                         "cashbox cb WHERE cb.ptId=p.ptId AND cb.userId=p.userId AND cb.toBox=0)) OR EXISTS (SELECT "
-                         "1 FROM payOutOrder o WHERE o.ptId=p.ptId AND o.userId=p.userId AND o.printed=0)) "
-                         "ORDER BY p.postDate, p.ptId")
-              .arg(CatalogueSql::placeholders(providers.size()));
+        + QStringLiteral(" ((p.toPay = 0 AND p.cashHandedOut = 0 AND p.stateId IN (%1) AND p.onlyCheck = 0) OR "
+                         "(p.userId, p.ptId) IN (SELECT o.userId, o.ptId FROM payOutOrder o WHERE o.printed = 0)) "
+                         "AND +p.providerId IN (%2) ORDER BY p.postDate, p.ptId")
+              .arg(stateList(cashStates), CatalogueSql::placeholders(providers.size()));
     QVariantList values;
     for (const QString &provider : qAsConst(providers))
         values.append(provider);
-    values.append(EnumKeys::key(PaymentStateCode::PsComplete));
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     query.setForwardOnly(true);
     if (!execPrepared(query, statement, values)) {
@@ -165,7 +171,7 @@ bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
     }
     while (query.next()) {
         payOuts.append(paymentFromRow(query));
-        describePayOut(payOuts.last());
+        markPayOut(payOuts.last());
     }
     return true;
 }
@@ -229,6 +235,28 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
             payments.append(payment);
     }
     return payments;
+}
+
+bool SQLiteWrk::waitingPaymentCounts(QMap<qint32, int> &counts)
+{
+    counts.clear();
+    // Counted by the state's index among the payments under way alone.
+    const QString statement =
+        QStringLiteral("SELECT p.userId, count(*) FROM payTransaction p WHERE p.onlyCheck=0 AND (p.providerId <> "
+                       "'____') AND p.stateId IN (%1) AND p.fatalError < %2 AND NOT EXISTS(SELECT * FROM repay r "
+                       "WHERE p.ptId = r.parentPtId AND p.userId = r.parentUserId) GROUP BY p.userId")
+            .arg(stateList(PaymentStateCode::underWay()))
+            .arg(FindedPayment::MaxFailedAttempts);
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    if (!query.exec(statement)) {
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error count waiting payments: \"%1\"\n%2").arg(driverError(query), statement));
+        return false;
+    }
+    while (query.next())
+        counts.insert(query.value(0).toInt(), query.value(1).toInt());
+    return true;
 }
 
 FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,
