@@ -1,6 +1,7 @@
 // The notice above today's list as the main window refreshes it every 10 s
 // (what is still open: pay-outs owed their cash or maybe owed it, cash-out
-// orders not printed, fiscal checks not settled; and the operators held
+// orders not printed, receipts due not printed, fiscal checks not settled;
+// and the operators held
 // back with their waiting payments), over a payments file of 100,000
 // payments of which 30,000 are pay-outs, beside a catalogue of 10,000
 // providers. Against it, a bare indexed select of the same rows by their
@@ -116,9 +117,9 @@ bool exec(const QString &statement)
 // fiscal check for one payment in seven.
 bool addHistory(qlonglong payOutRow, qlonglong plainRow)
 {
-    // The open rows are three pay-outs and three payments of each round.
+    // The open rows are three pay-outs and four payments of each round.
     const QString rows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                             .arg(Payments - 6 * OpenEach);
+                             .arg(Payments - 7 * OpenEach);
     // Three in ten are pay-outs: 30,000 with the open ones.
     const QString isPayOut = QStringLiteral("(i % 10 < 3)");
     return exec(rows
@@ -173,19 +174,24 @@ bool prepare(const QString &folder, OpenRows &open)
         const qlonglong checked = storePlain(worker, SignedIn, PaymentStateCode::PsComplete);
         const qlonglong waiting = storePlain(worker, Held, PaymentStateCode::PsPrepared);
         const qlonglong ownWaiting = storePlain(worker, SignedIn, PaymentStateCode::PsStatus);
+        const qlonglong receiptDue = storePlain(worker, SignedIn, PaymentStateCode::PsComplete);
         FiscalCheckOutcome check;
         check.ptId = checked;
         check.userId = SignedIn;
+        check.state = FiscalCheckOutcome::Unknown;
         check.sessionNumber = 3;
         check.lastReceipt = 120 + i;
         if (owed <= 0 || inFlight <= 0 || orderMissing <= 0 || checked <= 0 || waiting <= 0 || ownWaiting <= 0
-            || !worker.registerPayOutCash(orderMissing, SignedIn) || !worker.keepFiscalCheck(check)) {
+            || receiptDue <= 0 || !worker.registerPayOutCash(orderMissing, SignedIn) || !worker.keepFiscalCheck(check)
+            || !exec(QStringLiteral("UPDATE payTransaction SET receiptDue = 1 WHERE userId = %1 AND ptId = %2")
+                         .arg(SignedIn)
+                         .arg(receiptDue))) {
             std::fprintf(stderr, "open rows not stored\n");
             return false;
         }
         open.payments << Key{SignedIn, owed, true} << Key{SignedIn, inFlight, true}
                       << Key{SignedIn, orderMissing, true} << Key{Held, waiting, true}
-                      << Key{SignedIn, ownWaiting, true};
+                      << Key{SignedIn, ownWaiting, true} << Key{SignedIn, receiptDue, true};
         open.checks << Key{SignedIn, checked, true};
     }
     QSqlQuery first(QSqlDatabase::database(QStringLiteral("base"), false));
@@ -225,7 +231,8 @@ int bareSelect(const OpenRows &open)
          QStringLiteral("WITH k(userId, ptId) AS (VALUES %1) SELECT p.ptId, p.providerId, p.data, p.attributes, "
                         "p.toPay, p.commission, p.postDate, p.stateUpdate, p.onlyCheck, p.fatalError, p.stateId, "
                         "p.errorMsg, p.userId, p.serverPtId, p.payResultCode, p.dealerToPay, p.dealerCommission, "
-                        "p.hash, p.comment, r.parentPtId, r.parentUserId, p.cashHandedOut, o.printed FROM k JOIN "
+                        "p.hash, p.comment, r.parentPtId, r.parentUserId, p.cashHandedOut, p.receiptDue, o.printed FROM k "
+                        "JOIN "
                         "payTransaction p ON p.userId = k.userId AND p.ptId = k.ptId LEFT JOIN repay r ON r.ptId = "
                         "p.ptId AND r.userId = p.userId LEFT JOIN payOutOrder o ON o.ptId = p.ptId AND o.userId = "
                         "p.userId")
@@ -268,7 +275,7 @@ int refresh(PaymentRepository &repository)
     if (!matters.isRead() || held.size() != 1)
         return -1;
     return matters.cashNotHandedOut.size() + matters.cashMayBeOwed.size() + matters.orderNotPrinted.size()
-           + matters.fiscalChecks.size() + held.first().waitingPayments;
+           + matters.receiptNotPrinted.size() + matters.fiscalChecks.size() + held.first().waitingPayments;
 }
 
 // Processor time of this thread, where all of the work runs, so that other
