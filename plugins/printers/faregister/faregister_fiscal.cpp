@@ -331,15 +331,14 @@ bool FaRegister::emptyPrintBuffer()
 bool FaRegister::prepareSlip()
 {
     endReceiptInHand();
-    bool sessionClosed = false;
-    if (m_receipt == Receipt::Unseen || m_receipt == Receipt::LeftOpen) {
-        // The lines would go into the document left open, and their print be
-        // refused.
-        FiscalStorageStatus storage;
-        if (!cancelDocumentHeld(storage))
-            return false;
-        sessionClosed = !storage.sessionIsOpen;
-    }
+    if (m_receipt == Receipt::Clear)
+        return true;
+    // The lines would go into a document left open, and their print be
+    // refused; and a receipt to empty the buffer with is begun only where
+    // the session is open.
+    FiscalStorageStatus storage;
+    if (!cancelDocumentHeld(storage))
+        return false;
     if (m_receipt == Receipt::Clear)
         return true;
 
@@ -347,7 +346,7 @@ bool FaRegister::prepareSlip()
     // the buffer must not stop the slip, nor open a shift for it.
     const QString notEmptied = QStringLiteral("The print buffer is not emptied before the slip: %1. Lines an earlier "
                                               "print or run may have left there print with it");
-    if (sessionClosed) {
+    if (!storage.sessionIsOpen) {
         log(notEmptied.arg(QStringLiteral("the session is closed, and a receipt to empty it with would open one")));
         return true;
     }
