@@ -186,8 +186,8 @@ private slots:
     void linesOfAnEarlierSlipNeverPrinted();
     void slipPrintsWhateverTheSession_data();
     void slipPrintsWhateverTheSession();
-    void emptyingStepFailsForASlip_data();
-    void emptyingStepFailsForASlip();
+    void emptyingStepFails_data();
+    void emptyingStepFails();
     void refusedZReportThenLostClose_data();
     void refusedZReportThenLostClose();
     void registerExchangedBeforeStartUpSettlement();
@@ -1290,41 +1290,47 @@ void PrintOnFaRegisterTest::slipPrintsWhateverTheSession()
     QVERIFY(m_register->printouts().isEmpty());
 }
 
-void PrintOnFaRegisterTest::emptyingStepFailsForASlip_data()
+void PrintOnFaRegisterTest::emptyingStepFails_data()
 {
-    // What the run's first slip meets as the buffer is emptied.
-    QTest::addColumn<QList<FaultAt>>("faults");
-    QTest::addColumn<QString>("told");
-    const QString noAnswer = QStringLiteral("The receipt was not printed: the printer does not answer.");
-    QTest::newRow("the opening's answer lost") << QList<FaultAt>{{BeginCheck, Kit::Fault::LostAnswer}} << noAnswer;
-    QTest::newRow("the cancel's answer lost") << QList<FaultAt>{{Cancel, Kit::Fault::LostAnswer}} << noAnswer;
+    // What the emptying of the buffer meets before the run's first document.
+    QTest::addColumn<quint8>("step");
+    // The document is a slip, else a sale.
+    QTest::addColumn<bool>("slip");
+    for (const bool slip : {true, false}) {
+        const char* document = slip ? "slip" : "sale";
+        QTest::addRow("the opening's answer lost, a %s", document) << quint8(BeginCheck) << slip;
+        QTest::addRow("the cancel's answer lost, a %s", document) << quint8(Cancel) << slip;
+    }
 }
 
-// A slip the emptying of the buffer could not go before is told by its
-// reason; asked again, it prints alone, and the next sale too.
-void PrintOnFaRegisterTest::emptyingStepFailsForASlip()
+// A document the emptying of the buffer could not go before is told by its
+// reason; asked again, it comes out alone, and so does the next sale.
+void PrintOnFaRegisterTest::emptyingStepFails()
 {
-    QFETCH(QList<FaultAt>, faults);
-    QFETCH(QString, told);
+    QFETCH(quint8, step);
+    QFETCH(bool, slip);
     setAnswerWait(300);
-    for (const FaultAt& fault : faults)
-        m_register->injectFault(fault.command, fault.fault);
+    m_register->injectFault(step, Kit::Fault::LostAnswer);
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
-    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
-    slip.isFiscal = false;
+    PrintablePaymentReceipt document = fiscalReceipt(true, QStringLiteral("19.99"));
+    document.isFiscal = !slip;
 
-    service.printReceipt(slip);
+    service.printReceipt(document);
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(notPrinted.first().first().toString(), told);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the printer does not answer."));
     QVERIFY(m_register->printouts().isEmpty());
+    QVERIFY(m_register->receipts().isEmpty());
 
     setAnswerWait(20000);
     aSecondLater();
-    service.printReceipt(slip);
-    QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(m_register->printouts(), slipPrintouts);
-    QCOMPARE(m_register->state().currentDocument, 0);
+    if (slip) {
+        service.printReceipt(document);
+        QCOMPARE(notPrinted.count(), 1);
+        QCOMPARE(m_register->printouts(), slipPrintouts);
+        QCOMPARE(m_register->state().currentDocument, 0);
+    }
     nextSaleIsTrue();
 }
 
