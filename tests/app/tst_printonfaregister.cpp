@@ -188,8 +188,8 @@ private slots:
     void slipPrintsWhateverTheSession();
     void emptyingStepFails_data();
     void emptyingStepFails();
-    void refusedZReportThenLostClose_data();
-    void refusedZReportThenLostClose();
+    void failedZReportThenLostClose_data();
+    void failedZReportThenLostClose();
     void registerExchangedBeforeStartUpSettlement();
 
 private:
@@ -1334,37 +1334,46 @@ void PrintOnFaRegisterTest::emptyingStepFails()
     nextSaleIsTrue();
 }
 
-void PrintOnFaRegisterTest::refusedZReportThenLostClose_data()
+void PrintOnFaRegisterTest::failedZReportThenLostClose_data()
 {
-    // The step of the Z report the register refuses, and its error.
-    QTest::addColumn<quint8>("refused");
+    // The step of the Z report that fails, and the register's error; none
+    // when its answer is lost.
+    QTest::addColumn<quint8>("step");
     QTest::addColumn<int>("error");
-    QTest::newRow("its beginning refused") << quint8(BeginCloseSession) << 2;
-    QTest::newRow("its close refused") << quint8(CloseSession) << 64;
+    QTest::addColumn<QString>("told");
+    const QString over24Hours = QStringLiteral("The receipt was not printed: the fiscal register's session has lasted "
+                                               "more than 24 hours: close it with a Z report.");
+    QTest::newRow("its beginning refused") << quint8(BeginCloseSession) << 2 << over24Hours;
+    QTest::newRow("its close refused") << quint8(CloseSession) << 64 << over24Hours;
+    QTest::newRow("its close's answer lost")
+        << quint8(CloseSession) << 0 << QStringLiteral("The receipt was not printed: the printer does not answer.");
 }
 
-// A sale on a session over 24 hours closes it first; a Z report the
-// register refused moves nothing, and a later sale whose close answer is
-// lost is proved issued by the counter and the cash.
-void PrintOnFaRegisterTest::refusedZReportThenLostClose()
+// A sale on a session over 24 hours closes it first; a Z report that failed
+// is told by its reason and moves nothing the driver remembers, and a later
+// sale whose close answer is lost is proved issued by the counter and the
+// cash.
+void PrintOnFaRegisterTest::failedZReportThenLostClose()
 {
-    QFETCH(quint8, refused);
+    QFETCH(quint8, step);
     QFETCH(int, error);
+    QFETCH(QString, told);
     const SimulatedKitRegister::State before = m_register->state();
     m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOver24Hours = true; });
-    m_register->script(refused, Kit::Reply::error(error));
+    setAnswerWait(600);
+    if (error != 0)
+        m_register->script(step, Kit::Reply::error(error));
+    else
+        m_register->injectFault(step, Kit::Fault::LostAnswer);
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the fiscal register's session has lasted more than 24 "
-                            "hours: close it with a Z report."));
+    QCOMPARE(notPrinted.first().first().toString(), told);
     QCOMPARE(m_register->state().sessionNumber, before.sessionNumber);
     QVERIFY(m_register->receipts().isEmpty());
 
-    setAnswerWait(600);
     m_register->injectFault(CloseCheck, Kit::Fault::LostAnswer);
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId));
     QCOMPARE(notPrinted.count(), 1);

@@ -72,9 +72,17 @@ void FaRegister::logRegistrationData(const KIT::FiscalDocumentRule& rule)
 bool FaRegister::registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish)
 {
     if (!execCommand(start) || !execCommand(finish))
-        return false;
+        return sessionStepFailed();
     logRegistrationData(finish);
     return true;
+}
+
+bool FaRegister::sessionStepFailed()
+{
+    // Silence is no refusal: the register may even have carried it out.
+    if (m_lastErrorCode == KIT::NoAnswer)
+        m_lastPrinterError = ConnectionError;
+    return false;
 }
 
 bool FaRegister::receiptExchange(KIT::KitRule& rule)
@@ -256,7 +264,7 @@ bool FaRegister::openSession()
 {
     const SessionInfo session = sessionInfo();
     if (session.sessionNumber < 0)
-        return false;
+        return sessionStepFailed();
     if (session.sessionIsOpen)
         return true;
 
@@ -612,7 +620,7 @@ bool FaRegister::reportSessionOpen(SessionInfo& session)
 {
     session = sessionInfo();
     if (session.sessionNumber < 0)
-        return false;
+        return sessionStepFailed();
     if (!session.sessionIsOpen) {
         log(QStringLiteral("Error close session. Session already is closed"));
         return false;
@@ -645,7 +653,7 @@ bool FaRegister::xReport()
     if (!reportSessionOpen(session) || !clearDocumentForReport(session))
         return false;
     KIT::PrintSessionReportRule rule;
-    return execCommand(rule);
+    return execCommand(rule) || sessionStepFailed();
 }
 
 bool FaRegister::zReport()
