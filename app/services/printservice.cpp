@@ -41,6 +41,11 @@ QString registerAmount(const QString& amount)
     return isNumber ? Utillity::toPlainAmountText(value) : amount;
 }
 
+bool answers(PrinterDevice::PrinterStates state)
+{
+    return state.testFlag(PrinterDevice::ConnectionYesState) || !state.testFlag(PrinterDevice::ConnectionNoState);
+}
+
 } // namespace
 
 PrintService::PrintService(QObject* parent)
@@ -110,6 +115,12 @@ void PrintService::settleFiscalChecks()
     if (!fiscalPrinter || m_documentUnderWay)
         return;
     const QScopedValueRollback<bool> underWay(m_documentUnderWay, true);
+    // The state read now tells which register answers: one exchanged since
+    // it connected settles none of the other one's checks.
+    if (!answers(fiscalPrinter->queryPrinterState())) {
+        PrintLog::error(QStringLiteral("Fiscal checks not settled at start-up: the printer does not answer"));
+        return;
+    }
     m_fiscalChecks->settle(*fiscalPrinter);
 }
 
@@ -158,7 +169,7 @@ bool PrintService::printOnDevice(PrinterDevice& printer, const PrintablePaymentR
     // Paper running low still prints; only paper out stops the receipt.
     const PrinterDevice::PrinterStates state = printer.queryPrinterState();
     // A printer that did not answer is not asked again for every step.
-    if (!state.testFlag(PrinterDevice::ConnectionYesState) && state.testFlag(PrinterDevice::ConnectionNoState)) {
+    if (!answers(state)) {
         PrintLog::error(QStringLiteral("printer does not answer"));
         reportNotPrinted(tr("the printer does not answer"));
         return false;

@@ -58,9 +58,10 @@ public:
     // document written and opened.
     bool printOnSystemPrinter(const QString& text, bool isDocument);
     // Has the default fiscal register settle the checks whose close it did
-    // not confirm, as the program starts; one it does not tell of, or whose
+    // not confirm, as the program starts, once its state read now tells that
+    // it answers and which register it is; one it does not tell of, or whose
     // settlement is not stored, waits for the next receipt, as all of them
-    // do while the register prints a document.
+    // do while the register prints a document or does not answer.
     void settleFiscalChecks();
     // The payments' fiscal checks as this service prints them: what the
     // payment's details and the notices read.

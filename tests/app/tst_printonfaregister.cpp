@@ -28,6 +28,8 @@ enum Command : quint8 {
     SessionInfo = 0x20,
     BeginCheck = 0x23,
     CloseCheck = 0x24,
+    BeginCloseSession = 0x29,
+    CloseSession = 0x2A,
     CheckPosition = 0x2B,
     AgentData = 0x2C,
     PaymentData = 0x2D,
@@ -182,6 +184,13 @@ private slots:
     void roadsOfAKeptCheck();
     void linesOfAnEarlierSlipNeverPrinted_data();
     void linesOfAnEarlierSlipNeverPrinted();
+    void slipPrintsWhateverTheSession_data();
+    void slipPrintsWhateverTheSession();
+    void emptyingStepFails_data();
+    void emptyingStepFails();
+    void failedZReportThenLostClose_data();
+    void failedZReportThenLostClose();
+    void registerExchangedBeforeStartUpSettlement();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -246,6 +255,9 @@ void PrintOnFaRegisterTest::init()
         s.printerStatus = 0;
         s.currentDocument = 0;
         s.cashHundredths = 100000;
+        s.sessionOpen = true;
+        s.sessionOver24Hours = false;
+        s.sessionNumber = 7;
     });
     restartRegister();
     aSecondLater();
@@ -1205,6 +1217,208 @@ void PrintOnFaRegisterTest::linesOfAnEarlierSlipNeverPrinted()
     nextSaleIsTrue();
     for (const QByteArray& line : m_register->bufferedLines())
         QVERIFY(!line.contains("Payment No. 1"));
+}
+
+void PrintOnFaRegisterTest::slipPrintsWhateverTheSession_data()
+{
+    QTest::addColumn<bool>("sessionOpen");
+    QTest::addColumn<bool>("over24Hours");
+    // The run's first slip meets a printer that is not ready at its print.
+    QTest::addColumn<bool>("firstRefused");
+    // A run that starts after the night's Z report.
+    QTest::newRow("session closed") << false << false << false;
+    QTest::newRow("session closed, a slip refused first") << false << false << true;
+    QTest::newRow("session over 24 hours") << true << true << false;
+}
+
+// The run's slips print as they are where the register takes no receipt to
+// empty its buffer with: no shift is opened or closed for them, no receipt
+// is begun in a closed one, and the sale after them holds its own lines only.
+void PrintOnFaRegisterTest::slipPrintsWhateverTheSession()
+{
+    QFETCH(bool, sessionOpen);
+    QFETCH(bool, over24Hours);
+    QFETCH(bool, firstRefused);
+    m_register->changeState([=](SimulatedKitRegister::State& s) {
+        s.sessionOpen = sessionOpen;
+        s.sessionOver24Hours = over24Hours;
+    });
+    restartRegister();
+    aSecondLater();
+    m_register->clearLog();
+    const SimulatedKitRegister::State before = m_register->state();
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+    slip.isFiscal = false;
+    if (firstRefused) {
+        m_register->script(PrintBuffer, Kit::Reply::error(64));
+        service.printReceipt(slip);
+        QCOMPARE(notPrinted.count(), 1);
+        QCOMPARE(notPrinted.first().first().toString(), QStringLiteral("The receipt was not printed: printer error."));
+        QVERIFY(m_register->printouts().isEmpty());
+        notPrinted.clear();
+        aSecondLater();
+    }
+
+    service.printReceipt(slip);
+    service.printReceipt(slip);
+
+    QCOMPARE(notPrinted.count(), 0);
+    const QList<QList<QByteArray>> printouts = m_register->printouts();
+    QCOMPARE(printouts.size(), 4);
+    QCOMPARE(printouts.mid(1), (QList<QList<QByteArray>>{{"  "}, receiptLines, {"  "}}));
+    // Lines a refused print left where no receipt can take them away would
+    // come out ahead of the first slip's own.
+    QCOMPARE(printouts.first().mid(printouts.first().size() - receiptLines.size()), receiptLines);
+    if (!firstRefused)
+        QCOMPARE(printouts.first(), receiptLines);
+    QCOMPARE(m_register->state().sessionOpen, sessionOpen);
+    QCOMPARE(m_register->state().sessionNumber, before.sessionNumber);
+    QCOMPARE(m_register->state().documentNumber, before.documentNumber);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    if (!sessionOpen)
+        QVERIFY(!sent().contains(BeginCheck));
+
+    // The sale opens a shift (closing the one over 24 hours first) as it
+    // always did: receipt 1 of the next one.
+    m_register->clearLog();
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, before.sessionNumber + 1, 1}}));
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+    QVERIFY(m_register->printouts().isEmpty());
+}
+
+void PrintOnFaRegisterTest::emptyingStepFails_data()
+{
+    // What the emptying of the buffer meets before the run's first document.
+    QTest::addColumn<quint8>("step");
+    // The document is a slip, else a sale.
+    QTest::addColumn<bool>("slip");
+    for (const bool slip : {true, false}) {
+        const char* document = slip ? "slip" : "sale";
+        QTest::addRow("the opening's answer lost, a %s", document) << quint8(BeginCheck) << slip;
+        QTest::addRow("the cancel's answer lost, a %s", document) << quint8(Cancel) << slip;
+    }
+}
+
+// A document the emptying of the buffer could not go before is told by its
+// reason; asked again, it comes out alone, and so does the next sale.
+void PrintOnFaRegisterTest::emptyingStepFails()
+{
+    QFETCH(quint8, step);
+    QFETCH(bool, slip);
+    setAnswerWait(300);
+    m_register->injectFault(step, Kit::Fault::LostAnswer);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    PrintablePaymentReceipt document = fiscalReceipt(true, QStringLiteral("19.99"));
+    document.isFiscal = !slip;
+
+    service.printReceipt(document);
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the printer does not answer."));
+    QVERIFY(m_register->printouts().isEmpty());
+    QVERIFY(m_register->receipts().isEmpty());
+
+    setAnswerWait(20000);
+    aSecondLater();
+    if (slip) {
+        service.printReceipt(document);
+        QCOMPARE(notPrinted.count(), 1);
+        QCOMPARE(m_register->printouts(), slipPrintouts);
+        QCOMPARE(m_register->state().currentDocument, 0);
+    }
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::failedZReportThenLostClose_data()
+{
+    // The step of the Z report that fails, and the register's error; none
+    // when its answer is lost.
+    QTest::addColumn<quint8>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("told");
+    const QString over24Hours = QStringLiteral("The receipt was not printed: the fiscal register's session has lasted "
+                                               "more than 24 hours: close it with a Z report.");
+    QTest::newRow("its beginning refused") << quint8(BeginCloseSession) << 2 << over24Hours;
+    QTest::newRow("its close refused") << quint8(CloseSession) << 64 << over24Hours;
+    QTest::newRow("its close's answer lost")
+        << quint8(CloseSession) << 0 << QStringLiteral("The receipt was not printed: the printer does not answer.");
+}
+
+// A sale on a session over 24 hours closes it first; a Z report that failed
+// is told by its reason and moves nothing the driver remembers, and a later
+// sale whose close answer is lost is proved issued by the counter and the
+// cash.
+void PrintOnFaRegisterTest::failedZReportThenLostClose()
+{
+    QFETCH(quint8, step);
+    QFETCH(int, error);
+    QFETCH(QString, told);
+    const SimulatedKitRegister::State before = m_register->state();
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOver24Hours = true; });
+    setAnswerWait(600);
+    if (error != 0)
+        m_register->script(step, Kit::Reply::error(error));
+    else
+        m_register->injectFault(step, Kit::Fault::LostAnswer);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(), told);
+    QCOMPARE(m_register->state().sessionNumber, before.sessionNumber);
+    QVERIFY(m_register->receipts().isEmpty());
+
+    m_register->injectFault(CloseCheck, Kit::Fault::LostAnswer);
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId));
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(m_register->state().sessionNumber, before.sessionNumber + 1);
+    QCOMPARE(m_register->state().receiptNumber, 1);
+    QCOMPARE(m_register->state().cashHundredths, before.cashHundredths + 1999);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{nextPaymentId, operatorId, before.sessionNumber + 1, 1}}));
+    QCOMPARE(m_records->fiscalCheckOutcome(nextPaymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+}
+
+// The register is exchanged while the program starts: the check kept on the
+// first one waits for it, whatever the other one's counter shows, and is
+// settled once it is back.
+void PrintOnFaRegisterTest::registerExchangedBeforeStartUpSettlement()
+{
+    const int lastReceipt = m_register->state().receiptNumber;
+    leaveCheckUnknown(QStringLiteral("carried out"));
+    restart();
+    const SimulatedKitRegister::State registerA = m_register->state();
+    SimulatedKitRegister::State registerB = registerA;
+    registerB.factoryNumber = "0001111111";
+    registerB.receiptNumber = lastReceipt;
+    m_register->exchangeRegister(registerB);
+    aSecondLater();
+    m_register->clearLog();
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+
+    service.settleFiscalChecks();
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(settlements.count(), 1);
+    QCOMPARE(settlements.first().first().toString(),
+             QStringLiteral("The fiscal check of payment No. 77 went to the fiscal register No. 0009876543, and the "
+                            "register in use now is No. 0001111111: whether it was issued is told once register No. "
+                            "0009876543 answers again. Until then look at that register's receipts after No. %1 of "
+                            "session 7.")
+                 .arg(lastReceipt));
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
+
+    m_register->exchangeRegister(registerA);
+    aSecondLater();
+    nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 was issued.")});
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

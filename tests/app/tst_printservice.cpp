@@ -731,6 +731,8 @@ void TestPrintService::oneDocumentAtATime()
     fiscal->shown = {7, 12, -1};
     PrintService service;
     QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+    // What a receipt due with its payment is recorded printed by.
+    QSignalSpy printed(&service, &PrintService::receiptPrinted);
     QStringList sentMeanwhile;
     QStringList reportedMeanwhile;
     FiscalCheckOutcome::State toldMeanwhile = FiscalCheckOutcome::NoRecord;
@@ -761,6 +763,8 @@ void TestPrintService::oneDocumentAtATime()
     QCOMPARE(fiscal->calls.filter(QStringLiteral("settleCheck")), QStringList{QStringLiteral("settleCheck 7 11")});
     QCOMPARE(fiscal->calls.last(), QStringLiteral("closeCheck"));
     QCOMPARE(reports.count(), refused.size());
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().paymentId, qint64(901));
     int document = 0;
     QVERIFY(fiscalRecord(901, nullptr, &document));
     QCOMPARE(document, 13);

@@ -1012,8 +1012,9 @@ void TestStarter::chainEndsInTheHandOver()
     QCOMPARE(m_handler->boundUser()->login, QStringLiteral("velmont-op"));
     QCOMPARE(m_starter->activeUser()->userId, 77);
 
-    // The register settled the check as the program started.
-    QCOMPARE(fiscal->calls, QStringList{QStringLiteral("settleCheck 7 12")});
+    // The register settled the check as the program started, once its state
+    // read told that it answers.
+    QCOMPARE(fiscal->calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("settleCheck 7 12")}));
     qint32 session = 0;
     qint32 receipt = 0;
     QVERIFY(Registry::database()->getFiscalPayment(5, 77, session, receipt));

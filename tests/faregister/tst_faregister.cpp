@@ -706,11 +706,12 @@ void FaRegisterTest::printStringStopsAtFailedLine()
     QVERIFY(!m_device->printString(QStringLiteral("one\ntwo\nthree")));
     QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, AddToBuffer}));
 
-    // The line the last one left goes before the next is taken.
+    // The line the last one left goes before the next is taken, in a
+    // session the register is seen to have open.
     m_register->clearLog();
     m_register->script(PrintBuffer, Reply::error(64));
     QVERIFY(!m_device->printString(QStringLiteral("one")));
-    QCOMPARE(sent(), (QList<quint8>{BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
 }
 
 void FaRegisterTest::feedPrintsTwoSpaces()

@@ -236,9 +236,10 @@ void FaRegisterFiscalTest::failedOpeningLeavesPlainPrintsPrinting()
     m_register->script(BeginCheck, Reply::error(2));
     QVERIFY(!m_device->openCheck(true));
     m_register->clearLog();
-    // Printed at once, on a buffer emptied first: the run's first document.
+    // Printed at once, on a buffer emptied first in the session the
+    // register is seen to have open: the run's first document.
     QVERIFY(m_device->printString(QStringLiteral("copy of a receipt")));
-    QCOMPARE(sent(), (QList<quint8>{BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
 }
 
 void FaRegisterFiscalTest::tryOpenCheckRepairsClosedSession()

@@ -104,6 +104,7 @@ public slots:
     // no report printed for it. A failure says why: no answer, a document
     // the register holds open, paper out, or the printer.
     bool printString(QString text) override;
+    // A register that does not answer fails with ConnectionError.
     bool openSession() override;
     // A register that does not answer fails with ConnectionError. A document
     // an earlier run left open is cancelled; one this run left open fails
@@ -163,13 +164,15 @@ public slots:
     CheckOutcome settleCheck(const SentCheck& check, ReceiptCounter& now) override;
     // A document the register holds open, of a receipt in hand, left
     // unfinished, or of an earlier run, is cancelled first, with no error
-    // notice under it.
+    // notice under it. A register that does not answer fails with
+    // ConnectionError.
     bool xReport() override;
     // A document the register holds open is cancelled first, as xReport()
     // does. Once the register confirmed the report, the receipt counter it
     // stood at is remembered: a check kept with that counter then settles as
     // not issued once the session moved on. A report refused or unanswered
-    // changes nothing the driver remembers.
+    // changes nothing the driver remembers; one unanswered fails with
+    // ConnectionError.
     bool zReport() override;
     // Kept for the next payment.
     bool setCustomerEmailOrPhone(QString emailOrPhone) override;
@@ -300,6 +303,9 @@ private:
     bool refuseAmount(const QString& text);
     // The start command of a session change, then the one that registers it.
     bool registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish);
+    // A step of a session's opening or of a report failed: ConnectionError
+    // when the register did not answer it; false.
+    bool sessionStepFailed();
     // Whether the session is open for a report, with session the session
     // info read; a closed one is logged.
     bool reportSessionOpen(SessionInfo& session);

@@ -72,9 +72,17 @@ void FaRegister::logRegistrationData(const KIT::FiscalDocumentRule& rule)
 bool FaRegister::registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish)
 {
     if (!execCommand(start) || !execCommand(finish))
-        return false;
+        return sessionStepFailed();
     logRegistrationData(finish);
     return true;
+}
+
+bool FaRegister::sessionStepFailed()
+{
+    // Silence is no refusal: the register may even have carried it out.
+    if (m_lastErrorCode == KIT::NoAnswer)
+        m_lastPrinterError = ConnectionError;
+    return false;
 }
 
 bool FaRegister::receiptExchange(KIT::KitRule& rule)
@@ -256,7 +264,7 @@ bool FaRegister::openSession()
 {
     const SessionInfo session = sessionInfo();
     if (session.sessionNumber < 0)
-        return false;
+        return sessionStepFailed();
     if (session.sessionIsOpen)
         return true;
 
@@ -331,15 +339,14 @@ bool FaRegister::emptyPrintBuffer()
 bool FaRegister::prepareSlip()
 {
     endReceiptInHand();
-    bool sessionClosed = false;
-    if (m_receipt == Receipt::Unseen || m_receipt == Receipt::LeftOpen) {
-        // The lines would go into the document left open, and their print be
-        // refused.
-        FiscalStorageStatus storage;
-        if (!cancelDocumentHeld(storage))
-            return false;
-        sessionClosed = !storage.sessionIsOpen;
-    }
+    if (m_receipt == Receipt::Clear)
+        return true;
+    // The lines would go into a document left open, and their print be
+    // refused; and a receipt to empty the buffer with is begun only where
+    // the session is open.
+    FiscalStorageStatus storage;
+    if (!cancelDocumentHeld(storage))
+        return false;
     if (m_receipt == Receipt::Clear)
         return true;
 
@@ -347,7 +354,7 @@ bool FaRegister::prepareSlip()
     // the buffer must not stop the slip, nor open a shift for it.
     const QString notEmptied = QStringLiteral("The print buffer is not emptied before the slip: %1. Lines an earlier "
                                               "print or run may have left there print with it");
-    if (sessionClosed) {
+    if (!storage.sessionIsOpen) {
         log(notEmptied.arg(QStringLiteral("the session is closed, and a receipt to empty it with would open one")));
         return true;
     }
@@ -613,7 +620,7 @@ bool FaRegister::reportSessionOpen(SessionInfo& session)
 {
     session = sessionInfo();
     if (session.sessionNumber < 0)
-        return false;
+        return sessionStepFailed();
     if (!session.sessionIsOpen) {
         log(QStringLiteral("Error close session. Session already is closed"));
         return false;
@@ -646,7 +653,7 @@ bool FaRegister::xReport()
     if (!reportSessionOpen(session) || !clearDocumentForReport(session))
         return false;
     KIT::PrintSessionReportRule rule;
-    return execCommand(rule);
+    return execCommand(rule) || sessionStepFailed();
 }
 
 bool FaRegister::zReport()
