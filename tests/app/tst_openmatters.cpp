@@ -495,7 +495,16 @@ void TestOpenMatters::returnCheckToldInItsDetails()
 
 void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
 {
-    const qlonglong paid = storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+    // Paid after the wait for its final state: its receipt is the one due.
+    Payment waited;
+    waited.userId = operatorId;
+    waited.provider = m_db->getProvider(QStringLiteral("water"), operatorId);
+    waited.amount = 150;
+    waited.commission = 1;
+    waited.stateId = PaymentStateCode::PsComplete;
+    waited.receiptDue = true;
+    const qlonglong paid = m_db->addPayment(waited);
+    QVERIFY(paid > 0);
     auto fiscal = installDefaultPrinter<LateClosingFiscal>(QStringLiteral("Register"));
     fiscal->failing = {QStringLiteral("closeCheck")};
     fiscal->closeUnproved = true;
@@ -508,10 +517,12 @@ void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
         return QStringLiteral("<no row>");
     };
     QString noticeMeanwhile = QStringLiteral("<not refreshed>");
+    QString receiptMeanwhile = QStringLiteral("<not refreshed>");
     QString rowMeanwhile;
     fiscal->whileClosing = [&] {
         refresh();
         noticeMeanwhile = notice("fiscalCheckNotice");
+        receiptMeanwhile = notice("receiptNotice");
         rowMeanwhile = rowText();
     };
     PrintablePaymentReceipt receipt;
@@ -522,16 +533,21 @@ void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
     receipt.toDevice = true;
     receipt.paymentId = paid;
     receipt.userId = operatorId;
+    receipt.isDueReceipt = true;
 
     m_services.printService->printReceipt(receipt);
 
+    // Printing, it is neither a receipt not printed nor a check not settled.
     QCOMPARE(noticeMeanwhile, QString());
+    QCOMPARE(receiptMeanwhile, QString());
     QCOMPARE(rowMeanwhile, QStringLiteral("Fiscal check being printed"));
+    // Unproved, it is a check not settled, and no receipt is offered.
     refresh();
     QCOMPARE(notice("fiscalCheckNotice"),
              QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
                             "the fiscal register.")
                  .arg(paid));
+    QCOMPARE(notice("receiptNotice"), QString());
     QCOMPARE(rowText(), QStringLiteral("Fiscal check may have been issued: see the details"));
 }
 
