@@ -45,10 +45,10 @@ public:
     // them again: each one with payments waiting, and the signed-in operator
     // also with none (his next payment would wait). By operator id.
     QList<HeldOperator> heldOperators();
-    // Real payments of the other operators of the workstation whose request
-    // is on its way to the gateway: under way now, or left so by a run that
-    // ended. The signed-in operator's are in his list, and those of an
-    // operator the gateway refused are held back (heldOperators). By
+    // Real payments of the other operators of the workstation taken up for a
+    // request to the gateway not answered yet: under way now, or left so by
+    // a run that ended. The signed-in operator's are in his list, and those
+    // of an operator the gateway refused are held back (heldOperators). By
     // operator id; none when they cannot be read.
     QList<PaymentsInFlight> paymentsInFlight();
     // What the workstation still has to do, of any day: cash owed to

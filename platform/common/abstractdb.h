@@ -253,10 +253,10 @@ public:
     // ones left out; false, with the counts emptied, when they could not be
     // read. This default cannot tell; the worker overrides it.
     virtual bool waitingPaymentCounts(QMap<qint32, int> &counts);
-    // The real payments of every operator whose request is on its way to the
-    // gateway, one entry per operator, the login left empty; false, with the
-    // list emptied, when they could not be read. This default cannot tell;
-    // the worker overrides it.
+    // The real payments of every operator taken up for a request to the
+    // gateway not answered yet, one entry per operator, the login left
+    // empty; false, with the list emptied, when they could not be read. This
+    // default cannot tell; the worker overrides it.
     virtual bool paymentsInFlight(QList<PaymentsInFlight> &inFlight);
 
     // The cash in the box; false, with amount 0, when it could not be read:

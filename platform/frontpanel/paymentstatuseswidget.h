@@ -22,8 +22,8 @@ class PaymentStatusRow;
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
 // and how many payments of whom wait to be sent, and one line per other
-// operator whose payments wait for the gateway's answer to a request sent
-// earlier tells how many and when they go again. The open matters, of any day, each
+// operator whose payments wait for the gateway's answer tells how many and
+// by when the program sends them itself. The open matters, of any day, each
 // have a line of their own naming the payments by their numbers: pay-outs
 // the gateway has paid whose cash has not been handed out, pay-outs whose
 // cash-out order was never printed, paid payments whose receipt never came
