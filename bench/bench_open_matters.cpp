@@ -1,8 +1,8 @@
 // The notice above today's list as the main window refreshes it every 10 s
 // (what is still open: pay-outs owed their cash or maybe owed it, cash-out
 // orders not printed, receipts due not printed, fiscal checks not settled;
-// and the operators held
-// back with their waiting payments), over a payments file of 100,000
+// the operators held back with their waiting payments; and the other
+// operators' payments in flight), over a payments file of 100,000
 // payments of which 30,000 are pay-outs, beside a catalogue of 10,000
 // providers. Against it, a bare indexed select of the same rows by their
 // keys, one of each table. The open rows are a handful: the refresh must
@@ -272,7 +272,9 @@ int refresh(PaymentRepository &repository)
 {
     const OpenMatters matters = repository.openMatters();
     const QList<HeldOperator> held = repository.heldOperators();
-    if (!matters.isRead() || held.size() != 1)
+    // The pay-outs in flight are the signed-in operator's own: none told.
+    const QList<PaymentsInFlight> inFlight = repository.paymentsInFlight();
+    if (!matters.isRead() || held.size() != 1 || !inFlight.isEmpty())
         return -1;
     return matters.cashNotHandedOut.size() + matters.cashMayBeOwed.size() + matters.orderNotPrinted.size()
            + matters.receiptNotPrinted.size() + matters.fiscalChecks.size() + held.first().waitingPayments;

@@ -2165,6 +2165,10 @@
         <source>Receipt not printed: %1. Open the payment and print its receipt.</source>
         <translation>Чек не напечатан: %1. Откройте платёж и напечатайте чек.</translation>
     </message>
+    <message>
+        <source>Payments of operator %1 wait for the gateway&apos;s answer: %2. If none has come by %3, the program sends them itself.</source>
+        <translation>Платежи оператора %1 ждут ответа шлюза: %2. Если к %3 ответа не будет, программа отправит их сама.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentTooltip</name>

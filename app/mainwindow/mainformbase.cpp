@@ -261,6 +261,7 @@ void MainFormBase::updatePaymentStatusesWidget()
     m_paymentStatusesWidget->setGatewayUnreachable(
         unreachable, unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : QList<WaitingPayments>());
     m_paymentStatusesWidget->setHeldOperators(m_paymentRepository->heldOperators());
+    m_paymentStatusesWidget->setPaymentsInFlight(m_paymentRepository->paymentsInFlight());
     m_refreshTimer.start();
 }
 

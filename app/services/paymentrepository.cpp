@@ -110,6 +110,21 @@ QList<HeldOperator> PaymentRepository::heldOperators()
     return held;
 }
 
+QList<PaymentsInFlight> PaymentRepository::paymentsInFlight()
+{
+    QList<PaymentsInFlight> inFlight;
+    m_db->paymentsInFlight(inFlight);
+    const qint32 signedIn = m_db->getActiveUserId();
+    QList<PaymentsInFlight> others;
+    for (PaymentsInFlight& entry : inFlight) {
+        if (entry.userId == signedIn || m_db->hasCachedId(entry.userId))
+            continue;
+        entry.login = loginOf(entry.userId);
+        others << entry;
+    }
+    return others;
+}
+
 QString PaymentRepository::loginOf(qint32 userId)
 {
     UserInfo user;

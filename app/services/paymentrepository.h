@@ -5,6 +5,7 @@
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
 #include <common/openmatters.h>
+#include <common/paymentsinflight.h>
 #include <common/waitingpayments.h>
 
 #include <QList>
@@ -44,6 +45,12 @@ public:
     // them again: each one with payments waiting, and the signed-in operator
     // also with none (his next payment would wait). By operator id.
     QList<HeldOperator> heldOperators();
+    // Real payments of the other operators of the workstation taken up for a
+    // request to the gateway not answered yet: under way now, or left so by
+    // a run that ended. The signed-in operator's are in his list, and those
+    // of an operator the gateway refused are held back (heldOperators). By
+    // operator id; none when they cannot be read.
+    QList<PaymentsInFlight> paymentsInFlight();
     // What the workstation still has to do, of any day: cash owed to
     // pay-outs, cash-out orders not printed, fiscal checks not settled (the
     // one being printed is not among them).

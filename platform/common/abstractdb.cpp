@@ -84,6 +84,12 @@ bool AbstractDb::waitingPaymentCounts(QMap<qint32, int> &counts)
     return false;
 }
 
+bool AbstractDb::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
+{
+    inFlight.clear();
+    return false;
+}
+
 bool AbstractDb::readAmountInCashBox(double &amount)
 {
     amount = getAmountInCashBox();

@@ -15,6 +15,7 @@
 #include <common/logo.h>
 #include <common/payment.h>
 #include <common/paymentresultcode.h>
+#include <common/paymentsinflight.h>
 #include <common/paymentstatecode.h>
 #include <common/provider.h>
 #include <common/providertag.h>
@@ -252,6 +253,11 @@ public:
     // ones left out; false, with the counts emptied, when they could not be
     // read. This default cannot tell; the worker overrides it.
     virtual bool waitingPaymentCounts(QMap<qint32, int> &counts);
+    // The real payments of every operator taken up for a request to the
+    // gateway not answered yet, one entry per operator, the login left
+    // empty; false, with the list emptied, when they could not be read. This
+    // default cannot tell; the worker overrides it.
+    virtual bool paymentsInFlight(QList<PaymentsInFlight> &inFlight);
 
     // The cash in the box; false, with amount 0, when it could not be read:
     // a figure nobody read is never taken for an empty box. This default

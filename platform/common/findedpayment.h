@@ -75,9 +75,10 @@ public:
     bool cashHandedOut = false;
     CashOutOrder cashOutOrder = CashOutOrder::NotRecorded;
     // Paid, and the receipt it waited for never came out: no fiscal check of
-    // its sale is recorded, and none the register may have issued is kept
-    // (that one is told as a fiscal check not settled). Known where it was
-    // asked for (AbstractDb::isReceiptNotPrinted, unprintedReceipts).
+    // its sale is recorded, and none the register is issuing or may have
+    // issued is kept (that one is told as printing, or as a fiscal check not
+    // settled). Known where it was asked for (AbstractDb::isReceiptNotPrinted,
+    // unprintedReceipts).
     bool receiptNotPrinted = false;
     // What is known of its fiscal check, while it is printed or when a
     // close of it went unconfirmed; an issued check carries its numbers.

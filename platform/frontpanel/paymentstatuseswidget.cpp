@@ -64,9 +64,15 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_heldNotice->setWordWrap(true);
     m_heldNotice->hide();
 
+    // These name operators by their logins too.
+    m_inFlightNotice = new QLabel(this);
+    m_inFlightNotice->setObjectName(QStringLiteral("inFlightNotice"));
+    m_inFlightNotice->setTextFormat(Qt::PlainText);
+    m_inFlightNotice->setWordWrap(true);
+    m_inFlightNotice->hide();
+
     m_gatewayNotice = new QLabel(this);
     m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
-    // It names operators by their logins too.
     m_gatewayNotice->setTextFormat(Qt::PlainText);
     m_gatewayNotice->setWordWrap(true);
     m_gatewayNotice->hide();
@@ -94,6 +100,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(header);
     layout->addWidget(m_heldNotice);
+    layout->addWidget(m_inFlightNotice);
     layout->addWidget(m_gatewayNotice);
     layout->addWidget(m_handOutNotice);
     layout->addWidget(m_orderNotice);
@@ -151,6 +158,12 @@ void PaymentStatusesWidget::setHeldOperators(const QList<HeldOperator> &operator
     updateHeldNotice();
 }
 
+void PaymentStatusesWidget::setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight)
+{
+    m_paymentsInFlight = inFlight;
+    updateInFlightNotice();
+}
+
 void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
 {
     m_openMatters = matters;
@@ -164,6 +177,7 @@ void PaymentStatusesWidget::retranslate()
     m_settingsButton->setToolTip(tr("Settings"));
     updateGatewayNotice();
     updateHeldNotice();
+    updateInFlightNotice();
     updateOpenMatters();
     // The rows name the payments' states in words of the language too.
     if (!m_rows.isEmpty())
@@ -310,4 +324,19 @@ void PaymentStatusesWidget::updateHeldNotice()
     }
     m_heldNotice->setVisible(!lines.isEmpty());
     m_heldNotice->setText(lines.join(QLatin1Char('\n')));
+}
+
+void PaymentStatusesWidget::updateInFlightNotice()
+{
+    QStringList lines;
+    for (const PaymentsInFlight &inFlight : qAsConst(m_paymentsInFlight)) {
+        // Whether the run that took them up sent their request is not known:
+        // the program sends them itself if no answer comes.
+        lines << tr("Payments of operator %1 wait for the gateway's answer: %2. If none has come by %3, the program "
+                    "sends them itself.")
+                     .arg(operatorName(inFlight.userId, inFlight.login), QString::number(inFlight.count),
+                          inFlight.sentAgainAt.toString(QStringLiteral("HH:mm")));
+    }
+    m_inFlightNotice->setVisible(!lines.isEmpty());
+    m_inFlightNotice->setText(lines.join(QLatin1Char('\n')));
 }

@@ -5,6 +5,7 @@
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
 #include <common/openmatters.h>
+#include <common/paymentsinflight.h>
 #include <common/waitingpayments.h>
 
 #include <QFrame>
@@ -20,7 +21,9 @@ class PaymentStatusRow;
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
-// and how many payments of whom wait to be sent. The open matters, of any day, each
+// and how many payments of whom wait to be sent, and one line per other
+// operator whose payments wait for the gateway's answer tells how many and
+// by when the program sends them itself. The open matters, of any day, each
 // have a line of their own naming the payments by their numbers: pay-outs
 // the gateway has paid whose cash has not been handed out, pay-outs whose
 // cash-out order was never printed, paid payments whose receipt never came
@@ -46,6 +49,9 @@ public:
     // operator the gateway refused: whose payments are held back, how many,
     // why, and what they wait for; hides it when there are none.
     void setHeldOperators(const QList<HeldOperator> &operators);
+    // Shows the notice of other operators' payments on their way to the
+    // gateway, one line per operator; hides it when there are none.
+    void setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight);
     // Shows the matters as read from the database, in place of the last.
     void setOpenMatters(const OpenMatters &matters);
     void retranslate();
@@ -60,6 +66,7 @@ private:
     void updatePlaceholder();
     void updateGatewayNotice();
     void updateHeldNotice();
+    void updateInFlightNotice();
     void updateOpenMatters();
     // A line of the open matters: the text, its %1 the names as links.
     void showMatters(QLabel *notice, const QString &text, const QStringList &links);
@@ -78,6 +85,7 @@ private:
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;
     QLabel *m_heldNotice = nullptr;
+    QLabel *m_inFlightNotice = nullptr;
     QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
@@ -90,6 +98,7 @@ private:
     bool m_gatewayUnreachable = false;
     QList<WaitingPayments> m_waitingPayments;
     QList<HeldOperator> m_heldOperators;
+    QList<PaymentsInFlight> m_paymentsInFlight;
     OpenMatters m_openMatters;
     bool m_openMattersSet = false;
 };

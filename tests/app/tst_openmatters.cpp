@@ -84,6 +84,9 @@ private:
     // A pay-out of that amount, checked, sent and paid by the gateway; its
     // number.
     qlonglong storePaidPayOut(const QString& amount);
+    // A payment of water paid after the wait for its final state, its
+    // receipt due; its number.
+    qlonglong storePaidReceiptDue(double amount);
     // Moves the payment's post date a day back, its hash with it.
     bool postYesterday(qlonglong ptId);
     // The worker on the fixture's files, operatorId signed in.
@@ -152,6 +155,18 @@ void TestOpenMatters::cleanup()
 qlonglong TestOpenMatters::storePaidPayOut(const QString& amount)
 {
     return storePayOut(m_db.data(), operatorId, amount, PaymentStateCode::PsComplete);
+}
+
+qlonglong TestOpenMatters::storePaidReceiptDue(double amount)
+{
+    Payment payment;
+    payment.userId = operatorId;
+    payment.provider = m_db->getProvider(QStringLiteral("water"), operatorId);
+    payment.amount = amount;
+    payment.commission = 1;
+    payment.stateId = PaymentStateCode::PsComplete;
+    payment.receiptDue = true;
+    return m_db->addPayment(payment);
 }
 
 bool TestOpenMatters::postYesterday(qlonglong ptId)
@@ -252,14 +267,7 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     // Yesterday's payment, paid after the wait for its final state, whose
     // receipt never came out.
     const QString water = QStringLiteral("water");
-    Payment paidWithoutReceipt;
-    paidWithoutReceipt.userId = operatorId;
-    paidWithoutReceipt.provider = m_db->getProvider(water, operatorId);
-    paidWithoutReceipt.amount = 100;
-    paidWithoutReceipt.commission = 1;
-    paidWithoutReceipt.stateId = PaymentStateCode::PsComplete;
-    paidWithoutReceipt.receiptDue = true;
-    const qlonglong receiptDue = m_db->addPayment(paidWithoutReceipt);
+    const qlonglong receiptDue = storePaidReceiptDue(100);
     QVERIFY(receiptDue > 0);
     QVERIFY(postYesterday(receiptDue));
     // Two fiscal checks the register has not settled: not yet asked, and
@@ -495,7 +503,9 @@ void TestOpenMatters::returnCheckToldInItsDetails()
 
 void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
 {
-    const qlonglong paid = storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+    // Paid after the wait for its final state: its receipt is the one due.
+    const qlonglong paid = storePaidReceiptDue(150);
+    QVERIFY(paid > 0);
     auto fiscal = installDefaultPrinter<LateClosingFiscal>(QStringLiteral("Register"));
     fiscal->failing = {QStringLiteral("closeCheck")};
     fiscal->closeUnproved = true;
@@ -508,10 +518,12 @@ void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
         return QStringLiteral("<no row>");
     };
     QString noticeMeanwhile = QStringLiteral("<not refreshed>");
+    QString receiptMeanwhile = QStringLiteral("<not refreshed>");
     QString rowMeanwhile;
     fiscal->whileClosing = [&] {
         refresh();
         noticeMeanwhile = notice("fiscalCheckNotice");
+        receiptMeanwhile = notice("receiptNotice");
         rowMeanwhile = rowText();
     };
     PrintablePaymentReceipt receipt;
@@ -522,16 +534,21 @@ void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
     receipt.toDevice = true;
     receipt.paymentId = paid;
     receipt.userId = operatorId;
+    receipt.isDueReceipt = true;
 
     m_services.printService->printReceipt(receipt);
 
+    // Printing, it is neither a receipt not printed nor a check not settled.
     QCOMPARE(noticeMeanwhile, QString());
+    QCOMPARE(receiptMeanwhile, QString());
     QCOMPARE(rowMeanwhile, QStringLiteral("Fiscal check being printed"));
+    // Unproved, it is a check not settled, and no receipt is offered.
     refresh();
     QCOMPARE(notice("fiscalCheckNotice"),
              QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
                             "the fiscal register.")
                  .arg(paid));
+    QCOMPARE(notice("receiptNotice"), QString());
     QCOMPARE(rowText(), QStringLiteral("Fiscal check may have been issued: see the details"));
 }
 

@@ -55,6 +55,7 @@ private slots:
     void statusListLeavesOut();
     void paymentsWaitingOfEveryOperator();
     void heldOperatorsWithTheirWaitingPayments();
+    void paymentsInFlightOfTheOtherOperators();
 
 private:
     qlonglong store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId = operatorId,
@@ -416,6 +417,46 @@ void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
     QCOMPARE(byOperator(repository.paymentsWaitingToBeSent()), waiting);
     QVERIFY(!repository.paymentStatusList().first().heldBack);
     QVERIFY(signIn(operatorId));
+}
+
+void TestPaymentRepository::paymentsInFlightOfTheOtherOperators()
+{
+    // Operators of their own: 11 with two payments on their way besides a
+    // check on its way and a payment waiting to be sent; 12 refused by the
+    // gateway, his payments told as held back.
+    QVERIFY(ServiceSetup::addOperator(m_db.data(), 11));
+    QVERIFY(ServiceSetup::addOperator(m_db.data(), 12));
+    const QString water = QStringLiteral("water");
+    QVERIFY(store(water, PaymentStateCode::PsChecking, 11) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsStatusChecking, 11) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsChecking, 11, true) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsPrepared, 11) > 0);
+    QVERIFY(store(water, PaymentStateCode::PsPaying, 12) > 0);
+    m_db->addCachedId(12, RequestResultCode::AccessDenied);
+    // Those of these two operators, by id.
+    auto told = [this] {
+        QMap<qint32, PaymentsInFlight> byOperator;
+        for (const PaymentsInFlight& entry : PaymentRepository(m_db.data()).paymentsInFlight()) {
+            if (entry.userId == 11 || entry.userId == 12)
+                byOperator.insert(entry.userId, entry);
+        }
+        return byOperator;
+    };
+
+    QMap<qint32, PaymentsInFlight> inFlight = told();
+    QCOMPARE(inFlight.keys(), QList<qint32>({11}));
+    QCOMPARE(inFlight.first().login, QStringLiteral("operator11"));
+    QCOMPARE(inFlight.first().count, 2);
+
+    // The signed-in operator's own are in his list.
+    QVERIFY(signIn(11));
+    inFlight = told();
+    QVERIFY(signIn(operatorId));
+    QVERIFY(inFlight.isEmpty());
+
+    // Accepted again, the refused operator's are told.
+    m_db->removeCachedId(12);
+    QCOMPARE(told().keys(), QList<qint32>({11, 12}));
 }
 
 QTEST_MAIN(TestPaymentRepository)

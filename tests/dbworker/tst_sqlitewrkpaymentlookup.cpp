@@ -363,23 +363,27 @@ void TestSqliteWrkPaymentLookup::unprintedReceiptsAreThePaidOnesStillDue()
     const qlonglong refused = storeDue(false);
     const qlonglong fiscal = storeDue(false);
     const qlonglong keptUnknown = storeDue(false);
+    const qlonglong keptUnderWay = storeDue(false);
     const qlonglong returnKept = storeDue(false);
 
     // Due from its store, it is told only once paid.
     QCOMPARE(unprinted(), QList<qlonglong>());
     QVERIFY(!m_wrk->isReceiptNotPrinted(due, 5));
-    for (const qlonglong ptId : {due, printedAtOnce, checked, fiscal, keptUnknown, returnKept})
+    for (const qlonglong ptId : {due, printedAtOnce, checked, fiscal, keptUnknown, keptUnderWay, returnKept})
         QVERIFY(m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, "", 5));
     QVERIFY(m_wrk->changePaymentState(refused, PaymentStateCode::PsPayError, PaymentResultCode::Success, "", 5));
     // A fiscal check recorded is a receipt that came out; one the register
-    // may have issued is told as such, not as a receipt not printed; a
-    // return check does not speak for the sale.
+    // may have issued, or is issuing, is told as such, not as a receipt not
+    // printed; a return check does not speak for the sale.
     QVERIFY(m_wrk->addFiscalPayment(fiscal, 5, 7, 13));
     QVERIFY(m_wrk->keepFiscalCheck(TestSupport::keptCheck(keptUnknown, 5, 7, 14)));
+    FiscalCheckOutcome underWay = TestSupport::keptCheck(keptUnderWay, 5, 7, 16);
+    underWay.state = FiscalCheckOutcome::UnderWay;
+    QVERIFY(m_wrk->keepFiscalCheck(underWay));
     QVERIFY(m_wrk->keepFiscalCheck(TestSupport::keptCheck(returnKept, 5, 7, 15, false)));
     QCOMPARE(unprinted(), (QList<qlonglong>{due, returnKept}));
     QVERIFY(m_wrk->isReceiptNotPrinted(due, 5));
-    for (const qlonglong ptId : {printedAtOnce, checked, refused, fiscal, keptUnknown})
+    for (const qlonglong ptId : {printedAtOnce, checked, refused, fiscal, keptUnknown, keptUnderWay})
         QVERIFY2(!m_wrk->isReceiptNotPrinted(ptId, 5), qPrintable(QString::number(ptId)));
 
     // The register did not issue the kept check: the receipt is due again.

@@ -409,14 +409,35 @@ void TestSqliteWrkPaymentStates::transitionalStatesComeBackAfterTenMinutes()
     QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 600), 4LL);
     QCOMPARE(place(7, PaymentStateCode::PsPaying, 1200, 660), 1LL);
     QCOMPARE(place(7, PaymentStateCode::PsChecking, 1200, 540), 2LL);
+    QCOMPARE(place(8, PaymentStateCode::PsChecking, 1200, 900), 1LL);
+    // A check brings no cash: no payment waits on it.
+    QCOMPARE(place(8, PaymentStateCode::PsChecking, 1200, 300, true), 2LL);
 
-    // Whoever is signed in: another operator's come back too.
+    // Before: every operator's real payments in flight, each going again ten
+    // minutes after his last request, and not before now.
+    QList<PaymentsInFlight> inFlight;
+    QVERIFY(m_wrk->paymentsInFlight(inFlight));
+    QCOMPARE(inFlight.size(), 3);
+    QCOMPARE(inFlight.at(0).userId, 5);
+    QCOMPARE(inFlight.at(0).count, 4);
+    QCOMPARE(inFlight.at(0).sentAgainAt, m_now);
+    QCOMPARE(inFlight.at(1).userId, 7);
+    QCOMPARE(inFlight.at(1).count, 2);
+    QCOMPARE(inFlight.at(1).sentAgainAt, m_now.addSecs(60));
+    QCOMPARE(inFlight.at(2).userId, 8);
+    QCOMPARE(inFlight.at(2).count, 1);
+    QCOMPARE(inFlight.at(2).sentAgainAt, m_now);
+
+    // Whoever is signed in: another operator's come back too, due at once.
     QList<Payment> payments;
-    m_wrk->getPayments(payments, 0, 7);
+    QCOMPARE(m_wrk->getPayments(payments, 0, 7), 1);
+    QCOMPARE(numbers(payments), QList<qlonglong>({1}));
+    const QString comeBack = timeText(m_now.addSecs(-120));
     QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate FROM payTransaction ORDER BY userId, ptId"),
-             QStringList({"5|1|PsPrepared|" + timeText(m_now), "5|2|PsChecked|" + timeText(m_now),
-                          "5|3|PsStatus|" + timeText(m_now), "5|4|PsPaying|" + timeText(m_now.addSecs(-600)),
-                          "7|1|PsChecked|" + timeText(m_now), "7|2|PsChecking|" + timeText(m_now.addSecs(-540))}));
+             QStringList({"5|1|PsPrepared|" + comeBack, "5|2|PsChecked|" + comeBack, "5|3|PsStatus|" + comeBack,
+                          "5|4|PsPaying|" + timeText(m_now.addSecs(-600)), "7|1|PsChecked|" + comeBack,
+                          "7|2|PsChecking|" + timeText(m_now.addSecs(-540)), "8|1|PsPrepared|" + comeBack,
+                          "8|2|PsChecking|" + timeText(m_now.addSecs(-300))}));
 }
 
 void TestSqliteWrkPaymentStates::stateReadAndChange()

@@ -472,7 +472,7 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
 {
-    // What is shown: "row", "held" or "outage".
+    // What is shown: "row", "held", "inFlight" or "outage".
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("refusal");
     QTest::addColumn<bool>("signedIn");
@@ -490,6 +490,8 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
            "и шлюз его примет.";
     QTest::newRow("outage") << "outage" << 0 << true
         << "Нет связи со шлюзом. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит.";
+    QTest::newRow("another operator's in flight") << "inFlight" << 0 << false
+        << "Платежи оператора anna ждут ответа шлюза: 2. Если к 14:05 ответа не будет, программа отправит их сама.";
 }
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
@@ -520,6 +522,16 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
         anna.signedIn = signedIn;
         widget.setHeldOperators({anna});
         QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("heldNotice"))->text(), text);
+        return;
+    }
+    if (shown == QLatin1String("inFlight")) {
+        PaymentsInFlight anna;
+        anna.userId = 11;
+        anna.login = QStringLiteral("anna");
+        anna.count = 2;
+        anna.sentAgainAt = QDateTime(QDate::currentDate(), QTime(14, 5, 40));
+        widget.setPaymentsInFlight({anna});
+        QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("inFlightNotice"))->text(), text);
         return;
     }
     WaitingPayments anna;

@@ -107,13 +107,9 @@ void TestHandlerRecovery::stoppedBetweenBatchAndAnswer()
     f.handler->runCycle();
     QCOMPARE(stateInFile(f, 11, stored.first().second), QStringLiteral("PsChecking"));
 
-    // Eleven minutes: the payments come back and go out again, the other
-    // operator's as well as the signed-in one's.
+    // Eleven minutes: the payments come back and go out again at once, the
+    // other operator's as well as the signed-in one's.
     QVERIFY(f.ageStateChanges(6 * 60));
-    f.handler->runCycle();
-    QCOMPARE(stateInFile(f, 11, stored.first().second), QStringLiteral("PsPrepared"));
-    QCOMPARE(stateInFile(f, 12, stored.last().second), QStringLiteral("PsPrepared"));
-    QVERIFY(f.ageStateChanges(70));
     QVERIFY(f.tick(2));
     QCOMPARE(f.gateway.exchanges().size(), 4);
     QCOMPARE(QSet<QString>({f.gateway.exchanges().at(2).login, f.gateway.exchanges().at(3).login}),

@@ -184,6 +184,8 @@ public:
     QMap<int, RequestResultCode::CodeId> cachedIds() override;
 
     bool waitingPaymentCounts(QMap<qint32, int> &counts) override;
+    // Read by the states' index among the payments under way alone.
+    bool paymentsInFlight(QList<PaymentsInFlight> &inFlight) override;
     bool readAmountInCashBox(double &amount) override;
 
     // What is still open, of any day (sqlitewrk_paymentlookup.cpp and
@@ -240,9 +242,9 @@ private:
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);
     // Puts the payments that have been in a transitional state (a request
-    // under way) for more than `minutes` back into its stable state, so that
-    // they are sent again: every operator's, since the requests of a run that
-    // ended are never answered, whoever signs in next.
+    // under way) for more than `minutes` back into its stable state, due for
+    // the sweep that follows at once: every operator's, since the requests of
+    // a run that ended are never answered, whoever signs in next.
     bool ResetTransitionalStatuses(int minutes);
     // The look-up of payments under the worker's own condition text, whose
     // "?" take `values` in order; newest first, at most `limit` (> 0).

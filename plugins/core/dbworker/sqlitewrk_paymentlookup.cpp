@@ -29,14 +29,14 @@ const QString lookupStatement = QStringLiteral(
     "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
 
 // A paid payment whose receipt was due and never came out: no fiscal check
-// of its sale is recorded, and none is kept that the register may have
-// issued (that one is told as a fiscal check not settled). Its first terms
-// are those of the index of due receipts.
+// of its sale is recorded, and none is kept that the register is issuing or
+// may have issued (that one is told as printing, or as a fiscal check not
+// settled). Its first terms are those of the index of due receipts.
 const QString unprintedReceipt = QStringLiteral(
     "p.receiptDue=1 AND p.stateId='PsComplete' AND p.onlyCheck=0 AND NOT EXISTS (SELECT 1 FROM fiscalPayment f "
     "WHERE f.ptId=p.ptId AND f.userId=p.userId AND f.documentNumber<>0) AND NOT EXISTS (SELECT 1 FROM "
-    "fiscalOutcome fo WHERE fo.ptId=p.ptId AND fo.userId=p.userId AND fo.isSale=1 AND fo.state IN ('Unknown', "
-    "'Unsettled'))");
+    "fiscalOutcome fo WHERE fo.ptId=p.ptId AND fo.userId=p.userId AND fo.isSale=1 AND fo.state IN ('UnderWay', "
+    "'Unknown', 'Unsettled'))");
 
 // The bound values of a look-up: the operator first, unless `userId` is 0
 // (any operator; -1 is the active one), then `rest`.

@@ -19,6 +19,15 @@
 
 namespace {
 
+// A request without an answer for this long is taken for lost: its payment
+// is sent again.
+const int unansweredMinutes = 10;
+
+// A last change this far back makes a payment due at once in every polling
+// window, an unreachable gateway's back-off included: the handler's next
+// cycle sends it. stateUpdate is read for nothing but the polling.
+const QString dueAtOnce = QStringLiteral("datetime('now','localtime','-2 minutes')");
+
 QString key(PaymentStateCode::CodeId state)
 {
     return EnumKeys::key(state);
@@ -86,7 +95,7 @@ QString unreachedBackOff()
 qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
 {
     payments.clear();
-    ResetTransitionalStatuses(10);
+    ResetTransitionalStatuses(unansweredMinutes);
 
     QString userCondition;
     QVariantList userValues;
@@ -166,19 +175,50 @@ int SQLiteWrk::getNextPayment(Payment &payment, qint32 userId)
 
 bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
 {
+    // Due in this very sweep: they go when the notice of payments in flight
+    // said they would.
     const QString statement =
         QStringLiteral("update payTransaction set stateId = case stateId when '%1' then '%2' when '%3' then '%4' "
-                       "when '%5' then '%6' end, stateUpdate = datetime('now','localtime')where stateId in ('%1', "
-                       "'%3', '%5') and stateUpdate < datetime('now', 'localtime', '-%7 minutes');")
+                       "when '%5' then '%6' end, stateUpdate = %8 where stateId in ('%1', '%3', '%5') and "
+                       "stateUpdate < datetime('now', 'localtime', '-%7 minutes');")
             .arg(key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPrepared),
                  key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
-                 key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes));
+                 key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes),
+                 dueAtOnce);
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, {})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
                                       .arg(driverError(query), statement));
         return false;
     }
+    return true;
+}
+
+bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
+{
+    inFlight.clear();
+    // The last of an operator's goes again at the first sweep once its
+    // request has been unanswered for long enough: not before now.
+    const QString statement =
+        QStringLiteral("SELECT p.userId, count(*), max(datetime(max(p.stateUpdate), '+%1 minutes'), "
+                       "datetime('now','localtime')) FROM payTransaction p WHERE p.stateId IN ('%2', '%3', '%4') "
+                       "AND p.onlyCheck=0 AND p.providerId <> '____' GROUP BY p.userId ORDER BY p.userId")
+            .arg(QString::number(unansweredMinutes), key(PaymentStateCode::PsChecking),
+                 key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsStatusChecking));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error count payments in flight: \"%1\"\n%2").arg(error, statement));
+        return false;
+    }
+    while (query->next()) {
+        PaymentsInFlight entry;
+        entry.userId = query->value(0).toInt();
+        entry.count = query->value(1).toInt();
+        entry.sentAgainAt = storedDateTime(query->value(2));
+        inFlight.append(entry);
+    }
+    query->finish();
     return true;
 }
 
@@ -267,10 +307,10 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
 bool SQLiteWrk::retryUnreachedPayments()
 {
     const QString statement =
-        QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime','-2 minutes') "
-                       "WHERE payResultCode = '%1' AND stateId IN ('%2', '%3', '%4')")
+        QStringLiteral("UPDATE payTransaction SET stateUpdate = %5 WHERE payResultCode = '%1' AND stateId IN ('%2', "
+                       "'%3', '%4')")
             .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable), key(PaymentStateCode::PsPrepared),
-                 key(PaymentStateCode::PsChecked), key(PaymentStateCode::PsStatus));
+                 key(PaymentStateCode::PsChecked), key(PaymentStateCode::PsStatus), dueAtOnce);
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, {})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error retrying payments waiting for the gateway: \"%1\"\n%2")
@@ -356,10 +396,9 @@ bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
         values.append(userId == -1 ? m_activeUserId : userId);
     }
 
-    // The last change two minutes back and the error count cleared: due on
-    // the handler's next cycle.
-    const QString tail = QStringLiteral("',  stateUpdate = datetime('now','localtime','-2 minutes')  , "
-                                        "fatalError = 0  WHERE stateId IN ('%1','%2') ");
+    // Due at once, the error count cleared.
+    const QString tail = QStringLiteral("',  stateUpdate = ") + dueAtOnce
+                         + QStringLiteral(", fatalError = 0  WHERE stateId IN ('%1','%2') ");
     struct Reset {
         PaymentStateCode::CodeId target;
         PaymentStateCode::CodeId transitional;
