@@ -2,10 +2,12 @@
 
 #include <common/abstractdb.h>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -284,6 +286,13 @@ private:
     bool endCatalogueUpdate(QSqlDatabase &db, const char *signature, bool written);
     bool openDatabase(const QString &folder, const QString &connectionName, QString &error);
     void closeConnection(const QString &connectionName);
+    // Runs a look-up that the main window repeats every few seconds (what
+    // is still open), with `values` bound in order, on a query prepared once
+    // for its connection and statement. Null when it could not be prepared
+    // or run; error then says why. The caller reads it and finish()es it, so
+    // that no read lock is held between two refreshes.
+    QSqlQuery *repeatedQuery(const QString &connectionName, const QString &statement, const QVariantList &values,
+                             QString &error);
 
     const QString m_usersConnection = QStringLiteral("users");
     const QString m_commandConnection = QStringLiteral("command");
@@ -293,6 +302,8 @@ private:
     // -1 until an operator is made active.
     int m_activeUserId = -1;
     QMap<QString, Provider> m_providerCache;
+    // By connection, then by statement.
+    QHash<QString, QHash<QString, QSqlQuery>> m_repeatedQueries;
     // The excluded operators with the refusal that put each on the list.
     QMap<int, RequestResultCode::CodeId> m_excludedUsers;
     // Payments (operator, number) whose failed hash check has been logged.

@@ -193,17 +193,19 @@ bool SQLiteWrk::isPayOutProvider(const QString &providerId)
 bool SQLiteWrk::payOutProviders(QStringList &providerIds)
 {
     providerIds.clear();
-    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-    query.setForwardOnly(true);
     const QString statement =
         QStringLiteral("SELECT DISTINCT providerId FROM providerPaySchemas WHERE lower(paySchema)=?");
-    if (!execPrepared(query, statement, {QString::fromLatin1(payOutScheme).toLower()})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find pay-out providers: error in query '%1': %2")
-                                      .arg(statement, driverError(query)));
+    QString error;
+    QSqlQuery *query =
+        repeatedQuery(m_staticConnection, statement, {QString::fromLatin1(payOutScheme).toLower()}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error find pay-out providers: error in query '%1': %2").arg(statement, error));
         return false;
     }
-    while (query.next())
-        providerIds.append(query.value(0).toString());
+    while (query->next())
+        providerIds.append(query->value(0).toString());
+    query->finish();
     return true;
 }
 

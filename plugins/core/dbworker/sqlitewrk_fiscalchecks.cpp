@@ -109,18 +109,20 @@ bool SQLiteWrk::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
 bool SQLiteWrk::fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks)
 {
     checks.clear();
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     QVariantList keys;
     for (const Outcome::State state : states)
         keys << key(state);
     const QString statement = QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state IN (%2) ORDER BY rowid")
                                   .arg(outcomeColumns, CatalogueSql::placeholders(keys.size()));
-    if (!execPrepared(query, statement, keys)) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, keys, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(error, statement));
         return false;
     }
-    while (query.next())
-        checks.append(outcomeFrom(query));
+    while (query->next())
+        checks.append(outcomeFrom(*query));
+    query->finish();
     return true;
 }
 

@@ -162,17 +162,17 @@ bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
     QVariantList values;
     for (const QString &provider : qAsConst(providers))
         values.append(provider);
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.setForwardOnly(true);
-    if (!execPrepared(query, statement, values)) {
-        sqlLog.error(Q_FUNC_INFO,
-                     QStringLiteral("Error find open pay-outs: \"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, values, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find open pay-outs: \"%1\"\n%2").arg(error, statement));
         return false;
     }
-    while (query.next()) {
-        payOuts.append(paymentFromRow(query));
+    while (query->next()) {
+        payOuts.append(paymentFromRow(*query));
         markPayOut(payOuts.last());
     }
+    query->finish();
     return true;
 }
 
@@ -180,17 +180,17 @@ bool SQLiteWrk::unprintedReceipts(FindedPaymentList &payments)
 {
     payments.clear();
     const QString statement = lookupStatement + unprintedReceipt + QStringLiteral(" ORDER BY p.postDate, p.ptId");
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(statement)) {
-        sqlLog.error(Q_FUNC_INFO,
-                     QStringLiteral("Error find unprinted receipts: \"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find unprinted receipts: \"%1\"\n%2").arg(error, statement));
         return false;
     }
-    while (query.next()) {
-        payments.append(paymentFromRow(query));
+    while (query->next()) {
+        payments.append(paymentFromRow(*query));
         payments.last().receiptNotPrinted = true;
     }
+    query->finish();
     return true;
 }
 
@@ -247,15 +247,15 @@ bool SQLiteWrk::waitingPaymentCounts(QMap<qint32, int> &counts)
                        "WHERE p.ptId = r.parentPtId AND p.userId = r.parentUserId) GROUP BY p.userId")
             .arg(stateList(PaymentStateCode::underWay()))
             .arg(FindedPayment::MaxFailedAttempts);
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.setForwardOnly(true);
-    if (!query.exec(statement)) {
-        sqlLog.error(Q_FUNC_INFO,
-                     QStringLiteral("Error count waiting payments: \"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error count waiting payments: \"%1\"\n%2").arg(error, statement));
         return false;
     }
-    while (query.next())
-        counts.insert(query.value(0).toInt(), query.value(1).toInt());
+    while (query->next())
+        counts.insert(query->value(0).toInt(), query->value(1).toInt());
+    query->finish();
     return true;
 }
 
