@@ -5,6 +5,7 @@
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
+#include <support/fakehandler/fakehandler.h>
 
 #include <createmoneytransfer/createmoneytransfer.h>
 
@@ -12,7 +13,10 @@
 #include <deal/splitpaymentwidget.h>
 #include <default/defaultpaymentscheme.h>
 #include <ensp/enspscheme.h>
+#include <electrocity/electrocityscheme.h>
 #include <frontpanel/cashboxoperations.h>
+#include <itour/itourscheme.h>
+#include <pin/pinscheme.h>
 #include <velmontscheme.h>
 
 #include <common/abstractdb.h>
@@ -222,16 +226,64 @@ Provider wideProvider()
     return provider;
 }
 
-// The demo's "Водоканал": 1 % but at least 10, amounts to pay from 10 to
-// 50 000.
-Provider waterProvider()
+// A provider of the demo's catalogue on the terms of its "Водоканал": 1 %
+// but at least 10, amounts to pay from 10 to 50 000.
+Provider onWaterTerms(const QString& demoId)
 {
-    Provider provider = withDemoFields(QStringLiteral("202"));
+    Provider provider = withDemoFields(demoId);
     provider.minAmount = 10;
     provider.maxAmount = 50000;
     provider.commission.percent = 1;
     provider.commission.min = 10;
     return provider;
+}
+
+Provider waterProvider()
+{
+    return onWaterTerms(QStringLiteral("202"));
+}
+
+// The pay form of a scheme that asks the gateway first, on the terms of
+// "Водоканал", once the gateway answered; null when it did not open.
+template<class Scheme>
+PaymentWidget* payFormAfterCheck(SchemeRun<Scheme>& run, const QString& demoId, const QString& field,
+                                 const QString& value, const AttributeList& answer)
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
+    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), answer};
+    run.scheme->setProvider(onWaterTerms(demoId));
+    if (!run.scheme->start())
+        return nullptr;
+    PaymentWidget* asked = run.host.template current<PaymentWidget>();
+    if (!asked)
+        return nullptr;
+    enter(asked, field, value);
+    emit asked->buttonClicked();
+    const auto answered = [&run, asked] {
+        PaymentWidget* shown = run.host.template current<PaymentWidget>();
+        return shown && shown != asked;
+    };
+    return QTest::qWaitFor(answered, TestSupport::untilTheTestTimesOut) ? run.host.template current<PaymentWidget>()
+                                                                        : nullptr;
+}
+
+// The voucher form on the terms of "Водоканал", a voucher of 100 offered;
+// null when it did not open.
+PaymentWidget* voucherForm(SchemeRun<PinScheme>& run)
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
+    auto handler = QSharedPointer<TestSupport::FakeHandler>::create(run.fixture.db());
+    TestSupport::FakeHandler::DirectReply offer;
+    offer.response = [] {
+        return TestSupport::FakeHandler::vouchersResponse({Attribute(QStringLiteral("100"), QStringLiteral("100 минут"))});
+    };
+    handler->setDirectReplies(CommandType::Vouchers, {offer});
+    InstanceHolder::instance()->put(QStringLiteral("handler"), handler);
+    run.scheme->setProvider(onWaterTerms(QStringLiteral("104")));
+    run.scheme->start();
+    return run.host.current<PaymentWidget>();
 }
 
 // The payment form of the default scheme, with its account entered; null
@@ -866,6 +918,13 @@ void TestTypedMoney::noFigureBesideARefusedAmount_data()
     QTest::newRow("Водоканал, amount below its minimum") << "water" << false << "5" << "0" << "40.00" << "10.00";
     QTest::newRow("Энергосбыт, amount below the penalty's minimum")
         << "ensp" << false << "100" << "\b\b050" << "44.50" << "1\u00a0005.50";
+    // The schemes that ask the gateway first and the voucher sale, on the
+    // terms of "Водоканал": the tour's sum due is 1 000.00, the voucher 110.00.
+    QTest::newRow("Эском, amount below its minimum") << "electrocity" << false << "5" << "0" << "40.00" << "10.00";
+    QTest::newRow("Итур, amount above the sum due") << "itour" << false << "2000" << "\b" << "190.00" << "10.00";
+    QTest::newRow("Итур, to pay above the sum due") << "itour" << true << "1500" << "\b\b\b1" << "21.00" << "10.00";
+    QTest::newRow("Теле Плюс, amount above the voucher's price")
+        << "pin" << false << "1100" << "\b" << "100.00" << "10.00";
     QTest::newRow("transfer, to pay, the largest amount")
         << "transfer" << true << "9999999999999,99" << "" << "" << "";
     QTest::newRow("transfer, amount, a tenth of a cent") << "transfer" << false << "12,345" << "" << "" << "";
@@ -882,8 +941,28 @@ void TestTypedMoney::noFigureBesideARefusedAmount()
     QScopedPointer<SchemeRun<DefaultPaymentScheme>> payment;
     QScopedPointer<SchemeRun<CreateMoneyTransfer>> transfer;
     QScopedPointer<SchemeRun<EnspScheme>> bill;
+    QScopedPointer<SchemeRun<ElectrocityScheme>> vend;
+    QScopedPointer<SchemeRun<ItourScheme>> tour;
+    QScopedPointer<SchemeRun<PinScheme>> voucher;
     PaymentWidget* shown = nullptr;
-    if (form == QLatin1String("transfer")) {
+    if (form == QLatin1String("electrocity")) {
+        vend.reset(new SchemeRun<ElectrocityScheme>);
+        QVERIFY2(vend->fixture.isValid(), qPrintable(vend->fixture.error()));
+        shown = payFormAfterCheck(*vend, QStringLiteral("204"), QStringLiteral("meter"), QStringLiteral("04123456789"),
+                                  {Attribute(QStringLiteral("Customer"), QStringLiteral("T. Nkosi"))});
+    } else if (form == QLatin1String("itour")) {
+        tour.reset(new SchemeRun<ItourScheme>);
+        QVERIFY2(tour->fixture.isValid(), qPrintable(tour->fixture.error()));
+        shown = payFormAfterCheck(*tour, QStringLiteral("501"), QStringLiteral("contract"), QStringLiteral("700123"),
+                                  {Attribute(QStringLiteral("dogovor_surname"), QStringLiteral("Петров")),
+                                   Attribute(QStringLiteral("rur_charge"), QStringLiteral("1000"))});
+    } else if (form == QLatin1String("pin")) {
+        voucher.reset(new SchemeRun<PinScheme>);
+        QVERIFY2(voucher->fixture.isValid(), qPrintable(voucher->fixture.error()));
+        shown = voucherForm(*voucher);
+        if (shown)
+            enter(shown, QStringLiteral("account"), QStringLiteral("9161234567"));
+    } else if (form == QLatin1String("transfer")) {
         transfer.reset(new SchemeRun<CreateMoneyTransfer>);
         QVERIFY2(transfer->fixture.isValid(), qPrintable(transfer->fixture.error()));
         shown = transferSumPage(*transfer);
