@@ -279,6 +279,11 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringList{} << QStringLiteral("Паспорт 45 10 № 654 304 не найден, номер 654304")
         << QStringLiteral("Паспорт ** ** № *** *** не найден, номер ******")
         << FieldList(QList<Field>{field("99 99 № 999 999;0;*", "4510654304")}) << QStringList();
+    // The number of a document of the kind chosen from a list beside it.
+    QTest::newRow("a passport typed as ten digits")
+        << QStringList{"7700123456"} << QStringLiteral("паспорт серия 7700 номер 123456; № 123456; 7700 123456")
+        << QStringLiteral("паспорт серия **** номер ******; № ******; **** ******")
+        << FieldList() << QStringList();
     // A surname of three letters is a person's name wherever it stands
     // alone; inside another word it is another word.
     QTest::newRow("the short words of a name")

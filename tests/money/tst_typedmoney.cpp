@@ -897,6 +897,7 @@ void TestTypedMoney::noFigureBesideARefusedAmount_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("toPayTyped");
+    QTest::addColumn<QString>("otherFirst");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("fix");
     QTest::addColumn<QString>("counterpart");
@@ -906,34 +907,43 @@ void TestTypedMoney::noFigureBesideARefusedAmount_data()
     // least 10, its amounts from 20.00 to 50 500.00; "Энергосбыт" charges a
     // penalty of 1 000,50 on top, its amounts from 1 015.50.
     const QString fourteenBackspaces(14, QLatin1Char('\b'));
-    QTest::newRow("amount, a tenth of a cent") << "payment" << false << "12,345" << "\b" << "7.34" << "5.00";
-    QTest::newRow("amount, exponent") << "payment" << false << "100e" << "\b" << "95.00" << "5.00";
-    QTest::newRow("amount erased") << "payment" << false << "" << "100" << "95.00" << "5.00";
-    QTest::newRow("to pay, a tenth of a cent") << "payment" << true << "12,345" << "\b" << "17.34" << "5.00";
-    QTest::newRow("to pay, a space in a group") << "payment" << true << "1 00" << "0" << "1\u00a0020.00"
-                                                << "20.00";
+    QTest::newRow("amount, a tenth of a cent") << "payment" << false << "50" << "12,345" << "\b" << "7.34" << "5.00";
+    QTest::newRow("amount, exponent") << "payment" << false << "50" << "100e" << "\b" << "95.00" << "5.00";
+    QTest::newRow("amount erased") << "payment" << false << "50" << "" << "100" << "95.00" << "5.00";
+    QTest::newRow("to pay, a tenth of a cent") << "payment" << true << "50" << "12,345" << "\b" << "17.34" << "5.00";
+    QTest::newRow("to pay, a space in a group")
+        << "payment" << true << "50" << "1 00" << "0" << "1\u00a0020.00" << "20.00";
     // An amount out of the editor's range is refused as well.
-    QTest::newRow("to pay, the largest amount") << "payment" << true << "9 999 999 999 999.99" << fourteenBackspaces
-                                                << "10\u00a0198.98" << "199.98";
-    QTest::newRow("Водоканал, amount below its minimum") << "water" << false << "5" << "0" << "40.00" << "10.00";
+    QTest::newRow("to pay, the largest amount")
+        << "payment" << true << "50" << "9 999 999 999 999.99" << fourteenBackspaces << "10\u00a0198.98"
+        << "199.98";
+    QTest::newRow("Водоканал, amount below its minimum")
+        << "water" << false << "50" << "5" << "0" << "40.00" << "10.00";
+    // Refused in one editor, then typed out of range in the other.
+    QTest::newRow("Водоканал, amount above, then to pay below")
+        << "water" << true << "123456" << "5" << "0" << "60.00" << "10.00";
     QTest::newRow("Энергосбыт, amount below the penalty's minimum")
-        << "ensp" << false << "100" << "\b\b050" << "44.50" << "1\u00a0005.50";
+        << "ensp" << false << "50" << "100" << "\b\b050" << "44.50" << "1\u00a0005.50";
     // The schemes that ask the gateway first and the voucher sale, on the
     // terms of "Водоканал": the tour's sum due is 1 000.00, the voucher 110.00.
-    QTest::newRow("Эском, amount below its minimum") << "electrocity" << false << "5" << "0" << "40.00" << "10.00";
-    QTest::newRow("Итур, amount above the sum due") << "itour" << false << "2000" << "\b" << "190.00" << "10.00";
-    QTest::newRow("Итур, to pay above the sum due") << "itour" << true << "1500" << "\b\b\b1" << "21.00" << "10.00";
+    QTest::newRow("Эском, amount below its minimum")
+        << "electrocity" << false << "50" << "5" << "0" << "40.00" << "10.00";
+    QTest::newRow("Итур, amount above the sum due")
+        << "itour" << false << "50" << "2000" << "\b" << "190.00" << "10.00";
+    QTest::newRow("Итур, to pay above the sum due")
+        << "itour" << true << "50" << "1500" << "\b\b\b1" << "21.00" << "10.00";
     QTest::newRow("Теле Плюс, amount above the voucher's price")
-        << "pin" << false << "1100" << "\b" << "100.00" << "10.00";
+        << "pin" << false << "50" << "1100" << "\b" << "100.00" << "10.00";
     QTest::newRow("transfer, to pay, the largest amount")
-        << "transfer" << true << "9999999999999,99" << "" << "" << "";
-    QTest::newRow("transfer, amount, a tenth of a cent") << "transfer" << false << "12,345" << "" << "" << "";
+        << "transfer" << true << "50" << "9999999999999,99" << "" << "" << "";
+    QTest::newRow("transfer, amount, a tenth of a cent") << "transfer" << false << "50" << "12,345" << "" << "" << "";
 }
 
 void TestTypedMoney::noFigureBesideARefusedAmount()
 {
     QFETCH(QString, form);
     QFETCH(bool, toPayTyped);
+    QFETCH(QString, otherFirst);
     QFETCH(QString, typed);
     QFETCH(QString, fix);
     QFETCH(QString, counterpart);
@@ -982,7 +992,7 @@ void TestTypedMoney::noFigureBesideARefusedAmount()
     CommissionCalculatorView* amounts = amountEditor(shown);
     QDoubleSpinBox* editor = toPayTyped ? amounts->toPaySpinBox() : amounts->amountSpinBox();
     QDoubleSpinBox* other = toPayTyped ? amounts->amountSpinBox() : amounts->toPaySpinBox();
-    retype(other, QStringLiteral("50"));
+    retype(other, otherFirst);
     retype(editor, typed);
 
     // Beside the text no figure reads as payable: the other editor shows
