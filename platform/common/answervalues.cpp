@@ -156,8 +156,8 @@ namespace AnswerValues {
 bool isOwnName(const QString &name)
 {
     // The names the gateway's answers use for what they say of themselves:
-    // those of a vend of electricity or water, of a state bill and of a
-    // voucher.
+    // those of a vend of electricity or water, of a state bill, of a tour's
+    // contract and of a voucher.
     static const QSet<QString> own{
         // What is written for the receipt and the form.
         QStringLiteral("notes"), QStringLiteral("custmsg"), QStringLiteral("receiptheading"),
@@ -166,15 +166,16 @@ bool isOwnName(const QString &name)
         QStringLiteral("utility"), QStringLiteral("vatno"), QStringLiteral("debt"), QStringLiteral("fixed"),
         // The kinds and units of what was sold, and the order they are shown in.
         QStringLiteral("type"), QStringLiteral("unittype"), QStringLiteral("resourcetype"), QStringLiteral("units"),
-        QStringLiteral("airtime"), QStringLiteral("sortorder"), QStringLiteral("transactiontypeid"),
+        QStringLiteral("airtime"), QStringLiteral("пакет"), QStringLiteral("sortorder"),
+        QStringLiteral("transactiontypeid"),
         // Its own receipts and references.
         QStringLiteral("receipt"), QStringLiteral("receiptnumber"), QStringLiteral("transref"),
         QStringLiteral("reference"),
         // Its amounts and dates.
         QStringLiteral("amount"), QStringLiteral("tax"), QStringLiteral("tenderamount"),
         QStringLiteral("costperunit"), QStringLiteral("chargeamount"), QStringLiteral("discountsize"),
-        QStringLiteral("face"), QStringLiteral("expire"), QStringLiteral("datetime"), QStringLiteral("billdate"),
-        QStringLiteral("billexpired"), QStringLiteral("discountdate"),
+        QStringLiteral("face"), QStringLiteral("rur_charge"), QStringLiteral("expire"), QStringLiteral("datetime"),
+        QStringLiteral("billdate"), QStringLiteral("billexpired"), QStringLiteral("discountdate"),
         // A prepaid meter's technical codes.
         QStringLiteral("tt"), QStringLiteral("alg"), QStringLiteral("sgc"), QStringLiteral("krn"),
         QStringLiteral("ti")};

@@ -9,9 +9,10 @@
 // once for every reader of answers (the gateway's parameters, the check
 // service's members): its notes and messages, headings, descriptions and
 // tariffs, the kinds and units of what was sold, its own receipts and
-// references, amounts and dates of its own, a voucher's face, airtime,
-// expiry and instruction, a meter's technical codes. Such a value is never a
-// customer's: every other value an answer gives for a payment is.
+// references, amounts and dates of its own (a tour's sum due among them), a
+// voucher's face, airtime or package, expiry and instruction, a meter's
+// technical codes. Such a value is never a customer's: every other value an
+// answer gives for a payment is.
 namespace AnswerValues {
 
 // Whether the answer says of itself what it gives under the name (a

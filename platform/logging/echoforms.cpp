@@ -78,11 +78,12 @@ void addPhone(QVector<EchoKey> &keys, const QString &value)
     add(keys, QLatin1Char('8') + digits);
 }
 
-// A series of four digits and a number of six, written apart.
+// A series of four digits and a number of six, written apart or together:
+// a field that names no document takes a passport as ten digits.
 void addPassport(QVector<EchoKey> &keys, const QString &value)
 {
     static const QRegularExpression passport(
-        QStringLiteral("^\\s*(\\d{2}\\s?\\d{2})(?:\\s*(?:№|N|No\\.?)\\s*|\\s+)(\\d{3}\\s?\\d{3})\\s*$"));
+        QStringLiteral("^\\s*(\\d{2}\\s?\\d{2})\\s*(?:(?:№|N|No\\.?)\\s*)?(\\d{3}\\s?\\d{3})\\s*$"));
     const QRegularExpressionMatch match = passport.match(value);
     if (match.hasMatch())
         add(keys, digitsOf(match.captured(2)), digitsOf(match.captured(1)));

@@ -26,7 +26,9 @@ struct EchoKey
 //   with.
 // - A phone of ten digits also with 7 and with 8 before them: "9161234567",
 //   "89161234567", "+7 (916) 123-45-67".
-// - A passport's number alone, its series with it ("4510 123456").
+// - A passport's number alone, its series with it ("4510 123456"); of ten
+//   digits written together too ("4510123456"), as a document's number is
+//   typed where the field does not say which document it is.
 // - A date in each form peers write it: "1980-02-01", "01.02.1980",
 //   "1.2.1980", "01.02.80".
 // - Of a text of several words that are mostly words of letters (a name, an

@@ -19,11 +19,11 @@ class MaskedText;
 // here; from then on every log shows it masked wherever and however a text
 // echoes it (EchoForms): in another letter case, "ё" as "е", with other
 // spaces or separators (or none), glued to other words, through XML
-// entities ("&#1048;", "&amp;"), JSON escapes ("\u0418") or percent-encoding
-// ("%D0%98"), one word of it alone, a name with its other words as initials
-// ("Иванов И.И."), a phone with its trunk prefix, a passport by its number,
-// a date in its other forms. Its letters and digits become "*", the
-// separators stay.
+// entities ("&#1048;", "&amp;"), JSON escapes ("\u0418", "\n") or
+// percent-encoding ("%D0%98"), one word of it alone, a name with its other
+// words as initials ("Иванов И.И."), a phone with its trunk prefix, a
+// passport by its number, a date in its other forms. Its letters and digits
+// become "*", the separators stay.
 //
 // Card numbers need no remembering: a run of 13 to 19 digits standing as a
 // word, in groups however spaced, that passes the card check digit and does

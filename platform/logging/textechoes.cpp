@@ -151,6 +151,23 @@ int percentAt(const QString &text, int from, uint *character)
     return 3 * count;
 }
 
+// The character a JSON escape of one letter or sign stands for ("\\n" a line
+// break); 0 when the character after the backslash makes none.
+uint shortEscape(QChar c)
+{
+    switch (c.unicode()) {
+    case 'n': return '\n';
+    case 'r': return '\r';
+    case 't': return '\t';
+    case 'b': return '\b';
+    case 'f': return '\f';
+    case '"': return '"';
+    case '\\': return '\\';
+    case '/': return '/';
+    default: return 0;
+    }
+}
+
 // Whether the digits of text[from, to) pass the card check digit.
 bool passesCheckDigit(const QChar *text, int from, int to)
 {
@@ -336,6 +353,12 @@ void TextEchoes::readUnits()
                 character = uint(escaped);
                 length = 6;
             }
+        } else if (c == QLatin1Char('\\') && i + 1 < size) {
+            const uint escaped = shortEscape(m_text.at(i + 1));
+            if (escaped != 0) {
+                character = escaped;
+                length = 2;
+            }
         } else if (c.isHighSurrogate() && i + 1 < size && m_text.at(i + 1).isLowSurrogate()) {
             character = QChar::surrogateToUcs4(c, m_text.at(i + 1));
             length = 2;
@@ -397,7 +420,9 @@ void TextEchoes::hideCard(int from, int to)
 
 bool TextEchoes::isGluedAt(int position) const
 {
-    return position >= 0 && position < m_text.size() && m_text.at(position).isLetterOrNumber();
+    // The letter of an escape ("\\n") stands for a sign.
+    return position >= 0 && position < m_text.size() && m_text.at(position).isLetterOrNumber()
+           && (position == 0 || m_text.at(position - 1) != QLatin1Char('\\') || shortEscape(m_text.at(position)) == 0);
 }
 
 void TextEchoes::hideCardNumbers()

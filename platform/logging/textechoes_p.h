@@ -12,8 +12,8 @@ class ValueNode;
 // One text as a log would show it, with what echoes a customer's value or a
 // card number hidden. The text is read once: the program's own words marked
 // (GUIDs, the names of a markup's parts, JSON member names) and its escapes
-// read (XML entities, JSON "\u" escapes, percent-encoding), so that a value
-// is found however it is written.
+// read (XML entities, JSON escapes such as "\u0418" and "\n",
+// percent-encoding), so that a value is found however it is written.
 class TextEchoes
 {
 public:
@@ -48,7 +48,8 @@ private:
     // Reads the escapes: one unit per character meant.
     void readUnits();
     bool isDigitAt(int position) const;
-    // Whether a letter or digit stands at the position.
+    // Whether a letter or digit stands at the position, not as the letter
+    // of an escape ("\n").
     bool isGluedAt(int position) const;
     bool namesAnId(int numberStart) const;
     // Hides the cards that begin and end with one of the groups of a run

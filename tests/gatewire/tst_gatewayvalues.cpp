@@ -131,6 +131,16 @@ void TestGatewayValues::logCopyHidesTheCustomersValues_data()
         << QStringLiteral("<parameter name=\"description\">Найдено начислений: 1</parameter><parameter name=\"charges\">"
                           "[{\"BillNumber\":\"********************\",\"ChargeAmount\":1500,\"BillFor\":\"Штраф за "
                           "превышение скорости\",\"TreasureBranch\":\"УФК по г. Москве\"}]</parameter>");
+    // A tour's contract found: the holder's names are the customer's, the sum
+    // due the answer's own; so is a voucher's package, its PIN the customer's.
+    QTest::newRow("a tour's contract found")
+        << QStringLiteral("<parameter name=\"dogovor_name\">Иван</parameter><parameter name=\"dogovor_surname\">"
+                          "Петров</parameter><parameter name=\"rur_charge\">45000</parameter>")
+        << QStringLiteral("<parameter name=\"dogovor_name\">****</parameter><parameter name=\"dogovor_surname\">"
+                          "******</parameter><parameter name=\"rur_charge\">45000</parameter>");
+    QTest::newRow("a voucher's package")
+        << QStringLiteral("<parameter name=\"voucher\">{\"Пакет\":\"100 минут\",\"ПИН-код\":\"4821 0057\"}</parameter>")
+        << QStringLiteral("<parameter name=\"voucher\">{\"Пакет\":\"100 минут\",\"ПИН-код\":\"*********\"}</parameter>");
     QTest::newRow("a value attribute") << QStringLiteral("<parameter name=\"client\" value=\"Volkov A.\"/>")
                                        << QStringLiteral("<parameter name=\"client\" value=\"*********\"/>");
 
@@ -248,8 +258,8 @@ void rememberTheDay()
     CustomerValues::rememberReply(
         command(CommandType::Pay),
         QStringLiteral("<response><payment id=\"7\"><parameters><parameter name=\"voucher\">{\"PIN\":\"4821 0057 3316 "
-                       "9042\",\"airtime\":\"100 минут\",\"face\":\"100\",\"instruction\":\"Наберите *100*ПИН# и "
-                       "кнопку вызова\"}</parameter></parameters></payment></response>"));
+                       "9042\",\"airtime\":\"100 минут\",\"Пакет\":\"300 минут\",\"face\":\"100\",\"instruction\":"
+                       "\"Наберите *100*ПИН# и кнопку вызова\"}</parameter></parameters></payment></response>"));
     CustomerValues::rememberReply(
         command(CommandType::Check),
         QStringLiteral("<response><payment id=\"8\"><parameters><parameter name=\"description\">Найдено начислений: 1"
@@ -288,6 +298,9 @@ void TestGatewayValues::aDaysLogLines_data()
     QTest::newRow("a voucher's receipt")
         << "Voucher\nairtime:  100 минут\nPIN:  4821 0057 3316 9042\nНаберите *100*ПИН# и кнопку вызова"
         << "Voucher\nairtime:  100 минут\nPIN:  **** **** **** ****\nНаберите *100*ПИН# и кнопку вызова";
+    QTest::newRow("the vouchers offered")
+        << "<voucher airtime=\"100 минут\" face=\"100\"/><voucher airtime=\"300 минут\" face=\"300\"/>"
+        << "<voucher airtime=\"100 минут\" face=\"100\"/><voucher airtime=\"300 минут\" face=\"300\"/>";
     QTest::newRow("a bill found")
         << "Bill 18810177230412345678 of 01.04.2024: Штраф за превышение скорости, УФК по г. Москве"
         << "Bill ******************** of 01.04.2024: Штраф за превышение скорости, УФК по г. Москве";

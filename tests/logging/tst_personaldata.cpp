@@ -207,6 +207,13 @@ void tst_PersonalData::everyLoggerMasks_data()
                                   << QStringLiteral("{\"fio\":\"\\u0417\\u0430\\u0439\\u0446\\u0435\\u0432\\u0430\"}")
                                   << QStringLiteral("{\"fio\":\"\\*****\\*****\\*****\\*****\\*****\\*****\\*****\"}")
         << FieldList() << QStringList();
+    // A value in small letters right after a line break or tab written as
+    // an escape, and a card there too.
+    QTest::newRow("after a JSON escape")
+        << QStringList{"ivan.petrov@mail.ru", "петров иван"}
+        << QStringLiteral("{\"m\":\"адрес:\\nivan.petrov@mail.ru\\tпетров иван\\r\\nиван, карта\\n4111111111111111\"}")
+        << QStringLiteral("{\"m\":\"адрес:\\n****.******@****.**\\t****** ****\\r\\n****, карта\\n411111******1111\"}")
+        << FieldList() << QStringList();
     QTest::newRow("percent-encoding")
         << QStringList{"Игорь Лебедев"}
         << QStringLiteral("GET /fizBankr?q=%D0%98%D0%B3%D0%BE%D1%80%D1%8C+%D0%9B%D0%B5%D0%B1%D0%B5%D0%B4%D0%B5%D0%B2 sent")
@@ -272,6 +279,11 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringList{} << QStringLiteral("Паспорт 45 10 № 654 304 не найден, номер 654304")
         << QStringLiteral("Паспорт ** ** № *** *** не найден, номер ******")
         << FieldList(QList<Field>{field("99 99 № 999 999;0;*", "4510654304")}) << QStringList();
+    // The number of a document of the kind chosen from a list beside it.
+    QTest::newRow("a passport typed as ten digits")
+        << QStringList{"7700123456"} << QStringLiteral("паспорт серия 7700 номер 123456; № 123456; 7700 123456")
+        << QStringLiteral("паспорт серия **** номер ******; № ******; **** ******")
+        << FieldList() << QStringList();
     // A surname of three letters is a person's name wherever it stands
     // alone; inside another word it is another word.
     QTest::newRow("the short words of a name")

@@ -5,6 +5,7 @@
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/fakeidentificationcheck.h>
 #include <schemefixture/schemefixture.h>
+#include <support/fakehandler/fakehandler.h>
 
 #include <createmoneytransfer/createmoneytransfer.h>
 
@@ -12,7 +13,10 @@
 #include <deal/splitpaymentwidget.h>
 #include <default/defaultpaymentscheme.h>
 #include <ensp/enspscheme.h>
+#include <electrocity/electrocityscheme.h>
 #include <frontpanel/cashboxoperations.h>
+#include <itour/itourscheme.h>
+#include <pin/pinscheme.h>
 #include <velmontscheme.h>
 
 #include <common/abstractdb.h>
@@ -222,16 +226,64 @@ Provider wideProvider()
     return provider;
 }
 
-// The demo's "Водоканал": 1 % but at least 10, amounts to pay from 10 to
-// 50 000.
-Provider waterProvider()
+// A provider of the demo's catalogue on the terms of its "Водоканал": 1 %
+// but at least 10, amounts to pay from 10 to 50 000.
+Provider onWaterTerms(const QString& demoId)
 {
-    Provider provider = withDemoFields(QStringLiteral("202"));
+    Provider provider = withDemoFields(demoId);
     provider.minAmount = 10;
     provider.maxAmount = 50000;
     provider.commission.percent = 1;
     provider.commission.min = 10;
     return provider;
+}
+
+Provider waterProvider()
+{
+    return onWaterTerms(QStringLiteral("202"));
+}
+
+// The pay form of a scheme that asks the gateway first, on the terms of
+// "Водоканал", once the gateway answered; null when it did not open.
+template<class Scheme>
+PaymentWidget* payFormAfterCheck(SchemeRun<Scheme>& run, const QString& demoId, const QString& field,
+                                 const QString& value, const AttributeList& answer)
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
+    run.fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), answer};
+    run.scheme->setProvider(onWaterTerms(demoId));
+    if (!run.scheme->start())
+        return nullptr;
+    PaymentWidget* asked = run.host.template current<PaymentWidget>();
+    if (!asked)
+        return nullptr;
+    enter(asked, field, value);
+    emit asked->buttonClicked();
+    const auto answered = [&run, asked] {
+        PaymentWidget* shown = run.host.template current<PaymentWidget>();
+        return shown && shown != asked;
+    };
+    return QTest::qWaitFor(answered, TestSupport::untilTheTestTimesOut) ? run.host.template current<PaymentWidget>()
+                                                                        : nullptr;
+}
+
+// The voucher form on the terms of "Водоканал", a voucher of 100 offered;
+// null when it did not open.
+PaymentWidget* voucherForm(SchemeRun<PinScheme>& run)
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
+    auto handler = QSharedPointer<TestSupport::FakeHandler>::create(run.fixture.db());
+    TestSupport::FakeHandler::DirectReply offer;
+    offer.response = [] {
+        return TestSupport::FakeHandler::vouchersResponse({Attribute(QStringLiteral("100"), QStringLiteral("100 минут"))});
+    };
+    handler->setDirectReplies(CommandType::Vouchers, {offer});
+    InstanceHolder::instance()->put(QStringLiteral("handler"), handler);
+    run.scheme->setProvider(onWaterTerms(QStringLiteral("104")));
+    run.scheme->start();
+    return run.host.current<PaymentWidget>();
 }
 
 // The payment form of the default scheme, with its account entered; null
@@ -845,6 +897,7 @@ void TestTypedMoney::noFigureBesideARefusedAmount_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<bool>("toPayTyped");
+    QTest::addColumn<QString>("otherFirst");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("fix");
     QTest::addColumn<QString>("counterpart");
@@ -854,27 +907,43 @@ void TestTypedMoney::noFigureBesideARefusedAmount_data()
     // least 10, its amounts from 20.00 to 50 500.00; "Энергосбыт" charges a
     // penalty of 1 000,50 on top, its amounts from 1 015.50.
     const QString fourteenBackspaces(14, QLatin1Char('\b'));
-    QTest::newRow("amount, a tenth of a cent") << "payment" << false << "12,345" << "\b" << "7.34" << "5.00";
-    QTest::newRow("amount, exponent") << "payment" << false << "100e" << "\b" << "95.00" << "5.00";
-    QTest::newRow("amount erased") << "payment" << false << "" << "100" << "95.00" << "5.00";
-    QTest::newRow("to pay, a tenth of a cent") << "payment" << true << "12,345" << "\b" << "17.34" << "5.00";
-    QTest::newRow("to pay, a space in a group") << "payment" << true << "1 00" << "0" << "1\u00a0020.00"
-                                                << "20.00";
+    QTest::newRow("amount, a tenth of a cent") << "payment" << false << "50" << "12,345" << "\b" << "7.34" << "5.00";
+    QTest::newRow("amount, exponent") << "payment" << false << "50" << "100e" << "\b" << "95.00" << "5.00";
+    QTest::newRow("amount erased") << "payment" << false << "50" << "" << "100" << "95.00" << "5.00";
+    QTest::newRow("to pay, a tenth of a cent") << "payment" << true << "50" << "12,345" << "\b" << "17.34" << "5.00";
+    QTest::newRow("to pay, a space in a group")
+        << "payment" << true << "50" << "1 00" << "0" << "1\u00a0020.00" << "20.00";
     // An amount out of the editor's range is refused as well.
-    QTest::newRow("to pay, the largest amount") << "payment" << true << "9 999 999 999 999.99" << fourteenBackspaces
-                                                << "10\u00a0198.98" << "199.98";
-    QTest::newRow("Водоканал, amount below its minimum") << "water" << false << "5" << "0" << "40.00" << "10.00";
+    QTest::newRow("to pay, the largest amount")
+        << "payment" << true << "50" << "9 999 999 999 999.99" << fourteenBackspaces << "10\u00a0198.98"
+        << "199.98";
+    QTest::newRow("Водоканал, amount below its minimum")
+        << "water" << false << "50" << "5" << "0" << "40.00" << "10.00";
+    // Refused in one editor, then typed out of range in the other.
+    QTest::newRow("Водоканал, amount above, then to pay below")
+        << "water" << true << "123456" << "5" << "0" << "60.00" << "10.00";
     QTest::newRow("Энергосбыт, amount below the penalty's minimum")
-        << "ensp" << false << "100" << "\b\b050" << "44.50" << "1\u00a0005.50";
+        << "ensp" << false << "50" << "100" << "\b\b050" << "44.50" << "1\u00a0005.50";
+    // The schemes that ask the gateway first and the voucher sale, on the
+    // terms of "Водоканал": the tour's sum due is 1 000.00, the voucher 110.00.
+    QTest::newRow("Эском, amount below its minimum")
+        << "electrocity" << false << "50" << "5" << "0" << "40.00" << "10.00";
+    QTest::newRow("Итур, amount above the sum due")
+        << "itour" << false << "50" << "2000" << "\b" << "190.00" << "10.00";
+    QTest::newRow("Итур, to pay above the sum due")
+        << "itour" << true << "50" << "1500" << "\b\b\b1" << "21.00" << "10.00";
+    QTest::newRow("Теле Плюс, amount above the voucher's price")
+        << "pin" << false << "50" << "1100" << "\b" << "100.00" << "10.00";
     QTest::newRow("transfer, to pay, the largest amount")
-        << "transfer" << true << "9999999999999,99" << "" << "" << "";
-    QTest::newRow("transfer, amount, a tenth of a cent") << "transfer" << false << "12,345" << "" << "" << "";
+        << "transfer" << true << "50" << "9999999999999,99" << "" << "" << "";
+    QTest::newRow("transfer, amount, a tenth of a cent") << "transfer" << false << "50" << "12,345" << "" << "" << "";
 }
 
 void TestTypedMoney::noFigureBesideARefusedAmount()
 {
     QFETCH(QString, form);
     QFETCH(bool, toPayTyped);
+    QFETCH(QString, otherFirst);
     QFETCH(QString, typed);
     QFETCH(QString, fix);
     QFETCH(QString, counterpart);
@@ -882,8 +951,28 @@ void TestTypedMoney::noFigureBesideARefusedAmount()
     QScopedPointer<SchemeRun<DefaultPaymentScheme>> payment;
     QScopedPointer<SchemeRun<CreateMoneyTransfer>> transfer;
     QScopedPointer<SchemeRun<EnspScheme>> bill;
+    QScopedPointer<SchemeRun<ElectrocityScheme>> vend;
+    QScopedPointer<SchemeRun<ItourScheme>> tour;
+    QScopedPointer<SchemeRun<PinScheme>> voucher;
     PaymentWidget* shown = nullptr;
-    if (form == QLatin1String("transfer")) {
+    if (form == QLatin1String("electrocity")) {
+        vend.reset(new SchemeRun<ElectrocityScheme>);
+        QVERIFY2(vend->fixture.isValid(), qPrintable(vend->fixture.error()));
+        shown = payFormAfterCheck(*vend, QStringLiteral("204"), QStringLiteral("meter"), QStringLiteral("04123456789"),
+                                  {Attribute(QStringLiteral("Customer"), QStringLiteral("T. Nkosi"))});
+    } else if (form == QLatin1String("itour")) {
+        tour.reset(new SchemeRun<ItourScheme>);
+        QVERIFY2(tour->fixture.isValid(), qPrintable(tour->fixture.error()));
+        shown = payFormAfterCheck(*tour, QStringLiteral("501"), QStringLiteral("contract"), QStringLiteral("700123"),
+                                  {Attribute(QStringLiteral("dogovor_surname"), QStringLiteral("Петров")),
+                                   Attribute(QStringLiteral("rur_charge"), QStringLiteral("1000"))});
+    } else if (form == QLatin1String("pin")) {
+        voucher.reset(new SchemeRun<PinScheme>);
+        QVERIFY2(voucher->fixture.isValid(), qPrintable(voucher->fixture.error()));
+        shown = voucherForm(*voucher);
+        if (shown)
+            enter(shown, QStringLiteral("account"), QStringLiteral("9161234567"));
+    } else if (form == QLatin1String("transfer")) {
         transfer.reset(new SchemeRun<CreateMoneyTransfer>);
         QVERIFY2(transfer->fixture.isValid(), qPrintable(transfer->fixture.error()));
         shown = transferSumPage(*transfer);
@@ -903,7 +992,7 @@ void TestTypedMoney::noFigureBesideARefusedAmount()
     CommissionCalculatorView* amounts = amountEditor(shown);
     QDoubleSpinBox* editor = toPayTyped ? amounts->toPaySpinBox() : amounts->amountSpinBox();
     QDoubleSpinBox* other = toPayTyped ? amounts->amountSpinBox() : amounts->toPaySpinBox();
-    retype(other, QStringLiteral("50"));
+    retype(other, otherFirst);
     retype(editor, typed);
 
     // Beside the text no figure reads as payable: the other editor shows

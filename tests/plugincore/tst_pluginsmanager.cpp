@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPluginLoader>
@@ -122,7 +123,8 @@ QJsonObject keptAsKept(const QJsonObject &cache, const QString &library)
     return edited(cache, library, [](QJsonObject &entry) {
         entry.insert(QStringLiteral("metaData"),
                      QJsonObject{{QStringLiteral("name"), QStringLiteral("kept")},
-                                 {QStringLiteral("type"), QStringLiteral("payscheme")}});
+                                 {QStringLiteral("type"), QStringLiteral("payscheme")},
+                                 {QStringLiteral("moneyFields"), QJsonArray{QStringLiteral("penalty")}}});
     });
 }
 
@@ -583,6 +585,7 @@ void tst_PluginsManager::metaDataKeptBetweenStarts()
     // What is kept is what a later start registers, while the library stays as it was.
     QVERIFY(writeJson(cache, keptAsKept(kept, defaultLibrary)));
     QCOMPARE(namesOfAStart(plugins.path()), QStringList({QStringLiteral("handler"), QStringLiteral("kept")}));
+    QVERIFY(MoneyFields::isMoney(QStringLiteral("kept"), QStringLiteral("penalty")));
 
     // A library gone is forgotten.
     QVERIFY(QFile::remove(handlerLibrary));
