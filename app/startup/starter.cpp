@@ -3,6 +3,7 @@
 #include "initializationprocess.h"
 #include "logbanner.h"
 #include "loggersetup.h"
+#include "startuptrace.h"
 #include "startuptuning.h"
 
 #include "archive/archlogs.h"
@@ -170,10 +171,12 @@ bool Starter::start()
 
     auto settingsObject = QSharedPointer<IniSetting>::create();
     InstanceHolder::instance()->put(QStringLiteral("settings"), settingsObject);
+    StartupTrace::mark("settings");
 
     LoggerSetup::setupLoggers(Utillity::getWritablePath(), QDate::currentDate());
     defaultLog.info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
                                                       QLatin1String(CheckVersionProcess::CurrentVersion)));
+    StartupTrace::mark("logs");
 
     if (settingsObject->fileState() != IniSetting::Usable) {
         // On defaults the point would run without gateway and printer and
@@ -200,19 +203,27 @@ bool Starter::start()
             // The sign-in form reads its first image meanwhile.
             listImageFormatPlugins();
             readPlugins(plugins);
+            StartupTrace::mark("plug-ins loaded (beside)");
         });
     QSharedPointer<AuthorizationProcess> authorization;
-    updateDatabasesDuring([&authorization] { authorization = QSharedPointer<AuthorizationProcess>::create(); });
+    updateDatabasesDuring([&authorization] {
+        // The sign-in form is the first to use a font.
+        FontConfiguration::waitUntilRead();
+        authorization = QSharedPointer<AuthorizationProcess>::create();
+        StartupTrace::mark("sign-in form built");
+    });
     if (reading.valid()) {
         reading.get();
         registerCorePlugins(plugins);
         checkCorePlugins();
+        StartupTrace::mark("core plug-ins");
     } else {
         refuseUnsafePlugins(unsafePlugins);
     }
     initCoreObjects();
     initDeviceCore();
     createProcesses(authorization);
+    StartupTrace::mark("core objects");
 
     m_popupWindowManager = std::make_unique<PopupWindowManager>();
     m_processManager->setViewManager(m_popupWindowManager.get());
@@ -221,6 +232,7 @@ bool Starter::start()
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
     setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
     setSkin(Registry::setting(SettingKey::Skin));
+    StartupTrace::mark("language and skin");
 
     connectHandler();
     // A run the program never ended (it was killed) left a client's images.
@@ -259,6 +271,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
                                             QDir(writable + QStringLiteral("backup/databases")).absolutePath());
         update.error = updater.lastTextError();
         update.damagedFiles = updater.damagedFiles();
+        StartupTrace::mark("databases updated (beside)");
         return update;
     });
     work();

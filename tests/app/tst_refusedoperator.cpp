@@ -10,6 +10,7 @@
 #include <handlerfixture.h>
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
+#include <support/builtplugins.h>
 #include <support/typedkeys.h>
 
 #include <common/commonmetatypes.h>
@@ -113,6 +114,8 @@ private slots:
 void TestRefusedOperator::initTestCase()
 {
     registerCommonMetaTypes();
+    // Sign-in reads the operator's key through the program's own plug-in.
+    TestSupport::registerBuiltPlugins();
 }
 
 void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()
