@@ -52,7 +52,6 @@ int main(int argc, char* argv[])
     DeviceCore::DevicesManager::instance();
     PluginsSystem::PluginsManager::instance();
     PortSystem::PortsManager::instance();
-    StartupTrace::mark("managers");
 
     // Relative paths ("plugins", "../templates/", "../language/") mean the
     // program's folder, wherever it was started from.
@@ -68,7 +67,6 @@ int main(int argc, char* argv[])
         QApplication::setStyle(style);
     // The program ends only through Starter::quit().
     QApplication::setQuitOnLastWindowClosed(false);
-    StartupTrace::mark("name and style");
 
     // The system or the user asking the program to end ends it in order.
     TerminationSignals termination;

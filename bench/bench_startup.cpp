@@ -16,14 +16,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
-#include <QWidget>
-
 #include <QLoggingCategory>
 #include <QMap>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
 
 #include <algorithm>
 #include <chrono>
@@ -57,7 +56,7 @@ struct Start
 {
     double ms = -1;           // from starting the process until it first flushed a window
     double residentMiB = -1;  // the process's resident memory right then
-    QMap<QString, double> phaseMs; // from starting the process until each phase was done
+    QMap<QString, double> phaseMs;  // from starting the process until each phase was done
 };
 
 // Reads a phase mark of the line into the start, on the clock that was at startedAt.
@@ -66,7 +65,7 @@ void readPhase(const QByteArray &line, qint64 startedAt, Start &start)
     static const QRegularExpression phaseMark(QStringLiteral("^tellary\\.startup: (.+) done at (\\d+)$"));
     const QRegularExpressionMatch match = phaseMark.match(QString::fromUtf8(line.trimmed()));
     if (match.hasMatch())
-        start.phaseMs.insert(match.captured(1), double(match.captured(2).toLongLong() - (match.captured(1).contains(QLatin1String(" cpu")) ? 0 : startedAt)) / 1e3);
+        start.phaseMs.insert(match.captured(1), double(match.captured(2).toLongLong() - startedAt) / 1e3);
 }
 
 double residentMiB(qint64 pid)

@@ -107,7 +107,7 @@ void LoginWidget::setSignInMode()
     m_pointNumberView->hide();
     selectNext(true);
     retranslate();
-    adjustSize();
+    fitShownForm();
 }
 
 void LoginWidget::setRegisterMode()
@@ -118,7 +118,15 @@ void LoginWidget::setRegisterMode()
     m_pointNumberView->show();
     selectNext(true);
     retranslate();
-    adjustSize();
+    fitShownForm();
+}
+
+void LoginWidget::fitShownForm()
+{
+    // A form not shown yet is laid out by the window that shows it: a layout
+    // now would be done again there.
+    if (isVisible())
+        adjustSize();
 }
 
 bool LoginWidget::isValid() const

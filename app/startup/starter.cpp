@@ -40,8 +40,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTranslator>
-
-#include <future>
+#include <QtConcurrent>
 
 namespace {
 
@@ -193,27 +192,33 @@ bool Starter::start()
     // Only the program's own folder, and only while nobody else can put a
     // library into it.
     const QString unsafePlugins = unsafePluginFile(m_pluginFolder);
-    // The plug-ins' libraries load and the databases update, each on a thread
-    // of its own, while the sign-in form is built here. The manager is made
-    // here, so that it belongs to this thread.
+    // The plug-ins' libraries load, the image plug-ins are listed and the
+    // databases update, each on a thread of its own, while the sign-in form
+    // is built here. The manager is made here, so that it belongs to this
+    // thread.
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    std::future<void> reading;
-    if (unsafePlugins.isEmpty())
-        reading = std::async(std::launch::async, [this, plugins] {
-            // The sign-in form reads its first image meanwhile.
-            listImageFormatPlugins();
+    // Threads of the pool: waiting for a job waits for no thread to end.
+    const bool pluginsSafe = unsafePlugins.isEmpty();
+    QFuture<void> reading;
+    QFuture<void> imageFormats;
+    if (pluginsSafe) {
+        reading = QtConcurrent::run([this, plugins] {
             readPlugins(plugins);
             StartupTrace::mark("plug-ins loaded (beside)");
         });
+        // The sign-in form reads its first image meanwhile.
+        imageFormats = QtConcurrent::run(listImageFormatPlugins);
+    }
     QSharedPointer<AuthorizationProcess> authorization;
     updateDatabasesDuring([&authorization] {
         // The sign-in form is the first to use a font.
         FontConfiguration::waitUntilRead();
+        StartupTrace::mark("font configuration read");
         authorization = QSharedPointer<AuthorizationProcess>::create();
         StartupTrace::mark("sign-in form built");
     });
-    if (reading.valid()) {
-        reading.get();
+    if (pluginsSafe) {
+        reading.waitForFinished();
         registerCorePlugins(plugins);
         checkCorePlugins();
         StartupTrace::mark("core plug-ins");
@@ -242,6 +247,7 @@ bool Starter::start()
     m_helpViewer = std::make_unique<HelpViewer>(QStringLiteral("../language/Help_ru.qhc"));
     if (m_application)
         m_application->installEventFilter(this);
+    imageFormats.waitForFinished();
     return true;
 }
 
@@ -263,7 +269,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
     const bool paymentsDatabaseMissing = !QFileInfo::exists(paymentsDatabase);
     databaseUpdaterLog()->info(tr("Start initialize databases"));
     // The update's connections live and die on its own thread.
-    std::future<DatabaseUpdate> running = std::async(std::launch::async, [writable] {
+    QFuture<DatabaseUpdate> running = QtConcurrent::run([writable] {
         DatabaseTools::DatabaseUpdater updater;
         DatabaseUpdate update;
         update.updated = updater.initialize(QDir(writable + QStringLiteral("databases")).absolutePath(),
@@ -275,7 +281,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
         return update;
     });
     work();
-    const DatabaseUpdate update = running.get();
+    const DatabaseUpdate update = running.result();
 
     if (update.updated)
         databaseUpdaterLog()->info(tr("Success initialize databases"));
