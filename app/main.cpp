@@ -3,6 +3,7 @@
 // object and the event loop.
 
 #include "signin/loginwidget.h"
+#include "startup/camerareport.h"
 #include "startup/embeddedfonts.h"
 #include "startup/firstwindow.h"
 #include "startup/singleinstanceguard.h"
@@ -97,7 +98,8 @@ int main(int argc, char* argv[])
     // and document snapshots.
     FirstWindow::whenDrawn([] {
         registerEmbeddedFonts();
-        WorkstationCamera::setUp();
+        if (WorkstationCamera::install(PluginsSystem::PluginsManager::instance()))
+            CameraReport::logInBackground();
     });
     // A start that stopped early built no form, and so read no font yet.
     FontConfiguration::waitUntilRead();

@@ -5,8 +5,6 @@
 #include <camera/cameradevice.h>
 #include <plugincore/pluginsmanager.h>
 
-#include <QtConcurrent>
-
 const char* const WorkstationCamera::PluginName = "systemcamera";
 
 QSharedPointer<CameraDevice> WorkstationCamera::install(PluginsSystem::PluginsManager* plugins)
@@ -18,23 +16,4 @@ QSharedPointer<CameraDevice> WorkstationCamera::install(PluginsSystem::PluginsMa
                                           .arg(name));
     CameraDevice::install(camera);
     return camera;
-}
-
-QString WorkstationCamera::logText(const QStringList& cameras)
-{
-    if (cameras.isEmpty())
-        return QStringLiteral("No camera is connected");
-    return QStringLiteral("Cameras found: %1").arg(cameras.join(QStringLiteral("; ")));
-}
-
-void WorkstationCamera::logInBackground(const QSharedPointer<CameraDevice>& camera)
-{
-    const char* signature = Q_FUNC_INFO;
-    QtConcurrent::run([signature, camera] { defaultLog.info(signature, logText(camera->connectedCameras())); });
-}
-
-void WorkstationCamera::setUp()
-{
-    if (const QSharedPointer<CameraDevice> camera = install(PluginsSystem::PluginsManager::instance()))
-        logInBackground(camera);
 }

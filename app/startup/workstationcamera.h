@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QSharedPointer>
-#include <QString>
-#include <QStringList>
 
 class CameraDevice;
 
@@ -10,10 +8,8 @@ namespace PluginsSystem {
 class PluginsManager;
 }
 
-// The workstation's own camera, the root object of the plug-in
+// The workstation's own camera: the root object of the plug-in
 // "systemcamera", whose multimedia libraries nothing before sign-in needs.
-// The cameras found are written to the program's log at every start, so
-// support can tell why "Make camera snapshot" is offered or not.
 class WorkstationCamera
 {
 public:
@@ -24,13 +20,4 @@ public:
     // workstation without a camera, and the log says so. Answers the camera
     // installed, null when none. GUI thread only.
     static QSharedPointer<CameraDevice> install(PluginsSystem::PluginsManager* plugins);
-
-    // The log line for the cameras found, or that none is connected.
-    static QString logText(const QStringList& cameras);
-    // Lists the camera's cameras on a thread of their own and logs them:
-    // starting the multimedia back-end takes a while.
-    static void logInBackground(const QSharedPointer<CameraDevice>& camera);
-
-    // install() with the program's plug-ins, then logInBackground().
-    static void setUp();
 };

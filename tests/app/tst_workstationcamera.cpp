@@ -1,3 +1,4 @@
+#include "startup/camerareport.h"
 #include "startup/workstationcamera.h"
 
 #include <support/builtplugins.h>
@@ -17,8 +18,9 @@ using TestSupport::untilTheTestTimesOut;
 
 // The workstation's camera from the "systemcamera" plug-in, loaded with its
 // multimedia libraries only when installed; a plug-in that cannot be loaded
-// leaves no camera and is told in the log; the cameras found are logged.
-// Managers of the test's own stand for the program's.
+// leaves no camera and is told in the log; the installed camera's cameras
+// are logged as they always were. Managers of the test's own stand for the
+// program's.
 class TestWorkstationCamera : public QObject
 {
     Q_OBJECT
@@ -118,10 +120,10 @@ void TestWorkstationCamera::logsTheCamerasFound()
 
     const QSharedPointer<StandInCamera> camera = StandInCamera::installNew();
     camera->present = present;
-    WorkstationCamera::logInBackground(camera);
+    CameraReport::logInBackground();
     QTRY_COMPARE_WITH_TIMEOUT(m_log->messages(Log4Qt::Level::INFO_INT).size(), 1, untilTheTestTimesOut);
-    QVERIFY2(m_log->messages(Log4Qt::Level::INFO_INT).first().endsWith(logged),
-             qPrintable(m_log->messages(Log4Qt::Level::INFO_INT).first()));
+    QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).first(),
+             QStringLiteral("[static void CameraReport::logInBackground()]\n") + logged);
 }
 
 QTEST_MAIN(TestWorkstationCamera)
