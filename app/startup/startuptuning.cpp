@@ -24,11 +24,11 @@ std::future<void>& fontConfigurationRead()
 
 void FontConfiguration::readAhead()
 {
+    // Qt takes its fonts from fontconfig only on Linux.
 #ifdef Q_OS_LINUX
     // The configuration is shared by the process: whoever asks first reads it.
     fontConfigurationRead() = std::async(std::launch::async, [] { FcConfigGetCurrent(); });
 #endif
-    // Qt takes its fonts from fontconfig only on Linux.
 }
 
 void FontConfiguration::waitUntilRead()

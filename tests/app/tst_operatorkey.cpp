@@ -2,6 +2,7 @@
 #include "signin/loginwidget.h"
 #include "signin/operatorkey.h"
 
+#include <gatewire/opensslcli.h>
 #include <support/builtplugins.h>
 
 #include <common/commonmetatypes.h>
@@ -10,22 +11,12 @@
 #include <plugincore/pluginsmanager.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
-
-bool openssl(const QStringList& args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("openssl"), args);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit
-           && process.exitCode() == 0;
-}
 
 QByteArray contentOf(const QString& path)
 {
@@ -70,8 +61,8 @@ void TestOperatorKey::initTestCase()
     QVERIFY(m_keys.isValid() && m_emptyFolder.isValid());
     m_pem = m_keys.filePath(QStringLiteral("operator_private.pem"));
     m_der = m_keys.filePath(QStringLiteral("operator_private.der"));
-    QVERIFY(openssl({"genrsa", "-traditional", "-out", m_pem, "1024"}));
-    QVERIFY(openssl({"rsa", "-in", m_pem, "-outform", "DER", "-traditional", "-out", m_der}));
+    QVERIFY(OpensslCli::makeKey(m_pem, 1024));
+    QVERIFY(OpensslCli::run({"rsa", "-in", m_pem, "-outform", "DER", "-traditional", "-out", m_der}));
     m_log.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(m_log);
 }
