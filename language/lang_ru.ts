@@ -65,10 +65,6 @@
         <source>Error create a new user</source>
         <translation>Не удалось зарегистрировать нового пользователя</translation>
     </message>
-    <message>
-        <source>The key file cannot be read: the program component &quot;%1&quot; could not be loaded</source>
-        <translation>Не удалось прочитать файл ключа: не загружен компонент программы «%1»</translation>
-    </message>
 </context>
 <context>
     <name>BalanceWidget</name>

@@ -2,13 +2,12 @@
 
 #include "defaultlog.h"
 #include "loginwidget.h"
-#include "operatorkey.h"
 
 #include <common/abstractdb.h>
 #include <common/command.h>
 #include <common/registry.h>
 #include <common/utillity.h>
-#include <plugincore/pluginsmanager.h>
+#include <gatewire/rsakey.h>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -17,6 +16,8 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextCodec>
+
+#include <memory>
 
 namespace {
 
@@ -78,7 +79,11 @@ bool AuthorizationProcess::stop()
 
 QString AuthorizationProcess::userHash(const QString& login, const QString& password, const QString& keyPath)
 {
-    QByteArray keyData = OperatorKey(PluginsSystem::PluginsManager::instance()).privateKeyData(keyPath);
+    QByteArray keyData;
+    const std::unique_ptr<OpenSSLCrypt::RsaKey> key(OpenSSLCrypt::RsaKey::load(keyPath));
+    if (key && !key->isPublicOnly())
+        keyData = key->privateKeyData(OpenSSLCrypt::RsaKey::Der);
+
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(login.toUtf8());
     hash.addData(password.toUtf8());
@@ -112,13 +117,6 @@ void AuthorizationProcess::onLoginClick()
     const QString keyPath = m_loginWidget->keyPath();
     if (!QFile::exists(keyPath)) {
         refuseAttempt(tr("Private key not found in %1").arg(keyPath), tr("Sing in error"));
-        return;
-    }
-    // A hash made without the key would register an account nobody can sign in to.
-    if (!OperatorKey(PluginsSystem::PluginsManager::instance()).readable()) {
-        refuseAttempt(tr("The key file cannot be read: the program component \"%1\" could not be loaded")
-                          .arg(QLatin1String(OperatorKey::PluginName)),
-                      tr("Sing in error"));
         return;
     }
     if (m_loginWidget->isRegisterMode())

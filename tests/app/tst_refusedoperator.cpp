@@ -10,7 +10,6 @@
 #include <handlerfixture.h>
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
-#include <support/builtplugins.h>
 #include <support/typedkeys.h>
 
 #include <common/commonmetatypes.h>
@@ -114,8 +113,6 @@ private slots:
 void TestRefusedOperator::initTestCase()
 {
     registerCommonMetaTypes();
-    // Sign-in reads the operator's key through the program's own plug-in.
-    TestSupport::registerBuiltPlugins();
 }
 
 void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()

@@ -1,9 +1,9 @@
 #include <support/standincamera.h>
 
 #include <camera/cameraform.h>
+#include <camera/systemcamera/cameraframesurface.h>
+#include <camera/systemcamera/systemcamera.h>
 #include <camera/videowidget.h>
-#include <systemcamera/cameraframesurface.h>
-#include <systemcamera/systemcamera.h>
 
 #include <QCameraInfo>
 #include <QVideoFrame>

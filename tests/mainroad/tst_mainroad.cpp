@@ -168,8 +168,7 @@ void TestMainRoad::initTestCase()
 {
     const QString bin = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin");
     for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so"),
-                                   QStringLiteral("libpelmorahandler.so"), QStringLiteral("libdefaultplugin.so"),
-                                   QStringLiteral("liboperatorkey.so")})
+                                   QStringLiteral("libpelmorahandler.so"), QStringLiteral("libdefaultplugin.so")})
         QVERIFY2(QFileInfo::exists(bin + QStringLiteral("/plugins/") + library), qPrintable(library));
 
     // The scheduler comes before anything asks Qt for printers.

@@ -49,7 +49,7 @@ void TestStartupSmoke::initTestCase()
 {
     const QString plugins = qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin/plugins");
     for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so"),
-                                   QStringLiteral("libpelmorahandler.so"), QStringLiteral("liboperatorkey.so")}) {
+                                   QStringLiteral("libpelmorahandler.so")}) {
         if (!QFileInfo::exists(plugins + QLatin1Char('/') + library))
             QSKIP(qPrintable(QStringLiteral("%1 is not built").arg(library)));
     }
