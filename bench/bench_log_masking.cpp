@@ -3,9 +3,14 @@
 // file unmasked. The goal is about log lines of about 300 characters: those
 // of a working day (gateway exchanges, refusals echoing a client, card
 // numbers, the program's ids) and the worst case of a thousand phone numbers
-// sharing their first digits over lines full of such numbers. A reply of
-// 100 KB logged whole is measured too, for information: writing it costs
-// little more than copying it, so masking it shows several times that.
+// sharing their first digits over lines full of such numbers, with answers
+// of thousands of values kept. A reply of 100 KB logged whole is measured
+// too, for information: writing it costs little more than copying it, so
+// masking it shows several times that.
+//
+// Remembering is measured beside it, for information: a value remembered
+// with little kept against one remembered after forty answers of 2,800
+// values, when each value remembered pushes an old one out.
 #include "benchstats.h"
 
 #include <logging/fileappender.h>
@@ -91,6 +96,54 @@ QStringList phoneLines()
     return lines;
 }
 
+// An answer of 2,800 values: 560 people, each with a name, two numbers of
+// his own, a birth date and a phone.
+QStringList answerValues(int answer)
+{
+    QStringList values;
+    const QStringList names{QStringLiteral("Трофимов Глеб"), QStringLiteral("Смирнова Анна"),
+                            QStringLiteral("Кузнецов Пётр"), QStringLiteral("Волкова Мария")};
+    for (int i = 0; i < 560; ++i) {
+        const int person = answer * 1000 + i;
+        values << QStringLiteral("%1 %2вич").arg(names.at(i % names.size())).arg(QChar(0x0410 + person % 32))
+               << QStringLiteral("77%1").arg(person, 10, 10, QLatin1Char('0'))
+               << QStringLiteral("1%1").arg(person, 10, 10, QLatin1Char('0'))
+               << QStringLiteral("19%1-0%2-1%3").arg(50 + i % 40).arg(1 + i % 9).arg(i % 10)
+               << QStringLiteral("7903%1").arg(person, 7, 10, QLatin1Char('0'));
+    }
+    return values;
+}
+
+// A surname of its own for each number.
+QString surnameOf(int number)
+{
+    QString surname(1, QChar(0x0410 + number % 32));
+    for (number /= 32; number > 0; number /= 32)
+        surname += QChar(0x0430 + number % 32);
+    return surname + QStringLiteral("ова");
+}
+
+// What remembering one value costs, in microseconds: a form's name and phone
+// never met before, each form on its own.
+double rememberingMicros(int first)
+{
+    std::vector<double> rounds;
+    QElapsedTimer timer;
+    const int count = 60;
+    for (int round = 0; round < Rounds; ++round) {
+        QVector<QStringList> forms;
+        for (int i = first + round * count; i < first + (round + 1) * count; ++i) {
+            forms << QStringList{surnameOf(i) + QStringLiteral(" Вера Павловна"),
+                                 QStringLiteral("916%1").arg(i, 7, 10, QLatin1Char('0'))};
+        }
+        timer.start();
+        for (const QStringList &form : qAsConst(forms))
+            PersonalData::remember(form);
+        rounds.push_back(double(timer.nsecsElapsed()) / 1000.0 / (2 * count));
+    }
+    return median(rounds);
+}
+
 // A catalogue reply of 100 KB, logged whole.
 QStringList largeReply()
 {
@@ -164,13 +217,37 @@ int main(int argc, char *argv[])
     const Result large = measure(dir.filePath(QStringLiteral("large.log")), largeReply(), 20);
     report("a reply of 100 KB, 1000 values (no goal)", large);
 
-    // Pushes the working day's values out: a thousand others, a hundred times.
-    for (int i = 0; i < 100; ++i)
-        PersonalData::remember(phoneValues());
-    const Result phones = measure(dir.filePath(QStringLiteral("phones.log")), phoneLines(), 2000);
-    report("numbers sharing their first digits, 1000 such values", phones);
+    const qint64 keptFew = PersonalData::keptBytes();
+    const double rememberedFew = rememberingMicros(0);
 
-    // The goal is about log lines; a reply logged whole is told for information.
+    // Forty answers of 2,800 values, more than is kept of answers.
+    std::vector<double> answers;
+    QElapsedTimer timer;
+    for (int answer = 0; answer < 40; ++answer) {
+        const QStringList values = answerValues(answer);
+        timer.start();
+        PersonalData::rememberAnswer(values);
+        answers.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    const double rememberedMany = rememberingMicros(1000000);
+    const qint64 keptMany = PersonalData::keptBytes();
+    out << QStringLiteral("remembering an answer of 2800 values: %1 ms (median of 40)\n").arg(median(answers), 0, 'f', 1);
+    const double remembering = rememberedMany / rememberedFew;
+    out << QStringLiteral("remembering a value: %1 us with %2 KiB kept, %3 us with %4 KiB kept and as much "
+                          "pushed out, ratio %5 (no goal)\n")
+               .arg(rememberedFew, 0, 'f', 1)
+               .arg(keptFew / 1024)
+               .arg(rememberedMany, 0, 'f', 1)
+               .arg(keptMany / 1024)
+               .arg(remembering, 0, 'f', 3);
+    out.flush();
+
+    PersonalData::remember(phoneValues());
+    const Result phones = measure(dir.filePath(QStringLiteral("phones.log")), phoneLines(), 2000);
+    report("numbers sharing their first digits, 1000 such values and the answers", phones);
+
+    // The goal is about log lines; a reply logged whole and remembering are
+    // told for information.
     const double worst = qMax(day.ratio(), phones.ratio());
     out << QStringLiteral("ratio: %1 (goal <= 2)\n").arg(worst, 0, 'f', 3);
     return 0;

@@ -88,6 +88,10 @@
         <source>Open cash box operations</source>
         <translation>Открыть кассовые операции</translation>
     </message>
+    <message>
+        <source>could not be read</source>
+        <translation>не прочитано</translation>
+    </message>
 </context>
 <context>
     <name>BaseWidget</name>
@@ -227,8 +231,24 @@
         <translation>Для них в кассе не хватает %1: оформите внесение, прежде чем выдавать их.</translation>
     </message>
     <message>
-        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After the encashment they can be handed out only once that cash has been brought in again.</source>
-        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2. После инкассации их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+        <source>In the cash box: could not be read from the database</source>
+        <translation>В кассе: не удалось прочитать из базы данных</translation>
+    </message>
+    <message>
+        <source>Take all the cash out of the box? How much it holds could not be read from the database.</source>
+        <translation>Изъять из кассы все наличные? Сколько в ней денег, не удалось прочитать из базы данных.</translation>
+    </message>
+    <message>
+        <source>May be owed to pay-outs sent and not confirmed by the gateway yet: %1 (%2).</source>
+        <translation>Возможно, причитается по выплатам, отправленным и ещё не подтверждённым шлюзом: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>After the encashment they can be handed out only once that cash has been brought in again.</source>
+        <translation>После инкассации их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+    </message>
+    <message>
+        <source>The report is not printed: how much cash the box holds could not be read from the database.</source>
+        <translation>Отчёт не напечатан: не удалось прочитать из базы данных, сколько денег в кассе.</translation>
     </message>
 </context>
 <context>
@@ -481,6 +501,10 @@
         <source>Operation timeout error</source>
         <translation>Истекло время ожидания операции</translation>
     </message>
+    <message>
+        <source>The update address is not set in the settings</source>
+        <translation>Адрес обновлений не задан в настройках</translation>
+    </message>
 </context>
 <context>
     <name>CommissionCalculatorView</name>
@@ -655,6 +679,14 @@
     <message>
         <source>The cash box is empty: cash in first (Ctrl+0)</source>
         <translation>В кассе нет денег: сначала внесите наличные (Ctrl+0)</translation>
+    </message>
+    <message>
+        <source>Cash box not read</source>
+        <translation>Касса не прочитана</translation>
+    </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе</translation>
     </message>
 </context>
 <context>
@@ -964,6 +996,113 @@
     </message>
 </context>
 <context>
+    <name>FiscalCheckKeeper</name>
+    <message>
+        <source>another fiscal check is being printed</source>
+        <translation>печатается другой фискальный чек</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not close the check</source>
+        <translation>фискальный регистратор не смог закрыть чек</translation>
+    </message>
+    <message>
+        <source>the fiscal register could not register the return</source>
+        <translation>фискальный регистратор не смог зарегистрировать возврат</translation>
+    </message>
+    <message>
+        <source>the fiscal check could not be stored with the payment before its close</source>
+        <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment %1 was issued but could not be recorded with the payment: do not register the payment on the fiscal register again.</source>
+        <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
+    </message>
+    <message>
+        <source>the fiscal checks kept with their payments could not be read</source>
+        <translation>не удалось прочитать фискальные чеки, сохранённые с платежами</translation>
+    </message>
+    <message>
+        <source>the fiscal register has not told whether the fiscal check of payment No. %1 was issued</source>
+        <translation>фискальный регистратор не сообщил, пробит ли фискальный чек платежа №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>the fiscal register has not told whether the return check of payment No. %1 was issued</source>
+        <translation>фискальный регистратор не сообщил, пробит ли чек возврата по платежу №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>whether the fiscal check of payment No. %1 was issued could not be stored with the payment</source>
+        <translation>не удалось сохранить с платежом, пробит ли фискальный чек платежа №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>whether the return check of payment No. %1 was issued could not be stored with the payment</source>
+        <translation>не удалось сохранить с платежом, пробит ли чек возврата по платежу №&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 was issued.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 пробит.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 was issued.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 пробит.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 was not issued: it can be printed again.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 не пробит, можно напечатать снова.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 was not issued: the return is not registered on the fiscal register.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
+    </message>
+    <message>
+        <source>Whether the fiscal check of payment No. %1 was issued cannot be told: %2</source>
+        <translation>Пробит ли фискальный чек платежа №&#xa0;%1, определить нельзя: %2</translation>
+    </message>
+    <message>
+        <source>Whether the return check of payment No. %1 was issued cannot be told: %2</source>
+        <translation>Пробит ли чек возврата по платежу №&#xa0;%1, определить нельзя: %2</translation>
+    </message>
+    <message>
+        <source>the fiscal register cannot tell its receipt counter. Look at the register&apos;s receipts after No. %1 of session %2.</source>
+        <translation>фискальный регистратор не сообщает свой счётчик чеков. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter stood at %1 in session %2 before the close and stands at %3 in session %4 now. Look at the register&apos;s receipts after No. %1 of session %2.</source>
+        <translation>перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас — %3 в смене %4. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but the register&apos;s cash cannot show that this receipt is the check. Look at the register&apos;s receipt No. %2 of session %3.</source>
+        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но по наличным в регистраторе нельзя установить, что это тот самый чек. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
+    </message>
+    <message>
+        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but its cash went from %4 to %5, not by the check&apos;s %6. Look at the register&apos;s receipt No. %2 of session %3.</source>
+        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но наличные в регистраторе изменились с %4 до %5, а не на сумму чека %6. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 went to the fiscal register No. %2, and the register in use now cannot tell its number: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %3 of session %4.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а подключённый сейчас регистратор не сообщает свой номер: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %4 после №&#xa0;%3.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 went to the fiscal register No. %2, and the register in use now cannot tell its number: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %3 of session %4.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а подключённый сейчас регистратор не сообщает свой номер: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %4 после №&#xa0;%3.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 went to the fiscal register No. %2, and the register in use now is No. %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а сейчас подключён регистратор №&#xa0;%3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 went to the fiscal register No. %2, and the register in use now is No. %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
+        <translation>Чек возврата по платежу №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а сейчас подключён регистратор №&#xa0;%3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
+    </message>
+</context>
+<context>
     <name>GisgmpScheme</name>
     <message>
         <source>Find</source>
@@ -1127,10 +1266,6 @@
         <translation>Идентифицированный клиент не является получателем перевода</translation>
     </message>
     <message>
-        <source>The gateway has paid the transfer out, but the cash box did not register the cash-out: no cash-out order was printed</source>
-        <translation>Шлюз выплатил перевод, но касса не зарегистрировала выдачу наличных: расходный кассовый ордер не напечатан</translation>
-    </message>
-    <message>
         <source>The gateway has not confirmed the pay-out yet: hand out no cash. The pay-out is stored and is still being sent; its details show its state.</source>
         <translation>Шлюз ещё не подтвердил выплату: не выдавайте наличные. Выплата сохранена и ещё отправляется; её состояние видно в сведениях о платеже.</translation>
     </message>
@@ -1167,12 +1302,24 @@
         <translation>Не удалось прочитать, причитаются ли наличные в кассе выплатам, проведённым шлюзом: этот перевод не выплачивается. Начните выплату заново.</translation>
     </message>
     <message>
-        <source>The cash box holds %1, and pay-outs paid by the gateway and not handed out yet are owed %2: %3. Paying out this transfer of %4 would take their cash. Cash in at least %5, then start the pay-out again.</source>
-        <translation>В кассе %1, а выплатам, проведённым шлюзом и ещё не выданным, причитается %2: %3. Выплата этого перевода на %4 забрала бы их наличные. Оформите внесение не меньше %5 и начните выплату заново.</translation>
-    </message>
-    <message>
         <source>The gateway has paid the transfer out, but the cash box holds %1 and the pay-out needs %2: %3 short. Hand out no cash yet: cash in at least %3, then hand the cash out from the pay-out&apos;s details.</source>
         <translation>Шлюз выплатил перевод, но в кассе %1, а для выплаты нужно %2: не хватает %3. Пока не выдавайте наличные: оформите внесение не меньше %3, затем выдайте наличные из сведений о выплате.</translation>
+    </message>
+    <message>
+        <source>The gateway has paid the transfer out, but the cash box did not register the cash-out. Hand out no cash: the pay-out stays owed and no cash-out order was printed. Hand the cash out again from the pay-out&apos;s details (&quot;Hand out the cash&quot;); if the cash box refuses again, call support.</source>
+        <translation>Шлюз выплатил перевод, но касса не зарегистрировала выдачу наличных. Наличные не выдавайте: выплата остаётся невыданной, расходный кассовый ордер не напечатан. Повторите выдачу из сведений о выплате («Выдать наличные»); если касса снова откажет, обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database: this transfer is not paid out. Start the pay-out again.</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе: этот перевод не выплачивается. Начните выплату заново.</translation>
+    </message>
+    <message>
+        <source>The cash box holds %1. %2 Paying out this transfer of %3 would take their cash. Cash in at least %4, then start the pay-out again.</source>
+        <translation>В кассе %1. %2 Выплата этого перевода на %3 забрала бы их наличные. Оформите внесение не меньше %4 и начните выплату заново.</translation>
+    </message>
+    <message>
+        <source>The gateway has paid the transfer out, but how much cash the box holds could not be read from the database. Hand out no cash yet: the pay-out stays owed. Hand the cash out from the pay-out&apos;s details (&quot;Hand out the cash&quot;) once the cash box can be read.</source>
+        <translation>Шлюз выплатил перевод, но не удалось прочитать из базы данных, сколько денег в кассе. Пока не выдавайте наличные: выплата остаётся невыданной. Выдайте их из сведений о выплате («Выдать наличные»), когда касса снова будет прочитана.</translation>
     </message>
 </context>
 <context>
@@ -1239,6 +1386,10 @@
     <message>
         <source>[HTTP status code %1]</source>
         <translation> [код ответа HTTP %1]</translation>
+    </message>
+    <message>
+        <source>The server&apos;s address is not a web address</source>
+        <translation>Адрес сервера не является веб-адресом</translation>
     </message>
 </context>
 <context>
@@ -1654,6 +1805,10 @@
         <source>Not printed</source>
         <translation>Не напечатано</translation>
     </message>
+    <message>
+        <source>could not be read</source>
+        <translation>не прочитано</translation>
+    </message>
 </context>
 <context>
     <name>MtsPlugin</name>
@@ -1679,6 +1834,14 @@
     <message>
         <source>%1 (return)</source>
         <translation>%1 (возврат)</translation>
+    </message>
+    <message>
+        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2.</source>
+        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2.</translation>
+    </message>
+    <message>
+        <source>Pay-outs sent and not confirmed by the gateway yet may be owed %1: %2.</source>
+        <translation>Выплатам, отправленным и ещё не подтверждённым шлюзом, возможно, причитается %1: %2.</translation>
     </message>
 </context>
 <context>
@@ -1803,6 +1966,10 @@
         <source>Payment in process. Please, wait</source>
         <translation>Платёж проводится. Подождите, пожалуйста</translation>
     </message>
+    <message>
+        <source>The receipt of payment No. %1 was not printed: the receipt template is missing or cannot be read. The payment stays named as one whose receipt is not printed.</source>
+        <translation>Чек платежа №&#xa0;%1 не напечатан: шаблон чека отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек не напечатан.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentService</name>
@@ -1829,6 +1996,14 @@
     <message>
         <source>Payment No. %1 has a fiscal check, or one the fiscal register may have issued: no second fiscal check is printed for it.</source>
         <translation>У платежа №&#xa0;%1 уже есть фискальный чек или чек, который фискальный регистратор, возможно, пробил: второй фискальный чек для него не печатается.</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 has no receipt left to print: its receipt was printed, or its fiscal check may have been issued.</source>
+        <translation>У платежа №&#xa0;%1 нет чека, который осталось напечатать: его чек напечатан или фискальный чек, возможно, пробит.</translation>
+    </message>
+    <message>
+        <source>The receipt of payment No. %1 was printed, but this could not be recorded with the payment: the payment may still be named as one whose receipt is not printed. Give the customer the receipt printed now; do not print it again.</source>
+        <translation>Чек платежа №&#xa0;%1 напечатан, но записать это к платежу не удалось: платёж может и дальше называться среди тех, чей чек не напечатан. Отдайте клиенту напечатанный сейчас чек; второй раз его не печатайте.</translation>
     </message>
 </context>
 <context>
@@ -1908,6 +2083,10 @@
         <source>Fiscal check issued</source>
         <translation>Фискальный чек пробит</translation>
     </message>
+    <message>
+        <source>Fiscal check being printed</source>
+        <translation>Фискальный чек печатается</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -1918,6 +2097,10 @@
     <message>
         <source>Waiting for the connection to the gateway</source>
         <translation>Ждёт связи со шлюзом</translation>
+    </message>
+    <message>
+        <source>Held back: the gateway refused the operator</source>
+        <translation>Задержан: шлюз отказал оператору</translation>
     </message>
 </context>
 <context>
@@ -1959,20 +2142,28 @@
         <translation>Не напечатан расходный ордер: %1. Откройте выплату и напечатайте его.</translation>
     </message>
     <message>
-        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at the operator&apos;s next sign-in.</source>
-        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз снова примет оператора — при его следующем входе в программу.</translation>
-    </message>
-    <message>
-        <source>Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is not settled could not be read from the database.</source>
-        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и неопределённые фискальные чеки.</translation>
-    </message>
-    <message>
         <source>Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash.</source>
         <translation>Не выданы наличные по выплатам, проведённым шлюзом: %1. Откройте выплату и выдайте наличные.</translation>
     </message>
     <message>
         <source>Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal register.</source>
         <translation>Не определено, пробит ли фискальный чек: %1. Откройте платёж: в подробностях сказано, что проверить на фискальном регистраторе.</translation>
+    </message>
+    <message>
+        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts a request of the operator again; the balance is asked for every five minutes.</source>
+        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз примет запрос этого оператора; баланс запрашивается каждые пять минут.</translation>
+    </message>
+    <message>
+        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They wait for the operator: they go once the operator signs in and the gateway accepts the operator.</source>
+        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они ждут этого оператора: уйдут, когда он войдёт в программу и шлюз его примет.</translation>
+    </message>
+    <message>
+        <source>Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a fiscal check is not settled could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и чеки и неопределённые фискальные чеки.</translation>
+    </message>
+    <message>
+        <source>Receipt not printed: %1. Open the payment and print its receipt.</source>
+        <translation>Чек не напечатан: %1. Откройте платёж и напечатайте чек.</translation>
     </message>
 </context>
 <context>
@@ -2185,6 +2376,30 @@
         <source>No. %1. What is left to do with this payment is done by that operator, once signed in.</source>
         <translation>№&#xa0;%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
     </message>
+    <message>
+        <source>Held back: the gateway refused the operator. It goes once the gateway accepts the operator again; the notice above today&apos;s list tells when.</source>
+        <translation>Задержан: шлюз отказал оператору. Платёж уйдёт, как только шлюз снова примет оператора; когда — сказано над списком «Платежи за сегодня».</translation>
+    </message>
+    <message>
+        <source>Being printed now: the fiscal register has not finished it yet.</source>
+        <translation>Печатается сейчас: фискальный регистратор ещё не закончил его.</translation>
+    </message>
+    <message>
+        <source>Receipt</source>
+        <translation>Чек</translation>
+    </message>
+    <message>
+        <source>Never printed: print it and give it to the customer.</source>
+        <translation>Не напечатан: напечатайте его и отдайте клиенту.</translation>
+    </message>
+    <message>
+        <source>Print the receipt</source>
+        <translation>Напечатать чек</translation>
+    </message>
+    <message>
+        <source>Never printed: printing it and having the recipient sign it is left to the pay-out&apos;s operator.</source>
+        <translation>Не напечатан: напечатать его и дать получателю подписать должен оператор этой выплаты.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentsFieldListViewWithCustomerPhone</name>
@@ -2302,10 +2517,6 @@
         <translation>принтер не отвечает</translation>
     </message>
     <message>
-        <source>The fiscal check of payment %1 was issued but could not be recorded with the payment: do not register the payment on the fiscal register again.</source>
-        <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
-    </message>
-    <message>
         <source>the fiscal register stopped answering</source>
         <translation>фискальный регистратор перестал отвечать</translation>
     </message>
@@ -2322,84 +2533,20 @@
         <translation>в фискальном регистраторе открыт документ</translation>
     </message>
     <message>
-        <source>the fiscal check could not be stored with the payment before its close</source>
-        <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
-    </message>
-    <message>
         <source>The cash-out order was not printed: %1.</source>
         <translation>Расходный кассовый ордер не напечатан: %1.</translation>
-    </message>
-    <message>
-        <source>%1 may have been issued: the fiscal register did not confirm it. If the register printed it, give it to the customer. Before its next document the register is asked again, and you are told whether the check was issued.</source>
-        <translation>%1, возможно, пробит: фискальный регистратор этого не подтвердил. Если регистратор напечатал чек, отдайте его клиенту. Перед следующим документом программа спросит регистратор снова и сообщит, пробит ли чек.</translation>
     </message>
     <message>
         <source>A fiscal check may have been issued: the fiscal register did not confirm it. Look at the register&apos;s last document before printing the receipt again.</source>
         <translation>Фискальный чек, возможно, пробит: фискальный регистратор этого не подтвердил. Прежде чем печатать чек снова, посмотрите последний документ регистратора.</translation>
     </message>
     <message>
-        <source>the fiscal checks kept with their payments could not be read</source>
-        <translation>не удалось прочитать фискальные чеки, сохранённые с платежами</translation>
+        <source>the receipt printer is printing another document; print this one again once it is done</source>
+        <translation>принтер чеков печатает другой документ; напечатайте этот чек снова, когда тот будет готов</translation>
     </message>
     <message>
-        <source>the fiscal register has not told whether %1 was issued</source>
-        <translation>фискальный регистратор не сообщил, пробит ли %1</translation>
-    </message>
-    <message>
-        <source>whether %1 was issued could not be stored with the payment</source>
-        <translation>не удалось сохранить с платежом, пробит ли %1</translation>
-    </message>
-    <message>
-        <source>%1 was issued.</source>
-        <translation>%1 пробит.</translation>
-    </message>
-    <message>
-        <source>%1 was not issued: it can be printed again.</source>
-        <translation>%1 не пробит, можно напечатать снова.</translation>
-    </message>
-    <message>
-        <source>%1 was not issued: the return is not registered on the fiscal register.</source>
-        <translation>%1 не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
-    </message>
-    <message>
-        <source>Whether %1 was issued cannot be told: %2</source>
-        <translation>Пробит ли %1, определить нельзя: %2</translation>
-    </message>
-    <message>
-        <source>the fiscal register cannot tell its receipt counter. Look at the register&apos;s receipts after No. %1 of session %2.</source>
-        <translation>фискальный регистратор не сообщает свой счётчик чеков. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
-    </message>
-    <message>
-        <source>the register&apos;s receipt counter stood at %1 in session %2 before the close and stands at %3 in session %4 now. Look at the register&apos;s receipts after No. %1 of session %2.</source>
-        <translation>перед закрытием чека счётчик чеков регистратора был %1 в смене %2, а сейчас — %3 в смене %4. Найдите на ленте регистратора чеки смены %2 после №&#xa0;%1.</translation>
-    </message>
-    <message>
-        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but the register&apos;s cash cannot show that this receipt is the check. Look at the register&apos;s receipt No. %2 of session %3.</source>
-        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но по наличным в регистраторе нельзя установить, что это тот самый чек. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
-    </message>
-    <message>
-        <source>the register&apos;s receipt counter moved on from %1 to %2 in session %3, but its cash went from %4 to %5, not by the check&apos;s %6. Look at the register&apos;s receipt No. %2 of session %3.</source>
-        <translation>счётчик чеков регистратора в смене %3 вырос с %1 до %2, но наличные в регистраторе изменились с %4 до %5, а не на сумму чека %6. Посмотрите на ленте регистратора чек №&#xa0;%2 смены %3.</translation>
-    </message>
-    <message>
-        <source>the register in use now cannot tell its number</source>
-        <translation>подключённый сейчас регистратор не сообщает свой номер</translation>
-    </message>
-    <message>
-        <source>the register in use now is No. %1</source>
-        <translation>сейчас подключён регистратор №&#xa0;%1</translation>
-    </message>
-    <message>
-        <source>%1 went to the fiscal register No. %2, and %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
-        <translation>%1 отправлен на фискальный регистратор №&#xa0;%2, а %3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
-    </message>
-    <message>
-        <source>the fiscal check of payment No. %1</source>
-        <translation>фискальный чек платежа №&#xa0;%1</translation>
-    </message>
-    <message>
-        <source>the return check of payment No. %1</source>
-        <translation>чек возврата по платежу №&#xa0;%1</translation>
+        <source>the fiscal register&apos;s session has lasted more than 24 hours: close it with a Z report</source>
+        <translation>смена фискального регистратора длится больше 24 часов: закройте её Z-отчётом</translation>
     </message>
 </context>
 <context>
@@ -3061,8 +3208,12 @@
         <translation>Не удалось прочитать из базы данных, причитаются ли наличные в кассе выплатам, проведённым шлюзом.</translation>
     </message>
     <message>
-        <source>Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After this refund they can be handed out only once that cash has been brought in again.</source>
-        <translation>Выплатам, проведённым шлюзом и ещё не выданным, причитается %1: %2. После этого возврата их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+        <source>After this refund they can be handed out only once that cash has been brought in again.</source>
+        <translation>После этого возврата их можно будет выдать, только когда эти наличные снова внесут в кассу.</translation>
+    </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database: the payment is not refunded.</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе: платёж не возвращён.</translation>
     </message>
 </context>
 <context>
@@ -3234,6 +3385,10 @@
         <source>In the cash box now: %1</source>
         <translation>Сейчас в кассе: %1</translation>
     </message>
+    <message>
+        <source>In the cash box now: could not be read from the database</source>
+        <translation>Сейчас в кассе: не удалось прочитать из базы данных</translation>
+    </message>
 </context>
 <context>
     <name>RequestResultCode</name>
@@ -3244,10 +3399,6 @@
     <message>
         <source>The request signature is not valid</source>
         <translation>Подпись запроса недействительна</translation>
-    </message>
-    <message>
-        <source>Wrong login or password</source>
-        <translation>Неверный логин или пароль</translation>
     </message>
     <message>
         <source>Access denied for this operator or point</source>
@@ -3280,6 +3431,10 @@
     <message>
         <source>Unknown gateway error</source>
         <translation>Неизвестная ошибка шлюза</translation>
+    </message>
+    <message>
+        <source>Authorization refused: wrong login, password or point, or the operator is blocked</source>
+        <translation>Отказ в авторизации: неверный логин, пароль или пункт либо оператор заблокирован</translation>
     </message>
 </context>
 <context>
@@ -3850,14 +4005,6 @@ Not paid: %4.</source>
     <message>
         <source>Voucher</source>
         <translation>Ваучер</translation>
-    </message>
-    <message>
-        <source>Receipt</source>
-        <translation>Чек</translation>
-    </message>
-    <message>
-        <source>The voucher was not printed: print the receipt copy for the customer.</source>
-        <translation>Ваучер не напечатан: напечатайте для клиента копию чека.</translation>
     </message>
 </context>
 <context>

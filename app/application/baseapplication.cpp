@@ -82,7 +82,7 @@ void BaseApplication::updateBalance()
     if (!db)
         return;
     db->getBalance(m_balanceInfo.balance, m_balanceInfo.overdraft);
-    m_balanceInfo.amountInCashBox = db->getAmountInCashBox();
+    m_balanceInfo.amountInCashBoxRead = db->readAmountInCashBox(m_balanceInfo.amountInCashBox);
     m_balanceInfo.currencyId = db->getActiveUserCurrencyId();
     emit balanceChanged();
 }

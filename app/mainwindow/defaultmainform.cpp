@@ -314,12 +314,19 @@ void DefaultMainForm::updateGrantMoneyTransferButton()
     const bool enabled = m_application->grantMoneyTransferEnable();
     m_grantMoneyWrapper->setEnabled(enabled);
     // A pay-out hands cash out of the box: a greyed tile says why.
-    const bool emptyCashBox = !enabled && Utillity::toCents(m_application->balance().amountInCashBox) <= 0;
+    const BalanceInfo figures = m_application->balance();
+    const bool noCash = !enabled && Utillity::toCents(figures.amountInCashBox) <= 0;
     const QString name = editionText(QT_TR_NOOP("Grant Money"));
-    m_receiveMoneyButton->setText(emptyCashBox ? name + QLatin1Char('\n') + editionText(QT_TR_NOOP("Cash box is empty"))
-                                               : name);
+    if (noCash && !figures.amountInCashBoxRead) {
+        m_receiveMoneyButton->setText(name + QLatin1Char('\n') + editionText(QT_TR_NOOP("Cash box not read")));
+        m_receiveMoneyButton->setToolTip(
+            editionText(QT_TR_NOOP("How much cash the box holds could not be read from the database")));
+        return;
+    }
+    m_receiveMoneyButton->setText(noCash ? name + QLatin1Char('\n') + editionText(QT_TR_NOOP("Cash box is empty"))
+                                         : name);
     m_receiveMoneyButton->setToolTip(
-        emptyCashBox ? editionText(QT_TR_NOOP("The cash box is empty: cash in first (Ctrl+0)")) : QString());
+        noCash ? editionText(QT_TR_NOOP("The cash box is empty: cash in first (Ctrl+0)")) : QString());
 }
 
 void DefaultMainForm::updateCardTranferButton()

@@ -76,6 +76,13 @@ void MainFormBase::startPrintCashOutOrder(qlonglong paymentId, int userId)
     callService([&] { m_paymentService->makeCheckCopy(paymentId, userId, false); });
 }
 
+void MainFormBase::startPrintDueReceipt(qlonglong paymentId, int userId)
+{
+    // The payment's own receipt: fiscal as its run would have printed it, so
+    // nothing to ask.
+    callService([&] { m_paymentService->printDueReceipt(paymentId, userId); });
+}
+
 void MainFormBase::updatePaymentState(qlonglong paymentId, int userId)
 {
     closeViews();
@@ -95,6 +102,7 @@ void MainFormBase::showPaymentInfo(qlonglong paymentId, int userId)
     connect(details, &PaymentTooltip::updatePaymentState, this, &MainFormBase::updatePaymentState);
     connect(details, &PaymentTooltip::handOutPayOut, this, &MainFormBase::startHandOutPayOut);
     connect(details, &PaymentTooltip::printCashOutOrder, this, &MainFormBase::startPrintCashOutOrder);
+    connect(details, &PaymentTooltip::printDueReceipt, this, &MainFormBase::startPrintDueReceipt);
     showView(details, Qt::AlignCenter);
 }
 

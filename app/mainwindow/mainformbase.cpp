@@ -176,6 +176,7 @@ void MainFormBase::connectCommon()
     // the history opened: its rows say so at once.
     connect(m_paymentService.data(), &PaymentService::paymentRegistered, this, &MainFormBase::reloadShownReport);
     connect(m_printService.data(), &PrintService::receiptNotPrinted, this, &MainFormBase::onReceiptNotPrinted);
+    connect(m_paymentService.data(), &PaymentService::receiptNotRecorded, this, &MainFormBase::onReceiptNotPrinted);
     connect(m_printService.data(), &PrintService::fiscalCheckSettled, this, &MainFormBase::onFiscalCheckSettled);
     connect(m_commonUi->paymentReport, &QPushButton::clicked, this, &MainFormBase::showPaymentReport);
     connect(m_commonUi->cashReport, &QPushButton::clicked, this, &MainFormBase::showCashReport);
@@ -235,7 +236,7 @@ void MainFormBase::updateBalanceWidget()
     const int currency = figures.currencyId;
     const double available = figures.balance + figures.overdraft;
     const double cash = figures.amountInCashBox;
-    m_balanceWidget->setBalance(currency, available, cash);
+    m_balanceWidget->setBalance(currency, available, cash, figures.amountInCashBoxRead);
 
     const UserInfo* user = m_baseApplication->activeUser();
     const QString title = editionText(QT_TR_NOOP("\"Brivane\" client version %1 - Operator: %2 (%3)"))
@@ -244,7 +245,9 @@ void MainFormBase::updateBalanceWidget()
     const QString suffix =
         QStringLiteral("  / %1: %2 / %3: %4 /")
             .arg(editionText(QT_TR_NOOP("Available")), Utillity::currencyToString(currency, available, true, false),
-                 editionText(QT_TR_NOOP("In cashbox")), Utillity::currencyToString(currency, cash, true, false));
+                 editionText(QT_TR_NOOP("In cashbox")),
+                 figures.amountInCashBoxRead ? Utillity::currencyToString(currency, cash, true, false)
+                                             : editionText(QT_TR_NOOP("could not be read")));
     setWindowTitle(title + suffix);
 }
 
@@ -255,8 +258,8 @@ void MainFormBase::updatePaymentStatusesWidget()
     m_paymentStatusesWidget->setOpenMatters(m_paymentRepository->openMatters());
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     const bool unreachable = gate && !gate->isGatewayReachable();
-    m_paymentStatusesWidget->setGatewayUnreachable(unreachable,
-                                                   unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : 0);
+    m_paymentStatusesWidget->setGatewayUnreachable(
+        unreachable, unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : QList<WaitingPayments>());
     m_paymentStatusesWidget->setHeldOperators(m_paymentRepository->heldOperators());
     m_refreshTimer.start();
 }

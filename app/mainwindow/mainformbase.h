@@ -124,6 +124,7 @@ protected slots:
     void updatePaymentState(qlonglong paymentId, int userId);
     void startHandOutPayOut(qlonglong paymentId, int userId);
     void startPrintCashOutOrder(qlonglong paymentId, int userId);
+    void startPrintDueReceipt(qlonglong paymentId, int userId);
     void updateProviderList();
     void showProviders();
     void showLogoutWidget();

@@ -24,13 +24,13 @@ const QList<State> completedStates = {PaymentStateCode::PsComplete};
 const QList<State> refundedStates = {PaymentStateCode::PsReturned};
 
 const qint32 activeOperator = -1;
-const qint32 everyOperator = 0;
 const qint32 statusListLimit = 30;
 
 } // namespace
 
-PaymentRepository::PaymentRepository(AbstractDb* db)
+PaymentRepository::PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks)
     : m_db(db)
+    , m_fiscalChecks(fiscalChecks ? fiscalChecks : QSharedPointer<const FiscalCheckKeeper>(new FiscalCheckKeeper))
 {
 }
 
@@ -49,6 +49,8 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     FindedPayment payment = m_db->findPaymentById(paymentId, userId);
     hideSecrets(payment);
     describeFiscalCheck(payment);
+    markHeldBack(payment);
+    payment.receiptNotPrinted = m_db->isReceiptNotPrinted(payment.ptId, payment.userId);
     return payment;
 }
 
@@ -62,16 +64,24 @@ FindedPaymentList PaymentRepository::paymentStatusList()
     for (FindedPayment& payment : payments) {
         hideSecrets(payment);
         describeFiscalCheck(payment);
+        markHeldBack(payment);
     }
     return payments;
 }
 
-int PaymentRepository::paymentsWaitingToBeSent()
+QList<WaitingPayments> PaymentRepository::paymentsWaitingToBeSent()
 {
-    int waiting = 0;
-    for (const FindedPayment& payment : unsentPayments(everyOperator)) {
-        if (!m_db->hasCachedId(payment.userId))
-            ++waiting;
+    QMap<qint32, int> counts;
+    m_db->waitingPaymentCounts(counts);
+    QList<WaitingPayments> waiting;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (m_db->hasCachedId(it.key()))
+            continue;
+        WaitingPayments entry;
+        entry.userId = it.key();
+        entry.login = loginOf(entry.userId);
+        entry.count = it.value();
+        waiting << entry;
     }
     return waiting;
 }
@@ -82,41 +92,40 @@ QList<HeldOperator> PaymentRepository::heldOperators()
     const QMap<int, RequestResultCode::CodeId> refused = m_db->cachedIds();
     if (refused.isEmpty())
         return held;
+    // Counted for every operator at once; none when they cannot be read.
+    QMap<qint32, int> waiting;
+    m_db->waitingPaymentCounts(waiting);
     const qint32 signedIn = m_db->getActiveUserId();
     for (auto it = refused.cbegin(); it != refused.cend(); ++it) {
         HeldOperator entry;
         entry.userId = it.key();
         entry.refusal = it.value();
-        entry.waitingPayments = unsentPayments(entry.userId).size();
-        if (entry.waitingPayments == 0 && entry.userId != signedIn)
+        entry.waitingPayments = waiting.value(entry.userId);
+        entry.signedIn = entry.userId == signedIn;
+        if (entry.waitingPayments == 0 && !entry.signedIn)
             continue;
-        UserInfo user;
-        if (m_db->getUserInfo(entry.userId, user))
-            entry.login = user.login;
+        entry.login = loginOf(entry.userId);
         held << entry;
     }
     return held;
 }
 
-FindedPaymentList PaymentRepository::unsentPayments(qint32 userId)
+QString PaymentRepository::loginOf(qint32 userId)
 {
-    QList<State> states = inProgressStates;
-    FindedPaymentList unsent;
-    for (const FindedPayment& payment : m_db->findPaymentByStatus(states, false, userId)) {
-        if (!payment.isSendingStopped())
-            unsent << payment;
-    }
-    return unsent;
+    UserInfo user;
+    return m_db->getUserInfo(userId, user) ? user.login : QString();
 }
 
 OpenMatters PaymentRepository::openMatters()
 {
-    return OpenMatters::read(m_db);
+    OpenMatters matters = OpenMatters::read(m_db);
+    matters.fiscalChecks = m_fiscalChecks->stillOpen(matters.fiscalChecks);
+    return matters;
 }
 
 void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
 {
-    FiscalCheckOutcome check = m_db->fiscalCheckOutcome(payment.ptId, payment.userId);
+    FiscalCheckOutcome check = m_fiscalChecks->asItStands(m_db->fiscalCheckOutcome(payment.ptId, payment.userId));
     // A check not issued may have been printed again since, as a fiscal copy.
     qint32 session = 0;
     qint32 receipt = 0;
@@ -127,7 +136,12 @@ void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
         check.seenReceipt = receipt;
     }
     payment.fiscalCheck = check;
-    payment.returnCheck = m_db->fiscalCheckOutcome(payment.ptId, payment.userId, false);
+    payment.returnCheck = m_fiscalChecks->asItStands(m_db->fiscalCheckOutcome(payment.ptId, payment.userId, false));
+}
+
+void PaymentRepository::markHeldBack(FindedPayment& payment)
+{
+    payment.heldBack = inProgressStates.contains(payment.stateId) && m_db->hasCachedId(payment.userId);
 }
 
 void PaymentRepository::hideSecrets(FindedPayment& payment)

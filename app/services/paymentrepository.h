@@ -1,10 +1,14 @@
 #pragma once
 
+#include "fiscalcheckkeeper.h"
+
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
 #include <common/openmatters.h>
+#include <common/waitingpayments.h>
 
 #include <QList>
+#include <QSharedPointer>
 
 class AbstractDb;
 
@@ -12,16 +16,21 @@ class AbstractDb;
 // signed-in operator, one payment's details, the matters still open, and a
 // new try for a payment still in progress. Card numbers and a pay-out's SMS
 // code in every payment handed out are masked; a payment whose fiscal check
-// or refund's return check went unconfirmed carries what is known of it.
+// or refund's return check is kept carries what is known of it, as it stands
+// with the print service's keeper of the checks (fiscalChecks): one being
+// printed now is under way, not an open matter. One held back by a refusal of
+// its operator says so (heldBack).
 class PaymentRepository
 {
 public:
-    explicit PaymentRepository(AbstractDb* db);
+    // Without a keeper no check is under way here.
+    explicit PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks = {});
 
     // Puts a payment that is still in progress back where the gateway
     // handler takes it up again; any other payment stays as it is.
     void refreshPaymentState(qlonglong paymentId, qint32 userId);
-    // The payment; an empty one when it is not found.
+    // The payment, and whether its receipt is due and not printed; an empty
+    // one when it is not found.
     FindedPayment paymentDetails(qlonglong paymentId, qint32 userId);
     // Today's payments of the signed-in operator, newest first, at most 30;
     // check-only payments and repeated ones left out.
@@ -29,21 +38,24 @@ public:
     // Payments of every operator of the workstation that the gateway
     // handler still has to send, check-only ones left out; those it no
     // longer sends, or holds back for a refused operator, are not counted.
-    int paymentsWaitingToBeSent();
+    // By operator id; operators with none are left out.
+    QList<WaitingPayments> paymentsWaitingToBeSent();
     // The operators the gateway refused whose payments wait for it to accept
     // them again: each one with payments waiting, and the signed-in operator
     // also with none (his next payment would wait). By operator id.
     QList<HeldOperator> heldOperators();
     // What the workstation still has to do, of any day: cash owed to
-    // pay-outs, cash-out orders not printed, fiscal checks not settled.
+    // pay-outs, cash-out orders not printed, fiscal checks not settled (the
+    // one being printed is not among them).
     OpenMatters openMatters();
 
 private:
-    // The operator's payments (0: every operator's) the handler has yet to
-    // send, check-only ones and those it no longer sends left out.
-    FindedPaymentList unsentPayments(qint32 userId);
+    // The operator's login; empty when his account is not stored.
+    QString loginOf(qint32 userId);
     void hideSecrets(FindedPayment& payment);
+    void markHeldBack(FindedPayment& payment);
     void describeFiscalCheck(FindedPayment& payment);
 
     AbstractDb* m_db;
+    QSharedPointer<const FiscalCheckKeeper> m_fiscalChecks;
 };

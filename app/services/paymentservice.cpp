@@ -36,6 +36,8 @@ PaymentService::PaymentService(AbstractDb* db, QSharedPointer<PrintService> prin
     , m_providerRepository(providerRepository)
     , m_processManager(processManager)
 {
+    if (m_printService)
+        connect(m_printService.data(), &PrintService::receiptPrinted, this, &PaymentService::onReceiptPrinted);
 }
 
 PaymentService::~PaymentService() = default;
@@ -120,6 +122,22 @@ void PaymentService::handOutPayOut(qlonglong paymentId, qint32 userId)
     runOnPayment(payment.provider, [&payment](AbstractPaymentProcess& process) { return process.handOutCash(payment); });
 }
 
+void PaymentService::printDueReceipt(qlonglong paymentId, qint32 userId)
+{
+    Payment payment;
+    if (!getOwnPayment(paymentId, userId, payment))
+        throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
+    // The details may have been opened before it came out, or before the
+    // register was left with its check.
+    if (!m_db->isReceiptNotPrinted(paymentId, userId))
+        throw PaymentServiceException(tr("Payment No. %1 has no receipt left to print: its receipt was printed, or "
+                                         "its fiscal check may have been issued.")
+                                          .arg(paymentId));
+
+    runOnPayment(payment.provider,
+                 [&payment](AbstractPaymentProcess& process) { return process.printDueReceipt(payment); });
+}
+
 bool PaymentService::canMakeFiscalCopy(qlonglong paymentId, qint32 userId)
 {
     return !hasFiscalCheck(paymentId, userId) && m_printService->defaultPrinterKind() != 0;
@@ -154,6 +172,21 @@ void PaymentService::onPaymentProcessFinished(bool isSuccess)
 void PaymentService::onPaymentProcessPrintReceipt(PrintablePaymentReceipt receipt)
 {
     m_printService->printReceipt(receipt);
+}
+
+void PaymentService::onReceiptPrinted(PrintablePaymentReceipt receipt)
+{
+    if (!receipt.isDueReceipt || receipt.paymentId <= 0 || !m_db)
+        return;
+    if (m_db->setReceiptPrinted(receipt.paymentId, receipt.userId))
+        return;
+    defaultLog.error(Q_FUNC_INFO, QStringLiteral("Receipt of payment %1 of operator %2 printed but not recorded")
+                                      .arg(receipt.paymentId)
+                                      .arg(receipt.userId));
+    emit receiptNotRecorded(tr("The receipt of payment No. %1 was printed, but this could not be recorded with the "
+                               "payment: the payment may still be named as one whose receipt is not printed. Give "
+                               "the customer the receipt printed now; do not print it again.")
+                                .arg(receipt.paymentId));
 }
 
 QSharedPointer<AbstractPaymentProcess> PaymentService::createPaymentProcess(const Provider& provider)

@@ -23,7 +23,8 @@ class ProviderRepository;
 // provider, and the repeat, duplicate, return and receipt copy of a stored
 // payment of the signed-in operator. Chooses the scheme, has the process
 // manager start it, hands it its data, sends its receipts to the print service
-// and announces its end by paymentRegistered. Holds at most one process.
+// (a payment's due receipt that came out is recorded as printed) and
+// announces its end by paymentRegistered. Holds at most one process.
 // Refusals are thrown as PaymentServiceException; the process manager's own
 // StopProcessException and CreateProcessException pass through.
 class PaymentService : public QObject
@@ -51,6 +52,10 @@ public:
     // A pay-out the gateway has paid: its scheme hands out the cash and
     // prints the cash-out order, once.
     void handOutPayOut(qlonglong paymentId, qint32 userId);
+    // The receipt of a paid payment that was due and never came out, printed
+    // by its scheme as the payment's own; refused once it is not due any
+    // more (printed, or a fiscal check of it recorded or maybe issued).
+    void printDueReceipt(qlonglong paymentId, qint32 userId);
     // Whether the operator should be asked if the copy is to be fiscal: the
     // payment has no fiscal receipt yet, none that the register may have
     // issued waits to be settled, and the default printer is a fiscal
@@ -63,10 +68,15 @@ signals:
     // A payment process of this service has finished with that result;
     // provider is the one the process worked with.
     void paymentRegistered(Provider provider, bool isSuccess);
+    // A payment's due receipt came out, but the database did not take that
+    // it is due no more; message is for the operator.
+    void receiptNotRecorded(QString message);
 
 private slots:
     void onPaymentProcessFinished(bool isSuccess);
     void onPaymentProcessPrintReceipt(PrintablePaymentReceipt receipt);
+    // A due receipt that came out is due no more.
+    void onReceiptPrinted(PrintablePaymentReceipt receipt);
 
 private:
     // The started scheme for the provider, given its data and connected.

@@ -110,9 +110,15 @@ void ProviderRepository::reloadDataSource()
 {
     m_providers = m_db ? m_db->getProviderList(activeOperator) : ProviderList();
     // A gateway that names a provider in its answer, by its name or its id,
-    // tells no customer's value.
-    QStringList names;
-    for (const Provider& provider : qAsConst(m_providers))
-        names << provider.name << provider.providerId;
-    Log4Qt::PersonalData::setOwnWords(names);
+    // tells no customer's value; nor does a request that sends a list
+    // field's entry, as the catalogue writes it.
+    QStringList words;
+    for (const Provider& provider : qAsConst(m_providers)) {
+        words << provider.name << provider.providerId;
+        for (const Field& field : provider.fields) {
+            for (const Attribute& entry : field.variants)
+                words << entry.name << entry.value;
+        }
+    }
+    Log4Qt::PersonalData::setOwnWords(words);
 }

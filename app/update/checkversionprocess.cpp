@@ -91,6 +91,12 @@ void CheckVersionProcess::showInitForm()
 void CheckVersionProcess::loadVersionsFile()
 {
     defaultLog.info(Q_FUNC_INFO);
+    const QString updateUrl = Registry::setting(SettingKey::UpdateUrl);
+    if (updateUrl.trimmed().isEmpty()) {
+        // No server is named: none is asked.
+        showError(tr("The update address is not set in the settings"));
+        return;
+    }
     Command command;
     command.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     command.type = CommandType::VersionFile;
@@ -99,7 +105,7 @@ void CheckVersionProcess::loadVersionsFile()
     command.whom = QStringLiteral("downloadUrl");
     m_commandId = command.id;
 
-    const QString address = Registry::setting(SettingKey::UpdateUrl) + QStringLiteral("versions.xml");
+    const QString address = updateUrl + QStringLiteral("versions.xml");
 
     const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     if (!http) {

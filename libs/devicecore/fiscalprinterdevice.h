@@ -53,9 +53,11 @@ public:
 
     explicit FiscalPrinterDevice(QObject* parent = nullptr);
 
-    // Which register this is: its serial or registration number, empty for
-    // one that cannot tell it. False when the register did not answer. A
-    // check is settled only by the register it was printed on.
+    // Which register answers now: its serial or registration number, empty
+    // for one that cannot tell it. False when the register did not answer. A
+    // check is settled only by the register it was printed on, so a register
+    // exchanged while the program runs answers its own number, not the one
+    // it read at its start.
     virtual bool readRegisterNumber(QString& number);
     // After a failed closeCheck() or returnAmount(): whether the register
     // may have issued the check all the same, nothing having proved the

@@ -48,6 +48,12 @@ bool AbstractPaymentProcess::handOutCash(const Payment& payment)
     return false;
 }
 
+bool AbstractPaymentProcess::printDueReceipt(const Payment& payment)
+{
+    Q_UNUSED(payment)
+    return false;
+}
+
 bool AbstractPaymentProcess::createPaymentReceipt(bool fiscal)
 {
     return printPaymentReceipt(fiscal);
@@ -70,6 +76,7 @@ bool AbstractPaymentProcess::printPaymentReceipt(bool fiscal)
     receipt.paymentId = m_payment.ptId;
     receipt.userId = m_payment.userId;
     receipt.customerPhoneOrEmail = m_customerPhoneOrEmail;
+    receipt.isDueReceipt = m_payment.receiptDue;
     emit printReceipt(receipt);
     return true;
 }

@@ -37,6 +37,11 @@ public:
     // prints its cash-out order, once; false when the scheme pays nothing
     // out.
     virtual bool handOutCash(const Payment& payment);
+    // Prints the receipt of a stored payment that was due and never came out
+    // (Payment::receiptDue), as the payment's own, then finishes; once it
+    // came out it is due no more. False when the scheme prints no such
+    // receipt.
+    virtual bool printDueReceipt(const Payment& payment);
     // The amount range the scheme accepts, in dealer units.
     virtual double minAmount() const = 0;
     virtual double maxAmount() const = 0;
@@ -45,7 +50,8 @@ public:
     // there is no receipt to print.
     virtual bool createPaymentReceipt(bool fiscal);
     // Emits printReceipt() with the payment's receipt: false when there is
-    // no receipt text (no template, or one that cannot be read).
+    // no receipt text (no template, or one that cannot be read). It is the
+    // due receipt of a payment whose receipt is due (Payment::receiptDue).
     bool printPaymentReceipt(bool fiscal);
     // The receipt text: the template with the standard placeholders filled;
     // empty when there is no template.

@@ -25,7 +25,8 @@ public:
 } // namespace PluginsSystem
 
 // Interface id of every plug-in: Q_PLUGIN_METADATA(IID IPlugin_iid FILE "...json")
-// with the metadata {"name": ..., "type": ...}.
+// with the metadata {"name": ..., "type": ...}; a payment scheme adds
+// "moneyFields", the names of the catalogue fields it reads as amounts.
 #define IPlugin_iid "Pelmora.IPlugin"
 
 Q_DECLARE_INTERFACE(PluginsSystem::IPlugin, IPlugin_iid)

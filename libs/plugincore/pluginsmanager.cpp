@@ -2,10 +2,12 @@
 #include "iplugin.h"
 #include "pluginmetadatacache.h"
 
+#include <common/moneyfields.h>
 #include <logging/logger.h>
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QPluginLoader>
@@ -50,6 +52,18 @@ QJsonObject declaredMetaData(const QFileInfo &library, PluginMetaDataCache *cach
     if (cache)
         cache->keep(library, read);
     return read;
+}
+
+// What the plug-in declares of the fields it reads as money holds from its
+// registration: details and receipts of its payments read it before the
+// plug-in was ever loaded.
+void declareMoneyFields(const QString &name, const QJsonObject &metaData)
+{
+    const QJsonArray fields = metaData.value(QStringLiteral("moneyFields")).toArray();
+    for (const QJsonValue &field : fields) {
+        if (field.isString())
+            MoneyFields::declare(name, field.toString());
+    }
 }
 
 } // namespace
@@ -155,6 +169,7 @@ void PluginsManager::loadPlugins()
             continue;
         m_logger->info(QStringLiteral("PluginsManager: Registered plugin %1").arg(name));
         m_registry.insert(name, PluginInfo{name, file, type, {}});
+        declareMoneyFields(name, metaData);
     }
     if (cache && !cache->save())
         m_logger->warn(QStringLiteral("PluginsManager: Fail write plugin metadata to %1").arg(m_metaDataCache));

@@ -55,7 +55,8 @@ public:
     void cacheMetaData(const QString &programVersion);
 
     // Registers every plug-in found that is not registered yet; the first
-    // library found under a name wins.
+    // library found under a name wins. The fields a plug-in's metadata
+    // declares money ("moneyFields") are money from then on (MoneyFields).
     void loadPlugins();
 
     // Loads the libraries of the registered plug-ins of that type without

@@ -29,7 +29,7 @@ bool AbstractDb::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
     return false;
 }
 
-bool AbstractDb::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
+bool AbstractDb::keepFiscalCheck(const FiscalCheckOutcome &check)
 {
     Q_UNUSED(check)
     return false;
@@ -52,7 +52,7 @@ bool AbstractDb::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 s
     return addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
 }
 
-bool AbstractDb::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
+bool AbstractDb::dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
 {
     Q_UNUSED(ptId)
     Q_UNUSED(userId)
@@ -78,6 +78,18 @@ QMap<int, RequestResultCode::CodeId> AbstractDb::cachedIds()
     return {};
 }
 
+bool AbstractDb::waitingPaymentCounts(QMap<qint32, int> &counts)
+{
+    counts.clear();
+    return false;
+}
+
+bool AbstractDb::readAmountInCashBox(double &amount)
+{
+    amount = getAmountInCashBox();
+    return true;
+}
+
 bool AbstractDb::openPayOuts(FindedPaymentList &payOuts)
 {
     payOuts.clear();
@@ -87,5 +99,25 @@ bool AbstractDb::openPayOuts(FindedPaymentList &payOuts)
 bool AbstractDb::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
 {
     checks.clear();
+    return false;
+}
+
+bool AbstractDb::unprintedReceipts(FindedPaymentList &payments)
+{
+    payments.clear();
+    return false;
+}
+
+bool AbstractDb::isReceiptNotPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}
+
+bool AbstractDb::setReceiptPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
     return false;
 }

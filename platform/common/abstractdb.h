@@ -104,6 +104,8 @@ public:
                                  PaymentStateCode::CodeId state, PaymentResultCode::CodeId resultCode,
                                  bool onlyCheck, QString comment, qlonglong parentPtId,
                                  qint32 parentUserId) = 0;
+    // Also stores the payment's receipt as due when Payment::receiptDue says
+    // so, with the payment or not at all.
     virtual qlonglong addPayment(Payment &payment) = 0;
     virtual Payment getPaymentById(qlonglong ptId, qint32 userId) = 0;
     virtual int getNextPayment(Payment &payment, qint32 userId) = 0;
@@ -200,34 +202,40 @@ public:
     // (registerPayOutCash). This default records nothing and answers false.
     virtual bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId);
 
-    // Fiscal checks whose close the register did not confirm, one per
-    // payment and kind (a sale's, a return's), kept until the register they
-    // were printed on settles them. These defaults keep nothing and answer
-    // false or NoRecord; the worker overrides them.
-    // Records the check as unknown (check.state is not looked at), by its
-    // register, amount, and the register's session, last receipt number and
-    // cash read before the close; what the payment had recorded before for
-    // a check of that kind is replaced.
-    virtual bool addUnknownFiscalCheck(const FiscalCheckOutcome &check);
-    // The checks still unknown, of every operator, oldest first; false, and
-    // checks empty, when they could not be read.
+    // A payment's fiscal checks, one per payment and kind (a sale's, a
+    // return's), kept from before their close until the register confirmed
+    // the close or, for a close it did not confirm, the register they were
+    // printed on settled them. Written by the print service's keeper of the
+    // checks alone. These defaults keep nothing and answer false or
+    // NoRecord; the worker overrides them.
+    // Keeps the check in check.state, UnderWay before its close or Unknown
+    // once its print ended without proof, by its register, amount, and the
+    // register's session, last receipt number and cash read before the
+    // close; what the payment had recorded before for a check of that kind
+    // is replaced. False, with nothing changed, for another state or when
+    // the write failed.
+    virtual bool keepFiscalCheck(const FiscalCheckOutcome &check);
+    // The checks whose outcome nothing has told yet, UnderWay or Unknown, of
+    // every operator, oldest first; false, and checks empty, when they could
+    // not be read.
     virtual bool unknownFiscalChecks(QList<FiscalCheckOutcome> &checks);
-    // Records how the register settled an unknown check: outcome.state is
-    // Issued, NotIssued or Unsettled, with what the register showed. An
-    // issued sale's check gets its fiscal record (seenSession, seenReceipt)
-    // in the same transaction. False when the check is not unknown or the
-    // write failed; nothing is changed then.
+    // Records how the register settled a check whose outcome nothing had
+    // told (UnderWay or Unknown): outcome.state is Issued, NotIssued or
+    // Unsettled, with what the register showed. An issued sale's check gets
+    // its fiscal record (seenSession, seenReceipt) in the same transaction.
+    // False when the check is not waiting for it or the write failed;
+    // nothing is changed then.
     virtual bool settleFiscalCheck(const FiscalCheckOutcome &outcome);
-    // The register closed the payment's sale check: its fiscal record is
-    // stored and the check kept as unknown ahead of the close goes, in one
-    // transaction; false and nothing changed when either failed. This
-    // default stores the record alone (addFiscalPayment).
+    // The register closed the payment's sale check kept under way: its
+    // fiscal record is stored and the kept check goes, in one transaction;
+    // false and nothing changed when either failed. This default stores the
+    // record alone (addFiscalPayment).
     virtual bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber);
     // The register closed, or did not issue, the check of that kind kept
-    // as unknown ahead of its close: it goes, and the payment is as it was
-    // before the close. False when the write failed.
-    virtual bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale);
-    // The payment's sale check, or its refund's return check.
+    // under way: it goes, and the payment is as it was before the close.
+    // False when the write failed.
+    virtual bool dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale);
+    // The payment's sale check, or its refund's return check, as kept.
     virtual FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale = true);
 
     // The gateway accepted an operator of the exclusion list again (a
@@ -238,14 +246,36 @@ public:
     // refusal that put him there last. This default answers an empty map.
     virtual QMap<int, RequestResultCode::CodeId> cachedIds();
 
+    // The payments the gateway handler has yet to send, of every operator,
+    // counted by operator id as stored: real payments under way whose
+    // sending has not stopped (FindedPayment::MaxFailedAttempts), repeated
+    // ones left out; false, with the counts emptied, when they could not be
+    // read. This default cannot tell; the worker overrides it.
+    virtual bool waitingPaymentCounts(QMap<qint32, int> &counts);
+
+    // The cash in the box; false, with amount 0, when it could not be read:
+    // a figure nobody read is never taken for an empty box. This default
+    // asks getAmountInCashBox(), which cannot tell; the worker overrides it.
+    virtual bool readAmountInCashBox(double &amount);
+
     // What is still open, of every operator and of any day; false, with
     // the list emptied, when the database could not tell. These defaults
     // cannot tell; the worker overrides them.
-    // Pay-outs the gateway has paid whose cash is still in the box, and
-    // pay-outs handed out whose cash-out order is recorded as not printed;
-    // oldest first.
+    // Pay-outs whose cash is still in the box, sent and not final yet or
+    // paid by the gateway, and pay-outs handed out whose cash-out order is
+    // recorded as not printed; oldest first.
     virtual bool openPayOuts(FindedPaymentList &payOuts);
-    // Fiscal checks whose close the register did not confirm and that are
-    // not settled yet: Unknown or Unsettled; oldest first.
+    // Fiscal checks that are not settled yet: UnderWay, Unknown or
+    // Unsettled; oldest first.
     virtual bool openFiscalChecks(QList<FiscalCheckOutcome> &checks);
+    // Paid payments whose receipt was due and never came out
+    // (FindedPayment::receiptNotPrinted); oldest first.
+    virtual bool unprintedReceipts(FindedPaymentList &payments);
+    // Whether the payment is one of them; false also when that cannot be read.
+    virtual bool isReceiptNotPrinted(qlonglong ptId, qint32 userId);
+
+    // The receipt due of a payment stored with Payment::receiptDue came out:
+    // it is due no more. False when the write failed. This default records
+    // nothing and answers false; the worker overrides it.
+    virtual bool setReceiptPrinted(qlonglong ptId, qint32 userId);
 };

@@ -34,7 +34,8 @@ public:
     CommandAttachment attachment;  // never stored; null in a command read from the queue
     int extra = 0;                 // never stored; 0 in a command read from the queue
     // Never stored. Set by the HTTP client on a request that failed without
-    // any answer from the server (refused, reset, unreachable, timed out).
+    // an answer from its peer: none from any server (refused, reset,
+    // unreachable, timed out), or an error page a server on the way made.
     bool unanswered = false;
     QString who;                   // sender
     QString whom;                  // recipient

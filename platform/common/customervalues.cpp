@@ -6,7 +6,6 @@
 
 #include <logging/personaldata.h>
 
-#include <QDate>
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
@@ -79,20 +78,16 @@ QStringList queryValues(const QString &address)
     return values;
 }
 
-// The other form of a date the program writes: sent "yyyy-MM-dd", shown
-// "dd.MM.yyyy"; empty for a value that is no date.
-QString otherDateForm(const QString &value)
+// A list field's entry is the catalogue's: its key and its text alike.
+bool isEntryOfItsList(const Field &field)
 {
-    static const QString sent = QStringLiteral("yyyy-MM-dd");
-    static const QString shown = QStringLiteral("dd.MM.yyyy");
-    const QString trimmed = value.trimmed();
-    if (trimmed.size() != sent.size())
-        return QString();
-    QDate date = QDate::fromString(trimmed, sent);
-    if (date.isValid())
-        return date.toString(shown);
-    date = QDate::fromString(trimmed, shown);
-    return date.isValid() ? date.toString(sent) : QString();
+    if (field.type != QLatin1String("list"))
+        return false;
+    for (const Attribute &entry : field.variants) {
+        if (entry.name == field.value || entry.value == field.value)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -115,23 +110,14 @@ void setGatewayReader(Reader reader)
 
 void remember(const QStringList &values)
 {
-    QStringList forms = values;
-    for (const QString &value : values) {
-        // A date alone, or one word of several ("Петров Иван 1980-02-01").
-        for (const QString &word : value.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-            const QString date = otherDateForm(word);
-            if (!date.isEmpty())
-                forms << date;
-        }
-    }
-    Log4Qt::PersonalData::remember(forms);
+    Log4Qt::PersonalData::remember(values);
 }
 
 void remember(const FieldList &fields)
 {
     QStringList values;
     for (const Field &field : fields) {
-        if (field.value.isEmpty())
+        if (field.value.isEmpty() || isEntryOfItsList(field))
             continue;
         values << field.value << field.shownValue();
         const FieldMask mask(field.format);
@@ -156,7 +142,7 @@ void rememberRequest(const Command &command, const QString &address, const QStri
 
 void rememberReply(const Command &command, const QString &reply)
 {
-    remember(read(command, reply).meant);
+    Log4Qt::PersonalData::rememberAnswer(read(command, reply).meant);
 }
 
 QString requestLogCopy(const Command &command, const QString &body)

@@ -22,7 +22,8 @@ class FieldList;
 // (setReader). Of a command that carries a customer's values
 // (Command::carriesCustomerValues), the parameter and the query of its
 // address are the customer's, and so is all of an answer that no reader
-// knows (a page a server sent instead).
+// knows (a page a server sent instead). What an answer says of itself is
+// never a customer's (AnswerValues).
 namespace CustomerValues {
 
 // Where a customer's value stands in a text: its first character and length.
@@ -51,18 +52,20 @@ COMMON_EXPORT void setReader(CommandType::TypeId type, Reader reader);
 // The reader of every command with no reader of its own: the gateway's.
 COMMON_EXPORT void setGatewayReader(Reader reader);
 
-// Values a customer typed or a peer returned for one, met together; a date,
-// alone or a word of a value, also in the other form the program writes
-// dates in ("1980-02-01" and "01.02.1980").
+// Values a customer typed or the program sent for one, met together; each
+// is then masked in every form a peer echoes it in.
 COMMON_EXPORT void remember(const QStringList &values);
 // The values of fields a customer filled in, each as sent, as typed and as
-// shown: through its mask («(916) 123-45-67»), a list's entry by its text.
+// shown through its mask («(916) 123-45-67»). A list field's entry is the
+// catalogue's, never a customer's value.
 COMMON_EXPORT void remember(const FieldList &fields);
 
 // Remembers what a request carries for a customer: the command's values,
 // those of its address's query and those of its body.
 COMMON_EXPORT void rememberRequest(const Command &command, const QString &address, const QString &body);
-// Remembers what the reply to the command carries for a customer.
+// Remembers what the reply to the command carries for a customer, as an
+// answer: however much it brings, it pushes out nothing a customer typed or
+// the program sent.
 COMMON_EXPORT void rememberReply(const Command &command, const QString &reply);
 
 // A copy of a request body or a reply fit for a log: secrets read "*****",

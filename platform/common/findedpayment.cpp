@@ -19,6 +19,11 @@ bool FindedPayment::awaitsCashHandOut() const
     return payOut && !onlyCheck && !cashHandedOut && stateId == PaymentStateCode::PsComplete;
 }
 
+bool FindedPayment::cashMayBeOwed() const
+{
+    return payOut && !onlyCheck && !cashHandedOut && PaymentStateCode::underWay().contains(stateId);
+}
+
 bool FindedPayment::cashOutOrderMissing() const
 {
     return payOut && cashHandedOut && cashOutOrder == CashOutOrder::NotPrinted;

@@ -29,8 +29,11 @@ public:
     // sent as a real payment (state 6, or 3 when it was not check-only).
     bool isRefundable() const;
     // A pay-out the gateway has paid whose cash the operator has not handed
-    // out yet.
+    // out yet: its cash is owed.
     bool awaitsCashHandOut() const;
+    // A pay-out sent whose outcome is not known yet: the gateway may have
+    // paid it, so its cash may be owed. Neither owed nor done.
+    bool cashMayBeOwed() const;
     // A pay-out whose cash has left the box and whose cash-out order, the
     // recipient's receipt for it, was never printed.
     bool cashOutOrderMissing() const;
@@ -71,11 +74,20 @@ public:
     // Whether the pay-out's cash has left the box.
     bool cashHandedOut = false;
     CashOutOrder cashOutOrder = CashOutOrder::NotRecorded;
-    // What is known of its fiscal check, when a close of it went
-    // unconfirmed; an issued check carries its numbers.
+    // Paid, and the receipt it waited for never came out: no fiscal check of
+    // its sale is recorded, and none the register may have issued is kept
+    // (that one is told as a fiscal check not settled). Known where it was
+    // asked for (AbstractDb::isReceiptNotPrinted, unprintedReceipts).
+    bool receiptNotPrinted = false;
+    // What is known of its fiscal check, while it is printed or when a
+    // close of it went unconfirmed; an issued check carries its numbers.
     FiscalCheckOutcome fiscalCheck;
     // The same of its refund's return check.
     FiscalCheckOutcome returnCheck;
+    // Never stored: set by the look-up while the gateway's refusal of its
+    // operator holds the payment back; it is not sent until the gateway
+    // accepts him again.
+    bool heldBack = false;
 };
 
 typedef QList<FindedPayment> FindedPaymentList;

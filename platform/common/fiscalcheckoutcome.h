@@ -5,10 +5,10 @@
 #include <QObject>
 #include <QString>
 
-// A payment's fiscal check, a sale's or a return's, whose close the fiscal
-// register did not confirm, and how the register settled it: kept with the
-// payment, and with the register it was printed on, from before the close
-// on, so that a restart does not forget it.
+// A payment's fiscal check, a sale's or a return's, kept with the payment and
+// with the register it was printed on from before its close until the
+// register confirmed the close, or settled a close it did not confirm: a
+// restart does not forget it.
 class COMMON_EXPORT FiscalCheckOutcome
 {
     Q_GADGET
@@ -16,9 +16,14 @@ public:
     // Stored as the key text. A key that names none reads as Unsettled,
     // declared last: nothing is assumed of such a check.
     enum State {
-        // No close of the payment's check went unconfirmed.
+        // No close of the payment's check is under way or went unconfirmed.
         NoRecord,
-        // Waits for the register's next answer.
+        // Kept before its close, its print under way. Only the run printing
+        // it knows that it still is: one a run left so (a kill, a power loss,
+        // a write that failed at its end) is Unknown to every reader after.
+        UnderWay,
+        // Its print ended without proof of its outcome: waits for the
+        // register's next answer.
         Unknown,
         Issued,
         NotIssued,
@@ -28,9 +33,9 @@ public:
     };
     Q_ENUM(State)
 
-    // The register may have issued it, and nothing has told yet: a second
-    // fiscal check for the same money is not offered.
-    bool mayBeIssued() const { return state == Unknown || state == Unsettled; }
+    // The register may have issued it, or is issuing it, and nothing has
+    // told yet: a second fiscal check for the same money is not offered.
+    bool mayBeIssued() const { return state == UnderWay || state == Unknown || state == Unsettled; }
 
     qint64 ptId = 0;
     qint32 userId = 0;

@@ -6,7 +6,9 @@
 
 // An operator of the workstation whose payments the gateway handler holds
 // back since the gateway refused him: they are sent again once the gateway
-// accepts him (his next sign-in, or another request of his answered).
+// accepts a request of his. The signed-in operator's requests go on (the
+// balance is asked for every five minutes); another operator's are made
+// only when he signs in.
 struct HeldOperator
 {
     qint32 userId = 0;
@@ -16,4 +18,6 @@ struct HeldOperator
     RequestResultCode::CodeId refusal = RequestResultCode::UnknownError;
     // His payments waiting to be sent.
     int waitingPayments = 0;
+    // He is the operator signed in.
+    bool signedIn = false;
 };

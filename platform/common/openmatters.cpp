@@ -16,19 +16,24 @@ OpenMatters OpenMatters::readPayOuts(AbstractDb* db)
     return read(db, false);
 }
 
-OpenMatters OpenMatters::read(AbstractDb* db, bool withFiscalChecks)
+OpenMatters OpenMatters::read(AbstractDb* db, bool withPayments)
 {
     OpenMatters matters;
     if (!db)
         return matters;
     FindedPaymentList payOuts;
-    if (!db->openPayOuts(payOuts) || (withFiscalChecks && !db->openFiscalChecks(matters.fiscalChecks))) {
+    if (!db->openPayOuts(payOuts)
+        || (withPayments
+            && (!db->unprintedReceipts(matters.receiptNotPrinted) || !db->openFiscalChecks(matters.fiscalChecks)))) {
+        matters.receiptNotPrinted.clear();
         matters.fiscalChecks.clear();
         return matters;
     }
     for (const FindedPayment& payOut : qAsConst(payOuts)) {
         if (payOut.awaitsCashHandOut())
             matters.cashNotHandedOut << payOut;
+        else if (payOut.cashMayBeOwed())
+            matters.cashMayBeOwed << payOut;
         else if (payOut.cashOutOrderMissing())
             matters.orderNotPrinted << payOut;
     }
@@ -37,12 +42,43 @@ OpenMatters OpenMatters::read(AbstractDb* db, bool withFiscalChecks)
     return matters;
 }
 
+namespace {
+
+qint64 cashCents(const FindedPaymentList& payOuts)
+{
+    qint64 cents = 0;
+    for (const FindedPayment& payOut : payOuts)
+        cents += Utillity::toCents(payOut.payOutAmount);
+    return cents;
+}
+
+} // namespace
+
 qint64 OpenMatters::owedCents() const
 {
-    qint64 owed = 0;
-    for (const FindedPayment& payOut : cashNotHandedOut)
-        owed += Utillity::toCents(payOut.payOutAmount);
-    return owed;
+    return cashCents(cashNotHandedOut);
+}
+
+qint64 OpenMatters::mayBeOwedCents() const
+{
+    return cashCents(cashMayBeOwed);
+}
+
+QString OpenMatters::owedCashText(int currencyId) const
+{
+    const auto money = [currencyId](qint64 cents) {
+        return Utillity::currencyToString(currencyId, Utillity::fromCents(cents), true, false);
+    };
+    QStringList sentences;
+    if (!cashNotHandedOut.isEmpty())
+        sentences << QCoreApplication::translate("OpenMatters",
+                                                 "Pay-outs paid by the gateway and not handed out yet are owed %1: %2.")
+                         .arg(money(owedCents()), names(cashNotHandedOut));
+    if (!cashMayBeOwed.isEmpty())
+        sentences << QCoreApplication::translate("OpenMatters", "Pay-outs sent and not confirmed by the gateway yet "
+                                                                "may be owed %1: %2.")
+                         .arg(money(mayBeOwedCents()), names(cashMayBeOwed));
+    return sentences.join(QLatin1Char(' '));
 }
 
 QString OpenMatters::names(const FindedPaymentList& payments) const

@@ -12,22 +12,32 @@ class AbstractDb;
 // What the workstation still has to do for somebody, read from the database
 // as such, whatever its day and however many payments followed: pay-outs the
 // gateway has paid whose cash is still in the box, pay-outs handed out whose
-// cash-out order was never printed, and fiscal checks the register has not
-// settled. Of every operator: the cash box and the register belong to the
-// workstation.
+// cash-out order was never printed, paid payments whose receipt never came
+// out, and fiscal checks the register has not settled. Beside them, apart,
+// the pay-outs sent whose outcome is not known yet: their cash may be owed.
+// Of every operator: the cash box and the register belong to the workstation.
 class COMMON_EXPORT OpenMatters
 {
 public:
     // Reads them. When the database cannot tell, isRead() is false and
     // nothing is said to be open or done.
     static OpenMatters read(AbstractDb* db);
-    // Reads the pay-outs alone, for what the cash box owes; the fiscal
-    // checks stay unread and empty.
+    // Reads the pay-outs alone, for what the cash box owes or may owe; the
+    // receipts and the fiscal checks stay unread and empty.
     static OpenMatters readPayOuts(AbstractDb* db);
 
     bool isRead() const { return m_read; }
     // The cash owed to the pay-outs awaiting hand-out, in cents.
     qint64 owedCents() const;
+    // The cash the pay-outs not final yet may be owed, in cents.
+    qint64 mayBeOwedCents() const;
+    // What the box keeps for pay-outs: the cash owed and maybe owed.
+    qint64 reservedCents() const { return owedCents() + mayBeOwedCents(); }
+    // What the box owes and may owe, in sentences naming the pay-outs and
+    // their cash in that currency: "Pay-outs paid by the gateway and not
+    // handed out yet are owed 1 000.00 ₽: No. 3." and the same of those
+    // that may be owed; empty when there are none.
+    QString owedCashText(int currencyId) const;
 
     // Names payments for the operator: "No. 12", and "No. 12 of operator 7"
     // for another operator's than the one signed in when they were read.
@@ -38,11 +48,13 @@ public:
 
     // Oldest first.
     FindedPaymentList cashNotHandedOut;
+    FindedPaymentList cashMayBeOwed;
     FindedPaymentList orderNotPrinted;
+    FindedPaymentList receiptNotPrinted;
     QList<FiscalCheckOutcome> fiscalChecks;
 
 private:
-    static OpenMatters read(AbstractDb* db, bool withFiscalChecks);
+    static OpenMatters read(AbstractDb* db, bool withPayments);
 
     bool m_read = false;
     qint32 m_signedIn = 0;

@@ -30,6 +30,10 @@ public:
     bool onlyCheck = false;
     QString hash;
     QString comment;
+    // Its receipt waits for its final state: the payment is stored with its
+    // receipt due (a check-only one carries it to the payment it becomes),
+    // and it stays due, whatever ends the run, until that receipt came out.
+    bool receiptDue = false;
 };
 
 typedef QList<Payment> PaymentList;

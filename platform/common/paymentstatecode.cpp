@@ -16,3 +16,8 @@ PaymentStateCode::CodeId PaymentStateCode::fromNumber(int number)
 {
     return EnumKeys::fromNumber<CodeId>(number);
 }
+
+QList<PaymentStateCode::CodeId> PaymentStateCode::underWay()
+{
+    return {PsPrepared, PsChecking, PsChecked, PsPaying, PsStatus, PsStatusChecking};
+}

@@ -2,6 +2,7 @@
 
 #include <common/common_global.h>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -31,4 +32,6 @@ public:
     static QString toKey(CodeId code);
     static CodeId fromKey(const QString &key);
     static CodeId fromNumber(int number);
+    // Stored and not final yet: waiting for or in a gateway exchange.
+    static QList<CodeId> underWay();
 };

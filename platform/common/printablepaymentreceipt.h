@@ -22,6 +22,10 @@ public:
     // The cash-out order of pay-out paymentId of userId: once it came out,
     // it is recorded as printed with the pay-out.
     bool isCashOutOrder = false;
+    // The own receipt of payment paymentId of userId, whose receipt is due
+    // (Payment::receiptDue): once it came out, it is due no more. Copies and
+    // prechecks are not.
+    bool isDueReceipt = false;
 };
 
 Q_DECLARE_METATYPE(PrintablePaymentReceipt)

@@ -27,7 +27,10 @@ QString RequestResultCode::getCodeDescription(CodeId code)
     case WrongSignature:
         return QCoreApplication::translate("RequestResultCode", "The request signature is not valid");
     case AuthorizationError:
-        return QCoreApplication::translate("RequestResultCode", "Wrong login or password");
+        // The gateway gives it to every operator it does not authorize,
+        // whatever the cause.
+        return QCoreApplication::translate("RequestResultCode", "Authorization refused: wrong login, password or "
+                                                                "point, or the operator is blocked");
     case AccessDenied:
         return QCoreApplication::translate("RequestResultCode", "Access denied for this operator or point");
     case WrongRequest:

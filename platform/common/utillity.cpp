@@ -7,7 +7,6 @@
 
 #include <logging/logger.h>
 #include <logging/logmessage.h>
-#include <logging/personaldata.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -275,7 +274,10 @@ QString Utillity::getMaskedCardNumber(const QString &number)
 
 QString Utillity::maskedIfCardNumber(const QString &value)
 {
-    return Log4Qt::PersonalData::isCardNumber(value) ? getMaskedCardNumber(value) : value;
+    // 13 to 19 digits, whatever the check digit: a card typed wrong is shown
+    // no more than one typed right.
+    static const QRegularExpression card(QStringLiteral("^\\s*(?:\\d[ -]*){12,18}\\d\\s*$"));
+    return card.match(value).hasMatch() ? getMaskedCardNumber(value) : value;
 }
 
 bool Utillity::hidesCardNumbers(const QStringList &paySchemas)

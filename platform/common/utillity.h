@@ -80,9 +80,9 @@ public:
     static QString monthToWords(int month);
     // A card number with all but its first six and last four digits hidden.
     static QString getMaskedCardNumber(const QString &number);
-    // A value that is a card number (Log4Qt::PersonalData::isCardNumber:
-    // 13 to 19 digits, blanks or dashes between them, passing the card check
-    // digit) masked as getMaskedCardNumber() does; any other value as it is.
+    // A card field's number (13 to 19 digits, blanks or dashes between them,
+    // whatever its check digit) masked as getMaskedCardNumber() does; any
+    // other value as it is.
     static QString maskedIfCardNumber(const QString &value);
     // Whether payments of a provider with these schemes show card numbers
     // masked: those of card transfers.

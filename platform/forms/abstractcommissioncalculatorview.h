@@ -8,8 +8,8 @@
 // currency. The amount is what the customer pays, commission included; the
 // to-pay value is what goes to the provider. Setters never emit the change
 // signals amountChanged and toPayChanged: they report the operator's edits
-// only, amounts out of the editors' ranges included (the editor then has no
-// acceptable input).
+// only, of amounts the editors take (an amount out of an editor's range
+// leaves it with no acceptable input and is not reported).
 class FORMS_EXPORT AbstractCommissionCalculatorView : public QWidget
 {
     Q_OBJECT

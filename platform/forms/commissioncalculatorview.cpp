@@ -63,6 +63,9 @@ void CommissionCalculatorView::valueEdited(Side& side, double value)
     // The text change that follows tells the rest.
     if (isWaiting())
         return;
+    // This editor is the one typed in before the scheme answers with the
+    // other's range and counterpart.
+    takeEdit(side);
     side.reportDue = false;
     updateCommission();
     if (&side == &m_amount)
@@ -71,27 +74,35 @@ void CommissionCalculatorView::valueEdited(Side& side, double value)
         emit toPayChanged(value);
 }
 
-void CommissionCalculatorView::textEdited(Side& side)
+void CommissionCalculatorView::takeEdit(Side& side)
 {
     m_typed = &side;
     if (side.blank) {
         side.blank = false;
         side.view->setRangeWithheld(isWaiting());
     }
-    bool number = false;
-    side.editor()->typedAmount(&number);
-    if (!number || isWaiting()) {
-        // No counterpart can be written: the other editor shows none.
+}
+
+void CommissionCalculatorView::textEdited(Side& side)
+{
+    takeEdit(side);
+    // An amount taken came with the value's change; a text taken before
+    // with another value, or none, comes here.
+    if (side.reportDue || !side.editor()->hasAcceptableInput())
+        follow(side);
+    updateCommission();
+}
+
+void CommissionCalculatorView::follow(Side& side)
+{
+    if (isWaiting() || !side.editor()->hasAcceptableInput()) {
+        // No amount the form would take: the other editor shows no
+        // counterpart until there is one.
         side.reportDue = true;
         blank(otherSide(side));
-    } else if (!side.editor()->hasAcceptableInput()) {
-        // An amount out of the range comes only as text.
-        side.reportDue = true;
-        report(side);
-    } else if (side.reportDue) {
-        report(side);
+        return;
     }
-    updateCommission();
+    report(side);
 }
 
 void CommissionCalculatorView::showFigure(Side& side, double amount)
@@ -125,11 +136,8 @@ void CommissionCalculatorView::blank(Side& side)
 
 void CommissionCalculatorView::report(Side& side)
 {
-    bool number = false;
-    const double amount = side.editor()->typedAmount(&number);
-    if (!number)
-        return;
-    side.reportDue = !side.editor()->hasAcceptableInput();
+    side.reportDue = false;
+    const double amount = side.editor()->value();
     if (&side == &m_amount)
         emit amountChanged(amount);
     else
@@ -150,12 +158,17 @@ void CommissionCalculatorView::setAmountRange(double minimum, double maximum)
         const QSignalBlocker blocker(amountSpinBox());
         typedTaken = amountEditor()->setAmountRange(minimum, maximum);
     }
-    m_amount.view->updateMessage();
-    updateCommission();
+    rangeChanged(m_amount, typedTaken);
+}
+
+void CommissionCalculatorView::rangeChanged(Side& side, bool typedTaken)
+{
+    side.view->updateMessage();
     // An amount typed out of the old range and in the new one is the amount
-    // now: its counterpart follows.
-    if (typedTaken && !isWaiting())
-        report(m_amount);
+    // now: its counterpart follows; one the new range refuses has none.
+    if (typedTaken || (&side == m_typed && !side.blank && !side.editor()->hasAcceptableInput()))
+        follow(side);
+    updateCommission();
     emit inputChanged();
 }
 
@@ -173,11 +186,7 @@ void CommissionCalculatorView::setToPayRange(double minimum, double maximum)
         const QSignalBlocker blocker(toPaySpinBox());
         typedTaken = toPayEditor()->setAmountRange(minimum, maximum);
     }
-    m_toPay.view->updateMessage();
-    updateCommission();
-    if (typedTaken && !isWaiting())
-        report(m_toPay);
-    emit inputChanged();
+    rangeChanged(m_toPay, typedTaken);
 }
 
 double CommissionCalculatorView::totalAmount() const { return amount(); }
@@ -215,11 +224,12 @@ void CommissionCalculatorView::setWaitingFor(const QString& reason)
         kept.view->setRangeWithheld(true);
         blank(otherSide(kept));
     } else if (waited) {
-        for (Side* side : {&m_amount, &m_toPay}) {
+        for (Side* side : {&m_amount, &m_toPay})
             side->view->setRangeWithheld(side->blank);
-            if (!side->blank)
-                report(*side);
-        }
+        // At most one editor kept its text while the figures waited.
+        Side& kept = m_amount.blank ? m_toPay : m_amount;
+        if (!kept.blank)
+            follow(kept);
     }
     updateCommission();
     emit inputChanged();
@@ -246,13 +256,8 @@ AmountSpinBox* CommissionCalculatorView::toPayEditor() const
 
 void CommissionCalculatorView::updateCommission()
 {
-    // The figures as shown, also while one is out of its range; none while
-    // either editor shows no amount or the figures wait.
-    bool amountShown = false;
-    bool toPayShown = false;
-    const double shownAmount = amountEditor()->typedAmount(&amountShown);
-    const double shownToPay = toPayEditor()->typedAmount(&toPayShown);
-    m_commissionLabel->setText(amountShown && toPayShown && !isWaiting()
-                                   ? tr("Commission: %1").arg(Utillity::toAmountText(shownAmount - shownToPay))
+    // The figures as shown, only while both are amounts the form takes.
+    m_commissionLabel->setText(hasAcceptableInput() && !isWaiting()
+                                   ? tr("Commission: %1").arg(Utillity::toAmountText(amount() - toPay()))
                                    : tr("Commission: —"));
 }

@@ -11,16 +11,17 @@ class QLabel;
 // value; with showCommission a line below shows the commission between them.
 // What the operator types stays as typed: an amount out of an editor's range
 // is shown with the range as the reason and is not taken. The change signals
-// report every amount typed, in the range or not, and the setters show the
+// report every amount typed that the editor takes, and the setters show the
 // amount they are given exactly, so that each editor holds the exact
 // counterpart of the other. A new range leaves typed texts as they are; a
 // typed amount it takes in is reported as a change.
 //
-// Beside a text that is no amount no figure reads as payable: while one
-// editor holds no amount (a refused text, or none) the other shows nothing,
-// and the commission no figure, until it holds one again, which is then
-// reported whatever the value taken before. A counterpart larger than any
-// amount a text holds is not shown either (AmountSpinBox::showAmount()).
+// Beside a text the form refuses no figure reads as payable: while one
+// editor holds no amount it takes (a text that is no amount, an amount out
+// of its range, or none) the other shows nothing, and the commission no
+// figure, until it holds one again, which is then reported whatever the
+// value taken before. A counterpart larger than any amount a text holds is
+// not shown either (AmountSpinBox::showAmount()).
 class FORMS_EXPORT CommissionCalculatorView : public AbstractCommissionCalculatorView
 {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     // one shows nothing but reason under it, no range is offered, the
     // commission shows no figure, and no edit is reported. Once reason is
     // empty again the editor kept reports the amount it holds, so that its
-    // counterpart follows.
+    // counterpart follows, where its range takes it.
     void setWaitingFor(const QString& reason);
     bool isWaiting() const;
 
@@ -79,12 +80,21 @@ private:
     void valueEdited(Side& side, double value);
     // The operator changed the editor's text.
     void textEdited(Side& side);
+    // The operator's edit is in the editor: it is the one typed in last and
+    // shows what he typed.
+    void takeEdit(Side& side);
     // Puts a figure of the program's into the editor.
     void showFigure(Side& side, double amount);
     // The editor shows nothing in place of the other's counterpart.
     void blank(Side& side);
-    // Reports the amount the editor holds, if any, as the operator's edit.
+    // The other editor follows the editor: the counterpart of an amount it
+    // takes, reported as the operator's edit, or nothing.
+    void follow(Side& side);
+    // Reports the amount the editor takes as the operator's edit.
     void report(Side& side);
+    // The editor's range changed; typedTaken: the amount typed in it was
+    // taken by the new range.
+    void rangeChanged(Side& side, bool typedTaken);
     void updateCommission();
 
     Side m_amount;

@@ -1,9 +1,29 @@
 #include "customscrollarea.h"
 
+#include "fieldview.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QScrollBar>
 #include <QTimer>
+
+namespace {
+
+// Moves the bar as little as brings the content's first..last into the room
+// the area shows; where the room is smaller, their middle.
+void bringIntoView(QScrollBar* bar, int first, int last, int room)
+{
+    int value = bar->value();
+    if (last - first + 1 > room)
+        value = (first + last + 1 - room) / 2;
+    else if (last >= value + room)
+        value = last - room + 1;
+    else if (first < value)
+        value = first;
+    bar->setValue(value);
+}
+
+} // namespace
 
 CustomScrollArea::CustomScrollArea(QWidget* parent)
     : QScrollArea(parent)
@@ -81,14 +101,34 @@ void CustomScrollArea::showFocusWidget()
     QWidget* focused = window()->focusWidget();
     if (!focused || !widget() || !widget()->isAncestorOf(focused) || !focused->isVisible())
         return;
-    // All of it, with room for a caption above and a message below where the
-    // area has it; its middle, where the typed line is, where the area is
-    // lower than it. (ensureWidgetVisible() would take a line edit's cursor
-    // alone.)
-    const int roomAround = 50;
-    const QPoint middle = focused->mapTo(widget(), focused->rect().center());
-    ensureVisible(middle.x(), middle.y(), qMin(focused->width() / 2, viewport()->width() / 2),
-                  qMin(focused->height() / 2 + roomAround, viewport()->height() / 2));
+    // Its width, and the height of the row of a form it is the input of:
+    // all of it where the area has room, else the input with what the row
+    // shows under it (the remark on what was typed), else the input. Lower
+    // than the input, the area shows its middle, where the typed line is.
+    // (ensureWidgetVisible() would take a line edit's cursor alone, and
+    // ensureVisible() may leave the last line out.)
+    const QRect input(focused->mapTo(widget(), QPoint(0, 0)), focused->size());
+    QRect shown = input;
+    if (const FieldView* row = rowOf(focused)) {
+        const QRect whole(row->mapTo(widget(), QPoint(0, 0)), row->size());
+        const QRect inputDown(input.topLeft(), QPoint(input.right(), whole.bottom()));
+        if (whole.height() <= viewport()->height())
+            shown = whole;
+        else if (inputDown.height() <= viewport()->height())
+            shown = inputDown;
+    }
+    bringIntoView(horizontalScrollBar(), input.left(), input.right(), viewport()->width());
+    bringIntoView(verticalScrollBar(), shown.top(), shown.bottom(), viewport()->height());
+}
+
+const FieldView* CustomScrollArea::rowOf(const QWidget* input) const
+{
+    for (const QWidget* parent = input->parentWidget(); parent && parent != widget();
+         parent = parent->parentWidget()) {
+        if (const auto* row = qobject_cast<const FieldView*>(parent))
+            return row;
+    }
+    return nullptr;
 }
 
 void CustomScrollArea::showFocusWidgetLater()

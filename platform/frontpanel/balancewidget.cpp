@@ -77,11 +77,12 @@ BalanceWidget::BalanceWidget(QWidget *parent)
 
 BalanceWidget::~BalanceWidget() = default;
 
-void BalanceWidget::setBalance(int currencyId, double available, double cashInBox)
+void BalanceWidget::setBalance(int currencyId, double available, double cashInBox, bool cashInBoxRead)
 {
     m_currencyId = currencyId;
     m_available = available;
     m_cashInBox = cashInBox;
+    m_cashInBoxRead = cashInBoxRead;
     updateAmounts();
 }
 
@@ -135,7 +136,8 @@ void BalanceWidget::updateAmounts()
 {
     const QString hidden = QStringLiteral("\u2022\u2022\u2022\u2022");
     m_availableAmount->setText(m_opened ? FrontPanelStyle::money(m_currencyId, m_available) : hidden);
-    m_cashAmount->setText(m_opened ? FrontPanelStyle::money(m_currencyId, m_cashInBox) : hidden);
+    const QString cash = m_cashInBoxRead ? FrontPanelStyle::money(m_currencyId, m_cashInBox) : tr("could not be read");
+    m_cashAmount->setText(m_opened ? cash : hidden);
     m_availableAmount->setProperty("negative", m_opened && m_available < 0);
     FrontPanelStyle::repolish(m_availableAmount);
     m_foldButton->setText(m_opened ? QStringLiteral("\u25C2") : QStringLiteral("\u25B8"));

@@ -20,8 +20,9 @@ public:
     ~BalanceWidget() override;
 
     // Available amount (balance plus overdraft) and cash in the box, both in
-    // the currency given.
-    void setBalance(int currencyId, double available, double cashInBox);
+    // the currency given; a cash figure not read is said to be so, never
+    // shown as an amount.
+    void setBalance(int currencyId, double available, double cashInBox, bool cashInBoxRead = true);
     void retranslate();
 
     bool isOpened() const;
@@ -48,5 +49,6 @@ private:
     int m_currencyId = 643;
     double m_available = 0;
     double m_cashInBox = 0;
+    bool m_cashInBoxRead = true;
     bool m_opened = true;
 };

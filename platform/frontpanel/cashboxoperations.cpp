@@ -164,9 +164,11 @@ void CashBoxOperations::refresh()
     const QSharedPointer<AbstractDb> db = Registry::database();
     m_currencyId = frontPanelCurrency(db);
     const Encashment period = db ? db->getEncashmentInfoForCurrentState(true) : Encashment();
-    const double inBox = db ? db->getAmountInCashBox() : 0;
-    m_amount->setText(tr("In the cash box: %1").arg(FrontPanelStyle::money(m_currencyId, inBox)));
-    showOwedCash(OpenMatters::readPayOuts(db.data()), inBox);
+    double inBox = 0;
+    const bool inBoxRead = db && db->readAmountInCashBox(inBox);
+    m_amount->setText(inBoxRead ? tr("In the cash box: %1").arg(FrontPanelStyle::money(m_currencyId, inBox))
+                                : tr("In the cash box: could not be read from the database"));
+    showOwedCash(OpenMatters::readPayOuts(db.data()), inBoxRead, inBox);
 
     const int lastEncashment = CashHandler::instance()->lastEncashmentId();
     m_period->setText(period.startDate.isValid()
@@ -192,9 +194,12 @@ void CashBoxOperations::refresh()
     updateButtons();
 }
 
-void CashBoxOperations::showOwedCash(const OpenMatters &matters, double inBox)
+void CashBoxOperations::showOwedCash(const OpenMatters &matters, bool inBoxRead, double inBox)
 {
-    QString question = tr("Take all the cash, %1, out of the box?").arg(FrontPanelStyle::money(m_currencyId, inBox));
+    QString question = inBoxRead ? tr("Take all the cash, %1, out of the box?")
+                                       .arg(FrontPanelStyle::money(m_currencyId, inBox))
+                                 : tr("Take all the cash out of the box? How much it holds could not be read from "
+                                      "the database.");
     if (!matters.isRead()) {
         m_owed->setText(tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from "
                            "the database."));
@@ -202,22 +207,23 @@ void CashBoxOperations::showOwedCash(const OpenMatters &matters, double inBox)
         m_encashmentQuestion->setText(question + QLatin1Char(' ') + m_owed->text());
         return;
     }
-    const qint64 owed = matters.owedCents();
-    const QString owedText = FrontPanelStyle::money(m_currencyId, Utillity::fromCents(owed));
-    const QString payOuts = matters.names(matters.cashNotHandedOut);
-    QString text = tr("Owed to pay-outs paid by the gateway and not handed out yet: %1 (%2).").arg(owedText, payOuts);
-    const qint64 lacking = owed - Utillity::toCents(inBox);
-    if (lacking > 0)
-        text += QLatin1Char(' ')
-                + tr("The box lacks %1 for them: cash in before handing them out.")
-                      .arg(FrontPanelStyle::money(m_currencyId, Utillity::fromCents(lacking)));
-    m_owed->setText(text);
-    m_owed->setVisible(!matters.cashNotHandedOut.isEmpty());
+    const auto money = [this](qint64 cents) { return FrontPanelStyle::money(m_currencyId, Utillity::fromCents(cents)); };
+    QStringList owed;
     if (!matters.cashNotHandedOut.isEmpty())
-        question += QLatin1Char(' ')
-                    + tr("Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After the encashment "
-                         "they can be handed out only once that cash has been brought in again.")
-                          .arg(owedText, payOuts);
+        owed << tr("Owed to pay-outs paid by the gateway and not handed out yet: %1 (%2).")
+                    .arg(money(matters.owedCents()), matters.names(matters.cashNotHandedOut));
+    if (!matters.cashMayBeOwed.isEmpty())
+        owed << tr("May be owed to pay-outs sent and not confirmed by the gateway yet: %1 (%2).")
+                    .arg(money(matters.mayBeOwedCents()), matters.names(matters.cashMayBeOwed));
+    const qint64 lacking = matters.reservedCents() - Utillity::toCents(inBox);
+    if (!owed.isEmpty() && inBoxRead && lacking > 0)
+        owed << tr("The box lacks %1 for them: cash in before handing them out.").arg(money(lacking));
+    m_owed->setText(owed.join(QLatin1Char(' ')));
+    m_owed->setVisible(!owed.isEmpty());
+    if (!owed.isEmpty())
+        question += QLatin1Char(' ') + matters.owedCashText(m_currencyId) + QLatin1Char(' ')
+                    + tr("After the encashment they can be handed out only once that cash has been brought in "
+                         "again.");
     m_encashmentQuestion->setText(question);
 }
 
@@ -314,6 +320,13 @@ void CashBoxOperations::printPeriodReport()
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db) {
         emit showError(tr("The database is not available"));
+        return;
+    }
+    // The report says what the box holds: never a figure nobody read.
+    double inBox = 0;
+    if (!db->readAmountInCashBox(inBox)) {
+        emit showError(tr("The report is not printed: how much cash the box holds could not be read from the "
+                          "database."));
         return;
     }
     emit needPrint(CashDocuments::encashmentReport(db->getEncashmentInfoForCurrentState(true), m_currencyId));

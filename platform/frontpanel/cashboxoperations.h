@@ -12,14 +12,16 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The cash-box form: the cash in the box, the cash of it owed to pay-outs
-// the gateway has paid and the operator has not handed out yet (naming
-// them, and what the box lacks for them), the open period since the last
-// encashment, a cash-in, an encashment (confirmed first, the question
-// naming the pay-outs whose cash it would take), the report of the period
-// for printing and the way to the cash flow report. Stored operations
-// are announced with balanceChanged() and their slips handed out with
-// needPrint(); a failure to store goes out with showError(). Enter in a
+// The cash-box form: the cash in the box (or that it could not be read),
+// the cash of it owed to pay-outs the gateway has paid and the operator has
+// not handed out yet, and apart the cash that pay-outs sent and not final
+// yet may be owed (naming them, and what the box lacks for them), the open
+// period since the last encashment, a cash-in, an encashment (confirmed
+// first, the question naming the pay-outs whose cash it would or might
+// take), the report of the period for printing and the way to the cash
+// flow report. Stored operations are announced with balanceChanged() and
+// their slips handed out with needPrint(); a failure to store goes out with
+// showError(), as does a report whose cash could not be read. Enter in a
 // row's fields carries out that row's operation once they are filled (the
 // encashment then waits for its confirmation, which has the focus); a
 // stored cash-in leaves both its fields empty for the next one. The cash-in
@@ -47,9 +49,9 @@ signals:
     void showCashReport();
 
 private:
-    // The cash owed to pay-outs awaiting hand-out, and the encashment's
+    // The cash owed or maybe owed to pay-outs, and the encashment's
     // question, as the database has them now.
-    void showOwedCash(const OpenMatters &matters, double inBox);
+    void showOwedCash(const OpenMatters &matters, bool inBoxRead, double inBox);
     void updateButtons();
     void registerCashIn();
     void askEncashment();

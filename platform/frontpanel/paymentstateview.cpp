@@ -95,6 +95,8 @@ QString PaymentStateView::amountText(const FindedPayment &payment)
 QString PaymentStateView::fiscalCheckText(const FiscalCheckOutcome &check)
 {
     switch (check.state) {
+    case FiscalCheckOutcome::UnderWay:
+        return QCoreApplication::translate("PaymentStateView", "Fiscal check being printed");
     case FiscalCheckOutcome::Unknown:
         return QCoreApplication::translate("PaymentStateView", "Fiscal check may have been issued: see the details");
     case FiscalCheckOutcome::Unsettled:

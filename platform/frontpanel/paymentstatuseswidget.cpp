@@ -66,11 +66,13 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 
     m_gatewayNotice = new QLabel(this);
     m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
+    // It names operators by their logins too.
+    m_gatewayNotice->setTextFormat(Qt::PlainText);
     m_gatewayNotice->setWordWrap(true);
     m_gatewayNotice->hide();
 
     // The open matters name their payments as links to the details.
-    for (QLabel **notice : {&m_handOutNotice, &m_orderNotice, &m_fiscalCheckNotice}) {
+    for (QLabel **notice : {&m_handOutNotice, &m_orderNotice, &m_receiptNotice, &m_fiscalCheckNotice}) {
         *notice = new QLabel(this);
         (*notice)->setTextFormat(Qt::RichText);
         (*notice)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -80,6 +82,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     }
     m_handOutNotice->setObjectName(QStringLiteral("handOutNotice"));
     m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
+    m_receiptNotice->setObjectName(QStringLiteral("receiptNotice"));
     m_fiscalCheckNotice->setObjectName(QStringLiteral("fiscalCheckNotice"));
     m_openMattersUnread = new QLabel(this);
     m_openMattersUnread->setObjectName(QStringLiteral("openMattersUnread"));
@@ -94,6 +97,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     layout->addWidget(m_gatewayNotice);
     layout->addWidget(m_handOutNotice);
     layout->addWidget(m_orderNotice);
+    layout->addWidget(m_receiptNotice);
     layout->addWidget(m_fiscalCheckNotice);
     layout->addWidget(m_openMattersUnread);
     layout->addWidget(m_scroll, 1);
@@ -134,10 +138,10 @@ void PaymentStatusesWidget::setStatusesLoaded()
     updatePlaceholder();
 }
 
-void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, int waitingPayments)
+void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting)
 {
     m_gatewayUnreachable = unreachable;
-    m_waitingPayments = waitingPayments;
+    m_waitingPayments = waiting;
     updateGatewayNotice();
 }
 
@@ -215,19 +219,16 @@ void PaymentStatusesWidget::updateOpenMatters()
 {
     const bool read = m_openMatters.isRead();
     m_openMattersUnread->setVisible(m_openMattersSet && !read);
-    m_openMattersUnread->setText(tr("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal "
-                                    "check is not settled could not be read from the database."));
+    m_openMattersUnread->setText(tr("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed "
+                                    "or a fiscal check is not settled could not be read from the database."));
 
-    QStringList handOut;
-    for (const FindedPayment &payOut : qAsConst(m_openMatters.cashNotHandedOut))
-        handOut << link(payOut.ptId, payOut.userId, m_openMatters.name(payOut.ptId, payOut.userId));
     showMatters(m_handOutNotice,
                 tr("Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash."),
-                handOut);
-    QStringList orders;
-    for (const FindedPayment &payOut : qAsConst(m_openMatters.orderNotPrinted))
-        orders << link(payOut.ptId, payOut.userId, m_openMatters.name(payOut.ptId, payOut.userId));
-    showMatters(m_orderNotice, tr("Cash-out order not printed: %1. Open the pay-out and print it."), orders);
+                links(m_openMatters.cashNotHandedOut));
+    showMatters(m_orderNotice, tr("Cash-out order not printed: %1. Open the pay-out and print it."),
+                links(m_openMatters.orderNotPrinted));
+    showMatters(m_receiptNotice, tr("Receipt not printed: %1. Open the payment and print its receipt."),
+                links(m_openMatters.receiptNotPrinted));
     QStringList checks;
     for (const FiscalCheckOutcome &check : qAsConst(m_openMatters.fiscalChecks))
         checks << link(check.ptId, check.userId, m_openMatters.name(check));
@@ -241,6 +242,14 @@ void PaymentStatusesWidget::showMatters(QLabel *notice, const QString &text, con
 {
     notice->setVisible(!links.isEmpty());
     notice->setText(text.toHtmlEscaped().arg(links.join(QStringLiteral(", "))));
+}
+
+QStringList PaymentStatusesWidget::links(const FindedPaymentList &payments) const
+{
+    QStringList named;
+    for (const FindedPayment &payment : payments)
+        named << link(payment.ptId, payment.userId, m_openMatters.name(payment.ptId, payment.userId));
+    return named;
 }
 
 QString PaymentStatusesWidget::link(qlonglong ptId, qint32 userId, const QString &name)
@@ -259,23 +268,44 @@ void PaymentStatusesWidget::onMatterClicked(const QString &link)
         emit showPaymentInfo(ptId, userId);
 }
 
+QString PaymentStatusesWidget::operatorName(qint32 userId, const QString &login)
+{
+    return login.isEmpty() ? QString::number(userId) : login;
+}
+
 void PaymentStatusesWidget::updateGatewayNotice()
 {
+    // The total, then whose: the list shows only the signed-in operator's.
+    int total = 0;
+    QStringList whose;
+    for (const WaitingPayments &waiting : qAsConst(m_waitingPayments)) {
+        total += waiting.count;
+        whose << QStringLiteral("%1: %2").arg(operatorName(waiting.userId, waiting.login)).arg(waiting.count);
+    }
+    QString count = QString::number(total);
+    if (!whose.isEmpty())
+        count += QStringLiteral(" (%1)").arg(whose.join(QStringLiteral(", ")));
     m_gatewayNotice->setVisible(m_gatewayUnreachable);
     m_gatewayNotice->setText(tr("No connection to the gateway. Payments waiting to be sent: %1. They go as soon "
                                 "as the gateway answers.")
-                                 .arg(m_waitingPayments));
+                                 .arg(count));
 }
 
 void PaymentStatusesWidget::updateHeldNotice()
 {
     QStringList lines;
     for (const HeldOperator &held : qAsConst(m_heldOperators)) {
-        const QString name = held.login.isEmpty() ? QString::number(held.userId) : held.login;
-        lines << tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
-                    "Waiting to be sent: %4. They go as soon as the gateway accepts the operator again, at "
-                    "the operator's next sign-in.")
-                     .arg(name, RequestResultCode::getCodeDescription(held.refusal),
+        // The signed-in operator's requests go on; another operator's are
+        // made only once he signs in.
+        const QString text =
+            held.signedIn
+                ? tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
+                     "Waiting to be sent: %4. They go as soon as the gateway accepts a request of the operator "
+                     "again; the balance is asked for every five minutes.")
+                : tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
+                     "Waiting to be sent: %4. They wait for the operator: they go once the operator signs in and "
+                     "the gateway accepts the operator.");
+        lines << text.arg(operatorName(held.userId, held.login), RequestResultCode::getCodeDescription(held.refusal),
                           QString::number(int(held.refusal)), QString::number(held.waitingPayments));
     }
     m_heldNotice->setVisible(!lines.isEmpty());

@@ -5,6 +5,7 @@
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
 #include <common/openmatters.h>
+#include <common/waitingpayments.h>
 
 #include <QFrame>
 #include <QList>
@@ -19,13 +20,13 @@ class PaymentStatusRow;
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
-// and how many payments wait to be sent. The open matters, of any day, each
+// and how many payments of whom wait to be sent. The open matters, of any day, each
 // have a line of their own naming the payments by their numbers: pay-outs
 // the gateway has paid whose cash has not been handed out, pay-outs whose
-// cash-out order was never printed, fiscal checks the register has not
-// settled; or one line saying they could not be read. A click on a name,
-// or Enter on it, asks for that payment's details. Below the rows, the
-// totals: paid, paid out and failed.
+// cash-out order was never printed, paid payments whose receipt never came
+// out, fiscal checks the register has not settled; or one line saying they
+// could not be read. A click on a name, or Enter on it, asks for that
+// payment's details. Below the rows, the totals: paid, paid out and failed.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -38,12 +39,12 @@ public:
     void updatePaymentStatusWidgets(const QList<FindedPayment> &payments);
     // Ends the "loading" state: from now on an empty list reads as such.
     void setStatusesLoaded();
-    // Shows the gateway notice with the number of payments waiting, or
+    // Shows the gateway notice with the payments waiting, by operator, or
     // hides it once the gateway answers.
-    void setGatewayUnreachable(bool unreachable, int waitingPayments = 0);
+    void setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting = {});
     // Shows the notice of held payments, above the others, with one line per
-    // operator the gateway refused: whose payments are held back, how many
-    // and why; hides it when there are none.
+    // operator the gateway refused: whose payments are held back, how many,
+    // why, and what they wait for; hides it when there are none.
     void setHeldOperators(const QList<HeldOperator> &operators);
     // Shows the matters as read from the database, in place of the last.
     void setOpenMatters(const OpenMatters &matters);
@@ -64,6 +65,10 @@ private:
     void showMatters(QLabel *notice, const QString &text, const QStringList &links);
     // A payment's name that opens its details.
     static QString link(qlonglong ptId, qint32 userId, const QString &name);
+    // An operator by his login, or by his id when his account is not stored.
+    static QString operatorName(qint32 userId, const QString &login);
+    // The payments' names, each opening its details.
+    QStringList links(const FindedPaymentList &payments) const;
     void onMatterClicked(const QString &link);
 
     QLabel *m_title = nullptr;
@@ -76,13 +81,14 @@ private:
     QLabel *m_gatewayNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
+    QLabel *m_receiptNotice = nullptr;
     QLabel *m_fiscalCheckNotice = nullptr;
     QLabel *m_openMattersUnread = nullptr;
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;
     bool m_gatewayUnreachable = false;
-    int m_waitingPayments = 0;
+    QList<WaitingPayments> m_waitingPayments;
     QList<HeldOperator> m_heldOperators;
     OpenMatters m_openMatters;
     bool m_openMattersSet = false;

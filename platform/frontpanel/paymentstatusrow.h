@@ -10,8 +10,9 @@ class QLabel;
 
 // One payment of the status list: time, provider, the payment's main field
 // as it was handed over, amount and state. A payment on its way that the
-// handler no longer sends, or that waits for an unreachable gateway, says so
-// on a line of its own, and so does one whose fiscal check went unconfirmed.
+// handler no longer sends, holds back for a refusal of its operator, or that
+// waits for an unreachable gateway, says so on a line of its own, and so
+// does one whose fiscal check went unconfirmed.
 // Emits clicked when clicked, or when Enter or Space is pressed on it (Tab
 // reaches it).
 class FRONTPANEL_EXPORT PaymentStatusRow : public QFrame

@@ -78,6 +78,9 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         if (payment.isSendingStopped())
             addRow(tr("Sending"), tr("Stopped after %1 failed attempts. \"Refresh state\" sends the payment again.")
                                       .arg(FindedPayment::MaxFailedAttempts));
+        else if (payment.heldBack)
+            addRow(tr("Sending"), tr("Held back: the gateway refused the operator. It goes once the gateway accepts "
+                                     "the operator again; the notice above today's list tells when."));
         else if (payment.payResultCode == PaymentResultCode::GatewayUnreachable)
             addRow(tr("Sending"), tr("Waits for the connection to the gateway; it goes as soon as the gateway "
                                      "answers."));
@@ -112,6 +115,8 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     }
+    if (payment.receiptNotPrinted)
+        addRow(tr("Receipt"), tr("Never printed: print it and give it to the customer."));
     addFiscalCheck(payment.fiscalCheck);
     addFiscalCheck(payment.returnCheck);
     if (payment.serverPtId > 0)
@@ -152,6 +157,8 @@ void PaymentTooltip::setPayment(FindedPayment payment)
             addAction(QStringLiteral("returnButton"), tr("Refund"), &PaymentTooltip::returnPayment);
         break;
     case PaymentStateView::Completed:
+        if (payment.receiptNotPrinted)
+            addAction(QStringLiteral("printReceiptButton"), tr("Print the receipt"), &PaymentTooltip::printDueReceipt);
         addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
         addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
                   &PaymentTooltip::duplicatePayment);
@@ -171,7 +178,7 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
     // without it.
     if (payment.cashHandedOut) {
         addRow(tr("Paid out in cash"), amount);
-        addCashOutOrder(payment.cashOutOrder);
+        addCashOutOrder(payment.cashOutOrder, withToDo);
     } else if (payment.awaitsCashHandOut()) {
         addRow(tr("To hand out in cash"), amount);
         if (withToDo)
@@ -188,14 +195,16 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
     }
 }
 
-void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order)
+void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order, bool withToDo)
 {
     switch (order) {
     case FindedPayment::CashOutOrder::Printed:
         addRow(tr("Cash-out order"), tr("Printed"));
         break;
     case FindedPayment::CashOutOrder::NotPrinted:
-        addRow(tr("Cash-out order"), tr("Never printed: print it and have the recipient sign it."));
+        addRow(tr("Cash-out order"), withToDo ? tr("Never printed: print it and have the recipient sign it.")
+                                              : tr("Never printed: printing it and having the recipient sign it "
+                                                   "is left to the pay-out's operator."));
         break;
     case FindedPayment::CashOutOrder::NotRecorded:
         break;
@@ -208,6 +217,9 @@ void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
     const QString caption = sale ? tr("Fiscal check") : tr("Return check");
     switch (check.state) {
     case FiscalCheckOutcome::NoRecord:
+        return;
+    case FiscalCheckOutcome::UnderWay:
+        addRow(caption, tr("Being printed now: the fiscal register has not finished it yet."));
         return;
     case FiscalCheckOutcome::Unknown:
         addRow(caption,

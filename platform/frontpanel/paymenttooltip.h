@@ -48,6 +48,9 @@ signals:
     // A pay-out whose cash has been handed out: its cash-out order is to be
     // printed (again).
     void printCashOutOrder(qlonglong paymentId, int userId);
+    // A paid payment whose receipt never came out: its receipt is to be
+    // printed.
+    void printDueReceipt(qlonglong paymentId, int userId);
     void printText(PrintablePaymentReceipt receipt);
 
 private:
@@ -59,8 +62,9 @@ private:
     // (withToDo: how the operator does it).
     void addPayOutCash(const FindedPayment &payment, const QString &amount, bool withToDo);
     // Whether the cash-out order of a handed-out pay-out was printed, when
-    // that is known.
-    void addCashOutOrder(FindedPayment::CashOutOrder order);
+    // that is known (withToDo: what the operator does about it; else it is
+    // left to the pay-out's operator).
+    void addCashOutOrder(FindedPayment::CashOutOrder order, bool withToDo);
     // What is known of a fiscal check, a sale's or its refund's return,
     // whose close went unconfirmed, and what the operator looks at.
     void addFiscalCheck(const FiscalCheckOutcome &check);

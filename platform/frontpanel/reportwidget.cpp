@@ -334,8 +334,11 @@ void ReportWidget::loadCash()
     if (totals.isEmpty())
         lines << tr("No cash movements in this period");
     lines << QString() << tr("In minus out: %1").arg(FrontPanelStyle::money(currency, ReportSummary::cashNet(m_operations)));
-    if (db)
-        lines << tr("In the cash box now: %1").arg(FrontPanelStyle::money(currency, db->getAmountInCashBox()));
+    double inBox = 0;
+    if (db && db->readAmountInCashBox(inBox))
+        lines << tr("In the cash box now: %1").arg(FrontPanelStyle::money(currency, inBox));
+    else if (db)
+        lines << tr("In the cash box now: could not be read from the database");
     showTotals(lines);
 }
 

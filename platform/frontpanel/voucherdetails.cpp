@@ -1,7 +1,5 @@
 #include "voucherdetails.h"
 
-#include <common/voucherreceipt.h>
-
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,17 +48,9 @@ bool isVoucher(const Attribute& attribute)
 QList<QPair<QString, QString>> rows(const FindedPayment& payment)
 {
     QList<QPair<QString, QString>> shown;
-    bool sold = false;
     for (const Attribute& attribute : payment.attributes) {
-        if (!isVoucher(attribute))
-            continue;
-        sold = true;
-        shown << qMakePair(QCoreApplication::translate("VoucherDetails", "Voucher"), shownText(attribute.value));
-    }
-    if (sold && payment.comment == VoucherReceipt::notPrintedNote()) {
-        shown << qMakePair(QCoreApplication::translate("VoucherDetails", "Receipt"),
-                           QCoreApplication::translate(
-                               "VoucherDetails", "The voucher was not printed: print the receipt copy for the customer."));
+        if (isVoucher(attribute))
+            shown << qMakePair(QCoreApplication::translate("VoucherDetails", "Voucher"), shownText(attribute.value));
     }
     return shown;
 }

@@ -1,5 +1,6 @@
 #include "personaldata.h"
 
+#include "echoforms_p.h"
 #include "rememberedvalues_p.h"
 #include "textechoes_p.h"
 
@@ -18,7 +19,7 @@ public:
     {
         QSet<QString> keys;
         for (const QString &word : words) {
-            const QString key = TextEchoes::keyOf(word);
+            const QString key = EchoForms::keyOf(word);
             if (!key.isEmpty())
                 keys.insert(key);
         }
@@ -60,22 +61,51 @@ bool isAmount(const QString &value)
     return amount.match(value.trimmed()).hasMatch();
 }
 
+// A date with its time of day: when something happened, never a person's
+// date.
+bool isMoment(const QString &value)
+{
+    static const QRegularExpression moment(
+        QStringLiteral("^(?:\\d{4}-\\d{2}-\\d{2}|\\d{2}\\.\\d{2}\\.\\d{4})[T ]\\d{2}:\\d{2}(?::\\d{2}(?:\\.\\d+)?)?"
+                       "(?:Z|[+-]\\d{2}:?\\d{2})?$"));
+    return moment.match(value.trimmed()).hasMatch();
+}
+
+void keep(const QStringList &values, RememberedValues::Source source)
+{
+    QVector<EchoKey> keys;
+    for (const QString &value : values) {
+        if (PersonalData::isOwn(value))
+            continue;
+        // Nor is a word of it that is the program's own looked for alone.
+        for (const EchoKey &key : EchoForms::of(value)) {
+            if (!ownWords().contains(key.key))
+                keys << key;
+        }
+    }
+    remembered().add(keys, source);
+}
+
 } // namespace
 
 void PersonalData::remember(const QStringList &values)
 {
-    QStringList keys;
-    for (const QString &value : values) {
-        if (isOwn(value))
-            continue;
-        keys << TextEchoes::echoKeys(value);
-    }
-    remembered().add(keys);
+    keep(values, RememberedValues::Sent);
 }
 
 void PersonalData::remember(const QString &value)
 {
     remember(QStringList{value});
+}
+
+void PersonalData::rememberAnswer(const QStringList &values)
+{
+    keep(values, RememberedValues::Answered);
+}
+
+qint64 PersonalData::keptBytes()
+{
+    return remembered().keptBytes();
 }
 
 void PersonalData::setOwnWords(const QStringList &words)
@@ -85,14 +115,7 @@ void PersonalData::setOwnWords(const QStringList &words)
 
 bool PersonalData::isOwn(const QString &value)
 {
-    return isAmount(value) || ownWords().contains(TextEchoes::keyOf(value));
-}
-
-bool PersonalData::isCardNumber(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    return !trimmed.isEmpty() && TextEchoes::cardRunLength(trimmed, 0) == trimmed.size()
-           && TextEchoes::isCardNumber(TextEchoes::digitsOf(trimmed));
+    return isAmount(value) || isMoment(value) || ownWords().contains(EchoForms::keyOf(value));
 }
 
 MaskedText PersonalData::masked(const QString &text)

@@ -1,164 +1,234 @@
 #include "rememberedvalues_p.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace Log4Qt {
 
-ValueTrie::ValueTrie(QStringList keys)
+namespace {
+
+ValueNode::Label labelOf(const QString &key, int from, int length = -1)
 {
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    build(keys, 0, keys.size(), 0);
-    linkFallbacks();
-    for (uint c = 0; c < 128; ++c)
-        m_rootAscii[c] = child(root, c);
+    return ValueNode::Label(reinterpret_cast<const char16_t *>(key.utf16()) + from,
+                            std::size_t(length < 0 ? key.size() - from : length));
 }
 
-int ValueTrie::build(const QStringList &keys, int from, int to, int depth)
+} // namespace
+
+std::vector<ValueNode::Child>::const_iterator ValueNode::placeOf(char16_t character) const
 {
-    const int index = static_cast<int>(m_nodes.size());
-    m_nodes.emplace_back();
-    m_nodes[index].depth = depth;
-    // A key that ends here sorts before those it is the start of.
-    int first = from;
-    while (first < to && keys.at(first).size() == depth) {
-        m_nodes[index].endsKey = true;
-        ++first;
-    }
-    std::vector<std::pair<uint, std::pair<int, int>>> children;
-    while (first < to) {
-        const uint character = keys.at(first).at(depth).unicode();
-        int last = first;
-        while (last < to && keys.at(last).at(depth).unicode() == character)
-            ++last;
-        children.push_back({character, {first, last}});
-        first = last;
-    }
-    const int firstEdge = static_cast<int>(m_edges.size());
-    m_nodes[index].firstEdge = firstEdge;
-    m_nodes[index].edgeCount = static_cast<int>(children.size());
-    m_edges.resize(m_edges.size() + children.size());
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        const int child = build(keys, children[i].second.first, children[i].second.second, depth + 1);
-        m_edges[firstEdge + i] = {children[i].first, child};
-    }
-    return index;
+    return std::lower_bound(m_children.begin(), m_children.end(), character,
+                            [](const Child &child, char16_t c) { return child.first < c; });
 }
 
-void ValueTrie::linkFallbacks()
+int ValueNode::indexOf(char16_t character) const
 {
-    // Breadth first: a node's fallback is nearer the root than the node.
-    std::vector<int> queue{root};
-    for (std::size_t at = 0; at < queue.size(); ++at) {
-        const int node = queue[at];
-        const Node &parent = m_nodes[node];
-        for (int e = parent.firstEdge; e < parent.firstEdge + parent.edgeCount; ++e) {
-            const uint character = m_edges[e].character;
-            const int to = m_edges[e].to;
-            int fallback = root;
-            if (node != root) {
-                int from = m_nodes[node].fallback;
-                while (from != root && child(from, character) < 0)
-                    from = m_nodes[from].fallback;
-                const int next = child(from, character);
-                fallback = next >= 0 && next != to ? next : root;
-            }
-            m_nodes[to].fallback = fallback;
-            m_nodes[to].keyLink = m_nodes[fallback].endsKey ? fallback : m_nodes[fallback].keyLink;
-            queue.push_back(to);
-        }
-    }
+    const auto place = placeOf(character);
+    return place != m_children.end() && place->first == character ? int(place - m_children.begin()) : -1;
 }
 
-int ValueTrie::child(int node, uint character) const
+const ValueNode *ValueNode::child(uint character) const
 {
-    const Node &from = m_nodes[node];
-    const Edge *begin = m_edges.data() + from.firstEdge;
-    const Edge *end = begin + from.edgeCount;
-    if (from.edgeCount <= 8) {
-        for (const Edge *edge = begin; edge != end; ++edge) {
-            if (edge->character == character)
-                return edge->to;
-        }
-        return -1;
+    if (character < m_index.size()) {
+        const quint16 place = m_index[character];
+        return place ? m_children[place - 1u].node.get() : nullptr;
     }
+    if (character > 0xFFFF || m_children.empty())
+        return nullptr;
     // Children of consecutive characters (digits) by their place.
-    const uint offset = character - begin->character;
-    if (end[-1].character - begin->character == uint(from.edgeCount - 1))
-        return offset < uint(from.edgeCount) ? begin[offset].to : -1;
-    const Edge *found = std::lower_bound(begin, end, character,
-                                         [](const Edge &edge, uint c) { return edge.character < c; });
-    return found != end && found->character == character ? found->to : -1;
+    const uint offset = character - m_children.front().first;
+    if (std::size_t(m_children.back().first - m_children.front().first) == m_children.size() - 1)
+        return offset < m_children.size() ? m_children[offset].node.get() : nullptr;
+    const int index = indexOf(char16_t(character));
+    return index < 0 ? nullptr : m_children[std::size_t(index)].node.get();
 }
 
-int ValueTrie::step(int node, uint character) const
+void ValueNode::index()
 {
-    for (;;) {
-        const int next = node == root && character < 128 ? m_rootAscii[character] : child(node, character);
-        if (next >= 0)
-            return next;
-        if (node == root)
-            return root;
-        node = m_nodes[node].fallback;
+    const uint indexed = 0x0500;
+    m_index.assign(indexed, 0);
+    for (std::size_t i = 0; i < m_children.size() && m_children[i].first < indexed; ++i)
+        m_index[m_children[i].first] = quint16(i + 1);
+}
+
+ValueTree::ValueTree()
+    : m_root(std::make_shared<ValueNode>())
+{
+}
+
+void ValueTree::own(Slot &slot) const
+{
+    if (slot->m_change == m_change)
+        return;
+    slot = std::make_shared<ValueNode>(*slot);
+    slot->m_change = m_change;
+}
+
+void ValueTree::insert(const EchoKey &key)
+{
+    insert(m_root, key, 0);
+}
+
+void ValueTree::insert(Slot &slot, const EchoKey &key, int from)
+{
+    own(slot);
+    ValueNode &node = *slot;
+    if (from == key.key.size()) {
+        node.m_endsKey = true;
+        node.m_before = key.before;
+        return;
     }
+    const char16_t first = key.key.at(from).unicode();
+    const auto place = node.m_children.begin() + (node.placeOf(first) - node.m_children.cbegin());
+    if (place == node.m_children.end() || place->first != first) {
+        auto leaf = std::make_shared<ValueNode>();
+        leaf->m_change = m_change;
+        leaf->m_label = labelOf(key.key, from);
+        leaf->m_endsKey = true;
+        leaf->m_before = key.before;
+        node.m_children.insert(place, {first, std::move(leaf)});
+        return;
+    }
+    Slot &child = place->node;
+    const ValueNode::Label label = child->m_label;
+    int common = 1;
+    while (std::size_t(common) < label.size() && from + common < key.key.size()
+           && label[std::size_t(common)] == key.key.at(from + common).unicode())
+        ++common;
+    if (std::size_t(common) < label.size()) {
+        // The key parts from the child's label inside it.
+        own(child);
+        child->m_label = label.substr(std::size_t(common));
+        auto middle = std::make_shared<ValueNode>();
+        middle->m_change = m_change;
+        middle->m_label = label.substr(0, std::size_t(common));
+        middle->m_children.push_back({child->m_label.front(), std::move(child)});
+        child = std::move(middle);
+    }
+    insert(child, key, from + common);
+}
+
+void ValueTree::remove(const QString &key)
+{
+    remove(m_root, key, 0);
+}
+
+void ValueTree::remove(Slot &slot, const QString &key, int from)
+{
+    own(slot);
+    ValueNode &node = *slot;
+    if (from == key.size()) {
+        node.m_endsKey = false;
+        node.m_before.clear();
+        return;
+    }
+    const int index = node.indexOf(key.at(from).unicode());
+    if (index < 0)
+        return;
+    Slot &child = node.m_children[std::size_t(index)].node;
+    const int length = int(child->m_label.size());
+    if (labelOf(key, from, qMin(length, key.size() - from)) != child->m_label)
+        return;
+    remove(child, key, from + length);
+    tidy(node, index);
+}
+
+void ValueTree::tidy(ValueNode &parent, int index) const
+{
+    Slot &child = parent.m_children[std::size_t(index)].node;
+    if (child->m_endsKey || child->m_children.size() > 1)
+        return;
+    if (child->m_children.empty()) {
+        parent.m_children.erase(parent.m_children.begin() + index);
+        return;
+    }
+    // A node that only passes on to one child becomes part of its label.
+    Slot only = child->m_children.front().node;
+    own(only);
+    only->m_label.insert(0, child->m_label);
+    child = std::move(only);
+}
+
+std::shared_ptr<const ValueNode> ValueTree::publish()
+{
+    if (m_root->m_change == m_change)
+        m_root->index();
+    // From now on a change copies what it alters.
+    ++m_change;
+    return m_root;
 }
 
 RememberedValues::RememberedValues()
-    : m_trie(QSharedPointer<const ValueTrie>::create(QStringList()))
+    : m_current(m_tree.publish())
 {
 }
 
-void RememberedValues::add(const QStringList &keys)
+void RememberedValues::add(const QVector<EchoKey> &keys, Source source)
 {
     if (keys.isEmpty())
         return;
     QMutexLocker locker(&m_changing);
-    ++m_meetings;
-    bool changed = false;
-    for (const QString &key : keys) {
-        auto found = m_lastMet.find(key);
-        if (found == m_lastMet.end()) {
-            m_lastMet.insert(key, m_meetings);
-            changed = true;
-        } else {
-            found.value() = m_meetings;
-        }
+    for (const EchoKey &key : keys) {
+        keep(key, source);
+        forgetBeyond(source);
     }
-    if (forgetOldest())
-        changed = true;
-    if (!changed)
-        return;
-    // Built outside the searches' lock: a search goes on with the tree it has.
-    const QSharedPointer<const ValueTrie> trie = QSharedPointer<const ValueTrie>::create(m_lastMet.keys());
-    QMutexLocker publishing(&m_publishing);
-    m_trie = trie;
+    std::shared_ptr<const ValueNode> tree = m_tree.publish();
+    {
+        QMutexLocker publishing(&m_publishing);
+        m_current.swap(tree);
+    }
+    // The tree before goes once no search reads it any more, here or there.
 }
 
-bool RememberedValues::forgetOldest()
+void RememberedValues::keep(const EchoKey &key, Source source)
 {
-    if (m_lastMet.size() <= keptValues)
-        return false;
-    std::vector<std::pair<quint64, QString>> old;
-    for (auto it = m_lastMet.cbegin(); it != m_lastMet.cend(); ++it) {
-        if (it.value() + keptMeetings <= m_meetings)
-            old.emplace_back(it.value(), it.key());
+    const auto found = m_kept.find(key.key);
+    if (found == m_kept.end()) {
+        m_tree.insert(key);
+        std::list<QString> &order = m_order[source];
+        order.push_back(key.key);
+        m_kept.insert(key.key, {source, std::prev(order.end())});
+        m_bytes[source] += bytesOf(key.key);
+        return;
     }
-    std::sort(old.begin(), old.end());
-    bool forgot = false;
-    for (const auto &entry : old) {
-        if (m_lastMet.size() <= keptValues)
-            break;
-        m_lastMet.remove(entry.second);
-        forgot = true;
+    if (!key.before.isEmpty())
+        m_tree.insert(key);
+    Kept &kept = found.value();
+    // What was sent stays with what was sent when an answer echoes it.
+    if (kept.source == Sent && source == Answered)
+        return;
+    m_order[source].splice(m_order[source].end(), m_order[kept.source], kept.place);
+    if (kept.source != source) {
+        m_bytes[kept.source] -= bytesOf(key.key);
+        m_bytes[source] += bytesOf(key.key);
+        kept.source = source;
     }
-    return forgot;
 }
 
-QSharedPointer<const ValueTrie> RememberedValues::current() const
+void RememberedValues::forgetBeyond(Source source)
+{
+    const qint64 bound = source == Sent ? keptSentBytes : keptAnsweredBytes;
+    std::list<QString> &order = m_order[source];
+    while (m_bytes[source] > bound && !order.empty()) {
+        const QString key = order.front();
+        order.pop_front();
+        m_kept.remove(key);
+        m_tree.remove(key);
+        m_bytes[source] -= bytesOf(key);
+    }
+}
+
+std::shared_ptr<const ValueNode> RememberedValues::current() const
 {
     QMutexLocker locker(&m_publishing);
-    return m_trie;
+    return m_current;
+}
+
+qint64 RememberedValues::keptBytes() const
+{
+    QMutexLocker locker(&m_changing);
+    return m_bytes[Sent] + m_bytes[Answered];
 }
 
 } // namespace Log4Qt

@@ -1,90 +1,138 @@
 #pragma once
 
+#include "echoforms_p.h"
+
 #include <QHash>
 #include <QMutex>
-#include <QSharedPointer>
-#include <QStringList>
+#include <QString>
 
+#include <list>
+#include <string>
+#include <memory>
 #include <vector>
 
 namespace Log4Qt {
 
-// The remembered values' keys as a tree of their characters, with the links
-// that let a search read a text once, character by character, whatever the
-// number of values (Aho and Corasick). Never changed once built, so any
-// number of threads search one tree at once.
-class ValueTrie
+// A node of the tree of the remembered keys: the characters from its parent
+// to it (shared by the keys that begin alike), whether a key ends there, and
+// its children by their first character. A node a search can reach is never
+// changed: a change copies the nodes on its way, so any number of threads
+// search one tree while the next is made.
+class ValueNode
 {
 public:
-    static const int root = 0;
+    // Held in the node when short, as most are.
+    using Label = std::u16string;
 
-    explicit ValueTrie(QStringList keys);
-
-    bool isEmpty() const { return m_edges.empty(); }
-    // The node after the character from the node: the longest key start
-    // that the characters read so far end with.
-    int step(int node, uint character) const;
-    // The length of a key that the characters read so far end with, at the
-    // node, and the next node to ask (-1 after the last): each key ending
-    // there, longest first.
-    int keyAt(int node) const { return m_nodes[node].endsKey ? node : m_nodes[node].keyLink; }
-    int keyLength(int keyNode) const { return m_nodes[keyNode].depth; }
-    int nextKey(int keyNode) const { return m_nodes[keyNode].keyLink; }
+    const Label &label() const { return m_label; }
+    bool endsKey() const { return m_endsKey; }
+    bool hasChildren() const { return !m_children.empty(); }
+    // The digits that belong to an echo of the key ending here when written
+    // just before it (EchoKey::before).
+    const QString &before() const { return m_before; }
+    // The child whose label begins with the character; null when none.
+    const ValueNode *child(uint character) const;
 
 private:
-    struct Edge
+    friend class ValueTree;
+
+    struct Child
     {
-        uint character;
-        int to;
-    };
-    struct Node
-    {
-        int firstEdge = 0;
-        int edgeCount = 0;
-        int depth = 0;
-        int fallback = 0;   // the longest key start that ends this one
-        int keyLink = -1;   // the longest key that ends this one
-        bool endsKey = false;
+        char16_t first;
+        std::shared_ptr<ValueNode> node;
     };
 
-    // Adds the node for the sorted keys [from, to), which share their first
-    // `depth` characters, and those below it; returns its index.
-    int build(const QStringList &keys, int from, int to, int depth);
-    void linkFallbacks();
-    int child(int node, uint character) const;
+    // The place of the child whose label begins with the character, or
+    // where it would stand.
+    std::vector<Child>::const_iterator placeOf(char16_t character) const;
+    int indexOf(char16_t character) const;
+    // Indexes the children by their character, for the characters below
+    // the end of the Cyrillic block: the first step of every search.
+    void index();
 
-    std::vector<Node> m_nodes;
-    std::vector<Edge> m_edges;
-    // The root's children by their character, for the first 128.
-    int m_rootAscii[128];
+    // What a search reads comes first. The children by their first
+    // character, ascending.
+    std::vector<Child> m_children;
+    Label m_label;
+    bool m_endsKey = false;
+    // The change that made the node: only that change may alter it.
+    quint64 m_change = 0;
+    QString m_before;
+    // A child's place plus one by its character; 0 for none.
+    std::vector<quint16> m_index;
 };
 
-// The keys of the customer's values met, by meeting (a request, an answer,
-// a form). The values of the latest keptMeetings meetings are always kept;
-// older ones go, those met longest ago first, while more than keptValues
-// are kept. Searches read the current tree without waiting for a change.
+// The tree of the remembered keys, changed a key at a time at a cost that
+// depends on the key only; published whole after each change.
+class ValueTree
+{
+public:
+    ValueTree();
+
+    void insert(const EchoKey &key);
+    void remove(const QString &key);
+    // The tree as changed so far; no later change alters it.
+    std::shared_ptr<const ValueNode> publish();
+
+private:
+    using Slot = std::shared_ptr<ValueNode>;
+    // The slot's node made alterable by this change: itself, or a copy.
+    void own(Slot &slot) const;
+    void insert(Slot &slot, const EchoKey &key, int from);
+    void remove(Slot &slot, const QString &key, int from);
+    // A child left without a key: dropped, or joined to its only child.
+    void tidy(ValueNode &parent, int index) const;
+
+    Slot m_root;
+    quint64 m_change = 1;
+};
+
+// The customer's values met, as the keys of their echo forms. What the
+// program sent or a customer typed is kept apart from what peers answered:
+// each part keeps the keys met last, within its own bound in bytes, so an
+// answer, however many values it brings, never pushes out what a run sent
+// or typed. Remembering a key costs what its length costs, however many are
+// kept; searches read the latest published tree without waiting for a
+// change.
 class RememberedValues
 {
 public:
-    static const int keptValues = 1000;
-    static const int keptMeetings = 100;
+    enum Source { Sent, Answered };
+
+    // About what a key costs kept: its characters twice (its entry and the
+    // tree) and the entry and nodes around them.
+    static int bytesOf(const QString &key) { return 512 + 4 * key.size(); }
+    static const qint64 keptSentBytes = 4 * 1024 * 1024;
+    static const qint64 keptAnsweredBytes = 12 * 1024 * 1024;
 
     RememberedValues();
 
-    // The keys of one meeting.
-    void add(const QStringList &keys);
-    QSharedPointer<const ValueTrie> current() const;
+    // The keys of values met together.
+    void add(const QVector<EchoKey> &keys, Source source);
+    std::shared_ptr<const ValueNode> current() const;
+    // What the keys kept cost, by bytesOf.
+    qint64 keptBytes() const;
 
 private:
-    // Drops the keys met longest ago, beyond those kept; whether any went.
-    bool forgetOldest();
+    struct Kept
+    {
+        Source source;
+        std::list<QString>::iterator place;
+    };
 
-    QMutex m_changing;
-    QHash<QString, quint64> m_lastMet;  // key -> its latest meeting
-    quint64 m_meetings = 0;
+    void keep(const EchoKey &key, Source source);
+    // Drops the keys met longest ago beyond the source's bound.
+    void forgetBeyond(Source source);
+
+    mutable QMutex m_changing;
+    ValueTree m_tree;
+    QHash<QString, Kept> m_kept;
+    // Of each source, the keys in the order last met, the oldest first.
+    std::list<QString> m_order[2];
+    qint64 m_bytes[2] = {0, 0};
 
     mutable QMutex m_publishing;
-    QSharedPointer<const ValueTrie> m_trie;
+    std::shared_ptr<const ValueNode> m_current;
 };
 
 } // namespace Log4Qt

@@ -1,5 +1,6 @@
 #include "textechoes_p.h"
 
+#include "characters_p.h"
 #include "rememberedvalues_p.h"
 
 #include <QRegularExpression>
@@ -8,53 +9,24 @@ namespace Log4Qt {
 
 namespace {
 
-// A longer value is no text a peer echoes (an image, a document).
-const int longestEchoedValue = 255;
-const int fewestLetters = 3;
-const int fewestCharacters = 5;
 // A shorter key is found only as a word of its own: "Ann" is not in
 // "channel".
 const int shortestInsideWord = 6;
-// A word of several is looked for alone from this length on.
-const int shortestWord = 4;
-const int mostNameWords = 4;
 
 const int shortestCard = 13;
 const int longestCard = 19;
 const int shownCardHead = 6;
 const int shownCardTail = 4;
-
-// Stands in the compared characters for a run of the program's own words.
-const uint ownWord = 0;
-
-// What the search asks of a character, for the Basic Multilingual Plane
-// at once: whether it is a letter or digit, and its case-folded form.
-class CharacterTable
-{
-public:
-    CharacterTable()
-        : m_wordCharacter(65536)
-        , m_folded(65536)
-    {
-        for (uint c = 0; c < 65536; ++c) {
-            m_wordCharacter[c] = QChar::isLetterOrNumber(c) ? 1 : 0;
-            m_folded[c] = static_cast<ushort>(QChar::toCaseFolded(c));
-        }
-    }
-
-    bool isWordCharacter(uint c) const { return c < 65536 ? m_wordCharacter[c] != 0 : QChar::isLetterOrNumber(c); }
-    uint folded(uint c) const { return c < 65536 ? m_folded[c] : QChar::toCaseFolded(c); }
-
-private:
-    std::vector<uchar> m_wordCharacter;
-    std::vector<ushort> m_folded;
-};
-
-const CharacterTable &characters()
-{
-    static const CharacterTable table;
-    return table;
-}
+// A card's groups beside others: of four to six digits, the last of three
+// or more ("4111 1111 1111 1111 111").
+const int fewestGroupDigits = 4;
+const int fewestLastGroupDigits = 3;
+const int mostGroupDigits = 6;
+// Blanks and a dash between a card's groups, however spaced.
+const int longestCardSeparator = 3;
+// How far before a passport's number its series may stand: a word between
+// ("серия 4510 номер 123456").
+const int farthestBefore = 16;
 
 bool isAsciiDigit(QChar c)
 {
@@ -199,28 +171,6 @@ bool passesCheckDigit(const QChar *text, int from, int to)
     return sum % 10 == 0;
 }
 
-// A value worth looking for wherever it is echoed.
-bool isEchoable(const QString &key)
-{
-    if (key.isEmpty() || key.size() > longestEchoedValue)
-        return false;
-    if (key.size() >= fewestCharacters)
-        return true;
-    int letters = 0;
-    for (const QChar c : key)
-        letters += c.isLetter() ? 1 : 0;
-    return letters >= fewestLetters;
-}
-
-bool isLettersOnly(const QString &key)
-{
-    for (const QChar c : key) {
-        if (!c.isLetter())
-            return false;
-    }
-    return !key.isEmpty();
-}
-
 } // namespace
 
 TextEchoes::TextEchoes(const QString &text)
@@ -231,91 +181,11 @@ TextEchoes::TextEchoes(const QString &text)
     markOwnWords();
 }
 
-QString TextEchoes::keyOf(const QString &text)
-{
-    QString key;
-    key.reserve(text.size());
-    for (const QChar c : text) {
-        if (c.isLetterOrNumber())
-            key += c.toCaseFolded();
-    }
-    return key;
-}
-
-QStringList TextEchoes::echoKeys(const QString &value)
-{
-    QStringList keys;
-    const QString whole = keyOf(value);
-    if (isEchoable(whole))
-        keys << whole;
-    static const QRegularExpression blanks(QStringLiteral("[\\s,;]+"));
-    const QStringList words = value.split(blanks, Qt::SkipEmptyParts);
-    if (words.size() < 2)
-        return keys;
-    // The words of letters: a name, beside a date or a number perhaps.
-    QStringList wordKeys;
-    for (const QString &word : words) {
-        const QString key = keyOf(word);
-        if (!isLettersOnly(key))
-            continue;
-        wordKeys << key;
-        if (key.size() >= shortestWord && key.size() <= longestEchoedValue)
-            keys << key;
-    }
-    if (wordKeys.size() < 2 || wordKeys.size() > mostNameWords)
-        return keys;
-    // "Иванов И.И." and "И.И. Иванов" for «Иванов Иван Иванович».
-    for (int i = 0; i < wordKeys.size(); ++i) {
-        QString initials;
-        for (int j = 0; j < wordKeys.size(); ++j) {
-            if (j != i)
-                initials += wordKeys.at(j).at(0);
-        }
-        for (const QString &key : {wordKeys.at(i) + initials, initials + wordKeys.at(i)}) {
-            if (isEchoable(key))
-                keys << key;
-        }
-    }
-    return keys;
-}
-
-int TextEchoes::cardRunLength(const QString &text, int from)
-{
-    int i = from;
-    while (i < text.size()) {
-        if (isAsciiDigit(text.at(i))) {
-            ++i;
-        } else if (i > from && (text.at(i) == QLatin1Char(' ') || text.at(i) == QLatin1Char('-'))
-                   && i + 1 < text.size() && isAsciiDigit(text.at(i + 1))) {
-            ++i;
-        } else {
-            break;
-        }
-    }
-    return i - from;
-}
-
-QString TextEchoes::digitsOf(const QString &text)
-{
-    QString digits;
-    for (const QChar c : text) {
-        if (isAsciiDigit(c))
-            digits += c;
-    }
-    return digits;
-}
-
-bool TextEchoes::isCardNumber(const QString &digits)
-{
-    return digits.size() >= shortestCard && digits.size() <= longestCard
-           && passesCheckDigit(digits.constData(), 0, digits.size());
-}
-
 void TextEchoes::markOwnWords()
 {
     const int size = m_text.size();
     const QChar *text = m_text.constData();
-    const CharacterTable &table = characters();
+    const Characters &characters = Characters::table();
     bool afterWord = false;
     for (int i = 0; i < size; ++i) {
         const ushort c = text[i].unicode();
@@ -344,7 +214,7 @@ void TextEchoes::markOwnWords()
                 m_mayEscape = true;
             break;
         }
-        afterWord = table.isWordCharacter(c);
+        afterWord = characters.isWord(c);
     }
 }
 
@@ -525,57 +395,84 @@ void TextEchoes::hideCard(int from, int to)
     }
 }
 
+bool TextEchoes::isGluedAt(int position) const
+{
+    return position >= 0 && position < m_text.size() && m_text.at(position).isLetterOrNumber();
+}
+
 void TextEchoes::hideCardNumbers()
 {
     const int size = m_text.size();
     const QChar *text = m_text.constData();
+    std::vector<std::pair<int, int>> groups;
     int i = 0;
     while (i < size) {
-        // Each run is read whole from its first digit.
-        if (uint(text[i].unicode() - '0') >= 10 || m_own[i]) {
+        if (!isDigitAt(i)) {
             ++i;
             continue;
         }
-        // Digits with single separators between them.
+        // Groups of digits, blanks and a dash between them; each run is read
+        // whole from its first digit.
+        groups.clear();
         int end = i;
-        int digits = 0;
-        while (end < size) {
-            if (isDigitAt(end)) {
-                ++digits;
+        for (;;) {
+            const int groupStart = end;
+            while (isDigitAt(end))
                 ++end;
-            } else if ((m_text.at(end) == QLatin1Char(' ') || m_text.at(end) == QLatin1Char('-')) && isDigitAt(end + 1)) {
-                ++end;
-            } else {
+            groups.emplace_back(groupStart, end);
+            int next = end;
+            int dashes = 0;
+            while (next < size && next - end < longestCardSeparator
+                   && (text[next] == QLatin1Char(' ') || text[next] == QLatin1Char('-') || text[next] == QChar(0x00A0)
+                       || text[next] == QChar(0x202F))) {
+                dashes += text[next] == QLatin1Char('-') ? 1 : 0;
+                ++next;
+            }
+            if (next == end || dashes > 1 || !isDigitAt(next))
                 break;
-            }
+            end = next;
         }
-        if (digits >= shortestCard && !namesAnId(i)) {
-            if (digits <= longestCard && passesCheckDigit(text, i, end)) {
-                hideCard(i, end);
-            } else {
-                // Two numbers side by side ("12 4111111111111111"): each one alone.
-                int part = i;
-                while (part < end) {
-                    int partEnd = part;
-                    while (partEnd < end && isAsciiDigit(text[partEnd]))
-                        ++partEnd;
-                    const int length = partEnd - part;
-                    if (length >= shortestCard && length <= longestCard && passesCheckDigit(text, part, partEnd))
-                        hideCard(part, partEnd);
-                    part = partEnd + 1;
-                }
-            }
-        }
+        // A card stands as a word: digits glued to letters (a hash) are none.
+        if (!isGluedAt(i - 1) && !isGluedAt(end) && !namesAnId(i))
+            hideCardsAmong(groups);
         i = end;
+    }
+}
+
+void TextEchoes::hideCardsAmong(const std::vector<std::pair<int, int>> &groups)
+{
+    const QChar *text = m_text.constData();
+    const auto lengthOf = [&groups](std::size_t group) { return groups[group].second - groups[group].first; };
+    // A card begins and ends with a group, whatever stands beside it
+    // ("qty 100 4111 1111 1111 1111").
+    for (std::size_t first = 0; first < groups.size(); ++first) {
+        int digits = 0;
+        bool groupsFit = true;
+        for (std::size_t last = first; last < groups.size(); ++last) {
+            digits += lengthOf(last);
+            if (digits > longestCard)
+                break;
+            if (last > first) {
+                const int before = lengthOf(last - 1);
+                groupsFit = groupsFit && before >= fewestGroupDigits && before <= mostGroupDigits
+                            && lengthOf(last) <= mostGroupDigits;
+            }
+            const bool fits = last == first || (groupsFit && lengthOf(last) >= fewestLastGroupDigits);
+            // No card number begins with 0: "0000 0000 0000 0000" is a
+            // field's format.
+            if (digits >= shortestCard && fits && text[groups[first].first] != QLatin1Char('0')
+                && passesCheckDigit(text, groups[first].first, groups[last].second))
+                hideCard(groups[first].first, groups[last].second);
+        }
     }
 }
 
 void TextEchoes::hideLettersAndDigits(int from, int to)
 {
     detach();
-    const CharacterTable &table = characters();
+    const Characters &characters = Characters::table();
     for (int i = from; i < to; ++i) {
-        if (table.isWordCharacter(m_text.at(i).unicode()))
+        if (characters.isWord(m_text.at(i).unicode()))
             m_maskedData[i] = QLatin1Char('*');
     }
 }
@@ -646,58 +543,123 @@ bool centsFollow(const Units &units, int unit)
            && isDigitUnit(unit + 2) && !isDigitUnit(unit + 3);
 }
 
+// Whether a value may begin at the word unit: where a word begins, where
+// digits follow letters or letters digits ("AB771240001"), or a capital
+// letter a small one ("ПетроваАнна").
+template<class Units>
+bool beginsValue(const Units &units, int unit, const Characters &characters)
+{
+    if (unit == 0 || units.isOwn(unit - 1) || !characters.isWord(units.at(unit - 1)))
+        return true;
+    const uint c = units.at(unit);
+    const uint before = units.at(unit - 1);
+    if (isDigitCharacter(c) != isDigitCharacter(before))
+        return true;
+    return QChar::isUpper(c) && QChar::isLower(before);
+}
+
 } // namespace
 
 template<class Units>
-void TextEchoes::hideEchoes(const Units &units, const ValueTrie &values)
+void TextEchoes::hideEchoes(const Units &units, const ValueNode &values)
 {
-    const CharacterTable &table = characters();
     const int count = units.count();
-    const auto isWordUnit = [&](int unit) {
-        return unit >= 0 && unit < count && !units.isOwn(unit) && table.isWordCharacter(units.at(unit));
-    };
-    // Where the latest compared characters stand: a key is at most
-    // longestEchoedValue characters long.
-    const unsigned remembered = 256;
-    int placeOf[remembered];
-    unsigned read = 0;
-    int node = ValueTrie::root;
-    for (int unit = 0; unit < count; ++unit) {
-        if (units.isOwn(unit)) {
-            // No value is read across the program's own words.
-            node = ValueTrie::root;
-            continue;
+    const Characters &characters = Characters::table();
+    // The next word unit from the unit on; -1 at the end, or at the
+    // program's own words: no value is read across them.
+    const auto nextWordUnit = [&units, &characters, count](int unit) {
+        for (; unit < count && !units.isOwn(unit); ++unit) {
+            if (characters.isWord(units.at(unit)))
+                return unit;
         }
-        const uint c = units.at(unit);
-        if (!table.isWordCharacter(c))
+        return -1;
+    };
+    for (int start = 0; start < count; ++start) {
+        if (units.isOwn(start) || !characters.isWord(units.at(start)) || !beginsValue(units, start, characters))
             continue;
-        placeOf[read % remembered] = unit;
-        ++read;
-        node = values.step(node, table.folded(c));
-        for (int key = values.keyAt(node); key >= 0; key = values.nextKey(key)) {
-            const unsigned length = unsigned(values.keyLength(key));
-            const int first = placeOf[(read - length) % remembered];
-            const bool wordBefore = isWordUnit(first - 1);
-            const bool wordAfter = isWordUnit(unit + 1);
-            if (length < unsigned(shortestInsideWord) && (wordBefore || wordAfter))
-                continue;
-            // A number inside a longer number is another number, and the
-            // whole part of an amount is the program's.
-            if ((isDigitCharacter(units.at(first)) && wordBefore && isDigitCharacter(units.at(first - 1)))
-                || (isDigitCharacter(c) && wordAfter && isDigitCharacter(units.at(unit + 1)))
-                || (isDigitCharacter(c) && centsFollow(units, unit + 1)))
-                continue;
-            for (int hidden = first; hidden <= unit; ++hidden) {
-                if (!units.isOwn(hidden) && table.isWordCharacter(units.at(hidden)))
-                    hideLettersAndDigits(units.start(hidden), units.end(hidden));
+        // Down the tree as far as the words from here follow a key.
+        const ValueNode *node = &values;
+        int unit = start;
+        int length = 0;
+        while (unit >= 0) {
+            const ValueNode *next = node->child(characters.folded(units.at(unit)));
+            if (!next)
+                break;
+            const ValueNode::Label &label = next->label();
+            const int labelLength = int(label.size());
+            int last = unit;
+            int matched = 1;
+            for (; matched < labelLength; ++matched) {
+                const int at = nextWordUnit(last + 1);
+                if (at < 0 || characters.folded(units.at(at)) != label[std::size_t(matched)])
+                    break;
+                last = at;
             }
+            if (matched < labelLength)
+                break;
+            length += labelLength;
+            node = next;
+            if (node->endsKey())
+                hideEcho(units, start, last, length, node->before());
+            unit = nextWordUnit(last + 1);
         }
     }
 }
 
-void TextEchoes::hide(const ValueTrie &values)
+template<class Units>
+void TextEchoes::hideEcho(const Units &units, int first, int last, int length, const QString &before)
 {
-    if (values.isEmpty() || m_text.isEmpty())
+    const int count = units.count();
+    const Characters &characters = Characters::table();
+    const auto isWordUnit = [&units, &characters, count](int unit) {
+        return unit >= 0 && unit < count && !units.isOwn(unit) && characters.isWord(units.at(unit));
+    };
+    if (length < shortestInsideWord && (isWordUnit(first - 1) || isWordUnit(last + 1)))
+        return;
+    // A number inside a longer number is another number, and the whole
+    // part of an amount is the program's.
+    if (isDigitCharacter(units.at(last))
+        && ((isWordUnit(last + 1) && isDigitCharacter(units.at(last + 1))) || centsFollow(units, last + 1)))
+        return;
+    hideWordUnits(units, first, last);
+    if (before.isEmpty())
+        return;
+    // What belongs to the echo written before it: back over blanks, signs
+    // and a word at most, then the digits there ("45 10" too).
+    int at = first - 1;
+    int words = 0;
+    for (; at >= 0 && !units.isOwn(at) && !isDigitCharacter(units.at(at)); --at) {
+        if (first - at > farthestBefore)
+            return;
+        if (isWordUnit(at) && !isWordUnit(at + 1))
+            ++words;
+    }
+    const int end = at;
+    QString digits;
+    while (at >= 0 && !units.isOwn(at)) {
+        if (isDigitCharacter(units.at(at)))
+            digits.prepend(QChar(ushort(units.at(at))));
+        else if (units.at(at) != ' ' || at == 0 || !isDigitCharacter(units.at(at - 1)))
+            break;
+        --at;
+    }
+    if (words <= 1 && digits == before && !isWordUnit(at))
+        hideWordUnits(units, at + 1, end);
+}
+
+template<class Units>
+void TextEchoes::hideWordUnits(const Units &units, int first, int last)
+{
+    const Characters &characters = Characters::table();
+    for (int unit = first; unit <= last; ++unit) {
+        if (!units.isOwn(unit) && characters.isWord(units.at(unit)))
+            hideLettersAndDigits(units.start(unit), units.end(unit));
+    }
+}
+
+void TextEchoes::hide(const ValueNode &values)
+{
+    if (!values.hasChildren() || m_text.isEmpty())
         return;
     if (!m_mayEscape) {
         hideEchoes(PlainUnits(m_text, m_own), values);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace Log4Qt {
 
-class ValueTrie;
+class ValueNode;
 
 // One text as a log would show it, with what echoes a customer's value or a
 // card number hidden. The text is read once: the program's own words marked
@@ -19,31 +19,27 @@ class TextEchoes
 public:
     explicit TextEchoes(const QString &text);
 
-    // Card numbers keep their first six and last four digits; the numbers
-    // named as ids ("ptId=…", "<pt_id>…") are left.
+    // A card number is a run of 13 to 19 digits standing as a word, in one
+    // group or in groups however spaced, that passes the card check digit
+    // and does not begin with 0: it keeps its first six and last four
+    // digits. The numbers named as ids ("ptId=…", "<pt_id>…") are left.
     void hideCardNumbers();
     // The letters and digits of every echo of a key of the tree become "*".
-    void hide(const ValueTrie &values);
+    // An echo begins where a word does, where digits follow letters or
+    // letters digits, or a capital letter a small one; a key of fewer than
+    // six characters is found only as a word of its own.
+    void hide(const ValueNode &values);
     QString result() const { return m_masked; }
-
-    // The letters and digits of a text in one letter case: how a value is
-    // compared, whatever case, spaces and separators it is written with.
-    static QString keyOf(const QString &text);
-    // The keys a value is looked for by: its own, each word of letters of
-    // several (of four letters or more) and, of two to four such words (a
-    // name), each of them with the others as initials before or after it. Those too short or too long to
-    // be looked for in free text are left out.
-    static QStringList echoKeys(const QString &value);
-    // The length of the run of digits, single blanks or dashes between them,
-    // at the place; 0 when no digit stands there.
-    static int cardRunLength(const QString &text, int from);
-    static QString digitsOf(const QString &text);
-    // 13 to 19 digits that pass the card check digit.
-    static bool isCardNumber(const QString &digits);
 
 private:
     template<class Units>
-    void hideEchoes(const Units &units, const ValueTrie &values);
+    void hideEchoes(const Units &units, const ValueNode &values);
+    // The echo of a key of that length from the unit first to last, unless
+    // where it stands makes it another value.
+    template<class Units>
+    void hideEcho(const Units &units, int first, int last, int length, const QString &before);
+    template<class Units>
+    void hideWordUnits(const Units &units, int first, int last);
     void markOwnWords();
     void markGuid(int from);
     void markAttribute(int from);
@@ -52,7 +48,12 @@ private:
     // Reads the escapes: one unit per character meant.
     void readUnits();
     bool isDigitAt(int position) const;
+    // Whether a letter or digit stands at the position.
+    bool isGluedAt(int position) const;
     bool namesAnId(int numberStart) const;
+    // Hides the cards that begin and end with one of the groups of a run
+    // (their first and end positions).
+    void hideCardsAmong(const std::vector<std::pair<int, int>> &groups);
     void hideCard(int from, int to);
     // Hides the letters and digits of text[from, to).
     void hideLettersAndDigits(int from, int to);

@@ -61,7 +61,7 @@ struct Services
                          Qt::DirectConnection);
         printService.reset(new PrintService);
         paymentService.reset(new PaymentService(db, printService, repository, manager));
-        paymentRepository.reset(new PaymentRepository(db));
+        paymentRepository.reset(new PaymentRepository(db, printService->fiscalChecks()));
     }
 };
 

@@ -4,9 +4,12 @@
 #include <devicecore/fiscalprinterdevice.h>
 #include <devicecore/printerdevice.h>
 
+#include <QEventLoop>
 #include <QSet>
 #include <QSharedPointer>
 #include <QStringList>
+
+#include <functional>
 
 // Receipt printers for tests. Every operation is appended to calls as its name
 // followed by its arguments; an operation whose name is in failing answers
@@ -130,6 +133,33 @@ public:
     int countUnsynchronizedWithOFDPayments() override { return 0; }
     bool needPrepareDeviceBeforeSearch() override { return false; }
     bool prepareDeviceBeforeSearch() override { return false; }
+};
+
+// A register whose close answers late: it waits in an event loop, as a
+// serial register's answer is waited for, so the windows stay live; what
+// the test does meanwhile (whileClosing) runs in that loop, before the
+// close is recorded and answered.
+class LateClosingFiscal : public RecordingFiscal
+{
+public:
+    using RecordingFiscal::RecordingFiscal;
+
+    std::function<void()> whileClosing;
+
+    bool closeCheck() override
+    {
+        QEventLoop answer;
+        QMetaObject::invokeMethod(
+            &answer,
+            [this, &answer] {
+                if (whileClosing)
+                    whileClosing();
+                answer.quit();
+            },
+            Qt::QueuedConnection);
+        answer.exec();
+        return RecordingFiscal::closeCheck();
+    }
 };
 
 // Makes the device the devices manager's default printer.

@@ -51,6 +51,8 @@ private slots:
     void outcome_data();
     void outcome();
     void requestIsOwnGetWithFreshId();
+    void noUpdateAddressAsksNobody_data();
+    void noUpdateAddressAsksNobody();
     void repliesOfOtherCommandsAreIgnored();
     void updateAddress_data();
     void updateAddress();
@@ -300,6 +302,32 @@ void TestCheckVersionProcess::requestIsOwnGetWithFreshId()
     QVERIFY(m_process->start());
     QCOMPARE(m_http->requests.size(), 2);
     QVERIFY(m_http->requests.at(1).command.id != first.command.id);
+}
+
+void TestCheckVersionProcess::noUpdateAddressAsksNobody_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("none") << QString();
+    QTest::newRow("blanks") << QStringLiteral("  ");
+}
+
+void TestCheckVersionProcess::noUpdateAddressAsksNobody()
+{
+    QFETCH(QString, address);
+    m_settings->values.insert(SettingKey::UpdateUrl, address);
+    QVERIFY(m_process->start());
+
+    // No server was asked, so none is blamed: the form names what is missing.
+    QVERIFY(m_http->requests.isEmpty());
+    QCOMPARE(m_http->listeners(), 0);
+    DialogWidget* form = m_process->form();
+    QVERIFY(form);
+    QVERIFY(!form->isWaitState());
+    QCOMPARE(form->text(), QStringLiteral("The update address is not set in the settings"));
+    QCOMPARE(form->buttonText(), QStringLiteral("Close"));
+    emit form->buttonClicked();
+    QCOMPARE(m_finished->count(), 1);
+    QCOMPARE(m_finished->first().first().toBool(), false);
 }
 
 void TestCheckVersionProcess::repliesOfOtherCommandsAreIgnored()

@@ -128,6 +128,9 @@ private slots:
     void settingsNeverShowSecrets();
     void cashBoxOperationsAndPrints();
     void cashReportFromCashBox();
+    // The cash in the box that the database could not read: every place
+    // that shows the figure says so, none shows 0.00.
+    void cashThatCannotBeReadIsNeverZero();
     void encashmentDetailsPrint();
     void unprintedReceiptStaysUntilRead();
     void settledFiscalCheckToldAndListed();
@@ -852,14 +855,16 @@ void TestDefaultMainForm::gatewayNoticeWhileTheGatewayCannotBeReached()
 
     // Told at once, with every payment still to be sent.
     handler->setGatewayReachable(false);
-    const int count = m_services.paymentRepository->paymentsWaitingToBeSent();
+    int count = 0;
+    for (const WaitingPayments& waiting : m_services.paymentRepository->paymentsWaitingToBeSent())
+        count += waiting.count;
     QVERIFY(count >= 1);
     QVERIFY(notice->isVisible());
-    QVERIFY2(notice->text().contains(QStringLiteral(": %1.").arg(count)), qPrintable(notice->text()));
+    QVERIFY2(notice->text().contains(QStringLiteral(": %1 (").arg(count)), qPrintable(notice->text()));
     // A payment taken meanwhile is counted at the next refresh.
     QVERIFY(storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsPrepared, operatorId) > 0);
     emit m_services.paymentService->paymentRegistered(Provider(), true);
-    QVERIFY2(notice->text().contains(QStringLiteral(": %1.").arg(count + 1)), qPrintable(notice->text()));
+    QVERIFY2(notice->text().contains(QStringLiteral(": %1 (").arg(count + 1)), qPrintable(notice->text()));
 
     handler->setGatewayReachable(true);
     QVERIFY(!notice->isVisible());
@@ -983,6 +988,39 @@ void TestDefaultMainForm::cashReportFromCashBox()
     QVERIFY(m_window->views().isEmpty());
 }
 
+void TestDefaultMainForm::cashThatCannotBeReadIsNeverZero()
+{
+    const auto renameCashBox = [this](const char* from, const char* to) {
+        return m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
+                                                        .arg(QLatin1String(from), QLatin1String(to)));
+    };
+    QVERIFY(renameCashBox("cashbox", "unreadable"));
+    makeWindow();
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("cashAmount"))->text(), QStringLiteral("could not be read"));
+    QVERIFY2(m_window->windowTitle().endsWith(QStringLiteral(" / In cashbox: could not be read /")),
+             qPrintable(m_window->windowTitle()));
+    auto* grant = m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"));
+    QCOMPARE(grant->text(), QStringLiteral("Grant Money\nCash box not read"));
+    QCOMPARE(grant->toolTip(), QStringLiteral("How much cash the box holds could not be read from the database"));
+
+    QTest::mouseClick(m_window->findChild<QFrame*>(QStringLiteral("balanceAmounts")), Qt::LeftButton);
+    auto* cashBox = top<CashBoxOperations>(*m_window);
+    QVERIFY(cashBox);
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxAmount"))->text(),
+             QStringLiteral("In the cash box: could not be read from the database"));
+    emit cashBox->showCashReport();
+    const QString totals = m_window->findChild<ReportWidget*>()->findChild<QLabel*>(QStringLiteral("reportTotals"))->text();
+    QVERIFY2(totals.endsWith(QStringLiteral("In the cash box now: could not be read from the database")),
+             qPrintable(totals));
+
+    // Read again, the figure comes back with the next refresh.
+    QVERIFY(renameCashBox("unreadable", "cashbox"));
+    QVERIFY(QMetaObject::invokeMethod(m_application.data(), "onUpdateBalanceTimerTimeout"));
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("cashAmount"))->text(),
+             Utillity::currencyToString(643, m_db->getAmountInCashBox(), true, false));
+    QVERIFY(!m_window->windowTitle().contains(QStringLiteral("could not be read")));
+}
+
 void TestDefaultMainForm::encashmentDetailsPrint()
 {
     auto printer = installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
@@ -1036,7 +1074,7 @@ void TestDefaultMainForm::settledFiscalCheckToldAndListed()
     const qlonglong paymentId =
         storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
     QVERIFY(paymentId > 0);
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
     auto device = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     device->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::NotIssued;
     device->shown = {7, 12};

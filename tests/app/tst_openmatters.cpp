@@ -1,15 +1,17 @@
 // What the workstation still owes, in the default main window with the
 // program's services and database worker on files and the real pay-out
 // scheme: cash owed to a pay-out the gateway has paid, a cash-out order not
-// printed and a fiscal check not settled are read from the database as such
-// and named by their payment numbers above today's list, whatever their day,
-// however many payments followed and after a restart, until they are done.
+// printed, a paid payment's receipt not printed and a fiscal check not
+// settled are read from the database as such and named by their payment
+// numbers above today's list, whatever their day, however many payments
+// followed and after a restart, until they are done.
 // The cash box tells what it owes and names it before an encashment takes
 // it; a hand-out it cannot cover says what it lacks.
 #include "defaultapplication.h"
 #include "defaultmainform.h"
 #include "mainformfixture.h"
 #include "payoutwindowfixture.h"
+#include "recordingdevices.h"
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
 
@@ -65,9 +67,18 @@ private slots:
     // A refund's return check not settled: the name in the notice opens the
     // payment, whose details say what to look for.
     void returnCheckToldInItsDetails();
+    // A check the register is closing is being printed, no open matter:
+    // the refresh during the close leaves it out of the notice; once the
+    // close went unconfirmed, it is named there.
+    void checkBeingPrintedIsNoOpenMatter();
     // Another operator's pay-out is named and opened, and left to him: its
     // details offer nothing the signed-in operator would be refused.
     void anotherOperatorsMatterIsLeftToHim();
+    // A pay-out sent whose outcome was not known when the program ended:
+    // after the restart its row says it is being paid, and the cash box and
+    // the encashment name it as maybe owed, apart from what is owed; once
+    // the gateway has paid it, it is owed and named so.
+    void payOutNotFinalMayBeOwed();
 
 private:
     // A pay-out of that amount, checked, sent and paid by the gateway; its
@@ -85,6 +96,9 @@ private:
     // Opens the payment the notice names at that place from the keyboard.
     PaymentTooltip* openFromNotice(const char* name, int place = 1);
     CashBoxOperations* openCashBox();
+    // Types the inspector's name key by key and asks for the encashment:
+    // its question, empty when it was not asked.
+    QString askEncashment(CashBoxOperations* cashBox);
     // The window's periodic refresh.
     void refresh();
     // The scheme finds the order's template from the program's folder.
@@ -129,6 +143,7 @@ void TestOpenMatters::init()
 
 void TestOpenMatters::cleanup()
 {
+    DeviceCore::DevicesManager::instance()->setDefaultPrinter({});
     dropWindow();
     InstanceHolder::instance()->put(QStringLiteral("grantmoneytransfer"), QSharedPointer<QObject>());
     m_scheme.reset();
@@ -205,6 +220,16 @@ CashBoxOperations* TestOpenMatters::openCashBox()
     return top<CashBoxOperations>(*m_window);
 }
 
+QString TestOpenMatters::askEncashment(CashBoxOperations* cashBox)
+{
+    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
+    inspector->setFocus(Qt::OtherFocusReason);
+    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
+    if (!press(cashBox, QStringLiteral("encashmentButton")))
+        return QString();
+    return cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text();
+}
+
 void TestOpenMatters::refresh()
 {
     emit m_services.paymentService->paymentRegistered(Provider(), true);
@@ -224,13 +249,25 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     // Today's, handed out; its order never came out.
     const qlonglong unprinted = storePaidPayOut(QStringLiteral("700"));
     QVERIFY(m_db->registerPayOutCash(unprinted, operatorId));
+    // Yesterday's payment, paid after the wait for its final state, whose
+    // receipt never came out.
+    const QString water = QStringLiteral("water");
+    Payment paidWithoutReceipt;
+    paidWithoutReceipt.userId = operatorId;
+    paidWithoutReceipt.provider = m_db->getProvider(water, operatorId);
+    paidWithoutReceipt.amount = 100;
+    paidWithoutReceipt.commission = 1;
+    paidWithoutReceipt.stateId = PaymentStateCode::PsComplete;
+    paidWithoutReceipt.receiptDue = true;
+    const qlonglong receiptDue = m_db->addPayment(paidWithoutReceipt);
+    QVERIFY(receiptDue > 0);
+    QVERIFY(postYesterday(receiptDue));
     // Two fiscal checks the register has not settled: not yet asked, and
     // left to the operator.
-    const QString water = QStringLiteral("water");
     const qlonglong unknown = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
     const qlonglong unsettled = storePayment(m_db.data(), water, PaymentStateCode::PsComplete, operatorId);
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(unknown, operatorId, 3, 120)));
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(unsettled, operatorId, 3, 121)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(unknown, operatorId, 3, 120)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(unsettled, operatorId, 3, 121)));
     FiscalCheckOutcome leftOpen = m_db->fiscalCheckOutcome(unsettled, operatorId);
     leftOpen.state = FiscalCheckOutcome::Unsettled;
     leftOpen.seenSession = 3;
@@ -245,6 +282,8 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
                                 .arg(owed);
     const QString order = QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.")
                               .arg(unprinted);
+    const QString receipt =
+        QStringLiteral("Receipt not printed: No. %1. Open the payment and print its receipt.").arg(receiptDue);
     const QString checks = QStringLiteral("Fiscal check not settled: No. %1, No. %2. Open the payment: its details say "
                                           "what to look for on the fiscal register.")
                                .arg(unknown)
@@ -263,6 +302,7 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
             QVERIFY(row->paymentId() > unsettled);
         QCOMPARE(notice("handOutNotice"), handOut);
         QCOMPARE(notice("orderNotice"), order);
+        QCOMPARE(notice("receiptNotice"), receipt);
         QCOMPARE(notice("fiscalCheckNotice"), checks);
         QCOMPARE(notice("openMattersUnread"), QString());
 
@@ -280,6 +320,7 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
 
     // Done, a matter leaves the notice; the others stay.
     QVERIFY(m_db->setPayOutOrderPrinted(unprinted, operatorId));
+    QVERIFY(m_db->setReceiptPrinted(receiptDue, operatorId));
     FiscalCheckOutcome issued = m_db->fiscalCheckOutcome(unknown, operatorId);
     issued.state = FiscalCheckOutcome::Issued;
     issued.seenSession = 3;
@@ -288,6 +329,7 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     refresh();
     QCOMPARE(notice("handOutNotice"), handOut);
     QCOMPARE(notice("orderNotice"), QString());
+    QCOMPARE(notice("receiptNotice"), QString());
     QCOMPARE(notice("fiscalCheckNotice"),
              QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
                             "the fiscal register.")
@@ -309,11 +351,7 @@ void TestOpenMatters::owedCashIsKeptUntilHandedOut()
     QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(), owedLine);
 
     // The encashment names the pay-out whose cash it takes and asks first.
-    auto* inspector = cashBox->findChild<QLineEdit*>(QStringLiteral("encashmentInspector"));
-    inspector->setFocus(Qt::OtherFocusReason);
-    TestSupport::typeKeys(inspector, QStringLiteral("Sidorov"));
-    QVERIFY(press(cashBox, QStringLiteral("encashmentButton")));
-    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("encashmentQuestion"))->text(),
+    QCOMPARE(askEncashment(cashBox),
              QStringLiteral("Take all the cash, 1\u00a0500.05 ₽, out of the box? Pay-outs paid by the gateway and not "
                             "handed out yet are owed 1\u00a0500.05 ₽: No. %1. After the encashment they can be handed "
                             "out only once that cash has been brought in again.")
@@ -381,7 +419,9 @@ void TestOpenMatters::databaseThatRefuses()
     auto* error = top<DialogWidget>(*m_window);
     QVERIFY(error);
     QCOMPARE(error->text(), QStringLiteral("The gateway has paid the transfer out, but the cash box did not register "
-                                           "the cash-out: no cash-out order was printed"));
+                                           "the cash-out. Hand out no cash: the pay-out stays owed and no cash-out "
+                                           "order was printed. Hand the cash out again from the pay-out's details "
+                                           "(\"Hand out the cash\"); if the cash box refuses again, call support."));
     QVERIFY(press(error, QStringLiteral("pushButtonMain")));
     QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
     refresh();
@@ -396,8 +436,8 @@ void TestOpenMatters::databaseThatRefuses()
     QVERIFY(rename("base", "fiscalOutcome", "unreadable"));
     refresh();
     QCOMPARE(notice("openMattersUnread"),
-             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is "
-                            "not settled could not be read from the database."));
+             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a "
+                            "fiscal check is not settled could not be read from the database."));
     QCOMPARE(notice("handOutNotice"), QString());
     // The cash box reads only what it owes.
     const QString owedLine = QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: "
@@ -428,7 +468,7 @@ void TestOpenMatters::returnCheckToldInItsDetails()
         storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsReturned, operatorId);
     QVERIFY(m_db->addFiscalPayment(refunded, operatorId, 3, 97));
     FiscalCheckOutcome leftOpen = TestSupport::keptCheck(refunded, operatorId, 3, 120, false);
-    QVERIFY(m_db->addUnknownFiscalCheck(leftOpen));
+    QVERIFY(m_db->keepFiscalCheck(leftOpen));
     leftOpen.state = FiscalCheckOutcome::Unsettled;
     leftOpen.seenSession = 3;
     leftOpen.seenReceipt = 125;
@@ -453,6 +493,48 @@ void TestOpenMatters::returnCheckToldInItsDetails()
     QVERIFY(press(details, QStringLiteral("pushButtonClose")));
 }
 
+void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
+{
+    const qlonglong paid = storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
+    auto fiscal = installDefaultPrinter<LateClosingFiscal>(QStringLiteral("Register"));
+    fiscal->failing = {QStringLiteral("closeCheck")};
+    fiscal->closeUnproved = true;
+    makeWindow();
+    const auto rowText = [this, paid] {
+        for (const PaymentStatusRow* row : m_window->findChild<PaymentStatusesWidget*>()->rows()) {
+            if (row->paymentId() == paid)
+                return row->fiscalCheckText();
+        }
+        return QStringLiteral("<no row>");
+    };
+    QString noticeMeanwhile = QStringLiteral("<not refreshed>");
+    QString rowMeanwhile;
+    fiscal->whileClosing = [&] {
+        refresh();
+        noticeMeanwhile = notice("fiscalCheckNotice");
+        rowMeanwhile = rowText();
+    };
+    PrintablePaymentReceipt receipt;
+    receipt.providerName = QStringLiteral("Water");
+    receipt.amount = QStringLiteral("150.00");
+    receipt.text = QStringLiteral("Water\nTotal: 150.00");
+    receipt.isFiscal = true;
+    receipt.toDevice = true;
+    receipt.paymentId = paid;
+    receipt.userId = operatorId;
+
+    m_services.printService->printReceipt(receipt);
+
+    QCOMPARE(noticeMeanwhile, QString());
+    QCOMPARE(rowMeanwhile, QStringLiteral("Fiscal check being printed"));
+    refresh();
+    QCOMPARE(notice("fiscalCheckNotice"),
+             QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
+                            "the fiscal register.")
+                 .arg(paid));
+    QCOMPARE(rowText(), QStringLiteral("Fiscal check may have been issued: see the details"));
+}
+
 void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()
 {
     const qlonglong owed = storePayOut(m_db.data(), otherOperator, QStringLiteral("300"), PaymentStateCode::PsComplete);
@@ -474,6 +556,62 @@ void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()
                                                       "operator, once signed in."));
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Hand out the cash")));
     QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+    QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
+}
+
+void TestOpenMatters::payOutNotFinalMayBeOwed()
+{
+    const qlonglong owed = storePaidPayOut(QStringLiteral("200"));
+    const qlonglong sent = storePayOut(m_db.data(), operatorId, QStringLiteral("1000"), PaymentStateCode::PsPaying);
+    QVERIFY(owed > 0 && sent > 0);
+    m_db->disconnectDB();
+    QVERIFY(openDatabase());
+    makeWindow();
+
+    PaymentStatusRow* row = nullptr;
+    for (PaymentStatusRow* each : m_window->findChild<PaymentStatusesWidget*>()->rows()) {
+        if (each->paymentId() == sent)
+            row = each;
+    }
+    QVERIFY(row);
+    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("statusState"))->text(), QStringLiteral("Paying"));
+    // Nothing is to be done about it yet: the notice names only the owed one.
+    const QString handOut = QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a "
+                                           "pay-out and hand out its cash.");
+    QCOMPARE(notice("handOutNotice"), handOut.arg(owed));
+
+    CashBoxOperations* cashBox = openCashBox();
+    QVERIFY(cashBox);
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(),
+             QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: 200.00 ₽ (No. %1). May be "
+                            "owed to pay-outs sent and not confirmed by the gateway yet: 1\u00a0000.00 ₽ (No. %2).")
+                 .arg(owed)
+                 .arg(sent));
+    QCOMPARE(askEncashment(cashBox),
+             QStringLiteral("Take all the cash, 1\u00a0500.05 ₽, out of the box? Pay-outs paid by the gateway and not "
+                            "handed out yet are owed 200.00 ₽: No. %1. Pay-outs sent and not confirmed by the gateway "
+                            "yet may be owed 1\u00a0000.00 ₽: No. %2. After the encashment they can be handed out only "
+                            "once that cash has been brought in again.")
+                 .arg(owed)
+                 .arg(sent));
+    QVERIFY(press(cashBox, QStringLiteral("cancelEncashmentButton")));
+    QVERIFY(press(cashBox, QStringLiteral("pushButtonClose")));
+
+    // The gateway's answer comes: paid, so owed.
+    QVERIFY(m_db->changePaymentState(sent, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(),
+                                     operatorId));
+    refresh();
+    QCOMPARE(notice("handOutNotice"),
+             QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1, No. %2. Open a pay-out and "
+                            "hand out its cash.")
+                 .arg(owed)
+                 .arg(sent));
+    cashBox = openCashBox();
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->text(),
+             QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: 1\u00a0200.00 ₽ (No. %1, No. "
+                            "%2).")
+                 .arg(owed)
+                 .arg(sent));
     QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
 }
 

@@ -23,6 +23,15 @@ Provider withAccount(Provider p, const QString& account)
     return p;
 }
 
+// The payments waiting to be sent, by operator id.
+QMap<qint32, int> byOperator(const QList<WaitingPayments>& waiting)
+{
+    QMap<qint32, int> counts;
+    for (const WaitingPayments& entry : waiting)
+        counts.insert(entry.userId, entry.count);
+    return counts;
+}
+
 } // namespace
 
 // The payment look-up over the program's database worker.
@@ -182,6 +191,10 @@ void TestPaymentRepository::detailsMaskCardNumbers()
     QVERIFY(card.getMainField().value != cardNumber);
     // Only the card transfer's numbers are hidden.
     QCOMPARE(repository.paymentDetails(waterPayment, operatorId).getMainField().value, cardNumber);
+    // A card typed wrong is hidden all the same.
+    const qlonglong wrongCard = store(QStringLiteral("card"), PaymentStateCode::PsComplete, operatorId, false, 0,
+                                      QStringLiteral("4111 1111 1111 1112"));
+    QCOMPARE(repository.paymentDetails(wrongCard, operatorId).getMainField().value, QStringLiteral("411111******1112"));
 
     const FindedPayment missing = repository.paymentDetails(cardPayment + 1000, operatorId);
     QCOMPARE(missing.ptId, qint64(0));
@@ -237,7 +250,7 @@ void TestPaymentRepository::fiscalCheckGoesWithThePayment()
     QFETCH(int, receipt);
     const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::PsComplete);
     const qlonglong plainId = store(QStringLiteral("water"), PaymentStateCode::PsComplete);
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 7, 12)));
     if (settled != FiscalCheckOutcome::Unknown) {
         FiscalCheckOutcome outcome = m_db->fiscalCheckOutcome(paymentId, operatorId);
         outcome.state = settled;
@@ -326,7 +339,7 @@ void TestPaymentRepository::statusListLeavesOut()
 void TestPaymentRepository::paymentsWaitingOfEveryOperator()
 {
     PaymentRepository repository(m_db.data());
-    const int before = repository.paymentsWaitingToBeSent();
+    const QMap<qint32, int> before = byOperator(repository.paymentsWaitingToBeSent());
     QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsPrepared) > 0);
     QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsChecking) > 0);
     QVERIFY(store(QStringLiteral("water"), PaymentStateCode::PsStatus, otherOperatorId) > 0);
@@ -339,7 +352,13 @@ void TestPaymentRepository::paymentsWaitingOfEveryOperator()
         QVERIFY(m_db->changePaymentState(stopped, PaymentStateCode::PsPrepared, PaymentResultCode::RequestFailed,
                                          QStringLiteral("Refused"), operatorId));
 
-    QCOMPARE(repository.paymentsWaitingToBeSent(), before + 3);
+    const QList<WaitingPayments> waiting = repository.paymentsWaitingToBeSent();
+    QMap<qint32, int> expected = before;
+    expected[operatorId] += 2;
+    expected[otherOperatorId] += 1;
+    QCOMPARE(byOperator(waiting), expected);
+    for (const WaitingPayments& entry : waiting)
+        QCOMPARE(entry.login, QStringLiteral("operator%1").arg(entry.userId));
 }
 
 void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
@@ -356,7 +375,8 @@ void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
     QVERIFY(store(water, PaymentStateCode::PsComplete, 9) > 0);
     QVERIFY(store(water, PaymentStateCode::PsPrepared, 9, true) > 0);
     QVERIFY(store(water, PaymentStateCode::PsComplete, 10) > 0);
-    const int waiting = repository.paymentsWaitingToBeSent();
+    const QMap<qint32, int> waiting = byOperator(repository.paymentsWaitingToBeSent());
+    QCOMPARE(waiting.value(9), 2);
 
     // Both refused: only one whose payments are held back is listed.
     m_db->addCachedId(9, RequestResultCode::AccessDenied);
@@ -367,8 +387,9 @@ void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
     QCOMPARE(held.first().login, QStringLiteral("operator9"));
     QCOMPARE(held.first().refusal, RequestResultCode::AccessDenied);
     QCOMPARE(held.first().waitingPayments, 2);
+    QVERIFY(!held.first().signedIn);
     // They do not go when the gateway answers: not counted as waiting for it.
-    QCOMPARE(repository.paymentsWaitingToBeSent(), waiting - 2);
+    QVERIFY(!byOperator(repository.paymentsWaitingToBeSent()).contains(9));
 
     // The signed-in operator is listed with nothing waiting as well: his
     // next payment would wait.
@@ -378,12 +399,22 @@ void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
     QCOMPARE(held.at(1).userId, 10);
     QCOMPARE(held.at(1).refusal, RequestResultCode::AuthorizationError);
     QCOMPARE(held.at(1).waitingPayments, 0);
+    QVERIFY(held.at(1).signedIn);
+
+    // His list tells the payments held back from those done.
+    QVERIFY(signIn(9));
+    QStringList heldBack;
+    for (const FindedPayment& payment : repository.paymentStatusList())
+        heldBack << QStringLiteral("%1 %2").arg(PaymentStateCode::toKey(payment.stateId)).arg(payment.heldBack);
+    heldBack.sort();
+    QCOMPARE(heldBack, QStringList({"PsComplete 0", "PsPrepared 1", "PsStatus 1"}));
 
     // Accepted again: listed no more, and counted again.
     m_db->removeCachedId(9);
     m_db->removeCachedId(10);
     QVERIFY(repository.heldOperators().isEmpty());
-    QCOMPARE(repository.paymentsWaitingToBeSent(), waiting);
+    QCOMPARE(byOperator(repository.paymentsWaitingToBeSent()), waiting);
+    QVERIFY(!repository.paymentStatusList().first().heldBack);
     QVERIFY(signIn(operatorId));
 }
 

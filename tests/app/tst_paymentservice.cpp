@@ -518,7 +518,7 @@ void TestPaymentService::fiscalCopyOffered()
     if (check == QLatin1String("recorded"))
         QVERIFY(m_db->addFiscalPayment(paymentId, operatorId, 3, 55));
     if (check != QLatin1String("none") && check != QLatin1String("recorded")) {
-        QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 3, 54)));
+        QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(paymentId, operatorId, 3, 54)));
         FiscalCheckOutcome settled = m_db->fiscalCheckOutcome(paymentId, operatorId);
         settled.seenSession = 3;
         settled.seenReceipt = check == QLatin1String("not issued") ? 54 : check == QLatin1String("issued") ? 55 : 57;

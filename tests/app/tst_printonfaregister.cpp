@@ -1,3 +1,4 @@
+#include "paymentrepository.h"
 #include "printservice.h"
 #include "serialprintersetup.h"
 
@@ -11,6 +12,7 @@
 #include <devicecore/fiscalprinterdevice.h>
 #include <portcore/portsfactory.h>
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,6 +28,8 @@ enum Command : quint8 {
     SessionInfo = 0x20,
     BeginCheck = 0x23,
     CloseCheck = 0x24,
+    BeginCloseSession = 0x29,
+    CloseSession = 0x2A,
     CheckPosition = 0x2B,
     AgentData = 0x2C,
     PaymentData = 0x2D,
@@ -69,9 +73,10 @@ struct Killed
 // records the print service stores (payment, operator, session and
 // document), and refusing them, the settlements of unknown checks or the
 // list of them when told. It notes what the register had been sent when a
-// check was kept as unknown, and has the program killed as a check is kept
-// ("keep", once it is stored) or as a closed one is about to be recorded
-// ("record").
+// check was kept, and has the program killed as a check is kept ("keep",
+// once it is stored) or as a closed one is about to be recorded ("record").
+// What the test does in the close (inClose) runs as the program's next event
+// once a check is kept before its close: in the wait for the close's answer.
 class FiscalRecords : public SQLiteWrk
 {
 public:
@@ -83,6 +88,7 @@ public:
     QString killedAt;
     const SimulatedKitRegister* line = nullptr;
     QList<quint8> sentWhenKept;
+    std::function<void()> inClose;
 
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override
     {
@@ -91,12 +97,14 @@ public:
         stored.append({ptId, userId, sessionNumber, documentNumber});
         return SQLiteWrk::addFiscalPayment(ptId, userId, sessionNumber, documentNumber);
     }
-    bool addUnknownFiscalCheck(const FiscalCheckOutcome& check) override
+    bool keepFiscalCheck(const FiscalCheckOutcome& check) override
     {
         if (!keepsUnknown)
             return false;
         sentWhenKept = line ? line->commands() : QList<quint8>();
-        const bool kept = SQLiteWrk::addUnknownFiscalCheck(check);
+        const bool kept = SQLiteWrk::keepFiscalCheck(check);
+        if (inClose && check.state == FiscalCheckOutcome::UnderWay)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), inClose, Qt::QueuedConnection);
         if (killedAt == QLatin1String("keep"))
             throw Killed();
         return kept;
@@ -171,16 +179,26 @@ private slots:
     void killedSaleSettledAtStartUp_data();
     void killedSaleSettledAtStartUp();
     void closeNotKeptIsNotSent();
+    void slipAskedDuringTheCloseWaits();
     void roadsOfAKeptCheck_data();
     void roadsOfAKeptCheck();
     void linesOfAnEarlierSlipNeverPrinted_data();
     void linesOfAnEarlierSlipNeverPrinted();
+    void slipPrintsWhateverTheSession_data();
+    void slipPrintsWhateverTheSession();
+    void emptyingStepFails_data();
+    void emptyingStepFails();
+    void failedZReportThenLostClose_data();
+    void failedZReportThenLostClose();
+    void registerExchangedBeforeStartUpSettlement();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
     // What went to the register from the receipt's own opening on.
     QList<quint8> sentSinceOpening() const { return sent().mid(sent().lastIndexOf(BeginCheck)); }
     void setAnswerWait(int msecs);
+    // The register's status read last is out of date: the next one asks it.
+    void aSecondLater();
     // The program starts again: the register's driver knows nothing of what
     // it did before.
     void restartRegister();
@@ -231,15 +249,18 @@ void PrintOnFaRegisterTest::init()
 {
     // Each receipt meets the register's status afresh, in a run of its own:
     // the run's first document empties the register's print buffer.
-    QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
     setAnswerWait(20000);
     m_register->setSilent(false);
     m_register->changeState([](SimulatedKitRegister::State& s) {
         s.printerStatus = 0;
         s.currentDocument = 0;
         s.cashHundredths = 100000;
+        s.sessionOpen = true;
+        s.sessionOver24Hours = false;
+        s.sessionNumber = 7;
     });
     restartRegister();
+    aSecondLater();
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
@@ -247,6 +268,7 @@ void PrintOnFaRegisterTest::init()
     m_records->settles = true;
     m_records->listsUnknown = true;
     m_records->killedAt.clear();
+    m_records->inClose = nullptr;
     QVERIFY(m_files.exec(QStringLiteral("base"),
                          QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome")));
 }
@@ -254,6 +276,11 @@ void PrintOnFaRegisterTest::init()
 void PrintOnFaRegisterTest::setAnswerWait(int msecs)
 {
     QVERIFY(m_printer->setProperty("answerWait", msecs));
+}
+
+void PrintOnFaRegisterTest::aSecondLater()
+{
+    QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
 }
 
 void PrintOnFaRegisterTest::restartRegister()
@@ -903,11 +930,15 @@ void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
     QCOMPARE(m_register->state().currentDocument, issued ? 0 : 4);
 
     restart();
-    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
     m_register->clearLog();
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
     QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+    // Kept as its print was under way when the run ended: the next run
+    // finds it, and its outcome unknown.
+    const FiscalCheckOutcome left = m_records->fiscalCheckOutcome(paymentId, operatorId);
+    QCOMPARE(left.state, FiscalCheckOutcome::UnderWay);
+    QCOMPARE(service.fiscalChecks()->asItStands(left).state, FiscalCheckOutcome::Unknown);
     service.settleFiscalChecks();
 
     QCOMPARE(notPrinted.count(), 0);
@@ -946,6 +977,42 @@ void PrintOnFaRegisterTest::closeNotKeptIsNotSent()
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
     m_records->keepsUnknown = true;
+    nextSaleIsTrue();
+}
+
+// The windows stay live while the register answers the close: a slip asked
+// for then is not printed, and touches neither the register nor the check
+// being closed, which is printing, not an open matter.
+void PrintOnFaRegisterTest::slipAskedDuringTheCloseWaits()
+{
+    const int issued = m_register->state().receiptNumber + 1;
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    FiscalCheckOutcome::State toldInClose = FiscalCheckOutcome::NoRecord;
+    int openInClose = -1;
+    m_records->inClose = [&] {
+        PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+        slip.isFiscal = false;
+        service.printReceipt(slip);
+        toldInClose = service.fiscalChecks()->asItStands(m_records->fiscalCheckOutcome(paymentId, operatorId)).state;
+        openInClose = PaymentRepository(m_records.data(), service.fiscalChecks()).openMatters().fiscalChecks.size();
+    };
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    m_records->inClose = nullptr;
+
+    QCOMPARE(toldInClose, FiscalCheckOutcome::UnderWay);
+    QCOMPARE(openInClose, 0);
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the receipt printer is printing another document; print "
+                            "this one again once it is done."));
+    QCOMPARE(sentSinceOpening(), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition,
+                                                AgentData, PaymentData, SessionInfo, TotalSumm, TotalSumm,
+                                                CloseCheck}));
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+    QVERIFY(m_register->printouts().isEmpty());
     nextSaleIsTrue();
 }
 
@@ -999,6 +1066,9 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck_data()
     // the check waits for its register.
     QTest::newRow("its register replaced, then back")
         << "register replaced" << QString() << QStringList{notIssued} << true << FiscalCheckOutcome::NotIssued << false;
+    QTest::newRow("its register exchanged within the run, then back")
+        << "register exchanged" << QString() << QStringList{notIssued} << true << FiscalCheckOutcome::NotIssued
+        << false;
 }
 
 void PrintOnFaRegisterTest::roadsOfAKeptCheck()
@@ -1044,7 +1114,14 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck()
     }
     if (road.endsWith(QLatin1String("restart")) || road == QLatin1String("return never taken"))
         restart();
-    if (road == QLatin1String("register replaced")) {
+    if (road == QLatin1String("register replaced") || road == QLatin1String("register exchanged")) {
+        // Between runs, or while the program runs on.
+        const auto nextRegister = [this, road]() {
+            if (road == QLatin1String("register replaced"))
+                restart();
+            else
+                aSecondLater();
+        };
         const SimulatedKitRegister::State its = m_register->state();
         m_register->changeState([](SimulatedKitRegister::State& s) {
             s.factoryNumber = "0001111111";
@@ -1052,7 +1129,7 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck()
             s.sessionNumber = 2;
             s.receiptNumber = 3;
         });
-        restart();
+        nextRegister();
         nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 went to the fiscal register No. "
                                        "0009876543, and the register in use now is No. 0001111111: whether it was "
                                        "issued is told once register No. 0009876543 answers again. Until then look "
@@ -1060,7 +1137,7 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck()
                             .arg(lastReceipt)},
                        1);
         m_register->changeState([its](SimulatedKitRegister::State& s) { s = its; });
-        restart();
+        nextRegister();
     }
 
     QStringList expected;
@@ -1140,6 +1217,208 @@ void PrintOnFaRegisterTest::linesOfAnEarlierSlipNeverPrinted()
     nextSaleIsTrue();
     for (const QByteArray& line : m_register->bufferedLines())
         QVERIFY(!line.contains("Payment No. 1"));
+}
+
+void PrintOnFaRegisterTest::slipPrintsWhateverTheSession_data()
+{
+    QTest::addColumn<bool>("sessionOpen");
+    QTest::addColumn<bool>("over24Hours");
+    // The run's first slip meets a printer that is not ready at its print.
+    QTest::addColumn<bool>("firstRefused");
+    // A run that starts after the night's Z report.
+    QTest::newRow("session closed") << false << false << false;
+    QTest::newRow("session closed, a slip refused first") << false << false << true;
+    QTest::newRow("session over 24 hours") << true << true << false;
+}
+
+// The run's slips print as they are where the register takes no receipt to
+// empty its buffer with: no shift is opened or closed for them, no receipt
+// is begun in a closed one, and the sale after them holds its own lines only.
+void PrintOnFaRegisterTest::slipPrintsWhateverTheSession()
+{
+    QFETCH(bool, sessionOpen);
+    QFETCH(bool, over24Hours);
+    QFETCH(bool, firstRefused);
+    m_register->changeState([=](SimulatedKitRegister::State& s) {
+        s.sessionOpen = sessionOpen;
+        s.sessionOver24Hours = over24Hours;
+    });
+    restartRegister();
+    aSecondLater();
+    m_register->clearLog();
+    const SimulatedKitRegister::State before = m_register->state();
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId);
+    slip.isFiscal = false;
+    if (firstRefused) {
+        m_register->script(PrintBuffer, Kit::Reply::error(64));
+        service.printReceipt(slip);
+        QCOMPARE(notPrinted.count(), 1);
+        QCOMPARE(notPrinted.first().first().toString(), QStringLiteral("The receipt was not printed: printer error."));
+        QVERIFY(m_register->printouts().isEmpty());
+        notPrinted.clear();
+        aSecondLater();
+    }
+
+    service.printReceipt(slip);
+    service.printReceipt(slip);
+
+    QCOMPARE(notPrinted.count(), 0);
+    const QList<QList<QByteArray>> printouts = m_register->printouts();
+    QCOMPARE(printouts.size(), 4);
+    QCOMPARE(printouts.mid(1), (QList<QList<QByteArray>>{{"  "}, receiptLines, {"  "}}));
+    // Lines a refused print left where no receipt can take them away would
+    // come out ahead of the first slip's own.
+    QCOMPARE(printouts.first().mid(printouts.first().size() - receiptLines.size()), receiptLines);
+    if (!firstRefused)
+        QCOMPARE(printouts.first(), receiptLines);
+    QCOMPARE(m_register->state().sessionOpen, sessionOpen);
+    QCOMPARE(m_register->state().sessionNumber, before.sessionNumber);
+    QCOMPARE(m_register->state().documentNumber, before.documentNumber);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    if (!sessionOpen)
+        QVERIFY(!sent().contains(BeginCheck));
+
+    // The sale opens a shift (closing the one over 24 hours first) as it
+    // always did: receipt 1 of the next one.
+    m_register->clearLog();
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, before.sessionNumber + 1, 1}}));
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+    QVERIFY(m_register->printouts().isEmpty());
+}
+
+void PrintOnFaRegisterTest::emptyingStepFails_data()
+{
+    // What the emptying of the buffer meets before the run's first document.
+    QTest::addColumn<quint8>("step");
+    // The document is a slip, else a sale.
+    QTest::addColumn<bool>("slip");
+    for (const bool slip : {true, false}) {
+        const char* document = slip ? "slip" : "sale";
+        QTest::addRow("the opening's answer lost, a %s", document) << quint8(BeginCheck) << slip;
+        QTest::addRow("the cancel's answer lost, a %s", document) << quint8(Cancel) << slip;
+    }
+}
+
+// A document the emptying of the buffer could not go before is told by its
+// reason; asked again, it comes out alone, and so does the next sale.
+void PrintOnFaRegisterTest::emptyingStepFails()
+{
+    QFETCH(quint8, step);
+    QFETCH(bool, slip);
+    setAnswerWait(300);
+    m_register->injectFault(step, Kit::Fault::LostAnswer);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    PrintablePaymentReceipt document = fiscalReceipt(true, QStringLiteral("19.99"));
+    document.isFiscal = !slip;
+
+    service.printReceipt(document);
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the printer does not answer."));
+    QVERIFY(m_register->printouts().isEmpty());
+    QVERIFY(m_register->receipts().isEmpty());
+
+    setAnswerWait(20000);
+    aSecondLater();
+    if (slip) {
+        service.printReceipt(document);
+        QCOMPARE(notPrinted.count(), 1);
+        QCOMPARE(m_register->printouts(), slipPrintouts);
+        QCOMPARE(m_register->state().currentDocument, 0);
+    }
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::failedZReportThenLostClose_data()
+{
+    // The step of the Z report that fails, and the register's error; none
+    // when its answer is lost.
+    QTest::addColumn<quint8>("step");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("told");
+    const QString over24Hours = QStringLiteral("The receipt was not printed: the fiscal register's session has lasted "
+                                               "more than 24 hours: close it with a Z report.");
+    QTest::newRow("its beginning refused") << quint8(BeginCloseSession) << 2 << over24Hours;
+    QTest::newRow("its close refused") << quint8(CloseSession) << 64 << over24Hours;
+    QTest::newRow("its close's answer lost")
+        << quint8(CloseSession) << 0 << QStringLiteral("The receipt was not printed: the printer does not answer.");
+}
+
+// A sale on a session over 24 hours closes it first; a Z report that failed
+// is told by its reason and moves nothing the driver remembers, and a later
+// sale whose close answer is lost is proved issued by the counter and the
+// cash.
+void PrintOnFaRegisterTest::failedZReportThenLostClose()
+{
+    QFETCH(quint8, step);
+    QFETCH(int, error);
+    QFETCH(QString, told);
+    const SimulatedKitRegister::State before = m_register->state();
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOver24Hours = true; });
+    setAnswerWait(600);
+    if (error != 0)
+        m_register->script(step, Kit::Reply::error(error));
+    else
+        m_register->injectFault(step, Kit::Fault::LostAnswer);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(), told);
+    QCOMPARE(m_register->state().sessionNumber, before.sessionNumber);
+    QVERIFY(m_register->receipts().isEmpty());
+
+    m_register->injectFault(CloseCheck, Kit::Fault::LostAnswer);
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), nextPaymentId));
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(m_register->state().sessionNumber, before.sessionNumber + 1);
+    QCOMPARE(m_register->state().receiptNumber, 1);
+    QCOMPARE(m_register->state().cashHundredths, before.cashHundredths + 1999);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{nextPaymentId, operatorId, before.sessionNumber + 1, 1}}));
+    QCOMPARE(m_records->fiscalCheckOutcome(nextPaymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+}
+
+// The register is exchanged while the program starts: the check kept on the
+// first one waits for it, whatever the other one's counter shows, and is
+// settled once it is back.
+void PrintOnFaRegisterTest::registerExchangedBeforeStartUpSettlement()
+{
+    const int lastReceipt = m_register->state().receiptNumber;
+    leaveCheckUnknown(QStringLiteral("carried out"));
+    restart();
+    const SimulatedKitRegister::State registerA = m_register->state();
+    SimulatedKitRegister::State registerB = registerA;
+    registerB.factoryNumber = "0001111111";
+    registerB.receiptNumber = lastReceipt;
+    m_register->exchangeRegister(registerB);
+    aSecondLater();
+    m_register->clearLog();
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy settlements(&service, &PrintService::fiscalCheckSettled);
+
+    service.settleFiscalChecks();
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(settlements.count(), 1);
+    QCOMPARE(settlements.first().first().toString(),
+             QStringLiteral("The fiscal check of payment No. 77 went to the fiscal register No. 0009876543, and the "
+                            "register in use now is No. 0001111111: whether it was issued is told once register No. "
+                            "0009876543 answers again. Until then look at that register's receipts after No. %1 of "
+                            "session 7.")
+                 .arg(lastReceipt));
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::Unknown);
+
+    m_register->exchangeRegister(registerA);
+    aSecondLater();
+    nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 was issued.")});
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

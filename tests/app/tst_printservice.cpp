@@ -1,3 +1,4 @@
+#include "paymentrepository.h"
 #include "printservice.h"
 #include "recordingdevices.h"
 #include "servicesetup.h"
@@ -84,12 +85,16 @@ private slots:
     void fiscalReturn();
     void fiscalStepFails_data();
     void fiscalStepFails();
+    void failedStepToldByTheRegistersError_data();
+    void failedStepToldByTheRegistersError();
     void closeKeptWithPaymentUntilConfirmed_data();
     void closeKeptWithPaymentUntilConfirmed();
     void checkThatMayBeIssuedIsLeftAsItIs_data();
     void checkThatMayBeIssuedIsLeftAsItIs();
     void unknownCheckSettledBeforeTheRegistersNextDocument_data();
     void unknownCheckSettledBeforeTheRegistersNextDocument();
+    void oneDocumentAtATime_data();
+    void oneDocumentAtATime();
     void amountsReachRegisterInCents_data();
     void amountsReachRegisterInCents();
     void printedAsText_data();
@@ -109,6 +114,8 @@ private slots:
     void documentNeedsSystemPrinter();
     void defaultPrinterKind_data();
     void defaultPrinterKind();
+    void receiptThatCameOutIsAnnounced_data();
+    void receiptThatCameOutIsAnnounced();
 
 private:
     bool fiscalRecord(qint64 paymentId, int* session = nullptr, int* document = nullptr);
@@ -339,6 +346,48 @@ void TestPrintService::fiscalStepFails()
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).contains(logged(success)), sale && closed);
 }
 
+void TestPrintService::failedStepToldByTheRegistersError_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("report");
+
+    const int paperOut = DeviceCore::PrinterDevice::NoPaperError;
+    const int longSession = DeviceCore::PrinterDevice::SessionTimeoutError;
+    const QString noPaper = QStringLiteral("The receipt was not printed: the printer is out of paper.");
+    const QString overDay = QStringLiteral("The receipt was not printed: the fiscal register's session has lasted more "
+                                           "than 24 hours: close it with a Z report.");
+    QTest::newRow("open, paper out") << "openCheck" << paperOut << noPaper;
+    QTest::newRow("open, session over 24 hours") << "openCheck" << longSession << overDay;
+    QTest::newRow("text, paper out") << "printString" << paperOut << noPaper;
+    QTest::newRow("sale, paper out") << "registration" << paperOut << noPaper;
+    QTest::newRow("payment, session over 24 hours") << "payment" << longSession << overDay;
+    QTest::newRow("open, nothing more told")
+        << "openCheck" << int(DeviceCore::PrinterDevice::UnknowError)
+        << "The receipt was not printed: the fiscal register could not open a check.";
+}
+
+// The operator reads why the register refused, not only which step failed.
+void TestPrintService::failedStepToldByTheRegistersError()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, error);
+    QFETCH(QString, report);
+
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->failing = {failing};
+    fiscal->failure = DeviceCore::PrinterDevice::PrinterError(error);
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    static qint64 paymentId = 260;
+    service.printReceipt(saleReceipt(++paymentId));
+
+    QCOMPARE(reports.count(), 1);
+    QCOMPARE(reports.first().first().toString(), report);
+    QVERIFY(!fiscalRecord(paymentId));
+}
+
 void TestPrintService::closeKeptWithPaymentUntilConfirmed_data()
 {
     // The database takes the check kept before the close.
@@ -461,6 +510,7 @@ void TestPrintService::checkThatMayBeIssuedIsLeftAsItIs()
     QVERIFY(m_db->unknownFiscalChecks(unknown));
     QCOMPARE(unknown.size(), 1);
     QCOMPARE(unknown.first().ptId, 501);
+    QCOMPARE(unknown.first().state, FiscalCheckOutcome::Unknown);
     QCOMPARE(unknown.first().isSale, sale);
     QCOMPARE(unknown.first().sessionNumber, 7);
     QCOMPARE(unknown.first().lastReceipt, 12);
@@ -594,7 +644,7 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument()
     QFETCH(QString, told);
     QFETCH(QString, notPrinted);
     QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM fiscalPayment WHERE ptId IN (501, 502)")));
-    QVERIFY(m_db->addUnknownFiscalCheck(TestSupport::keptCheck(501, operatorId, 7, 12, sale, 15000, 100000, keptOn)));
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(501, operatorId, 7, 12, sale, 15000, 100000, keptOn)));
     auto device = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     device->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome(outcome);
     device->shown = {int(shown.at(0)), int(shown.at(1)), shown.at(2)};
@@ -651,6 +701,81 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument()
         service.printReceipt(receipt);
         QCOMPARE(settlements.count(), 1);
     }
+}
+
+void TestPrintService::oneDocumentAtATime_data()
+{
+    // What is asked while the register closes payment 901's check: a slip,
+    // another payment's fiscal receipt, or the settlement of the kept checks.
+    QTest::addColumn<QString>("asked");
+    QTest::addColumn<QStringList>("refused");
+
+    const QStringList busy{QStringLiteral("The receipt was not printed: the receipt printer is printing another "
+                                          "document; print this one again once it is done.")};
+    QTest::newRow("a slip") << "slip" << busy;
+    QTest::newRow("a fiscal receipt") << "fiscal" << busy;
+    QTest::newRow("a settlement") << "settlement" << QStringList();
+}
+
+// The windows stay live while the register answers: whatever they ask for
+// meanwhile waits, and the check being closed is printing, not unknown.
+void TestPrintService::oneDocumentAtATime()
+{
+    QFETCH(QString, asked);
+    QFETCH(QStringList, refused);
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM fiscalPayment WHERE ptId IN (901, 902)")));
+    // An earlier run's check, settled before the sale.
+    QVERIFY(m_db->keepFiscalCheck(TestSupport::keptCheck(900, operatorId, 7, 11)));
+    auto fiscal = installDefaultPrinter<LateClosingFiscal>(QStringLiteral("Register"));
+    fiscal->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::NotIssued;
+    fiscal->shown = {7, 12, -1};
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+    // What a receipt due with its payment is recorded printed by.
+    QSignalSpy printed(&service, &PrintService::receiptPrinted);
+    QStringList sentMeanwhile;
+    QStringList reportedMeanwhile;
+    FiscalCheckOutcome::State toldMeanwhile = FiscalCheckOutcome::NoRecord;
+    int openMeanwhile = -1;
+    fiscal->whileClosing = [&] {
+        const int sentBefore = fiscal->calls.size();
+        PrintablePaymentReceipt second = saleReceipt(902);
+        second.isFiscal = asked == QLatin1String("fiscal");
+        if (asked == QLatin1String("settlement"))
+            service.settleFiscalChecks();
+        else
+            service.printReceipt(second);
+        sentMeanwhile = fiscal->calls.mid(sentBefore);
+        for (const QList<QVariant>& emission : qAsConst(reports))
+            reportedMeanwhile << emission.first().toString();
+        // What the payment's details and the notice above today's list read.
+        toldMeanwhile = service.fiscalChecks()->asItStands(m_db->fiscalCheckOutcome(901, operatorId)).state;
+        openMeanwhile = PaymentRepository(m_db.data(), service.fiscalChecks()).openMatters().fiscalChecks.size();
+    };
+
+    service.printReceipt(saleReceipt(901));
+
+    QCOMPARE(sentMeanwhile, QStringList());
+    QCOMPARE(reportedMeanwhile, refused);
+    QCOMPARE(toldMeanwhile, FiscalCheckOutcome::UnderWay);
+    QCOMPARE(openMeanwhile, 0);
+    // The earlier check was settled before the sale, and only it.
+    QCOMPARE(fiscal->calls.filter(QStringLiteral("settleCheck")), QStringList{QStringLiteral("settleCheck 7 11")});
+    QCOMPARE(fiscal->calls.last(), QStringLiteral("closeCheck"));
+    QCOMPARE(reports.count(), refused.size());
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(printed.first().first().value<PrintablePaymentReceipt>().paymentId, qint64(901));
+    int document = 0;
+    QVERIFY(fiscalRecord(901, nullptr, &document));
+    QCOMPARE(document, 13);
+    QCOMPARE(m_db->fiscalCheckOutcome(901, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QVERIFY(!fiscalRecord(902));
+
+    // Once the close is over, the register prints again.
+    fiscal->whileClosing = nullptr;
+    service.printReceipt(saleReceipt(902));
+    QVERIFY(fiscalRecord(902));
+    QCOMPARE(reports.count(), refused.size());
 }
 
 void TestPrintService::amountsReachRegisterInCents_data()
@@ -947,6 +1072,45 @@ void TestPrintService::defaultPrinterKind()
         installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"))->online = printer == QLatin1String("online");
 
     QCOMPARE(PrintService().defaultPrinterKind(), kind);
+}
+
+void TestPrintService::receiptThatCameOutIsAnnounced_data()
+{
+    QTest::addColumn<bool>("fiscal");
+    QTest::addColumn<QString>("refused");
+    QTest::addColumn<bool>("cameOut");
+
+    QTest::newRow("fiscal check closed") << true << QString() << true;
+    QTest::newRow("fiscal close refused") << true << "closeCheck" << false;
+    QTest::newRow("printed, fed and cut") << false << QString() << true;
+    QTest::newRow("printed, cut refused") << false << "cut" << false;
+}
+
+void TestPrintService::receiptThatCameOutIsAnnounced()
+{
+    QFETCH(bool, fiscal);
+    QFETCH(QString, refused);
+    QFETCH(bool, cameOut);
+    QSharedPointer<DeviceCore::PrinterDevice> printer =
+        fiscal ? installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register")).staticCast<DeviceCore::PrinterDevice>()
+               : installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"));
+    if (fiscal)
+        printer.staticCast<RecordingFiscal>()->failing = {refused};
+    else
+        printer.staticCast<RecordingPrinter>()->failing = {refused};
+    PrintService service;
+    QSignalSpy printed(&service, &PrintService::receiptPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(404);
+    receipt.isDueReceipt = true;
+    service.printReceipt(receipt);
+
+    QCOMPARE(printed.count(), cameOut ? 1 : 0);
+    if (cameOut) {
+        const auto announced = printed.first().first().value<PrintablePaymentReceipt>();
+        QCOMPARE(announced.paymentId, qint64(404));
+        QVERIFY(announced.isDueReceipt);
+    }
 }
 
 QTEST_MAIN(TestPrintService)

@@ -17,6 +17,20 @@ const int operatorId = 5;
 using CatalogueIds::ids;
 using ServiceSetup::provider;
 
+// The water provider, with a list field of the periods paid for.
+Provider waterProvider()
+{
+    Provider water = provider(QStringLiteral("water"), {QStringLiteral("default")}, {30, 10});
+    Field period;
+    period.name = QStringLiteral("period");
+    period.caption = QStringLiteral("Period");
+    period.type = QStringLiteral("list");
+    period.variants = {Attribute(QStringLiteral("1"), QStringLiteral("Текущий месяц")),
+                       Attribute(QStringLiteral("24"), QStringLiteral("Задолженность за два года"))};
+    water.appendField(period);
+    return water;
+}
+
 // The signed-in operator's catalogue: groups 10 and 20 shared, a provider of
 // no group, an inactive one, and ids and schemes in other letter case.
 ProviderList catalogue()
@@ -25,7 +39,7 @@ ProviderList catalogue()
             provider(QStringLiteral("beeline"), {QStringLiteral("mts")}, {10, 30}),
             provider(QStringLiteral("card2"), {QStringLiteral("cardtransfer")}, {20}),
             provider(QStringLiteral("closed"), {QStringLiteral("default")}, {40}),
-            provider(QStringLiteral("water"), {QStringLiteral("default")}, {30, 10})};
+            waterProvider()};
 }
 
 const ProviderFilter everyProvider = [](const Provider&) { return true; };
@@ -119,16 +133,20 @@ void TestProviderRepository::loadsOperatorProviders()
 }
 
 // A gateway that names a provider in an answer ("Utility=…", the provider
-// a check leads to: "affiliation.provider=…") tells no customer's value: the
-// names and ids are never remembered for masking.
+// a check leads to: "affiliation.provider=…") tells no customer's value, nor
+// does a request that sends a list field's entry: the names, ids and the
+// entries' texts are never remembered for masking.
 void TestProviderRepository::providerNamesAndIdsAreTheProgramsOwn()
 {
     ProviderRepository repository(m_db.data());
     QVERIFY(Log4Qt::PersonalData::isOwn(QStringLiteral("Provider beeline")));
     QVERIFY(Log4Qt::PersonalData::isOwn(QStringLiteral("beeline")));
-    Log4Qt::PersonalData::remember(QStringList{QStringLiteral("PROVIDER WATER"), QStringLiteral("beeline")});
-    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Paid to Provider water; start paying for provider beeline")),
-             QStringLiteral("Paid to Provider water; start paying for provider beeline"));
+    Log4Qt::PersonalData::remember(QStringList{QStringLiteral("PROVIDER WATER"), QStringLiteral("beeline"),
+                                               QStringLiteral("Задолженность за два года")});
+    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Paid to Provider water; start paying for provider beeline; "
+                                                       "period: Задолженность за два года, отчёт за 2 года")),
+             QStringLiteral("Paid to Provider water; start paying for provider beeline; "
+                            "period: Задолженность за два года, отчёт за 2 года"));
 }
 
 void TestProviderRepository::installedSchemesIgnoreCase()

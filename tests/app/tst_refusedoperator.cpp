@@ -1,9 +1,7 @@
 // An operator the gateway refuses, as operators meet it: the real sign-in
 // process and form, the real gateway handler, database worker and HTTP client
 // against the fake gateway on loopback, and the real main window.
-#include "defaultapplication.h"
-#include "defaultmainform.h"
-#include "mainformfixture.h"
+#include "handlerwindow.h"
 #include "signin/authorizationprocess.h"
 #include "signin/loginwidget.h"
 
@@ -12,8 +10,10 @@
 #include <pelmorahandler/pelmorahandler.h>
 #include <support/typedkeys.h>
 
+#include <frontpanel/paymentstatuseswidget.h>
+#include <frontpanel/paymentstatusrow.h>
+
 #include <common/commonmetatypes.h>
-#include <common/instanceholder.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -22,7 +22,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <memory>
+using HandlerWindow::MainWindow;
+using HandlerWindow::RegisteredHandler;
 
 namespace {
 
@@ -30,48 +31,14 @@ const QString annasPassword = QStringLiteral("anna-pass");
 
 const char heldBoris[] =
     "Payments of operator boris are held back: the gateway refused the operator (Access denied for this operator or "
-    "point, code 3). Waiting to be sent: 2. They go as soon as the gateway accepts the operator again, at the "
-    "operator's next sign-in.";
+    "point, code 3). Waiting to be sent: 2. They wait for the operator: they go once the operator signs in and the "
+    "gateway accepts the operator.";
+// Blocked at the gateway: told in the program's words for code 2, never in
+// the gateway's own.
 const char heldAnna[] =
-    "Payments of operator anna are held back: the gateway refused the operator (Access denied for this operator or "
-    "point, code 3). Waiting to be sent: 0. They go as soon as the gateway accepts the operator again, at the "
-    "operator's next sign-in.";
-
-// The fixture's handler, registered under "handler" as the start-up does,
-// for as long as the test runs; the fixture keeps owning it.
-class RegisteredHandler
-{
-public:
-    explicit RegisteredHandler(PelmoraHandler* handler)
-    {
-        InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(handler, [](QObject*) {}));
-    }
-    ~RegisteredHandler() { InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>()); }
-};
-
-// The main window of the signed-in operator, shown, with the services the
-// start-up makes for it.
-struct MainWindow
-{
-    MainFormFixture::Services services;
-    QSharedPointer<DefaultApplication> application;
-    std::unique_ptr<DefaultMainForm> window;
-
-    bool open(AbstractDb* db, UserInfo* user)
-    {
-        services.make(db);
-        application.reset(
-            new DefaultApplication(user, services.repository, services.paymentService, services.manager));
-        window.reset(new DefaultMainForm(application, services.paymentRepository, services.printService,
-                                         services.paymentService));
-        services.manager->setViewManager(window.get());
-        window->show();
-        return QTest::qWaitForWindowExposed(window.get());
-    }
-    // The refresh that follows a payment taken.
-    void refresh() { emit services.paymentService->paymentRegistered(Provider(), true); }
-    const QLabel* heldNotice() const { return window->findChild<QLabel*>(QStringLiteral("heldNotice")); }
-};
+    "Payments of operator anna are held back: the gateway refused the operator (Authorization refused: wrong login, "
+    "password or point, or the operator is blocked, code 2). Waiting to be sent: 1. They go as soon as the gateway "
+    "accepts a request of the operator again; the balance is asked for every five minutes.";
 
 QLineEdit* passwordField(LoginWidget* form)
 {
@@ -216,18 +183,38 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     main.refresh();
     QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
 
-    // She is refused too (her balance request): her line comes first.
-    f.gateway.answerNextWithResult(1, RequestResultCode::AccessDenied);
+    // She is blocked too (her balance request): her line comes first, and
+    // the payment she takes meanwhile is held back, and says so.
+    f.gateway.answerNextWithResult(1, RequestResultCode::AuthorizationError, true,
+                                   QStringLiteral("Оператор заблокирован"));
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
+    const qlonglong held = f.storePayment(11, 51.0, 1.0);
+    const int sentBefore = f.sentRequests();
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QCOMPARE(f.sentRequests(), sentBefore);
     main.refresh();
     QCOMPARE(notice->text(), QString::fromUtf8(heldAnna) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
+    auto rowOf = [&main](qlonglong ptId) -> PaymentStatusRow* {
+        for (PaymentStatusRow* row : main.window->findChild<PaymentStatusesWidget*>()->rows()) {
+            if (row->paymentId() == ptId)
+                return row;
+        }
+        return nullptr;
+    };
+    QVERIFY(rowOf(held));
+    QCOMPARE(rowOf(held)->stateText(), QStringLiteral("Held back: the gateway refused the operator"));
 
-    // Her next request answered accepts her again; he stays refused.
+    // Her next request answered accepts her again, and her payment goes with
+    // the next cycle; he stays refused.
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(held, 11), QStringLiteral("PsComplete"));
     main.refresh();
     QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
+    QCOMPARE(rowOf(held)->stateText(), QStringLiteral("Paid"));
 }
 
 QTEST_MAIN(TestRefusedOperator)

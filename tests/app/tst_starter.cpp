@@ -991,7 +991,7 @@ void TestStarter::chainEndsInTheHandOver()
     QVERIFY(Registry::database()->setActiveUser(77));
     Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
     // A fiscal check the register left unknown before the program stopped.
-    QVERIFY(Registry::database()->addUnknownFiscalCheck(TestSupport::keptCheck(5, 77, 7, 12)));
+    QVERIFY(Registry::database()->keepFiscalCheck(TestSupport::keptCheck(5, 77, 7, 12)));
     auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     fiscal->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::Issued;
     fiscal->shown = {7, 13};
@@ -1012,8 +1012,9 @@ void TestStarter::chainEndsInTheHandOver()
     QCOMPARE(m_handler->boundUser()->login, QStringLiteral("velmont-op"));
     QCOMPARE(m_starter->activeUser()->userId, 77);
 
-    // The register settled the check as the program started.
-    QCOMPARE(fiscal->calls, QStringList{QStringLiteral("settleCheck 7 12")});
+    // The register settled the check as the program started, once its state
+    // read told that it answers.
+    QCOMPARE(fiscal->calls, (QStringList{QStringLiteral("queryPrinterState"), QStringLiteral("settleCheck 7 12")}));
     qint32 session = 0;
     qint32 receipt = 0;
     QVERIFY(Registry::database()->getFiscalPayment(5, 77, session, receipt));

@@ -38,7 +38,7 @@ public:
     QList<FiscalCheckOutcome> added;
     QList<FiscalCheckOutcome> settled;
 
-    bool addUnknownFiscalCheck(const FiscalCheckOutcome& check) override
+    bool keepFiscalCheck(const FiscalCheckOutcome& check) override
     {
         kept.append(check);
         added.append(check);
@@ -55,7 +55,7 @@ public:
         settled.append(outcome);
         return true;
     }
-    bool dropUnknownFiscalCheck(qlonglong, qint32, bool) override
+    bool dropFiscalCheck(qlonglong, qint32, bool) override
     {
         kept.clear();
         return true;

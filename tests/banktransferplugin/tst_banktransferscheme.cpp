@@ -73,6 +73,7 @@ private slots:
     void cardNumbersOnTheReceipt();
     void clientAfterAnIdentification_data();
     void clientAfterAnIdentification();
+    void waitingCardTransferKeepsItsReceiptDue();
 
 private:
     PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
@@ -300,9 +301,9 @@ void TestBankTransferScheme::cardNumbersOnTheReceipt_data()
     QTest::newRow("card transfer") << "cardtransfer" << "4276 1234 5678 9014" << "427612******9014";
     QTest::newRow("card transfer, dashes") << "CardTransfer" << "4276-1234-5678-9012-349"
                                            << "427612*********2349";
-    // As many digits, but no card: the check digit does not fit.
-    QTest::newRow("card transfer, no check digit") << "cardtransfer" << "4276 1234 5678 9012"
-                                                   << "4276 1234 5678 9012";
+    // The check digit wrong: a card typed wrong is hidden all the same.
+    QTest::newRow("card transfer, check digit wrong") << "cardtransfer" << "4111 1111 1111 1112"
+                                                      << "411111******1112";
     QTest::newRow("card transfer, no card number") << "cardtransfer" << "40817810" << "40817810";
     QTest::newRow("bank transfer") << "banktransfer" << "4276 1234 5678 9012" << "4276 1234 5678 9012";
 }
@@ -417,6 +418,44 @@ void TestBankTransferScheme::clientAfterAnIdentification()
                           "PersonId=P-2002 (read-only)", "passport="}));
     QTRY_COMPARE(screen.focusedField(), QStringLiteral("account"));
     registry->put(QStringLiteral("identification"), QSharedPointer<QObject>());
+}
+
+void TestBankTransferScheme::waitingCardTransferKeepsItsReceiptDue()
+{
+    // A card transfer whose receipt waits for the gateway's final state.
+    Provider provider = transferProvider();
+    provider.paySchemas = QStringList{QStringLiteral("cardtransfer")};
+    provider.tags = waitProvider().tags;
+    m_run->scheme->setProvider(provider);
+    QVERIFY(m_run->scheme->start());
+    QTRY_VERIFY_WITH_TIMEOUT(form(), answerWaitMs);
+    enter(form(), QStringLiteral("account"), QStringLiteral("12"));
+    amountEditor(form())->amountSpinBox()->setValue(100);
+    emit form()->buttonClicked();
+    auto* wait = m_run->host.current<DialogWidget>();
+    QVERIFY(wait);
+    QCOMPARE(wait->title(), QStringLiteral("Processing of payment..."));
+
+    // The run ends during the wait; the gateway pays afterwards.
+    QVERIFY(m_run->scheme->stop());
+    AbstractDb* db = m_run->fixture.db();
+    m_run->fixture.gateway()->payAnswer.state = PaymentStateCode::PsComplete;
+    QVERIFY(QTest::qWaitFor([db] { return db->getPaymentState(1, operatorId) == PaymentStateCode::PsComplete; },
+                            answerWaitMs));
+    QCOMPARE(m_run->printed.count(), 0);
+    QVERIFY(db->isReceiptNotPrinted(1, operatorId));
+
+    // Its details have the transfer's own receipt printed, fiscal as its run
+    // would have printed it.
+    QVERIFY(m_run->scheme->printDueReceipt(db->getPaymentById(1, operatorId)));
+    QCOMPARE(m_run->printed.count(), 1);
+    const auto receipt = m_run->printed.first().first().value<PrintablePaymentReceipt>();
+    QVERIFY(receipt.isDueReceipt);
+    QVERIFY(receipt.isFiscal);
+    QCOMPARE(receipt.paymentId, 1);
+    QVERIFY2(receipt.text.contains(QStringLiteral("Account: 12\nfname: Ivan\n")), qPrintable(receipt.text));
+    QVERIFY(m_run->finished.wait(answerWaitMs));
+    QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
 QTEST_MAIN(TestBankTransferScheme)

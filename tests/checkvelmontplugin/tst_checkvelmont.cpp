@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTranslator>
 #include <QtTest>
 
 #include <optional>
@@ -561,8 +562,11 @@ void TestCheckVelmont::accountFormSettlesAsTheOperatorTypes()
 void TestCheckVelmont::fieldWithTheKeyboardStaysInView_data()
 {
     QTest::addColumn<int>("height");
-    QTest::newRow("300") << 300;
-    QTest::newRow("350") << 350;
+    // Whether the area has room for a field's remark under it beside the
+    // field: at 300 it shows the field alone.
+    QTest::addColumn<bool>("remarkFits");
+    QTest::newRow("300") << 300 << false;
+    QTest::newRow("350") << 350 << true;
 }
 
 void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
@@ -570,6 +574,12 @@ void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
     // A client the identity check knows by birth date only: the operator
     // types every name.
     QFETCH(int, height);
+    QFETCH(bool, remarkFits);
+    // In the program's Russian, whose remarks take two lines here.
+    QTranslator language;
+    QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&language);
+    const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
     m_identity->client = {{QStringLiteral("birthDate"), QDate(1980, 5, 17)},
                           {QStringLiteral("PersonId"), QStringLiteral("P-1001")}};
     m_run->scheme->setProvider(clientCheckProvider());
@@ -596,6 +606,19 @@ void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
         const QRect viewport = area->viewport()->rect();
         return shown.intersected(viewport).height() == qMin(shown.height(), viewport.height());
     };
+    // The remark a field shows under it, when it shows one, is in view with
+    // the field where the area has room for both.
+    bool remarkSeen = false;
+    const auto remarkInView = [area, remarkFits, &remarkSeen](AbstractPaymentFieldView* field) {
+        auto* remark = field->findChild<QLabel*>(QStringLiteral("message"));
+        if (!remark || !remark->isVisible())
+            return true;
+        remarkSeen = true;
+        if (!remarkFits)
+            return true;
+        const QRect shown(remark->mapTo(area->viewport(), QPoint(0, 0)), remark->size());
+        return area->viewport()->rect().contains(shown);
+    };
     // Each field typed key by key, Enter to the next empty one; then back
     // with Shift+Tab from the account to the last name.
     const QList<QPair<QString, QString>> typing = {{QStringLiteral("lname"), QStringLiteral("Петров")},
@@ -603,11 +626,14 @@ void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
                                                    {QStringLiteral("mname"), QStringLiteral("Сергеевич")},
                                                    {QStringLiteral("account"), QStringLiteral("1234567890")}};
     for (const auto& [name, text] : typing) {
-        QLineEdit* input = fields->getPaymentFieldViewByName(name)->findChild<QLineEdit*>();
+        AbstractPaymentFieldView* field = fields->getPaymentFieldViewByName(name);
+        QLineEdit* input = field->findChild<QLineEdit*>();
         QTRY_VERIFY2(input->hasFocus(), qPrintable(name));
         for (const QChar c : text) {
             TestSupport::typeKeys(input, QString(c));
-            QTRY_VERIFY2(inView(input), qPrintable(QStringLiteral("%1 after \"%2\"").arg(name, input->text())));
+            const QString typed = QStringLiteral("%1 after \"%2\"").arg(name, input->text());
+            QTRY_VERIFY2(inView(input), qPrintable(typed));
+            QTRY_VERIFY2(remarkInView(field), qPrintable(typed));
         }
         if (name != typing.last().first)
             QTest::keyClick(input, Qt::Key_Return);
@@ -619,6 +645,8 @@ void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
         QTRY_VERIFY2(inView(input), name);
     }
     QCOMPARE(fields->fields().fieldValue(QStringLiteral("mname")), QStringLiteral("Сергеевич"));
+    // The account "1234567890" is refused under its field.
+    QVERIFY(remarkSeen);
 }
 
 void TestCheckVelmont::birthDateReachesThePaymentAsItsFieldTakesIt()

@@ -233,11 +233,11 @@ void TestUtillity::cardMaskForPayment()
     FieldShortInfo phone;
     phone.name = "phone";
     phone.value = "79001234567";
-    // As many digits, but no card: the check digit does not fit.
-    FieldShortInfo contract;
-    contract.name = "contract";
-    contract.value = "4276380012345678";
-    payment.fields << card << phone << contract;
+    // The check digit wrong: a card typed wrong is hidden all the same.
+    FieldShortInfo wrongCard;
+    wrongCard.name = "card2";
+    wrongCard.value = "4111 1111 1111 1112";
+    payment.fields << card << phone << wrongCard;
     payment.serviceFields << card;
     payment.attributes << Attribute("card", "4276380012345679");
 
@@ -248,7 +248,7 @@ void TestUtillity::cardMaskForPayment()
     Utillity::maskCardNumberForPayment(payment, {"default", "CardTransfer"});
     QCOMPARE(payment.fields.at(0).value, QString("427638******5679"));
     QCOMPARE(payment.fields.at(1).value, QString("79001234567"));
-    QCOMPARE(payment.fields.at(2).value, QString("4276380012345678"));
+    QCOMPARE(payment.fields.at(2).value, QString("411111******1112"));
     QCOMPARE(payment.serviceFields.at(0).value, QString("427638******5679"));
     QCOMPARE(payment.attributes.at(0).value, QString("427638******5679"));
 }

@@ -42,6 +42,24 @@ QString newestVersion(const QString &name)
     return QString::number(newest);
 }
 
+// The step of the program's description of a database whose statements
+// hold the text; 0 when none does.
+int stepHolding(const QString &name, const QString &text)
+{
+    QFile file(QStringLiteral(":/xml/%1.xml").arg(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    static const QRegularExpression step(QStringLiteral("<version number=\"(\\d+)\">(.*?)</version>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    QRegularExpressionMatchIterator steps = step.globalMatch(QString::fromUtf8(file.readAll()));
+    while (steps.hasNext()) {
+        const QRegularExpressionMatch match = steps.next();
+        if (match.captured(2).contains(text))
+            return match.captured(1).toInt();
+    }
+    return 0;
+}
+
 void writeFile(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -90,6 +108,10 @@ private slots:
     void companionFilesAreOwnerOnly();
     void secondRunKeepsRows();
     void fiscalCheckOfAnEarlierVersionKept();
+    void voucherNotPrintedOfAnEarlierVersionIsDue();
+    // Pay-outs handed out before their payments kept it are marked so, and
+    // only they.
+    void payOutCashOfAnEarlierVersionKept();
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
     void newerFileIsLeftAlone();
@@ -171,7 +193,8 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
         "id params type runOrder postDate stateUpdate status who whom resultCode report");
     row("base", "payTransaction",
         "ptId stateId data attributes postDate stateUpdate providerId toPay onlyCheck commission userId "
-        "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError");
+        "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError receiptDue "
+        "cashHandedOut");
     row("base", "repay", "ptId userId parentPtId parentUserId");
     row("base", "cashbox", "id amount toBox ptId operationId encId userId balance postDate");
     row("base", "toBoxOperation", "id amount userId inspector serverId postDate");
@@ -263,6 +286,32 @@ void TestDatabaseUpdater::indexesServeThePolling_data()
         << "SELECT p.ptId, p.userId, repay.parentPtId FROM payTransaction p LEFT JOIN repay on "
            "(p.ptId = repay.ptId and p.userId = repay.userId) WHERE p.ptId=42"
         << "payTransaction_pt";
+    // The notice's paid payments whose receipt is still due, as the worker
+    // asks for them.
+    QTest::newRow("receipts due") << "base"
+                                  << "SELECT p.ptId FROM payTransaction p WHERE p.receiptDue=1 AND "
+                                     "p.stateId='PsComplete' AND p.onlyCheck=0 ORDER BY p.postDate, p.ptId"
+                                  << "payTransaction_receiptDue";
+    // What is still open is found among the open rows alone.
+    const QString openPayOuts = QStringLiteral(
+        "SELECT p.ptId FROM payTransaction p WHERE ((p.toPay = 0 AND p.cashHandedOut = 0 AND p.stateId IN "
+        "('PsPaying', 'PsComplete') AND p.onlyCheck = 0) OR (p.userId, p.ptId) IN (SELECT o.userId, o.ptId FROM "
+        "payOutOrder o WHERE o.printed = 0)) AND +p.providerId IN ('grant') ORDER BY p.postDate, p.ptId");
+    QTest::newRow("pay-outs whose cash is in the box") << "base" << openPayOuts << "payTransaction_payOutCash";
+    QTest::newRow("cash-out orders not printed") << "base" << openPayOuts << "payOutOrder_printed";
+    QTest::newRow("fiscal checks not settled")
+        << "base" << "SELECT ptId FROM fiscalOutcome WHERE state IN ('Unknown', 'Unsettled') ORDER BY rowid"
+        << "fiscalOutcome_state";
+    QTest::newRow("payments waiting to be sent, by operator")
+        << "base"
+        << "SELECT p.userId, count(*) FROM payTransaction p WHERE p.onlyCheck=0 AND (p.providerId <> '____') AND "
+           "p.stateId IN ('PsPrepared', 'PsChecking', 'PsChecked', 'PsPaying', 'PsStatus', 'PsStatusChecking') AND "
+           "p.fatalError < 50 GROUP BY p.userId"
+        << "payTransaction_state";
+    QTest::newRow("providers of a scheme") << "static"
+                                           << "SELECT DISTINCT providerId FROM providerPaySchemas WHERE "
+                                              "lower(paySchema)='grantmoneytransfer'"
+                                           << "providerPaySchemas_scheme";
 }
 
 void TestDatabaseUpdater::indexesServeThePolling()
@@ -335,8 +384,13 @@ void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
 {
     DatabaseUpdater first;
     QVERIFY(updateProgramDatabases(first));
-    // The file as version 6 left it, with a check kept unknown.
+    // The file as version 6 left it, with a check kept unknown; what later
+    // versions made is not there either.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX fiscalOutcome_check")));
     for (const char *column : {"isSale", "registerNumber", "amountCents", "cashBeforeCents", "seenCashCents"})
         QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE fiscalOutcome DROP COLUMN %1").arg(column)));
@@ -360,6 +414,55 @@ void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
                                                   "lastReceipt) VALUES (77, 5, 7, 21)"),
                              &error));
     QVERIFY2(error.contains(QStringLiteral("UNIQUE")), qPrintable(error));
+}
+
+void TestDatabaseUpdater::voucherNotPrintedOfAnEarlierVersionIsDue()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    // The file as the version before receipts were kept due left it: a PIN
+    // sale whose voucher was not printed carried a note as its comment.
+    const QString base = file(QStringLiteral("base"));
+    const int marking = stepHolding(QStringLiteral("base"), QStringLiteral("ADD COLUMN receiptDue"));
+    QVERIFY(marking > 0);
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO payTransaction (ptId, userId, stateId, comment) VALUES "
+                                                 "(1, 5, 'PsComplete', 'voucher receipt not printed'), "
+                                                 "(2, 5, 'PsComplete', 'repeat payment 1')")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = %1").arg(marking - 1)));
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId, receiptDue, comment FROM payTransaction ORDER BY ptId")),
+             (QStringList{QStringLiteral("1|1|"), QStringLiteral("2|0|repeat payment 1")}));
+}
+
+void TestDatabaseUpdater::payOutCashOfAnEarlierVersionKept()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    const int marking = stepHolding(QStringLiteral("base"), QStringLiteral("ADD COLUMN cashHandedOut"));
+    QVERIFY(marking > 0);
+    // The file as the step before left it: a pay-out handed out (its cash
+    // left the box), one whose cash is still in it, and a payment taken.
+    const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral(
+        "INSERT INTO payTransaction (ptId, userId, stateId, providerId, toPay) VALUES (1, 5, 'PsComplete', 'grant', 0), "
+        "(2, 5, 'PsComplete', 'grant', 0), (3, 5, 'PsComplete', 'water', 100);"
+        "INSERT INTO cashbox (id, amount, toBox, ptId, userId, balance) VALUES (1, 100, 1, 3, 5, 100), "
+        "(2, 500, 1, 0, 5, 600), (3, 300, 0, 1, 5, 300);"
+        "PRAGMA user_version = %1").arg(marking - 1)));
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId || '|' || cashHandedOut FROM payTransaction ORDER BY "
+                                                 "ptId")),
+             (QStringList{QStringLiteral("1|1"), QStringLiteral("2|0"), QStringLiteral("3|0")}));
 }
 
 void TestDatabaseUpdater::secondRunKeepsRows()

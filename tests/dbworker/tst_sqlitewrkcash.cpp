@@ -31,6 +31,8 @@ private slots:
     void cleanup();
 
     void emptyBoxReadsZero();
+    // A read that failed is told apart from an empty box.
+    void failedReadIsNoEmptyBox();
     void movementsKeepTheBalanceChain();
     void payOutBeyondTheBoxIsRefused();
     void balanceIsComparedInCents();
@@ -55,6 +57,9 @@ private slots:
     void checkedPayOutLeavesTheBoxOncePaid();
     void payOutOrderIsDueWithTheCashOut();
     void payOutOrderOfAnEarlierVersion();
+    // The open pay-outs, each in its moment: owed (paid, cash in the box),
+    // maybe owed (sent, not final), owed its order; none done or not sent.
+    void openPayOutsEachInItsMoment();
     void payOutOrderNotRecordedKeepsTheCash_data();
     void payOutOrderNotRecordedKeepsTheCash();
     void refundTakesThePaymentsCash();
@@ -151,6 +156,25 @@ void TestSqliteWrkCash::emptyBoxReadsZero()
     const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors.first().startsWith(DbFixture::message("virtual double SQLiteWrk::getAmountInCashBox()",
+                                                           "Error find getAmountInCashBox: error in query: ")),
+             qPrintable(errors.first()));
+}
+
+void TestSqliteWrkCash::failedReadIsNoEmptyBox()
+{
+    double amount = -1;
+    QVERIFY(m_wrk->readAmountInCashBox(amount));
+    QCOMPARE(amount, 0.0);
+    QCOMPARE(m_wrk->registerCashIn(250.5, "Ivanov", 0, 3), 1);
+    QVERIFY(m_wrk->readAmountInCashBox(amount));
+    QCOMPARE(amount, 250.5);
+
+    QVERIFY(m_db->exec("base", "ALTER TABLE cashbox RENAME TO unreadable"));
+    QVERIFY(!m_wrk->readAmountInCashBox(amount));
+    QCOMPARE(amount, 0.0);
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(DbFixture::message("virtual bool SQLiteWrk::readAmountInCashBox(double&)",
                                                            "Error find getAmountInCashBox: error in query: ")),
              qPrintable(errors.first()));
 }
@@ -562,6 +586,53 @@ void TestSqliteWrkCash::payOutOrderOfAnEarlierVersion()
     QVERIFY(m_wrk->setPayOutOrderPrinted(ptId, 3));
     QCOMPARE(payOutOrders(), QStringList(QStringLiteral("%1|3|1").arg(ptId)));
     QCOMPARE(m_wrk->findPaymentById(ptId, 3).cashOutOrder, Order::Printed);
+}
+
+void TestSqliteWrkCash::openPayOutsEachInItsMoment()
+{
+    // The catalogue names the pay-out provider for the open ones' look-up.
+    QVERIFY(m_db->exec("static", "INSERT INTO providerPaySchemas (providerId, paySchema, tabOrder) VALUES ('grant', "
+                                 "'GrantMoneyTransfer', 0)"));
+    m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
+    QCOMPARE(m_wrk->registerCashIn(1000, "Ivanov", 0, 3), 1);
+    // A pay-out stored, made real (sent) unless it stays check-only, then in that state.
+    const auto payOut = [this](PaymentStateCode::CodeId state, bool sent = true) {
+        const qlonglong ptId = m_wrk->pay("grant", 0, 3, 0, {serviceField("amount", "100")}, 0, 0, true);
+        return ptId > 0 && (!sent || m_wrk->resetOnlyCheck(ptId, 3))
+                       && m_wrk->changePaymentState(ptId, state, PaymentResultCode::Success, QString(), 3)
+                   ? ptId
+                   : -1;
+    };
+    QVERIFY(payOut(PaymentStateCode::PsChecked, false) == 1);
+    QVERIFY(payOut(PaymentStateCode::PsChecked) == 2);
+    QVERIFY(payOut(PaymentStateCode::PsPaying) == 3);
+    QVERIFY(payOut(PaymentStateCode::PsStatus) == 4);
+    QVERIFY(payOut(PaymentStateCode::PsComplete) == 5);
+    QVERIFY(payOut(PaymentStateCode::PsPayError) == 6);
+    QVERIFY(payOut(PaymentStateCode::PsComplete) == 7);
+    QVERIFY(m_wrk->registerPayOutCash(7, 3));
+    QVERIFY(payOut(PaymentStateCode::PsComplete) == 8);
+    QVERIFY(m_wrk->registerPayOutCash(8, 3) && m_wrk->setPayOutOrderPrinted(8, 3));
+    QVERIFY(m_wrk->pay("water", 100, 3) == 9);
+
+    const QStringList expected{"2 may be owed", "3 may be owed", "4 may be owed", "5 owed", "7 order"};
+    for (const bool restarted : {false, true}) {
+        if (restarted)
+            restart();
+        FindedPaymentList open;
+        QVERIFY(m_wrk->openPayOuts(open));
+        QStringList moments;
+        for (const FindedPayment &payment : qAsConst(open)) {
+            QVERIFY(payment.payOut);
+            QCOMPARE(payment.payOutAmount, 100.0);
+            moments << QString::number(payment.ptId)
+                           + (payment.awaitsCashHandOut()     ? QStringLiteral(" owed")
+                              : payment.cashMayBeOwed()       ? QStringLiteral(" may be owed")
+                              : payment.cashOutOrderMissing() ? QStringLiteral(" order")
+                                                              : QStringLiteral(" done"));
+        }
+        QCOMPARE(moments, expected);
+    }
 }
 
 void TestSqliteWrkCash::payOutOrderNotRecordedKeepsTheCash_data()

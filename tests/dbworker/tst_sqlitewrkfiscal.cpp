@@ -26,6 +26,13 @@ Outcome settled(qlonglong ptId, qint32 userId, Outcome::State state, qint32 sess
     return outcome;
 }
 
+// The check as the print service keeps it before its close.
+Outcome underWay(Outcome check)
+{
+    check.state = Outcome::UnderWay;
+    return check;
+}
+
 QList<Outcome> unknownChecks(AbstractDb& db)
 {
     QList<Outcome> checks;
@@ -56,8 +63,11 @@ private slots:
     void onlyUnknownCheckIsSettled_data();
     void onlyUnknownCheckIsSettled();
     void issuedCheckWithoutItsRecordStaysUnknown();
-    void closedCheckReplacesItsUnknownRow_data();
-    void closedCheckReplacesItsUnknownRow();
+    void closedCheckReplacesItsRowUnderWay_data();
+    void closedCheckReplacesItsRowUnderWay();
+    void checkUnderWayWaitsToBeSettled();
+    void checkKeptOnlyUnderWayOrUnknown_data();
+    void checkKeptOnlyUnderWayOrUnknown();
     void checkKeptWithItsRegisterAndCash();
     void returnCheckKeptBesideTheSale();
     void unreadableChecksSaySo();
@@ -189,8 +199,8 @@ void TestSqliteWrkFiscal::unknownCheckSettled()
     QFETCH(QString, stored);
     QFETCH(QStringList, records);
     QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::NoRecord);
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(5, 4, 7, 9)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(5, 4, 7, 9)));
     QList<Outcome> unknown = unknownChecks(*m_wrk);
     QCOMPARE(unknown.size(), 2);
     QCOMPARE(unknown.at(0).ptId, 12);
@@ -221,7 +231,7 @@ void TestSqliteWrkFiscal::unknownCheckSettled()
 
 void TestSqliteWrkFiscal::unknownCheckSurvivesRestart()
 {
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 12)));
     m_wrk->disconnectDB();
     m_wrk.reset(new CashWorker);
     QVERIFY(m_wrk->connectDB(m_db->databases()));
@@ -233,7 +243,7 @@ void TestSqliteWrkFiscal::unknownCheckSurvivesRestart()
     // Not issued, printed again, and again not confirmed: the payment keeps
     // the latest, unknown again.
     QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::NotIssued, 7, 12)));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 15)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 15)));
     QCOMPARE(m_db->rows("base", "SELECT state, lastReceipt, seenReceipt FROM fiscalOutcome"),
              QStringList{"Unknown|15|-1"});
 }
@@ -252,7 +262,7 @@ void TestSqliteWrkFiscal::onlyUnknownCheckIsSettled()
     QFETCH(bool, recorded);
     QFETCH(Outcome::State, state);
     if (recorded)
-        QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+        QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 12)));
     QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, state, 7, 13)));
     QVERIFY(m_db->rows("base", "SELECT * FROM fiscalPayment").isEmpty());
     QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, recorded ? Outcome::Unknown : Outcome::NoRecord);
@@ -269,7 +279,7 @@ void TestSqliteWrkFiscal::onlyUnknownCheckIsSettled()
 
 void TestSqliteWrkFiscal::issuedCheckWithoutItsRecordStaysUnknown()
 {
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 12)));
     QVERIFY(m_db->exec("base", "DROP TABLE fiscalPayment"));
     QVERIFY(!m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 13)));
     // Issued without its record, the payment would offer a second check.
@@ -279,42 +289,94 @@ void TestSqliteWrkFiscal::issuedCheckWithoutItsRecordStaysUnknown()
     QVERIFY2(errors.first().contains(QStringLiteral("no such table")), qPrintable(errors.first()));
 }
 
-void TestSqliteWrkFiscal::closedCheckReplacesItsUnknownRow_data()
+void TestSqliteWrkFiscal::closedCheckReplacesItsRowUnderWay_data()
 {
     QTest::addColumn<bool>("recordStored");
     QTest::newRow("recorded") << true;
     QTest::newRow("record refused") << false;
 }
 
-void TestSqliteWrkFiscal::closedCheckReplacesItsUnknownRow()
+void TestSqliteWrkFiscal::closedCheckReplacesItsRowUnderWay()
 {
     QFETCH(bool, recordStored);
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(14, 3, 7, 13)));
+    QVERIFY(m_wrk->keepFiscalCheck(underWay(keptCheck(12, 3, 7, 12))));
+    QVERIFY(m_wrk->keepFiscalCheck(underWay(keptCheck(14, 3, 7, 13))));
     if (!recordStored)
         QVERIFY(m_db->exec("base", "DROP TABLE fiscalPayment"));
 
     QCOMPARE(m_wrk->recordClosedFiscalCheck(12, 3, 7, 13), recordStored);
 
-    // Refused, the check stays unknown: the register settles it later.
-    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, recordStored ? Outcome::NoRecord : Outcome::Unknown);
-    QCOMPARE(m_wrk->fiscalCheckOutcome(14, 3).state, Outcome::Unknown);
+    // Refused, the check stays as it was kept: the register settles it later.
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, recordStored ? Outcome::NoRecord : Outcome::UnderWay);
+    QCOMPARE(m_wrk->fiscalCheckOutcome(14, 3).state, Outcome::UnderWay);
     if (recordStored)
         QCOMPARE(m_db->rows("base", "SELECT ptId, sessionNumber, documentNumber FROM fiscalPayment"),
                  QStringList{"12|7|13"});
 
-    // A check not issued goes; one already settled stays as it was.
-    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3, true));
+    // A check not issued goes; one already settled, or left unknown by an
+    // earlier print, stays as it was.
+    QVERIFY(m_wrk->dropFiscalCheck(14, 3, true));
     QCOMPARE(m_wrk->fiscalCheckOutcome(14, 3).state, Outcome::NoRecord);
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(15, 3, 7, 13)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(15, 3, 7, 13)));
+    QVERIFY(m_wrk->dropFiscalCheck(15, 3, true));
+    QCOMPARE(m_wrk->fiscalCheckOutcome(15, 3).state, Outcome::Unknown);
     QVERIFY(m_wrk->settleFiscalCheck(settled(15, 3, Outcome::NotIssued, 7, 13)));
-    QVERIFY(m_wrk->dropUnknownFiscalCheck(15, 3, true));
+    QVERIFY(m_wrk->dropFiscalCheck(15, 3, true));
     QCOMPARE(m_wrk->fiscalCheckOutcome(15, 3).state, Outcome::NotIssued);
+}
+
+// A check kept under way whose outcome nothing stored (a kill, a failed
+// write) is read, listed as open and settled as an unknown one.
+void TestSqliteWrkFiscal::checkUnderWayWaitsToBeSettled()
+{
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(11, 3, 7, 10)));
+    QVERIFY(m_wrk->keepFiscalCheck(underWay(keptCheck(12, 3, 7, 12, true, 1999, 500000))));
+    QCOMPARE(m_db->value("base", "SELECT state, amountCents, cashBeforeCents FROM fiscalOutcome WHERE ptId=12"),
+             QStringLiteral("UnderWay|1999|500000"));
+    QVERIFY(m_wrk->fiscalCheckOutcome(12, 3).mayBeIssued());
+    QList<Outcome> open;
+    QVERIFY(m_wrk->openFiscalChecks(open));
+    QCOMPARE(open.size(), 2);
+    QCOMPARE(open.at(1).state, Outcome::UnderWay);
+    const QList<Outcome> unknown = unknownChecks(*m_wrk);
+    QCOMPARE(unknown.size(), 2);
+    QCOMPARE(unknown.at(1).ptId, 12);
+
+    QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 13)));
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::Issued);
+    QCOMPARE(m_db->rows("base", "SELECT ptId, sessionNumber, documentNumber FROM fiscalPayment"),
+             QStringList{"12|7|13"});
+    // Its print left unknown: kept so, in its place.
+    QVERIFY(m_wrk->keepFiscalCheck(underWay(keptCheck(14, 3, 7, 14))));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(14, 3, 7, 14)));
+    QCOMPARE(m_db->rows("base", "SELECT ptId, state FROM fiscalOutcome WHERE ptId=14"), QStringList{"14|Unknown"});
+}
+
+void TestSqliteWrkFiscal::checkKeptOnlyUnderWayOrUnknown_data()
+{
+    QTest::addColumn<Outcome::State>("state");
+    QTest::newRow("nothing") << Outcome::NoRecord;
+    QTest::newRow("issued") << Outcome::Issued;
+    QTest::newRow("not issued") << Outcome::NotIssued;
+    QTest::newRow("left to the operator") << Outcome::Unsettled;
+}
+
+// A settlement is stored as one (settleFiscalCheck), never kept over a check.
+void TestSqliteWrkFiscal::checkKeptOnlyUnderWayOrUnknown()
+{
+    QFETCH(Outcome::State, state);
+    QVERIFY(m_wrk->keepFiscalCheck(underWay(keptCheck(12, 3, 7, 12))));
+    m_db->clearLog();
+    Outcome check = keptCheck(12, 3, 7, 12);
+    check.state = state;
+    QVERIFY(!m_wrk->keepFiscalCheck(check));
+    QCOMPARE(m_wrk->fiscalCheckOutcome(12, 3).state, Outcome::UnderWay);
+    QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT).size(), 1);
 }
 
 void TestSqliteWrkFiscal::checkKeptWithItsRegisterAndCash()
 {
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12, true, 1999, 500000, QStringLiteral("0009876543"))));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 12, true, 1999, 500000, QStringLiteral("0009876543"))));
     const QList<Outcome> unknown = unknownChecks(*m_wrk);
     QCOMPARE(unknown.size(), 1);
     QCOMPARE(unknown.first().registerNumber, QStringLiteral("0009876543"));
@@ -337,9 +399,9 @@ void TestSqliteWrkFiscal::returnCheckKeptBesideTheSale()
 {
     // The sale's check was issued after an unproved close; its refund's
     // return then went unconfirmed too.
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 12)));
     QVERIFY(m_wrk->settleFiscalCheck(settled(12, 3, Outcome::Issued, 7, 13)));
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 20, false, 1999, 300000)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 20, false, 1999, 300000)));
 
     QList<Outcome> unknown = unknownChecks(*m_wrk);
     QCOMPARE(unknown.size(), 1);
@@ -357,16 +419,16 @@ void TestSqliteWrkFiscal::returnCheckKeptBesideTheSale()
              (QStringList{"0|Issued|21", "1|Issued|13"}));
 
     // A return closed as it should leaves no row of its own.
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(14, 3, 7, 22, false)));
-    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3, true));
+    QVERIFY(m_wrk->keepFiscalCheck(underWay(keptCheck(14, 3, 7, 22, false))));
+    QVERIFY(m_wrk->dropFiscalCheck(14, 3, true));
     QCOMPARE(unknownChecks(*m_wrk).size(), 1);
-    QVERIFY(m_wrk->dropUnknownFiscalCheck(14, 3, false));
+    QVERIFY(m_wrk->dropFiscalCheck(14, 3, false));
     QVERIFY(unknownChecks(*m_wrk).isEmpty());
 }
 
 void TestSqliteWrkFiscal::unreadableChecksSaySo()
 {
-    QVERIFY(m_wrk->addUnknownFiscalCheck(keptCheck(12, 3, 7, 12)));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(12, 3, 7, 12)));
     QVERIFY(m_db->exec("base", "ALTER TABLE fiscalOutcome RENAME TO fiscalOutcomeGone"));
     QList<Outcome> checks{keptCheck(1, 1, 1, 1)};
     QVERIFY(!m_wrk->unknownFiscalChecks(checks));

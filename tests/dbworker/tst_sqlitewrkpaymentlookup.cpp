@@ -2,6 +2,8 @@
 #include "paymentworker.h"
 #include "workerfixture.h"
 
+#include <support/keptfiscalcheck.h>
+
 #include <common/enumkeys.h>
 #include <gatewire/paymentstatus.h>
 
@@ -65,6 +67,8 @@ private slots:
     void missingPaymentForARepeat();
     void singleColumns();
     void notRegisteredPayments();
+    void unprintedReceiptsAreThePaidOnesStillDue();
+    void receiptsDueOfEveryOperatorOldestFirst();
     void failuresAreLogged();
 
 private:
@@ -338,6 +342,98 @@ void TestSqliteWrkPaymentLookup::notRegisteredPayments()
     // Nothing is changed in the database.
     QCOMPARE(m_db->value("base", "SELECT group_concat(serverPtId) FROM payTransaction"),
              QString("0,0,0,500,500,0,0"));
+}
+
+void TestSqliteWrkPaymentLookup::unprintedReceiptsAreThePaidOnesStillDue()
+{
+    const auto storeDue = [this](bool onlyCheck) {
+        Payment due = payment(5, PaymentStateCode::PsPrepared, onlyCheck);
+        due.receiptDue = true;
+        return store(due);
+    };
+    const auto unprinted = [this] {
+        FindedPaymentList payments;
+        if (!m_wrk->unprintedReceipts(payments))
+            return QList<qlonglong>{-1};
+        return numbers(payments);
+    };
+    const qlonglong due = storeDue(false);
+    const qlonglong printedAtOnce = store(payment(5));
+    const qlonglong checked = storeDue(true);
+    const qlonglong refused = storeDue(false);
+    const qlonglong fiscal = storeDue(false);
+    const qlonglong keptUnknown = storeDue(false);
+    const qlonglong returnKept = storeDue(false);
+
+    // Due from its store, it is told only once paid.
+    QCOMPARE(unprinted(), QList<qlonglong>());
+    QVERIFY(!m_wrk->isReceiptNotPrinted(due, 5));
+    for (const qlonglong ptId : {due, printedAtOnce, checked, fiscal, keptUnknown, returnKept})
+        QVERIFY(m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, "", 5));
+    QVERIFY(m_wrk->changePaymentState(refused, PaymentStateCode::PsPayError, PaymentResultCode::Success, "", 5));
+    // A fiscal check recorded is a receipt that came out; one the register
+    // may have issued is told as such, not as a receipt not printed; a
+    // return check does not speak for the sale.
+    QVERIFY(m_wrk->addFiscalPayment(fiscal, 5, 7, 13));
+    QVERIFY(m_wrk->keepFiscalCheck(TestSupport::keptCheck(keptUnknown, 5, 7, 14)));
+    QVERIFY(m_wrk->keepFiscalCheck(TestSupport::keptCheck(returnKept, 5, 7, 15, false)));
+    QCOMPARE(unprinted(), (QList<qlonglong>{due, returnKept}));
+    QVERIFY(m_wrk->isReceiptNotPrinted(due, 5));
+    for (const qlonglong ptId : {printedAtOnce, checked, refused, fiscal, keptUnknown})
+        QVERIFY2(!m_wrk->isReceiptNotPrinted(ptId, 5), qPrintable(QString::number(ptId)));
+
+    // The register did not issue the kept check: the receipt is due again.
+    FiscalCheckOutcome notIssued = m_wrk->fiscalCheckOutcome(keptUnknown, 5);
+    notIssued.state = FiscalCheckOutcome::NotIssued;
+    QVERIFY(m_wrk->settleFiscalCheck(notIssued));
+    QCOMPARE(unprinted(), (QList<qlonglong>{due, keptUnknown, returnKept}));
+
+    // A check-only payment keeps its receipt due until it is real: a precheck
+    // printed for it clears nothing.
+    QVERIFY(m_wrk->setReceiptPrinted(checked, 5));
+    QVERIFY(m_wrk->resetOnlyCheck(checked, 5));
+    QCOMPARE(unprinted(), (QList<qlonglong>{due, checked, keptUnknown, returnKept}));
+
+    // Printed, it is due no more, also after the files are opened again.
+    for (const qlonglong ptId : {due, checked, returnKept})
+        QVERIFY(m_wrk->setReceiptPrinted(ptId, 5));
+    m_wrk->disconnectDB();
+    QVERIFY(m_wrk->connectDB(m_db->databases()));
+    QCOMPARE(unprinted(), QList<qlonglong>{keptUnknown});
+    QVERIFY(!m_wrk->isReceiptNotPrinted(due, 5));
+}
+
+void TestSqliteWrkPaymentLookup::receiptsDueOfEveryOperatorOldestFirst()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<QPair<qint32, int>> posted{{5, 60}, {7, 600}, {5, 3600 * 30}};
+    for (const auto &[userId, secondsAgo] : posted) {
+        Payment due = payment(userId, PaymentStateCode::PsComplete);
+        due.receiptDue = true;
+        const qlonglong ptId = store(due);
+        QVERIFY(ptId > 0);
+        QVERIFY(moveInTime(due, ptId, now, secondsAgo, secondsAgo));
+    }
+    FindedPaymentList payments;
+    QVERIFY(m_wrk->unprintedReceipts(payments));
+    QCOMPARE(owners(payments), (QStringList{"5/2", "7/1", "5/1"}));
+    // A write the database refuses is answered as such, and nothing changes.
+    QVERIFY(m_db->exec("base", "CREATE TRIGGER refuse_print BEFORE UPDATE OF receiptDue ON payTransaction "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    m_db->clearLog();
+    QVERIFY(!m_wrk->setReceiptPrinted(1, 7));
+    QVERIFY(m_wrk->unprintedReceipts(payments));
+    QCOMPARE(payments.size(), 3);
+    QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT)
+                .value(0)
+                .contains("\nError record the receipt of payment 1 of user 7 as printed: "));
+    // What cannot be read is not said to be done.
+    QVERIFY(m_db->exec("base", "DROP TABLE fiscalOutcome"));
+    QVERIFY(!m_wrk->unprintedReceipts(payments));
+    QVERIFY(payments.isEmpty());
+    QVERIFY(!m_wrk->isReceiptNotPrinted(1, 7));
+    // The payment itself is still found.
+    QCOMPARE(m_wrk->findPaymentById(1, 7).ptId, 1LL);
 }
 
 void TestSqliteWrkPaymentLookup::failuresAreLogged()

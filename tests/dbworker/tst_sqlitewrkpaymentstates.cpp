@@ -408,13 +408,15 @@ void TestSqliteWrkPaymentStates::transitionalStatesComeBackAfterTenMinutes()
     QCOMPARE(place(5, PaymentStateCode::PsStatusChecking, 1200, 601), 3LL);
     QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 600), 4LL);
     QCOMPARE(place(7, PaymentStateCode::PsPaying, 1200, 660), 1LL);
+    QCOMPARE(place(7, PaymentStateCode::PsChecking, 1200, 540), 2LL);
 
+    // Whoever is signed in: another operator's come back too.
     QList<Payment> payments;
     m_wrk->getPayments(payments, 0, 7);
     QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate FROM payTransaction ORDER BY userId, ptId"),
              QStringList({"5|1|PsPrepared|" + timeText(m_now), "5|2|PsChecked|" + timeText(m_now),
                           "5|3|PsStatus|" + timeText(m_now), "5|4|PsPaying|" + timeText(m_now.addSecs(-600)),
-                          "7|1|PsPaying|" + timeText(m_now.addSecs(-660))}));
+                          "7|1|PsChecked|" + timeText(m_now), "7|2|PsChecking|" + timeText(m_now.addSecs(-540))}));
 }
 
 void TestSqliteWrkPaymentStates::stateReadAndChange()

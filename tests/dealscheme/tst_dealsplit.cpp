@@ -69,6 +69,8 @@ private slots:
     void tableTexts();
     void amountPageRangesAndStart();
     void amountPageDrivesSplit();
+    void noSplitBesideARefusedAmount_data();
+    void noSplitBesideARefusedAmount();
     void amountPageSelectNext();
     void accountChecksum_data();
     void accountChecksum();
@@ -348,6 +350,64 @@ void TestDealSplit::amountPageDrivesSplit()
     QVERIFY(again && again != page);
     QCOMPARE(again->dealAmountSpinBox()->value(), 140.0);
     QCOMPARE(again->maxPaymentAmountSpinBox()->value(), 100.0);
+}
+
+void TestDealSplit::noSplitBesideARefusedAmount_data()
+{
+    QTest::addColumn<bool>("largestTyped");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fix");
+    QTest::addColumn<QStringList>("payment");
+
+    // The Velmont deal: 1 % but at least 20, amounts to pay from 100.00 to
+    // 29 702.97. "\b" stands for Backspace.
+    QTest::newRow("deal above its maximum") << false << "45000" << "\b" << QStringList{"1", "4\u00a0500.00", "45.00"};
+    QTest::newRow("deal below its minimum") << false << "50" << "0" << QStringList{"1", "500.00", "20.00"};
+    QTest::newRow("largest payment above its maximum")
+        << true << "30000" << "\b" << QStringList{"1", "100.00", "20.00"};
+}
+
+void TestDealSplit::noSplitBesideARefusedAmount()
+{
+    QFETCH(bool, largestTyped);
+    QFETCH(QString, typed);
+    QFETCH(QString, fix);
+    QFETCH(QStringList, payment);
+    Provider provider = dealProvider(1, 20);
+    provider.minAmount = 100;
+    provider.maxAmount = 30000;
+    SplitPaymentWidget* page = amountPage(provider);
+    QVERIFY(page);
+    page->show();
+    page->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(page));
+    QTableWidget* view = page->findChild<QTableWidget*>(QStringLiteral("tableView"));
+    QCOMPARE(view->rowCount(), 1);
+    QCOMPARE(rowTexts(view, 0), (QStringList{"1", "100.00", "20.00"}));
+    QDoubleSpinBox* editor = largestTyped ? page->maxPaymentAmountSpinBox() : page->dealAmountSpinBox();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, typed);
+
+    // Beside the refused amount no payment reads as what is paid.
+    QCOMPARE(editor->text(), typed);
+    QVERIFY(!editor->hasAcceptableInput());
+    QCOMPARE(view->rowCount(), 0);
+    QVERIFY(!page->isButtonEnable());
+
+    // Corrected, the amount splits once taken; until then the table waits.
+    for (const QChar key : fix) {
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(editor, QString(key));
+    }
+    QVERIFY(editor->hasAcceptableInput());
+    QCOMPARE(view->rowCount(), 0);
+    QVERIFY(page->isButtonEnable());
+    QTest::keyClick(editor, Qt::Key_Enter);
+    QCOMPARE(view->rowCount(), 1);
+    QCOMPARE(rowTexts(view, 0), payment);
 }
 
 void TestDealSplit::amountPageSelectNext()

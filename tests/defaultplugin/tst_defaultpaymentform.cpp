@@ -592,13 +592,14 @@ void TestDefaultPaymentForm::otherEditorShowsTheExactFigure_data()
 
     // Limits 15.00 to 510.00 with the commission (10 to 500 to pay); 2 %,
     // at least 5. Figures the program writes part the thousands by no-break
-    // spaces.
-    QTest::newRow("amount above the maximum") << "amount" << "20000" << 0 << "19\u00a0607.84" << "392.16" << false;
+    // spaces. Beside an amount out of the limits the other editor shows
+    // nothing and the commission no figure.
+    QTest::newRow("amount above the maximum") << "amount" << "20000" << 0 << "" << "—" << false;
     QTest::newRow("amount within the limits") << "amount" << "100" << 0 << "95.00" << "5.00" << true;
-    QTest::newRow("to pay above the maximum") << "toPay" << "20000" << 0 << "20\u00a0400.00" << "400.00" << false;
-    QTest::newRow("to pay just above the maximum") << "toPay" << "1500" << 0 << "1\u00a0530.00" << "30.00" << false;
+    QTest::newRow("to pay above the maximum") << "toPay" << "20000" << 0 << "" << "—" << false;
+    QTest::newRow("to pay just above the maximum") << "toPay" << "1500" << 0 << "" << "—" << false;
     // The figure follows the digit taken away as well.
-    QTest::newRow("to pay corrected") << "toPay" << "20000" << 1 << "2\u00a0040.00" << "40.00" << false;
+    QTest::newRow("to pay corrected, still above") << "toPay" << "20000" << 1 << "" << "—" << false;
     QTest::newRow("to pay corrected into the limits") << "toPay" << "4000" << 1 << "408.00" << "8.00" << true;
 }
 

@@ -106,10 +106,13 @@ void TestDefaultPaymentScheme::plainPaymentStoresOnceAndPrints()
     emit shown->closeButtonClicked();
 
     QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
+    // Printed at once, it was never due.
+    QCOMPARE(m_run->fixture.receiptsDue(), QStringList());
     QVERIFY(shown->isWaitState());
     QCOMPARE(m_run->printed.count(), 1);
     const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
     QVERIFY(receipt.isFiscal);
+    QVERIFY(!receipt.isDueReceipt);
     QVERIFY(receipt.toDevice);
     QCOMPARE(receipt.amount, QStringLiteral("100.00"));
     QCOMPARE(receipt.paymentId, qint64(1));
@@ -260,11 +263,14 @@ void TestDefaultPaymentScheme::waitingPaymentCompletes()
     QVERIFY(!wait->icon().isNull());
     QVERIFY(m_run->printed.isEmpty());
     QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
+    // From its store on, whatever ends the run, until the receipt is out.
+    QCOMPARE(m_run->fixture.receiptsDue(), QStringList{QStringLiteral("1")});
 
     QVERIFY(m_run->finished.wait(outcomeWaitMs));
     QCOMPARE(m_run->finished.first().first().toBool(), true);
     QCOMPARE(m_run->printed.count(), 1);
     QVERIFY(receiptAt(m_run->printed, 0).isFiscal);
+    QVERIFY(receiptAt(m_run->printed, 0).isDueReceipt);
     QCOMPARE(m_run->host.shown.size(), 2);
 }
 

@@ -1,4 +1,5 @@
 #include <schemefixture/schemefixture.h>
+#include <support/builtplugins.h>
 #include <support/eventwaits.h>
 
 #include <ensp/enspscheme.h>
@@ -50,6 +51,7 @@ class TestEnspScheme : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -72,6 +74,13 @@ private:
 
     QScopedPointer<SchemeRun<EnspScheme>> m_run;
 };
+
+void TestEnspScheme::initTestCase()
+{
+    // As the program starts: the plug-ins registered, and with them what
+    // they declare.
+    TestSupport::registerBuiltPlugins();
+}
 
 void TestEnspScheme::init()
 {
@@ -251,8 +260,9 @@ void TestEnspScheme::penalty()
     QCOMPARE(m_run->scheme->minAmount(), minAmount);
 }
 
-// The scheme says itself which of its fields is money: every reader of a
-// payment's fields (details, receipts, forms) then takes the penalty so.
+// The plug-in's metadata says which of the scheme's fields is money: every
+// reader of a payment's fields (details, receipts, forms) then takes the
+// penalty so.
 void TestEnspScheme::penaltyIsDeclaredMoney()
 {
     QVERIFY(MoneyFields::isMoney(QStringLiteral("ensp"), QStringLiteral("peni")));

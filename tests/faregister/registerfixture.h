@@ -91,13 +91,16 @@ protected:
         m_home.reset();
     }
 
-    // Enables the register and forgets what that exchanged.
+    // Enables the register and forgets what that exchanged; the next status
+    // query asks the register, as a second later.
     void enableRegister()
     {
+        m_device->forgetKktStatus();
         QVERIFY(m_device->enable());
         QVERIFY(m_register->waitForRequests(4, TestSupport::untilTheTestTimesOut));
         m_register->clearLog();
         m_log.clear();
+        m_device->forgetKktStatus();
     }
 
     PortSystem::AbstractSerialPort* serialPort() const

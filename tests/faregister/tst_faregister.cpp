@@ -59,6 +59,14 @@ class FaRegisterTest : public RegisterFixture
 {
     Q_OBJECT
 
+private:
+    // The register holds a receipt open for a close, 1234.56 in cash, and a
+    // cut finds the paper jammed.
+    void setRegisterFor(quint8 command);
+    // The answer fields of a rule of one of those commands are what the
+    // register holds.
+    void compareWithRegister(const KIT::KitRule& rule);
+
 private slots:
     void init();
     void cleanup();
@@ -84,6 +92,8 @@ private slots:
     void lateAnswerShiftsNoLaterExchange();
     void lateAnswerOfAnotherLayoutIsDropped_data();
     void lateAnswerOfAnotherLayoutIsDropped();
+    void longerAnswerReadByItsLayout_data();
+    void longerAnswerReadByItsLayout();
     void waitLastsWholeTimeOut();
     void answerLeftFromLastRunDoesNotHideRegister();
     void executorFailures_data();
@@ -139,11 +149,17 @@ void FaRegisterTest::enableReadsModelAndInitialises()
     QCOMPARE(m_register->dataOf(PrinterSettings).first(), hex("3F75010000 4275010000 41750000"));
     QCOMPARE(m_log, (QStringList{"Exec CMD: GetModel (0x04) [04]", "Exec CMD: PrintSetting (0x78) [78]",
                                  "Exec CMD: Get KKT configurtion version (0x0B) [0b]", "Config version: 1.2.0",
-                                 "Exec CMD: GetStatus (0x01) [01]", "Register number: 0009876543"}));
+                                 "Exec CMD: GetStatus (0x01) [01]",
+                                 "KKT state: error='NoError' factoryNumber=0009876543 date/time='2024-03-15 10:42:00' "
+                                 "fatalErrors=no FNPresent=yes FNInFiscalMode=yes printerStatus='OK'",
+                                 "Register number: 0009876543"}));
     QString number;
     QVERIFY(m_device->readRegisterNumber(number));
     QCOMPARE(number, QStringLiteral("0009876543"));
-    QCOMPARE(sent().size(), 4);
+    // The status read as it connected is the status of that second: the
+    // printer's state asked at once needs only the fiscal storage.
+    m_device->queryPrinterState();
+    QCOMPARE(sent(), (QList<quint8>{GetModel, PrinterSettings, ConfigVersion, GetStatus, FiscalStorage}));
 }
 
 void FaRegisterTest::enableOnEnabledRegisterSendsNothing()
@@ -364,11 +380,7 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     QFETCH(quint8, late);
     QFETCH(quint8, next);
     enableRegister();
-    m_register->changeState([late](SimulatedKitRegister::State& s) {
-        s.currentDocument = late == CloseCheck ? 4 : 0;
-        s.cashHundredths = 123456;
-        s.cutStatus = 3;
-    });
+    setRegisterFor(late);
     m_device->setAnswerWait(200);
     // The answer comes only as the next request waits for its own.
     m_register->injectFault(late, SimulatedKitRegister::Fault::AnswerWithNext);
@@ -376,28 +388,75 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     QVERIFY(!m_device->execCommand(*timedOut));
     QCOMPARE(timedOut->errorCode(), 257);
 
-    m_register->changeState([next](SimulatedKitRegister::State& s) { s.currentDocument = next == CloseCheck ? 4 : 0; });
+    setRegisterFor(next);
     const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
     QVERIFY(m_device->execCommand(*answered));
     QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    compareWithRegister(*answered);
+}
+
+void FaRegisterTest::longerAnswerReadByItsLayout_data()
+{
+    QTest::addColumn<quint8>("command");
+    // The request before, of another command, got no answer.
+    QTest::addColumn<quint8>("unansweredBefore");
+    for (const quint8 command : {GetStatus, FiscalStorage, SessionInfo, CloseCheck, Cut, TotalSumm})
+        QTest::addRow("%02x", command) << command << quint8(0);
+    // Its late answer would be five bytes, never six.
+    QTest::newRow("08 after 20 went unanswered") << FiscalStorage << SessionInfo;
+}
+
+void FaRegisterTest::longerAnswerReadByItsLayout()
+{
+    QFETCH(quint8, command);
+    QFETCH(quint8, unansweredBefore);
+    enableRegister();
+    setRegisterFor(command);
+    // Short: an answer dropped would fail the exchange soon.
+    m_device->setAnswerWait(300);
+    if (unansweredBefore != 0) {
+        m_register->script(unansweredBefore, Reply::silence());
+        const QScopedPointer<KIT::KitRule> unanswered(ruleFor(unansweredBefore));
+        QVERIFY(!m_device->execCommand(*unanswered));
+    }
+    m_register->injectFault(command, SimulatedKitRegister::Fault::LongerAnswer);
+    m_log.clear();
+
+    const QScopedPointer<KIT::KitRule> rule(ruleFor(command));
+    QVERIFY(m_device->execCommand(*rule));
+    QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
+    compareWithRegister(*rule);
+}
+
+void FaRegisterTest::setRegisterFor(quint8 command)
+{
+    m_register->changeState([command](SimulatedKitRegister::State& s) {
+        s.currentDocument = command == CloseCheck ? 4 : 0;
+        s.cashHundredths = 123456;
+        s.cutStatus = 3;
+    });
+}
+
+void FaRegisterTest::compareWithRegister(const KIT::KitRule& rule)
+{
     const SimulatedKitRegister::State state = m_register->state();
-    if (auto* status = dynamic_cast<KIT::KKTStatusRule*>(answered.data())) {
+    if (auto* status = dynamic_cast<const KIT::KKTStatusRule*>(&rule)) {
         QCOMPARE(status->factoryNumber, QStringLiteral("0009876543"));
         QCOMPARE(status->printerStatus, 0);
     }
-    if (auto* storage = dynamic_cast<KIT::FiscalStatusRule*>(answered.data())) {
+    if (auto* storage = dynamic_cast<const KIT::FiscalStatusRule*>(&rule)) {
         QCOMPARE(storage->currentDocument, 0);
         QCOMPARE(storage->sessionIsOpen, true);
     }
-    if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(answered.data())) {
+    if (auto* session = dynamic_cast<const KIT::SessionInfoRule*>(&rule)) {
         QCOMPARE(session->sessionNumber, 7);
         QCOMPARE(session->documentNumber, state.receiptNumber);
     }
-    if (auto* close = dynamic_cast<KIT::CloseCheckRule*>(answered.data()))
+    if (auto* close = dynamic_cast<const KIT::CloseCheckRule*>(&rule))
         QCOMPARE(close->documentNumber, state.documentNumber);
-    if (auto* cut = dynamic_cast<KIT::CutPaperRule*>(answered.data()))
+    if (auto* cut = dynamic_cast<const KIT::CutPaperRule*>(&rule))
         QCOMPARE(cut->printerStatus, 3);
-    if (auto* summ = dynamic_cast<KIT::GetTotalSummRule*>(answered.data()))
+    if (auto* summ = dynamic_cast<const KIT::GetTotalSummRule*>(&rule))
         QCOMPARE(summ->firstSumm, 1234.56);
 }
 
@@ -647,11 +706,12 @@ void FaRegisterTest::printStringStopsAtFailedLine()
     QVERIFY(!m_device->printString(QStringLiteral("one\ntwo\nthree")));
     QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, AddToBuffer}));
 
-    // The line the last one left goes before the next is taken.
+    // The line the last one left goes before the next is taken, in a
+    // session the register is seen to have open.
     m_register->clearLog();
     m_register->script(PrintBuffer, Reply::error(64));
     QVERIFY(!m_device->printString(QStringLiteral("one")));
-    QCOMPARE(sent(), (QList<quint8>{BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
 }
 
 void FaRegisterTest::feedPrintsTwoSpaces()

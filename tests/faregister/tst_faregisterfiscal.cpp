@@ -123,8 +123,15 @@ private slots:
     void unprovedCloseSettledByCash();
     void reportSettlesOpenReceiptFirst_data();
     void reportSettlesOpenReceiptFirst();
+    void failedZReportMovesNothing_data();
+    void failedZReportMovesNothing();
     void registerTellsWhichItIs();
-    void firstSlipOnAClosedSession();
+    void registerExchangedWithinRun();
+    void slipPrintsWhateverTheSession_data();
+    void slipPrintsWhateverTheSession();
+    void emptyingCancelRefused_data();
+    void emptyingCancelRefused();
+    void longerStorageAnswerReadByItsLayout();
     void cashAmountKeepsKopecks();
     void unsentDocumentCount();
 };
@@ -229,9 +236,10 @@ void FaRegisterFiscalTest::failedOpeningLeavesPlainPrintsPrinting()
     m_register->script(BeginCheck, Reply::error(2));
     QVERIFY(!m_device->openCheck(true));
     m_register->clearLog();
-    // Printed at once, on a buffer emptied first: the run's first document.
+    // Printed at once, on a buffer emptied first in the session the
+    // register is seen to have open: the run's first document.
     QVERIFY(m_device->printString(QStringLiteral("copy of a receipt")));
-    QCOMPARE(sent(), (QList<quint8>{BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
 }
 
 void FaRegisterFiscalTest::tryOpenCheckRepairsClosedSession()
@@ -1050,9 +1058,9 @@ void FaRegisterFiscalTest::noNoticeWithoutReceiptItCancelled()
 {
     QVERIFY(m_device->printString(QStringLiteral("plain text")));
     m_register->clearLog();
-    // No receipt of this register is open: a cancel only clears the register.
+    // No document is open: a cancel has nothing to take.
     QVERIFY(m_device->cancelCheck());
-    QCOMPARE(sent(), QList<quint8>{Cancel});
+    QVERIFY(sent().isEmpty());
 
     QVERIFY(m_device->openCheck(true));
     QVERIFY(m_device->printString(QStringLiteral("receipt text")));
@@ -1338,6 +1346,8 @@ void FaRegisterFiscalTest::reportSettlesOpenReceiptFirst()
     QCOMPARE(m_register->state().currentDocument, 0);
     QCOMPARE(m_register->state().receiptNumber, 13);
     QCOMPARE(m_register->receipts().size(), 0);
+    // The program chose the cancel: no error notice goes on the paper.
+    QVERIFY(m_register->printouts().isEmpty());
 
     // A check whose receipt the Z report cancelled was not issued, also once
     // a new session is open.
@@ -1348,6 +1358,59 @@ void FaRegisterFiscalTest::reportSettlesOpenReceiptFirst()
         QCOMPARE(m_device->settleCheck(check, now), Outcome::NotIssued);
         QCOMPARE(now.session, zReport ? 8 : 7);
     }
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::failedZReportMovesNothing_data()
+{
+    // The step of the Z report the register refuses, and its error.
+    QTest::addColumn<quint8>("refused");
+    QTest::addColumn<int>("error");
+    // The next sale's close answer is lost: the close is proved at once by
+    // the counter and the cash, or left unproved and settled later.
+    QTest::addColumn<bool>("settledLater");
+    for (const bool later : {false, true}) {
+        const char* road = later ? "settled later" : "proved at once";
+        QTest::addRow("its beginning refused, %s", road) << BeginCloseSession << 2 << later;
+        QTest::addRow("its close refused, %s", road) << CloseSession << 64 << later;
+    }
+}
+
+void FaRegisterFiscalTest::failedZReportMovesNothing()
+{
+    QFETCH(quint8, refused);
+    QFETCH(int, error);
+    QFETCH(bool, settledLater);
+    m_register->script(refused, Reply::error(error));
+    QVERIFY(!m_device->zReport());
+    QVERIFY(m_register->state().sessionOpen);
+
+    // The register prints receipt 13 of session 7 and takes its 10.00; the
+    // close's answer is lost.
+    if (settledLater) {
+        SentCheck check;
+        leaveCloseUnproved(QStringLiteral("carried out"), check);
+        Counter now;
+        QCOMPARE(m_device->settleCheck(check, now), Outcome::Issued);
+        QCOMPARE(now.lastReceipt, 13);
+        QCOMPARE(now.cashCents, 1000);
+    } else {
+        sellUpToTheClose();
+        m_device->setAnswerWait(400);
+        m_register->injectFault(CloseCheck, Kit::Fault::LostAnswer);
+        QVERIFY(m_device->closeCheck());
+        int session = 0;
+        int document = 0;
+        QVERIFY(m_device->getCheckInfo(session, document));
+        QCOMPARE(session, 7);
+        QCOMPARE(document, 13);
+    }
+    QCOMPARE(m_register->state().receiptNumber, 13);
+    QVERIFY(!sent().mid(sent().indexOf(CloseCheck)).contains(Cancel));
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{{"receipt text"}});
+
+    m_device->setAnswerWait(20000);
     m_register->clearLog();
     cleanSaleFollows();
 }
@@ -1366,30 +1429,179 @@ void FaRegisterFiscalTest::registerTellsWhichItIs()
     m_device->setAnswerWait(300);
     m_register->script(GetStatus, Reply::silence());
     m_register->changeState([](SimulatedKitRegister::State& s) { s.factoryNumber = "0001111111"; });
-    QVERIFY(m_device->enable());
-    m_register->clearLog();
+    enableRegister();
     m_register->script(GetStatus, Reply::silence());
     QVERIFY(!m_device->readRegisterNumber(number));
     QVERIFY(number.isEmpty());
     QCOMPARE(int(m_device->lastPrinterError()), int(Printer::ConnectionError));
+    // A second later.
+    m_device->forgetKktStatus();
     QVERIFY(m_device->readRegisterNumber(number));
     QCOMPARE(number, QStringLiteral("0001111111"));
     QCOMPARE(sent(), (QList<quint8>{GetStatus, GetStatus}));
 }
 
-void FaRegisterFiscalTest::firstSlipOnAClosedSession()
+void FaRegisterFiscalTest::registerExchangedWithinRun()
 {
-    // A closed session takes no receipt to empty the buffer with: it is
-    // opened, as the next sale would open it.
-    m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
-    QVERIFY(m_device->printString(QStringLiteral("slip line")));
-    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, FiscalStorage, SessionInfo, BeginOpenSession,
-                                    OpenSession, BeginCheck, Cancel, AddToBuffer, PrintBuffer}));
-    QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"slip line"}});
-    QVERIFY(m_register->state().sessionOpen);
+    // Register A leaves a check unproved, which it issued.
+    SentCheck check;
+    leaveCloseUnproved(QStringLiteral("carried out"), check);
+    m_device->setAnswerWait(20000);
+    const SimulatedKitRegister::State registerA = m_register->state();
 
+    // Register B takes the port, a receipt of its own open with a line.
+    SimulatedKitRegister::State registerB;
+    registerB.factoryNumber = "0001111111";
+    registerB.sessionNumber = 2;
+    registerB.receiptNumber = 3;
+    registerB.currentDocument = 4;
+    m_register->exchangeRegister(registerB, {"a line of register B"});
+    m_register->clearLog();
+    // The status read before the next document tells.
+    m_device->forgetKktStatus();
+    m_device->queryPrinterState();
+    QVERIFY(m_log.contains(QStringLiteral("Another register answers on the port: No. 0001111111 in place of No. "
+                                          "0009876543")));
+    QString number;
+    QVERIFY(m_device->readRegisterNumber(number));
+    QCOMPARE(number, QStringLiteral("0001111111"));
+    // What the driver knew of A is not B's.
+    QVERIFY(!m_device->checkMayBeIssued());
+    QVERIFY(!m_device->counterBeforeClose().isKnown());
+    // B's open receipt goes before its first slip, and its line with it.
+    m_register->clearLog();
+    QVERIFY(m_device->printString(QStringLiteral("slip on B")));
+    QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"slip on B"}});
+    QCOMPARE(sent(), (QList<quint8>{FiscalStorage, Cancel, AddToBuffer, PrintBuffer}));
     m_register->clearLog();
     cleanSaleFollows();
+    QCOMPARE(m_register->state().receiptNumber, 4);
+
+    // A back on the port is told again, and settles its own check.
+    m_register->exchangeRegister(registerA);
+    m_device->forgetKktStatus();
+    m_device->queryPrinterState();
+    QVERIFY(m_device->readRegisterNumber(number));
+    QCOMPARE(number, QStringLiteral("0009876543"));
+    Counter now;
+    QCOMPARE(m_device->settleCheck(check, now), Outcome::Issued);
+    QCOMPARE(now.session, 7);
+    QCOMPARE(now.lastReceipt, 13);
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::slipPrintsWhateverTheSession_data()
+{
+    QTest::addColumn<bool>("sessionOpen");
+    QTest::addColumn<bool>("over24Hours");
+    QTest::addColumn<QList<quint8>>("commands");
+    // Why the buffer was not emptied; empty when it was.
+    QTest::addColumn<QString>("why");
+    QTest::newRow("session open") << true << false
+                                  << QList<quint8>{FiscalStorage, BeginCheck, Cancel, AddToBuffer, PrintBuffer}
+                                  << QString();
+    QTest::newRow("session over 24 hours")
+        << true << true << QList<quint8>{FiscalStorage, BeginCheck, AddToBuffer, PrintBuffer}
+        << "The print buffer is not emptied before the slip: the register refuses a receipt now (\"Session24\"). "
+           "Lines an earlier print or run may have left there print with it";
+    // A cash-in slip after the night's Z report opens no shift.
+    QTest::newRow("session closed")
+        << false << false << QList<quint8>{FiscalStorage, AddToBuffer, PrintBuffer}
+        << "The print buffer is not emptied before the slip: the session is closed, and a receipt to empty it with "
+           "would open one. Lines an earlier print or run may have left there print with it";
+}
+
+void FaRegisterFiscalTest::slipPrintsWhateverTheSession()
+{
+    QFETCH(bool, sessionOpen);
+    QFETCH(bool, over24Hours);
+    QFETCH(QList<quint8>, commands);
+    QFETCH(QString, why);
+    m_register->changeState([=](SimulatedKitRegister::State& s) {
+        s.sessionOpen = sessionOpen;
+        s.sessionOver24Hours = over24Hours;
+    });
+
+    QVERIFY(m_device->printString(QStringLiteral("slip line")));
+    QCOMPARE(sent(), commands);
+    QCOMPARE(m_register->printouts(), QList<QList<QByteArray>>{{"slip line"}});
+    QCOMPARE(m_register->state().sessionOpen, sessionOpen);
+    QCOMPARE(m_register->state().sessionNumber, 7);
+    QCOMPARE(m_log.filter(QStringLiteral("is not emptied")), why.isEmpty() ? QStringList() : QStringList{why});
+
+    // The next sale closes a session over 24 hours and opens one, as it
+    // always did.
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::emptyingCancelRefused_data()
+{
+    // The run's first document: a slip or a sale.
+    QTest::addColumn<bool>("slip");
+    // What the emptying receipt's cancels meet, in turn.
+    QTest::addColumn<QList<Reply>>("cancels");
+    QTest::addColumn<bool>("done");
+    QTest::addColumn<int>("printerError");
+    QTest::addColumn<QList<quint8>>("commands");
+
+    const QList<quint8> emptying{FiscalStorage, BeginCheck, Cancel};
+    const QList<Reply> refused{Reply::error(2)};
+    const QList<Reply> unanswered{Reply::silence()};
+    // The slip cannot print into the receipt the register keeps open.
+    QTest::newRow("slip, refused") << true << refused << false << int(Printer::CheckOpenedError) << emptying;
+    QTest::newRow("slip, unanswered") << true << unanswered << false << int(Printer::ConnectionError) << emptying;
+    // The opening's own repair cancels it again.
+    QTest::newRow("sale, refused once") << false << refused << true << int(Printer::NoneError)
+                                        << emptying + QList<quint8>{Cancel, FiscalStorage, BeginCheck};
+    QTest::newRow("sale, refused twice") << false << QList<Reply>{Reply::error(2), Reply::error(2)} << false
+                                         << int(Printer::CheckOpenedError)
+                                         << emptying + QList<quint8>{Cancel, FiscalStorage};
+    QTest::newRow("sale, unanswered") << false << unanswered << false << int(Printer::ConnectionError) << emptying;
+}
+
+void FaRegisterFiscalTest::emptyingCancelRefused()
+{
+    QFETCH(bool, slip);
+    QFETCH(QList<Reply>, cancels);
+    QFETCH(bool, done);
+    QFETCH(int, printerError);
+    QFETCH(QList<quint8>, commands);
+    m_device->setAnswerWait(300);
+    for (const Reply& reply : cancels)
+        m_register->script(Cancel, reply);
+
+    QCOMPARE(slip ? m_device->printString(QStringLiteral("slip line")) : m_device->tryOpenCheck(true), done);
+    QCOMPARE(int(m_device->lastPrinterError()), printerError);
+    QCOMPARE(sent(), commands);
+    QVERIFY(m_register->printouts().isEmpty());
+    if (done) {
+        QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+        QVERIFY(m_device->payment(QStringLiteral("10")));
+        QVERIFY(m_device->closeCheck());
+        QCOMPARE(m_register->state().receiptNumber, 13);
+        return;
+    }
+    // The register keeps the emptying receipt open: the next document
+    // cancels it first.
+    QCOMPARE(m_register->state().currentDocument, 4);
+    m_register->clearLog();
+    cleanSaleFollows();
+}
+
+void FaRegisterFiscalTest::longerStorageAnswerReadByItsLayout()
+{
+    // A register that says two bytes more than the driver reads, asked with
+    // a wait that would show.
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.storageAnswerTail = QByteArray::fromHex("0102"); });
+    m_device->setAnswerWait(2000);
+    QCOMPARE(int(m_device->queryPrinterState()), 0x401 | 0x4000 | 0x20000);
+    QVERIFY(m_device->printString(QStringLiteral("slip line")));
+    cleanSaleFollows();
+    QVERIFY(m_device->xReport());
+    QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
+    QVERIFY(errorLines().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(FaRegisterFiscalTest)

@@ -74,6 +74,8 @@ private slots:
     void formTakesItsViews();
     void busyFormLocksFieldsAndAmount();
     void payButtonsActOnAmountsAsShown();
+    void noFigureBesideAnAmountOutOfRange_data();
+    void noFigureBesideAnAmountOutOfRange();
     void formNamesTheFieldMissing_data();
     void fieldsStayWhenTheHintGoes();
     void formNamesTheFieldMissing();
@@ -232,10 +234,8 @@ void TestPaymentWidget::payButtonsActOnAmountsAsShown()
     PaymentWidget form;
     auto* calculator = new CommissionCalculatorView(true);
     form.setCommissionCalculatorView(calculator);
-    calculator->setAmountRange(1, 5000);
-    calculator->setToPayRange(1, 5000);
-    calculator->setAmount(100);
-    calculator->setToPay(99);
+    AmountEditorDriver driver(calculator, 1, 5000);
+    driver.update(100, true, true);
     form.setButtonEnable(true);
     form.setSecondButtonEnable(true);
     form.setSecondButtonVisible(true);
@@ -286,6 +286,64 @@ void TestPaymentWidget::payButtonsActOnAmountsAsShown()
     QVERIFY(row->message().isEmpty());
     form.setButtonEnable(false);
     QVERIFY(!form.isButtonEnable());
+}
+
+void TestPaymentWidget::noFigureBesideAnAmountOutOfRange_data()
+{
+    QTest::addColumn<bool>("toPayTyped");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fix");
+    QTest::addColumn<QString>("counterpart");
+    QTest::addColumn<QString>("commission");
+
+    // Amounts from 10.50 to 5 000.00, to-pay values from 5.00 to 4 950.00:
+    // the commission is 1 % but at least 5, and 0.50 on top. "\b" stands
+    // for Backspace.
+    QTest::newRow("amount below its minimum") << false << "5" << "0" << "44.50" << "5.50";
+    QTest::newRow("amount above its maximum") << false << "50000" << "\b" << "4\u00a0950.00" << "50.00";
+    QTest::newRow("to pay below its minimum") << true << "1" << "00" << "105.50" << "5.50";
+    QTest::newRow("to pay above its maximum") << true << "4951" << "\b" << "500.50" << "5.50";
+}
+
+void TestPaymentWidget::noFigureBesideAnAmountOutOfRange()
+{
+    QFETCH(bool, toPayTyped);
+    QFETCH(QString, typed);
+    QFETCH(QString, fix);
+    QFETCH(QString, counterpart);
+    QFETCH(QString, commission);
+    CommissionCalculatorView view(true);
+    AmountEditorDriver driver(&view, 10.5, 5000);
+    driver.update(100, true, true);
+    view.show();
+    QDoubleSpinBox* editor = toPayTyped ? view.toPaySpinBox() : view.amountSpinBox();
+    QDoubleSpinBox* other = toPayTyped ? view.amountSpinBox() : view.toPaySpinBox();
+    QSignalSpy edits(&view, toPayTyped ? SIGNAL(toPayChanged(double)) : SIGNAL(amountChanged(double)));
+    editor->setFocus();
+    editor->selectAll();
+    QTest::keyClicks(editor, typed);
+
+    // The amount stays as typed, the range under it; beside it nothing reads
+    // as payable, and no edit carried it.
+    QCOMPARE(editor->text(), typed);
+    QVERIFY(!view.hasAcceptableInput());
+    QCOMPARE(other->text(), QString());
+    QCOMPARE(view.commissionText(), QString::fromUtf8("Commission: —"));
+    for (const QList<QVariant>& edit : qAsConst(edits)) {
+        const double reported = edit.at(0).toDouble();
+        QVERIFY2(reported >= editor->minimum() && reported <= editor->maximum(), qPrintable(QString::number(reported)));
+    }
+
+    // Within the range again, the counterpart follows.
+    for (const QChar key : fix) {
+        if (key == QLatin1Char('\b'))
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(editor, QString(key));
+    }
+    QVERIFY(view.hasAcceptableInput());
+    QCOMPARE(other->text(), counterpart);
+    QCOMPARE(view.commissionText(), QStringLiteral("Commission: ") + commission);
 }
 
 void TestPaymentWidget::formNamesTheFieldMissing_data()

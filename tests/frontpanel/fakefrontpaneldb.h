@@ -39,6 +39,8 @@ public:
     int maxCashInId = 0;
     int maxEncashmentId = 0;
     double amountInCashBox = 0;
+    // False: the cash in the box cannot be read.
+    bool amountInCashBoxRead = true;
     int currencyId = 643;
     // What registerCashIn and registerEncashment answer; 0 numbers them on
     // from the largest ids above.
@@ -53,6 +55,7 @@ public:
     QList<CashOperation> operations;
     // What is still open; none readable when openMattersRead is false.
     FindedPaymentList openPayOutList;
+    FindedPaymentList unprintedReceiptList;
     QList<FiscalCheckOutcome> openFiscalCheckList;
     bool openMattersRead = true;
 
@@ -69,7 +72,12 @@ public:
         return maxCashInId;
     }
     int getMaxEncashmentId() override { return maxEncashmentId; }
-    double getAmountInCashBox() override { return amountInCashBox; }
+    double getAmountInCashBox() override { return amountInCashBoxRead ? amountInCashBox : 0; }
+    bool readAmountInCashBox(double &amount) override
+    {
+        amount = getAmountInCashBox();
+        return amountInCashBoxRead;
+    }
     int getActiveUserCurrencyId() override { return currencyId; }
     int registerCashIn(double amount, QString inspector, qlonglong serverId, qint32 userId) override
     {
@@ -113,6 +121,11 @@ public:
     bool openPayOuts(FindedPaymentList &payOuts) override
     {
         payOuts = openMattersRead ? openPayOutList : FindedPaymentList();
+        return openMattersRead;
+    }
+    bool unprintedReceipts(FindedPaymentList &payments) override
+    {
+        payments = openMattersRead ? unprintedReceiptList : FindedPaymentList();
         return openMattersRead;
     }
     bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override

@@ -36,6 +36,14 @@ private slots:
     void periodReportIsPrinted();
     void formButtonsReachTheWindow();
     void encashmentReportText();
+    // The cash owed to pay-outs the gateway has paid and, apart, the cash
+    // pay-outs not final yet may be owed: named in the box and in the
+    // encashment's question.
+    void owedAndMaybeOwedCash_data();
+    void owedAndMaybeOwedCash();
+    // A box whose cash could not be read says so wherever it would show the
+    // figure, and prints no report with it.
+    void cashThatCannotBeRead();
 
 private:
     CashBoxOperations *makeForm(SignalRecorder *window);
@@ -320,6 +328,100 @@ void TestCashBoxOperations::encashmentReportText()
                                 QStringLiteral("Other operators: 120.00 RUB"), QStringLiteral("Payments No.: 10 - 11"),
                                 QStringLiteral("Cash-ins No.: 3 - 3"), QStringLiteral("Amount taken: 650.00 RUB")})
         QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+namespace {
+
+// A pay-out of operator 5 of that amount, sent as a real payment.
+FindedPayment payOut(qlonglong ptId, PaymentStateCode::CodeId state, double amount, bool handedOut = false)
+{
+    FindedPayment payment;
+    payment.ptId = ptId;
+    payment.userId = 5;
+    payment.stateId = state;
+    payment.payOut = true;
+    payment.payOutAmount = amount;
+    payment.cashHandedOut = handedOut;
+    payment.cashOutOrder =
+        handedOut ? FindedPayment::CashOutOrder::NotPrinted : FindedPayment::CashOutOrder::NotRecorded;
+    return payment;
+}
+
+} // namespace
+
+void TestCashBoxOperations::owedAndMaybeOwedCash_data()
+{
+    QTest::addColumn<FindedPaymentList>("open");
+    // The box's line about them; empty when it is hidden.
+    QTest::addColumn<QString>("said");
+    // What the encashment's question adds to "Take all the cash, 1 000.00 ₽, out of the box?".
+    QTest::addColumn<QString>("asked");
+
+    const QString after =
+        QStringLiteral(" After the encashment they can be handed out only once that cash has been brought in again.");
+    // A pay-out handed out whose order was not printed owes no cash.
+    const FindedPayment unprinted = payOut(10, PaymentStateCode::PsComplete, 900, true);
+    QTest::newRow("nothing owed") << FindedPaymentList{unprinted} << QString() << QString();
+    QTest::newRow("owed") << FindedPaymentList{unprinted, payOut(11, PaymentStateCode::PsComplete, 300)}
+                          << "Owed to pay-outs paid by the gateway and not handed out yet: 300.00 ₽ (No. 11)."
+                          << " Pay-outs paid by the gateway and not handed out yet are owed 300.00 ₽: No. 11." + after;
+    QTest::newRow("may be owed") << FindedPaymentList{payOut(12, PaymentStateCode::PsPaying, 400)}
+                                 << "May be owed to pay-outs sent and not confirmed by the gateway yet: 400.00 ₽ "
+                                    "(No. 12)."
+                                 << " Pay-outs sent and not confirmed by the gateway yet may be owed 400.00 ₽: No. 12."
+                                        + after;
+    QTest::newRow("both, beyond the box")
+        << FindedPaymentList{payOut(11, PaymentStateCode::PsComplete, 700), payOut(12, PaymentStateCode::PsPaying, 400),
+                             payOut(13, PaymentStateCode::PsChecked, 100)}
+        << "Owed to pay-outs paid by the gateway and not handed out yet: 700.00 ₽ (No. 11). May be owed to pay-outs "
+           "sent and not confirmed by the gateway yet: 500.00 ₽ (No. 12, No. 13). The box lacks 200.00 ₽ for them: "
+           "cash in before handing them out."
+        << " Pay-outs paid by the gateway and not handed out yet are owed 700.00 ₽: No. 11. Pay-outs sent and not "
+           "confirmed by the gateway yet may be owed 500.00 ₽: No. 12, No. 13."
+               + after;
+}
+
+void TestCashBoxOperations::owedAndMaybeOwedCash()
+{
+    QFETCH(FindedPaymentList, open);
+    QFETCH(QString, said);
+    QFETCH(QString, asked);
+    m_db->openPayOutList = open;
+    QScopedPointer<CashBoxOperations> form(makeForm(nullptr));
+    const QLabel *owed = form->findChild<QLabel *>(QStringLiteral("cashBoxOwed"));
+    QCOMPARE(owed->isVisible() ? owed->text() : QString(), said);
+
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("encashmentInspector")), QStringLiteral("Petrov"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("encashmentButton")), Qt::LeftButton);
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("encashmentQuestion"))->text(),
+             QStringLiteral("Take all the cash, 1\u00a0000.00 ₽, out of the box?") + asked);
+}
+
+void TestCashBoxOperations::cashThatCannotBeRead()
+{
+    m_db->amountInCashBoxRead = false;
+    m_db->openPayOutList = {payOut(11, PaymentStateCode::PsComplete, 300)};
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text(),
+             QStringLiteral("In the cash box: could not be read from the database"));
+    // What it owes is known; what it lacks is not.
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("cashBoxOwed"))->text(),
+             QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: 300.00 ₽ (No. 11)."));
+
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("encashmentInspector")), QStringLiteral("Petrov"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("encashmentButton")), Qt::LeftButton);
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("encashmentQuestion"))->text(),
+             QStringLiteral("Take all the cash out of the box? How much it holds could not be read from the "
+                            "database. Pay-outs paid by the gateway and not handed out yet are owed 300.00 ₽: No. "
+                            "11. After the encashment they can be handed out only once that cash has been brought "
+                            "in again."));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cancelEncashmentButton")), Qt::LeftButton);
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    QCOMPARE(window.calls, QStringList{QStringLiteral("text")});
+    QCOMPARE(window.text, QStringLiteral("The report is not printed: how much cash the box holds could not be read "
+                                         "from the database."));
 }
 
 QTEST_MAIN(TestCashBoxOperations)

@@ -11,11 +11,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QTest>
 #include <QToolButton>
+#include <QTranslator>
 
 #include <utility>
 
@@ -75,6 +77,8 @@ private slots:
     void fiscalCheckToldOnALineOfItsOwn();
     void gatewayNoticeTellsHowManyWait();
     void heldNoticeTellsWhoseHowManyAndWhy();
+    void waitingPaymentsToldInRussian_data();
+    void waitingPaymentsToldInRussian();
     void longNamesAreElidedWithTheWholeAtHand();
     void payOutsListedApartAndTheirCashAwaited();
     void payOutAtEachState_data();
@@ -266,6 +270,14 @@ void TestPaymentStatusesWidget::paymentNoLongerSentSaysSo_data()
                                                  << "Waiting for the connection to the gateway" << "progress";
     QTest::newRow("reached, then failed for good") << int(PaymentStateCode::PsPayError) << 0 << unreachable
                                                    << "Payment failed" << "failed";
+    // Held back by a refusal of its operator: nothing is sent.
+    const int held = -1;
+    QTest::newRow("held back") << int(PaymentStateCode::PsPrepared) << 0 << held
+                               << "Held back: the gateway refused the operator" << "progress";
+    QTest::newRow("held back after an outage") << int(PaymentStateCode::PsStatus) << 2 << held
+                                               << "Held back: the gateway refused the operator" << "progress";
+    QTest::newRow("held back, given up") << int(PaymentStateCode::PsChecked) << 50 << held
+                                         << "Not sent: 50 failed attempts" << "failed";
 }
 
 void TestPaymentStatusesWidget::paymentNoLongerSentSaysSo()
@@ -278,7 +290,9 @@ void TestPaymentStatusesWidget::paymentNoLongerSentSaysSo()
 
     FindedPayment entry = payment(12, PaymentStateCode::CodeId(state), QStringLiteral("79161234567"), 100);
     entry.failedAttempts = failedAttempts;
-    entry.payResultCode = PaymentResultCode::CodeId(result);
+    // -1: held back, its last attempt unreached.
+    entry.heldBack = result == -1;
+    entry.payResultCode = entry.heldBack ? PaymentResultCode::GatewayUnreachable : PaymentResultCode::CodeId(result);
     entry.fatalError = true;
     entry.errorMsg = QStringLiteral("Network error\n(Connection refused)");
     PaymentStatusRow row(entry);
@@ -325,6 +339,7 @@ void TestPaymentStatusesWidget::fiscalCheckToldOnALineOfItsOwn_data()
     QTest::addColumn<QString>("group");
 
     QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << QString() << QString();
+    QTest::newRow("being printed") << FiscalCheckOutcome::UnderWay << "Fiscal check being printed" << "progress";
     QTest::newRow("may have been issued") << FiscalCheckOutcome::Unknown
                                           << "Fiscal check may have been issued: see the details" << "progress";
     QTest::newRow("left to the operator") << FiscalCheckOutcome::Unsettled
@@ -396,12 +411,24 @@ void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()
     QVERIFY(notice);
     QVERIFY(!notice->isVisible());
 
-    widget.setGatewayUnreachable(true, 3);
+    // Whose: by login, or by id when the account is not stored.
+    WaitingPayments anna;
+    anna.userId = 11;
+    anna.login = QStringLiteral("anna");
+    anna.count = 2;
+    WaitingPayments unknown;
+    unknown.userId = 14;
+    unknown.count = 1;
+    widget.setGatewayUnreachable(true, {anna, unknown});
     QVERIFY(notice->isVisible());
-    QCOMPARE(notice->text(), QStringLiteral("No connection to the gateway. Payments waiting to be sent: 3. They go as "
-                                            "soon as the gateway answers."));
-    widget.setGatewayUnreachable(true, 4);
-    QVERIFY(notice->text().contains(QStringLiteral(": 4.")));
+    QCOMPARE(notice->textFormat(), Qt::PlainText);
+    QCOMPARE(notice->text(), QStringLiteral("No connection to the gateway. Payments waiting to be sent: 3 (anna: 2, "
+                                            "14: 1). They go as soon as the gateway answers."));
+    anna.count = 3;
+    widget.setGatewayUnreachable(true, {anna});
+    QVERIFY(notice->text().contains(QStringLiteral(": 3 (anna: 3).")));
+    widget.setGatewayUnreachable(true, {});
+    QVERIFY(notice->text().contains(QStringLiteral(": 0.")));
     QCOMPARE(widget.findChildren<QLabel *>(QStringLiteral("gatewayNotice")).size(), 1);
 
     widget.setGatewayUnreachable(false);
@@ -426,21 +453,81 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     boris.waitingPayments = 2;
     HeldOperator unknown;
     unknown.userId = 14;
-    unknown.refusal = RequestResultCode::AuthorizationError;
+    unknown.refusal = RequestResultCode::NeedDisposableCode;
     unknown.waitingPayments = 1;
     widget.setHeldOperators({boris, unknown});
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->textFormat(), Qt::PlainText);
     QCOMPARE(notice->text(),
              QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the operator "
-                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They go as "
-                            "soon as the gateway accepts the operator again, at the operator's next sign-in.\n"
-                            "Payments of operator 14 are held back: the gateway refused the operator (Wrong login or "
-                            "password, code 2). Waiting to be sent: 1. They go as soon as the gateway accepts the "
-                            "operator again, at the operator's next sign-in."));
+                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They wait for "
+                            "the operator: they go once the operator signs in and the gateway accepts the operator.\n"
+                            "Payments of operator 14 are held back: the gateway refused the operator (A one-time "
+                            "password is required, code 7). Waiting to be sent: 1. They wait for the operator: they "
+                            "go once the operator signs in and the gateway accepts the operator."));
 
     widget.setHeldOperators({});
     QVERIFY(!notice->isVisible());
+}
+
+void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
+{
+    // What is shown: "row", "held" or "outage".
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("held row") << "row" << 0 << true << "Задержан: шлюз отказал оператору";
+    // The gateway gives code 2 to an operator it blocked as well.
+    QTest::newRow("signed-in operator held") << "held" << int(RequestResultCode::AuthorizationError) << true
+        << "Платежи оператора anna задержаны: шлюз отказал оператору (Отказ в авторизации: неверный логин, пароль "
+           "или пункт либо оператор заблокирован, код 2). Ждут отправки платежей: 2. Они уйдут, как только шлюз "
+           "примет запрос этого оператора; баланс запрашивается каждые пять минут.";
+    QTest::newRow("another operator held") << "held" << int(RequestResultCode::AccessDenied) << false
+        << "Платежи оператора anna задержаны: шлюз отказал оператору (Доступ запрещён для этого оператора или "
+           "пункта, код 3). Ждут отправки платежей: 2. Они ждут этого оператора: уйдут, когда он войдёт в программу "
+           "и шлюз его примет.";
+    QTest::newRow("outage") << "outage" << 0 << true
+        << "Нет связи со шлюзом. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит.";
+}
+
+void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, refusal);
+    QFETCH(bool, signedIn);
+    QFETCH(QString, text);
+    QTranslator language;
+    QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&language);
+    const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
+
+    PaymentStatusesWidget widget;
+    if (shown == QLatin1String("row")) {
+        FindedPayment entry = payment(12, PaymentStateCode::PsPrepared, QStringLiteral("79161234567"), 100);
+        entry.heldBack = true;
+        widget.updatePaymentStatusWidgets({entry});
+        QCOMPARE(widget.rows().first()->stateText(), text);
+        return;
+    }
+    if (shown == QLatin1String("held")) {
+        HeldOperator anna;
+        anna.userId = 11;
+        anna.login = QStringLiteral("anna");
+        anna.refusal = RequestResultCode::CodeId(refusal);
+        anna.waitingPayments = 2;
+        anna.signedIn = signedIn;
+        widget.setHeldOperators({anna});
+        QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("heldNotice"))->text(), text);
+        return;
+    }
+    WaitingPayments anna;
+    anna.userId = 11;
+    anna.login = QStringLiteral("anna");
+    anna.count = 2;
+    widget.setGatewayUnreachable(true, {anna});
+    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("gatewayNotice"))->text(), text);
 }
 
 void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
@@ -559,8 +646,13 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     unsettled.state = FiscalCheckOutcome::Unsettled;
     FiscalCheckOutcome returned = unknown;
     returned.isSale = false;
+    FindedPayment receiptDue = payment(4, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 100);
+    receiptDue.receiptNotPrinted = true;
+    FindedPayment othersReceiptDue = receiptDue;
+    othersReceiptDue.userId = 7;
     auto db = QSharedPointer<FakeFrontPanelDb>::create();
     db->openPayOutList = {owed, othersOwed, unprinted};
+    db->unprintedReceiptList = {receiptDue, othersReceiptDue};
     db->openFiscalCheckList = {unknown, unsettled, returned};
 
     PaymentStatusesWidget widget;
@@ -577,14 +669,18 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3, "
                                                     "No. 3 of operator 7. Open a pay-out and hand out its cash."));
     QCOMPARE(shown("orderNotice"), QStringLiteral("Cash-out order not printed: No. 2. Open the pay-out and print it."));
+    QCOMPARE(shown("receiptNotice"), QStringLiteral("Receipt not printed: No. 4, No. 4 of operator 7. Open the "
+                                                    "payment and print its receipt."));
     QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11, No. 9 (return). "
                                                         "Open the payment: "
                                                         "its details say what to look for on the fiscal register."));
     QVERIFY(!notice("openMattersUnread")->isVisible());
 
     // Tab goes from name to name and Enter opens the payment.
-    const QList<std::pair<const char *, QList<QList<QVariant>>>> opened{
-        {"handOutNotice", {{3, 5}, {3, 7}}}, {"orderNotice", {{2, 5}}}, {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}}};
+    const QList<std::pair<const char *, QList<QList<QVariant>>>> opened{{"handOutNotice", {{3, 5}, {3, 7}}},
+                                                                        {"orderNotice", {{2, 5}}},
+                                                                        {"receiptNotice", {{4, 5}, {4, 7}}},
+                                                                        {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}}};
     for (const auto &[name, payments] : opened) {
         notice(name)->setFocus(Qt::TabFocusReason);
         for (const QList<QVariant> &payment : payments) {
@@ -597,21 +693,23 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
 
     // Done, a matter leaves its line; the rows of the list change nothing.
     db->openPayOutList = {owed};
+    db->unprintedReceiptList.clear();
     db->openFiscalCheckList.clear();
     widget.setOpenMatters(OpenMatters::read(db.data()));
-    widget.updatePaymentStatusWidgets({unprinted});
+    widget.updatePaymentStatusWidgets({unprinted, receiptDue});
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3. "
                                                     "Open a pay-out and hand out its cash."));
     QVERIFY(!notice("orderNotice")->isVisible());
+    QVERIFY(!notice("receiptNotice")->isVisible());
     QVERIFY(!notice("fiscalCheckNotice")->isVisible());
 
     // The database cannot tell: nothing is said open or done.
     db->openMattersRead = false;
     widget.setOpenMatters(OpenMatters::read(db.data()));
     QCOMPARE(shown("openMattersUnread"),
-             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order is not printed or a fiscal check is "
-                            "not settled could not be read from the database."));
-    for (const char *name : {"handOutNotice", "orderNotice", "fiscalCheckNotice"})
+             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a "
+                            "fiscal check is not settled could not be read from the database."));
+    for (const char *name : {"handOutNotice", "orderNotice", "receiptNotice", "fiscalCheckNotice"})
         QVERIFY2(!notice(name)->isVisible(), name);
 }
 

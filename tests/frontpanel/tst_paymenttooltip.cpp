@@ -1,12 +1,13 @@
 #include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
+#include <support/builtplugins.h>
+
 #include <frontpanel/copycheckconfirm.h>
 #include <frontpanel/paymenttooltip.h>
 
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
-#include <common/moneyfields.h>
 
 #include <QHash>
 #include <QLabel>
@@ -63,6 +64,10 @@ private slots:
     void actionsFollowTheState();
     void payOutOffersOnlyItsCashAndOrder_data();
     void payOutOffersOnlyItsCashAndOrder();
+    // What is left to do with another operator's pay-out is his: it is
+    // said so, and nothing is offered.
+    void anotherOperatorsPayOutIsLeftToHim_data();
+    void anotherOperatorsPayOutIsLeftToHim();
     void actionNamesThePaymentAndLocksTheOthers_data();
     void actionNamesThePaymentAndLocksTheOthers();
     void detailsShowWhatWasHandedOver();
@@ -71,6 +76,9 @@ private slots:
     void moneyFieldsShownAsMoney();
     void vouchersShownReadably_data();
     void vouchersShownReadably();
+    // A paid payment whose receipt never came out says so and offers it.
+    void unprintedReceiptOffersItsPrint_data();
+    void unprintedReceiptOffersItsPrint();
     void paymentOnItsWayTellsWhy_data();
     void paymentOnItsWayTellsWhy();
     void fiscalCheckTold_data();
@@ -94,8 +102,8 @@ void TestPaymentTooltip::initTestCase()
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
     registerCommonMetaTypes();
-    // As the Ensp plug-in declares it when it loads.
-    MoneyFields::declare(QStringLiteral("ensp"), QStringLiteral("peni"));
+    // As the program starts: the plug-ins registered, none loaded.
+    TestSupport::registerBuiltPlugins();
 }
 
 void TestPaymentTooltip::init()
@@ -237,6 +245,54 @@ void TestPaymentTooltip::payOutOffersOnlyItsCashAndOrder()
     QCOMPARE(window.userId, 5);
 }
 
+void TestPaymentTooltip::anotherOperatorsPayOutIsLeftToHim_data()
+{
+    using Order = FindedPayment::CashOutOrder;
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("handedOut");
+    QTest::addColumn<Order>("order");
+    // The row that tells what is left, by its caption.
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("order never printed")
+        << int(PaymentStateCode::PsComplete) << true << Order::NotPrinted << "Cash-out order"
+        << "Never printed: printing it and having the recipient sign it is left to the pay-out's operator.";
+    QTest::newRow("cash not handed out") << int(PaymentStateCode::PsComplete) << false << Order::NotRecorded
+                                         << "To hand out in cash" << "600.00 ₽";
+    QTest::newRow("not final yet") << int(PaymentStateCode::PsPaying) << false << Order::NotRecorded << "Cash"
+                                   << "Awaits the gateway's confirmation: hand out nothing yet. The cash is handed "
+                                      "out once the gateway has paid the transfer.";
+}
+
+void TestPaymentTooltip::anotherOperatorsPayOutIsLeftToHim()
+{
+    QFETCH(int, state);
+    QFETCH(bool, handedOut);
+    QFETCH(FindedPayment::CashOutOrder, order);
+    QFETCH(QString, caption);
+    QFETCH(QString, said);
+    FindedPayment payOut = payment(PaymentStateCode::CodeId(state));
+    payOut.userId = 7;
+    payOut.payOut = true;
+    payOut.payOutAmount = 600;
+    payOut.cashHandedOut = handedOut;
+    payOut.cashOutOrder = order;
+    PaymentTooltip details(nullptr);
+    details.setPayment(payOut);
+
+    QCOMPARE(details.availableActions(), QStringList());
+    const QStringList texts = labelTexts(&details);
+    const QString all = texts.join(QLatin1Char('|'));
+    QVERIFY2(texts.value(texts.indexOf(caption) + 1) == said, qPrintable(all));
+    QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Operator")) + 1),
+             QStringLiteral("No. 7. What is left to do with this payment is done by that operator, once signed in."));
+    // Nothing the signed-in operator would do himself.
+    for (const QString &toDo : {QStringLiteral("To do"), QStringLiteral("print it and have the recipient sign it"),
+                                QStringLiteral("Hand out the cash")})
+        QVERIFY2(!all.contains(toDo), qPrintable(all));
+}
+
 void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers_data()
 {
     QTest::addColumn<int>("state");
@@ -326,9 +382,10 @@ void TestPaymentTooltip::moneyFieldsShownAsMoney_data()
     QTest::addColumn<QString>("shown");
 
     // The Ensp penalty, as stored by the program and as stored before, is
-    // shown as money is shown everywhere; the same name elsewhere, or a
-    // value that is no amount, as it was stored.
+    // shown as money is shown everywhere, before any Ensp run; the same name
+    // elsewhere, or a value that is no amount, as it was stored.
     QTest::newRow("plain form") << "ensp" << "12.50" << "12.50";
+    QTest::newRow("plain form with one decimal") << "ensp" << "1250.5" << "1\u00a0250.50";
     QTest::newRow("typed with a comma") << "ensp" << "1000,5" << "1\u00a0000.50";
     QTest::newRow("leading zeros") << "ensp" << "0000000001" << "1.00";
     QTest::newRow("groups") << "ensp" << "2 000" << "2\u00a0000.00";
@@ -362,34 +419,27 @@ void TestPaymentTooltip::moneyFieldsShownAsMoney()
     const QStringList texts = labelTexts(&details);
     QVERIFY2(texts.contains(QStringLiteral("Penalty")), qPrintable(texts.join(QLatin1Char('|'))));
     QVERIFY2(texts.contains(shown), qPrintable(texts.join(QLatin1Char('|'))));
+    // Known from the plug-in's registration alone.
+    QVERIFY(!TestSupport::isMapped(TestSupport::builtPluginPath(QStringLiteral("libenspplugin.so"))));
 }
 
 void TestPaymentTooltip::vouchersShownReadably_data()
 {
     QTest::addColumn<QString>("voucher");
-    QTest::addColumn<QString>("comment");
     QTest::addColumn<QString>("shown");
-    QTest::addColumn<bool>("notPrinted");
 
-    const QString pinVoucher = QStringLiteral(
-        "{\"face\":\"100\",\"airtime\":\"100 min\",\"serial\":\"S-77\",\"PIN\":\"7314-0052-9981\"}");
-    const QString shown = QStringLiteral("face value 100, serial S-77, PIN *****");
-    QTest::newRow("printed") << pinVoucher << QString() << shown << false;
-    // Completed after its form closed: the customer has no voucher yet.
-    QTest::newRow("not printed") << pinVoucher << QStringLiteral("voucher receipt not printed") << shown << true;
-    QTest::newRow("unreadable") << QStringLiteral("PIN 7314-0052-9981") << QString()
-                                << QStringLiteral("The voucher cannot be read") << false;
+    QTest::newRow("voucher") << QStringLiteral("{\"face\":\"100\",\"airtime\":\"100 min\",\"serial\":\"S-77\","
+                                               "\"PIN\":\"7314-0052-9981\"}")
+                             << QStringLiteral("face value 100, serial S-77, PIN *****");
+    QTest::newRow("unreadable") << QStringLiteral("PIN 7314-0052-9981") << QStringLiteral("The voucher cannot be read");
 }
 
 void TestPaymentTooltip::vouchersShownReadably()
 {
     QFETCH(QString, voucher);
-    QFETCH(QString, comment);
     QFETCH(QString, shown);
-    QFETCH(bool, notPrinted);
     FindedPayment sale = payment(PaymentStateCode::PsComplete);
     sale.attributes << Attribute(QStringLiteral("Voucher"), voucher);
-    sale.comment = comment;
 
     PaymentTooltip details(nullptr);
     details.setPayment(sale);
@@ -399,9 +449,42 @@ void TestPaymentTooltip::vouchersShownReadably()
         QVERIFY2(!text.contains(QStringLiteral("7314")), qPrintable(text));
         QVERIFY2(!text.contains(QLatin1Char('{')), qPrintable(text));
     }
-    QCOMPARE(texts.contains(QStringLiteral("The voucher was not printed: print the receipt copy for the customer.")),
-             notPrinted);
     QVERIFY(details.availableActions().contains(QStringLiteral("copyButton")));
+}
+
+void TestPaymentTooltip::unprintedReceiptOffersItsPrint_data()
+{
+    QTest::addColumn<int>("userId");
+    QTest::addColumn<QStringList>("actions");
+
+    QTest::newRow("own") << 5 << QStringList{"printReceiptButton", "copyButton", "duplicateButton"};
+    // Left to that operator, as his other open matters are.
+    QTest::newRow("another operator's") << 7 << QStringList{};
+}
+
+void TestPaymentTooltip::unprintedReceiptOffersItsPrint()
+{
+    QFETCH(int, userId);
+    QFETCH(QStringList, actions);
+    FindedPayment paid = payment(PaymentStateCode::PsComplete);
+    paid.userId = userId;
+    paid.receiptNotPrinted = true;
+
+    PaymentTooltip details(nullptr);
+    QSignalSpy print(&details, &PaymentTooltip::printDueReceipt);
+    details.setPayment(paid);
+    const QStringList texts = labelTexts(&details);
+    const int caption = texts.indexOf(QStringLiteral("Receipt"));
+    QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(texts.value(caption + 1), QStringLiteral("Never printed: print it and give it to the customer."));
+    QCOMPARE(details.availableActions(), actions);
+    if (actions.isEmpty())
+        return;
+    auto *button = details.findChild<QPushButton *>(QStringLiteral("printReceiptButton"));
+    QCOMPARE(button->text(), QStringLiteral("Print the receipt"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(print.size(), 1);
+    QCOMPARE(print.first(), (QList<QVariant>{paid.ptId, userId}));
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()
@@ -431,6 +514,11 @@ void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()
                               << QStringList{"Last attempt", network, "Sending", stopped} << QStringList{waits};
     QTest::newRow("final") << int(PaymentStateCode::PsComplete) << 50 << unreachable << network << QStringList{}
                            << QStringList{"Last attempt", network, stopped, waits};
+    // -1: held back by a refusal of its operator, its last attempt unreached.
+    const QString held = QStringLiteral("Held back: the gateway refused the operator. It goes once the gateway "
+                                        "accepts the operator again; the notice above today's list tells when.");
+    QTest::newRow("held back") << int(PaymentStateCode::PsPrepared) << 2 << -1 << network
+                               << QStringList{"Last attempt", network, "Sending", held} << QStringList{stopped, waits};
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy()
@@ -444,7 +532,8 @@ void TestPaymentTooltip::paymentOnItsWayTellsWhy()
 
     FindedPayment entry = payment(PaymentStateCode::CodeId(state));
     entry.failedAttempts = failedAttempts;
-    entry.payResultCode = PaymentResultCode::CodeId(result);
+    entry.heldBack = result == -1;
+    entry.payResultCode = entry.heldBack ? PaymentResultCode::GatewayUnreachable : PaymentResultCode::CodeId(result);
     entry.fatalError = failedAttempts > 0;
     entry.errorMsg = error;
     PaymentTooltip details(nullptr);
@@ -468,6 +557,8 @@ void TestPaymentTooltip::fiscalCheckTold_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("nothing recorded") << FiscalCheckOutcome::NoRecord << 14 << QString();
+    QTest::newRow("being printed") << FiscalCheckOutcome::UnderWay << -1
+                                   << "Being printed now: the fiscal register has not finished it yet.";
     QTest::newRow("may have been issued")
         << FiscalCheckOutcome::Unknown << -1
         << "May have been issued: the fiscal register did not confirm it. The register is asked again before its "

@@ -66,6 +66,7 @@ private slots:
     void paidByProviderLargestFirst();
     void cashByKindAddsUpInCents();
     void paymentsReportReadsTheOperatorsDay();
+    void historyHidesCardNumbers_data();
     void historyHidesCardNumbers();
     void longAccountLeavesTheFiguresInView();
     void paymentRowAsksForItsDetails();
@@ -249,15 +250,24 @@ void TestReportWidget::paymentsReportReadsTheOperatorsDay()
     QVERIFY(totals.contains(QStringLiteral("Failed: 1 for")));
 }
 
+void TestReportWidget::historyHidesCardNumbers_data()
+{
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("masked");
+    QTest::newRow("check digit right") << "4276123456781235" << "427612******1235";
+    // A card typed wrong is hidden all the same.
+    QTest::newRow("check digit wrong") << "4111 1111 1111 1112" << "411111******1112";
+}
+
 void TestReportWidget::historyHidesCardNumbers()
 {
+    QFETCH(QString, card);
+    QFETCH(QString, masked);
     m_db->schemes.insert(QStringLiteral("card"), {QStringLiteral("cardtransfer")});
-    m_db->payments = {payment(3, QStringLiteral("card"), PaymentStateCode::PsComplete, 1000, 10,
-                              QStringLiteral("4276123456781235"))};
+    m_db->payments = {payment(3, QStringLiteral("card"), PaymentStateCode::PsComplete, 1000, 10, card)};
     ReportWidget report;
     report.prepareToShow(ReportWidget::PaymentsReport);
 
-    const QString masked = Utillity::getMaskedCardNumber(QStringLiteral("4276123456781235"));
     QCOMPARE(report.table()->item(0, 3)->text(), masked);
     QCOMPARE(report.payments().first().fields.first().value, masked);
 }

@@ -2,6 +2,7 @@
 
 #include <common/command.h>
 #include <common/customervalues.h>
+#include <common/fieldlist.h>
 #include <logging/personaldata.h>
 
 #include <QtTest>
@@ -45,6 +46,8 @@ private slots:
     void logCopyHidesTheCustomersValues_data();
     void logCopyHidesTheCustomersValues();
     void repliesAreRemembered();
+    void aDaysLogLines_data();
+    void aDaysLogLines();
     void textsOfOthersAreNoGatewayText();
 };
 
@@ -58,45 +61,76 @@ void TestGatewayValues::logCopyHidesTheCustomersValues_data()
     QTest::addColumn<QString>("reply");
     QTest::addColumn<QString>("masked");
 
+    // A voucher's PIN is the customer's; its expiry, face and airtime are
+    // what the answer says of itself.
     const QString pin = "{\"PIN\":\"7314-0052\",\"expire\":\"2027-01-31\"}";
+    const QString hiddenPin = "{\"PIN\":\"*********\",\"expire\":\"2027-01-31\"}";
     QTest::newRow("voucher") << "<parameters><parameter name=\"voucher\">" + pin + "</parameter></parameters>"
-                             << "<parameters><parameter name=\"voucher\">" + hidden(pin) + "</parameter></parameters>";
+                             << "<parameters><parameter name=\"voucher\">" + hiddenPin + "</parameter></parameters>";
     QTest::newRow("name in capitals, more attributes")
         << "<parameter type=\"json\" name='VOUCHER'>\n" + pin + "\n</parameter >"
-        << "<parameter type=\"json\" name='VOUCHER'>" + hidden("\n" + pin + "\n") + "</parameter >";
-    // What a value is decides, not its name: every parameter is the client's.
+        << "<parameter type=\"json\" name='VOUCHER'>\n" + hiddenPin + "\n</parameter >";
+    // Every other parameter is the client's, whatever its name.
     QTest::newRow("two vouchers, one other parameter")
         << "<parameter name=\"voucher\">" + pin + "</parameter><parameter name=\"account\">916</parameter>"
                "<parameter name=\"voucher\">" + pin + "</parameter>"
-        << "<parameter name=\"voucher\">" + hidden(pin) + "</parameter><parameter name=\"account\">***</parameter>"
-               "<parameter name=\"voucher\">" + hidden(pin) + "</parameter>";
+        << "<parameter name=\"voucher\">" + hiddenPin + "</parameter><parameter name=\"account\">***</parameter>"
+               "<parameter name=\"voucher\">" + hiddenPin + "</parameter>";
     QTest::newRow("empty voucher leaves the next parameter")
         << "<parameter name=\"voucher\"/><parameter name=\"account\">916</parameter>"
         << "<parameter name=\"voucher\"/><parameter name=\"account\">***</parameter>";
-    QTest::newRow("other names") << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"voucher\">6</parameter>"
-                                 << "<parameter name=\"vouchers\">*</parameter><parameter rename=\"voucher\">*</parameter>";
-    // Electricity tokens are one-time codes as well; amounts are the program's.
+    QTest::newRow("other names") << "<parameter name=\"vouchers\">5</parameter><parameter rename=\"face\">6</parameter>"
+                                 << "<parameter name=\"vouchers\">*</parameter><parameter rename=\"face\">*</parameter>";
+    // Electricity tokens are one-time codes as well; amounts and units are
+    // the answer's own.
     const QString token = "{\"Token\":\"56473829104857362910\",\"Units\":\"112.4\"}";
     QTest::newRow("tokens of a vend")
         << "<parameter name=\"Token\">" + token + "</parameter><parameter name=\"TokenSMS\">5647 3829 1048 5736 2910"
            "</parameter><parameter name=\"TokenCount\">1</parameter><parameter name=\"TenderAmount\">R 200.00"
            "</parameter>"
-        << "<parameter name=\"Token\">" + hidden(token) + "</parameter><parameter name=\"TokenSMS\">"
-               + hidden("5647 3829 1048 5736 2910") + "</parameter><parameter name=\"TokenCount\">*</parameter>"
-               "<parameter name=\"TenderAmount\">R 200.00</parameter>";
+        << "<parameter name=\"Token\">{\"Token\":\"********************\",\"Units\":\"112.4\"}</parameter>"
+           "<parameter name=\"TokenSMS\">" + hidden("5647 3829 1048 5736 2910") + "</parameter>"
+           "<parameter name=\"TokenCount\">*</parameter><parameter name=\"TenderAmount\">R 200.00</parameter>";
     const QString escapedPin = QStringLiteral("{&quot;pin&quot;:&quot;8472 9163&quot;}");
-    QTest::newRow("any letter case, single quotes")
+    QTest::newRow("any letter case, single quotes, entities")
         << QStringLiteral("<Parameter name='VOUCHER'>%1</Parameter>").arg(escapedPin)
-        << QStringLiteral("<Parameter name='VOUCHER'>%1</Parameter>").arg(hidden(escapedPin));
+        << QStringLiteral("<Parameter name='VOUCHER'>{&quot;pin&quot;:&quot;*********&quot;}</Parameter>");
     QTest::newRow("beside other parameters")
         << QStringLiteral("<parameters><parameter name=\"expire\">2030</parameter>"
                           "<parameter name=\"Voucher\">%1\n%1</parameter><parameter name=\"face\">100</parameter>"
                           "</parameters>")
                .arg(escapedPin)
-        << QStringLiteral("<parameters><parameter name=\"expire\">****</parameter>"
-                          "<parameter name=\"Voucher\">%1</parameter><parameter name=\"face\">***</parameter>"
+        << QStringLiteral("<parameters><parameter name=\"expire\">2030</parameter>"
+                          "<parameter name=\"Voucher\">%1</parameter><parameter name=\"face\">100</parameter>"
                           "</parameters>")
                .arg(hidden(escapedPin + "\n" + escapedPin));
+    // What a vend's answer says of itself stays: its notes, its tariffs and
+    // their blocks, its own receipt numbers and dates; the meter, the token
+    // and the account are the customer's.
+    QTest::newRow("a vend's own words around the customer's")
+        << QStringLiteral("<parameter name=\"Notes\">[\"Keep this receipt\",\"Enter the token on your meter\"]"
+                          "</parameter><parameter name=\"Meter\">{\"MeterNum\":\"04123456789\",\"Sgc\":\"600123\"}"
+                          "</parameter><parameter name=\"Token\">{\"Type\":\"Sale\",\"Receipt\":\"811205\","
+                          "\"Date\":\"2024-03-14 10:42\",\"Token\":\"56473829104857362910\",\"Tariff\":\"Homelight "
+                          "20A@Block tariff\",\"TariffBlocks\":[{\"Amount\":\"R 96.20\",\"Desc\":\"Block 1\"}]}"
+                          "</parameter><parameter name=\"Debts\">[{\"Reason\":\"Arrears recovery\",\"AccountNumber\":"
+                          "\"3000412233\",\"Tariff\":{\"Name\":\"ARR\"}}]</parameter>"
+                          "<parameter name=\"CustMsg\">Thank you for buying electricity</parameter>")
+        << QStringLiteral("<parameter name=\"Notes\">[\"Keep this receipt\",\"Enter the token on your meter\"]"
+                          "</parameter><parameter name=\"Meter\">{\"MeterNum\":\"***********\",\"Sgc\":\"600123\"}"
+                          "</parameter><parameter name=\"Token\">{\"Type\":\"Sale\",\"Receipt\":\"811205\","
+                          "\"Date\":\"2024-03-14 10:42\",\"Token\":\"********************\",\"Tariff\":\"Homelight "
+                          "20A@Block tariff\",\"TariffBlocks\":[{\"Amount\":\"R 96.20\",\"Desc\":\"Block 1\"}]}"
+                          "</parameter><parameter name=\"Debts\">[{\"Reason\":\"Arrears recovery\",\"AccountNumber\":"
+                          "\"**********\",\"Tariff\":{\"Name\":\"ARR\"}}]</parameter>"
+                          "<parameter name=\"CustMsg\">Thank you for buying electricity</parameter>");
+    QTest::newRow("a bill's own words around the customer's")
+        << QStringLiteral("<parameter name=\"description\">Найдено начислений: 1</parameter><parameter name=\"charges\">"
+                          "[{\"BillNumber\":\"18810177230412345678\",\"ChargeAmount\":1500,\"BillFor\":\"Штраф за "
+                          "превышение скорости\",\"TreasureBranch\":\"УФК по г. Москве\"}]</parameter>")
+        << QStringLiteral("<parameter name=\"description\">Найдено начислений: 1</parameter><parameter name=\"charges\">"
+                          "[{\"BillNumber\":\"********************\",\"ChargeAmount\":1500,\"BillFor\":\"Штраф за "
+                          "превышение скорости\",\"TreasureBranch\":\"УФК по г. Москве\"}]</parameter>");
     QTest::newRow("a value attribute") << QStringLiteral("<parameter name=\"client\" value=\"Volkov A.\"/>")
                                        << QStringLiteral("<parameter name=\"client\" value=\"*********\"/>");
 
@@ -170,6 +204,110 @@ void TestGatewayValues::repliesAreRemembered()
                                                        "родилась 21.06.1984; Command type: OrdalisCheckPassport")),
              QStringLiteral("Перевод ********* на 2750.00 получает *********** *.*., "
                             "родилась **.**.****; Command type: OrdalisCheckPassport"));
+}
+
+namespace {
+
+// A field of a provider's form with what the customer chose or typed.
+Field field(const QString& name, const QString& type, const QString& value, const AttributeList& entries = {})
+{
+    Field field;
+    field.name = name;
+    field.type = type;
+    field.value = value;
+    field.variants = entries;
+    return field;
+}
+
+// What a working day remembers: the forms the operator filled in, the
+// gateway's answers to a vend of electricity, a voucher and a bill search.
+void rememberTheDay()
+{
+    CustomerValues::remember(FieldList(QList<Field>{
+        field("meter", "number", "04123456789"),
+        field("period", "list", "24",
+              {Attribute("1", "Текущий месяц"), Attribute("24", "Задолженность за два года")}),
+        field("fio", "text", "Петров Иван Сергеевич")}));
+    CustomerValues::rememberReply(
+        command(CommandType::Pay),
+        QStringLiteral(
+            "<response><payment id=\"6\"><parameters><parameter name=\"Utility\">Eskom</parameter>"
+            "<parameter name=\"Meter\">{\"MeterNum\":\"04123456789\",\"Tt\":\"02\",\"Sgc\":\"600123\"}</parameter>"
+            "<parameter name=\"Token\">{\"Type\":\"Sale\",\"Units\":\"112.4\",\"Amount\":\"R 180.00\",\"Receipt\":"
+            "\"811205\",\"Date\":\"2024-03-14 10:42\",\"Token\":\"56473829104857362910\",\"Description\":"
+            "\"Prepaid electricity\",\"Tariff\":\"Homelight 20A@Block tariff\",\"UnitType\":\"kWh\"}</parameter>"
+            "<parameter name=\"TokenSMS\">5647 3829 1048 5736 2910 112.4kWh R180.00 Eskom</parameter>"
+            "<parameter name=\"Debt\">Debt collected R 12.50</parameter>"
+            "<parameter name=\"Debts\">[{\"Reason\":\"Arrears recovery\",\"Amount\":\"R 12.50\",\"AccountNumber\":"
+            "\"3000412233\",\"Tariff\":{\"Name\":\"ARR\",\"Desc\":\"Arrears at 25 percent\"}}]</parameter>"
+            "<parameter name=\"Notes\">[\"Keep this receipt\",\"Enter the token on your meter\"]</parameter>"
+            "<parameter name=\"CustMsg\">Thank you for buying electricity</parameter>"
+            "<parameter name=\"VatNo\">VAT No 4740101508, VAT included at 15%</parameter>"
+            "<parameter name=\"TransRef\">TR-20240314-004512</parameter>"
+            "<parameter name=\"ReceiptHeading\">Prepaid electricity</parameter></parameters></payment></response>"));
+    CustomerValues::rememberReply(
+        command(CommandType::Pay),
+        QStringLiteral("<response><payment id=\"7\"><parameters><parameter name=\"voucher\">{\"PIN\":\"4821 0057 3316 "
+                       "9042\",\"airtime\":\"100 минут\",\"face\":\"100\",\"instruction\":\"Наберите *100*ПИН# и "
+                       "кнопку вызова\"}</parameter></parameters></payment></response>"));
+    CustomerValues::rememberReply(
+        command(CommandType::Check),
+        QStringLiteral("<response><payment id=\"8\"><parameters><parameter name=\"description\">Найдено начислений: 1"
+                       "</parameter><parameter name=\"charges\">[{\"BillNumber\":\"18810177230412345678\","
+                       "\"BillFor\":\"Штраф за превышение скорости\",\"TreasureBranch\":\"УФК по г. Москве\","
+                       "\"BillDate\":\"2024-04-01T09:00:00\"}]</parameter></parameters></payment></response>"));
+}
+
+} // namespace
+
+// A day's log lines, as the devices, the database and the schemes write
+// them, after a day of such forms and answers: the program's own words
+// stay readable (a printer's and a receipt file's names, a vend's notes,
+// the catalogue's list texts, a logo's hash, a field's format), while the
+// customer's values around them are masked.
+void TestGatewayValues::aDaysLogLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("a printer's receipt file")
+        << "SimulatedReceiptPrinter: receipt /home/op/receipts/receipt-6.txt, meter 04123456789"
+        << "SimulatedReceiptPrinter: receipt /home/op/receipts/receipt-6.txt, meter ***********";
+    QTest::newRow("a vend's receipt")
+        << "Eskom Prepaid electricity\nMeter: 04123456789\nToken: 5647 3829 1048\n     5736 2910\n"
+           "Homelight 20A\nBlock tariff 112.4 kWh\nKeep this receipt\nEnter the token on your meter\n"
+           "Thank you for buying electricity\nVAT No 4740101508, VAT included at 15%\nTR-20240314-004512 811205"
+        << "Eskom Prepaid electricity\nMeter: ***********\nToken: **** **** ****\n     **** ****\n"
+           "Homelight 20A\nBlock tariff 112.4 kWh\nKeep this receipt\nEnter the token on your meter\n"
+           "Thank you for buying electricity\nVAT No 4740101508, VAT included at 15%\nTR-20240314-004512 811205";
+    QTest::newRow("a vend's debts stored")
+        << "INSERT INTO payAttributes VALUES (6, 'Debts', 'Arrears recovery R 12.50 account 3000412233 ARR "
+           "Arrears at 25 percent')"
+        << "INSERT INTO payAttributes VALUES (6, 'Debts', 'Arrears recovery R 12.50 account ********** ARR "
+           "Arrears at 25 percent')";
+    QTest::newRow("a voucher's receipt")
+        << "Voucher\nairtime:  100 минут\nPIN:  4821 0057 3316 9042\nНаберите *100*ПИН# и кнопку вызова"
+        << "Voucher\nairtime:  100 минут\nPIN:  **** **** **** ****\nНаберите *100*ПИН# и кнопку вызова";
+    QTest::newRow("a bill found")
+        << "Bill 18810177230412345678 of 01.04.2024: Штраф за превышение скорости, УФК по г. Москве"
+        << "Bill ******************** of 01.04.2024: Штраф за превышение скорости, УФК по г. Москве";
+    QTest::newRow("a list field's entry")
+        << "Период оплаты: Задолженность за два года; отчёт за 2 года, Петров И.С."
+        << "Период оплаты: Задолженность за два года; отчёт за 2 года, ****** *.*.";
+    QTest::newRow("a logo's hash")
+        << "updateLogos: item 201 hash 59fbc6076581234567890896aa77e9ddd17d24 url http://logos.example/201.png"
+        << "updateLogos: item 201 hash 59fbc6076581234567890896aa77e9ddd17d24 url http://logos.example/201.png";
+    QTest::newRow("a field's format")
+        << "field card title='Номер карты получателя' format='0000 0000 0000 0000;0', card 4276 1234 5678 9014"
+        << "field card title='Номер карты получателя' format='0000 0000 0000 0000;0', card 4276 12** **** 9014";
+}
+
+void TestGatewayValues::aDaysLogLines()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, logged);
+    rememberTheDay();
+    QCOMPARE(Log4Qt::PersonalData::mask(line), logged);
 }
 
 // A reply that is no gateway text (a proxy's page) is not read as one: of a

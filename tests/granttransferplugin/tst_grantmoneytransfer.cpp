@@ -91,11 +91,18 @@ private slots:
     void payNotConfirmed();
     void lateConfirmationIsHandedOutOnce_data();
     void lateConfirmationIsHandedOutOnce();
+    // A pay-out sent whose run ended before the gateway answered may be
+    // owed its cash: a new pay-out's check names it so, and as owed once
+    // the gateway has paid it.
+    void payOutNotFinalMayBeOwed();
     // Cash owed to a pay-out the gateway has paid is not paid out to
     // another: neither at the search nor at "Print".
     void cashOwedToAPaidPayOutIsKept_data();
     void cashOwedToAPaidPayOutIsKept();
-    void owedCashThatCannotBeReadIsNotPaidOut();
+    // What the box holds or owes cannot be read: nothing is paid out, and
+    // the operator is told why.
+    void cashThatCannotBeReadIsNotPaidOut_data();
+    void cashThatCannotBeReadIsNotPaidOut();
     // A hand-out the box cannot cover says what it lacks and what to do;
     // the pay-out stays owed and is handed out after a cash-in.
     void handOutTheBoxCannotCover_data();
@@ -849,6 +856,45 @@ void TestGrantMoneyTransfer::lateConfirmationIsHandedOutOnce()
     QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
 }
 
+void TestGrantMoneyTransfer::payOutNotFinalMayBeOwed()
+{
+    SchemeFixture& fixture = m_run->fixture;
+    DialogWidget* done = checkedTransferForm();
+    QVERIFY(done);
+    // "Print" sends it, and the run ends before the gateway answers.
+    emit done->buttonClicked();
+    QCOMPARE(fixture.payments(), QStringList{QStringLiteral("1|0|PsChecked|0.00|0.00|")});
+    QVERIFY(m_run->scheme->stop());
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+
+    // The next run is asked for the same transfer: its cash may be owed,
+    // and nobody is identified for it.
+    const int identifications = m_run->host.subProcesses.size();
+    const auto searched = [this] {
+        DialogWidget* input = startWith();
+        emit input->buttonClicked();
+        answer(CommandType::FindMoneyTransfer, findReply());
+        return form()->text();
+    };
+    const QString refusal = QStringLiteral("The cash box holds 1\u00a0500.05 ₽. %1 Paying out this transfer of "
+                                           "1\u00a0500.05 ₽ would take their cash. Cash in at least 1\u00a0500.05 ₽, "
+                                           "then start the pay-out again.");
+    QCOMPARE(searched(), refusal.arg(QStringLiteral("Pay-outs sent and not confirmed by the gateway yet may be owed "
+                                                    "1\u00a0500.05 ₽: No. 1.")));
+    QCOMPARE(m_run->host.subProcesses.size(), identifications);
+    emit form()->buttonClicked();
+
+    // The gateway pays it: owed now, and still in the box.
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|0.00|0.00|")},
+                              outcomeWaitMs);
+    QCOMPARE(searched(), refusal.arg(QStringLiteral("Pay-outs paid by the gateway and not handed out yet are owed "
+                                                    "1\u00a0500.05 ₽: No. 1.")));
+    QCOMPARE(m_run->host.subProcesses.size(), identifications);
+    QCOMPARE(fixture.db()->getAmountInCashBox(), 1500.05);
+    QCOMPARE(m_run->printed.count(), 0);
+}
+
 qlonglong TestGrantMoneyTransfer::storePaidPayOut(const QString& amount)
 {
     AbstractDb* db = m_run->fixture.db();
@@ -875,23 +921,60 @@ void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept_data()
     QTest::newRow("owed by the time of Print") << true;
 }
 
-void TestGrantMoneyTransfer::owedCashThatCannotBeReadIsNotPaidOut()
+void TestGrantMoneyTransfer::cashThatCannotBeReadIsNotPaidOut_data()
 {
-    // Which providers pay out cannot be read.
-    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("static"), false));
-    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE providerPaySchemas RENAME TO unreadable")));
-    DialogWidget* input = startWith();
-    emit input->buttonClicked();
-    answer(CommandType::FindMoneyTransfer, findReply());
-    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO providerPaySchemas")));
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("table");
+    // At the hand-out of a pay-out the gateway has paid, or at the search.
+    QTest::addColumn<bool>("atHandOut");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("which providers pay out")
+        << "static" << "providerPaySchemas" << false
+        << "Whether cash in the box is owed to pay-outs paid by the gateway could not be read: this transfer is not "
+           "paid out. Start the pay-out again.";
+    QTest::newRow("the cash in the box, at the search")
+        << "base" << "cashbox" << false
+        << "How much cash the box holds could not be read from the database: this transfer is not paid out. Start "
+           "the pay-out again.";
+    QTest::newRow("the cash in the box, at the hand-out")
+        << "base" << "cashbox" << true
+        << "The gateway has paid the transfer out, but how much cash the box holds could not be read from the "
+           "database. Hand out no cash yet: the pay-out stays owed. Hand the cash out from the pay-out's details "
+           "(\"Hand out the cash\") once the cash box can be read.";
+}
+
+void TestGrantMoneyTransfer::cashThatCannotBeReadIsNotPaidOut()
+{
+    QFETCH(QString, database);
+    QFETCH(QString, table);
+    QFETCH(bool, atHandOut);
+    QFETCH(QString, said);
+    AbstractDb* db = m_run->fixture.db();
+    const qlonglong paid = atHandOut ? storePaidPayOut(QStringLiteral("300")) : 0;
+    QSqlQuery rename(QSqlDatabase::database(database, false));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE %1 RENAME TO unreadable").arg(table)));
+    if (atHandOut) {
+        Payment payment;
+        payment.ptId = paid;
+        payment.userId = operatorId;
+        QVERIFY(m_run->scheme->handOutCash(payment));
+    } else {
+        DialogWidget* input = startWith();
+        emit input->buttonClicked();
+        answer(CommandType::FindMoneyTransfer, findReply());
+    }
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO %1").arg(table)));
 
     QCOMPARE(form()->title(), QStringLiteral("Error"));
-    QCOMPARE(form()->text(), QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not "
-                                            "be read: this transfer is not paid out. Start the pay-out again."));
+    QCOMPARE(form()->text(), said);
     QVERIFY(m_run->host.subProcesses.isEmpty());
+    QCOMPARE(m_run->printed.count(), 0);
     emit form()->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
+    if (atHandOut)
+        QVERIFY(db->findPaymentById(paid, operatorId).awaitsCashHandOut());
 }
 
 void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept()
@@ -919,7 +1002,7 @@ void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept()
     // The box holds the transfer, but not beside what it owes.
     QCOMPARE(form()->title(), QStringLiteral("Error"));
     QCOMPARE(form()->text(),
-             QStringLiteral("The cash box holds 1\u00a0500.05 ₽, and pay-outs paid by the gateway and not handed out "
+             QStringLiteral("The cash box holds 1\u00a0500.05 ₽. Pay-outs paid by the gateway and not handed out "
                             "yet are owed 1\u00a0000.00 ₽: No. %1. Paying out this transfer of 1\u00a0500.05 ₽ would "
                             "take their cash. Cash in at least 1\u00a0000.00 ₽, then start the pay-out again.")
                  .arg(owed));

@@ -357,15 +357,25 @@ void TestHttpClient::reportsFailures_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("networkLayer");
+    // Whether the peer asked did not answer: no server did, or one answered
+    // with an error page instead of the XML document the request accepts.
+    QTest::addColumn<bool>("unanswered");
     // The operator reads the program's words; Qt's, which name the address,
     // go to the log.
-    QTest::newRow("HTTP 404 with a body") << "404" << "The server answered with an error[HTTP status code 404]"
-                                          << "server replied: Not Found";
+    QTest::newRow("HTTP 404 with a page") << "404" << "The server answered with an error[HTTP status code 404]"
+                                          << "server replied: Not Found" << true;
     QTest::newRow("HTTP 502") << "502" << "The server answered with an error[HTTP status code 502]"
-                              << "server replied: Bad Gateway";
-    QTest::newRow("refused connection") << "refused" << "The server refused the connection" << "Connection refused";
+                              << "server replied: Bad Gateway" << true;
+    QTest::newRow("HTTP 503 with an XML document")
+        << "503 document" << "The server answered with an error[HTTP status code 503]"
+        << "server replied: Service Unavailable" << false;
+    QTest::newRow("refused connection") << "refused" << "The server refused the connection" << "Connection refused"
+                                        << true;
     QTest::newRow("dropped connection") << "dropped" << "The server closed the connection before it answered"
-                                        << "closed";
+                                        << "closed" << true;
+    // Nothing was sent, so no answer is blamed.
+    QTest::newRow("address without a protocol") << "no protocol" << "The server's address is not a web address"
+                                                << "is unknown" << true;
 }
 
 void TestHttpClient::reportsFailures()
@@ -373,12 +383,17 @@ void TestHttpClient::reportsFailures()
     QFETCH(QString, failure);
     QFETCH(QString, error);
     QFETCH(QString, networkLayer);
+    QFETCH(bool, unanswered);
     QString url = m_gateway->url().toString();
     if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
         m_gateway->failNextRequests(1, failure.toInt());
+    } else if (failure == QLatin1String("503 document")) {
+        m_gateway->answerNextWithResult(1, RequestResultCode::ServerError, false, QString(), 503);
     } else if (failure == QLatin1String("dropped")) {
         // The network layer may try a dropped request again on a new connection.
         m_gateway->dropNextConnections(10);
+    } else if (failure == QLatin1String("no protocol")) {
+        url = QStringLiteral("versions.xml");
     } else {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -393,13 +408,14 @@ void TestHttpClient::reportsFailures()
     QCOMPARE(reply.error, error);
     QCOMPARE(reply.requestId, 1);
     QCOMPARE(reply.command.id, balance.id);
+    QCOMPARE(reply.command.unanswered, unanswered);
     if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
         QCOMPARE(reply.reply, QStringLiteral("<html><body>Scripted failure</body></html>"));
-        QVERIFY(!reply.command.unanswered);
+    } else if (failure == QLatin1String("503 document")) {
+        // Whatever came is passed on.
+        QVERIFY2(reply.reply.contains(QStringLiteral("<response")), qPrintable(reply.reply));
     } else {
         QVERIFY2(!reply.error.contains(QStringLiteral("HTTP status code")), qPrintable(reply.error));
-        // No server answered it.
-        QVERIFY(reply.command.unanswered);
     }
     // httpError first, then the reply, with the same text.
     QCOMPARE(m_events, (QStringList{ QStringLiteral("error: ") + reply.error, QStringLiteral("reply: 1") }));

@@ -8,6 +8,9 @@
 #include <QMutex>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace Log4Qt;
 
 namespace {
@@ -74,7 +77,8 @@ private slots:
     void everyLoggerMasks_data();
     void everyLoggerMasks();
     void aFloodOfNamesakesKeepsTheClient();
-    void whatIsKeptDoesNotGrow();
+    void whatIsKeptIsBounded();
+    void masksWhileRemembering();
 };
 
 void tst_PersonalData::initTestCase()
@@ -123,8 +127,8 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringList{"Иван Петров"} << QStringLiteral("Получатель: Иван\nПетров")
         << QStringLiteral("Получатель: ****\n******")
         << FieldList() << QStringList();
-    QTest::newRow("every echo") << QStringList{"4510 123456"}
-                                << QStringLiteral("4510123456 4510-123456 4510 123456")
+    QTest::newRow("every echo") << QStringList{"4513 246801"}
+                                << QStringLiteral("4513246801 4513-246801 4513 246801")
                                 << QStringLiteral("********** ****-****** **** ******")
         << FieldList() << QStringList();
     // A number is not masked inside a longer number, nor are the numbers
@@ -244,6 +248,68 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringLiteral("***** *.*., родился **.**.****")
         << FieldList() << QStringList();
 
+    // As peers echo it: a phone with its trunk prefix, "ё" as "е", a
+    // passport's series and number apart and its number alone, a name's
+    // short words, a date in its other forms, a card however spaced.
+    QTest::newRow("a phone echoed with 8 and +7")
+        << QStringList{"9161234501"} << QStringLiteral("Абонент 89161234501 (+79161234501) не найден")
+        << QStringLiteral("Абонент *********** (+***********) не найден")
+        << FieldList() << QStringList();
+    QTest::newRow("a phone field's mask, echoed with 8 and grouped")
+        << QStringList{} << QStringLiteral("Отказ: 89161234502, +7 (916) 123-45-02, 9161234502")
+        << QStringLiteral("Отказ: ***********, +* (***) ***-**-**, **********")
+        << FieldList(QList<Field>{field("+7 (999) 999-99-99;0;_", "9161234502")}) << QStringList();
+    QTest::newRow("ё as е, in capitals")
+        << QStringList{"Семёнов Пётр"} << QStringLiteral("Клиент СЕМЕНОВ ПЕТР, Семенов П.")
+        << QStringLiteral("Клиент ******* ****, ******* *.")
+        << FieldList() << QStringList();
+    QTest::newRow("a passport's series and number apart, its number alone")
+        << QStringList{"4510 123456"}
+        << QStringLiteral("паспорт серия 4510 номер 123456; № 123456; 4510 № 123456; серия 4511 номер 123456")
+        << QStringLiteral("паспорт серия **** номер ******; № ******; **** № ******; серия 4511 номер ******")
+        << FieldList() << QStringList();
+    QTest::newRow("a passport typed through its field's mask")
+        << QStringList{} << QStringLiteral("Паспорт 45 10 № 654 304 не найден, номер 654304")
+        << QStringLiteral("Паспорт ** ** № *** *** не найден, номер ******")
+        << FieldList(QList<Field>{field("99 99 № 999 999;0;*", "4510654304")}) << QStringList();
+    // A surname of three letters is a person's name wherever it stands
+    // alone; inside another word it is another word.
+    QTest::newRow("the short words of a name")
+        << QStringList{"Жук Оля"} << QStringLiteral("Получатель ЖУК; Оля Жук; Жук О.; Жукова, жуки")
+        << QStringLiteral("Получатель ***; *** ***; *** *.; Жукова, жуки")
+        << FieldList() << QStringList();
+    QTest::newRow("a name among signs")
+        << QStringList{"T. Nkosi||12 Main Rd;Soweto"} << QStringLiteral("Customer NKOSI of Soweto")
+        << QStringLiteral("Customer ***** of ******")
+        << FieldList() << QStringList();
+    QTest::newRow("short words of a phrase are no name")
+        << QStringList{"Для Алевтины к юбилею"} << QStringLiteral("Для оплаты: подарок для Алевтины")
+        << QStringLiteral("Для оплаты: подарок для ********")
+        << FieldList() << QStringList();
+    QTest::newRow("a date in its other forms")
+        << QStringList{"01.02.1980"} << QStringLiteral("родился 1.2.1980, 01.02.80, 1980-02-01, 01021980")
+        << QStringLiteral("родился *.*.****, **.**.**, ****-**-**, ********")
+        << FieldList() << QStringList();
+    QTest::newRow("a card among other numbers")
+        << QStringList{} << QStringLiteral("qty 100 4111 1111 1111 1111; 12 5500 0000 0000 0004")
+        << QStringLiteral("qty 100 4111 11** **** 1111; 12 5500 00** **** 0004")
+        << FieldList() << QStringList();
+    QTest::newRow("a card however spaced")
+        << QStringList{}
+        << QStringLiteral("4111  1111  1111  1111, 4111-1111-1111-1111, 4111 - 1111 - 1111 - 1111, "
+                          "3782 822463 10005, 4111\u00A01111\u00A01111\u00A01111")
+        << QStringLiteral("4111  11**  ****  1111, 4111-11**-****-1111, 4111 - 11** - **** - 1111, "
+                          "3782 82**** *0005, 4111\u00A011**\u00A0****\u00A01111")
+        << FieldList() << QStringList();
+    // A card stands as a word: digits in a hash or a field's format are none.
+    QTest::newRow("no card in a hash or a format")
+        << QStringList{}
+        << QStringLiteral("logo hash=59fbc6076581234567890896aa77e9ddd17d24, format=\"0000 0000 0000 0000;0\", "
+                          "x4111111111111111")
+        << QStringLiteral("logo hash=59fbc6076581234567890896aa77e9ddd17d24, format=\"0000 0000 0000 0000;0\", "
+                          "x4111111111111111")
+        << FieldList() << QStringList();
+
     // What the program says itself stays readable.
     QTest::newRow("amounts") << QStringList{"1500.00", "R 200.00", "2 000,50"}
                              << QStringLiteral("Fiscal check with amount: 1500.00; tender R 200.00; 2 000,50")
@@ -259,6 +325,9 @@ void tst_PersonalData::everyLoggerMasks_data()
     QTest::newRow("a provider's name")
         << QStringList{"Горводоканал"} << QStringLiteral("Payment for Горводоканал stored")
         << QStringLiteral("Payment for Горводоканал stored") << FieldList() << QStringList{"Горводоканал"};
+    QTest::newRow("a provider's name among a customer's words")
+        << QStringList{"Лебедева Водоканал"} << QStringLiteral("Payment for Водоканал stored: Лебедева")
+        << QStringLiteral("Payment for Водоканал stored: ********") << FieldList() << QStringList{"Водоканал"};
     QTest::newRow("JSON member names") << QStringList{"Surname"}
                                        << QStringLiteral("[{\"surname\": \"Surname\", \"isSurname\":true}]")
                                        << QStringLiteral("[{\"surname\": \"*******\", \"isSurname\":true}]")
@@ -283,43 +352,87 @@ void tst_PersonalData::everyLoggerMasks()
                                    signedLine, signedLine, signedLine, signedLine}));
 }
 
-// A bankruptcy search answers with hundreds of namesakes, and again: the
-// client whose run is in progress stays masked.
+namespace {
+
+// An answer of a bankruptcy search: hundreds of namesakes, each with his
+// tax number, insurance number and birth date.
+QStringList namesakes(int answer)
+{
+    QStringList values;
+    for (int i = 0; i < 500; ++i) {
+        const int person = answer * 1000 + i;
+        values << QStringLiteral("Трофимов Глеб %1вич").arg(QChar(0x0410 + person % 32))
+               << QStringLiteral("77%1").arg(person, 10, 10, QLatin1Char('0'))
+               << QStringLiteral("1%1").arg(person, 10, 10, QLatin1Char('0'))
+               << QStringLiteral("19%1-0%2-1%3").arg(50 + i % 40).arg(1 + i % 9).arg(i % 10);
+    }
+    return values;
+}
+
+} // namespace
+
+// A bankruptcy search answers with hundreds of namesakes, again and again,
+// far beyond what is kept: the client whose run is in progress stays
+// masked, the earliest answers go, and what is kept stays within its bound.
 void tst_PersonalData::aFloodOfNamesakesKeepsTheClient()
 {
     CustomerValues::remember(FieldList(QList<Field>{field(QString(), "Трофимов Глеб Аркадьевич"),
                                                     field("00.00.0000;1;_", "17.08.1981"),
                                                     field("99 99 № 999 999;0;*", "4516112233")}));
-    for (int answer = 0; answer < 4; ++answer) {
-        QStringList namesakes;
-        for (int i = 0; i < 400; ++i) {
-            namesakes << QStringLiteral("Трофимов Глеб %1вич").arg(QChar(0x0410 + (answer * 400 + i) % 32))
-                      << QStringLiteral("77%1").arg(answer * 1000 + i, 10, 10, QLatin1Char('0'))
-                      << QStringLiteral("1%1").arg(answer * 1000 + i, 10, 10, QLatin1Char('0'))
-                      << QStringLiteral("19%1-0%2-1%3").arg(50 + i % 40).arg(1 + i % 9).arg(i % 10);
-        }
-        CustomerValues::remember(namesakes);
-    }
+    const int answers = 25;
+    for (int answer = 0; answer < answers; ++answer)
+        PersonalData::rememberAnswer(namesakes(answer));
     QCOMPARE(writtenByEveryLogger(QStringLiteral("Клиент Трофимов Г.А., паспорт 45 16 № 112 233, родился 17081981"))
                  .constFirst(),
              QStringLiteral("[void f()]\nКлиент ******** *.*., паспорт ** ** № *** ***, родился ********"));
+    QCOMPARE(PersonalData::mask(
+                 QStringLiteral("ИНН 770000000007, ИНН 77%1").arg((answers - 1) * 1000 + 499, 10, 10, QLatin1Char('0'))),
+             QStringLiteral("ИНН 770000000007, ИНН ************"));
+    QVERIFY(PersonalData::keptBytes() <= 16 * 1024 * 1024);
 }
 
-// Values of meetings long past go once more than a thousand are kept: what
-// is kept does not grow with the life of the program. One met again stays.
-void tst_PersonalData::whatIsKeptDoesNotGrow()
+// What was sent and typed goes, the longest met first, once more is kept
+// than its bound; what is met again stays.
+void tst_PersonalData::whatIsKeptIsBounded()
 {
     CustomerValues::remember(QStringList{"Лаптева Зоя", "Осипова Вера"});
-    for (int meeting = 0; meeting < 110; ++meeting) {
+    for (int meeting = 0; meeting < 100; ++meeting) {
         QStringList others;
-        for (int i = 0; i < 11; ++i)
-            others << QStringLiteral("88%1").arg(meeting * 100 + i, 8, 10, QLatin1Char('0'));
+        for (int i = 0; i < 100; ++i)
+            others << QStringLiteral("55%1").arg(meeting * 100 + i, 9, 10, QLatin1Char('0'));
         CustomerValues::remember(others);
-        if (meeting % 50 == 0)
+        if (meeting % 10 == 0)
             CustomerValues::remember(QStringList{"Осипова Вера"});
     }
-    QCOMPARE(PersonalData::mask(QStringLiteral("Лаптева Зоя, Осипова Вера, 8800010907, 8800000001")),
-             QStringLiteral("Лаптева Зоя, ******* ****, **********, 8800000001"));
+    QCOMPARE(PersonalData::mask(QStringLiteral("Лаптева Зоя, Осипова Вера, 55000009999, 55000000001")),
+             QStringLiteral("Лаптева Зоя, ******* ****, ***********, 55000000001"));
+    QVERIFY(PersonalData::keptBytes() <= 16 * 1024 * 1024);
+}
+
+// Four threads log while values are remembered and pushed out: each line
+// is masked whole by the values kept when it was written.
+void tst_PersonalData::masksWhileRemembering()
+{
+    CustomerValues::remember(QStringList{"Кудрявцева Нина", "9161234599"});
+    const QString line = QStringLiteral("Клиент Кудрявцева Н., тел. 8 (916) 123-45-99, карта 4111 1111 1111 1111");
+    const QString masked = QStringLiteral("Клиент ********** *., тел. * (***) ***-**-**, карта 4111 11** **** 1111");
+    QVector<QStringList> written(4);
+    std::atomic<bool> remembering{true};
+    std::vector<std::thread> writers;
+    for (QStringList &lines : written) {
+        writers.emplace_back([&lines, &line, &remembering] {
+            do
+                lines << PersonalData::mask(line);
+            while (remembering);
+        });
+    }
+    for (int answer = 100; answer < 110; ++answer)
+        PersonalData::rememberAnswer(namesakes(answer));
+    remembering = false;
+    for (std::thread &writer : writers)
+        writer.join();
+    for (const QStringList &lines : qAsConst(written))
+        QCOMPARE(lines, QStringList(QVector<QString>(lines.size(), masked).toList()));
 }
 
 QTEST_GUILESS_MAIN(tst_PersonalData)

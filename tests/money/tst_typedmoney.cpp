@@ -1,4 +1,5 @@
 #include <fakegateway/demogateway.h>
+#include <support/builtplugins.h>
 #include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 #include <schemefixture/dealprovider.h>
@@ -212,15 +213,33 @@ QLineEdit* penaltyLine(PaymentWidget* form)
     return view ? view->lineEdit() : nullptr;
 }
 
-// The payment form of the default scheme, with its account entered, amounts
-// from 1 to 10 000 000; null when it did not open.
-PaymentWidget* paymentForm(SchemeRun<DefaultPaymentScheme>& run)
+// The provider of the payment form: amounts from 1 to 10 000 000.
+Provider wideProvider()
 {
-    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
-        return nullptr;
     Provider provider = plainProvider();
     provider.minAmount = 1;
     provider.maxAmount = 10000000;
+    return provider;
+}
+
+// The demo's "Водоканал": 1 % but at least 10, amounts to pay from 10 to
+// 50 000.
+Provider waterProvider()
+{
+    Provider provider = withDemoFields(QStringLiteral("202"));
+    provider.minAmount = 10;
+    provider.maxAmount = 50000;
+    provider.commission.percent = 1;
+    provider.commission.min = 10;
+    return provider;
+}
+
+// The payment form of the default scheme, with its account entered; null
+// when it did not open.
+PaymentWidget* paymentForm(SchemeRun<DefaultPaymentScheme>& run, const Provider& provider = wideProvider())
+{
+    if (!run.fixture.db()->updateBalance(643, 0, 100000000, operatorId))
+        return nullptr;
     run.scheme->setProvider(provider);
     if (!run.scheme->start())
         return nullptr;
@@ -373,6 +392,9 @@ void TestTypedMoney::initTestCase()
     const QByteArray expected = qgetenv("TELLARY_TEST_LOCALE");
     if (!expected.isEmpty())
         QCOMPARE(QLocale().name(), QString::fromLatin1(expected));
+    // As the program starts: the plug-ins registered, and with them the
+    // fields their schemes read as money.
+    TestSupport::registerBuiltPlugins();
     qInfo("locale %s, decimal point '%s'", qPrintable(QLocale().name()), qPrintable(QString(QLocale().decimalPoint())));
 }
 
@@ -828,18 +850,22 @@ void TestTypedMoney::noFigureBesideARefusedAmount_data()
     QTest::addColumn<QString>("counterpart");
     QTest::addColumn<QString>("commission");
 
-    // The commission is 2 % but at least 5.
-    const QString elevenBackspaces(11, QLatin1Char('\b'));
+    // The commission is 2 % but at least 5; that of "Водоканал" 1 % but at
+    // least 10, its amounts from 20.00 to 50 500.00; "Энергосбыт" charges a
+    // penalty of 1 000,50 on top, its amounts from 1 015.50.
+    const QString fourteenBackspaces(14, QLatin1Char('\b'));
     QTest::newRow("amount, a tenth of a cent") << "payment" << false << "12,345" << "\b" << "7.34" << "5.00";
     QTest::newRow("amount, exponent") << "payment" << false << "100e" << "\b" << "95.00" << "5.00";
     QTest::newRow("amount erased") << "payment" << false << "" << "100" << "95.00" << "5.00";
     QTest::newRow("to pay, a tenth of a cent") << "payment" << true << "12,345" << "\b" << "17.34" << "5.00";
     QTest::newRow("to pay, a space in a group") << "payment" << true << "1 00" << "0" << "1\u00a0020.00"
                                                 << "20.00";
-    // Its counterpart would have more digits than an amount holds: the
-    // to-pay value is out of its range, and the amount shows nothing.
-    QTest::newRow("to pay, the largest amount") << "payment" << true << "9 999 999 999 999.99" << elevenBackspaces
-                                                << "10\u00a0199\u00a0998.98" << "199\u00a0999.98";
+    // An amount out of the editor's range is refused as well.
+    QTest::newRow("to pay, the largest amount") << "payment" << true << "9 999 999 999 999.99" << fourteenBackspaces
+                                                << "10\u00a0198.98" << "199.98";
+    QTest::newRow("Водоканал, amount below its minimum") << "water" << false << "5" << "0" << "40.00" << "10.00";
+    QTest::newRow("Энергосбыт, amount below the penalty's minimum")
+        << "ensp" << false << "100" << "\b\b050" << "44.50" << "1\u00a0005.50";
     QTest::newRow("transfer, to pay, the largest amount")
         << "transfer" << true << "9999999999999,99" << "" << "" << "";
     QTest::newRow("transfer, amount, a tenth of a cent") << "transfer" << false << "12,345" << "" << "" << "";
@@ -853,13 +879,27 @@ void TestTypedMoney::noFigureBesideARefusedAmount()
     QFETCH(QString, fix);
     QFETCH(QString, counterpart);
     QFETCH(QString, commission);
-    SchemeRun<DefaultPaymentScheme> payment;
-    SchemeRun<CreateMoneyTransfer> transfer;
-    QVERIFY2(payment.fixture.isValid(), qPrintable(payment.fixture.error()));
-    QVERIFY2(transfer.fixture.isValid(), qPrintable(transfer.fixture.error()));
-    PaymentWidget* shown = form == QLatin1String("payment") ? paymentForm(payment) : transferSumPage(transfer);
+    QScopedPointer<SchemeRun<DefaultPaymentScheme>> payment;
+    QScopedPointer<SchemeRun<CreateMoneyTransfer>> transfer;
+    QScopedPointer<SchemeRun<EnspScheme>> bill;
+    PaymentWidget* shown = nullptr;
+    if (form == QLatin1String("transfer")) {
+        transfer.reset(new SchemeRun<CreateMoneyTransfer>);
+        QVERIFY2(transfer->fixture.isValid(), qPrintable(transfer->fixture.error()));
+        shown = transferSumPage(*transfer);
+    } else if (form == QLatin1String("ensp")) {
+        bill.reset(new SchemeRun<EnspScheme>);
+        QVERIFY2(bill->fixture.isValid(), qPrintable(bill->fixture.error()));
+        shown = enspForm(*bill);
+    } else {
+        payment.reset(new SchemeRun<DefaultPaymentScheme>);
+        QVERIFY2(payment->fixture.isValid(), qPrintable(payment->fixture.error()));
+        shown = paymentForm(*payment, form == QLatin1String("water") ? waterProvider() : wideProvider());
+    }
     QVERIFY(shown);
     QVERIFY(showActive(shown));
+    if (bill)
+        retype(penaltyLine(shown), QStringLiteral("1000,50"));
     CommissionCalculatorView* amounts = amountEditor(shown);
     QDoubleSpinBox* editor = toPayTyped ? amounts->toPaySpinBox() : amounts->amountSpinBox();
     QDoubleSpinBox* other = toPayTyped ? amounts->amountSpinBox() : amounts->toPaySpinBox();
@@ -1088,8 +1128,9 @@ void TestTypedMoney::amountEditorsShowEveryAmount()
         }
     }));
 
-    // The exact counterpart of an amount far over the limit, shown in the
-    // transfer's to-pay editor: "99 009 900 989.1" lost its last digit.
+    // The exact counterpart of the largest amount the transfer takes, shown
+    // whole in its to-pay editor (one far over the limit has none: it is
+    // refused).
     SchemeRun<CreateMoneyTransfer> run;
     QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
     PaymentWidget* form = transferSumPage(run);
@@ -1098,9 +1139,9 @@ void TestTypedMoney::amountEditorsShowEveryAmount()
     form->resize(form->minimumSizeHint().width(), form->height());
     QVERIFY(settles(form));
     QDoubleSpinBox* amount = amountEditor(form)->amountSpinBox();
-    retype(amount, QStringLiteral("99 999 999 999"));
+    retype(amount, QStringLiteral("10 000 000"));
     QLineEdit* toPay = lineOf(amountEditor(form)->toPaySpinBox());
-    QVERIFY(Utillity::readTypedAmount(toPay->text(), nullptr) > 90000000000.0);
+    QVERIFY2(Utillity::readTypedAmount(toPay->text(), nullptr) > 9000000.0, qPrintable(toPay->text()));
     QVERIFY2(showsWholeText(toPay), qPrintable(toPay->text()));
 }
 

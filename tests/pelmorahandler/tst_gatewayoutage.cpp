@@ -224,9 +224,13 @@ void TestGatewayOutage::paymentsStoppedByAnEarlierVersionAreTakenUpAgain()
                                  &message),
                  qPrintable(message));
     }
-    // Without the tables later versions made.
+    // Without the tables, and the column, later versions made.
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE payOutOrder")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE fiscalOutcome")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = 3")));
 
     // This version's start brings the file up to date.

@@ -107,22 +107,17 @@ void TestHandlerRecovery::stoppedBetweenBatchAndAnswer()
     f.handler->runCycle();
     QCOMPARE(stateInFile(f, 11, stored.first().second), QStringLiteral("PsChecking"));
 
-    // Eleven minutes: the signed-in operator's payments come back and go out
-    // again; the other operator's wait.
+    // Eleven minutes: the payments come back and go out again, the other
+    // operator's as well as the signed-in one's.
     QVERIFY(f.ageStateChanges(6 * 60));
     f.handler->runCycle();
     QCOMPARE(stateInFile(f, 11, stored.first().second), QStringLiteral("PsPrepared"));
-    QCOMPARE(stateInFile(f, 12, stored.last().second), QStringLiteral("PsChecking"));
+    QCOMPARE(stateInFile(f, 12, stored.last().second), QStringLiteral("PsPrepared"));
     QVERIFY(f.ageStateChanges(70));
-    QVERIFY(f.tick(1));
-    QCOMPARE(f.gateway.exchanges().size(), 3);
-    QCOMPARE(f.gateway.exchanges().last().login, QStringLiteral("anna"));
-    QCOMPARE(stateInFile(f, 12, stored.last().second), QStringLiteral("PsChecking"));
-
-    // The other operator's come back by hand.
-    QVERIFY(f.db->resetPayments({stored.at(3).second, stored.at(4).second}, 12));
-    QVERIFY(f.tick(1));
-    QCOMPARE(f.gateway.exchanges().last().login, QStringLiteral("boris"));
+    QVERIFY(f.tick(2));
+    QCOMPARE(f.gateway.exchanges().size(), 4);
+    QCOMPARE(QSet<QString>({f.gateway.exchanges().at(2).login, f.gateway.exchanges().at(3).login}),
+             QSet<QString>({QStringLiteral("anna"), QStringLiteral("boris")}));
     verifyRegisteredOnce(f, stored);
     for (const TestSupport::FakePayment &registered : f.gateway.payments())
         QCOMPARE(registered.requests, 2);

@@ -502,9 +502,12 @@ void TestPaymentCycle::voucherNeverReachesALog()
     QCOMPARE(attributes.size(), 1);
     QCOMPARE(attributes.first().value, voucher);
     QVERIFY(!debugOutput.isEmpty());
+    // Its PIN hidden, what the voucher says of itself readable.
     QVERIFY(f.gateMessages(Log4Qt::Level::INFO_INT)
                 .join(QString())
-                .contains(QRegularExpression(QStringLiteral("<parameter name=\"%1\">\\*+</parameter>").arg(name))));
+                .contains(QStringLiteral("<parameter name=\"%1\">{&quot;pin&quot;: &quot;**************&quot;, "
+                                         "&quot;face&quot;: &quot;100&quot;}</parameter>")
+                              .arg(name)));
     for (const QString &line : qAsConst(written))
         QVERIFY2(!line.contains(pin), qPrintable(line));
 }
@@ -794,7 +797,8 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff_data()
     QTest::addColumn<int>("attempts");
     // Whether an answer came back, so that the attempt counts.
     QTest::addColumn<bool>("answered");
-    QTest::newRow("answering 500") << QStringLiteral("500") << 49 << true;
+    // A page a front server made is no answer of the gateway.
+    QTest::newRow("a front answering 500") << QStringLiteral("500") << 49 << false;
     QTest::newRow("closing connections") << QStringLiteral("drop") << 49 << false;
     QTest::newRow("answering garbage") << QStringLiteral("garbage") << 49 << true;
     QTest::newRow("down") << QStringLiteral("down") << 49 << false;
@@ -866,7 +870,7 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
 void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("HTTP 503") << QStringLiteral("503");
+    QTest::newRow("HTTP 503 with the gateway's document") << QStringLiteral("503");
     QTest::newRow("refused by the gateway") << QStringLiteral("refusal");
     QTest::newRow("unreadable answer") << QStringLiteral("garbage");
 }
@@ -880,7 +884,7 @@ void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset()
     const qlonglong ptId = f.storePayment(11);
     // Failures the gateway answered: each attempt counts.
     if (failure == QLatin1String("503"))
-        f.gateway.failNextRequests(50, 503);
+        f.gateway.answerNextWithResult(50, RequestResultCode::ServerError, false, QStringLiteral("Busy"), 503);
     else if (failure == QLatin1String("refusal"))
         f.gateway.answerNextWithResult(50, RequestResultCode::TemporaryError, false, QStringLiteral("Busy"));
     else

@@ -171,8 +171,10 @@ void TestPinHandlerRoad::voucherSoldThroughTheGateway()
     QVERIFY2(receipt.text.contains(QStringLiteral("\n   Voucher\nairtime:  100 min\nPIN:  %1\n").arg(pin)),
              qPrintable(receipt.text));
     // The request and reply bodies were logged, the PIN in none of them.
-    // Its value shows as stars, as long as it was.
-    QVERIFY(logs.carries(QStringLiteral("<parameter name=\"voucher\">*****")));
+    // Its value shows as stars, as long as it was; what the voucher says of
+    // itself stays.
+    QVERIFY(logs.carries(QStringLiteral("<parameter name=\"voucher\">{&quot;airtime&quot;:&quot;100 min&quot;,"
+                                        "&quot;PIN&quot;:&quot;**************&quot;,&quot;face&quot;:&quot;100&quot;}")));
     QVERIFY(!logs.carries(pin));
 }
 

@@ -327,9 +327,9 @@ void TestPinScheme::saleStoresThePriceAndPrintsOnce()
 
     emit form->buttonClicked();
     emit form->buttonClicked();
-    // Until the voucher is on paper, the sale says so.
-    QCOMPARE(m_run->fixture.payments(),
-             QStringList{QStringLiteral("1|0|PsPrepared|500.00|10.00|voucher receipt not printed")});
+    // Until the voucher is on paper, its receipt is due.
+    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|500.00|10.00|")});
+    QCOMPARE(m_run->fixture.receiptsDue(), QStringList{QStringLiteral("1")});
     const FindedPayment stored = m_run->fixture.db()->findPaymentById(1, operatorId);
     QCOMPARE(stored.fields.size(), 2);
     QCOMPARE(stored.fields.first().name, QStringLiteral("nomination"));
@@ -454,19 +454,21 @@ void TestPinScheme::closingTheWaitFormAbandonsTheFollowing()
     QCOMPARE(m_run->finished.first().first().toBool(), false);
 
     // The gateway completes the stored payment; the sale has ended, and
-    // the sale still says that its voucher was not printed.
+    // its receipt is still due.
     QTRY_COMPARE_WITH_TIMEOUT(m_run->fixture.payments().value(0).section(QLatin1Char('|'), 2, 2),
                               QStringLiteral("PsComplete"), outcomeWaitMs);
     QVERIFY(statePollsCameRound(PaymentStateChecker::pollInterval()));
     QCOMPARE(m_run->printed.size(), 0);
     QCOMPARE(m_run->finished.size(), 1);
-    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|voucher receipt not printed")});
+    QVERIFY(m_run->fixture.db()->isReceiptNotPrinted(1, operatorId));
 
-    // The copy from its details prints the voucher; then the note goes.
-    QVERIFY(m_run->scheme->copyRecipe(m_run->fixture.db()->getPaymentById(1, operatorId), false));
+    // Its details print the sale's own receipt with the voucher.
+    QVERIFY(m_run->scheme->printDueReceipt(m_run->fixture.db()->getPaymentById(1, operatorId)));
     QCOMPARE(m_run->printed.size(), 1);
-    QVERIFY(m_run->printed.first().first().value<PrintablePaymentReceipt>().text.contains(voucherPin));
-    QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsComplete|100.00|5.00|")});
+    const auto receipt = m_run->printed.first().first().value<PrintablePaymentReceipt>();
+    QVERIFY(receipt.text.contains(voucherPin));
+    QVERIFY(receipt.isDueReceipt);
+    QVERIFY(receipt.isFiscal);
     QVERIFY(m_run->finished.wait(outcomeWaitMs));
 }
 
@@ -506,7 +508,7 @@ void TestPinScheme::missingTemplateIsToldAfterTheSale()
     QVERIFY(m_run->finished.wait(outcomeWaitMs));
     QCOMPARE(m_run->finished.size(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), true);
-    QVERIFY(m_run->fixture.payments().value(0).endsWith(QStringLiteral("|voucher receipt not printed")));
+    QVERIFY(m_run->fixture.db()->isReceiptNotPrinted(1, operatorId));
 }
 
 QTEST_MAIN(TestPinScheme)

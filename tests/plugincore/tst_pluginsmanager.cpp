@@ -1,3 +1,4 @@
+#include <common/moneyfields.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
 #include <plugincore/iplugin.h>
@@ -156,6 +157,7 @@ private slots:
     void searchDepth();
     void searchOrderAndCandidates();
     void firstLibraryOfANameWins();
+    void moneyFieldsKnownFromRegistration();
     void findWithType_data();
     void findWithType();
     void librariesLoadElsewhereRootObjectsHere();
@@ -324,6 +326,17 @@ void tst_PluginsManager::firstLibraryOfANameWins()
     QVERIFY(database);
     QCOMPARE(database->objectName(), QStringLiteral("plugincore_fixture_database"));
     QVERIFY(!isMapped(fixture(QStringLiteral("duplicate"), "sub")));
+}
+
+void tst_PluginsManager::moneyFieldsKnownFromRegistration()
+{
+    PluginsManager manager;
+    loadFixtures(manager);
+    // What "nested" declares money holds though its library never loaded.
+    QVERIFY(MoneyFields::isMoney(QStringLiteral("nested"), QStringLiteral("fine")));
+    QVERIFY(!isMapped(fixture(QStringLiteral("nested"), "sub")));
+    // The library that lost its name to another declares nothing for it.
+    QVERIFY(!MoneyFields::isMoney(QStringLiteral("database"), QStringLiteral("lost")));
 }
 
 void tst_PluginsManager::findWithType_data()

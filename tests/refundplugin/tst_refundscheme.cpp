@@ -70,10 +70,12 @@ private slots:
     void entry();
     void questionNamesTheCashAndThePayment_data();
     void questionNamesTheCashAndThePayment();
-    // A refund that would take cash owed to pay-outs the gateway has paid
-    // names them in its question.
+    // A refund that would take cash owed to pay-outs the gateway has paid,
+    // or maybe owed to pay-outs not final yet, names them in its question.
     void questionNamesOwedPayOutsItWouldTake_data();
     void questionNamesOwedPayOutsItWouldTake();
+    // A box whose cash cannot be read refunds nothing and says why.
+    void boxThatCannotBeReadRefundsNothing();
     void refundTakesTheCashOut_data();
     void refundTakesTheCashOut();
     void shippedTemplateIsFilled();
@@ -253,6 +255,8 @@ void TestRefundScheme::questionNamesTheCashAndThePayment()
 
 void TestRefundScheme::questionNamesOwedPayOutsItWouldTake_data()
 {
+    // The pay-out's state: paid by the gateway, or sent and not final yet.
+    QTest::addColumn<int>("state");
     // Cash put into the box beside the refunded payment's 100.00.
     QTest::addColumn<double>("cashIn");
     // Which providers pay out can be read.
@@ -260,24 +264,32 @@ void TestRefundScheme::questionNamesOwedPayOutsItWouldTake_data()
     // Said after the question; %1 is the pay-out's number.
     QTest::addColumn<QString>("said");
 
-    QTest::newRow("the box keeps what it owes") << 300.0 << true << QString();
+    const int paid = PaymentStateCode::PsComplete;
+    const int paying = PaymentStateCode::PsPaying;
+    QTest::newRow("the box keeps what it owes") << paid << 300.0 << true << QString();
     QTest::newRow("the refund takes owed cash")
-        << 250.0 << true
+        << paid << 250.0 << true
         << QStringLiteral("Pay-outs paid by the gateway and not handed out yet are owed 300.00 ₽: No. %1. After this "
                           "refund they can be handed out only once that cash has been brought in again.");
+    QTest::newRow("the box keeps what it may owe") << paying << 300.0 << true << QString();
+    QTest::newRow("the refund takes cash that may be owed")
+        << paying << 250.0 << true
+        << QStringLiteral("Pay-outs sent and not confirmed by the gateway yet may be owed 300.00 ₽: No. %1. After "
+                          "this refund they can be handed out only once that cash has been brought in again.");
     QTest::newRow("owed cash unreadable")
-        << 300.0 << false
+        << paid << 300.0 << false
         << QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the "
                           "database.");
 }
 
 void TestRefundScheme::questionNamesOwedPayOutsItWouldTake()
 {
+    QFETCH(int, state);
     QFETCH(double, cashIn);
     QFETCH(bool, readable);
     QFETCH(QString, said);
     AbstractDb* db = m_run->fixture.db();
-    // A pay-out the gateway has paid whose 300.00 is still in the box.
+    // A pay-out whose 300.00 is still in the box.
     Provider payOut;
     payOut.providerId = QStringLiteral("mt_grant");
     payOut.name = QStringLiteral("Transfer pay-out");
@@ -293,7 +305,7 @@ void TestRefundScheme::questionNamesOwedPayOutsItWouldTake()
                                           PaymentResultCode::Success, true, QString(), 0, 0);
     QVERIFY(owed > 0);
     QVERIFY(db->resetOnlyCheck(owed, operatorId));
-    QVERIFY(db->changePaymentState(owed, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(),
+    QVERIFY(db->changePaymentState(owed, PaymentStateCode::CodeId(state), PaymentResultCode::Success, QString(),
                                    operatorId));
     const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
     QVERIFY(payment.ptId > 0);
@@ -307,6 +319,25 @@ void TestRefundScheme::questionNamesOwedPayOutsItWouldTake()
         QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO providerPaySchemas")));
     const QString asked = question(QStringLiteral("100.00") + roubles, payment.ptId);
     QCOMPARE(form()->text(), said.isEmpty() ? asked : asked + QLatin1Char(' ') + said.arg(owed));
+}
+
+void TestRefundScheme::boxThatCannotBeReadRefundsNothing()
+{
+    const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
+    QVERIFY(payment.ptId > 0);
+    const QStringList stored = m_run->fixture.payments();
+    const double box = m_run->fixture.db()->getAmountInCashBox();
+    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("base"), false));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE cashbox RENAME TO unreadable")));
+    QVERIFY(m_run->scheme->repeatPayment(payment));
+    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO cashbox")));
+
+    QCOMPARE(form()->title(), QStringLiteral("Payment refund"));
+    QCOMPARE(form()->text(), QStringLiteral("How much cash the box holds could not be read from the database: the "
+                                            "payment is not refunded."));
+    QCOMPARE(form()->buttonText(), QStringLiteral("Close"));
+    QCOMPARE(m_run->fixture.payments(), stored);
+    QCOMPARE(m_run->fixture.db()->getAmountInCashBox(), box);
 }
 
 void TestRefundScheme::refundTakesTheCashOut_data()

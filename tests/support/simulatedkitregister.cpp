@@ -35,6 +35,7 @@ enum Command : quint8 {
 
 enum RegisterError {
     WrongState = 2,
+    SessionOver24Hours = 22,
     UnknownCommand = 38,
     PrinterNotReady = 64,
     CheckIsClosed = 91
@@ -104,6 +105,14 @@ void SimulatedKitRegister::changeState(const std::function<void(State&)>& change
 {
     QMutexLocker locker(&m_mutex);
     change(m_state);
+}
+
+void SimulatedKitRegister::exchangeRegister(const State& state, const QList<QByteArray>& bufferLines)
+{
+    QMutexLocker locker(&m_mutex);
+    m_state = state;
+    m_printBuffer = bufferLines;
+    m_heldAnswer.clear();
 }
 
 void SimulatedKitRegister::script(quint8 command, const Reply& reply)
@@ -370,6 +379,10 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
         if (bytes.size() < 7)
             return reply;
         return Reply::answer(1, bytes.mid(5, bytes.size() - 7));
+    case Fault::LongerAnswer:
+        if (bytes.size() < 7 || bytes.at(4) == char(1))
+            return reply;
+        return Reply::answer(quint8(bytes.at(4)), bytes.mid(5, bytes.size() - 7) + QByteArray::fromHex("A55A"));
     }
     return reply;
 }
@@ -401,7 +414,8 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
     case GetModel:
         return Reply::answer(0, s.modelName + '\0');
     case FiscalStorageStatus:
-        return Reply::answer(0, byte(3) + byte(s.currentDocument) + byte(0) + byte(s.sessionOpen ? 1 : 0));
+        return Reply::answer(0, byte(3) + byte(s.currentDocument) + byte(0) + byte(s.sessionOpen ? 1 : 0)
+                                    + s.storageAnswerTail);
     case ConfigVersion:
         return Reply::answer(0, s.configVersion + '\0');
     case DocumentCancel:
@@ -417,12 +431,15 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
         return s.sessionOpen ? Reply::error(WrongState) : Reply::answer(0, QByteArray());
     case OpenSession:
         s.sessionOpen = true;
+        s.sessionOver24Hours = false;
         ++s.sessionNumber;
         s.receiptNumber = 0;
         return documentRegistered();
     case BeginCheck:
         if (!s.sessionOpen || s.currentDocument != 0)
             return Reply::error(WrongState);
+        if (s.sessionOver24Hours)
+            return Reply::error(SessionOver24Hours);
         s.currentDocument = receiptDocument;
         return Reply::answer(0, QByteArray());
     case CloseCheck: {
@@ -445,6 +462,7 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
         return s.sessionOpen && s.currentDocument == 0 ? Reply::answer(0, QByteArray()) : Reply::error(WrongState);
     case CloseSession:
         s.sessionOpen = false;
+        s.sessionOver24Hours = false;
         return documentRegistered();
     case CheckPosition:
     case AgentData:

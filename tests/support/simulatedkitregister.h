@@ -67,7 +67,10 @@ public:
         DamagedAnswer,
         // The register carries the request out and still answers with the
         // failure status, over the data of its answer.
-        FailureStatus
+        FailureStatus,
+        // A success answer carries two bytes more than the layout the driver
+        // reads, as a register of another firmware may.
+        LongerAnswer
     };
 
     struct Request
@@ -108,6 +111,9 @@ public:
         int printerStatus = 0;
         int cutStatus = 0;
         bool sessionOpen = true;
+        // The open session is over 24 hours old: it takes no receipt (error
+        // 22) until a Z report closes it.
+        bool sessionOver24Hours = false;
         int sessionNumber = 7;
         // Receipts (sales and returns) closed in the session.
         int receiptNumber = 12;
@@ -122,6 +128,9 @@ public:
         // Lines the print buffer still takes; -1: no limit.
         int bufferRoom = -1;
         int unsentDocuments = 0;
+        // Bytes the fiscal storage status answer carries after the four the
+        // driver reads.
+        QByteArray storageAnswerTail;
     };
 
     explicit SimulatedKitRegister(PtyPair& pty);
@@ -129,6 +138,9 @@ public:
 
     State state() const;
     void changeState(const std::function<void(State&)>& change);
+    // Another register takes the line in this one's place: with its own
+    // state and print buffer, and without the answers this one held back.
+    void exchangeRegister(const State& state, const QList<QByteArray>& bufferLines = {});
     // The next request of that command gets this reply; later ones the next.
     void script(quint8 command, const Reply& reply);
     // The answer to the next request of that command meets the fault; later

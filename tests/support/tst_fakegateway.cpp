@@ -263,6 +263,7 @@ private slots:
     void batchAnswersEveryGroup();
     void oneTimeCodeExchange();
     void scriptedReplies();
+    void frontAnswersWhileItFails();
     void scriptedDropAndHang();
     void downForAWhileThenBack();
     void catalogueRepliesParse();
@@ -683,6 +684,33 @@ void TestFakeGateway::scriptedReplies()
     m_gateway->clearRecords();
     QVERIFY(m_gateway->httpRequests().isEmpty() && m_gateway->exchanges().isEmpty());
     QCOMPARE(m_gateway->payments().size(), 1);
+}
+
+void TestFakeGateway::frontAnswersWhileItFails()
+{
+    // The gateway's own refusal may come with an error status.
+    m_gateway->answerNextWithResult(1, RequestResultCode::ServerError, false, QStringLiteral("Busy"), 503);
+    Response busy;
+    const Posted refused = post(m_gateway->url(), request(new BalanceCommand));
+    QCOMPARE(refused.status, 503);
+    QVERIFY(busy.init(CommandType::Balance, QString::fromUtf8(refused.body)));
+    QCOMPARE(busy.requestResult.code, RequestResultCode::ServerError);
+
+    // The front's page: nothing reaches the gateway, and its scripts wait.
+    m_gateway->clearRecords();
+    m_gateway->setFrontFailing(502);
+    m_gateway->answerNextWithResult(1, RequestResultCode::NeedDisposableCode);
+    const Posted page = post(m_gateway->url(), request(new BalanceCommand));
+    QCOMPARE(page.status, 502);
+    QVERIFY(page.contentType.startsWith("text/html"));
+    QVERIFY(page.body.contains("502"));
+    QVERIFY(m_gateway->httpRequests().isEmpty());
+
+    m_gateway->setFrontFailing(0);
+    Response through;
+    parse<BalanceResult>(post(m_gateway->url(), request(new BalanceCommand)), CommandType::Balance, through);
+    QCOMPARE(through.requestResult.code, RequestResultCode::NeedDisposableCode);
+    QCOMPARE(m_gateway->exchanges().size(), 1);
 }
 
 void TestFakeGateway::scriptedDropAndHang()

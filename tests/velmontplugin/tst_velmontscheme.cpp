@@ -225,14 +225,15 @@ void TestVelmontScheme::amountPageKeepsItsPlaceWhileTyping()
     const QPoint place = page->pos();
 
     // The largest payment, key by key: "8", "80" and "800" on the way to
-    // "8000" split nothing, and the page stays where it is.
+    // "8000" split nothing, and the page stays where it is. The split of the
+    // amount taken before is not shown beside them.
     largest->selectAll();
     for (const QChar key : QStringLiteral("8000")) {
         QTest::keyClick(largest, key.toLatin1());
         QVERIFY(settles(page));
         QCOMPARE(page->pos(), place);
         QCOMPARE(page->payments().size(), 1);
-        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(table->rowCount(), 0);
     }
     QCOMPARE(largest->text(), QStringLiteral("8000"));
 

@@ -2,10 +2,12 @@
 
 #include <common/abstractdb.h>
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QPair>
 #include <QSet>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -168,23 +170,32 @@ public:
     // handed out before orders were recorded.
     bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId) override;
 
-    // Fiscal checks whose close the register did not confirm
-    // (sqlitewrk_fiscalchecks.cpp).
-    bool addUnknownFiscalCheck(const FiscalCheckOutcome &check) override;
+    // Fiscal checks kept from before their close until the register told
+    // their outcome (sqlitewrk_fiscalchecks.cpp).
+    bool keepFiscalCheck(const FiscalCheckOutcome &check) override;
     bool unknownFiscalChecks(QList<FiscalCheckOutcome> &checks) override;
     bool settleFiscalCheck(const FiscalCheckOutcome &outcome) override;
     bool recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override;
-    bool dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale) override;
+    bool dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale) override;
     FiscalCheckOutcome fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale = true) override;
 
     // The exclusion list (sqlitewrk_users.cpp), continued.
     void removeCachedId(int userId) override;
     QMap<int, RequestResultCode::CodeId> cachedIds() override;
 
+    bool waitingPaymentCounts(QMap<qint32, int> &counts) override;
+    bool readAmountInCashBox(double &amount) override;
+
     // What is still open, of any day (sqlitewrk_paymentlookup.cpp and
     // sqlitewrk_fiscalchecks.cpp).
     bool openPayOuts(FindedPaymentList &payOuts) override;
     bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override;
+    bool unprintedReceipts(FindedPaymentList &payments) override;
+    bool isReceiptNotPrinted(qlonglong ptId, qint32 userId) override;
+
+    // Only a real payment's receipt is cleared: a precheck printed for its
+    // check-only row leaves it due.
+    bool setReceiptPrinted(qlonglong ptId, qint32 userId) override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
@@ -208,9 +219,9 @@ protected:
     // transaction, like registerCashOperation.
     bool registerCashForPayment(qlonglong ptId, double amount, const QString &providerId,
                                 const FieldShortInfoList &serviceFields, qint32 userId);
-    // The cash-out order of a pay-out whose cash has just left the box, not
-    // printed. Opens no transaction.
-    bool addPayOutOrder(qlonglong ptId, qint32 userId);
+    // A pay-out whose cash has just left the box: marked so on its payment,
+    // and its cash-out order recorded as not printed. Opens no transaction.
+    bool recordPayOutCashOut(qlonglong ptId, qint32 userId);
     // Whether the provider's payments are money-transfer pay-outs.
     bool isPayOutProvider(const QString &providerId);
     // The providers whose payments are money-transfer pay-outs; false when
@@ -220,12 +231,18 @@ protected:
     void describePayOut(FindedPayment &payment);
 
 private:
+    // addPayment(), with the payment's receipt stored as due or not.
+    qlonglong insertPayment(const Provider &provider, const FieldShortInfoList &serviceFields, qreal amount,
+                            qreal commission, qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
+                            PaymentResultCode::CodeId resultCode, bool onlyCheck, const QString &comment,
+                            qlonglong parentPtId, qint32 parentUserId, bool receiptDue);
     // The kept fiscal checks in one of `states`, oldest first; false when
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);
-    // Puts the active operator's payments that have been in a transitional
-    // state (a request under way) for more than `minutes` back into its
-    // stable state, so that they are sent again.
+    // Puts the payments that have been in a transitional state (a request
+    // under way) for more than `minutes` back into its stable state, so that
+    // they are sent again: every operator's, since the requests of a run that
+    // ended are never answered, whoever signs in next.
     bool ResetTransitionalStatuses(int minutes);
     // The look-up of payments under the worker's own condition text, whose
     // "?" take `values` in order; newest first, at most `limit` (> 0).
@@ -269,6 +286,13 @@ private:
     bool endCatalogueUpdate(QSqlDatabase &db, const char *signature, bool written);
     bool openDatabase(const QString &folder, const QString &connectionName, QString &error);
     void closeConnection(const QString &connectionName);
+    // Runs a look-up that the main window repeats every few seconds (what
+    // is still open), with `values` bound in order, on a query prepared once
+    // for its connection and statement. Null when it could not be prepared
+    // or run; error then says why. The caller reads it and finish()es it, so
+    // that no read lock is held between two refreshes.
+    QSqlQuery *repeatedQuery(const QString &connectionName, const QString &statement, const QVariantList &values,
+                             QString &error);
 
     const QString m_usersConnection = QStringLiteral("users");
     const QString m_commandConnection = QStringLiteral("command");
@@ -278,6 +302,8 @@ private:
     // -1 until an operator is made active.
     int m_activeUserId = -1;
     QMap<QString, Provider> m_providerCache;
+    // By connection, then by statement.
+    QHash<QString, QHash<QString, QSqlQuery>> m_repeatedQueries;
     // The excluded operators with the refusal that put each on the list.
     QMap<int, RequestResultCode::CodeId> m_excludedUsers;
     // Payments (operator, number) whose failed hash check has been logged.

@@ -60,6 +60,15 @@ double SQLiteWrk::getAmountInCashBox()
     return balance;
 }
 
+bool SQLiteWrk::readAmountInCashBox(double &amount)
+{
+    QString error;
+    if (readCashBalance(amount, error))
+        return true;
+    sqlLog.error(Q_FUNC_INFO, error);
+    return false;
+}
+
 qlonglong SQLiteWrk::registerCashOperation(double amount, bool toBox, qlonglong ptId, int operationId, int encId,
                                            qint32 userId)
 {
@@ -128,19 +137,22 @@ bool SQLiteWrk::registerCashForPayment(qlonglong ptId, double amount, const QStr
         return true;
     if (registerCashOperation(amount, toBox, ptId, 0, 0, userId) <= 0)
         return false;
-    return toBox || addPayOutOrder(ptId, userId == -1 ? m_activeUserId : userId);
+    return toBox || recordPayOutCashOut(ptId, userId == -1 ? m_activeUserId : userId);
 }
 
-bool SQLiteWrk::addPayOutOrder(qlonglong ptId, qint32 userId)
+bool SQLiteWrk::recordPayOutCashOut(qlonglong ptId, qint32 userId)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement = QStringLiteral("INSERT INTO payOutOrder (ptId, userId, printed) VALUES (?, ?, 0)");
-    if (!execPrepared(query, statement, {ptId, userId})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the cash-out order of pay-out %1 of user %2: %3")
-                                      .arg(ptId)
-                                      .arg(userId)
-                                      .arg(driverError(query)));
-        return false;
+    const QString handedOut = QStringLiteral("UPDATE payTransaction SET cashHandedOut=1 WHERE ptId=? AND userId=?");
+    const QString order = QStringLiteral("INSERT INTO payOutOrder (ptId, userId, printed) VALUES (?, ?, 0)");
+    for (const QString &statement : {handedOut, order}) {
+        if (!execPrepared(query, statement, {ptId, userId})) {
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the cash-out of pay-out %1 of user %2: %3\n%4")
+                                          .arg(ptId)
+                                          .arg(userId)
+                                          .arg(driverError(query), statement));
+            return false;
+        }
     }
     return true;
 }
@@ -181,17 +193,19 @@ bool SQLiteWrk::isPayOutProvider(const QString &providerId)
 bool SQLiteWrk::payOutProviders(QStringList &providerIds)
 {
     providerIds.clear();
-    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-    query.setForwardOnly(true);
     const QString statement =
         QStringLiteral("SELECT DISTINCT providerId FROM providerPaySchemas WHERE lower(paySchema)=?");
-    if (!execPrepared(query, statement, {QString::fromLatin1(payOutScheme).toLower()})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find pay-out providers: error in query '%1': %2")
-                                      .arg(statement, driverError(query)));
+    QString error;
+    QSqlQuery *query =
+        repeatedQuery(m_staticConnection, statement, {QString::fromLatin1(payOutScheme).toLower()}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error find pay-out providers: error in query '%1': %2").arg(statement, error));
         return false;
     }
-    while (query.next())
-        providerIds.append(query.value(0).toString());
+    while (query->next())
+        providerIds.append(query->value(0).toString());
+    query->finish();
     return true;
 }
 
@@ -204,8 +218,8 @@ bool SQLiteWrk::registerPayOutCash(qlonglong ptId, qint32 userId)
         return false;
 
     QSqlQuery payment(db);
-    const QString paymentStatement =
-        QStringLiteral("SELECT data, providerId, stateId, onlyCheck FROM payTransaction WHERE ptId=? AND userId=?");
+    const QString paymentStatement = QStringLiteral(
+        "SELECT data, providerId, stateId, onlyCheck, cashHandedOut FROM payTransaction WHERE ptId=? AND userId=?");
     if (!execPrepared(payment, paymentStatement, {ptId, userId}) || !payment.next()) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Pay-out %1 of user %2 not found").arg(ptId).arg(userId));
         db.rollback();
@@ -223,16 +237,8 @@ bool SQLiteWrk::registerPayOutCash(qlonglong ptId, qint32 userId)
         return false;
     }
 
-    QSqlQuery moved(db);
-    const QString movedStatement = QStringLiteral("SELECT count(*) FROM cashbox WHERE ptId=? AND userId=? AND toBox=0");
-    if (!execPrepared(moved, movedStatement, {ptId, userId}) || !moved.next()) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find the cash of pay-out %1: error in query '%2': %3")
-                                      .arg(QString::number(ptId), movedStatement, driverError(moved)));
-        db.rollback();
-        return false;
-    }
     // Once per pay-out.
-    if (moved.value(0).toInt() > 0) {
+    if (payment.value(4).toInt() != 0) {
         db.rollback();
         return true;
     }

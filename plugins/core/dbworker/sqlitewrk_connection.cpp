@@ -1,3 +1,4 @@
+#include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
@@ -83,6 +84,7 @@ bool SQLiteWrk::openDatabase(const QString &folder, const QString &connectionNam
 
 void SQLiteWrk::closeConnection(const QString &connectionName)
 {
+    m_repeatedQueries.remove(connectionName);
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
         if (db.isOpen())
@@ -92,4 +94,28 @@ void SQLiteWrk::closeConnection(const QString &connectionName)
     // but its name is taken.
     if (QSqlDatabase::contains(connectionName))
         QSqlDatabase::removeDatabase(connectionName);
+}
+
+QSqlQuery *SQLiteWrk::repeatedQuery(const QString &connectionName, const QString &statement,
+                                    const QVariantList &values, QString &error)
+{
+    QHash<QString, QSqlQuery> &prepared = m_repeatedQueries[connectionName];
+    auto query = prepared.find(statement);
+    if (query == prepared.end()) {
+        QSqlQuery fresh(QSqlDatabase::database(connectionName, false));
+        fresh.setForwardOnly(true);
+        if (!fresh.prepare(statement)) {
+            error = driverError(fresh);
+            return nullptr;
+        }
+        query = prepared.insert(statement, fresh);
+    }
+    for (int i = 0; i < values.size(); ++i)
+        query->bindValue(i, values.at(i));
+    if (!query->exec()) {
+        error = driverError(*query);
+        query->finish();
+        return nullptr;
+    }
+    return &*query;
 }

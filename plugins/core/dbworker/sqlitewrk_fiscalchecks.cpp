@@ -1,5 +1,6 @@
-// Fiscal checks whose close the register did not confirm, kept with their
-// payment until the register they were printed on settles them.
+// Fiscal checks kept with their payment from before their close until the
+// register confirmed the close, or the register they were printed on settled
+// a close it did not confirm.
 #include "cataloguesql.h"
 #include "sqlexec.h"
 #include "sqllog.h"
@@ -61,10 +62,21 @@ bool isSettlement(Outcome::State state)
     return state == Outcome::Issued || state == Outcome::NotIssued || state == Outcome::Unsettled;
 }
 
+bool isKept(Outcome::State state)
+{
+    return state == Outcome::UnderWay || state == Outcome::Unknown;
+}
+
 } // namespace
 
-bool SQLiteWrk::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
+bool SQLiteWrk::keepFiscalCheck(const FiscalCheckOutcome &check)
 {
+    if (!isKept(check.state)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Fiscal check of payment %1 cannot be kept as '%2'")
+                                      .arg(check.ptId)
+                                      .arg(key(check.state)));
+        return false;
+    }
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     // A fiscal copy of a check not issued may go unconfirmed in its turn:
     // the payment keeps the latest of each kind.
@@ -75,7 +87,7 @@ bool SQLiteWrk::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
     // A register that cannot tell its number is kept with an empty one.
     const QString registerNumber = check.registerNumber.isNull() ? QStringLiteral("") : check.registerNumber;
     if (!execPrepared(query, statement,
-                      {check.ptId, check.userId, check.isSale ? 1 : 0, key(Outcome::Unknown), registerNumber,
+                      {check.ptId, check.userId, check.isSale ? 1 : 0, key(check.state), registerNumber,
                        check.amountCents, check.sessionNumber, check.lastReceipt, check.cashBeforeCents})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
@@ -86,29 +98,31 @@ bool SQLiteWrk::addUnknownFiscalCheck(const FiscalCheckOutcome &check)
 
 bool SQLiteWrk::unknownFiscalChecks(QList<FiscalCheckOutcome> &checks)
 {
-    return fiscalChecksIn({Outcome::Unknown}, checks);
+    return fiscalChecksIn({Outcome::UnderWay, Outcome::Unknown}, checks);
 }
 
 bool SQLiteWrk::openFiscalChecks(QList<FiscalCheckOutcome> &checks)
 {
-    return fiscalChecksIn({Outcome::Unknown, Outcome::Unsettled}, checks);
+    return fiscalChecksIn({Outcome::UnderWay, Outcome::Unknown, Outcome::Unsettled}, checks);
 }
 
 bool SQLiteWrk::fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks)
 {
     checks.clear();
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     QVariantList keys;
     for (const Outcome::State state : states)
         keys << key(state);
     const QString statement = QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE state IN (%2) ORDER BY rowid")
                                   .arg(outcomeColumns, CatalogueSql::placeholders(keys.size()));
-    if (!execPrepared(query, statement, keys)) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, keys, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(error, statement));
         return false;
     }
-    while (query.next())
-        checks.append(outcomeFrom(query));
+    while (query->next())
+        checks.append(outcomeFrom(*query));
+    query->finish();
     return true;
 }
 
@@ -124,7 +138,7 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     QSqlQuery query(db);
     const QString settle = QStringLiteral(
         "UPDATE fiscalOutcome SET state=?, seenSession=?, seenReceipt=?, seenCashCents=?, "
-        "settleDate=DATETIME('now','localtime') WHERE ptId=? AND userId=? AND isSale=? AND state=?");
+        "settleDate=DATETIME('now','localtime') WHERE ptId=? AND userId=? AND isSale=? AND state IN (?, ?)");
     const QString record = QStringLiteral(
         "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
     QString failed;
@@ -134,10 +148,13 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     }
     if (!execPrepared(query, settle,
                       {key(outcome.state), outcome.seenSession, outcome.seenReceipt, outcome.seenCashCents,
-                       outcome.ptId, outcome.userId, outcome.isSale ? 1 : 0, key(Outcome::Unknown)}))
+                       outcome.ptId, outcome.userId, outcome.isSale ? 1 : 0, key(Outcome::UnderWay),
+                       key(Outcome::Unknown)}))
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), settle);
     else if (query.numRowsAffected() != 1)
-        failed = QStringLiteral("Fiscal check of payment %1 is not unknown\n%2").arg(outcome.ptId).arg(settle);
+        failed = QStringLiteral("Fiscal check of payment %1 is not waiting to be settled\n%2")
+                     .arg(outcome.ptId)
+                     .arg(settle);
     // A return stores no fiscal record.
     else if (outcome.state == Outcome::Issued && outcome.isSale
              && !execPrepared(query, record, {outcome.ptId, outcome.userId, outcome.seenSession, outcome.seenReceipt}))
@@ -163,7 +180,7 @@ bool SQLiteWrk::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 se
         return false;
     }
     QString failed;
-    if (!execPrepared(query, drop, {ptId, userId, key(Outcome::Unknown)}))
+    if (!execPrepared(query, drop, {ptId, userId, key(Outcome::UnderWay)}))
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), drop);
     else if (!addFiscalPayment(ptId, userId, sessionNumber, documentNumber))
         failed = QStringLiteral("Fiscal record of payment %1 not stored").arg(ptId);
@@ -173,12 +190,12 @@ bool SQLiteWrk::recordClosedFiscalCheck(qlonglong ptId, qint32 userId, qint32 se
     return true;
 }
 
-bool SQLiteWrk::dropUnknownFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
+bool SQLiteWrk::dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
 {
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
         QStringLiteral("DELETE FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=? AND state=?");
-    if (!execPrepared(query, statement, {ptId, userId, isSale ? 1 : 0, key(Outcome::Unknown)})) {
+    if (!execPrepared(query, statement, {ptId, userId, isSale ? 1 : 0, key(Outcome::UnderWay)})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }

@@ -24,10 +24,19 @@ namespace {
 const QString lookupStatement = QStringLiteral(
     "SELECT p.ptId, p.providerId, p.[data], p.attributes, p.toPay, p.commission,  p.postDate, p.stateUpdate, "
     "p.onlyCheck, p.fatalError, p.stateId, p.errorMsg,  p.userId, p.serverPtId, p.payResultCode, p.dealerToPay, "
-    "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, "
-    "(SELECT count(*) FROM cashbox cb WHERE cb.ptId = p.ptId AND cb.userId = p.userId AND cb.toBox = 0), "
+    "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, p.cashHandedOut, "
     "(SELECT o.printed FROM payOutOrder o WHERE o.ptId = p.ptId AND o.userId = p.userId) "
     "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
+
+// A paid payment whose receipt was due and never came out: no fiscal check
+// of its sale is recorded, and none is kept that the register may have
+// issued (that one is told as a fiscal check not settled). Its first terms
+// are those of the index of due receipts.
+const QString unprintedReceipt = QStringLiteral(
+    "p.receiptDue=1 AND p.stateId='PsComplete' AND p.onlyCheck=0 AND NOT EXISTS (SELECT 1 FROM fiscalPayment f "
+    "WHERE f.ptId=p.ptId AND f.userId=p.userId AND f.documentNumber<>0) AND NOT EXISTS (SELECT 1 FROM "
+    "fiscalOutcome fo WHERE fo.ptId=p.ptId AND fo.userId=p.userId AND fo.isSale=1 AND fo.state IN ('Unknown', "
+    "'Unsettled'))");
 
 // The bound values of a look-up: the operator first, unless `userId` is 0
 // (any operator; -1 is the active one), then `rest`.
@@ -73,11 +82,23 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     payment.comment = query.value(18).toString();
     payment.parentPtId = query.value(19).toLongLong();
     payment.parentUserId = query.value(20).toInt();
-    payment.cashHandedOut = query.value(21).toInt() > 0;
+    payment.cashHandedOut = query.value(21).toInt() != 0;
     if (!query.value(22).isNull())
         payment.cashOutOrder = query.value(22).toInt() != 0 ? FindedPayment::CashOutOrder::Printed
                                                             : FindedPayment::CashOutOrder::NotPrinted;
     return payment;
+}
+
+// A pay-out, with the cash it hands out: its service field "amount".
+void markPayOut(FindedPayment &payment)
+{
+    payment.payOut = true;
+    for (const FieldShortInfo &field : qAsConst(payment.serviceFields)) {
+        if (field.name == QLatin1String("amount")) {
+            payment.payOutAmount = Utillity::roundOur(field.value.toDouble(), 2);
+            break;
+        }
+    }
 }
 
 // The states as a list of quoted key texts for an IN list.
@@ -113,15 +134,8 @@ FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
 
 void SQLiteWrk::describePayOut(FindedPayment &payment)
 {
-    if (!isPayOutProvider(payment.providerId))
-        return;
-    payment.payOut = true;
-    for (const FieldShortInfo &field : qAsConst(payment.serviceFields)) {
-        if (field.name == QLatin1String("amount")) {
-            payment.payOutAmount = Utillity::roundOur(field.value.toDouble(), 2);
-            break;
-        }
-    }
+    if (isPayOutProvider(payment.providerId))
+        markPayOut(payment);
 }
 
 bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
@@ -133,31 +147,65 @@ bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
     if (providers.isEmpty())
         return true;
 
-    // Owed cash: paid by the gateway, no cash-out yet. A missing order: its
-    // row, made with the cash-out, still says not printed.
+    // Either side read by an index of the open rows alone. The cash still
+    // in the box: a pay-out's own amount is 0; sent and not final yet, or
+    // paid. The order: its row, made with the cash-out, still says not
+    // printed. The providers are compared row by row ("+"): their index
+    // would read every pay-out ever taken.
+    const QList<PaymentStateCode::CodeId> cashStates = PaymentStateCode::underWay() << PaymentStateCode::PsComplete;
     const QString statement =
         lookupStatement
-        + QStringLiteral(" p.providerId IN (%1) AND p.onlyCheck=0 AND ((p.stateId=? AND NOT EXISTS (SELECT 1 FROM "
-                         "cashbox cb WHERE cb.ptId=p.ptId AND cb.userId=p.userId AND cb.toBox=0)) OR EXISTS (SELECT "
-                         "1 FROM payOutOrder o WHERE o.ptId=p.ptId AND o.userId=p.userId AND o.printed=0)) "
-                         "ORDER BY p.postDate, p.ptId")
-              .arg(CatalogueSql::placeholders(providers.size()));
+        + QStringLiteral(" ((p.toPay = 0 AND p.cashHandedOut = 0 AND p.stateId IN (%1) AND p.onlyCheck = 0) OR "
+                         "(p.userId, p.ptId) IN (SELECT o.userId, o.ptId FROM payOutOrder o WHERE o.printed = 0)) "
+                         "AND +p.providerId IN (%2) ORDER BY p.postDate, p.ptId")
+              .arg(stateList(cashStates), CatalogueSql::placeholders(providers.size()));
     QVariantList values;
     for (const QString &provider : qAsConst(providers))
         values.append(provider);
-    values.append(EnumKeys::key(PaymentStateCode::PsComplete));
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    query.setForwardOnly(true);
-    if (!execPrepared(query, statement, values)) {
-        sqlLog.error(Q_FUNC_INFO,
-                     QStringLiteral("Error find open pay-outs: \"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, values, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find open pay-outs: \"%1\"\n%2").arg(error, statement));
         return false;
     }
-    while (query.next()) {
-        payOuts.append(paymentFromRow(query));
-        describePayOut(payOuts.last());
+    while (query->next()) {
+        payOuts.append(paymentFromRow(*query));
+        markPayOut(payOuts.last());
     }
+    query->finish();
     return true;
+}
+
+bool SQLiteWrk::unprintedReceipts(FindedPaymentList &payments)
+{
+    payments.clear();
+    const QString statement = lookupStatement + unprintedReceipt + QStringLiteral(" ORDER BY p.postDate, p.ptId");
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find unprinted receipts: \"%1\"\n%2").arg(error, statement));
+        return false;
+    }
+    while (query->next()) {
+        payments.append(paymentFromRow(*query));
+        payments.last().receiptNotPrinted = true;
+    }
+    query->finish();
+    return true;
+}
+
+bool SQLiteWrk::isReceiptNotPrinted(qlonglong ptId, qint32 userId)
+{
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral("SELECT 1 FROM payTransaction p WHERE p.ptId=? AND p.userId=? AND ")
+                              + unprintedReceipt;
+    if (!execPrepared(query, statement, {ptId, userId == -1 ? m_activeUserId : userId})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find whether the receipt of payment %1 is printed: \"%2\"")
+                                      .arg(ptId)
+                                      .arg(driverError(query)));
+        return false;
+    }
+    return query.next();
 }
 
 FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
@@ -187,6 +235,28 @@ FindedPaymentList SQLiteWrk::findPaymentByStatus(QList<PaymentStateCode::CodeId>
             payments.append(payment);
     }
     return payments;
+}
+
+bool SQLiteWrk::waitingPaymentCounts(QMap<qint32, int> &counts)
+{
+    counts.clear();
+    // Counted by the state's index among the payments under way alone.
+    const QString statement =
+        QStringLiteral("SELECT p.userId, count(*) FROM payTransaction p WHERE p.onlyCheck=0 AND (p.providerId <> "
+                       "'____') AND p.stateId IN (%1) AND p.fatalError < %2 AND NOT EXISTS(SELECT * FROM repay r "
+                       "WHERE p.ptId = r.parentPtId AND p.userId = r.parentUserId) GROUP BY p.userId")
+            .arg(stateList(PaymentStateCode::underWay()))
+            .arg(FindedPayment::MaxFailedAttempts);
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error count waiting payments: \"%1\"\n%2").arg(error, statement));
+        return false;
+    }
+    while (query->next())
+        counts.insert(query->value(0).toInt(), query->value(1).toInt());
+    query->finish();
+    return true;
 }
 
 FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,

@@ -16,6 +16,12 @@
 
 namespace {
 
+// What storing a payment logs is written under the signature of the store
+// with every value given, whichever of its forms was called.
+const char addPaymentSignature[] =
+    "virtual qlonglong SQLiteWrk::addPayment(Provider, FieldShortInfoList, qreal, qreal, qint32, bool, "
+    "PaymentStateCode::CodeId, PaymentResultCode::CodeId, bool, QString, qlonglong, qint32)";
+
 } // namespace
 
 qlonglong SQLiteWrk::getMaxIdForTable(QString column, QString table, QString connectionName, QString condition,
@@ -49,6 +55,16 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
                                 PaymentResultCode::CodeId resultCode, bool onlyCheck, QString comment,
                                 qlonglong parentPtId, qint32 parentUserId)
 {
+    return insertPayment(provider, serviceFields, amount, commission, userId, raisePriority, state, resultCode,
+                         onlyCheck, comment, parentPtId, parentUserId, false);
+}
+
+qlonglong SQLiteWrk::insertPayment(const Provider &provider, const FieldShortInfoList &serviceFields, qreal amount,
+                                   qreal commission, qint32 userId, bool raisePriority,
+                                   PaymentStateCode::CodeId state, PaymentResultCode::CodeId resultCode,
+                                   bool onlyCheck, const QString &comment, qlonglong parentPtId,
+                                   qint32 parentUserId, bool receiptDue)
+{
     // The payment is numbered and stored under the operator it is for: a
     // number is unique only together with its operator.
     if (userId == -1)
@@ -57,7 +73,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
 
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     if (!db.transaction()) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
+        sqlLog.error(addPaymentSignature, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
         return -1;
     }
 
@@ -85,15 +101,16 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
     QSqlQuery query(db);
     const QString statement = QStringLiteral(
         "INSERT INTO payTransaction (stateId, [data], postDate, stateUpdate, providerId, toPay, onlyCheck, "
-        "commission, userId, serverPtId, payResultCode, ptId, dealerToPay, dealerCommission, hash, comment) \n"
-        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?)");
+        "commission, userId, serverPtId, payResultCode, ptId, dealerToPay, dealerCommission, hash, comment, "
+        "receiptDue) \n"
+        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
     if (!execPrepared(query, statement,
                       {EnumKeys::key(state), data, postDateText, postDateText, provider.providerId,
                        Utillity::toPlainAmountText(gateAmount - gateCommission), onlyCheck ? 1 : 0,
                        Utillity::toPlainAmountText(gateCommission), userId, EnumKeys::key(resultCode), ptId,
                        Utillity::toPlainAmountText(dealerAmount - dealerCommission),
-                       Utillity::toPlainAmountText(dealerCommission), hash, comment})) {
-        sqlLog.error(Q_FUNC_INFO,
+                       Utillity::toPlainAmountText(dealerCommission), hash, comment, receiptDue ? 1 : 0})) {
+        sqlLog.error(addPaymentSignature,
                      QStringLiteral("Error add payment: \"%1\"\n%2").arg(driverError(query), statement));
         db.rollback();
         return -1;
@@ -103,7 +120,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         QSqlQuery repay(db);
         const QString repayStatement = QStringLiteral("INSERT INTO repay VALUES (?, ?, ?, ?)");
         if (!execPrepared(repay, repayStatement, {ptId, userId, parentPtId, parentUserId})) {
-            sqlLog.error(Q_FUNC_INFO,
+            sqlLog.error(addPaymentSignature,
                          QStringLiteral("Error inserting repay: %1\n%2").arg(driverError(repay), repayStatement));
             db.rollback();
             return -1;
@@ -112,7 +129,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         // A paid payment without its cash would leave the cash box short: the
         // store fails as a whole when the movement is refused.
         if (!registerCashForPayment(ptId, dealerAmount, provider.providerId, serviceFields, userId)) {
-            sqlLog.error(Q_FUNC_INFO,
+            sqlLog.error(addPaymentSignature,
                          QStringLiteral("Error add payment: cash movement refused for payment %1 of user %2")
                              .arg(ptId)
                              .arg(userId));
@@ -120,10 +137,10 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
             return -1;
         }
     }
-    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Insert payment:\n%1").arg(statement));
+    sqlLog.info(addPaymentSignature, QStringLiteral("Insert payment:\n%1").arg(statement));
 
     if (!db.commit()) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
+        sqlLog.error(addPaymentSignature, QStringLiteral("Error add payment: \"%1\"").arg(db.lastError().text()));
         db.rollback();
         return -1;
     }
@@ -133,7 +150,7 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
         const QString priorityStatement =
             QStringLiteral("UPDATE prvUser SET priority=priority+1  WHERE providerId=? AND userId=?");
         if (!execPrepared(priority, priorityStatement, {provider.providerId, userId})) {
-            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error update priorety for provider %1 and user %2: \"%3\"")
+            sqlLog.error(addPaymentSignature, QStringLiteral("Error update priorety for provider %1 and user %2: \"%3\"")
                                           .arg(provider.providerId, QString::number(userId), driverError(priority)));
         }
     }
@@ -143,9 +160,9 @@ qlonglong SQLiteWrk::addPayment(Provider provider, FieldShortInfoList serviceFie
 qlonglong SQLiteWrk::addPayment(Payment &payment)
 {
     const qlonglong ptId =
-        addPayment(payment.provider, payment.serviceFields, payment.amount, payment.commission, payment.userId, true,
-                   payment.stateId, PaymentResultCode::Success, payment.onlyCheck, payment.comment,
-                   payment.parentPtId, payment.parentUserId);
+        insertPayment(payment.provider, payment.serviceFields, payment.amount, payment.commission, payment.userId,
+                      true, payment.stateId, PaymentResultCode::Success, payment.onlyCheck, payment.comment,
+                      payment.parentPtId, payment.parentUserId, payment.receiptDue);
     if (ptId == -1)
         return -1;
 
@@ -165,6 +182,25 @@ qlonglong SQLiteWrk::addPayment(Payment &payment)
         payment.ptId = ptId;
     }
     return ptId;
+}
+
+bool SQLiteWrk::setReceiptPrinted(qlonglong ptId, qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement = QStringLiteral(
+        "UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=? AND onlyCheck=0 AND receiptDue<>0");
+    if (!execPrepared(query, statement, {ptId, userId})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the receipt of payment %1 of user %2 as printed: %3")
+                                      .arg(ptId)
+                                      .arg(userId)
+                                      .arg(driverError(query)));
+        return false;
+    }
+    if (query.numRowsAffected() > 0)
+        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Receipt of payment %1 of user %2 printed").arg(ptId).arg(userId));
+    return true;
 }
 
 bool SQLiteWrk::updateMaxId(qlonglong maxId, qint32 userId)

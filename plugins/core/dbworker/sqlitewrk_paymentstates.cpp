@@ -169,12 +169,12 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
     const QString statement =
         QStringLiteral("update payTransaction set stateId = case stateId when '%1' then '%2' when '%3' then '%4' "
                        "when '%5' then '%6' end, stateUpdate = datetime('now','localtime')where stateId in ('%1', "
-                       "'%3', '%5') and stateUpdate < datetime('now', 'localtime', '-%7 minutes') and userId = ?;")
+                       "'%3', '%5') and stateUpdate < datetime('now', 'localtime', '-%7 minutes');")
             .arg(key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPrepared),
                  key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
                  key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes));
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    if (!execPrepared(query, statement, {m_activeUserId})) {
+    if (!execPrepared(query, statement, {})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
                                       .arg(driverError(query), statement));
         return false;

@@ -37,6 +37,16 @@ bool isTextContent(const QString &contentType)
         || contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
 }
 
+// Whether an error status came with a document of the kind every request
+// accepts ("Accept: text/xml"): only then did the peer itself answer. A page
+// (HTML) or nothing is what a server on the way (a front, a proxy) answers
+// for a peer it could not reach.
+bool carriesXmlDocument(const QString &contentType, const QByteArray &body)
+{
+    return contentType.contains(QLatin1String("xml"), Qt::CaseInsensitive)
+        && !contentType.contains(QLatin1String("html"), Qt::CaseInsensitive) && !body.trimmed().isEmpty();
+}
+
 // A failed request in the operator's words. Qt's own texts are English, name
 // the whole address (whose query may carry keys and a client's data) and
 // repeat the status line the server wrote: they go to the log only.
@@ -51,6 +61,9 @@ QString failureText(QNetworkReply::NetworkError error)
         return HttpClient::tr("The server's address was not found");
     case QNetworkReply::SslHandshakeFailedError:
         return HttpClient::tr("No secure connection could be made with the server");
+    case QNetworkReply::ProtocolUnknownError:
+        // Nothing was sent: the address names no protocol the client speaks.
+        return HttpClient::tr("The server's address is not a web address");
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::BackgroundRequestNotAllowedError:
@@ -304,7 +317,8 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
                            failed ? QStringLiteral("with error") : QString(), headers);
 
     const QByteArray body = reply->readAll();
-    const bool text = isTextContent(QString::fromLatin1(reply->rawHeader("Content-Type")));
+    const QString contentType = QString::fromLatin1(reply->rawHeader("Content-Type"));
+    const bool text = isTextContent(contentType);
     // Binary replies (logo archives) keep their bytes: the listener gets
     // them back by converting the text to Latin-1.
     const QString replyText = text ? QString::fromUtf8(body.constData(), body.size())
@@ -333,8 +347,7 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid())
             errorText += tr("[HTTP status code %1]").arg(status.toInt());
-        else
-            request->command.unanswered = true;
+        request->command.unanswered = !status.isValid() || !carriesXmlDocument(contentType, body);
         // Qt's texts name the whole address; its query may hold keys and a client's data.
         log += QStringLiteral("Network layer: %1\n").arg(LoggedAddress::scrub(reply->errorString(), reply->url()));
         log += QStringLiteral("Request error: ") + errorText;

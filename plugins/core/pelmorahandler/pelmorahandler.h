@@ -28,9 +28,10 @@ class Response;
 // and written back to the database, or handed to the process that asked
 // through getResponse.
 //
-// A payment request that got no answer at all puts its payments back to wait
-// for the connection without counting a failed attempt; the gateway counts
-// as unreachable until the next answer, which makes them due at once.
+// A payment request the gateway did not answer (no answer at all, or an
+// error page a front server made in its place) puts its payments back to
+// wait for the connection without counting a failed attempt; the gateway
+// counts as unreachable until the next answer, which makes them due at once.
 //
 // An operator the gateway refuses goes on the database's exclusion list, and
 // his payments wait; the next request of his that the gateway answers (his

@@ -2,10 +2,10 @@
 
 #include <common/customervalues.h>
 
-// What the check service's answers carry for a customer: the values of the
-// members that tell of a person ("passportNumber", "fio", "inn", "snils",
-// "birthDate" and the "date" of a bankruptcy), wherever they stand in its
-// JSON; its other words ("isInvalid", a status) are the service's own.
+// What the check service's answers carry for a customer: the values of its
+// JSON's members ("passportNumber", "fio", "inn", "snils", "birthDate", the
+// "date" of a bankruptcy), wherever they stand, but what an answer says of
+// itself (AnswerValues); "isInvalid" is no value but a yes or no.
 namespace OrdalisValues {
 
 // Whether the text is a JSON answer; if so, what of it is a customer's.

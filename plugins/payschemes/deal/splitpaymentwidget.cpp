@@ -33,6 +33,8 @@ SplitPaymentWidget::SplitPaymentWidget(MultiPaymentsTable* table, QWidget* paren
     layout->addWidget(paymentsTable);
     // The payments of a large deal are longer than the page: it scrolls.
     setContentWidget(contentWidget, true);
+    for (DoubleSpinBoxFieldsView* view : {dealAmountView, maxPaymentAmountView})
+        QObject::connect(view, &DoubleSpinBoxFieldsView::inputChanged, this, [this] { updateTable(); });
 }
 
 SplitPaymentWidget::~SplitPaymentWidget() = default;
@@ -94,7 +96,15 @@ void SplitPaymentWidget::takeTypedAmounts()
 void SplitPaymentWidget::setPayments(const QList<Payment>& payments)
 {
     m_payments = payments;
-    paymentsTable->setPayments(payments);
+    updateTable();
+}
+
+void SplitPaymentWidget::updateTable()
+{
+    // The split of other amounts than those shown would read as what is
+    // paid: beside a refused amount, or one not taken yet, there is none.
+    const bool split = hasAcceptableAmounts() && !hasAmountsNotTaken();
+    paymentsTable->setPayments(split ? m_payments : QList<Payment>());
 }
 
 QList<Payment> SplitPaymentWidget::payments() const

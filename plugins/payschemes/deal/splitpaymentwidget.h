@@ -15,7 +15,9 @@ class QDoubleSpinBox;
 // take an amount once the operator has finished it (Enter, the keyboard
 // leaving the editor, or takeTypedAmounts()): their valueChanged never
 // carries the numbers typed on the way to it, so the deal is not split by
-// "8" on the way to "8000".
+// "8" on the way to "8000". The table shows the payments only while both
+// editors show the amounts they took: beside a text they refuse, or one
+// still being typed, it is empty.
 class SplitPaymentWidget : public PaymentWidget
 {
 public:
@@ -35,6 +37,7 @@ public:
     // when the page is left by its button while the keyboard is still in one.
     void takeTypedAmounts();
 
+    // The split of the amounts the editors took.
     void setPayments(const QList<Payment>& payments);
     QList<Payment> payments() const;
 
@@ -46,6 +49,8 @@ protected:
     SplitPaymentWidget(MultiPaymentsTable* table, QWidget* parent);
 
 private:
+    void updateTable();
+
     QWidget* contentWidget = nullptr;
     MultiPaymentsTable* paymentsTable = nullptr;
     QList<Payment> m_payments;

@@ -1,6 +1,5 @@
 #include "enspscheme.h"
 
-#include <common/moneyfields.h>
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
@@ -38,9 +37,6 @@ bool readPenalty(const Field& penalty, double* amount)
 EnspScheme::EnspScheme()
     : DefaultPaymentScheme(nullptr)
 {
-    // The plug-in's object declares it when the plug-in loads, before any
-    // form or detail of its payments is shown.
-    MoneyFields::declare(QStringLiteral("ensp"), penaltyField);
 }
 
 qlonglong EnspScheme::getEnergoHash(qlonglong account) const

@@ -6,9 +6,10 @@
 // pay buttons need the bill's check value ("cs") to match the one computed
 // from the account number ("account"), and a penalty entered in "peni" is
 // charged on top like the commission's fixed part. The penalty is a money
-// field, which the scheme declares (MoneyFields), empty for none: while its
-// field refuses what it holds the form is not paid, the amount editor shows
-// no figure that hangs on the penalty (CommissionCalculatorView::setWaitingFor())
+// field, which the plug-in's metadata declares ("moneyFields" of ensp.json,
+// known from its registration: MoneyFields), empty for none: while its field
+// refuses what it holds the form is not paid, the amount editor shows no
+// figure that hangs on the penalty (CommissionCalculatorView::setWaitingFor())
 // and the calculators keep the penalty charged before.
 class EnspScheme : public DefaultPaymentScheme
 {

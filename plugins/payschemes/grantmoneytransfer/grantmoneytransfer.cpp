@@ -462,8 +462,10 @@ void GrantMoneyTransfer::handOutPaidCash()
     // The cash must leave the box before the order says it did; the order
     // is due from then on, until it is recorded as printed.
     if (!db || !db->registerPayOutCash(m_payment.ptId, m_payment.userId)) {
-        showFatalError(tr("The gateway has paid the transfer out, but the cash box did not register the cash-out: "
-                          "no cash-out order was printed"));
+        showFatalError(tr("The gateway has paid the transfer out, but the cash box did not register the cash-out. "
+                          "Hand out no cash: the pay-out stays owed and no cash-out order was printed. Hand the "
+                          "cash out again from the pay-out's details (\"Hand out the cash\"); if the cash box "
+                          "refuses again, call support."));
         return;
     }
     // The cash is out: an order that could not be built is said, not dropped.
@@ -482,23 +484,26 @@ void GrantMoneyTransfer::onPayingTimeout()
 QString GrantMoneyTransfer::cashBoxRefusal() const
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
+    double cash = 0;
+    if (db && !db->readAmountInCashBox(cash))
+        return tr("How much cash the box holds could not be read from the database: this transfer is not paid "
+                  "out. Start the pay-out again.");
     const qint64 amount = Utillity::toCents(firstTransfer().amount);
-    const qint64 inBox = db ? Utillity::toCents(db->getAmountInCashBox()) : 0;
+    const qint64 inBox = Utillity::toCents(cash);
     if (!db || amount > inBox)
         return tr("Insufficient funds to grant a transfer");
-    // The cash of pay-outs the gateway has paid is theirs until handed out.
+    // The cash of pay-outs the gateway has paid is theirs until handed out;
+    // that of pay-outs not final yet may be.
     const OpenMatters matters = OpenMatters::readPayOuts(db.data());
     if (!matters.isRead())
         return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read: this transfer "
                   "is not paid out. Start the pay-out again.");
-    const qint64 owed = matters.owedCents();
+    const qint64 owed = matters.reservedCents();
     if (amount + owed <= inBox)
         return QString();
-    return tr("The cash box holds %1, and pay-outs paid by the gateway and not handed out yet are owed %2: %3. "
-              "Paying out this transfer of %4 would take their cash. Cash in at least %5, then start the pay-out "
-              "again.")
-        .arg(money(inBox), money(owed), matters.names(matters.cashNotHandedOut), money(amount),
-             money(amount + owed - inBox));
+    return tr("The cash box holds %1. %2 Paying out this transfer of %3 would take their cash. Cash in at least %4, "
+              "then start the pay-out again.")
+        .arg(money(inBox), matters.owedCashText(userCurrencyId()), money(amount), money(amount + owed - inBox));
 }
 
 QString GrantMoneyTransfer::handOutShortfall() const
@@ -506,8 +511,13 @@ QString GrantMoneyTransfer::handOutShortfall() const
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
         return QString();
+    double cash = 0;
+    if (!db->readAmountInCashBox(cash))
+        return tr("The gateway has paid the transfer out, but how much cash the box holds could not be read from "
+                  "the database. Hand out no cash yet: the pay-out stays owed. Hand the cash out from the pay-out's "
+                  "details (\"Hand out the cash\") once the cash box can be read.");
     const qint64 amount = Utillity::toCents(firstTransfer().amount);
-    const qint64 inBox = Utillity::toCents(db->getAmountInCashBox());
+    const qint64 inBox = Utillity::toCents(cash);
     if (amount <= inBox)
         return QString();
     return tr("The gateway has paid the transfer out, but the cash box holds %1 and the pay-out needs %2: %3 "

@@ -1,9 +1,7 @@
 #include "pinscheme.h"
 
-#include <common/abstractdb.h>
 #include <common/registry.h>
 #include <common/utillity.h>
-#include <common/voucherreceipt.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
@@ -21,7 +19,6 @@ const QString nominationField = QStringLiteral("nomination");
 // Seconds the gateway is given for the vouchers, and for the payment.
 const int vouchersWaitSeconds = 120;
 const int payingSeconds = 300;
-const int copyFinishDelayMs = 100;
 
 } // namespace
 
@@ -63,14 +60,6 @@ bool PinScheme::stop()
     return PaymentSchemeBase::stop();
 }
 
-bool PinScheme::copyRecipe(const Payment& payment, bool fiscal)
-{
-    m_payment = payment;
-    printVoucherReceipt(fiscal);
-    delayedFinish(copyFinishDelayMs);
-    return true;
-}
-
 double PinScheme::minAmount() const
 {
     return voucherPrice;
@@ -105,8 +94,6 @@ void PinScheme::onPayClick()
     m_payment.clear();
     fillPreparedPayment(m_payment, voucherPrice, voucherPrice - lowerCalculator().toPayFor(voucherPrice));
     m_payment.onlyCheck = false;
-    // Until its voucher is on paper, whatever ends this form.
-    m_payment.comment = VoucherReceipt::notPrintedNote();
 
     if (!storePayment(Q_FUNC_INFO))
         return;
@@ -120,25 +107,11 @@ void PinScheme::onPayingComplete(AttributeList paymentAttributes)
     flowLog.info(Q_FUNC_INFO);
     if (isFinishing())
         return;
-    finishAfterReceipt(printVoucherReceipt(true));
+    finishAfterReceipt(printPaymentReceipt(true));
 }
 
-bool PinScheme::printVoucherReceipt(bool fiscal)
+bool PinScheme::receiptAwaitsFinalState() const
 {
-    if (!printPaymentReceipt(fiscal))
-        return false;
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    if (!db || m_payment.ptId <= 0)
-        return true;
-    const FindedPayment stored = db->findPaymentById(m_payment.ptId, m_payment.userId);
-    if (stored.comment != VoucherReceipt::notPrintedNote())
-        return true;
-    for (const Attribute& attribute : stored.attributes) {
-        if (attribute.name.compare(QLatin1String("voucher"), Qt::CaseInsensitive) == 0) {
-            db->setPaymentComment(stored.ptId, QString(), stored.userId);
-            break;
-        }
-    }
     return true;
 }
 

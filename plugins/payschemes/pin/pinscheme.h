@@ -15,11 +15,12 @@ class PaymentWidget;
 // The sale of a PIN voucher: the vouchers the provider has now are asked of
 // the gateway through the handler, the operator picks a face value, its
 // price (face value plus commission) is stored as the payment, and once the
-// gateway has completed it the receipt carries the voucher's details. Until
-// that receipt is printed the sale carries a note (VoucherReceipt), so that
-// a sale completed after its form closed shows in its details that the
-// customer still needs the voucher. One object serves every sale, one after
-// the other.
+// gateway has completed it the receipt carries the voucher's details: the
+// sale is stored with its receipt due, so that one completed after its form
+// closed is named as a receipt not printed until the voucher is on paper.
+// A voucher is sold once: a sale is neither repeated nor duplicated; a copy
+// of its receipt carries its voucher once the gateway has sold it. One
+// object serves every sale, one after the other.
 class PinScheme : public PaymentSchemeBase
 {
     Q_OBJECT
@@ -32,10 +33,6 @@ public:
     // Stops following the payment and forgets the vouchers question; always
     // true.
     bool stop() override;
-
-    // A voucher is sold once: neither repeated nor duplicated. The receipt of a stored sale again, its voucher included once the
-    // gateway has sold it; finishes 100 ms later.
-    bool copyRecipe(const Payment& payment, bool fiscal) override;
 
     // Both the chosen voucher's price, in dealer units.
     double minAmount() const override;
@@ -54,6 +51,8 @@ protected:
     void onPayClick();
     void onPayingComplete(AttributeList paymentAttributes) override;
     void onPayingTimeout() override;
+    // The voucher is on the receipt.
+    bool receiptAwaitsFinalState() const override;
     void onGetVouchersTimeout();
     void onPayFieldChanged(QString name, QString value);
 
@@ -72,10 +71,6 @@ private:
     // Ends the wait for the vouchers answer: no connection to the handler, no
     // id to match, no time-out of the wait form.
     void stopWaitingForVouchers();
-    // Prints the current payment's receipt; once one with the sold voucher
-    // is out, the sale's note that its voucher was not printed goes. False
-    // when no receipt could be made.
-    bool printVoucherReceipt(bool fiscal);
 
     QPointer<PaymentWidget> paymentForm;
     QPointer<DialogWidget> vouchersWaitForm;

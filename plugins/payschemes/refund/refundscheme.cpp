@@ -52,8 +52,14 @@ bool RefundScheme::repeatPayment(const Payment& payment)
     beginRun();
 
     const QSharedPointer<AbstractDb> db = Registry::database();
+    double inBox = 0;
+    if (!db->readAmountInCashBox(inBox)) {
+        showRefundErrorForm(tr("How much cash the box holds could not be read from the database: the payment is "
+                               "not refunded."));
+        return true;
+    }
     // In cents: a box that holds exactly the amount pays it.
-    if (Utillity::toCents(refundAmount()) > Utillity::toCents(db->getAmountInCashBox())) {
+    if (Utillity::toCents(refundAmount()) > Utillity::toCents(inBox)) {
         showRefundErrorForm(tr("Not enough money for payment refund"));
         return true;
     }
@@ -61,7 +67,7 @@ bool RefundScheme::repeatPayment(const Payment& payment)
     qint32 documentNumber = 0;
     db->getFiscalPayment(m_payment.ptId, m_payment.userId, sessionNumber, documentNumber);
     if (documentNumber != 0)
-        showRefundTodayForm();
+        showRefundTodayForm(inBox);
     else
         showRefundErrorForm(tr("Payment is not registered on KKM"));
     return true;
@@ -175,13 +181,13 @@ void RefundScheme::onRefundPrint()
     finish();
 }
 
-void RefundScheme::showRefundTodayForm()
+void RefundScheme::showRefundTodayForm(double inBox)
 {
     flowLog.info(Q_FUNC_INFO);
     // The operator hands back what the question names, for the payment it names.
     const QString amount = Utillity::currencyToString(userCurrencyId(), refundAmount(), true, false);
     QString question = tr("Hand back %1 to the customer for payment No. %2?").arg(amount).arg(m_payment.ptId);
-    const QString owed = owedCashTaken();
+    const QString owed = owedCashTaken(inBox);
     if (!owed.isEmpty())
         question += QLatin1Char(' ') + owed;
     createQuestion(tr("Payment refund"), question, &RefundScheme::onRefundAccept);
@@ -189,20 +195,17 @@ void RefundScheme::showRefundTodayForm()
     showWidget(currentForm);
 }
 
-QString RefundScheme::owedCashTaken() const
+QString RefundScheme::owedCashTaken(double inBox) const
 {
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    const OpenMatters matters = OpenMatters::readPayOuts(db.data());
+    const OpenMatters matters = OpenMatters::readPayOuts(Registry::database().data());
     if (!matters.isRead())
         return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the "
                   "database.");
-    const qint64 left = Utillity::toCents(db->getAmountInCashBox()) - Utillity::toCents(refundAmount());
-    if (matters.owedCents() <= left)
+    const qint64 left = Utillity::toCents(inBox) - Utillity::toCents(refundAmount());
+    if (matters.reservedCents() <= left)
         return QString();
-    return tr("Pay-outs paid by the gateway and not handed out yet are owed %1: %2. After this refund they can be "
-              "handed out only once that cash has been brought in again.")
-        .arg(Utillity::currencyToString(userCurrencyId(), Utillity::fromCents(matters.owedCents()), true, false),
-             matters.names(matters.cashNotHandedOut));
+    return matters.owedCashText(userCurrencyId()) + QLatin1Char(' ')
+           + tr("After this refund they can be handed out only once that cash has been brought in again.");
 }
 
 void RefundScheme::showRefundPrintForm()

@@ -49,11 +49,13 @@ protected:
     void onRefundPrint();
 
 private:
-    void showRefundTodayForm();
+    // The question for the refund, the box holding inBox.
+    void showRefundTodayForm(double inBox);
     // What the refund would take of the cash owed to pay-outs the gateway
-    // has paid and the operator has not handed out yet (or that this could
-    // not be read); empty when it takes none of it.
-    QString owedCashTaken() const;
+    // has paid and the operator has not handed out yet, or maybe owed to
+    // pay-outs not final yet, from the box holding inBox (or that this
+    // could not be read); empty when it takes none of it.
+    QString owedCashTaken(double inBox) const;
     void showRefundPrintForm();
     void showRefundErrorForm(const QString& text);
     // A question as the current form, not shown yet: "Yes" goes to onYes,

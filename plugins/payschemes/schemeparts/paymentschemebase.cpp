@@ -51,6 +51,26 @@ bool PaymentSchemeBase::duplicatePayment(const Payment& payment)
     return false;
 }
 
+bool PaymentSchemeBase::printDueReceipt(const Payment& payment)
+{
+    flowLog.info(Q_FUNC_INFO);
+    if (isActive())
+        return false;
+    beginRun();
+    m_payment = payment;
+    m_payment.receiptDue = true;
+    finishAfterReceipt(createPaymentReceipt(payment.parentPtId == 0),
+                       tr("The receipt of payment No. %1 was not printed: the receipt template is missing or cannot be "
+                          "read. The payment stays named as one whose receipt is not printed.")
+                           .arg(payment.ptId));
+    return true;
+}
+
+bool PaymentSchemeBase::receiptAwaitsFinalState() const
+{
+    return false;
+}
+
 QString PaymentSchemeBase::fieldText(const QVariant& value)
 {
     if (value.type() == QVariant::Date)
@@ -190,6 +210,7 @@ bool PaymentSchemeBase::checkOnline(BaseWidget* form, int waitSeconds, int check
 {
     flowLog.info(Q_FUNC_INFO);
     awaitAnswer(form, waitSeconds);
+    m_payment.receiptDue = receiptAwaitsFinalState();
     if (!addCheckPayment()) {
         showFatalError(tr("Payment was not stored"));
         return false;
@@ -315,6 +336,7 @@ DialogWidget* PaymentSchemeBase::showPendingForm(const QString& goodsPlace)
 
 bool PaymentSchemeBase::storePayment(const char* signature, const QString& failureLog)
 {
+    m_payment.receiptDue = receiptAwaitsFinalState();
     const bool stored =
         failureLog.isEmpty() ? storeNewPayment(signature) : storeNewPayment(signature, failureLog);
     if (!stored)

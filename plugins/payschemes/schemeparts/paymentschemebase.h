@@ -29,7 +29,9 @@ class PaymentWidget;
 // - the amount editor, held to its range (minAmount()..maxAmount() unless
 //   a scheme says otherwise);
 // - the error, wait and pending forms, the store of a payment and the end
-//   with its receipt.
+//   with its receipt;
+// - the receipt that waits for the payment's final state: stored as due
+//   with the payment, and printed from its details when no run printed it.
 // Repeating or duplicating a stored payment is refused unless a scheme
 // overrides it. A scheme changes the provider only by the values entered in
 // its fields, builds m_payment, and keeps its handlers to itself: they answer
@@ -49,6 +51,10 @@ public:
     // Not supported: false, nothing done.
     bool repeatPayment(const Payment& payment) override;
     bool duplicatePayment(const Payment& payment) override;
+    // A run of its own that prints the payment's receipt (a repeated
+    // payment's is not fiscal) and finishes a second later; a receipt that
+    // could not be made is told first. False while a run is active.
+    bool printDueReceipt(const Payment& payment) override;
 
 protected:
     // The operator ends the run: without success (endWithoutSuccess()), or,
@@ -100,6 +106,11 @@ protected:
     PaymentWidget* checkForm() const;
     // The fields as entered on the check form.
     FieldList checkFormFields() const;
+    // Whether the scheme prints a payment's receipt only once the gateway
+    // made the payment final: its payments, check-only ones too, are stored
+    // with their receipt due (Payment::receiptDue). False by default.
+    virtual bool receiptAwaitsFinalState() const;
+
     // The online check of every scheme: stores m_payment as a check-only
     // payment and follows it at most checkSeconds polls; its outcome comes
     // to onCheckingComplete(), onCheckingError() or onCheckingTimeout().

@@ -91,11 +91,7 @@ FaRegister::FaRegister()
     , m_taxSystem(defaultTaxSystem)
     , m_agentSign(defaultAgentSign)
     , m_receipt(Receipt::Unseen)
-    , m_cashBeforeCloseRead(false)
-    , m_registerNumberRead(false)
     , m_textPrinted(false)
-    , m_bufferEmpty(false)
-    , m_documentHeld(false)
     , m_lastPayment(QStringLiteral("0"))
     , m_answerWait(defaultAnswerWait)
 {
@@ -160,17 +156,44 @@ bool FaRegister::readAnswer(KIT::KitRule& rule)
         for (KIT::FoundFrame found = KIT::findAnswerFrame(pending); !found.frame.isEmpty();
              found = KIT::findAnswerFrame(pending)) {
             pending.remove(0, found.end);
-            if (rule.fitsAnswer(found.frame)) {
+            if (takesAnswer(rule, found.frame)) {
+                m_unanswered.reset();
                 rule.setAnswer(found.frame);
                 if (rule.hasError())
                     logFailure(rule, received);
                 return !rule.hasError();
             }
+            // The register answers in order: the request before got its
+            // answer at last, and nothing more comes for it.
+            if (m_unanswered && KIT::answerFit(m_unanswered->answerSize, found.frame) == KIT::AnswerFit::Fits)
+                m_unanswered.reset();
             log(QStringLiteral("Dropped an answer to an earlier request: ") + KIT::hexForLog(found.frame));
         }
     }
     rule.setAnswer(KIT::answerFrame(pending));
+    // Its answer may still come while the next request waits for its own.
+    if (rule.errorCode() == KIT::NoAnswer)
+        m_unanswered = UnansweredRequest{rule.command(), rule.answerSize()};
+    else
+        m_unanswered.reset();
     logFailure(rule, received);
+    return false;
+}
+
+bool FaRegister::takesAnswer(const KIT::KitRule& rule, const QByteArray& frame) const
+{
+    switch (rule.answerFit(frame)) {
+    case KIT::AnswerFit::Fits:
+        return true;
+    case KIT::AnswerFit::Longer:
+        // A register may say more than the driver reads; but the request
+        // before, of another command, may still get its answer, and this
+        // could be it.
+        return !m_unanswered || m_unanswered->command == rule.command()
+               || KIT::answerFit(m_unanswered->answerSize, frame) != KIT::AnswerFit::Fits;
+    case KIT::AnswerFit::Other:
+        break;
+    }
     return false;
 }
 
@@ -185,12 +208,18 @@ FaRegister::KktStatus FaRegister::kktStatus()
 {
     SharedKktStatus& shared = sharedKktStatus();
     const Clock::time_point now = Clock::now();
-    if (std::chrono::duration_cast<std::chrono::seconds>(now - shared.lastQuery).count() <= 0)
-        return shared.status;
-    shared.lastQuery = now;
+    if (std::chrono::duration_cast<std::chrono::seconds>(now - shared.lastQuery).count() > 0) {
+        shared.lastQuery = now;
+        readKktStatus(shared.status);
+    }
+    if (shared.status.error == KIT::NoError)
+        noteRegisterNumber(shared.status.factoryNumber);
+    return shared.status;
+}
 
+void FaRegister::readKktStatus(KktStatus& status)
+{
     KIT::KKTStatusRule rule;
-    KktStatus& status = shared.status;
     if (execCommand(rule)) {
         status.error = KIT::NoError;
         status.factoryNumber = rule.factoryNumber;
@@ -212,7 +241,24 @@ FaRegister::KktStatus FaRegister::kktStatus()
                  status.dateTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), yesNo(status.fatalErrors),
                  yesNo(status.FNPresent), yesNo(status.FNInFiscalMode),
                  KIT::printerStatusText(status.printerStatus)));
-    return status;
+}
+
+void FaRegister::noteRegisterNumber(const QString& number)
+{
+    if (m_registerNumber == number)
+        return;
+    if (!m_registerNumber) {
+        log(QStringLiteral("Register number: ") + number);
+    } else {
+        log(QStringLiteral("Another register answers on the port: No. %1 in place of No. %2")
+                .arg(number, *m_registerNumber));
+        // It may hold a document open and lines in its buffer; the receipt in
+        // hand and the last Z report were the other one's.
+        m_receipt = Receipt::Unseen;
+        m_beforeClose.reset();
+        m_counterAtSessionClose = ReceiptCounter();
+    }
+    m_registerNumber = number;
 }
 
 void FaRegister::forgetKktStatus()
@@ -228,10 +274,7 @@ FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
         status.error = KIT::NoError;
         status.currentDocument = rule.currentDocument;
         status.sessionIsOpen = rule.sessionIsOpen;
-        m_documentHeld = status.currentDocument != KIT::NoOpenDocument;
-        // Nothing open: nothing an earlier run left either.
-        if (m_receipt == Receipt::Unseen && !m_documentHeld)
-            m_receipt = Receipt::None;
+        noteDocumentOpen(status.currentDocument != KIT::NoOpenDocument);
     } else {
         status.error = rule.errorCode();
     }
@@ -239,6 +282,31 @@ FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
             .arg(KIT::errorText(status.error), KIT::documentTypeText(status.currentDocument),
                  yesNo(status.sessionIsOpen)));
     return status;
+}
+
+void FaRegister::noteDocumentOpen(bool open)
+{
+    switch (m_receipt) {
+    case Receipt::Unseen:
+        // Nothing open: nothing an earlier run left either.
+        if (!open)
+            m_receipt = Receipt::LinesMayWait;
+        break;
+    case Receipt::LinesMayWait:
+    case Receipt::Clear:
+    case Receipt::Closed:
+        // Opened where this run did not look.
+        if (open)
+            m_receipt = Receipt::LeftOpen;
+        break;
+    case Receipt::LeftOpen:
+        // Gone, with the lines it held.
+        if (!open)
+            m_receipt = Receipt::Clear;
+        break;
+    default:
+        break;
+    }
 }
 
 FaRegister::SessionInfo FaRegister::sessionInfo()
@@ -340,10 +408,9 @@ void FaRegister::initializeDevice()
 {
     m_textPrinted = false;
     m_receipt = Receipt::Unseen;
-    m_documentHeld = false;
-    m_bufferEmpty = false;
+    m_beforeClose.reset();
     m_counterAtSessionClose = ReceiptCounter();
-    m_registerNumberRead = false;
+    m_registerNumber.reset();
     m_taxSystem = defaultTaxSystem;
     m_agentSign = defaultAgentSign;
     setPrinterSettings(true, false, QString());
@@ -352,9 +419,11 @@ void FaRegister::initializeDevice()
     KIT::GetConfigVersion config;
     if (execCommand(config))
         log(QStringLiteral("Config version: ") + config.text);
-    // Which register this connection reaches: what a kept check is settled by.
-    QString number;
-    readRegisterNumber(number);
+    // Which register this connection reaches, whatever the status read
+    // before it said: what a kept check is settled by. The status queries
+    // of the next second get this read.
+    forgetKktStatus();
+    kktStatus();
 }
 
 void FaRegister::loadAgentData()
@@ -391,12 +460,11 @@ void FaRegister::setPrinterStatus(int status)
 bool FaRegister::printString(QString text)
 {
     if (m_receipt != Receipt::Open) {
-        // The lines would go into the document left open, and their print be
-        // refused; and lines another print left would come out with them.
-        if (!clearLeftDocument())
+        if (!prepareSlip())
             return false;
-        if (!m_bufferEmpty && !emptyPrintBufferBeforeSlip())
-            return false;
+        // A receipt's lines leave the buffer with its close or its cancel; a
+        // slip's, with its print.
+        m_receipt = Receipt::LinesMayWait;
     }
     static const QRegularExpression lineBreak(QStringLiteral("(\r\n)|(\n)"));
     const QStringList lines = text.split(lineBreak);
@@ -404,26 +472,14 @@ bool FaRegister::printString(QString text)
         KIT::AddStringToBufferRule rule(line.isEmpty() ? QStringLiteral("   ") : line, 0, 0);
         if (!receiptExchange(rule))
             return printFailed(rule.errorCode());
-        // A receipt's lines leave the buffer with its close or its cancel.
-        if (m_receipt != Receipt::Open)
-            m_bufferEmpty = false;
     }
-    if (m_receipt == Receipt::Open) {
-        m_textPrinted = true;
-        return true;
+    if (m_receipt != Receipt::Open) {
+        KIT::PrintStringsFromBufferRule print;
+        if (!execCommand(print))
+            return printFailed(print.errorCode());
+        m_receipt = Receipt::Clear;
     }
-    if (!printHeldLines())
-        return printFailed(m_lastErrorCode);
     m_textPrinted = true;
-    return true;
-}
-
-bool FaRegister::printHeldLines()
-{
-    KIT::PrintStringsFromBufferRule print;
-    if (!execCommand(print))
-        return false;
-    m_bufferEmpty = true;
     return true;
 }
 

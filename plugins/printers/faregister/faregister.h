@@ -1,5 +1,7 @@
 #pragma once
 
+#include "kitrules.h"
+
 #include <devicecore/fiscalprinterdevice.h>
 #include <plugincore/iplugin.h>
 
@@ -7,11 +9,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace KIT {
-class FiscalDocumentRule;
-class KitRule;
-class SessionInfoRule;
-}
+#include <optional>
 
 // The Terminal-FA fiscal register on a serial port, driven with the KIT
 // protocol. Every exchange goes through execCommand(), which logs what failed
@@ -64,11 +62,17 @@ public:
 
     // One exchange: true when it ended with result code 0. What waited on
     // the line before the request is dropped; noise before the answer frame
-    // is skipped, an answer in pieces is read whole, and an answer whose
-    // layout does not fit the request is an earlier request's late answer:
-    // it is dropped and the wait goes on, for the whole time-out.
+    // is skipped, and an answer in pieces is read whole. An answer with more
+    // data than the request's layout is read by its layout, unless it fits
+    // the layout of the request before, whose wait ended without its answer;
+    // an answer that does not fit is an earlier request's late answer: it is
+    // dropped and the wait goes on, for the whole time-out.
     bool execCommand(KIT::KitRule& rule);
     // Shared by every register of the process and asked at most once a second.
+    // A factory number other than the one read before on this connection is
+    // another register on the port: what the run knew of the one before (a
+    // document it held open, lines in its buffer, a receipt in hand, the
+    // counter of its last Z report) is not this one's.
     KktStatus kktStatus();
     FiscalStorageStatus fiscalStorageStatus();
     SessionInfo sessionInfo();
@@ -94,18 +98,20 @@ public slots:
     // then the lines are printed with the receipt. A document an unfinished
     // receipt left open, of this run or of an earlier one, is cancelled
     // first; lines an earlier print or run may have left in the print
-    // buffer go with a receipt opened and cancelled at once (a closed
-    // session is opened for it): a slip holds its own lines only. A failure
-    // says why: no answer, a document the register holds open, paper out,
-    // or the printer.
+    // buffer go with a receipt opened and cancelled at once. Where the
+    // register takes no receipt (its session closed or over 24 hours), the
+    // slip prints as it is and the log says why: no session is opened and
+    // no report printed for it. A failure says why: no answer, a document
+    // the register holds open, paper out, or the printer.
     bool printString(QString text) override;
+    // A register that does not answer fails with ConnectionError.
     bool openSession() override;
     // A register that does not answer fails with ConnectionError. A document
     // an earlier run left open is cancelled; one this run left open fails
-    // the opening with CheckOpenedError. Lines an earlier print or run may
-    // have left in the print buffer are cancelled, never printed: a receipt
-    // holds its own lines only, and a buffer that cannot be emptied fails
-    // the opening.
+    // the opening with CheckOpenedError, and cancelCheck() cancels it. Lines
+    // an earlier print or run may have left in the print buffer are
+    // cancelled, never printed: a receipt holds its own lines only, and a
+    // buffer that cannot be emptied fails the opening with the reason.
     bool openCheck(bool forSale) override;
     // Amounts that are no number are refused and cancel the receipt.
     // Inside a receipt the first exchange without an answer ends it: nothing
@@ -122,8 +128,10 @@ public slots:
     // and as not done when the counter did not move. Else the receipt may
     // have been issued: checkMayBeIssued() tells, and nothing is cancelled.
     bool closeCheck() override;
-    // Always true. Sent once per receipt: after a failed step cancelled it,
-    // the register stopped answering inside it or its close is not proved,
+    // Always true. Sent where a document is or may be open: the receipt in
+    // hand, a document this run left open, or one the register may have held
+    // as the run began. After a failed step cancelled the receipt, the
+    // register stopped answering inside it or its close is not proved,
     // nothing is sent. An open receipt the register cancelled gets an error
     // notice when text was printed since connecting.
     bool cancelCheck() override;
@@ -131,12 +139,15 @@ public slots:
     // closeCheck() does.
     bool returnAmount(QString itemName, QString price, int quantity) override;
     // The receipt's number in the session, from the register's receipt
-    // counter: while a receipt is open, the counter plus one; once it
-    // closed, the number it got. A counter's answer damaged on the line is
-    // asked for again: the register still answers.
+    // counter: while a receipt is open, the counter plus one (read with the
+    // cash, as counterBeforeClose() does); once it closed, the number it
+    // got. A counter's answer damaged on the line is asked for again: the
+    // register still answers.
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
-    // The register's factory number, read as it connects (or at the first
-    // need after a connect that could not read it).
+    // The factory number of the register on the port as the latest status
+    // read showed it (kktStatus(), read as the register connects, and before
+    // every document by queryPrinterState()); read now when none was since
+    // connecting.
     bool readRegisterNumber(QString& number) override;
     bool checkMayBeIssued() const override;
     // The cash is read twice over and taken only when both reads agree:
@@ -148,14 +159,20 @@ public slots:
     // does, and the cash is read as counterBeforeClose() reads it. A
     // receipt this run left open or unproved is forgotten: the register
     // has been brought out of it. A check whose counter stood where a Z
-    // report of this run found it, with no document open, was not issued.
+    // report of this run found it, the register confirming the report, was
+    // not issued, unless the counter and the cash show it was.
     CheckOutcome settleCheck(const SentCheck& check, ReceiptCounter& now) override;
     // A document the register holds open, of a receipt in hand, left
-    // unfinished, or of an earlier run, is cancelled first.
+    // unfinished, or of an earlier run, is cancelled first, with no error
+    // notice under it. A register that does not answer fails with
+    // ConnectionError.
     bool xReport() override;
-    // A document the register holds open is cancelled first, with the
-    // receipt counter it stood at remembered: a check kept with that
-    // counter then settles as not issued once the session moved on.
+    // A document the register holds open is cancelled first, as xReport()
+    // does. Once the register confirmed the report, the receipt counter it
+    // stood at is remembered: a check kept with that counter then settles as
+    // not issued once the session moved on. A report refused or unanswered
+    // changes nothing the driver remembers; one unanswered fails with
+    // ConnectionError.
     bool zReport() override;
     // Kept for the next payment.
     bool setCustomerEmailOrPhone(QString emailOrPhone) override;
@@ -169,22 +186,31 @@ public slots:
     bool newDocument() override;
 
 private:
-    // Where the receipt in hand stands.
+    // Where the receipt in hand, the document the register holds and its
+    // print buffer stand, as this run knows them.
     enum class Receipt {
-        // None in hand: a cancel clears whatever the register holds.
-        None,
-        // None in hand, and this run has not read yet whether the register
-        // holds a document open: an earlier run may have left a receipt
-        // there that it never closed.
+        // Not looked at since connecting, or since another register came on
+        // the port: it may hold a document an earlier run left open, and
+        // lines in its print buffer.
         Unseen,
+        // No document open; lines may wait in the print buffer.
+        LinesMayWait,
+        // No document open, and the print buffer empty.
+        Clear,
+        // The receipt in hand is open: lines printed go into it.
         Open,
+        // The receipt in hand closed, and printed the buffer with it.
         Closed,
-        // The plug-in cancelled it already.
-        Cancelled,
-        // The register stopped answering inside it before its close was sent.
+        // The register stopped answering inside the receipt in hand before
+        // its close was sent.
         Lost,
-        // Its close was sent, and whether the register issued it is not known.
-        Unproved
+        // The close of the receipt in hand was sent, and whether the register
+        // issued it is not known.
+        Unproved,
+        // The register holds, or may hold, a document open that is no receipt
+        // in hand, with the buffer's lines in it: a receipt given up, one
+        // found open, or the buffer's emptying receipt the register kept.
+        LeftOpen
     };
 
     // What the register's receipt counter says of a close that did not
@@ -195,13 +221,11 @@ private:
         Unknown
     };
 
-    // A closed receipt's session and its number in the session; -1 when not
-    // known.
-    struct DocumentNumbers
+    // A request whose wait ended without its answer.
+    struct UnansweredRequest
     {
-        int session = -1;
-        int document = -1;
-        bool known() const { return session >= 0 && document >= 0; }
+        int command = 0;
+        KIT::AnswerSize answerSize;
     };
 
     void initializeDevice();
@@ -211,8 +235,18 @@ private:
     void setPrinterStatus(int status);
     // Reads the answer to the request rule sent.
     bool readAnswer(KIT::KitRule& rule);
+    // Whether a whole frame received is the answer to the request rule sent.
+    bool takesAnswer(const KIT::KitRule& rule, const QByteArray& frame) const;
     void logFailure(const KIT::KitRule& rule, const QByteArray& received);
+    void readKktStatus(KktStatus& status);
+    // The factory number a status read showed: another one than before is
+    // another register, of which this run knows nothing yet.
+    void noteRegisterNumber(const QString& number);
+    // What a fiscal storage status read tells of the document open.
+    void noteDocumentOpen(bool open);
     SessionInfo sessionInfoFrom(const KIT::SessionInfoRule& rule);
+    // The fiscal storage status; false, with the reason, when it was not read.
+    bool readStorage(FiscalStorageStatus& storage);
     // An exchange of the open receipt: one without an answer loses it.
     bool receiptExchange(KIT::KitRule& rule);
     // The session info read inside the receipt; an answer damaged on the
@@ -222,9 +256,9 @@ private:
     // agree; -1 when it cannot tell. answered turns false when the register
     // stopped answering.
     qint64 readCashTotal(bool& answered);
-    // The counter and the cash before a close, read unless read already for
-    // this receipt; not known when the counter could not be read or the
-    // register stopped answering.
+    // The counter and the cash before a close, read once for the open
+    // receipt; not known when the counter could not be read or the register
+    // stopped answering.
     ReceiptCounter readCounterBeforeClose();
     // Whether the receipt takes no more steps: the register stopped
     // answering inside it (the step fails with ConnectionError), or its close
@@ -232,51 +266,52 @@ private:
     bool receiptOutOfReach();
     // Cancels the receipt after a failed step; false.
     bool abandonReceipt();
-    // Sends the cancel, whatever the receipt's state. A cancel the register
-    // took drops the document it held and the lines in its buffer.
-    bool cancelDocument();
-    // Cancels the document the register holds open, if any; false, with
-    // the reason, when its state cannot be read or it keeps the document.
-    bool cancelDocumentHeld();
-    // Cancels the document the register reported open; false, with the
-    // reason, when it keeps it.
+    // A new document is under way: the receipt in hand, whatever became of
+    // it, is over, and its document may still be open.
+    void endReceiptInHand();
+    // Cancels the receipt in hand after a failed step: an error notice
+    // follows when text was printed since connecting.
+    void cancelReceiptInHand();
+    // Cancels the document the register holds open, if any, with storage
+    // the status read; false, with the reason, when its state cannot be read
+    // or it keeps the document.
+    bool cancelDocumentHeld(FiscalStorageStatus& storage);
+    // Cancels the document the register reported open: it goes with the
+    // lines it holds. False, with the reason, when the register keeps it.
     bool cancelOpenDocument();
     // Whether the register issued the receipt although the close did not
-    // answer with success, by its receipt counter and cash now. Issued, it
-    // keeps the numbers the counter gives.
+    // answer with success, by its receipt counter and cash now.
     CloseOutcome receiptClosedByRegister(const SentCheck& check);
     // What the counter the register shows now (and the cash, read only when
     // the counter stands one above) says of a check whose close was sent.
     CheckOutcome outcomeOfClose(const SentCheck& check, ReceiptCounter& now);
     // Opens a receipt: SessionTimeoutError when the register refuses it for
-    // a session over 24 hours.
+    // a session over 24 hours, ConnectionError when it does not answer.
     bool beginReceipt();
-    // Drops whatever the print buffer holds: a receipt opened and cancelled
-    // at once takes it away. No document may be open.
+    // Drops whatever the print buffer holds before a receipt: a receipt
+    // opened and cancelled at once takes it away. No document may be open.
     bool emptyPrintBuffer();
-    // The same before a slip: a closed session, which takes no receipt, is
-    // opened first, as the next sale would.
-    bool emptyPrintBufferBeforeSlip();
-    // Prints the lines that wait in the register's buffer.
-    bool printHeldLines();
+    // Makes ready for a slip: a document left open is cancelled, and the
+    // print buffer emptied where the register takes a receipt to empty it
+    // with; where it takes none, the slip prints without, and the log says
+    // why.
+    bool prepareSlip();
     // Sets the last printer error for a print or cut that failed with that
     // result code; false.
     bool printFailed(int errorCode);
-    // Cancels the document a receipt that lost the register, whose close is
-    // not proved, or of an earlier run may have left open: the register
-    // takes nothing else while it holds it. False, with the reason, when
-    // that cannot be done.
-    bool clearLeftDocument();
     // Logs the amount text that is no number and cancels the receipt; false.
     bool refuseAmount(const QString& text);
     // The start command of a session change, then the one that registers it.
     bool registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish);
+    // A step of a session's opening or of a report failed: ConnectionError
+    // when the register did not answer it; false.
+    bool sessionStepFailed();
     // Whether the session is open for a report, with session the session
     // info read; a closed one is logged.
     bool reportSessionOpen(SessionInfo& session);
-    // Cancels a document the register holds open before a report, with the
-    // counter at session noted; false, with the reason, when the state
-    // cannot be read or the document stays.
+    // Cancels a document the register holds open before a report, with no
+    // error notice, and with the counter at session noted; false, with the
+    // reason, when the state cannot be read or the document stays.
     bool clearDocumentForReport(const SessionInfo& session);
     // Closes the open receipt, or cancels it when the register did not
     // issue it; a close whose outcome is not known leaves it as it is.
@@ -289,25 +324,18 @@ private:
     int m_taxSystem;
     int m_agentSign;
     Receipt m_receipt;
-    // The register's last receipt and cash before the close, read in this
-    // receipt; the cash once it was asked for.
-    ReceiptCounter m_lastBeforeClose;
-    bool m_cashBeforeCloseRead;
-    DocumentNumbers m_closedReceipt;
-    // The receipt whose close is not proved.
-    SentCheck m_unprovedClose;
-    // The counter a Z report of this run found, with no document open.
+    // Where the register stood before the close of the receipt in hand: read
+    // once it is open, and kept for the numbers of the closed receipt or for
+    // the close not proved.
+    std::optional<ReceiptCounter> m_beforeClose;
+    // The counter a Z report of this run found, once the register confirmed
+    // the report.
     ReceiptCounter m_counterAtSessionClose;
-    QString m_registerNumber;
-    bool m_registerNumberRead;
+    // The factory number the latest status read of this connection showed.
+    std::optional<QString> m_registerNumber;
+    // The request before, when its late answer may still come.
+    std::optional<UnansweredRequest> m_unanswered;
     bool m_textPrinted;
-    // The register's print buffer holds no line: none taken since a
-    // printout, a close or a cancel of an open document took them. Not
-    // known as a run begins: an earlier run may have left lines there.
-    bool m_bufferEmpty;
-    // The register holds, or may hold, a document open: lines taken now go
-    // into its buffer, and are dropped with it when it is cancelled.
-    bool m_documentHeld;
     QStringList m_agentData;
     QString m_lastPayment;
     QString m_customerContact;

@@ -37,6 +37,27 @@ bool isDamagedAnswer(int errorCode)
     return errorCode == KIT::CrcMismatch || errorCode == KIT::MalformedAnswer;
 }
 
+QString moneyText(qint64 cents, const QString& unknown)
+{
+    return cents < 0 ? unknown : Utillity::toPlainAmountText(Utillity::fromCents(cents));
+}
+
+// "session 7, receipt counter 12, cash 500.00" for the log.
+QString counterText(const DeviceCore::FiscalPrinterDevice::ReceiptCounter& counter)
+{
+    return QStringLiteral("session %1, receipt counter %2, cash %3")
+        .arg(counter.session)
+        .arg(counter.lastReceipt)
+        .arg(moneyText(counter.cashCents, QStringLiteral("not read")));
+}
+
+QString closeSeen(const DeviceCore::FiscalPrinterDevice::SentCheck& check,
+                  const DeviceCore::FiscalPrinterDevice::ReceiptCounter& now)
+{
+    return QStringLiteral("before the close %1; now %2; amount %3")
+        .arg(counterText(check.before), counterText(now), moneyText(check.amountCents, QStringLiteral("not known")));
+}
+
 } // namespace
 
 void FaRegister::logRegistrationData(const KIT::FiscalDocumentRule& rule)
@@ -51,9 +72,17 @@ void FaRegister::logRegistrationData(const KIT::FiscalDocumentRule& rule)
 bool FaRegister::registerDocument(KIT::KitRule& start, KIT::FiscalDocumentRule& finish)
 {
     if (!execCommand(start) || !execCommand(finish))
-        return false;
+        return sessionStepFailed();
     logRegistrationData(finish);
     return true;
+}
+
+bool FaRegister::sessionStepFailed()
+{
+    // Silence is no refusal: the register may even have carried it out.
+    if (m_lastErrorCode == KIT::NoAnswer)
+        m_lastPrinterError = ConnectionError;
+    return false;
 }
 
 bool FaRegister::receiptExchange(KIT::KitRule& rule)
@@ -123,6 +152,23 @@ bool FaRegister::abandonReceipt()
     return false;
 }
 
+void FaRegister::endReceiptInHand()
+{
+    switch (m_receipt) {
+    case Receipt::Open:
+    case Receipt::Lost:
+    case Receipt::Unproved:
+        m_receipt = Receipt::LeftOpen;
+        break;
+    case Receipt::Closed:
+        m_receipt = Receipt::Clear;
+        break;
+    default:
+        break;
+    }
+    m_beforeClose.reset();
+}
+
 bool FaRegister::closeReceipt(double amount, int operationType)
 {
     if (receiptOutOfReach())
@@ -130,8 +176,6 @@ bool FaRegister::closeReceipt(double amount, int operationType)
     const ReceiptCounter before = readCounterBeforeClose();
     if (receiptOutOfReach())
         return false;
-    m_lastBeforeClose = ReceiptCounter();
-    m_cashBeforeCloseRead = false;
     // Nothing could prove a close whose answer then went astray.
     if (!before.isKnown()) {
         log(QStringLiteral("The receipt is not closed: its counter could not be read before the close"));
@@ -142,9 +186,6 @@ bool FaRegister::closeReceipt(double amount, int operationType)
     KIT::CloseCheckRule rule(amount, operationType, QString());
     if (execCommand(rule)) {
         logRegistrationData(rule);
-        // The answer's own document number counts every fiscal document;
-        // the receipt's number is the session's.
-        m_closedReceipt = {before.session, before.lastReceipt + 1};
     } else {
         // Refused or astray, the close may still have been carried out.
         switch (receiptClosedByRegister(check)) {
@@ -154,14 +195,13 @@ bool FaRegister::closeReceipt(double amount, int operationType)
             return abandonReceipt();
         case CloseOutcome::Unknown:
             m_receipt = Receipt::Unproved;
-            m_unprovedClose = check;
             return false;
         }
     }
+    // The close printed what the buffer held. Its number in the session is
+    // the one after the last receipt before it; the close answer's own
+    // document number counts every fiscal document.
     m_receipt = Receipt::Closed;
-    m_documentHeld = false;
-    // The close printed what the buffer held.
-    m_bufferEmpty = true;
     return true;
 }
 
@@ -177,24 +217,14 @@ FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const SentCheck& ch
     ReceiptCounter now{session.sessionNumber, session.documentNumber};
     switch (outcomeOfClose(check, now)) {
     case CheckOutcome::NotIssued:
-        log(QStringLiteral("The receipt is not closed: the receipt counter stayed at %1").arg(now.lastReceipt));
+        log(QStringLiteral("The receipt is not closed: ") + closeSeen(check, now));
         return CloseOutcome::NotIssued;
     case CheckOutcome::Issued:
-        log(QStringLiteral("The receipt is closed: the receipt counter moved on from %1 to %2 and the cash by its "
-                           "amount")
-                .arg(check.before.lastReceipt)
-                .arg(now.lastReceipt));
-        m_closedReceipt = {now.session, now.lastReceipt};
+        log(QStringLiteral("The receipt is closed: the receipt counter moved on by one and the cash by its amount: ")
+            + closeSeen(check, now));
         return CloseOutcome::Issued;
     default:
-        log(QStringLiteral("The close is not proved: the receipt counter stands at %1 in session %2 after %3 in "
-                           "session %4, the cash at %5 after %6")
-                .arg(now.lastReceipt)
-                .arg(now.session)
-                .arg(check.before.lastReceipt)
-                .arg(check.before.session)
-                .arg(now.cashCents)
-                .arg(check.before.cashCents));
+        log(QStringLiteral("The close is not proved: ") + closeSeen(check, now));
         return CloseOutcome::Unknown;
     }
 }
@@ -204,20 +234,22 @@ FaRegister::CheckOutcome FaRegister::outcomeOfClose(const SentCheck& check, Rece
     const ReceiptCounter& before = check.before;
     if (now.session == before.session && now.lastReceipt == before.lastReceipt)
         return CheckOutcome::NotIssued;
-    // The session closed with the counter where the check left it and no
-    // document open: its document was gone by then.
+    if (now.session == before.session && now.lastReceipt == before.lastReceipt + 1) {
+        // One receipt came after it: this check's only when the cash moved by
+        // its amount.
+        bool answered = true;
+        now.cashCents = readCashTotal(answered);
+        if (!answered)
+            return CheckOutcome::NotTold;
+        if (check.cashWitnesses(now.cashCents))
+            return CheckOutcome::Issued;
+    }
+    // A Z report the register confirmed closed the session with the counter
+    // where the check left it and no document open: its document was gone.
     if (m_counterAtSessionClose.isKnown() && m_counterAtSessionClose.session == before.session
         && m_counterAtSessionClose.lastReceipt == before.lastReceipt)
         return CheckOutcome::NotIssued;
-    if (now.session != before.session || now.lastReceipt != before.lastReceipt + 1)
-        return CheckOutcome::Unsettled;
-    // One receipt came after it: this check's only when the cash moved by its
-    // amount.
-    bool answered = true;
-    now.cashCents = readCashTotal(answered);
-    if (!answered)
-        return CheckOutcome::NotTold;
-    return check.cashWitnesses(now.cashCents) ? CheckOutcome::Issued : CheckOutcome::Unsettled;
+    return CheckOutcome::Unsettled;
 }
 
 bool FaRegister::refuseAmount(const QString& text)
@@ -232,7 +264,7 @@ bool FaRegister::openSession()
 {
     const SessionInfo session = sessionInfo();
     if (session.sessionNumber < 0)
-        return false;
+        return sessionStepFailed();
     if (session.sessionIsOpen)
         return true;
 
@@ -245,13 +277,8 @@ bool FaRegister::openCheck(bool forSale)
 {
     Q_UNUSED(forSale)
     // Only an opened receipt keeps later text for itself: a failed opening
-    // must not swallow plain prints, nor forget to look for what an earlier
-    // run left.
-    if (m_receipt != Receipt::Unseen)
-        m_receipt = Receipt::None;
-    m_lastBeforeClose = ReceiptCounter();
-    m_cashBeforeCloseRead = false;
-    m_closedReceipt = DocumentNumbers();
+    // must not swallow plain prints.
+    endReceiptInHand();
     const FiscalStorageStatus storage = fiscalStorageStatus();
     // Silence is no open document: repairs would only wait again.
     if (storage.error == KIT::NoAnswer) {
@@ -266,9 +293,9 @@ bool FaRegister::openCheck(bool forSale)
             m_lastPrinterError = CheckOpenedError;
             return false;
         }
+        log(QStringLiteral("Cancelling the document the register holds open"));
         if (!cancelOpenDocument())
             return false;
-        m_receipt = Receipt::None;
     }
     if (!storage.sessionIsOpen) {
         m_lastPrinterError = SessionClosedError;
@@ -277,7 +304,7 @@ bool FaRegister::openCheck(bool forSale)
 
     // Lines an earlier print or run left in the buffer would come out inside
     // this receipt.
-    if (!m_bufferEmpty && !emptyPrintBuffer())
+    if (m_receipt != Receipt::Clear && !emptyPrintBuffer())
         return false;
     if (!beginReceipt())
         return false;
@@ -289,15 +316,13 @@ bool FaRegister::openCheck(bool forSale)
 bool FaRegister::beginReceipt()
 {
     KIT::OpenCheckRule rule;
-    if (!execCommand(rule)) {
-        if (rule.errorCode() == sessionTooLong)
-            m_lastPrinterError = SessionTimeoutError;
-        else if (rule.errorCode() == KIT::NoAnswer)
-            m_lastPrinterError = ConnectionError;
-        return false;
-    }
-    m_documentHeld = true;
-    return true;
+    if (execCommand(rule))
+        return true;
+    if (rule.errorCode() == sessionTooLong)
+        m_lastPrinterError = SessionTimeoutError;
+    else if (rule.errorCode() == KIT::NoAnswer)
+        m_lastPrinterError = ConnectionError;
+    return false;
 }
 
 bool FaRegister::emptyPrintBuffer()
@@ -306,34 +331,41 @@ bool FaRegister::emptyPrintBuffer()
                        "earlier print or run may have left there"));
     if (!beginReceipt())
         return false;
-    if (cancelDocument())
-        return true;
-    // Open with those lines: the next document cancels it first.
-    m_receipt = Receipt::Lost;
-    m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : CheckOpenedError;
-    return false;
+    // Open with those lines until the cancel takes them.
+    m_receipt = Receipt::LeftOpen;
+    return cancelOpenDocument();
 }
 
-bool FaRegister::emptyPrintBufferBeforeSlip()
+bool FaRegister::prepareSlip()
 {
+    endReceiptInHand();
+    if (m_receipt == Receipt::Clear)
+        return true;
+    // The lines would go into a document left open, and their print be
+    // refused; and a receipt to empty the buffer with is begun only where
+    // the session is open.
+    FiscalStorageStatus storage;
+    if (!cancelDocumentHeld(storage))
+        return false;
+    if (m_receipt == Receipt::Clear)
+        return true;
+
+    // Lines another print left would come out with the slip; but emptying
+    // the buffer must not stop the slip, nor open a shift for it.
+    const QString notEmptied = QStringLiteral("The print buffer is not emptied before the slip: %1. Lines an earlier "
+                                              "print or run may have left there print with it");
+    if (!storage.sessionIsOpen) {
+        log(notEmptied.arg(QStringLiteral("the session is closed, and a receipt to empty it with would open one")));
+        return true;
+    }
     if (emptyPrintBuffer())
         return true;
-    if (m_receipt == Receipt::Lost || m_lastPrinterError == ConnectionError)
+    // A register that kept the receipt holds the slip back, one that does
+    // not answer would not print it either.
+    if (m_receipt == Receipt::LeftOpen || m_lastErrorCode == KIT::NoAnswer)
         return false;
-    const FiscalStorageStatus storage = fiscalStorageStatus();
-    if (storage.error != KIT::NoError) {
-        m_lastPrinterError = storage.error == KIT::NoAnswer ? ConnectionError : UnknowError;
-        return false;
-    }
-    if (storage.currentDocument != KIT::NoOpenDocument) {
-        m_lastPrinterError = CheckOpenedError;
-        return false;
-    }
-    m_lastPrinterError = UnknowError;
-    // The next sale would open it all the same.
-    if (storage.sessionIsOpen || !openSession())
-        return false;
-    return emptyPrintBuffer();
+    log(notEmptied.arg(QStringLiteral("the register refuses a receipt now (\"%1\")").arg(KIT::errorText(m_lastErrorCode))));
+    return true;
 }
 
 bool FaRegister::registration(QString itemName, QString price, int quantity)
@@ -384,22 +416,46 @@ bool FaRegister::closeCheck()
 
 bool FaRegister::cancelCheck()
 {
-    // Once per receipt: a register that stopped answering would only be
-    // waited for again, and a receipt that may have been issued gets no
-    // notice under it. The next opening cancels what the register kept.
-    if (m_receipt == Receipt::Cancelled || m_receipt == Receipt::Lost || m_receipt == Receipt::Unproved)
-        return true;
-    const Receipt before = m_receipt;
-    const bool receiptOpen = before == Receipt::Open;
-    m_receipt = receiptOpen ? Receipt::Cancelled : Receipt::None;
-    const bool cancelled = cancelDocument();
-    // Not taken, the cancel leaves what an earlier run may have left open.
-    if (!cancelled && before == Receipt::Unseen)
-        m_receipt = Receipt::Unseen;
+    switch (m_receipt) {
+    case Receipt::Open:
+        cancelReceiptInHand();
+        break;
+    case Receipt::LeftOpen:
+        cancelOpenDocument();
+        break;
+    case Receipt::Unseen: {
+        // Taken, the cancel dropped what an earlier run may have left open,
+        // but not lines waiting with no document.
+        KIT::CancelDocumentRule rule;
+        if (execCommand(rule))
+            m_receipt = Receipt::LinesMayWait;
+        break;
+    }
+    default:
+        // No document is open for it to take. A register that stopped
+        // answering would only be waited for again, and a receipt that may
+        // have been issued gets no notice under it: the next document cancels
+        // what the register kept.
+        break;
+    }
+    return true;
+}
+
+void FaRegister::cancelReceiptInHand()
+{
+    KIT::CancelDocumentRule rule;
+    if (!receiptExchange(rule)) {
+        // Still open: the next document cancels it first.
+        if (m_receipt == Receipt::Open)
+            m_receipt = Receipt::LeftOpen;
+        return;
+    }
+    // Its lines went with it.
+    m_receipt = Receipt::Clear;
     // The notice tells the customer that the receipt being printed was
     // cancelled; a register that did not take the cancel gets no lines that
     // would wait in its buffer for the next receipt.
-    if (cancelled && receiptOpen && m_textPrinted) {
+    if (m_textPrinted) {
         const QString hyphens(16, QLatin1Char('-'));
         const QString notice = hyphens + QLatin1Char('\n')
                                + tr("Error create KKT receipt", "ошибка формирования чека") + QStringLiteral(":\n")
@@ -408,52 +464,37 @@ bool FaRegister::cancelCheck()
         printString(notice);
         cut();
     }
-    return true;
 }
 
-bool FaRegister::cancelDocument()
+bool FaRegister::readStorage(FiscalStorageStatus& storage)
 {
-    KIT::CancelDocumentRule rule;
-    if (!execCommand(rule))
-        return false;
-    // The open document's lines, and any the buffer held before it, go with it.
-    if (m_documentHeld)
-        m_bufferEmpty = true;
-    m_documentHeld = false;
-    return true;
+    storage = fiscalStorageStatus();
+    if (storage.error == KIT::NoError)
+        return true;
+    m_lastPrinterError = storage.error == KIT::NoAnswer ? ConnectionError : UnknowError;
+    return false;
 }
 
-bool FaRegister::cancelDocumentHeld()
+bool FaRegister::cancelDocumentHeld(FiscalStorageStatus& storage)
 {
-    const FiscalStorageStatus storage = fiscalStorageStatus();
-    if (storage.error != KIT::NoError) {
-        m_lastPrinterError = storage.error == KIT::NoAnswer ? ConnectionError : UnknowError;
+    if (!readStorage(storage))
         return false;
-    }
     if (storage.currentDocument == KIT::NoOpenDocument)
         return true;
+    log(QStringLiteral("Cancelling the document the register holds open"));
     return cancelOpenDocument();
 }
 
 bool FaRegister::cancelOpenDocument()
 {
-    log(QStringLiteral("Cancelling the document the register holds open"));
-    if (cancelDocument())
+    KIT::CancelDocumentRule rule;
+    if (execCommand(rule)) {
+        m_receipt = Receipt::Clear;
         return true;
-    m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : CheckOpenedError;
+    }
+    m_receipt = Receipt::LeftOpen;
+    m_lastPrinterError = rule.errorCode() == KIT::NoAnswer ? ConnectionError : CheckOpenedError;
     return false;
-}
-
-bool FaRegister::clearLeftDocument()
-{
-    if (m_receipt != Receipt::Lost && m_receipt != Receipt::Unproved && m_receipt != Receipt::Unseen)
-        return true;
-    // Still open, the receipt was never closed: it goes, and with it what
-    // the next document would have been printed into.
-    if (!cancelDocumentHeld())
-        return false;
-    m_receipt = Receipt::None;
-    return true;
 }
 
 bool FaRegister::returnAmount(QString itemName, QString price, int quantity)
@@ -473,19 +514,23 @@ bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
 {
     if (receiptOutOfReach())
         return false;
-    // A closed receipt's numbers were known before its close or read after it.
-    if (m_receipt == Receipt::Closed) {
-        sessionNumber = m_closedReceipt.session;
-        documentNumber = m_closedReceipt.document;
+    // A closed receipt is the one after the last receipt before its close.
+    if (m_receipt == Receipt::Closed && m_beforeClose) {
+        sessionNumber = m_beforeClose->session;
+        documentNumber = m_beforeClose->lastReceipt + 1;
         return true;
     }
-    const SessionInfo session = readReceiptCounter();
-    if (session.sessionNumber < 0)
+    ReceiptCounter counter;
+    if (m_receipt == Receipt::Open) {
+        counter = readCounterBeforeClose();
+    } else {
+        const SessionInfo session = readReceiptCounter();
+        counter = {session.sessionNumber, session.documentNumber};
+    }
+    if (!counter.isKnown())
         return false;
-    if (m_receipt == Receipt::Open && !m_lastBeforeClose.isKnown())
-        m_lastBeforeClose = {session.sessionNumber, session.documentNumber};
-    sessionNumber = session.sessionNumber;
-    documentNumber = session.documentNumber + 1;
+    sessionNumber = counter.session;
+    documentNumber = counter.lastReceipt + 1;
     return true;
 }
 
@@ -496,25 +541,22 @@ bool FaRegister::checkMayBeIssued() const
 
 bool FaRegister::readRegisterNumber(QString& number)
 {
-    if (!m_registerNumberRead) {
-        KIT::KKTStatusRule rule;
-        if (!execCommand(rule)) {
+    if (!m_registerNumber) {
+        const KktStatus status = kktStatus();
+        if (!m_registerNumber) {
             number.clear();
-            m_lastPrinterError = rule.errorCode() == KIT::NoAnswer ? ConnectionError : UnknowError;
+            m_lastPrinterError = status.error == KIT::NoAnswer ? ConnectionError : UnknowError;
             return false;
         }
-        m_registerNumber = rule.factoryNumber;
-        m_registerNumberRead = true;
-        log(QStringLiteral("Register number: ") + m_registerNumber);
     }
-    number = m_registerNumber;
+    number = *m_registerNumber;
     return true;
 }
 
 FaRegister::ReceiptCounter FaRegister::counterBeforeClose()
 {
     if (m_receipt == Receipt::Unproved)
-        return m_unprovedClose.before;
+        return m_beforeClose.value_or(ReceiptCounter());
     if (m_receipt != Receipt::Open)
         return {};
     return readCounterBeforeClose();
@@ -522,31 +564,30 @@ FaRegister::ReceiptCounter FaRegister::counterBeforeClose()
 
 FaRegister::ReceiptCounter FaRegister::readCounterBeforeClose()
 {
-    if (!m_lastBeforeClose.isKnown()) {
-        const SessionInfo session = readReceiptCounter();
-        if (receiptOutOfReach() || session.sessionNumber < 0)
-            return {};
-        m_lastBeforeClose = {session.sessionNumber, session.documentNumber};
-    }
-    if (!m_cashBeforeCloseRead) {
-        bool answered = true;
-        m_lastBeforeClose.cashCents = readCashTotal(answered);
-        m_cashBeforeCloseRead = true;
-        if (receiptOutOfReach())
-            return {};
-    }
-    return m_lastBeforeClose;
+    // Read once for the open receipt: what its close is kept with and proved by.
+    if (m_receipt == Receipt::Open && m_beforeClose)
+        return *m_beforeClose;
+    const SessionInfo session = readReceiptCounter();
+    if (receiptOutOfReach() || session.sessionNumber < 0)
+        return {};
+    bool answered = true;
+    const ReceiptCounter counter{session.sessionNumber, session.documentNumber, readCashTotal(answered)};
+    if (receiptOutOfReach())
+        return {};
+    m_beforeClose = counter;
+    return counter;
 }
 
 FaRegister::CheckOutcome FaRegister::settleCheck(const SentCheck& check, ReceiptCounter& now)
 {
     now = ReceiptCounter();
+    endReceiptInHand();
     // A check still open never closed; nothing may be printed into it.
-    if (!cancelDocumentHeld()) {
+    FiscalStorageStatus storage;
+    if (!cancelDocumentHeld(storage)) {
         log(QStringLiteral("The unproved close is not settled: the register is not out of its open document"));
         return CheckOutcome::NotTold;
     }
-    m_receipt = Receipt::None;
 
     const SessionInfo session = readReceiptCounter();
     if (session.sessionNumber < 0) {
@@ -556,19 +597,11 @@ FaRegister::CheckOutcome FaRegister::settleCheck(const SentCheck& check, Receipt
     }
     now = {session.sessionNumber, session.documentNumber};
     const CheckOutcome outcome = outcomeOfClose(check, now);
-    const QString seen = QStringLiteral("session %1, receipt counter %2, cash %3 before the close, session %4, "
-                                        "receipt counter %5, cash %6 now, amount %7")
-                             .arg(check.before.session)
-                             .arg(check.before.lastReceipt)
-                             .arg(check.before.cashCents)
-                             .arg(now.session)
-                             .arg(now.lastReceipt)
-                             .arg(now.cashCents)
-                             .arg(check.amountCents);
+    const QString seen = closeSeen(check, now);
     switch (outcome) {
     case CheckOutcome::NotTold:
         m_lastPrinterError = ConnectionError;
-        log(QStringLiteral("The unproved close is not settled: the cash could not be read: ") + seen);
+        log(QStringLiteral("The unproved close is not settled: the register did not answer for its cash: ") + seen);
         break;
     case CheckOutcome::NotIssued:
         log(QStringLiteral("The unproved close did not issue the receipt: ") + seen);
@@ -587,7 +620,7 @@ bool FaRegister::reportSessionOpen(SessionInfo& session)
 {
     session = sessionInfo();
     if (session.sessionNumber < 0)
-        return false;
+        return sessionStepFailed();
     if (!session.sessionIsOpen) {
         log(QStringLiteral("Error close session. Session already is closed"));
         return false;
@@ -597,28 +630,21 @@ bool FaRegister::reportSessionOpen(SessionInfo& session)
 
 bool FaRegister::clearDocumentForReport(const SessionInfo& session)
 {
-    const FiscalStorageStatus storage = fiscalStorageStatus();
-    if (storage.error != KIT::NoError) {
-        m_lastPrinterError = storage.error == KIT::NoAnswer ? ConnectionError : UnknowError;
-        return false;
-    }
-    if (storage.currentDocument != KIT::NoOpenDocument) {
-        // A receipt in it was never issued, whoever left it.
-        log(QStringLiteral("Cancelling the document the register holds open before the report, the receipt "
-                           "counter at %1 in session %2")
-                .arg(session.documentNumber)
-                .arg(session.sessionNumber));
-        if (m_receipt == Receipt::Open)
-            cancelCheck();
-        else
-            cancelOpenDocument();
-        if (m_documentHeld)
-            return false;
-    }
     // Whatever this run knew of it, a receipt the register does not hold is
     // over.
-    m_receipt = Receipt::None;
-    return true;
+    endReceiptInHand();
+    FiscalStorageStatus storage;
+    if (!readStorage(storage))
+        return false;
+    if (storage.currentDocument == KIT::NoOpenDocument)
+        return true;
+    // A receipt in it was never issued, whoever left it; the program chose
+    // to cancel it, and no error notice goes under it.
+    log(QStringLiteral("Cancelling the document the register holds open before the report, the receipt counter at "
+                       "%1 in session %2")
+            .arg(session.documentNumber)
+            .arg(session.sessionNumber));
+    return cancelOpenDocument();
 }
 
 bool FaRegister::xReport()
@@ -627,7 +653,7 @@ bool FaRegister::xReport()
     if (!reportSessionOpen(session) || !clearDocumentForReport(session))
         return false;
     KIT::PrintSessionReportRule rule;
-    return execCommand(rule);
+    return execCommand(rule) || sessionStepFailed();
 }
 
 bool FaRegister::zReport()
@@ -635,13 +661,15 @@ bool FaRegister::zReport()
     SessionInfo session;
     if (!reportSessionOpen(session) || !clearDocumentForReport(session))
         return false;
-    // A check kept with this counter was not issued: its document is gone,
-    // and the counter of the next session no longer tells.
-    m_counterAtSessionClose = {session.sessionNumber, session.documentNumber};
-
     KIT::StartCloseSessionRule start(true);
     KIT::FinishCloseSessionRule finish;
-    return registerDocument(start, finish);
+    if (!registerDocument(start, finish))
+        return false;
+    // The session closed with the counter here and no document open: a check
+    // kept with it was not issued, and the next session's counter no longer
+    // tells.
+    m_counterAtSessionClose = {session.sessionNumber, session.documentNumber};
+    return true;
 }
 
 QString FaRegister::cashAmount()

@@ -243,15 +243,24 @@ void KitRule::setAnswer(const QByteArray& bytes)
         parse(answer.data);
 }
 
-bool KitRule::fitsAnswer(const QByteArray& frame) const
+AnswerFit answerFit(const AnswerSize& size, const QByteArray& frame)
 {
     const Answer answer = parseAnswer(frame);
     if (answer.error > NoError && answer.error < CrcMismatch)
-        return true;
-    if (answer.error != NoError)
-        return false;
-    const AnswerSize size = answerSize();
-    return answer.data.size() >= size.minimum && (size.maximum < 0 || answer.data.size() <= size.maximum);
+        return AnswerFit::Fits;
+    if (answer.error != NoError || answer.data.size() < size.minimum)
+        return AnswerFit::Other;
+    return size.maximum < 0 || answer.data.size() <= size.maximum ? AnswerFit::Fits : AnswerFit::Longer;
+}
+
+bool KitRule::fitsAnswer(const QByteArray& frame) const
+{
+    return answerFit(frame) == AnswerFit::Fits;
+}
+
+AnswerFit KitRule::answerFit(const QByteArray& frame) const
+{
+    return KIT::answerFit(answerSize(), frame);
 }
 
 AnswerSize KitRule::answerSize() const

@@ -22,6 +22,19 @@ struct AnswerSize
     int maximum = 0;
 };
 
+// How a whole answer frame stands to the layout of a request's answer.
+enum class AnswerFit {
+    // A refusal, or a success whose data the layout takes.
+    Fits,
+    // A success with more data than a layout of bounded size: its own bytes
+    // are where the layout says, the rest is the register's.
+    Longer,
+    // Shorter than the layout, or no frame.
+    Other
+};
+
+AnswerFit answerFit(const AnswerSize& size, const QByteArray& frame);
+
 class KitRule
 {
 public:
@@ -42,13 +55,12 @@ public:
     // size. Answers carry no sequence number; the size is what tells a late
     // answer to another request.
     bool fitsAnswer(const QByteArray& frame) const;
+    AnswerFit answerFit(const QByteArray& frame) const;
     int errorCode() const;
     bool hasError() const;
     // "GetStatus (0x01) [01]", "Unknown command [99]".
     QString logName() const;
     static QString logName(int command);
-
-protected:
     // An empty body, unless the command has answer fields.
     virtual AnswerSize answerSize() const;
 
@@ -72,7 +84,6 @@ public:
     bool FNPresent = false;
     bool FNInFiscalMode = false;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -89,7 +100,6 @@ public:
     int currentDocument = 255;
     bool sessionIsOpen = false;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -104,7 +114,6 @@ public:
     int sessionNumber = -1;
     int documentNumber = 0;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -119,7 +128,6 @@ public:
     int documentNumber = 0;
     quint32 fiscalSign = 0;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -151,7 +159,6 @@ public:
 
     QString text;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -185,7 +192,6 @@ public:
     QList<int> taxSystems;
     QList<int> agentTypes;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -241,7 +247,6 @@ public:
 
     int count = 0;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -253,7 +258,6 @@ public:
 
     int printerStatus = 0;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -265,7 +269,6 @@ public:
 
     int printerStatus = 0;
 
-protected:
     AnswerSize answerSize() const override;
 };
 
@@ -297,7 +300,6 @@ public:
     double firstSumm = 0;
     double secondSumm = 0;
 
-protected:
     AnswerSize answerSize() const override;
 };
 

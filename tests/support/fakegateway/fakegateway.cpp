@@ -223,15 +223,21 @@ bool FakeGateway::setRefusingConnections(bool refusing)
 }
 
 void FakeGateway::answerNextWithResult(int count, RequestResultCode::CodeId code, bool fatal,
-                                       const QString &description)
+                                       const QString &description, int httpStatus)
 {
     ScriptStep step;
     step.kind = ScriptStep::Result;
+    step.httpStatus = httpStatus;
     step.refusal.code = code;
     step.refusal.fatal = fatal;
     step.refusal.description =
         description.isEmpty() ? QStringLiteral("Scripted result %1").arg(RequestResultCode::toKey(code)) : description;
     addSteps(count, step);
+}
+
+void FakeGateway::setFrontFailing(int httpStatus)
+{
+    m_frontStatus = httpStatus;
 }
 
 void FakeGateway::malformNextReplies(int count)
@@ -266,6 +272,17 @@ void FakeGateway::clearRecords()
 
 HttpReply FakeGateway::handle(const HttpRequestRecord &request)
 {
+    if (m_frontStatus != 0) {
+        // The front's own page, as nginx writes it.
+        HttpReply page;
+        page.status = m_frontStatus;
+        page.contentType = "text/html";
+        page.body = QStringLiteral("<html>\r\n<head><title>%1 Error</title></head>\r\n<body>\r\n<center><h1>%1 "
+                                   "Front</h1></center>\r\n<hr><center>nginx</center>\r\n</body>\r\n</html>\r\n")
+                        .arg(m_frontStatus)
+                        .toUtf8();
+        return page;
+    }
     m_httpRequests.append(request);
     emit requestReceived(request.path);
 
@@ -291,6 +308,7 @@ HttpReply FakeGateway::handle(const HttpRequestRecord &request)
         reply.delayMs += step.delayMs;
         break;
     case ScriptStep::Result:
+        reply.status = step.httpStatus;
         break;
     }
 

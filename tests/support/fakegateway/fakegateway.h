@@ -111,9 +111,15 @@ public:
     bool setRefusingConnections(bool refusing);
     bool isRefusingConnections() const { return m_refusing; }
     // Gateway requests refused with this request result once the operator
-    // is authenticated (code 7: the one-time code demand).
+    // is authenticated (code 7: the one-time code demand), in a gateway
+    // document sent with this HTTP status.
     void answerNextWithResult(int count, RequestResultCode::CodeId code, bool fatal = false,
-                              const QString &description = QString());
+                              const QString &description = QString(), int httpStatus = 200);
+    // A front server (a reverse proxy) before the gateway: while httpStatus
+    // is not 0 it answers every request itself with that status and an
+    // error page of its own, as a front does while the gateway behind it is
+    // down, and nothing reaches the gateway; 0 lets requests through again.
+    void setFrontFailing(int httpStatus);
     // Answered 200 with a body that is not well-formed XML.
     void malformNextReplies(int count);
 
@@ -137,7 +143,7 @@ private:
     {
         enum Kind { HttpError, Drop, Hang, Delay, Result, Malformed };
         Kind kind = HttpError;
-        int httpStatus = 500;
+        int httpStatus = 500;  // the status of an HttpError or Result answer
         int delayMs = 0;
         GatewayDesk::Refusal refusal;
     };
@@ -156,6 +162,7 @@ private:
     QList<ScriptStep> m_script;
     int m_replyDelayMs = 0;
     bool m_refusing = false;
+    int m_frontStatus = 0;
     QHash<QString, ServedFile> m_files;
     QString m_fileFolder;
     QList<HttpRequestRecord> m_httpRequests;

@@ -291,6 +291,12 @@ QStringList SchemeFixture::repeats() const
                         QStringLiteral("SELECT ptId, parentPtId, parentUserId FROM repay ORDER BY ptId"));
 }
 
+QStringList SchemeFixture::receiptsDue() const
+{
+    return m_files.rows(QStringLiteral("base"),
+                        QStringLiteral("SELECT ptId FROM payTransaction WHERE receiptDue <> 0 ORDER BY ptId"));
+}
+
 bool SchemeFixture::refuseNewPayments(int storedRows) const
 {
     return m_files.exec(QStringLiteral("base"),

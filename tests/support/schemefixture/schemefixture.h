@@ -152,6 +152,8 @@ public:
     QStringList payments() const;
     // "ptId|parentPtId|parentUserId" of every repeat.
     QStringList repeats() const;
+    // The numbers of the payments stored with their receipt due.
+    QStringList receiptsDue() const;
     // Fails every new payment row once the table holds storedRows payments,
     // as a full disk would.
     bool refuseNewPayments(int storedRows = 0) const;

@@ -1,0 +1,208 @@
+#include "echoforms_p.h"
+
+#include "characters_p.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace Log4Qt {
+
+namespace {
+
+// A longer value is no text a peer echoes (an image, a document).
+const int longestEchoedValue = 255;
+const int fewestLetters = 3;
+const int fewestCharacters = 5;
+// A word of several is looked for alone from this length on, or from the
+// shorter one when it begins with a capital letter.
+const int shortestWord = 4;
+const int shortestNameWord = 3;
+const int mostNameWords = 4;
+const int phoneDigits = 10;
+const int fewestRunDigits = 10;
+
+bool isEchoable(const QString &key)
+{
+    if (key.isEmpty() || key.size() > longestEchoedValue)
+        return false;
+    if (key.size() >= fewestCharacters)
+        return true;
+    int letters = 0;
+    for (const QChar c : key)
+        letters += c.isLetter() ? 1 : 0;
+    return letters >= fewestLetters;
+}
+
+bool isLettersOnly(const QString &key)
+{
+    for (const QChar c : key) {
+        if (!c.isLetter())
+            return false;
+    }
+    return !key.isEmpty();
+}
+
+void add(QVector<EchoKey> &keys, const QString &key, const QString &before = QString())
+{
+    if (isEchoable(key))
+        keys.append({key, before});
+}
+
+QString digitsOf(const QString &text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
+// Digits and the signs a phone is written with: ten digits, or eleven of
+// which the first is 7 or 8.
+void addPhone(QVector<EchoKey> &keys, const QString &value)
+{
+    static const QRegularExpression phone(QStringLiteral("^\\s*\\+?[\\d\\s()-]+$"));
+    if (!phone.match(value).hasMatch())
+        return;
+    QString digits = digitsOf(value);
+    if (digits.size() == phoneDigits + 1 && (digits.at(0) == QLatin1Char('7') || digits.at(0) == QLatin1Char('8')))
+        digits.remove(0, 1);
+    if (digits.size() != phoneDigits)
+        return;
+    add(keys, digits);
+    add(keys, QLatin1Char('7') + digits);
+    add(keys, QLatin1Char('8') + digits);
+}
+
+// A series of four digits and a number of six, written apart.
+void addPassport(QVector<EchoKey> &keys, const QString &value)
+{
+    static const QRegularExpression passport(
+        QStringLiteral("^\\s*(\\d{2}\\s?\\d{2})(?:\\s*(?:№|N|No\\.?)\\s*|\\s+)(\\d{3}\\s?\\d{3})\\s*$"));
+    const QRegularExpressionMatch match = passport.match(value);
+    if (match.hasMatch())
+        add(keys, digitsOf(match.captured(2)), digitsOf(match.captured(1)));
+}
+
+void addDate(QVector<EchoKey> &keys, const QString &word)
+{
+    // "1980-02-01", "01.02.1980" or "1.2.1980", signs around it aside.
+    static const QRegularExpression date(
+        QStringLiteral("^\\D*(?:(\\d{4})-(\\d{2})-(\\d{2})|(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}))\\D*$"));
+    const QRegularExpressionMatch match = date.match(word);
+    if (!match.hasMatch())
+        return;
+    const bool iso = match.capturedLength(1) > 0;
+    const int year = match.captured(iso ? 1 : 6).toInt();
+    const int month = match.captured(iso ? 2 : 5).toInt();
+    const int day = match.captured(iso ? 3 : 4).toInt();
+    if (!QDate(year, month, day).isValid())
+        return;
+    const auto twoDigits = [](int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); };
+    const QString yyyy = QString::number(year);
+    // As keys: "19800201", "01021980", "121980" and "010280".
+    add(keys, yyyy + twoDigits(month) + twoDigits(day));
+    add(keys, twoDigits(day) + twoDigits(month) + yyyy);
+    add(keys, QString::number(day) + QString::number(month) + yyyy);
+    add(keys, twoDigits(day) + twoDigits(month) + twoDigits(year % 100));
+}
+
+bool isNumberWord(const QString &word)
+{
+    static const QRegularExpression number(QStringLiteral("^[+(]*\\d[\\d()./-]*$"));
+    return number.match(word).hasMatch();
+}
+
+bool beginsWithCapital(const QString &word)
+{
+    const auto letter = std::find_if(word.begin(), word.end(), [](QChar c) { return c.isLetter(); });
+    return letter != word.end() && letter->isUpper();
+}
+
+void addNames(QVector<EchoKey> &keys, const QStringList &words)
+{
+    QStringList letterWords;
+    bool allCapitals = true;
+    for (const QString &word : words) {
+        const QString key = EchoForms::keyOf(word);
+        if (isLettersOnly(key)) {
+            letterWords << key;
+            allCapitals = allCapitals && beginsWithCapital(word);
+        }
+    }
+    // A name's words begin with capitals, and a short one is a name too.
+    for (const QString &key : qAsConst(letterWords)) {
+        if (key.size() >= shortestWord || (key.size() == shortestNameWord && allCapitals))
+            add(keys, key);
+    }
+    if (letterWords.size() < 2 || letterWords.size() > mostNameWords)
+        return;
+    // "Иванов И.И." and "И.И. Иванов" for «Иванов Иван Иванович».
+    for (int i = 0; i < letterWords.size(); ++i) {
+        QString initials;
+        for (int j = 0; j < letterWords.size(); ++j) {
+            if (j != i)
+                initials += letterWords.at(j).at(0);
+        }
+        add(keys, letterWords.at(i) + initials);
+        add(keys, initials + letterWords.at(i));
+    }
+}
+
+int letterWordCount(const QStringList &words)
+{
+    int count = 0;
+    for (const QString &word : words)
+        count += isLettersOnly(EchoForms::keyOf(word)) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+QString EchoForms::keyOf(const QString &text)
+{
+    const Characters &characters = Characters::table();
+    QString key;
+    key.reserve(text.size());
+    for (const QChar c : text) {
+        if (characters.isWord(c.unicode()))
+            key += QChar(ushort(characters.folded(c.unicode())));
+    }
+    return key;
+}
+
+QVector<EchoKey> EchoForms::of(const QString &value)
+{
+    QVector<EchoKey> keys;
+    add(keys, keyOf(value));
+    addPhone(keys, value);
+    addPassport(keys, value);
+    // Words are parted by anything but the signs inside names, e-mails and
+    // numbers ("O'Brien", "Петров-Водкин", "ivan.petrov@mail.ru", "+7").
+    static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}.'’@_+-]+"));
+    const QStringList words = value.split(between, Qt::SkipEmptyParts);
+    for (const QString &word : words)
+        addDate(keys, word);
+    if (words.size() < 2)
+        return keys;
+    if (letterWordCount(words) * 2 > words.size())
+        addNames(keys, words);
+    // Numbers written among the words: a phone beside a name, a token
+    // beside its units.
+    for (int first = 0; first < words.size(); ++first) {
+        int end = first;
+        while (end < words.size() && isNumberWord(words.at(end)))
+            ++end;
+        const QStringList run = words.mid(first, end - first);
+        if (run.size() < words.size() && digitsOf(run.join(QString())).size() >= fewestRunDigits)
+            keys << of(run.join(QLatin1Char(' ')));
+        first = end;
+    }
+    return keys;
+}
+
+} // namespace Log4Qt
