@@ -210,10 +210,15 @@ bool Starter::start()
         imageFormats = QtConcurrent::run(listImageFormatPlugins);
     }
     QSharedPointer<AuthorizationProcess> authorization;
-    updateDatabasesDuring([&authorization] {
+    updateDatabasesDuring([this, &authorization] {
         // The sign-in form is the first to use a font.
         FontConfiguration::waitUntilRead();
         StartupTrace::mark("font configuration read");
+        // Before the form is built: it takes its texts and its style once,
+        // rather than again when they change under it.
+        setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
+        setSkin(Registry::setting(SettingKey::Skin));
+        StartupTrace::mark("language and skin");
         authorization = QSharedPointer<AuthorizationProcess>::create();
         StartupTrace::mark("sign-in form built");
     });
@@ -235,9 +240,6 @@ bool Starter::start()
 
     if (!connect(settingsObject.data(), SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString))))
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
-    setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
-    setSkin(Registry::setting(SettingKey::Skin));
-    StartupTrace::mark("language and skin");
 
     connectHandler();
     // A run the program never ended (it was killed) left a client's images.

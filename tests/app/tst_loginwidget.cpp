@@ -176,8 +176,8 @@ void TestLoginWidget::shownInItsFrame_data()
     }
 }
 
-// As sign-in shows the form: made first, styled by the skin, then carried by
-// its frame. Each field is whole under its caption, the side buttons dark grey.
+// As sign-in shows the form: made under the skin, then carried by its
+// frame. Each field is whole under its caption, the side buttons dark grey.
 void TestLoginWidget::shownInItsFrame()
 {
     QFETCH(QString, skin);
@@ -191,9 +191,9 @@ void TestLoginWidget::shownInItsFrame()
         styleSheet = QString::fromUtf8(file.readAll());
     }
 
-    auto* form = new LoginWidget;
     qApp->setStyleSheet(styleSheet);
     const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    auto* form = new LoginWidget;
     if (registerMode)
         form->setRegisterMode();
     const QPointer<WindowFrame> frame = new WindowFrame(false);
