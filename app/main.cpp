@@ -5,12 +5,14 @@
 #include "signin/loginwidget.h"
 #include "startup/camerareport.h"
 #include "startup/embeddedfonts.h"
+#include "startup/firstwindow.h"
 #include "startup/singleinstanceguard.h"
 #include "startup/starter.h"
+#include "startup/startuptrace.h"
 #include "startup/startuptuning.h"
 #include "startup/terminationsignals.h"
+#include "startup/workstationcamera.h"
 
-#include <camera/systemcamera.h>
 #include <common/utillity.h>
 #include <devicecore/devicesmanager.h>
 #include <faultcatcher/faultcatcher.h>
@@ -30,11 +32,12 @@
 
 int main(int argc, char* argv[])
 {
+    const qint64 librariesLoaded = StartupTrace::now();
     // Logs, receipts, documents, exports and backups hold customers' data:
     // whatever the program creates is its user's alone.
     ::umask(S_IRWXG | S_IRWXO);
     skipSqlitePageCacheReserve();
-    const std::future<void> fontConfiguration = readFontConfigurationAhead();
+    FontConfiguration::readAhead();
 
     QApplication application(argc, argv);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
@@ -44,12 +47,12 @@ int main(int argc, char* argv[])
     QLocale russian(QLocale::Russian, QLocale::Russia);
     russian.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     QLocale::setDefault(russian);
+    StartupTrace::mark("libraries loaded", librariesLoaded);
+    StartupTrace::mark("application object");
 
     DeviceCore::DevicesManager::instance();
     PluginsSystem::PluginsManager::instance();
     PortSystem::PortsManager::instance();
-    // The workstation's webcam, when it has one, takes the client's photo and document snapshots.
-    CameraDevice::install(QSharedPointer<SystemCamera>::create());
 
     // Relative paths ("plugins", "../templates/", "../language/") mean the
     // program's folder, wherever it was started from.
@@ -60,9 +63,6 @@ int main(int argc, char* argv[])
     QCoreApplication::addLibraryPath(programFolder);
     QCoreApplication::addLibraryPath(programFolder + QStringLiteral("/plugins"));
 
-    // Qt would read the configuration a second time rather than wait for it.
-    fontConfiguration.wait();
-    registerEmbeddedFonts();
     QCoreApplication::setApplicationName(QStringLiteral("tellary.exe"));
     if (QStyle* style = QStyleFactory::create(QStringLiteral("motif")))
         QApplication::setStyle(style);
@@ -76,6 +76,7 @@ int main(int argc, char* argv[])
     if (!guard.tryAcquire()) {
         const QString text = QCoreApplication::translate("main", "Program is already running");
         QTextStream(stderr) << text << '\n';
+        FontConfiguration::waitUntilRead();
         QMessageBox box(QMessageBox::Information, QString(), text, QMessageBox::Ok);
         box.setDefaultButton(static_cast<QPushButton*>(nullptr));
         QObject::connect(&termination, &TerminationSignals::terminationRequested, &box, &QMessageBox::reject);
@@ -85,11 +86,24 @@ int main(int argc, char* argv[])
 
     FaultCatcher::instance()->init(Utillity::getWritablePath() + QStringLiteral("logs/debug"));
 
+    StartupTrace::mark("single instance");
     Starter starter(&application);
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &starter, &Starter::quit);
     if (!starter.start())
         return 0;
+    StartupTrace::mark("start-up sequence");
+    // What the sign-in window does not need comes once it is drawn: the font
+    // the program carries for skins that name it (the program's own do not),
+    // and the workstation's webcam, when it has one, for the client's photo
+    // and document snapshots.
+    FirstWindow::whenDrawn([] {
+        registerEmbeddedFonts();
+        if (WorkstationCamera::install(PluginsSystem::PluginsManager::instance()))
+            CameraReport::logInBackground();
+    });
+    // A start that stopped early built no form, and so read no font yet.
+    FontConfiguration::waitUntilRead();
     starter.showLoginForm();
-    CameraReport::logInBackground();
+    StartupTrace::mark("window shown");
     return application.exec();
 }

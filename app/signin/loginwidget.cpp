@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -49,10 +50,12 @@ LoginWidget::LoginWidget(QWidget* parent)
     layout->addWidget(m_loginView);
     layout->addWidget(m_passwordView);
     layout->addWidget(m_keyPathView);
+    // The form measures its content when it takes it: captions shown after
+    // that, while the form is not shown yet, would be left out of its height.
+    retranslate();
     setContentWidget(content, false);
 
     setFixedWidth(800);
-    retranslate();
 
     for (LineEditFieldView* view : {m_pointNumberView, m_loginView, m_passwordView})
         connect(view->lineEdit(), &QLineEdit::textChanged, this, &LoginWidget::onFieldChanged);
@@ -60,8 +63,10 @@ LoginWidget::LoginWidget(QWidget* parent)
     connect(keys, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &LoginWidget::onFieldChanged);
     connect(keys, QOverload<int>::of(&QComboBox::activated), this, &LoginWidget::onPathToKeyFieldActivated);
 
-    setStyleSheet(QStringLiteral(
-        "#BaseWidget #pushButtonLeft,  #BaseWidget #pushButtonRight {background-color:  rgb(78,78,78);}"));
+    // On the side buttons alone: a style sheet of the whole form would have
+    // every widget of it styled and laid out again each time it is shown.
+    for (const QString& side : {QStringLiteral("pushButtonLeft"), QStringLiteral("pushButtonRight")})
+        findChild<QPushButton*>(side)->setStyleSheet(QStringLiteral("background-color: rgb(78, 78, 78);"));
 }
 
 LoginWidget::~LoginWidget() = default;
@@ -107,7 +112,7 @@ void LoginWidget::setSignInMode()
     m_pointNumberView->hide();
     selectNext(true);
     retranslate();
-    adjustSize();
+    fitShownForm();
 }
 
 void LoginWidget::setRegisterMode()
@@ -118,7 +123,15 @@ void LoginWidget::setRegisterMode()
     m_pointNumberView->show();
     selectNext(true);
     retranslate();
-    adjustSize();
+    fitShownForm();
+}
+
+void LoginWidget::fitShownForm()
+{
+    // A form not shown yet is laid out by the window that shows it: a layout
+    // now would be done again there.
+    if (isVisible())
+        adjustSize();
 }
 
 bool LoginWidget::isValid() const

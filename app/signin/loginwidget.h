@@ -74,6 +74,8 @@ protected:
 private:
     // Index of the first entry whose text is exactly path, or -1.
     int entryIndex(const QString& path) const;
+    // The form's size to what a mode switch changed, once it is shown.
+    void fitShownForm();
 
     ComboBoxFieldView* m_keyPathView = nullptr;
     LineEditFieldView* m_pointNumberView = nullptr;

@@ -2,7 +2,7 @@
 
 #include "defaultlog.h"
 
-#include <camera/systemcamera.h>
+#include <camera/cameradevice.h>
 
 #include <QtConcurrent>
 
@@ -16,5 +16,8 @@ QString CameraReport::logText(const QStringList& cameras)
 void CameraReport::logInBackground()
 {
     const char* signature = Q_FUNC_INFO;
-    QtConcurrent::run([signature] { defaultLog.info(signature, logText(SystemCamera::connectedCameras())); });
+    const QSharedPointer<CameraDevice> camera = CameraDevice::installed();
+    if (!camera)
+        return;
+    QtConcurrent::run([signature, camera] { defaultLog.info(signature, logText(camera->connectedCameras())); });
 }

@@ -10,7 +10,8 @@ class CameraReport
 public:
     // The log line for the cameras found, or that none is connected.
     static QString logText(const QStringList& cameras);
-    // Lists the cameras on a thread of their own and logs them: starting the
-    // multimedia back-end takes a while, and the sign-in form is not kept waiting.
+    // Lists the installed camera's cameras on a thread of their own and logs
+    // them: starting the multimedia back-end takes a while. Nothing when no
+    // camera is installed.
     static void logInBackground();
 };

@@ -3,6 +3,7 @@
 #include "initializationprocess.h"
 #include "logbanner.h"
 #include "loggersetup.h"
+#include "startuptrace.h"
 #include "startuptuning.h"
 
 #include "archive/archlogs.h"
@@ -39,8 +40,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTranslator>
-
-#include <future>
+#include <QtConcurrent>
 
 namespace {
 
@@ -170,10 +170,12 @@ bool Starter::start()
 
     auto settingsObject = QSharedPointer<IniSetting>::create();
     InstanceHolder::instance()->put(QStringLiteral("settings"), settingsObject);
+    StartupTrace::mark("settings");
 
     LoggerSetup::setupLoggers(Utillity::getWritablePath(), QDate::currentDate());
     defaultLog.info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
                                                       QLatin1String(CheckVersionProcess::CurrentVersion)));
+    StartupTrace::mark("logs");
 
     if (settingsObject->fileState() != IniSetting::Usable) {
         // On defaults the point would run without gateway and printer and
@@ -190,37 +192,54 @@ bool Starter::start()
     // Only the program's own folder, and only while nobody else can put a
     // library into it.
     const QString unsafePlugins = unsafePluginFile(m_pluginFolder);
-    // The plug-ins' libraries load and the databases update, each on a thread
-    // of its own, while the sign-in form is built here. The manager is made
-    // here, so that it belongs to this thread.
+    // The plug-ins' libraries load, the image plug-ins are listed and the
+    // databases update, each on a thread of its own, while the sign-in form
+    // is built here. The manager is made here, so that it belongs to this
+    // thread.
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    std::future<void> reading;
-    if (unsafePlugins.isEmpty())
-        reading = std::async(std::launch::async, [this, plugins] {
-            // The sign-in form reads its first image meanwhile.
-            listImageFormatPlugins();
+    // Threads of the pool: waiting for a job waits for no thread to end.
+    const bool pluginsSafe = unsafePlugins.isEmpty();
+    QFuture<void> reading;
+    QFuture<void> imageFormats;
+    if (pluginsSafe) {
+        reading = QtConcurrent::run([this, plugins] {
             readPlugins(plugins);
+            StartupTrace::mark("plug-ins loaded (beside)");
         });
+        // The sign-in form reads its first image meanwhile.
+        imageFormats = QtConcurrent::run(listImageFormatPlugins);
+    }
     QSharedPointer<AuthorizationProcess> authorization;
-    updateDatabasesDuring([&authorization] { authorization = QSharedPointer<AuthorizationProcess>::create(); });
-    if (reading.valid()) {
-        reading.get();
+    updateDatabasesDuring([this, &authorization] {
+        // The sign-in form is the first to use a font.
+        FontConfiguration::waitUntilRead();
+        StartupTrace::mark("font configuration read");
+        // Before the form is built: it takes its texts and its style once,
+        // rather than again when they change under it.
+        setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
+        setSkin(Registry::setting(SettingKey::Skin));
+        StartupTrace::mark("language and skin");
+        authorization = QSharedPointer<AuthorizationProcess>::create();
+        StartupTrace::mark("sign-in form built");
+    });
+    if (pluginsSafe) {
+        reading.waitForFinished();
         registerCorePlugins(plugins);
         checkCorePlugins();
+        StartupTrace::mark("core plug-ins");
     } else {
         refuseUnsafePlugins(unsafePlugins);
     }
     initCoreObjects();
     initDeviceCore();
     createProcesses(authorization);
+    StartupTrace::mark("core objects");
 
     m_popupWindowManager = std::make_unique<PopupWindowManager>();
     m_processManager->setViewManager(m_popupWindowManager.get());
 
     if (!connect(settingsObject.data(), SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString))))
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
-    setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
-    setSkin(Registry::setting(SettingKey::Skin));
 
     connectHandler();
     // A run the program never ended (it was killed) left a client's images.
@@ -230,6 +249,7 @@ bool Starter::start()
     m_helpViewer = std::make_unique<HelpViewer>(QStringLiteral("../language/Help_ru.qhc"));
     if (m_application)
         m_application->installEventFilter(this);
+    imageFormats.waitForFinished();
     return true;
 }
 
@@ -251,7 +271,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
     const bool paymentsDatabaseMissing = !QFileInfo::exists(paymentsDatabase);
     databaseUpdaterLog()->info(tr("Start initialize databases"));
     // The update's connections live and die on its own thread.
-    std::future<DatabaseUpdate> running = std::async(std::launch::async, [writable] {
+    QFuture<DatabaseUpdate> running = QtConcurrent::run([writable] {
         DatabaseTools::DatabaseUpdater updater;
         DatabaseUpdate update;
         update.updated = updater.initialize(QDir(writable + QStringLiteral("databases")).absolutePath(),
@@ -259,10 +279,11 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
                                             QDir(writable + QStringLiteral("backup/databases")).absolutePath());
         update.error = updater.lastTextError();
         update.damagedFiles = updater.damagedFiles();
+        StartupTrace::mark("databases updated (beside)");
         return update;
     });
     work();
-    const DatabaseUpdate update = running.get();
+    const DatabaseUpdate update = running.result();
 
     if (update.updated)
         databaseUpdaterLog()->info(tr("Success initialize databases"));

@@ -3,23 +3,38 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <future>
+
 #include <sqlite3.h>
 
 #ifdef Q_OS_LINUX
 #include <fontconfig/fontconfig.h>
 #endif
 
-std::future<void> readFontConfigurationAhead()
+namespace {
+
+// Lives until the program ends: its destructor waits for the thread.
+std::future<void>& fontConfigurationRead()
 {
+    static std::future<void> read;
+    return read;
+}
+
+} // namespace
+
+void FontConfiguration::readAhead()
+{
+    // Qt takes its fonts from fontconfig only on Linux.
 #ifdef Q_OS_LINUX
     // The configuration is shared by the process: whoever asks first reads it.
-    return std::async(std::launch::async, [] { FcConfigGetCurrent(); });
-#else
-    // Qt takes its fonts from fontconfig only on Linux.
-    std::promise<void> nothingToRead;
-    nothingToRead.set_value();
-    return nothingToRead.get_future();
+    fontConfigurationRead() = std::async(std::launch::async, [] { FcConfigGetCurrent(); });
 #endif
+}
+
+void FontConfiguration::waitUntilRead()
+{
+    if (fontConfigurationRead().valid())
+        fontConfigurationRead().wait();
 }
 
 bool skipSqlitePageCacheReserve()

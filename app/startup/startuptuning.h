@@ -1,15 +1,21 @@
 #pragma once
 
-#include <future>
-
 // Process-wide steps that only bring the sign-in window sooner: the program
 // works the same without them.
 
-// Reads the system's font configuration (fontconfig's, on Linux) on a thread
-// of its own, so that it is read while the application object is built rather
-// than when the first font is registered. Keep the result until the program ends: its destructor
-// waits for the thread.
-std::future<void> readFontConfigurationAhead();
+// The system's font configuration (fontconfig's, on Linux), read on a thread
+// of its own from the start of the program, so that it is read while the
+// program starts up rather than when the first font is needed.
+namespace FontConfiguration {
+
+// Starts reading it; once per process, before the application object is made.
+void readAhead();
+// Waits until it was read; at once when readAhead() was not called. Qt
+// would read the configuration a second time rather than wait for it: call
+// this before the first font is used (a widget made, a font registered).
+void waitUntilRead();
+
+} // namespace FontConfiguration
 
 // Stops SQLite from reserving page-cache memory for every database a
 // connection opens: the program's databases are small, and each reserve is

@@ -17,7 +17,8 @@ public:
     // The same text as the "name" of the plug-in's metadata: device settings
     // store it and find the plug-in again by it.
     virtual QString pluginName() const = 0;
-    // 20 for "core" and "payscheme" plug-ins, 12 for "printer", 24 for "scanner".
+    // 20 for "core" and "payscheme" plug-ins, 12 for "printer", 24 for
+    // "scanner", 30 for "camera".
     virtual int typeCode() const = 0;
 };
 

@@ -5,10 +5,12 @@
 #include <QImage>
 #include <QObject>
 #include <QSharedPointer>
+#include <QStringList>
 
 // The workstation's camera as the camera forms use it. A driver derives
-// from it and installs its object (the program installs SystemCamera); with
-// none installed the workstation has no camera. Used on the GUI thread only.
+// from it and installs its object (the program installs the camera of its
+// plug-in "systemcamera"); with none installed the workstation has no
+// camera. Used on the GUI thread only, but for connectedCameras().
 class CAMERA_EXPORT CameraDevice : public QObject
 {
     Q_OBJECT
@@ -17,6 +19,9 @@ public:
     explicit CameraDevice(QObject* parent = nullptr);
     ~CameraDevice() override;
 
+    // The cameras attached now, one text each that tells them apart. Safe on
+    // any thread: listing may take a while.
+    virtual QStringList connectedCameras() const = 0;
     // Whether the camera is attached now.
     virtual bool isPresent() const = 0;
     // Starts delivering frames; false when the camera cannot start.

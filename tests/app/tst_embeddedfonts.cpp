@@ -33,10 +33,11 @@ void TestEmbeddedFonts::openSansLightIsCarriedAndRegistered()
 
 int main(int argc, char* argv[])
 {
-    const std::future<void> fontConfiguration = readFontConfigurationAhead();
+    FontConfiguration::readAhead();
     // As QTEST_MAIN has it: sizes in points match sizes in pixels.
     QApplication::setAttribute(Qt::AA_Use96Dpi, true);
     QApplication application(argc, argv);
+    FontConfiguration::waitUntilRead();
     TestEmbeddedFonts test;
     return QTest::qExec(&test, argc, argv);
 }

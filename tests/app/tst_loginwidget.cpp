@@ -12,7 +12,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +82,8 @@ class TestLoginWidget : public QObject
 private slots:
     void freshForm();
     void registerModeBeforeShown();
+    void shownInItsFrame_data();
+    void shownInItsFrame();
     void modeSwitchKeepsLogin();
     void leftButtonSwitchesMode();
     void validity_data();
@@ -136,9 +140,6 @@ void TestLoginWidget::freshForm()
     QCOMPARE(content->objectName(), QStringLiteral("LoginWidgetContent"));
     QCOMPARE(form.minimumWidth(), 800);
     QCOMPARE(form.maximumWidth(), 800);
-    QCOMPARE(form.styleSheet(),
-             QStringLiteral("#BaseWidget #pushButtonLeft,  #BaseWidget #pushButtonRight {background-color:  "
-                            "rgb(78,78,78);}"));
 }
 
 void TestLoginWidget::registerModeBeforeShown()
@@ -152,6 +153,67 @@ void TestLoginWidget::registerModeBeforeShown()
     QCOMPARE(form.buttonText(), QStringLiteral("Register"));
     QCOMPARE(form.leftButtonText(), QStringLiteral("Enter"));
     QVERIFY(editor(form, QStringLiteral("Point number"))->isVisible());
+}
+
+void TestLoginWidget::shownInItsFrame_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("registerMode");
+    QTest::addColumn<QColor>("side");
+
+    // Without a skin the style shades the buttons' colour.
+    const struct {
+        const char* name;
+        QString skin;
+        QColor side;
+    } looks[] = {{"no skin", QString(), QColor(98, 98, 98)},
+                 {"light", QStringLiteral(":/skins/new.qs"), QColor(78, 78, 78)},
+                 {"dark", QStringLiteral(":/skins/dark.qs"), QColor(78, 78, 78)},
+                 {"flat", QStringLiteral(":/skins/win8.qs"), QColor(78, 78, 78)}};
+    for (const auto& look : looks) {
+        QTest::addRow("%s, sign-in", look.name) << look.skin << false << look.side;
+        QTest::addRow("%s, registration", look.name) << look.skin << true << look.side;
+    }
+}
+
+// As sign-in shows the form: made under the skin, then carried by its
+// frame. Each field is whole under its caption, the side buttons dark grey.
+void TestLoginWidget::shownInItsFrame()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, registerMode);
+    QFETCH(QColor, side);
+    Q_INIT_RESOURCE(startup);
+    QString styleSheet;
+    if (!skin.isEmpty()) {
+        QFile file(skin);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        styleSheet = QString::fromUtf8(file.readAll());
+    }
+
+    qApp->setStyleSheet(styleSheet);
+    const auto unstyle = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    auto* form = new LoginWidget;
+    if (registerMode)
+        form->setRegisterMode();
+    const QPointer<WindowFrame> frame = new WindowFrame(false);
+    const auto close = qScopeGuard([&frame] {
+        if (frame)
+            frame->closeFrame();
+    });
+    frame->attachWidget(form);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+
+    int shownFields = 0;
+    for (FieldView* view : form->findChildren<FieldView*>()) {
+        if (!view->isVisible())
+            continue;
+        ++shownFields;
+        QVERIFY2(view->height() >= view->minimumSizeHint().height(), qPrintable(view->caption()));
+    }
+    QCOMPARE(shownFields, registerMode ? 4 : 3);
+    const QImage left = form->findChild<QPushButton*>(QStringLiteral("pushButtonLeft"))->grab().toImage();
+    QCOMPARE(left.pixelColor(8, left.height() / 2), side);
 }
 
 void TestLoginWidget::modeSwitchKeepsLogin()

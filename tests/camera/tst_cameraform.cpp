@@ -1,8 +1,8 @@
 #include <support/standincamera.h>
 
 #include <camera/cameraform.h>
-#include <camera/cameraframesurface.h>
-#include <camera/systemcamera.h>
+#include <camera/systemcamera/cameraframesurface.h>
+#include <camera/systemcamera/systemcamera.h>
 #include <camera/videowidget.h>
 
 #include <QCameraInfo>
@@ -184,6 +184,7 @@ void TestCameraForm::workstationWithoutCamera()
     QSharedPointer<SystemCamera> camera(new SystemCamera);
     CameraDevice::install(camera);
     QVERIFY(!camera->isPresent());
+    QVERIFY(camera->connectedCameras().isEmpty());
     QVERIFY(!CameraForm::haveCamera());
     QVERIFY(!VideoWidget::haveCamera());
     QVERIFY(!camera->start());

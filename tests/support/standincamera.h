@@ -15,6 +15,10 @@ class StandInCamera : public CameraDevice
 public:
     StandInCamera() : picture(defaultPicture()) {}
 
+    QStringList connectedCameras() const override
+    {
+        return present ? QStringList{QStringLiteral("Stand-in camera")} : QStringList();
+    }
     bool isPresent() const override { return present; }
     bool start() override
     {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <camera/camera_global.h>
-
 #include <QAbstractVideoSurface>
 #include <QImage>
 
@@ -9,7 +7,7 @@
 
 // Where the camera's viewfinder delivers its frames: each one is handed on
 // as an image. Takes the formats Qt converts to images itself.
-class CAMERA_EXPORT CameraFrameSurface : public QAbstractVideoSurface
+class CameraFrameSurface : public QAbstractVideoSurface
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <camera/cameradevice.h>
+#include <plugincore/iplugin.h>
 
 #include <QImage>
 #include <QStringList>
@@ -9,20 +10,23 @@ class CameraFrameSurface;
 class QCamera;
 class QCameraImageCapture;
 
-// The workstation's own camera through Qt Multimedia: the system's default
-// camera, its viewfinder frames as the live picture and a still image of it
-// for a snapshot. A workstation without a camera, or without the multimedia
-// back-end, has none: isPresent() is false and start() fails.
-class CAMERA_EXPORT SystemCamera : public CameraDevice
+// The workstation's own camera through Qt Multimedia, the root object of the
+// plug-in "systemcamera": the system's default camera, its viewfinder frames
+// as the live picture and a still image of it for a snapshot. A workstation
+// without a camera, or without the multimedia back-end, has none:
+// isPresent() is false and start() fails.
+class SystemCamera : public CameraDevice, public PluginsSystem::IPlugin
 {
     Q_OBJECT
+    Q_PLUGIN_METADATA(IID IPlugin_iid FILE "systemcamera.json")
+    Q_INTERFACES(PluginsSystem::IPlugin)
 
 public:
     explicit SystemCamera(QObject* parent = nullptr);
     ~SystemCamera() override;
 
-    // The cameras attached now, by the system's description of each.
-    static QStringList connectedCameras();
+    // "<description> (<device>)" of each camera the system lists.
+    QStringList connectedCameras() const override;
 
     bool isPresent() const override;
     bool start() override;
@@ -31,6 +35,9 @@ public:
     // A still image taken by the camera; the latest frame when the camera
     // takes none within a few seconds.
     QImage snapshot() override;
+
+    QString pluginName() const override;
+    int typeCode() const override;
 
 private:
     void onFrame(const QImage& frame);

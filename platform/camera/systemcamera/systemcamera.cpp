@@ -27,7 +27,7 @@ SystemCamera::~SystemCamera()
     stop();
 }
 
-QStringList SystemCamera::connectedCameras()
+QStringList SystemCamera::connectedCameras() const
 {
     QStringList cameras;
     for (const QCameraInfo& camera : QCameraInfo::availableCameras())
@@ -113,4 +113,14 @@ QImage SystemCamera::takeStill()
     // The operator waits for the picture: clicks meanwhile are not taken.
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     return still.convertToFormat(QImage::Format_RGB32);
+}
+
+QString SystemCamera::pluginName() const
+{
+    return QStringLiteral("systemcamera");
+}
+
+int SystemCamera::typeCode() const
+{
+    return 30;
 }
