@@ -2485,16 +2485,8 @@
         <translation>фискальный регистратор не смог открыть чек</translation>
     </message>
     <message>
-        <source>the fiscal register could not register the return</source>
-        <translation>фискальный регистратор не смог зарегистрировать возврат</translation>
-    </message>
-    <message>
         <source>the fiscal register could not register the sale</source>
         <translation>фискальный регистратор не смог зарегистрировать продажу</translation>
-    </message>
-    <message>
-        <source>the fiscal register could not close the check</source>
-        <translation>фискальный регистратор не смог закрыть чек</translation>
     </message>
     <message>
         <source>the document could not be written</source>

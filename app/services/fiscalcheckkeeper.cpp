@@ -74,6 +74,12 @@ FiscalCheckKeeper::FiscalCheckKeeper(QObject* parent)
 {
 }
 
+QString FiscalCheckKeeper::closeNotMade(bool isSale)
+{
+    return isSale ? tr("the fiscal register could not close the check")
+                  : tr("the fiscal register could not register the return");
+}
+
 bool FiscalCheckKeeper::keep(FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt,
                              QString& whyNot)
 {
@@ -84,8 +90,7 @@ bool FiscalCheckKeeper::keep(FiscalPrinterDevice& fiscalRegister, const Printabl
         whyNot = tr("another fiscal check is being printed");
         return false;
     }
-    const QString notClosed = receipt.isSale ? tr("the fiscal register could not close the check")
-                                             : tr("the fiscal register could not register the return");
+    const QString notClosed = closeNotMade(receipt.isSale);
     // Without the counter nothing could settle the close after a restart.
     FiscalPrinterDevice::ReceiptCounter before = fiscalRegister.counterBeforeClose();
     if (!before.isKnown())

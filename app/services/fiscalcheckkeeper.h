@@ -50,6 +50,9 @@ public:
     void notIssued();
     void leftUnknown();
     bool isUnderWay() const { return m_underWay.state == FiscalCheckOutcome::UnderWay; }
+    // The operator's words for a sale's or a return's close the register
+    // did not make.
+    static QString closeNotMade(bool isSale);
 
     // Has the register settle every kept check whose outcome nothing has
     // told, but the check under way, and records the outcomes. Answers why

@@ -298,8 +298,7 @@ void PrintService::leaveUnclosedCheck(FiscalPrinterDevice& fiscalRegister, const
     }
     if (ofPayment)
         m_fiscalChecks->notIssued();
-    cancelCheck(fiscalRegister, receipt.isSale ? tr("the fiscal register could not close the check")
-                                               : tr("the fiscal register could not register the return"));
+    cancelCheck(fiscalRegister, FiscalCheckKeeper::closeNotMade(receipt.isSale));
 }
 
 void PrintService::cancelCheck(FiscalPrinterDevice& fiscalRegister, const QString& reason)
