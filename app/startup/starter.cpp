@@ -27,7 +27,7 @@
 #include <devicecore/devicesmanager.h>
 #include <frontpanel/settingswidget.h>
 #include <forms/helprequestevent.h>
-#include <helpviewer/helpviewer.h>
+#include <helpviewer/helpbook.h>
 #include <logging/logger.h>
 #include <plugincore/pluginsmanager.h>
 #include <portcore/portsmanager.h>
@@ -42,9 +42,12 @@
 #include <QTranslator>
 #include <QtConcurrent>
 
+#include <utility>
+
 namespace {
 
 const char* const corePluginNames[] = {"database", "handler", "httpclient"};
+const char* const HelpPluginName = "helpviewer";
 
 bool writableByOthers(const QFileInfo& file)
 {
@@ -246,7 +249,7 @@ bool Starter::start()
     if (const int removed = UnfinishedRunFiles::removeAll())
         defaultLog.info(Q_FUNC_INFO, QStringLiteral("%1 image files of unfinished runs removed").arg(removed));
     startArchiving();
-    m_helpViewer = std::make_unique<HelpViewer>(QStringLiteral("../language/Help_ru.qhc"));
+    m_helpCollection = QFileInfo(QStringLiteral("../language/Help_ru.qhc")).absoluteFilePath();
     if (m_application)
         m_application->installEventFilter(this);
     imageFormats.waitForFinished();
@@ -486,16 +489,34 @@ bool Starter::eventFilter(QObject* watched, QEvent* event)
 
 void Starter::showHelp(int helpPageId)
 {
-    if (!m_helpViewer || !m_popupWindowManager)
+    if (!m_popupWindowManager)
         return;
-    if (m_helpViewer->haveWindow()) {
-        m_helpViewer->openHelpPage(helpPageId);
+    HelpBook* help = helpBook();
+    if (!help)
+        return;
+    if (help->haveWindow()) {
+        help->openHelpPage(helpPageId);
         return;
     }
-    QWidget* window = m_helpViewer->createWindow();
-    m_helpViewer->openHelpPage(helpPageId);
+    QWidget* window = help->createWindow();
+    help->openHelpPage(helpPageId);
     // Help always opens in a pop-up frame, also over the main window.
     m_popupWindowManager->pushView(window, Qt::AlignCenter);
+}
+
+HelpBook* Starter::helpBook()
+{
+    if (!m_helpCollection.isEmpty()) {
+        // Tried once, when help is first asked for: Qt Help comes with the plug-in.
+        const QString collection = std::exchange(m_helpCollection, QString());
+        m_helpPlugin = PluginsSystem::PluginsManager::instance()->plugin(QLatin1String(HelpPluginName));
+        if (HelpBook* help = qobject_cast<HelpBook*>(m_helpPlugin.data()))
+            help->open(collection);
+        else
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("The help plug-in \"%1\" is not loaded: no help is shown")
+                                              .arg(QLatin1String(HelpPluginName)));
+    }
+    return qobject_cast<HelpBook*>(m_helpPlugin.data());
 }
 
 void Starter::showPopupWindow(DialogWidget* window, int* resultCode, bool isModal)

@@ -18,7 +18,7 @@ class ArchLogs;
 class AuthorizationProcess;
 class CheckVersionProcess;
 class DialogWidget;
-class HelpViewer;
+class HelpBook;
 class InitializationProcess;
 class OperationFlowManager;
 class PopupWindowManager;
@@ -186,6 +186,9 @@ private:
     // An Escape in a start-up form, whose Escape ends the program, while the
     // error window is open: it is meant for the error.
     bool isEscapeForTheErrorWindow(QObject* receiver, QEvent* event) const;
+    // The help plug-in, taken the first time it is wanted; null when it
+    // cannot be loaded.
+    HelpBook* helpBook();
     // Records the first reason the program cannot serve: a text to
     // translate (QT_TR_NOOP) with its %1, translated when it is shown.
     void failStart(const char* reason, const QString& subject);
@@ -197,7 +200,9 @@ private:
     QSharedPointer<UpdateProviderProcess> m_updateProviderProcess;
     QSharedPointer<CheckVersionProcess> m_checkVersionProcess;
     QSharedPointer<InitializationProcess> m_initializationProcess;
-    std::unique_ptr<HelpViewer> m_helpViewer;
+    // The help collection until help is first asked for; then the plug-in.
+    QString m_helpCollection;
+    QSharedPointer<QObject> m_helpPlugin;
     QPointer<SettingsWidget> m_shortSettings;
     std::unique_ptr<PopupWindowManager> m_popupWindowManager;
     QSharedPointer<OperationFlowManager> m_processManager;

@@ -132,6 +132,13 @@ QList<DialogWidget*> shownDialogs()
     return shown;
 }
 
+// Whether Qt Help is in the process: it comes with the help plug-in.
+bool qtHelpLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt5Help");
+}
+
 } // namespace
 
 bool TestStarter::waitForQuit()
@@ -567,10 +574,12 @@ void TestStarter::helpRequests()
     QCoreApplication::sendEvent(&form, &none);
     QVERIFY(none.isAccepted());
     QCOMPARE(helpWindows().size(), 0);
+    QVERIFY(!qtHelpLoaded());
 
     HelpRequestEvent signIn(60);
     QCoreApplication::sendEvent(&form, &signIn);
     QCOMPARE(helpWindows().size(), 1);
+    QVERIFY(qtHelpLoaded());
     QWidget* window = helpWindows().first();
     QVERIFY(window->findChild<QTextBrowser*>());
     QVERIFY(window->isVisible());
