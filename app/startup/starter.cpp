@@ -93,6 +93,9 @@ Starter::~Starter()
         m_processManager->setViewManager(nullptr);
     delete m_mainWindow.data();
     delete m_shortSettings.data();
+    // The plug-in outlives the application object.
+    if (HelpBook* help = qobject_cast<HelpBook*>(m_helpPlugin.data()))
+        help->close();
     if (m_translator) {
         QCoreApplication::removeTranslator(m_translator);
         delete m_translator;

@@ -24,6 +24,11 @@ public:
     // Shows the page of the help id in the window, a short note when the
     // collection has none, and brings a shown window to the front.
     virtual void openHelpPage(int helpId) = 0;
+
+    // Lets the collection go. Before the application object goes: the
+    // collection is read through a database connection of Qt's, which must
+    // be closed while Qt is there. A window made before reads no more pages.
+    virtual void close() = 0;
 };
 
 #define HelpBook_iid "Tellary.HelpBook"

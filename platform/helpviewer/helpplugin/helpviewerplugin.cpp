@@ -30,6 +30,11 @@ void HelpViewerPlugin::openHelpPage(int helpId)
     m_viewer->openHelpPage(helpId);
 }
 
+void HelpViewerPlugin::close()
+{
+    m_viewer = std::make_unique<HelpViewer>(QString());
+}
+
 QString HelpViewerPlugin::pluginName() const
 {
     return QStringLiteral("helpviewer");

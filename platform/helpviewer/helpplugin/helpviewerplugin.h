@@ -25,6 +25,7 @@ public:
     bool haveWindow() const override;
     QWidget* createWindow() override;
     void openHelpPage(int helpId) override;
+    void close() override;
 
     QString pluginName() const override;
     int typeCode() const override;
