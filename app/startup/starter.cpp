@@ -93,7 +93,8 @@ Starter::~Starter()
         m_processManager->setViewManager(nullptr);
     delete m_mainWindow.data();
     delete m_shortSettings.data();
-    // The plug-in outlives the application object.
+    // The help plug-in outlives the application object: its collection goes
+    // now, while Qt can still close the database connection it is read through.
     if (HelpBook* help = qobject_cast<HelpBook*>(m_helpPlugin.data()))
         help->close();
     if (m_translator) {

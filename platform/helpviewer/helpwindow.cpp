@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QHelpEngineCore>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -28,7 +29,8 @@ public:
     }
 
 private:
-    QHelpEngineCore* m_engine;
+    // The collection may be let go while the window is still there.
+    QPointer<QHelpEngineCore> m_engine;
 };
 
 } // namespace
