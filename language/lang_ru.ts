@@ -250,6 +250,22 @@
         <source>The report is not printed: how much cash the box holds could not be read from the database.</source>
         <translation>Отчёт не напечатан: не удалось прочитать из базы данных, сколько денег в кассе.</translation>
     </message>
+    <message>
+        <source>The cash movements of this period could not be read from the database</source>
+        <translation>Не удалось прочитать из базы данных движение наличных за этот период</translation>
+    </message>
+    <message>
+        <source>Cash-in No. %1 is stored, but its slip is not printed: the cash-in could not be read from the database.</source>
+        <translation>Внесение №&#xa0;%1 сохранено, но его квитанция не напечатана: не удалось прочитать внесение из базы данных.</translation>
+    </message>
+    <message>
+        <source>Encashment No. %1 is stored, but its report is not printed: the cash movements of its period could not be read from the database.</source>
+        <translation>Инкассация №&#xa0;%1 сохранена, но её отчёт не напечатан: не удалось прочитать из базы данных движение наличных за её период.</translation>
+    </message>
+    <message>
+        <source>The report is not printed: the cash movements of this period could not be read from the database.</source>
+        <translation>Отчёт не напечатан: не удалось прочитать из базы данных движение наличных за этот период.</translation>
+    </message>
 </context>
 <context>
     <name>CashDocuments</name>
@@ -2005,6 +2021,10 @@
         <source>The receipt of payment No. %1 was printed, but this could not be recorded with the payment: the payment may still be named as one whose receipt is not printed. Give the customer the receipt printed now; do not print it again.</source>
         <translation>Чек платежа №&#xa0;%1 напечатан, но записать это к платежу не удалось: платёж может и дальше называться среди тех, чей чек не напечатан. Отдайте клиенту напечатанный сейчас чек; второй раз его не печатайте.</translation>
     </message>
+    <message>
+        <source>How much cash the box holds could not be read from the database: the pay-out is not started.</source>
+        <translation>Не удалось прочитать из базы данных, сколько денег в кассе: выплата не начата.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStateChecker</name>
@@ -2403,6 +2423,14 @@
     <message>
         <source>Never printed: printing it and having the recipient sign it is left to the pay-out&apos;s operator.</source>
         <translation>Не напечатан: напечатать его и дать получателю подписать должен оператор этой выплаты.</translation>
+    </message>
+    <message>
+        <source>The encashment&apos;s report could not be read from the database</source>
+        <translation>Не удалось прочитать из базы данных отчёт об инкассации</translation>
+    </message>
+    <message>
+        <source>The cash-in could not be read from the database</source>
+        <translation>Не удалось прочитать внесение из базы данных</translation>
     </message>
 </context>
 <context>
@@ -3384,6 +3412,10 @@
     <message>
         <source>In the cash box now: could not be read from the database</source>
         <translation>Сейчас в кассе: не удалось прочитать из базы данных</translation>
+    </message>
+    <message>
+        <source>The cash movements of this period could not be read from the database</source>
+        <translation>Не удалось прочитать из базы данных движение наличных за этот период</translation>
     </message>
 </context>
 <context>

@@ -15,6 +15,7 @@ namespace {
 
 const QString mtsScheme = QStringLiteral("mts");
 const QString refundScheme = QStringLiteral("refund");
+const QString payOutScheme = QStringLiteral("grantmoneytransfer");
 
 // Flows started only by the processes that own them: a provider named like
 // one of them does not start it.
@@ -46,6 +47,13 @@ void PaymentService::startPayment(const Provider& provider)
 {
     if (!provider.active)
         throw PaymentServiceException(tr("Provider not active for current user"));
+    // A pay-out hands cash out of the box: whatever tile it was started
+    // from, it is not begun while nobody can tell what the box holds.
+    double inBox = 0;
+    if (provider.paySchemas.contains(payOutScheme, Qt::CaseInsensitive)
+        && (!m_db || !m_db->readAmountInCashBox(inBox)))
+        throw PaymentServiceException(tr("How much cash the box holds could not be read from the database: the "
+                                         "pay-out is not started."));
 
     releasePaymentProcess();
     const QSharedPointer<AbstractPaymentProcess> process = createPaymentProcess(provider);

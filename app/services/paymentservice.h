@@ -37,7 +37,9 @@ public:
                    QSharedPointer<OperationFlowManager> processManager, QObject* parent = nullptr);
     ~PaymentService() override;
 
-    // Starts a new payment for the provider.
+    // Starts a new payment for the provider; a pay-out (a provider with the
+    // scheme "grantmoneytransfer") is refused while the cash in the box
+    // cannot be read.
     void startPayment(const Provider& provider);
     // Repeat, duplicate and return of one of the signed-in operator's
     // payments; the scheme's own flow begins.

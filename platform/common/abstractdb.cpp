@@ -96,6 +96,30 @@ bool AbstractDb::readAmountInCashBox(double &amount)
     return true;
 }
 
+bool AbstractDb::readCashOperations(const QDateTime &from, const QDateTime &to, QList<CashOperation> &operations)
+{
+    operations = getCashOperations(from, to);
+    return true;
+}
+
+bool AbstractDb::readEncashmentInfoForCurrentState(bool withStatistic, Encashment &encashment)
+{
+    encashment = getEncashmentInfoForCurrentState(withStatistic);
+    return true;
+}
+
+bool AbstractDb::readEncashmentInfo(int ecId, bool withStatistic, Encashment &encashment)
+{
+    encashment = getEncashmentInfo(ecId, withStatistic);
+    return true;
+}
+
+bool AbstractDb::readCashRefillInfo(int id, CashRefillInfo &cashIn)
+{
+    cashIn = getCashRefillInfo(id);
+    return true;
+}
+
 bool AbstractDb::openPayOuts(FindedPaymentList &payOuts)
 {
     payOuts.clear();

@@ -263,6 +263,18 @@ public:
     // a figure nobody read is never taken for an empty box. This default
     // asks getAmountInCashBox(), which cannot tell; the worker overrides it.
     virtual bool readAmountInCashBox(double &amount);
+    // The cash-box reports as the getters above give them; false when a
+    // figure of them could not be read: what was filled in is then no report
+    // and never shown as one (never "no movements" or 0.00). These defaults
+    // ask the getters, which cannot tell; the worker overrides them.
+    // The movements of the days from `from` to `to`, newest first.
+    virtual bool readCashOperations(const QDateTime &from, const QDateTime &to, QList<CashOperation> &operations);
+    // The open period since the last encashment, with the cash in the box.
+    virtual bool readEncashmentInfoForCurrentState(bool withStatistic, Encashment &encashment);
+    // A stored encashment; a default record (ecId 0) when there is none.
+    virtual bool readEncashmentInfo(int ecId, bool withStatistic, Encashment &encashment);
+    // A cash-in; a default record (id 0) when there is none.
+    virtual bool readCashRefillInfo(int id, CashRefillInfo &cashIn);
 
     // What is still open, of every operator and of any day; false, with
     // the list emptied, when the database could not tell. These defaults

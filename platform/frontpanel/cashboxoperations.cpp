@@ -163,7 +163,8 @@ void CashBoxOperations::refresh()
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
     m_currencyId = frontPanelCurrency(db);
-    const Encashment period = db ? db->getEncashmentInfoForCurrentState(true) : Encashment();
+    Encashment period;
+    const bool periodRead = db && db->readEncashmentInfoForCurrentState(true, period);
     double inBox = 0;
     const bool inBoxRead = db && db->readAmountInCashBox(inBox);
     m_amount->setText(inBoxRead ? tr("In the cash box: %1").arg(FrontPanelStyle::money(m_currencyId, inBox))
@@ -171,12 +172,17 @@ void CashBoxOperations::refresh()
     showOwedCash(OpenMatters::readPayOuts(db.data()), inBoxRead, inBox);
 
     const int lastEncashment = CashHandler::instance()->lastEncashmentId();
-    m_period->setText(period.startDate.isValid()
+    m_period->setText(periodRead && period.startDate.isValid()
                           ? tr("Open period since %1").arg(period.startDate.toString(QStringLiteral("dd.MM.yyyy HH:mm")))
                           : tr("Open period"));
     if (lastEncashment > 0)
         m_period->setText(m_period->text() + tr(" (after encashment No. %1)").arg(lastEncashment));
 
+    if (!periodRead) {
+        m_periodFigures->setText(tr("The cash movements of this period could not be read from the database"));
+        updateButtons();
+        return;
+    }
     QStringList figures;
     const QList<StatisticItem> items = period.statistic.items(period.userId);
     for (const StatisticItem &item : items) {
@@ -256,8 +262,16 @@ void CashBoxOperations::registerCashIn()
     refresh();
     emit balanceChanged();
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (db)
-        emit needPrint(CashDocuments::cashInSlip(db->getCashRefillInfo(id), m_currencyId));
+    CashRefillInfo cashIn;
+    if (db && db->readCashRefillInfo(id, cashIn) && cashIn.id == id) {
+        emit needPrint(CashDocuments::cashInSlip(cashIn, m_currencyId));
+        return;
+    }
+    const QString notPrinted =
+        tr("Cash-in No. %1 is stored, but its slip is not printed: the cash-in could not be read from the database.")
+            .arg(id);
+    showMessage(notPrinted, true);
+    emit showError(notPrinted);
 }
 
 void CashBoxOperations::askEncashment()
@@ -311,8 +325,16 @@ void CashBoxOperations::registerEncashment()
     refresh();
     emit balanceChanged();
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (db)
-        emit needPrint(CashDocuments::encashmentReport(db->getEncashmentInfo(id, true), m_currencyId));
+    Encashment encashment;
+    if (db && db->readEncashmentInfo(id, true, encashment) && encashment.ecId == id) {
+        emit needPrint(CashDocuments::encashmentReport(encashment, m_currencyId));
+        return;
+    }
+    const QString notPrinted = tr("Encashment No. %1 is stored, but its report is not printed: the cash movements "
+                                  "of its period could not be read from the database.")
+                                   .arg(id);
+    showMessage(notPrinted, true);
+    emit showError(notPrinted);
 }
 
 void CashBoxOperations::printPeriodReport()
@@ -329,7 +351,13 @@ void CashBoxOperations::printPeriodReport()
                           "database."));
         return;
     }
-    emit needPrint(CashDocuments::encashmentReport(db->getEncashmentInfoForCurrentState(true), m_currencyId));
+    Encashment period;
+    if (!db->readEncashmentInfoForCurrentState(true, period)) {
+        emit showError(tr("The report is not printed: the cash movements of this period could not be read from the "
+                          "database."));
+        return;
+    }
+    emit needPrint(CashDocuments::encashmentReport(period, m_currencyId));
 }
 
 void CashBoxOperations::showMessage(const QString &text, bool isError)

@@ -37,12 +37,6 @@ int CashHandler::lastEncashmentId() const
     return m_lastEncashmentId;
 }
 
-double CashHandler::amountInCashBox() const
-{
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    return db ? db->getAmountInCashBox() : 0;
-}
-
 int CashHandler::currencyId() const
 {
     const QSharedPointer<AbstractDb> db = Registry::database();

@@ -24,9 +24,7 @@ public:
     int lastCashInId() const;
     int lastEncashmentId() const;
 
-    // The cash now in the box and the operator's currency; 0 and -1 without
-    // a database.
-    double amountInCashBox() const;
+    // The operator's currency; -1 without a database.
     int currencyId() const;
 
     // Stores a cash-in of the amount (dealer currency, rounded to cents)

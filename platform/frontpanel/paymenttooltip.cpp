@@ -273,7 +273,12 @@ void PaymentTooltip::setEncashment(qlonglong encashmentId)
     m_userId = 0;
     prepare(tr("Encashment No. %1").arg(encashmentId));
     const QSharedPointer<AbstractDb> db = Registry::database();
-    const Encashment encashment = db ? db->getEncashmentInfo(int(encashmentId), true) : Encashment();
+    Encashment encashment;
+    if (db && !db->readEncashmentInfo(int(encashmentId), true, encashment)) {
+        showMessage(tr("The encashment's report could not be read from the database"));
+        setButtonVisible(false);
+        return;
+    }
     if (encashment.ecId <= 0) {
         showMessage(tr("The encashment was not found"));
         setButtonVisible(false);
@@ -294,7 +299,12 @@ void PaymentTooltip::setCashRefill(qlonglong cashRefillId)
     m_userId = 0;
     prepare(tr("Cash-in No. %1").arg(cashRefillId));
     const QSharedPointer<AbstractDb> db = Registry::database();
-    const CashRefillInfo cashIn = db ? db->getCashRefillInfo(int(cashRefillId)) : CashRefillInfo();
+    CashRefillInfo cashIn;
+    if (db && !db->readCashRefillInfo(int(cashRefillId), cashIn)) {
+        showMessage(tr("The cash-in could not be read from the database"));
+        setButtonVisible(false);
+        return;
+    }
     if (cashIn.id <= 0) {
         showMessage(tr("The cash-in was not found"));
         setButtonVisible(false);

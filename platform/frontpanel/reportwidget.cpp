@@ -297,9 +297,10 @@ void ReportWidget::loadCash()
     m_operations.clear();
     const QSharedPointer<AbstractDb> db = Registry::database();
     const int currency = frontPanelCurrency(db);
-    if (db)
-        m_operations = db->getCashOperations(QDateTime(m_from->date(), QTime(0, 0)),
-                                             QDateTime(m_to->date(), QTime(23, 59, 59)));
+    const bool read = db && db->readCashOperations(QDateTime(m_from->date(), QTime(0, 0)),
+                                                   QDateTime(m_to->date(), QTime(23, 59, 59)), m_operations);
+    if (!read)
+        m_operations.clear();
 
     m_table->clear();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
@@ -328,16 +329,25 @@ void ReportWidget::loadCash()
     m_table->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
 
     QStringList lines;
-    const QList<ReportItem> totals = ReportSummary::cashByKind(m_operations);
-    for (const ReportItem &item : totals)
-        lines << tr("%1: %2 for %3").arg(item.caption).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount));
-    if (totals.isEmpty())
-        lines << tr("No cash movements in this period");
-    lines << QString() << tr("In minus out: %1").arg(FrontPanelStyle::money(currency, ReportSummary::cashNet(m_operations)));
+    if (read) {
+        const QList<ReportItem> totals = ReportSummary::cashByKind(m_operations);
+        for (const ReportItem &item : totals) {
+            lines << tr("%1: %2 for %3")
+                         .arg(item.caption)
+                         .arg(item.count)
+                         .arg(FrontPanelStyle::money(currency, item.amount));
+        }
+        if (totals.isEmpty())
+            lines << tr("No cash movements in this period");
+        lines << QString()
+              << tr("In minus out: %1").arg(FrontPanelStyle::money(currency, ReportSummary::cashNet(m_operations)));
+    } else {
+        lines << tr("The cash movements of this period could not be read from the database") << QString();
+    }
     double inBox = 0;
     if (db && db->readAmountInCashBox(inBox))
         lines << tr("In the cash box now: %1").arg(FrontPanelStyle::money(currency, inBox));
-    else if (db)
+    else
         lines << tr("In the cash box now: could not be read from the database");
     showTotals(lines);
 }

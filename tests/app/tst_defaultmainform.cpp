@@ -9,6 +9,7 @@
 #include <frontpanel/balancewidget.h>
 #include <frontpanel/cashboxoperations.h>
 #include <frontpanel/copycheckconfirm.h>
+#include <frontpanel/favoriteproviderswidget.h>
 #include <frontpanel/groupswidget.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
@@ -1008,10 +1009,25 @@ void TestDefaultMainForm::cashThatCannotBeReadIsNeverZero()
     QVERIFY(cashBox);
     QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxAmount"))->text(),
              QStringLiteral("In the cash box: could not be read from the database"));
+    const QString unreadMovements =
+        QStringLiteral("The cash movements of this period could not be read from the database");
+    QCOMPARE(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxFigures"))->text(), unreadMovements);
     emit cashBox->showCashReport();
     const QString totals = m_window->findChild<ReportWidget*>()->findChild<QLabel*>(QStringLiteral("reportTotals"))->text();
-    QVERIFY2(totals.endsWith(QStringLiteral("In the cash box now: could not be read from the database")),
-             qPrintable(totals));
+    QCOMPARE(totals, unreadMovements + QStringLiteral("\n\nIn the cash box now: could not be read from the database"));
+
+    // A frequent tile of the pay-out starts none either.
+    QVERIFY(m_services.repository->increasePriority(m_db->getProvider(QStringLiteral("grant1"), operatorId)));
+    emit m_application->providerListChanged();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showProviders"));
+    auto* frequent = m_window->findChild<FavoriteProvidersWidget*>();
+    QCOMPARE(ids(frequent->favorites()), QStringList{QStringLiteral("grant1")});
+    QTest::mouseClick(frequent->tiles().first(), Qt::LeftButton);
+    QCOMPARE(top<DialogWidget>(*m_window)->text(), QStringLiteral("How much cash the box holds could not be read from "
+                                                                  "the database: the pay-out is not started."));
+    QCOMPARE(calls(QStringLiteral("grantmoneytransfer")), QStringList());
+    QVERIFY(!m_services.manager->currentProcess());
+    m_window->closeViews();
 
     // Read again, the figure comes back with the next refresh.
     QVERIFY(renameCashBox("unreadable", "cashbox"));

@@ -33,6 +33,11 @@ private slots:
     void emptyBoxReadsZero();
     // A read that failed is told apart from an empty box.
     void failedReadIsNoEmptyBox();
+    // A table the base cannot read, or a figure stored as text that is no
+    // number: each report that holds it is told unread, never 0 or empty,
+    // and the box's chain does not start again from 0.
+    void figureNotReadIsNoFigure_data();
+    void figureNotReadIsNoFigure();
     void movementsKeepTheBalanceChain();
     void payOutBeyondTheBoxIsRefused();
     void balanceIsComparedInCents();
@@ -177,6 +182,78 @@ void TestSqliteWrkCash::failedReadIsNoEmptyBox()
     QVERIFY2(errors.first().startsWith(DbFixture::message("virtual bool SQLiteWrk::readAmountInCashBox(double&)",
                                                            "Error find getAmountInCashBox: error in query: ")),
              qPrintable(errors.first()));
+}
+
+void TestSqliteWrkCash::figureNotReadIsNoFigure_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("boxRead");
+    QTest::addColumn<bool>("movementsRead");
+    QTest::addColumn<bool>("openPeriodRead");
+    QTest::addColumn<bool>("encashmentRead");
+    QTest::addColumn<bool>("cashInRead");
+
+    // Cash-ins 1 and 2 (movements 1, 2), encashment 1 (movement 3), a
+    // payment (movement 4) and cash-in 3 (movement 5).
+    QTest::newRow("movements unreadable") << "ALTER TABLE cashbox RENAME TO unreadable" << false << false << false
+                                          << false << true;
+    QTest::newRow("newest balance no number") << "UPDATE cashbox SET balance='1 290,50' WHERE id=5" << false << false
+                                              << false << true << true;
+    QTest::newRow("closed period's amount no number") << "UPDATE cashbox SET amount='abc' WHERE id=2" << true
+                                                      << false << true << false << true;
+    QTest::newRow("payment's commission no number") << "UPDATE payTransaction SET dealerCommission='x'" << true
+                                                    << false << false << true << true;
+    QTest::newRow("encashment's amount no number") << "UPDATE encashment SET amount='all'" << true << true << true
+                                                   << false << true;
+    QTest::newRow("cash-in's amount no number") << "UPDATE toBoxOperation SET amount='' WHERE id=3" << true << true
+                                                << true << true << false;
+}
+
+void TestSqliteWrkCash::figureNotReadIsNoFigure()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, boxRead);
+    QFETCH(bool, movementsRead);
+    QFETCH(bool, openPeriodRead);
+    QFETCH(bool, encashmentRead);
+    QFETCH(bool, cashInRead);
+
+    m_wrk->setSchemes("prv", {"default"});
+    QVERIFY(m_wrk->setActiveUser(3));
+    QCOMPARE(m_wrk->registerCashIn(500, "Ivanov", 0, 3), 1);
+    QCOMPARE(m_wrk->registerCashIn(120.5, "Ivanov", 0, 3), 2);
+    QCOMPARE(m_wrk->registerEncashment("Sidorov", 0, 3), 1);
+    QCOMPARE(m_wrk->pay("prv", 250.5, 3, 2.5), 1LL);
+    QCOMPARE(m_wrk->registerCashIn(40, "Ivanov", 0, 3), 3);
+    QVERIFY(m_db->exec("base", damage));
+    m_db->clearLog();
+
+    double inBox = -1;
+    QCOMPARE(m_wrk->readAmountInCashBox(inBox), boxRead);
+    QCOMPARE(inBox, boxRead ? 290.5 : 0.0);
+    QList<CashOperation> operations;
+    QCOMPARE(m_wrk->readCashOperations(QDateTime::currentDateTime(), QDateTime::currentDateTime(), operations),
+             movementsRead);
+    QCOMPARE(operations.size(), movementsRead ? 5 : 0);
+    Encashment openPeriod;
+    QCOMPARE(m_wrk->readEncashmentInfoForCurrentState(true, openPeriod), openPeriodRead);
+    if (openPeriodRead) {
+        QCOMPARE(openPeriod.amount, 290.5);
+        QCOMPARE(openPeriod.commission, 2.5);
+    }
+    Encashment encashment;
+    QCOMPARE(m_wrk->readEncashmentInfo(1, true, encashment), encashmentRead);
+    if (encashmentRead)
+        QCOMPARE(encashment.amount, 620.5);
+    CashRefillInfo cashIn;
+    QCOMPARE(m_wrk->readCashRefillInfo(3, cashIn), cashInRead);
+    QCOMPARE(cashIn.amount, cashInRead ? 40.0 : 0.0);
+    QVERIFY(!m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
+
+    // Cash moved on a balance nobody read would start the box again from 0.
+    QCOMPARE(m_wrk->registerCashIn(10, "Ivanov", 0, 3) > 0, boxRead);
+    if (boxRead)
+        QCOMPARE(m_wrk->getAmountInCashBox(), 300.5);
 }
 
 void TestSqliteWrkCash::movementsKeepTheBalanceChain()
@@ -444,8 +521,9 @@ void TestSqliteWrkCash::cashRefillInfo()
     QCOMPARE(m_wrk->getCashRefillInfo(1).id, 0);
     const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
     QCOMPARE(errors.size(), 1);
-    QVERIFY(errors.first().startsWith(DbFixture::message("virtual CashRefillInfo SQLiteWrk::getCashRefillInfo(int)",
-                                                         "Error find cash refill: error in query: ")));
+    QVERIFY(errors.first().startsWith(
+        DbFixture::message("virtual bool SQLiteWrk::readCashRefillInfo(int, CashRefillInfo&)",
+                           "Error find cash refill: error in query: ")));
 }
 
 void TestSqliteWrkCash::storedPaymentBringsItsCash()

@@ -367,8 +367,10 @@ void TestSqliteWrkEncashment::failedQueriesLeaveDefaults()
     QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT).size(), 1);
     QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT)
                 .first()
-                .startsWith(DbFixture::message("virtual Encashment SQLiteWrk::getEncashmentInfo(int, bool)",
+                .startsWith(DbFixture::message("virtual bool SQLiteWrk::readEncashmentInfo(int, bool, Encashment&)",
                                                "Error find encashment: error in query: ")));
+    Encashment unread;
+    QVERIFY(!m_wrk->readEncashmentInfo(1, true, unread));
 
     m_db->clearLog();
     const Encashment current = m_wrk->getEncashmentInfoForCurrentState(true);
@@ -380,6 +382,7 @@ void TestSqliteWrkEncashment::failedQueriesLeaveDefaults()
         texts.append(line.section(QLatin1Char('\n'), 1).section(QLatin1Char(':'), 0, 0));
     QCOMPARE(texts, QStringList({"Error find max encashment Id", "Error find max id", "Error find getAmountInCashBox",
                                  "Error find cash operations"}));
+    QVERIFY(!m_wrk->readEncashmentInfoForCurrentState(true, unread));
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkEncashment)

@@ -41,6 +41,8 @@ public:
     double amountInCashBox = 0;
     // False: the cash in the box cannot be read.
     bool amountInCashBoxRead = true;
+    // False: the movements, encashments and cash-ins cannot be read.
+    bool cashReportsRead = true;
     int currencyId = 643;
     // What registerCashIn and registerEncashment answer; 0 numbers them on
     // from the largest ids above.
@@ -136,7 +138,27 @@ public:
     QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) override
     {
         operationQueries << qMakePair(from, to);
-        return operations;
+        return cashReportsRead ? operations : QList<CashOperation>();
+    }
+    bool readCashOperations(const QDateTime &from, const QDateTime &to, QList<CashOperation> &list) override
+    {
+        list = getCashOperations(from, to);
+        return cashReportsRead;
+    }
+    bool readEncashmentInfoForCurrentState(bool withStatistic, Encashment &encashment) override
+    {
+        encashment = cashReportsRead ? getEncashmentInfoForCurrentState(withStatistic) : Encashment();
+        return cashReportsRead;
+    }
+    bool readEncashmentInfo(int ecId, bool withStatistic, Encashment &encashment) override
+    {
+        encashment = cashReportsRead ? getEncashmentInfo(ecId, withStatistic) : Encashment();
+        return cashReportsRead;
+    }
+    bool readCashRefillInfo(int id, CashRefillInfo &cashIn) override
+    {
+        cashIn = cashReportsRead ? getCashRefillInfo(id) : CashRefillInfo();
+        return cashReportsRead;
     }
 
     // Not read by the widgets.

@@ -44,6 +44,10 @@ private slots:
     // A box whose cash could not be read says so wherever it would show the
     // figure, and prints no report with it.
     void cashThatCannotBeRead();
+    // Movements the database could not read: the period says so in place
+    // of its figures, and no report or slip is printed of them; what was
+    // stored is still said to be stored.
+    void movementsThatCannotBeRead();
 
 private:
     CashBoxOperations *makeForm(SignalRecorder *window);
@@ -422,6 +426,39 @@ void TestCashBoxOperations::cashThatCannotBeRead()
     QCOMPARE(window.calls, QStringList{QStringLiteral("text")});
     QCOMPARE(window.text, QStringLiteral("The report is not printed: how much cash the box holds could not be read "
                                          "from the database."));
+}
+
+void TestCashBoxOperations::movementsThatCannotBeRead()
+{
+    m_db->cashReportsRead = false;
+    SignalRecorder window;
+    QScopedPointer<CashBoxOperations> form(makeForm(&window));
+    const auto figures = [&form] { return form->findChild<QLabel *>(QStringLiteral("cashBoxFigures"))->text(); };
+    QCOMPARE(figures(), QStringLiteral("The cash movements of this period could not be read from the database"));
+    QVERIFY(!form->findChild<QLabel *>(QStringLiteral("cashBoxPeriod"))->text().contains(QStringLiteral("since")));
+
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    QCOMPARE(window.calls, QStringList{QStringLiteral("text")});
+    QCOMPARE(window.text, QStringLiteral("The report is not printed: the cash movements of this period could not be "
+                                         "read from the database."));
+
+    window.calls.clear();
+    QTest::keyClicks(form->findChild<QDoubleSpinBox *>(QStringLiteral("cashInAmount")), QStringLiteral("250"));
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("cashInInspector")), QStringLiteral("Ivanov"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("cashInButton")), Qt::LeftButton);
+    QCOMPARE(window.calls, (QStringList{QStringLiteral("void"), QStringLiteral("text")}));
+    QCOMPARE(window.text, QStringLiteral("Cash-in No. 7 is stored, but its slip is not printed: the cash-in could "
+                                         "not be read from the database."));
+    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("cashBoxMessage"))->text(), window.text);
+
+    window.calls.clear();
+    QTest::keyClicks(form->findChild<QLineEdit *>(QStringLiteral("encashmentInspector")), QStringLiteral("Petrov"));
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("encashmentButton")), Qt::LeftButton);
+    QTest::mouseClick(form->findChild<QPushButton *>(QStringLiteral("confirmEncashmentButton")), Qt::LeftButton);
+    QCOMPARE(window.calls, (QStringList{QStringLiteral("void"), QStringLiteral("text")}));
+    QCOMPARE(window.text, QStringLiteral("Encashment No. 3 is stored, but its report is not printed: the cash "
+                                         "movements of its period could not be read from the database."));
+    QCOMPARE(figures(), QStringLiteral("The cash movements of this period could not be read from the database"));
 }
 
 QTEST_MAIN(TestCashBoxOperations)

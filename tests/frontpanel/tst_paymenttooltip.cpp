@@ -88,6 +88,9 @@ private slots:
     void encashmentDetailsPrint();
     void cashInDetailsPrint();
     void missingEncashmentCannotBePrinted();
+    // An encashment or cash-in the database could not read is said so,
+    // never "not found", and offers nothing to print.
+    void unreadEncashmentCannotBePrinted();
     void copyAnswerNamesThePayment_data();
     void copyAnswerNamesThePayment();
     void copyCloseButtonDeclines();
@@ -683,6 +686,24 @@ void TestPaymentTooltip::missingEncashmentCannotBePrinted()
     QVERIFY(labelTexts(&details).contains(QStringLiteral("The encashment was not found")));
     details.setCashRefill(98);
     QVERIFY(!details.buttonIsVisible());
+}
+
+void TestPaymentTooltip::unreadEncashmentCannotBePrinted()
+{
+    Encashment encashment;
+    encashment.ecId = 4;
+    encashment.amount = 700;
+    m_db->encashments.insert(4, encashment);
+    m_db->cashReportsRead = false;
+
+    PaymentTooltip details(nullptr);
+    details.setEncashment(4);
+    QVERIFY(!details.buttonIsVisible());
+    QVERIFY(labelTexts(&details).contains(
+        QStringLiteral("The encashment's report could not be read from the database")));
+    details.setCashRefill(12);
+    QVERIFY(!details.buttonIsVisible());
+    QVERIFY(labelTexts(&details).contains(QStringLiteral("The cash-in could not be read from the database")));
 }
 
 void TestPaymentTooltip::copyAnswerNamesThePayment_data()

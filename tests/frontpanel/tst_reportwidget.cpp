@@ -65,6 +65,10 @@ private slots:
     void payOutsTotalledApart();
     void paidByProviderLargestFirst();
     void cashByKindAddsUpInCents();
+    // Movements the database could not read are said so: no list, no
+    // totals, never "no movements" or 0.00.
+    void cashNotReadIsNoReport_data();
+    void cashNotReadIsNoReport();
     void paymentsReportReadsTheOperatorsDay();
     void historyHidesCardNumbers_data();
     void historyHidesCardNumbers();
@@ -217,6 +221,42 @@ void TestReportWidget::cashByKindAddsUpInCents()
     QCOMPARE(items.at(3).amount, 480.3);
     // 0.3 in, 20 out, 500 in, 480.3 out: nothing left over, to the cent.
     QCOMPARE(Utillity::toCents(ReportSummary::cashNet(operations)), qint64(0));
+}
+
+void TestReportWidget::cashNotReadIsNoReport_data()
+{
+    QTest::addColumn<bool>("movementsRead");
+    QTest::addColumn<bool>("boxRead");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("totals");
+
+    QTest::newRow("read") << true << true << 1
+                          << "Cash-ins: 1 for 500.00 ₽\n\nIn minus out: 500.00 ₽\nIn the cash box now: 290.50 ₽";
+    QTest::newRow("movements not read")
+        << false << true << 0
+        << "The cash movements of this period could not be read from the database\n\nIn the cash box now: 290.50 ₽";
+    QTest::newRow("nothing read") << false << false << 0
+                                  << "The cash movements of this period could not be read from the database\n\n"
+                                     "In the cash box now: could not be read from the database";
+}
+
+void TestReportWidget::cashNotReadIsNoReport()
+{
+    QFETCH(bool, movementsRead);
+    QFETCH(bool, boxRead);
+    QFETCH(int, rows);
+    QFETCH(QString, totals);
+    m_db->operations = {movement(1, 4, true, 500, 0, 0, 3)};
+    m_db->cashReportsRead = movementsRead;
+    m_db->amountInCashBox = 290.5;
+    m_db->amountInCashBoxRead = boxRead;
+
+    ReportWidget report;
+    report.prepareToShow(ReportWidget::CashReport);
+
+    QCOMPARE(report.table()->rowCount(), rows);
+    QCOMPARE(report.cashOperations().size(), rows);
+    QCOMPARE(report.findChild<QLabel *>(QStringLiteral("reportTotals"))->text(), totals);
 }
 
 void TestReportWidget::paymentsReportReadsTheOperatorsDay()
@@ -430,6 +470,9 @@ void TestReportWidget::withoutDatabaseTheReportIsEmpty()
     report.prepareToShow(ReportWidget::CashReport);
     QCOMPARE(report.table()->rowCount(), 0);
     QCOMPARE(report.mode(), ReportWidget::CashReport);
+    QCOMPARE(report.findChild<QLabel *>(QStringLiteral("reportTotals"))->text(),
+             QStringLiteral("The cash movements of this period could not be read from the database\n\n"
+                            "In the cash box now: could not be read from the database"));
 }
 
 QTEST_MAIN(TestReportWidget)

@@ -75,6 +75,7 @@ private slots:
     void questionNamesOwedPayOutsItWouldTake_data();
     void questionNamesOwedPayOutsItWouldTake();
     // A box whose cash cannot be read refunds nothing and says why.
+    void boxThatCannotBeReadRefundsNothing_data();
     void boxThatCannotBeReadRefundsNothing();
     void refundTakesTheCashOut_data();
     void refundTakesTheCashOut();
@@ -321,16 +322,30 @@ void TestRefundScheme::questionNamesOwedPayOutsItWouldTake()
     QCOMPARE(form()->text(), said.isEmpty() ? asked : asked + QLatin1Char(' ') + said.arg(owed));
 }
 
+void TestRefundScheme::boxThatCannotBeReadRefundsNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("repair");
+    QTest::newRow("movements unreadable") << "ALTER TABLE cashbox RENAME TO unreadable"
+                                          << "ALTER TABLE unreadable RENAME TO cashbox";
+    const QString newest = QStringLiteral(" WHERE id=(SELECT max(id) FROM cashbox)");
+    QTest::newRow("balance no number") << "UPDATE cashbox SET balance='x'||balance" + newest
+                                       << "UPDATE cashbox SET balance=CAST(substr(balance, 2) AS REAL)" + newest;
+}
+
 void TestRefundScheme::boxThatCannotBeReadRefundsNothing()
 {
+    QFETCH(QString, damage);
+    QFETCH(QString, repair);
     const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
     QVERIFY(payment.ptId > 0);
     const QStringList stored = m_run->fixture.payments();
     const double box = m_run->fixture.db()->getAmountInCashBox();
-    QSqlQuery rename(QSqlDatabase::database(QStringLiteral("base"), false));
-    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE cashbox RENAME TO unreadable")));
+    QVERIFY(box >= 100);
+    QSqlQuery base(QSqlDatabase::database(QStringLiteral("base"), false));
+    QVERIFY(base.exec(damage));
     QVERIFY(m_run->scheme->repeatPayment(payment));
-    QVERIFY(rename.exec(QStringLiteral("ALTER TABLE unreadable RENAME TO cashbox")));
+    QVERIFY(base.exec(repair));
 
     QCOMPARE(form()->title(), QStringLiteral("Payment refund"));
     QCOMPARE(form()->text(), QStringLiteral("How much cash the box holds could not be read from the database: the "

@@ -187,6 +187,12 @@ public:
     // Read by the states' index among the payments under way alone.
     bool paymentsInFlight(QList<PaymentsInFlight> &inFlight) override;
     bool readAmountInCashBox(double &amount) override;
+    // A movement, encashment or cash-in whose amount or balance is no number
+    // makes the report one that could not be read.
+    bool readCashOperations(const QDateTime &from, const QDateTime &to, QList<CashOperation> &operations) override;
+    bool readEncashmentInfoForCurrentState(bool withStatistic, Encashment &encashment) override;
+    bool readEncashmentInfo(int ecId, bool withStatistic, Encashment &encashment) override;
+    bool readCashRefillInfo(int id, CashRefillInfo &cashIn) override;
 
     // What is still open, of any day (sqlitewrk_paymentlookup.cpp and
     // sqlitewrk_fiscalchecks.cpp).
@@ -257,7 +263,7 @@ private:
     qlonglong getMaxIdForTable(QString column, QString table, QString connectionName, QString condition,
                                bool *ok = nullptr);
     // The balance of the newest movement, 0 for an empty box; false with the
-    // message to log when the read failed.
+    // message to log when the read failed or the balance is no number.
     bool readCashBalance(double &balance, QString &error);
     // A cash-box movement as every report counts it: its kind, and the
     // dealer commission of the payment it moved cash for (0 for others).
@@ -272,7 +278,8 @@ private:
     // sent, 3 cash out for one paid out, else 0 cash in and 1 cash out (a
     // refund). Each kind moves cash one way. The cash-box form, the
     // encashment report and the movement list all count these rows, so
-    // their figures agree. False, logged, when the read failed.
+    // their figures agree. False, logged, with none of them, when the read
+    // failed or a figure of a movement is no number.
     bool readCountedMovements(const QString &condition, const QVariantList &values,
                               QList<CountedMovement> &movements);
     // Totals of the movements by operator and kind (0 to 4); a cash-in with
@@ -281,8 +288,9 @@ private:
     // The encashment's figures from its period's movements: the payment and
     // cash-in number ranges, the other operators' net cash, the commission
     // of the payments whose cash stayed (a refund takes its payment's back)
-    // and, when asked, the statistic.
-    void fillAmountsForEncashment(Encashment &encashment, bool withStatistic, bool stopCashInsOneShort);
+    // and, when asked, the statistic. False, with them left at their
+    // defaults, when the movements could not be read.
+    bool fillAmountsForEncashment(Encashment &encashment, bool withStatistic, bool stopCashInsOneShort);
     // Ends a catalogue update's transaction: commits it when every write
     // succeeded, else rolls it back. A commit empties the provider cache.
     bool endCatalogueUpdate(QSqlDatabase &db, const char *signature, bool written);

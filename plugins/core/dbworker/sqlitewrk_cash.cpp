@@ -4,6 +4,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storedamount.h"
 #include "storeddatetime.h"
 
 #include <common/enumkeys.h>
@@ -42,12 +43,16 @@ bool SQLiteWrk::readCashBalance(double &balance, QString &error)
 {
     balance = 0;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    if (!query.exec(QStringLiteral("SELECT balance FROM cashbox ORDER BY id DESC LIMIT 1"))) {
+    if (!query.exec(QStringLiteral("SELECT balance, id FROM cashbox ORDER BY id DESC LIMIT 1"))) {
         error = QStringLiteral("Error find getAmountInCashBox: error in query: %1").arg(driverError(query));
         return false;
     }
-    if (query.next())
-        balance = query.value(0).toDouble();
+    if (query.next() && !storedAmount(query.value(0), balance)) {
+        error = QStringLiteral("Error find getAmountInCashBox: the balance of movement %1 is no number: '%2'")
+                    .arg(query.value(1).toLongLong())
+                    .arg(query.value(0).toString());
+        return false;
+    }
     return true;
 }
 
@@ -397,23 +402,35 @@ int SQLiteWrk::registerEncashment(QString inspector, qlonglong serverId, qint32 
 CashRefillInfo SQLiteWrk::getCashRefillInfo(int id)
 {
     CashRefillInfo info;
+    readCashRefillInfo(id, info);
+    return info;
+}
+
+bool SQLiteWrk::readCashRefillInfo(int id, CashRefillInfo &cashIn)
+{
+    cashIn = CashRefillInfo();
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const QString statement =
         QStringLiteral("SELECT id, amount, userId, inspector, postDate, serverId FROM toBoxOperation WHERE id=?");
     if (!execPrepared(query, statement, {id})) {
         sqlLog.error(Q_FUNC_INFO,
                      QStringLiteral("Error find cash refill: error in query: %1").arg(driverError(query)));
-        return info;
+        return false;
     }
-    if (query.next()) {
-        info.id = query.value(0).toInt();
-        info.amount = query.value(1).toDouble();
-        info.userId = query.value(2).toInt();
-        info.inspector = query.value(3).toString();
-        info.postDate = storedDateTime(query.value(4));
-        info.serverId = query.value(5).toLongLong();
+    if (!query.next())
+        return true;
+    if (!storedAmount(query.value(1), cashIn.amount)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find cash refill: the amount of cash-in %1 is no number: '%2'")
+                                      .arg(id)
+                                      .arg(query.value(1).toString()));
+        return false;
     }
-    return info;
+    cashIn.id = query.value(0).toInt();
+    cashIn.userId = query.value(2).toInt();
+    cashIn.inspector = query.value(3).toString();
+    cashIn.postDate = storedDateTime(query.value(4));
+    cashIn.serverId = query.value(5).toLongLong();
+    return true;
 }
 
 bool SQLiteWrk::readCountedMovements(const QString &condition, const QVariantList &values,
@@ -440,14 +457,24 @@ bool SQLiteWrk::readCountedMovements(const QString &condition, const QVariantLis
         CountedMovement movement;
         CashOperation &operation = movement.operation;
         operation.id = query.value(0).toLongLong();
-        operation.amount = query.value(1).toDouble();
+        // A figure that is no number makes no report: none of it is counted.
+        double commission = 0;
+        if (!storedAmount(query.value(1), operation.amount) || !storedAmount(query.value(8), operation.balance)
+            || (!query.value(10).isNull() && !storedAmount(query.value(10), commission))) {
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find cash operations: movement %1 holds no number: "
+                                                     "amount '%2', balance '%3', commission '%4'")
+                                          .arg(operation.id)
+                                          .arg(query.value(1).toString(), query.value(8).toString(),
+                                               query.value(10).toString()));
+            movements.clear();
+            return false;
+        }
         operation.toBox = query.value(2).toInt() > 0;
         operation.ptId = query.value(3).toLongLong();
         operation.operationId = query.value(4).toLongLong();
         operation.encId = query.value(5).toLongLong();
         operation.userId = query.value(6).toInt();
         operation.postDate = storedDateTime(query.value(7));
-        operation.balance = query.value(8).toDouble();
         const QString providerId = query.value(9).toString();
         if (operation.encId > 0) {
             operation.operationType = 5;
@@ -459,11 +486,10 @@ bool SQLiteWrk::readCountedMovements(const QString &condition, const QVariantLis
             else
                 operation.operationType = grantIds.contains(providerId, Qt::CaseInsensitive) ? 3 : 1;
             // A refund gives the customer the commission back with the rest.
-            const qint64 commission = Utillity::toCents(query.value(10).toDouble());
             if (operation.operationType == 0 || operation.operationType == 2)
-                movement.commissionCents = commission;
+                movement.commissionCents = Utillity::toCents(commission);
             else if (operation.operationType == 1)
-                movement.commissionCents = -commission;
+                movement.commissionCents = -Utillity::toCents(commission);
         }
         movements.append(movement);
     }
@@ -472,15 +498,23 @@ bool SQLiteWrk::readCountedMovements(const QString &condition, const QVariantLis
 
 QList<CashOperation> SQLiteWrk::getCashOperations(QDateTime from, QDateTime to)
 {
+    QList<CashOperation> operations;
+    readCashOperations(from, to, operations);
+    return operations;
+}
+
+bool SQLiteWrk::readCashOperations(const QDateTime &from, const QDateTime &to, QList<CashOperation> &operations)
+{
+    operations.clear();
     // From the start of the first day to the end of the last one.
     const QString firstDay = from.date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString dayAfter = to.date().addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
     QList<CountedMovement> movements;
-    readCountedMovements(QStringLiteral("cb.postDate BETWEEN ? AND ?"), {firstDay, dayAfter}, movements);
-    QList<CashOperation> operations;
+    if (!readCountedMovements(QStringLiteral("cb.postDate BETWEEN ? AND ?"), {firstDay, dayAfter}, movements))
+        return false;
     for (const CountedMovement &movement : qAsConst(movements))
         operations.append(movement.operation);
-    return operations;
+    return true;
 }
 
 void SQLiteWrk::updateLastSyncedCashIn(int id, qlonglong serverId)

@@ -1,10 +1,11 @@
 // Encashment reports: the totals of a cash-box period, a range of movement
 // ids that an encashment closes. Every figure comes from one read of the
-// period's movements; a failed read is logged and leaves the figures at
-// their defaults.
+// period's movements; a failed read is logged, leaves the figures at their
+// defaults and makes the report one that could not be read.
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storedamount.h"
 #include "storeddatetime.h"
 
 #include <common/utillity.h>
@@ -43,12 +44,12 @@ Statistic SQLiteWrk::statisticOf(const QList<CountedMovement> &movements, qlongl
     return statistic;
 }
 
-void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment, bool withStatistic, bool stopCashInsOneShort)
+bool SQLiteWrk::fillAmountsForEncashment(Encashment &encashment, bool withStatistic, bool stopCashInsOneShort)
 {
     QList<CountedMovement> movements;
     if (!readCountedMovements(QStringLiteral("cb.id BETWEEN ? AND ?"), {encashment.startCBop, encashment.endCBop},
                               movements))
-        return;
+        return false;
 
     qint64 otherUsers = 0;
     qint64 commission = 0;
@@ -73,11 +74,22 @@ void SQLiteWrk::fillAmountsForEncashment(Encashment &encashment, bool withStatis
     if (withStatistic)
         encashment.statistic =
             statisticOf(movements, stopCashInsOneShort ? encashment.endCBop : encashment.endCBop + 1);
+    return true;
 }
 
 Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
 {
     Encashment encashment;
+    readEncashmentInfoForCurrentState(withStatistic, encashment);
+    return encashment;
+}
+
+bool SQLiteWrk::readEncashmentInfoForCurrentState(bool withStatistic, Encashment &encashment)
+{
+    // Every step runs, so that each failure is logged; any one of them
+    // leaves a report that could not be read.
+    bool read = true;
+    encashment = Encashment();
     const QDateTime started = QDateTime::currentDateTime();
     encashment.startDate = started;
     encashment.postDate = started;
@@ -90,6 +102,7 @@ Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
     if (!previous.exec(previousStatement)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find max encashment Id: error in query '%1': %2")
                                       .arg(previousStatement, driverError(previous)));
+        read = false;
     } else if (previous.next()) {
         encashment.startCBop = previous.value(0).toLongLong() + 1;
         encashment.startDate = storedDateTime(previous.value(1));
@@ -99,24 +112,36 @@ Encashment SQLiteWrk::getEncashmentInfoForCurrentState(bool withStatistic)
         if (!firstMovement.exec(QStringLiteral("SELECT id, postDate FROM cashbox ORDER BY id LIMIT 1"))) {
             sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find prev encashment date: error in query: %1")
                                           .arg(driverError(firstMovement)));
+            read = false;
         } else if (firstMovement.next()) {
             encashment.startCBop = firstMovement.value(0).toLongLong();
             encashment.startDate = storedDateTime(firstMovement.value(1));
         }
     }
 
+    bool foundEnd = false;
     encashment.endCBop =
-        getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"), m_baseConnection, QString());
+        getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"), m_baseConnection, QString(), &foundEnd);
     encashment.postDate = QDateTime::currentDateTime();
     encashment.userId = m_activeUserId;
-    encashment.amount = getAmountInCashBox();
-    fillAmountsForEncashment(encashment, withStatistic, false);
-    return encashment;
+    QString error;
+    const bool amountRead = readCashBalance(encashment.amount, error);
+    if (!amountRead)
+        sqlLog.error(Q_FUNC_INFO, error);
+    const bool figuresRead = fillAmountsForEncashment(encashment, withStatistic, false);
+    return read && foundEnd && amountRead && figuresRead;
 }
 
 Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
 {
     Encashment encashment;
+    readEncashmentInfo(ecId, withStatistic, encashment);
+    return encashment;
+}
+
+bool SQLiteWrk::readEncashmentInfo(int ecId, bool withStatistic, Encashment &encashment)
+{
+    encashment = Encashment();
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     // A synchronisation record's period names no movement of this box: it is
     // not found.
@@ -126,20 +151,25 @@ Encashment SQLiteWrk::getEncashmentInfo(int ecId, bool withStatistic)
                        "WHERE e.ecId=?");
     if (!execPrepared(query, statement, {ecId})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find encashment: error in query: %1").arg(driverError(query)));
-        return encashment;
+        return false;
     }
     if (!query.next())
-        return encashment;
+        return true;
+    if (!storedAmount(query.value(4), encashment.amount)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find encashment: the amount of encashment %1 is no number: "
+                                                 "'%2'")
+                                      .arg(ecId)
+                                      .arg(query.value(4).toString()));
+        return false;
+    }
 
     encashment.ecId = query.value(0).toInt();
     encashment.postDate = storedDateTime(query.value(1));
     encashment.startCBop = query.value(2).toLongLong();
     encashment.endCBop = query.value(3).toLongLong();
-    encashment.amount = query.value(4).toDouble();
     encashment.userId = query.value(5).toInt();
     encashment.inspector = query.value(6).toString();
     encashment.serverEcId = query.value(7).toLongLong();
     encashment.startDate = storedDateTime(query.value(8));
-    fillAmountsForEncashment(encashment, withStatistic, true);
-    return encashment;
+    return fillAmountsForEncashment(encashment, withStatistic, true);
 }
