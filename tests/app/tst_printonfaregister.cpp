@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 using Kit = SimulatedKitRegister;
@@ -41,6 +42,8 @@ enum Command : quint8 {
 
 const int operatorId = 5;
 const qint64 paymentId = 77;
+// The customer's before.
+const qint64 earlierPaymentId = 76;
 // The next customer's.
 const qint64 nextPaymentId = 78;
 
@@ -191,6 +194,8 @@ private slots:
     void failedZReportThenLostClose_data();
     void failedZReportThenLostClose();
     void registerExchangedBeforeStartUpSettlement();
+    void closeAnsweredAfterLaterRequests_data();
+    void closeAnsweredAfterLaterRequests();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -1419,6 +1424,83 @@ void PrintOnFaRegisterTest::registerExchangedBeforeStartUpSettlement()
     m_register->exchangeRegister(registerA);
     aSecondLater();
     nextSaleIsTrue({QStringLiteral("The fiscal check of payment No. 77 was issued.")});
+}
+
+void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests_data()
+{
+    // The faults of the sale during which the late answer comes.
+    QTest::addColumn<QList<FaultAt>>("faults");
+    QTest::addColumn<QString>("told");
+
+    const FaultAt closeLost{CloseCheck, Kit::Fault::LostAnswer};
+    QTest::newRow("its close answered") << QList<FaultAt>() << QString();
+    // Proved by the counter read before it.
+    QTest::newRow("its close lost") << QList<FaultAt>{closeLost} << QString();
+    // The counter is read before the close, and lost after it.
+    QTest::newRow("its close lost, the counter after it lost")
+        << QList<FaultAt>{closeLost, {SessionInfo, Kit::Fault::None}, {SessionInfo, Kit::Fault::LostAnswer}}
+        << QStringLiteral("The fiscal check of payment No. 77 may have been issued: the fiscal register did not "
+                          "confirm it. If the register printed it, give it to the customer. Before its next document "
+                          "the register is asked again, and you are told whether the check was issued.");
+}
+
+// The register answers a close only after the requests that came after it,
+// while the next sale reads its counter: that answer is dropped and logged,
+// and the next sale's numbers are the register's own.
+void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
+{
+    QFETCH(QList<FaultAt>, faults);
+    QFETCH(QString, told);
+    const int lastReceipt = m_register->state().receiptNumber;
+    setAnswerWait(600);
+    // The counter and the cash read after the close are answered first.
+    m_register->holdAnswer(CloseCheck, SessionInfo, 2);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{earlierPaymentId, operatorId, 7, lastReceipt + 1}}));
+    const SimulatedKitRegister::State afterClose = m_register->state();
+    QByteArray closeAnswer(10, '\0');
+    qToLittleEndian<quint16>(7, closeAnswer.data());
+    qToLittleEndian<quint32>(quint32(afterClose.documentNumber), closeAnswer.data() + 2);
+    qToLittleEndian<quint32>(afterClose.fiscalSign, closeAnswer.data() + 6);
+
+    m_records->stored.clear();
+    for (const FaultAt& fault : faults)
+        m_register->injectFault(fault.command, fault.fault);
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QStringList messages;
+    for (const QList<QVariant>& signal : notPrinted)
+        messages << signal.first().toString();
+    QCOMPARE(messages, told.isEmpty() ? QStringList() : QStringList{told});
+    const QList<QList<qint64>> record{{paymentId, operatorId, 7, lastReceipt + 2}};
+    QCOMPARE(m_records->stored, told.isEmpty() ? record : QList<QList<qint64>>());
+    QStringList dropped;
+    for (const QList<QVariant>& line : log) {
+        if (line.first().toString().startsWith(QLatin1String("Dropped")))
+            dropped << line.first().toString();
+    }
+    QCOMPARE(dropped, QStringList{QStringLiteral("Dropped an answer to an earlier request: ")
+                                  + QString::fromLatin1(Kit::frame(0, closeAnswer).toHex(' ').toUpper())});
+
+    QStringList settled;
+    if (!told.isEmpty()) {
+        // Another program's receipt follows: the check left unknown is told
+        // by the counter the register showed before its close.
+        m_register->changeState([](SimulatedKitRegister::State& s) { ++s.receiptNumber; });
+        settled << QStringLiteral("Whether the fiscal check of payment No. 77 was issued cannot be told: the "
+                                  "register's receipt counter stood at %1 in session 7 before the close and stands "
+                                  "at %2 in session 7 now. Look at the register's receipts after No. %1 of session "
+                                  "7.")
+                       .arg(lastReceipt + 1)
+                       .arg(lastReceipt + 3);
+    }
+    setAnswerWait(20000);
+    nextSaleIsTrue(settled);
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

@@ -92,6 +92,8 @@ private slots:
     void lateAnswerShiftsNoLaterExchange();
     void lateAnswerOfAnotherLayoutIsDropped_data();
     void lateAnswerOfAnotherLayoutIsDropped();
+    void lateAnswerAfterLaterAnswersIsDropped_data();
+    void lateAnswerAfterLaterAnswersIsDropped();
     void longerAnswerReadByItsLayout_data();
     void longerAnswerReadByItsLayout();
     void waitLastsWholeTimeOut();
@@ -393,6 +395,44 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     QVERIFY(m_device->execCommand(*answered));
     QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
     compareWithRegister(*answered);
+}
+
+void FaRegisterTest::lateAnswerAfterLaterAnswersIsDropped_data()
+{
+    QTest::addColumn<quint8>("late");
+    // The requests after it, answered in turn; the late answer comes as the
+    // last one waits for its own.
+    QTest::addColumn<QList<quint8>>("next");
+
+    QTest::newRow("a close, then its proof and the next receipt's counter")
+        << CloseCheck << QList<quint8>{SessionInfo, TotalSumm, TotalSumm, SessionInfo};
+    QTest::newRow("a close, then the counter and the fiscal storage")
+        << CloseCheck << QList<quint8>{SessionInfo, FiscalStorage};
+    QTest::newRow("session info, then the status and the fiscal storage")
+        << SessionInfo << QList<quint8>{GetStatus, FiscalStorage};
+    QTest::newRow("the status, then the fiscal storage and the counter")
+        << GetStatus << QList<quint8>{FiscalStorage, SessionInfo};
+}
+
+void FaRegisterTest::lateAnswerAfterLaterAnswersIsDropped()
+{
+    QFETCH(quint8, late);
+    QFETCH(QList<quint8>, next);
+    enableRegister();
+    setRegisterFor(late);
+    m_device->setAnswerWait(200);
+    m_register->holdAnswer(late, next.last(), next.count(next.last()));
+    const QScopedPointer<KIT::KitRule> timedOut(ruleFor(late));
+    QVERIFY(!m_device->execCommand(*timedOut));
+    QCOMPARE(timedOut->errorCode(), 257);
+
+    for (const quint8 command : next) {
+        setRegisterFor(command);
+        const QScopedPointer<KIT::KitRule> answered(ruleFor(command));
+        QVERIFY(m_device->execCommand(*answered));
+        compareWithRegister(*answered);
+    }
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
 }
 
 void FaRegisterTest::longerAnswerReadByItsLayout_data()

@@ -112,7 +112,7 @@ void SimulatedKitRegister::exchangeRegister(const State& state, const QList<QByt
     QMutexLocker locker(&m_mutex);
     m_state = state;
     m_printBuffer = bufferLines;
-    m_heldAnswer.clear();
+    m_heldAnswers.clear();
 }
 
 void SimulatedKitRegister::script(quint8 command, const Reply& reply)
@@ -125,6 +125,12 @@ void SimulatedKitRegister::injectFault(quint8 command, Fault fault)
 {
     QMutexLocker locker(&m_mutex);
     m_faults[command].enqueue(fault);
+}
+
+void SimulatedKitRegister::holdAnswer(quint8 command, quint8 releasedBy, int count)
+{
+    QMutexLocker locker(&m_mutex);
+    m_holds[command].enqueue({QByteArray(), releasedBy, count});
 }
 
 void SimulatedKitRegister::setLateAnswerDelay(int msecs)
@@ -319,13 +325,37 @@ SimulatedKitRegister::Reply SimulatedKitRegister::replyTo(const Request& request
     }
     QQueue<Reply>& scripted = m_script[request.command];
     Reply reply = scripted.isEmpty() ? answerAsRegister(request) : scripted.dequeue();
-    const QByteArray held = m_heldAnswer;
-    m_heldAnswer.clear();
+    const QByteArray released = takeReleasedAnswers(request.command);
     if (!faults.isEmpty())
         reply = spoiled(reply, faults.dequeue());
-    if (!held.isEmpty())
-        reply.bursts.prepend({0, held});
+    QQueue<HeldAnswer>& holds = m_holds[request.command];
+    if (!holds.isEmpty()) {
+        HeldAnswer held = holds.dequeue();
+        for (const Burst& burst : reply.bursts)
+            held.bytes += burst.bytes;
+        m_heldAnswers.append(held);
+        reply = Reply::silence();
+    }
+    if (!released.isEmpty())
+        reply.bursts.prepend({0, released});
     return reply;
+}
+
+// Called with the lock held.
+QByteArray SimulatedKitRegister::takeReleasedAnswers(quint8 command)
+{
+    QByteArray released;
+    for (auto held = m_heldAnswers.begin(); held != m_heldAnswers.end();) {
+        if (held->releasedBy < 0 || held->releasedBy == command)
+            --held->requestsLeft;
+        if (held->requestsLeft > 0) {
+            ++held;
+            continue;
+        }
+        released += held->bytes;
+        held = m_heldAnswers.erase(held);
+    }
+    return released;
 }
 
 // Called with the lock held.
@@ -333,7 +363,7 @@ void SimulatedKitRegister::losePower()
 {
     m_state.currentDocument = 0;
     m_printBuffer.clear();
-    m_heldAnswer.clear();
+    m_heldAnswers.clear();
 }
 
 // Called with the lock held.
@@ -366,7 +396,7 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
         return pieces;
     }
     case Fault::AnswerWithNext:
-        m_heldAnswer = bytes;
+        m_heldAnswers.append({bytes, -1, 1});
         return Reply::silence();
     case Fault::LostAnswer:
         return Reply::silence();

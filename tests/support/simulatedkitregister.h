@@ -146,6 +146,12 @@ public:
     // The answer to the next request of that command meets the fault; later
     // ones the next.
     void injectFault(quint8 command, Fault fault);
+    // The answer to the next request of that command, whatever became of it
+    // on the line, is held back while the register answers the requests
+    // after it, and written just before the answer to the count-th of them
+    // of command releasedBy: a late answer that comes after the answers of
+    // later requests.
+    void holdAnswer(quint8 command, quint8 releasedBy, int count);
     // 900 ms unless set.
     void setLateAnswerDelay(int msecs);
     // Bytes on the line now, as noise; returns once they wait on the
@@ -188,6 +194,9 @@ private:
     Reply replyTo(const Request& request);
     Reply answerAsRegister(const Request& request);
     Reply spoiled(const Reply& reply, Fault fault);
+    // The answers held back that a request of that command releases, in the
+    // order they were held.
+    QByteArray takeReleasedAnswers(quint8 command);
     void losePower();
     void writeAndWait(const QByteArray& bytes);
 
@@ -204,8 +213,18 @@ private:
     QList<QByteArray> m_printBuffer;
     QList<QList<QByteArray>> m_receipts;
     QList<QList<QByteArray>> m_printouts;
-    // An answer held back for the next request.
-    QByteArray m_heldAnswer;
+    // An answer held back until a later request comes.
+    struct HeldAnswer
+    {
+        QByteArray bytes;
+        // The command whose requests release it; -1: any.
+        int releasedBy = -1;
+        // Requests of that command still to come before it is written.
+        int requestsLeft = 1;
+    };
+    QList<HeldAnswer> m_heldAnswers;
+    // The holds of the next requests of a command, their bytes still empty.
+    QHash<quint8, QQueue<HeldAnswer>> m_holds;
     int m_badFrames = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

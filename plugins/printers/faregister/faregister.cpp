@@ -19,6 +19,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int defaultAnswerWait = 20000;
 // Bytes that are no whole frame yet get this long to become one.
 constexpr int restOfAnswerWait = 1000;
+// Requests without an answer whose late answers are watched for.
+constexpr int unansweredKept = 8;
 constexpr int noErrorCode = -1;
 constexpr int defaultTaxSystem = 64;
 // Also tells the initialisation to read the agent data from the settings.
@@ -157,25 +159,22 @@ bool FaRegister::readAnswer(KIT::KitRule& rule)
              found = KIT::findAnswerFrame(pending)) {
             pending.remove(0, found.end);
             if (takesAnswer(rule, found.frame)) {
-                m_unanswered.reset();
                 rule.setAnswer(found.frame);
                 if (rule.hasError())
                     logFailure(rule, received);
                 return !rule.hasError();
             }
-            // The register answers in order: the request before got its
-            // answer at last, and nothing more comes for it.
-            if (m_unanswered && KIT::answerFit(m_unanswered->answerSize, found.frame) == KIT::AnswerFit::Fits)
-                m_unanswered.reset();
+            // An earlier request got its answer at last: nothing more comes
+            // for it.
+            const int earlier = unansweredFitting(found.frame);
+            if (earlier >= 0)
+                m_unanswered.removeAt(earlier);
             log(QStringLiteral("Dropped an answer to an earlier request: ") + KIT::hexForLog(found.frame));
         }
     }
     rule.setAnswer(KIT::answerFrame(pending));
-    // Its answer may still come while the next request waits for its own.
     if (rule.errorCode() == KIT::NoAnswer)
-        m_unanswered = UnansweredRequest{rule.command(), rule.answerSize()};
-    else
-        m_unanswered.reset();
+        rememberUnanswered(rule);
     logFailure(rule, received);
     return false;
 }
@@ -186,15 +185,32 @@ bool FaRegister::takesAnswer(const KIT::KitRule& rule, const QByteArray& frame) 
     case KIT::AnswerFit::Fits:
         return true;
     case KIT::AnswerFit::Longer:
-        // A register may say more than the driver reads; but the request
-        // before, of another command, may still get its answer, and this
-        // could be it.
-        return !m_unanswered || m_unanswered->command == rule.command()
-               || KIT::answerFit(m_unanswered->answerSize, frame) != KIT::AnswerFit::Fits;
+        // A register may say more than the driver reads; but an earlier
+        // request may still get its answer, and this could be it.
+        return unansweredFitting(frame) < 0;
     case KIT::AnswerFit::Other:
         break;
     }
     return false;
+}
+
+int FaRegister::unansweredFitting(const QByteArray& frame) const
+{
+    for (int i = 0; i < m_unanswered.size(); ++i) {
+        if (KIT::answerFit(m_unanswered.at(i), frame) == KIT::AnswerFit::Fits)
+            return i;
+    }
+    return -1;
+}
+
+void FaRegister::rememberUnanswered(const KIT::KitRule& rule)
+{
+    // Its answer may still come while later requests wait for their own. A
+    // register off line leaves request after request unanswered: the latest
+    // ones are kept.
+    m_unanswered.append(rule.answerSize());
+    while (m_unanswered.size() > unansweredKept)
+        m_unanswered.removeFirst();
 }
 
 void FaRegister::logFailure(const KIT::KitRule& rule, const QByteArray& received)
@@ -411,6 +427,7 @@ void FaRegister::initializeDevice()
     m_beforeClose.reset();
     m_counterAtSessionClose = ReceiptCounter();
     m_registerNumber.reset();
+    m_unanswered.clear();
     m_taxSystem = defaultTaxSystem;
     m_agentSign = defaultAgentSign;
     setPrinterSettings(true, false, QString());

@@ -6,6 +6,7 @@
 #include <plugincore/iplugin.h>
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -62,11 +63,14 @@ public:
 
     // One exchange: true when it ended with result code 0. What waited on
     // the line before the request is dropped; noise before the answer frame
-    // is skipped, and an answer in pieces is read whole. An answer with more
-    // data than the request's layout is read by its layout, unless it fits
-    // the layout of the request before, whose wait ended without its answer;
-    // an answer that does not fit is an earlier request's late answer: it is
-    // dropped and the wait goes on, for the whole time-out.
+    // is skipped, and an answer in pieces is read whole. Answers carry no
+    // command code: an answer is the request's when its layout fits the
+    // request. One with more data than the request's layout is read by its
+    // layout, unless it fits the layout of an earlier request whose wait
+    // ended without its answer, however many requests were answered since.
+    // An answer that is not the request's is an earlier request's late
+    // answer: it is dropped and logged, and the wait goes on, for the whole
+    // time-out.
     bool execCommand(KIT::KitRule& rule);
     // Shared by every register of the process and asked at most once a second.
     // A factory number other than the one read before on this connection is
@@ -221,13 +225,6 @@ private:
         Unknown
     };
 
-    // A request whose wait ended without its answer.
-    struct UnansweredRequest
-    {
-        int command = 0;
-        KIT::AnswerSize answerSize;
-    };
-
     void initializeDevice();
     void loadAgentData();
     void setPrinterSettings(bool flag, bool switchOn, const QString& text);
@@ -237,6 +234,10 @@ private:
     bool readAnswer(KIT::KitRule& rule);
     // Whether a whole frame received is the answer to the request rule sent.
     bool takesAnswer(const KIT::KitRule& rule, const QByteArray& frame) const;
+    // The oldest request still unanswered whose layout the frame fits; -1
+    // when there is none.
+    int unansweredFitting(const QByteArray& frame) const;
+    void rememberUnanswered(const KIT::KitRule& rule);
     void logFailure(const KIT::KitRule& rule, const QByteArray& received);
     void readKktStatus(KktStatus& status);
     // The factory number a status read showed: another one than before is
@@ -333,8 +334,10 @@ private:
     ReceiptCounter m_counterAtSessionClose;
     // The factory number the latest status read of this connection showed.
     std::optional<QString> m_registerNumber;
-    // The request before, when its late answer may still come.
-    std::optional<UnansweredRequest> m_unanswered;
+    // The answer layouts of the requests of this connection whose wait
+    // ended without their answer, oldest first: their late answers may still
+    // come, whatever was answered since.
+    QList<KIT::AnswerSize> m_unanswered;
     bool m_textPrinted;
     QStringList m_agentData;
     QString m_lastPayment;
