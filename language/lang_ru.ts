@@ -505,6 +505,10 @@
         <source>The update address is not set in the settings</source>
         <translation>Адрес обновлений не задан в настройках</translation>
     </message>
+    <message>
+        <source>The server&apos;s address is not a web address</source>
+        <translation>Адрес сервера не является веб-адресом</translation>
+    </message>
 </context>
 <context>
     <name>CommissionCalculatorView</name>
