@@ -3843,6 +3843,10 @@ Not paid: %4.</source>
 <context>
     <name>TextPaymentFieldView</name>
     <message>
+        <source>Digits from 1 to 9 only</source>
+        <translation>Только цифры от 1 до 9</translation>
+    </message>
+    <message>
         <source>Letters only</source>
         <translation>Только буквы</translation>
     </message>
