@@ -521,6 +521,10 @@
         <source>The update address is not set in the settings</source>
         <translation>Адрес обновлений не задан в настройках</translation>
     </message>
+    <message>
+        <source>The server&apos;s address is not a web address</source>
+        <translation>Адрес сервера не является веб-адресом</translation>
+    </message>
 </context>
 <context>
     <name>CommissionCalculatorView</name>
@@ -3856,6 +3860,10 @@ Not paid: %4.</source>
         <translation>Файл базы данных %1 не открывается или повреждён. Он оставлен без изменений.</translation>
     </message>
     <message>
+        <source>The database file %1 was written by a newer version of the program: its version is %2, this program works with versions up to %3. It was left as it is; start the newer version of the program.</source>
+        <translation>Файл базы данных %1 записан более новой версией программы: его версия %2, а эта программа работает с версиями до %3. Он оставлен без изменений; запустите более новую версию программы.</translation>
+    </message>
+    <message>
         <source>The payments database %1 was missing and has been created empty: the payment history and the cash box start empty. If it was lost, call support before taking payments.</source>
         <translation>База платежей %1 отсутствовала и создана заново пустой: история платежей и касса начинаются с нуля. Если база была потеряна, обратитесь в службу поддержки, прежде чем принимать платежи.</translation>
     </message>
@@ -3866,6 +3874,10 @@ Not paid: %4.</source>
 </context>
 <context>
     <name>TextPaymentFieldView</name>
+    <message>
+        <source>Digits from 1 to 9 only</source>
+        <translation>Только цифры от 1 до 9</translation>
+    </message>
     <message>
         <source>Letters only</source>
         <translation>Только буквы</translation>

@@ -64,6 +64,7 @@ struct DatabaseUpdate
     bool updated = false;
     QString error;
     QStringList damagedFiles;
+    QList<DatabaseTools::NewerDatabase> newerFiles;
 };
 
 } // namespace
@@ -137,7 +138,13 @@ QString Starter::unsafePluginFile(const QString& folder)
 
 QString Starter::startFailure() const
 {
-    return m_startFailure ? tr(m_startFailure).arg(m_startFailureSubject) : QString();
+    if (!m_startFailure)
+        return QString();
+    // All in one pass: a path may hold a '%'.
+    const QStringList& subjects = m_startFailureSubjects;
+    if (subjects.size() == 3)
+        return tr(m_startFailure).arg(subjects.at(0), subjects.at(1), subjects.at(2));
+    return tr(m_startFailure).arg(subjects.value(0));
 }
 
 OperationFlowManager* Starter::processManager() const
@@ -189,7 +196,7 @@ bool Starter::start()
         // could overwrite the file: it stays as it is for support to look at.
         const QString file = QDir::toNativeSeparators(IniSetting::fileName());
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Settings file %1 cannot be used: start-up stopped").arg(file));
-        failStart(QT_TR_NOOP("The settings file %1 is damaged or cannot be read. It was left as it is."), file);
+        failStart(QT_TR_NOOP("The settings file %1 is damaged or cannot be read. It was left as it is."), {file});
         setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
         setSkin(Registry::setting(SettingKey::Skin));
         return true;
@@ -286,6 +293,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
                                             QDir(writable + QStringLiteral("backup/databases")).absolutePath());
         update.error = updater.lastTextError();
         update.damagedFiles = updater.damagedFiles();
+        update.newerFiles = updater.newerFiles();
         StartupTrace::mark("databases updated (beside)");
         return update;
     });
@@ -301,7 +309,19 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
         const QString file = QDir::toNativeSeparators(update.damagedFiles.first());
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 cannot be opened or is damaged: start-up stopped")
                                           .arg(file));
-        failStart(QT_TR_NOOP("The database file %1 cannot be opened or is damaged. It was left as it is."), file);
+        failStart(QT_TR_NOOP("The database file %1 cannot be opened or is damaged. It was left as it is."), {file});
+    } else if (!update.newerFiles.isEmpty()) {
+        // Rows this program wrote there would lack what the newer one keeps.
+        const DatabaseTools::NewerDatabase& newer = update.newerFiles.first();
+        const QString file = QDir::toNativeSeparators(newer.path);
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 was written by a newer release (version %2, "
+                                                     "this program knows up to %3): start-up stopped")
+                                          .arg(file, QString::number(newer.version),
+                                               QString::number(newer.knownVersion)));
+        failStart(QT_TR_NOOP("The database file %1 was written by a newer version of the program: its version is %2, "
+                             "this program works with versions up to %3. It was left as it is; start the newer "
+                             "version of the program."),
+                  {file, QString::number(newer.version), QString::number(newer.knownVersion)});
     } else if (paymentsDatabaseMissing) {
         m_lostPaymentsDatabase = QDir::toNativeSeparators(paymentsDatabase);
     }
@@ -311,7 +331,7 @@ void Starter::refuseUnsafePlugins(const QString& unsafeFile)
 {
     defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 may be written by other users: no plug-in is loaded")
                                       .arg(unsafeFile));
-    failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), unsafeFile);
+    failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), {unsafeFile});
 }
 
 void Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
@@ -339,7 +359,7 @@ void Starter::checkCorePlugins()
             continue;
         const QString name = QLatin1String(corePluginNames[i]);
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("Core plug-in \"%1\" is not loaded").arg(name));
-        failStart(QT_TR_NOOP("The program component \"%1\" could not be loaded"), name);
+        failStart(QT_TR_NOOP("The program component \"%1\" could not be loaded"), {name});
     }
 }
 
@@ -352,7 +372,7 @@ void Starter::initCoreObjects()
     const QString folder = Utillity::getWritablePath() + QStringLiteral("databases");
     if (!db || !db->connectDB(folder)) {
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("DataBase in '%1' not found").arg(folder));
-        failStart(QT_TR_NOOP("DataBase in '%1' not found"), folder);
+        failStart(QT_TR_NOOP("DataBase in '%1' not found"), {folder});
         return;
     }
     if (!m_lostPaymentsDatabase.isEmpty()) {
@@ -528,10 +548,10 @@ void Starter::showPopupWindow(DialogWidget* window, int* resultCode, bool isModa
     PopupWindowManager::execPopup(window, isModal, resultCode);
 }
 
-void Starter::failStart(const char* reason, const QString& subject)
+void Starter::failStart(const char* reason, const QStringList& subjects)
 {
     if (m_startFailure)
         return;
     m_startFailure = reason;
-    m_startFailureSubject = subject;
+    m_startFailureSubjects = subjects;
 }

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <functional>
@@ -74,7 +75,8 @@ public:
     static QString unsafePluginFile(const QString& folder);
 
     // Why the program cannot serve an operator (a damaged settings or
-    // database file, databases that do not open, a core plug-in missing);
+    // database file, a database a newer release wrote, databases that do not
+    // open, a core plug-in missing);
     // empty when start() brought everything up. showLoginForm() then shows it
     // in the blocking window instead of signing in.
     QString startFailure() const;
@@ -190,8 +192,9 @@ private:
     // cannot be loaded.
     HelpBook* helpBook();
     // Records the first reason the program cannot serve: a text to
-    // translate (QT_TR_NOOP) with its %1, translated when it is shown.
-    void failStart(const char* reason, const QString& subject);
+    // translate (QT_TR_NOOP) with its %1 (and %2, %3), translated when it is
+    // shown.
+    void failStart(const char* reason, const QStringList& subjects);
 
     QTranslator* m_translator = nullptr;
     ArchLogs* m_archLogs = nullptr;
@@ -217,7 +220,7 @@ private:
     QTimer m_balanceTimer;
     QString m_pluginFolder;
     const char* m_startFailure = nullptr;
-    QString m_startFailureSubject;
+    QStringList m_startFailureSubjects;
     // The payments database that was missing while operators were known:
     // shown to the operator before the first sign-in of this run.
     QString m_lostPaymentsDatabase;

@@ -103,9 +103,16 @@ void CheckVersionProcess::loadVersionsFile()
     command.runOrder = 1;
     command.who = QStringLiteral("CheckVersionProcess");
     command.whom = QStringLiteral("downloadUrl");
-    m_commandId = command.id;
 
     const QString address = updateUrl + QStringLiteral("versions.xml");
+    if (!Utillity::isWebAddress(QUrl(address))) {
+        // Neither a local file nor another protocol's server is asked.
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The update address is not a web address (scheme \"%1\")")
+                                          .arg(QUrl(address).scheme()));
+        showError(tr("The server's address is not a web address"));
+        return;
+    }
+    m_commandId = command.id;
 
     const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     if (!http) {

@@ -15,8 +15,9 @@ class DialogWidget;
 // update address of the settings and tells whether a newer program version
 // must or may be installed. Finishes with success when the operator may go
 // on, with failure on a mandatory update, an error or the form's close
-// button. With no update address set no server is asked: the form says the
-// address is not set. Registry name "CheckVersion".
+// button. With no update address set, or one that is no web address (http
+// or https), no server is asked: the form says so. Registry name
+// "CheckVersion".
 //
 // The version file is outside input: its texts and links are escaped before
 // they are shown, and a new update address it announces is taken only when

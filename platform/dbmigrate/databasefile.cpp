@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 #include <QVariant>
 
 namespace DatabaseTools {
@@ -38,6 +39,39 @@ void DatabaseFile::restrictFilesToOwner(const QString &path)
         if (QFileInfo(file).isFile())
             restrictToOwner(file);
     }
+}
+
+int DatabaseFile::storedVersion(const QString &path, QString &error)
+{
+    const QString connectionName = QStringLiteral("DatabaseUpdater:read:%1").arg(path);
+    int version = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+        if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
+            // What the log holds counts; read only, SQLite moves none of it
+            // into the file.
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        } else {
+            // The file alone is complete: read as immutable, it gets no
+            // -wal and -shm files beside it.
+            db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
+                               + QStringLiteral("?immutable=1"));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        }
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())
+                version = query.value(0).toInt();
+            else
+                error = QStringLiteral("cannot read the schema version of '%1': %2").arg(path, query.lastError().text());
+        } else {
+            error = QStringLiteral("cannot open database file '%1': %2").arg(path, db.lastError().text());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    return version;
 }
 
 bool DatabaseFile::open(QString &error)

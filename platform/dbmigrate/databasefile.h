@@ -36,6 +36,11 @@ public:
     // a copy of the file alone is complete.
     bool checkpoint(QString &error);
 
+    // The schema version stored in the file at path, read without writing
+    // anything there: no journal switched, no log moved into the file, no
+    // companion file made. -1 with an error text when it cannot be read.
+    static int storedVersion(const QString &path, QString &error);
+
     // Read and write for the owner only; nothing for the group or others.
     static bool restrictToOwner(const QString &path);
     // The file and its -wal and -shm companions, where they exist.

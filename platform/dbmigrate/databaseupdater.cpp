@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 // The schema descriptions are compiled into this library: a program that links
 // it statically has them once they are registered.
@@ -41,6 +42,11 @@ QStringList DatabaseUpdater::damagedFiles() const
     return m_damagedFiles;
 }
 
+QList<NewerDatabase> DatabaseUpdater::newerFiles() const
+{
+    return m_newerFiles;
+}
+
 void DatabaseUpdater::fail(const QString &error)
 {
     updaterLog()->error(error);
@@ -54,6 +60,7 @@ bool DatabaseUpdater::initialize(const QString &databasesDir, const QString &des
 {
     m_lastError.clear();
     m_damagedFiles.clear();
+    m_newerFiles.clear();
     updaterLog()->info(QStringLiteral("Update databases in '%1' from '%2'").arg(databasesDir, descriptionDir));
 
     if (!QDir().mkpath(databasesDir)) {
@@ -70,18 +77,47 @@ bool DatabaseUpdater::initialize(const QString &databasesDir, const QString &des
     }
 
     bool ok = true;
+    QList<DatabaseDescription> loaded;
     for (const QString &file : files) {
         DatabaseDescription description;
         QString error;
-        if (!description.load(descriptions.filePath(file), error)) {
+        if (description.load(descriptions.filePath(file), error)) {
+            loaded << description;
+        } else {
             fail(error);
             ok = false;
-            continue;
         }
+    }
+    if (!noNewerFiles(loaded, databasesDir))
+        return false;
+    for (const DatabaseDescription &description : qAsConst(loaded)) {
         if (!updateDatabase(description, databasesDir, backupDir))
             ok = false;
     }
     return ok;
+}
+
+bool DatabaseUpdater::noNewerFiles(const QList<DatabaseDescription> &descriptions, const QString &databasesDir)
+{
+    for (const DatabaseDescription &description : descriptions) {
+        const QFileInfo file(QDir(databasesDir).filePath(description.name() + QStringLiteral(".dat")));
+        if (!file.isFile() || file.size() == 0)
+            continue;
+        // One that cannot be read is for the update to find damaged.
+        QString error;
+        const int version = DatabaseFile::storedVersion(file.filePath(), error);
+        if (version > description.latestVersion())
+            refuseNewer(file.filePath(), version, description.latestVersion());
+    }
+    return m_newerFiles.isEmpty();
+}
+
+void DatabaseUpdater::refuseNewer(const QString &path, int version, int knownVersion)
+{
+    m_newerFiles << NewerDatabase{path, version, knownVersion};
+    fail(QStringLiteral("database '%1' has schema version %2, newer than version %3 of this program; "
+                        "it is left as it is")
+             .arg(path, QString::number(version), QString::number(knownVersion)));
 }
 
 bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, const QString &databasesDir,
@@ -104,9 +140,7 @@ bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, con
     }
     const int latest = description.latestVersion();
     if (current > latest) {
-        fail(QStringLiteral("database '%1' has schema version %2, newer than version %3 of this program; "
-                            "it is left as it is")
-                 .arg(file.path(), QString::number(current), QString::number(latest)));
+        refuseNewer(file.path(), current, latest);
         return false;
     }
     if (current == latest) {

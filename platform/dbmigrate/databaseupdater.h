@@ -2,6 +2,7 @@
 
 #include <dbmigrate/dbmigrate_global.h>
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -9,12 +10,23 @@ namespace DatabaseTools {
 
 class DatabaseDescription;
 
+// A database file written by a newer release: its schema version is past
+// the newest step this program knows.
+struct NewerDatabase
+{
+    QString path;
+    int version = 0;
+    int knownVersion = 0;
+};
+
 // Brings the program's database files to the schema that the program was
 // built with. Every *.xml file of the description folder describes one
 // database file "<name>.dat" as numbered migration steps; a missing file is
 // created, an older one migrated step by step, keeping its rows, after a copy
 // of it went to the backup folder. Files are kept owner-only and in WAL mode.
-// Messages go to the logger "DatabaseUpdater".
+// When any file was written by a newer release, none is touched: the
+// databases belong to that release, and rows an older program writes would
+// lose what it keeps. Messages go to the logger "DatabaseUpdater".
 class DBMIGRATE_EXPORT DatabaseUpdater
 {
 public:
@@ -29,14 +41,22 @@ public:
     // be opened or fail SQLite's quick check. They are left exactly as they
     // were: nothing may be written to them before support has looked.
     QStringList damagedFiles() const;
+    // The database files of the last initialize() that a newer release
+    // wrote; nothing was written to any file then.
+    QList<NewerDatabase> newerFiles() const;
 
 private:
+    // Finds the files a newer release wrote, reading each without writing
+    // anything; true when there is none.
+    bool noNewerFiles(const QList<DatabaseDescription> &descriptions, const QString &databasesDir);
+    void refuseNewer(const QString &path, int version, int knownVersion);
     bool updateDatabase(const DatabaseDescription &description, const QString &databasesDir,
                         const QString &backupDir);
     void fail(const QString &error);
 
     QString m_lastError;
     QStringList m_damagedFiles;
+    QList<NewerDatabase> m_newerFiles;
 };
 
 } // namespace DatabaseTools

@@ -53,6 +53,18 @@ AmountSpinBox* CommissionCalculatorView::Side::editor() const
     return static_cast<AmountSpinBox*>(view->doubleSpinBox());
 }
 
+bool CommissionCalculatorView::Side::showsTyped() const
+{
+    const QString shown = editor()->text();
+    if (shown == typedText)
+        return true;
+    bool shownIsAmount = false;
+    bool typedIsAmount = false;
+    const double shownAmount = Utillity::readTypedAmount(shown, &shownIsAmount);
+    const double typedAmount = Utillity::readTypedAmount(typedText, &typedIsAmount);
+    return shownIsAmount && typedIsAmount && Utillity::toCents(shownAmount) == Utillity::toCents(typedAmount);
+}
+
 CommissionCalculatorView::Side& CommissionCalculatorView::otherSide(const Side& side)
 {
     return &side == &m_amount ? m_toPay : m_amount;
@@ -77,6 +89,7 @@ void CommissionCalculatorView::valueEdited(Side& side, double value)
 void CommissionCalculatorView::takeEdit(Side& side)
 {
     m_typed = &side;
+    side.typedText = side.editor()->text();
     if (side.blank) {
         side.blank = false;
         side.view->setRangeWithheld(isWaiting());
@@ -219,10 +232,15 @@ void CommissionCalculatorView::setWaitingFor(const QString& reason)
     const bool waited = isWaiting();
     m_waitingFor = reason;
     if (isWaiting()) {
-        Side& kept = m_typed ? *m_typed : m_toPay;
-        kept.reportDue = true;
-        kept.view->setRangeWithheld(true);
-        blank(otherSide(kept));
+        Side* kept = m_typed && !m_typed->blank && m_typed->showsTyped() ? m_typed : nullptr;
+        for (Side* side : {&m_amount, &m_toPay}) {
+            if (side != kept)
+                blank(*side);
+        }
+        if (kept) {
+            kept->reportDue = true;
+            kept->view->setRangeWithheld(true);
+        }
     } else if (waited) {
         for (Side* side : {&m_amount, &m_toPay})
             side->view->setRangeWithheld(side->blank);
@@ -238,6 +256,11 @@ void CommissionCalculatorView::setWaitingFor(const QString& reason)
 bool CommissionCalculatorView::isWaiting() const
 {
     return !m_waitingFor.isEmpty();
+}
+
+bool CommissionCalculatorView::showsNothing() const
+{
+    return m_amount.blank && m_toPay.blank;
 }
 
 QDoubleSpinBox* CommissionCalculatorView::amountSpinBox() const { return m_amount.view->doubleSpinBox(); }

@@ -46,14 +46,17 @@ public:
 
     // While reason is not empty, the figures wait for something outside the
     // editors that the commission depends on (a penalty typed wrong): the
-    // editor the operator typed in last keeps his text (the to-pay value
-    // when he typed in neither: the amount holds the commission), the other
-    // one shows nothing but reason under it, no range is offered, the
-    // commission shows no figure, and no edit is reported. Once reason is
-    // empty again the editor kept reports the amount it holds, so that its
-    // counterpart follows, where its range takes it.
+    // editor the operator typed in last keeps his text, while it is still
+    // his; every figure of the program's was computed for what is now
+    // refused, so an editor that shows one shows nothing but reason under
+    // it. No range is offered, the commission shows no figure, and no edit
+    // is reported. Once reason is empty again the editor kept reports the
+    // amount it holds, so that its counterpart follows, where its range
+    // takes it; with none kept, both show nothing until figures are set.
     void setWaitingFor(const QString& reason);
     bool isWaiting() const;
+    // Both editors were left showing nothing, for figures to come.
+    bool showsNothing() const;
 
     QDoubleSpinBox* amountSpinBox() const;
     QDoubleSpinBox* toPaySpinBox() const;
@@ -69,8 +72,14 @@ private:
         bool reportDue = false;
         // It shows nothing, and no range, in place of a counterpart.
         bool blank = false;
+        // The text the operator typed in it last.
+        QString typedText;
 
         AmountSpinBox* editor() const;
+        // It shows what the operator typed last, or the very amount written
+        // as the program writes amounts; not a figure the program put in
+        // its place.
+        bool showsTyped() const;
     };
 
     AmountSpinBox* amountEditor() const;

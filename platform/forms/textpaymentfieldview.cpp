@@ -52,6 +52,13 @@ protected:
         const bool masked = !inputMask().isEmpty() && typesCharacter(event);
         if (masked && !hasSelectedText() && !standsOnTyped())
             moveCursorToFirstOpen(false);
+        const int place = masked ? placeTypedInto() : -1;
+        if (place >= 0 && isZeroRefusedAt(place, event->text().at(0))) {
+            // Qt would carry it on to a later place that takes a zero.
+            if (keyRefused)
+                keyRefused(place, event->text());
+            return;
+        }
         const QString shown = displayText();
         const int cursor = cursorPosition();
         QLineEdit::keyPressEvent(event);
@@ -105,6 +112,34 @@ private:
                 return shown.at(i) != blank;
         }
         return false;
+    }
+
+    // The place a character typed now goes to: the first place for a
+    // character at or after the cursor (the selection's start); -1 past the
+    // last.
+    int placeTypedInto() const
+    {
+        QChar blank;
+        QString kinds;
+        if (!maskPlaces(&blank, &kinds))
+            return -1;
+        for (int i = hasSelectedText() ? selectionStart() : cursorPosition(); i < kinds.size(); ++i) {
+            if (!kinds.at(i).isNull())
+                return i;
+        }
+        return -1;
+    }
+
+    // A zero where the mask wants a digit from 1 to 9 ("D", or "d" where
+    // one may stand): refused there, whatever places follow.
+    bool isZeroRefusedAt(int place, QChar typed) const
+    {
+        QChar blank;
+        QString kinds;
+        if (!maskPlaces(&blank, &kinds) || place >= kinds.size())
+            return false;
+        const QChar kind = kinds.at(place);
+        return (kind == QLatin1Char('D') || kind == QLatin1Char('d')) && typed.isNumber() && typed.digitValue() == 0;
     }
 
     // Puts the cursor on the first position still to fill; with onlyBack,
@@ -203,10 +238,11 @@ QString TextPaymentFieldView::maskRefusal(int position) const
     switch (kinds.at(open).toLatin1()) {
     case '9':
     case '0':
-    case 'D':
-    case 'd':
     case '#':
         return AbstractPaymentFieldView::tr("Digits only");
+    case 'D':
+    case 'd':
+        return tr("Digits from 1 to 9 only");
     case 'A':
     case 'a':
         return tr("Letters only");

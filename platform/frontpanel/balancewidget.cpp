@@ -140,6 +140,8 @@ void BalanceWidget::updateAmounts()
     m_cashAmount->setText(m_opened ? cash : hidden);
     m_availableAmount->setProperty("negative", m_opened && m_available < 0);
     FrontPanelStyle::repolish(m_availableAmount);
+    m_cashAmount->setProperty("unread", m_opened && !m_cashInBoxRead);
+    FrontPanelStyle::repolish(m_cashAmount);
     m_foldButton->setText(m_opened ? QStringLiteral("\u25C2") : QStringLiteral("\u25B8"));
     m_foldButton->setToolTip(m_opened ? tr("Hide the amounts") : tr("Show the amounts"));
 }

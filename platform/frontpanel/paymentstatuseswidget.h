@@ -30,6 +30,8 @@ class PaymentStatusRow;
 // out, fiscal checks the register has not settled; or one line saying they
 // could not be read. A click on a name, or Enter on it, asks for that
 // payment's details. Below the rows, the totals: paid, paid out and failed.
+// Every label made a child of the column itself is a notice: the style
+// sheet gives each the notices' box, the totals excepted.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT

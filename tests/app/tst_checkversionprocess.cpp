@@ -51,8 +51,8 @@ private slots:
     void outcome_data();
     void outcome();
     void requestIsOwnGetWithFreshId();
-    void noUpdateAddressAsksNobody_data();
-    void noUpdateAddressAsksNobody();
+    void unusableUpdateAddressAsksNobody_data();
+    void unusableUpdateAddressAsksNobody();
     void repliesOfOtherCommandsAreIgnored();
     void updateAddress_data();
     void updateAddress();
@@ -304,26 +304,34 @@ void TestCheckVersionProcess::requestIsOwnGetWithFreshId()
     QVERIFY(m_http->requests.at(1).command.id != first.command.id);
 }
 
-void TestCheckVersionProcess::noUpdateAddressAsksNobody_data()
+void TestCheckVersionProcess::unusableUpdateAddressAsksNobody_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("none") << QString();
-    QTest::newRow("blanks") << QStringLiteral("  ");
+    QTest::addColumn<QString>("told");
+    const QString notSet = QStringLiteral("The update address is not set in the settings");
+    const QString notWeb = QStringLiteral("The server's address is not a web address");
+    QTest::newRow("none") << QString() << notSet;
+    QTest::newRow("blanks") << QStringLiteral("  ") << notSet;
+    QTest::newRow("ftp") << QStringLiteral("ftp://updates.example/tellary/") << notWeb;
+    QTest::newRow("local folder") << QStringLiteral("file:///var/tmp/tellary/") << notWeb;
+    QTest::newRow("no server named") << QStringLiteral("https:///tellary/") << notWeb;
 }
 
-void TestCheckVersionProcess::noUpdateAddressAsksNobody()
+void TestCheckVersionProcess::unusableUpdateAddressAsksNobody()
 {
     QFETCH(QString, address);
+    QFETCH(QString, told);
     m_settings->values.insert(SettingKey::UpdateUrl, address);
     QVERIFY(m_process->start());
 
-    // No server was asked, so none is blamed: the form names what is missing.
+    // No server was asked, so none is blamed: the form names what is wrong.
     QVERIFY(m_http->requests.isEmpty());
+    QCOMPARE(m_http->queueSends, 0);
     QCOMPARE(m_http->listeners(), 0);
     DialogWidget* form = m_process->form();
     QVERIFY(form);
     QVERIFY(!form->isWaitState());
-    QCOMPARE(form->text(), QStringLiteral("The update address is not set in the settings"));
+    QCOMPARE(form->text(), told);
     QCOMPARE(form->buttonText(), QStringLiteral("Close"));
     emit form->buttonClicked();
     QCOMPARE(m_finished->count(), 1);
@@ -360,6 +368,7 @@ void TestCheckVersionProcess::updateAddress_data()
     QTest::newRow("http on the same host") << "http://UPDATES.example/v4/" << "http://UPDATES.example/v4/";
     QTest::newRow("http elsewhere refused") << "http://evil.example/app/" << UpdateUrl;
     QTest::newRow("other scheme refused") << "file://updates.example/app/" << UpdateUrl;
+    QTest::newRow("ftp on the same host refused") << "ftp://updates.example/app/" << UpdateUrl;
     QTest::newRow("no host refused") << "https:///app/" << UpdateUrl;
 }
 

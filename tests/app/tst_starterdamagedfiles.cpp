@@ -7,6 +7,8 @@
 #include <support/sqlitecli.h>
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QTranslator>
 #include <QtTest>
 
 // What the operator is shown when the files of the writable folder are
@@ -21,6 +23,8 @@ private slots:
     void cleanup();
     void damagedFileBlocksTheStart_data();
     void damagedFileBlocksTheStart();
+    void newerDatabaseBlocksTheStart_data();
+    void newerDatabaseBlocksTheStart();
     void lostPaymentsDatabaseIsShown();
 
 private:
@@ -28,7 +32,13 @@ private:
     Starter* startOn(const QString& home);
     // Ends the started Starter as its blocking window does.
     void quitStarter();
+    // Asks the started Starter for the sign-in and clicks the window that
+    // comes; true when the program then ended. The window's text and button
+    // go to text and button.
+    bool endsInTheBlockingWindow(QString* text, QString* button);
     static QByteArray randomBytes();
+    // Every file of the folder with its bytes.
+    static QMap<QString, QByteArray> contentsOf(const QString& folder);
 
     QTemporaryDir m_plugins;
     TestSupport::FakeHandler* m_handler = nullptr;
@@ -68,6 +78,21 @@ void TestStarterDamagedFiles::quitStarter()
     m_starter = nullptr;
 }
 
+bool TestStarterDamagedFiles::endsInTheBlockingWindow(QString* text, QString* button)
+{
+    DialogDriver::whenRunning([=](DialogWidget* dialog) {
+        *text = dialog->text();
+        *button = dialog->buttonText();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    fallback.start(10000);
+    m_starter->showLoginForm();
+    return QCoreApplication::exec() == 0;
+}
+
 QByteArray TestStarterDamagedFiles::randomBytes()
 {
     QByteArray bytes(4096, '\0');
@@ -75,6 +100,16 @@ QByteArray TestStarterDamagedFiles::randomBytes()
     for (char& byte : bytes)
         byte = char(generator.bounded(256));
     return bytes;
+}
+
+QMap<QString, QByteArray> TestStarterDamagedFiles::contentsOf(const QString& folder)
+{
+    QMap<QString, QByteArray> contents;
+    for (const QFileInfo& entry : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        QFile file(entry.filePath());
+        contents.insert(entry.fileName(), file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable"));
+    }
+    return contents;
 }
 
 void TestStarterDamagedFiles::damagedFileBlocksTheStart_data()
@@ -114,20 +149,61 @@ void TestStarterDamagedFiles::damagedFileBlocksTheStart()
     // The blocking window names the file; its button ends the program.
     QString text;
     QString button;
-    DialogDriver::whenRunning([&](DialogWidget* dialog) {
-        text = dialog->text();
-        button = dialog->buttonText();
-        DialogDriver::click(dialog, "pushButtonMain");
-    });
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    fallback.start(10000);
-    m_starter->showLoginForm();
-    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(endsInTheBlockingWindow(&text, &button));
     QCOMPARE(text, told.arg(path) + QStringLiteral("\nContact with manager for details"));
     QCOMPARE(button, QStringLiteral("Quit program"));
     QVERIFY(m_handler->isStopped());
+}
+
+void TestStarterDamagedFiles::newerDatabaseBlocksTheStart_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("payments") << "databases/base.dat";
+    QTest::newRow("operators") << "databases/users.dat";
+}
+
+void TestStarterDamagedFiles::newerDatabaseBlocksTheStart()
+{
+    QFETCH(QString, file);
+    QTemporaryDir home;
+    QVERIFY(startOn(home.path()));
+    QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+    quitStarter();
+
+    // A later release took the file one step past the newest this program
+    // knows, whatever that is.
+    const QString path = home.filePath(file);
+    const int known = TestSupport::SqliteCli::value(path, QStringLiteral("PRAGMA user_version")).toInt();
+    QVERIFY(known > 0);
+    const QString newer = QString::number(known + 1);
+    QVERIFY(TestSupport::SqliteCli::exec(path, QStringLiteral("PRAGMA user_version = ") + newer));
+    const QString databases = home.filePath(QStringLiteral("databases"));
+    const QMap<QString, QByteArray> before = contentsOf(databases);
+
+    // As the program runs with its Russian interface.
+    QTranslator russian;
+    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    QVERIFY(startOn(home.path()));
+    const QString told = QString::fromUtf8("Файл базы данных %1 записан более новой версией программы: его версия %2, "
+                                           "а эта программа работает с версиями до %3. Он оставлен без изменений; "
+                                           "запустите более новую версию программы.")
+                             .arg(path, newer, QString::number(known));
+    QCOMPARE(m_starter->startFailure(), told);
+
+    // The blocking window in place of the sign-in; its button ends the program.
+    QString text;
+    QString button;
+    QVERIFY(endsInTheBlockingWindow(&text, &button));
+    QCOMPARE(text, told + QString::fromUtf8("\nЗа подробностями обратитесь к менеджеру"));
+    QCOMPARE(button, QString::fromUtf8("Выйти из программы"));
+
+    // Not a byte written, to that file or any other, and no file made.
+    const QMap<QString, QByteArray> after = contentsOf(databases);
+    QCOMPARE(after.keys(), before.keys());
+    for (const QString& name : before.keys())
+        QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
 }
 
 void TestStarterDamagedFiles::lostPaymentsDatabaseIsShown()

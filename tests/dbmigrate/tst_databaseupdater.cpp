@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -114,6 +115,7 @@ private slots:
     void payOutCashOfAnEarlierVersionKept();
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
+    void newerFileIsLeftAlone_data();
     void newerFileIsLeftAlone();
     void damagedFileIsLeftAsItWas_data();
     void damagedFileIsLeftAsItWas();
@@ -565,20 +567,82 @@ void TestDatabaseUpdater::failedStepLeavesTheFileAsItWas()
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT name, price FROM item")), QStringLiteral("tea|0.0"));
 }
 
+void TestDatabaseUpdater::newerFileIsLeftAlone_data()
+{
+    QTest::addColumn<bool>("logLeft");
+    QTest::newRow("closed by its release") << false;
+    // That release was killed: the step is still in the log beside the file.
+    QTest::newRow("its log left beside it") << true;
+}
+
 void TestDatabaseUpdater::newerFileIsLeftAlone()
 {
+    QFETCH(bool, logLeft);
     const QString descriptions = m_descriptions->path();
     writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1}));
+    writeFile(descriptions + QStringLiteral("/till.xml"),
+              shopDescription({shopV1}).replace(QLatin1String("\"shop\""), QLatin1String("\"till\"")));
     QVERIFY(QDir().mkpath(databases()));
     const QString shop = file(QStringLiteral("shop"));
-    QVERIFY(SqliteCli::exec(shop, QStringLiteral("CREATE TABLE item (id INTEGER, name TEXT, colour TEXT);"
-                                                 "INSERT INTO item VALUES (1, 'tea', 'green');"
-                                                 "PRAGMA user_version = 3;")));
+    QVERIFY(SqliteCli::exec(shop, QStringLiteral("PRAGMA journal_mode=WAL; CREATE TABLE item (id INTEGER, name TEXT);"
+                                                 "INSERT INTO item VALUES (1, 'tea'); PRAGMA user_version = 1;")));
+    const QString newerSteps = QStringLiteral("ALTER TABLE item ADD COLUMN colour TEXT;"
+                                              "UPDATE item SET colour = 'green'; PRAGMA user_version = 3;");
+    if (logLeft) {
+        // The files as they are while that release has the database open.
+        QTemporaryDir running;
+        const QString open = running.filePath(QStringLiteral("shop.dat"));
+        QVERIFY(QFile::copy(shop, open));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer release"));
+            db.setDatabaseName(open);
+            QVERIFY(db.open());
+            QSqlQuery query(db);
+            for (const QString &statement : newerSteps.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+            for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+                QFile::remove(shop + suffix);
+                QVERIFY(QFile::copy(open + suffix, shop + suffix));
+            }
+            QVERIFY(QFile::remove(shop));
+            QVERIFY(QFile::copy(open, shop));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("newer release"));
+        QVERIFY(QFileInfo(shop + QStringLiteral("-wal")).size() > 0);
+    } else {
+        QVERIFY(SqliteCli::exec(shop, newerSteps));
+    }
+    // The -shm file is no data: only SQLite's index of the log, which any
+    // reader of the log keeps.
+    QMap<QString, QByteArray> before;
+    for (const QFileInfo &entry : QDir(databases()).entryInfoList(QDir::Files)) {
+        if (entry.fileName().endsWith(QLatin1String("-shm")))
+            continue;
+        QFile content(entry.filePath());
+        QVERIFY(content.open(QIODevice::ReadOnly));
+        before.insert(entry.fileName(), content.readAll());
+    }
 
     DatabaseUpdater updater;
     QVERIFY(!updater.initialize(databases(), descriptions, backups()));
     QVERIFY2(updater.lastTextError().contains(QStringLiteral("schema version 3, newer than version 1")),
              qPrintable(updater.lastTextError()));
+    QCOMPARE(updater.newerFiles().size(), 1);
+    QCOMPARE(updater.newerFiles().first().path, shop);
+    QCOMPARE(updater.newerFiles().first().version, 3);
+    QCOMPARE(updater.newerFiles().first().knownVersion, 1);
+
+    // Not a byte written, no file made: not even the missing one beside it.
+    QCOMPARE(QDir(databases()).entryList({QStringLiteral("*.dat"), QStringLiteral("*-wal")}, QDir::Files),
+             QStringList(before.keys()));
+    QCOMPARE(QFileInfo::exists(shop + QStringLiteral("-shm")), logLeft);
+    for (const QString &name : before.keys()) {
+        QFile content(QDir(databases()).filePath(name));
+        QVERIFY(content.open(QIODevice::ReadOnly));
+        QVERIFY2(content.readAll() == before.value(name), qPrintable(name));
+    }
+    QVERIFY(!QDir(backups()).exists());
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("PRAGMA user_version")), QStringLiteral("3"));
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT * FROM item")), QStringLiteral("1|tea|green"));
 }

@@ -210,6 +210,12 @@ void TestPaymentFieldListView::noKeyIsDroppedInSilence_data()
     QTest::newRow("digit past the letters") << "text" << 0 << "AA-000;0;*" << "A1" << "A1" << "";
     QTest::newRow("digit where letters come") << "text" << 0 << "000-AA;0;*" << "1234" << "123"
                                               << "Letters only: \"4\" was not typed";
+    // "D" and "d" take the digits 1 to 9: a zero there is refused as such,
+    // never carried on to a later place that takes it.
+    const QString zero = QStringLiteral("Digits from 1 to 9 only: \"0\" was not typed");
+    QTest::newRow("zero where 1 to 9 must stand") << "text" << 0 << "D00;0;*" << "0" << "" << zero;
+    QTest::newRow("zero where 1 to 9 may stand") << "text" << 0 << "d00;0;*" << "05" << "5" << zero;
+    QTest::newRow("zero after 1 to 9") << "text" << 0 << "D00;0;*" << "10" << "10" << "";
 }
 
 void TestPaymentFieldListView::noKeyIsDroppedInSilence()

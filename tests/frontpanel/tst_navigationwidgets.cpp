@@ -24,6 +24,7 @@ private slots:
     void moneyReadsAsOperatorsExpect_data();
     void moneyReadsAsOperatorsExpect();
     void balanceShowsBothAmounts();
+    void unreadCashIsNotDrawnAsMoney();
     void balanceClickAsksForTheCashBox();
     void unfoldingAsksForFreshFigures();
     void activeGroupIsAnnounced();
@@ -78,6 +79,22 @@ void TestNavigationWidgets::balanceShowsBothAmounts()
     widget.setOpened(false);
     QVERIFY(!available->text().contains(QStringLiteral("20")));
     QVERIFY(!cash->text().contains(QStringLiteral("1")));
+}
+
+void TestNavigationWidgets::unreadCashIsNotDrawnAsMoney()
+{
+    BalanceWidget widget;
+    auto *cash = widget.findChild<QLabel *>(QStringLiteral("cashAmount"));
+    widget.setBalance(643, 20, 1000);
+    widget.ensurePolished();
+    const QColor money = cash->palette().color(QPalette::WindowText);
+
+    widget.setBalance(643, 20, 0, false);
+    QCOMPARE(cash->text(), QStringLiteral("could not be read"));
+    QVERIFY(cash->palette().color(QPalette::WindowText) != money);
+
+    widget.setBalance(643, 20, 1000);
+    QCOMPARE(cash->palette().color(QPalette::WindowText), money);
 }
 
 void TestNavigationWidgets::balanceClickAsksForTheCashBox()

@@ -84,6 +84,7 @@ private slots:
     void payOutAtEachState_data();
     void payOutAtEachState();
     void openMattersNamedByPaymentNumber();
+    void everyNoticeStandsInTheNoticeBox();
 
 private:
     QTemporaryDir m_home;
@@ -723,6 +724,40 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
                             "fiscal check is not settled could not be read from the database."));
     for (const char *name : {"handOutNotice", "orderNotice", "receiptNotice", "fiscalCheckNotice"})
         QVERIFY2(!notice(name)->isVisible(), name);
+}
+
+// Each notice above the list in the box the notices share, whatever it
+// tells: its own background and words, apart from the column's.
+void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
+{
+    PaymentStatusesWidget widget;
+    widget.ensurePolished();
+    const QLabel *gateway = widget.findChild<QLabel *>(QStringLiteral("gatewayNotice"));
+    const QColor box = gateway->palette().color(QPalette::Window);
+    const QColor words = gateway->palette().color(QPalette::WindowText);
+    const QColor column = widget.palette().color(QPalette::Window);
+    QVERIFY(box != column);
+
+    QStringList notices;
+    for (const QLabel *label : widget.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QString name = label->objectName();
+        const QPalette shown = label->palette();
+        if (name == QLatin1String("statusesSummary")) {
+            QCOMPARE(shown.color(QPalette::Window), column);
+            continue;
+        }
+        notices << name;
+        // The held payments are told in a box of their own colour, apart too.
+        if (name == QLatin1String("heldNotice")) {
+            QVERIFY(shown.color(QPalette::Window) != column);
+            QVERIFY(shown.color(QPalette::Window) != box);
+            continue;
+        }
+        QVERIFY2(shown.color(QPalette::Window) == box, qPrintable(name));
+        QVERIFY2(shown.color(QPalette::WindowText) == words, qPrintable(name));
+    }
+    for (const char *told : {"inFlightNotice", "receiptNotice", "fiscalCheckNotice", "openMattersUnread"})
+        QVERIFY2(notices.contains(QLatin1String(told)), told);
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

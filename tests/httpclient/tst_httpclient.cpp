@@ -90,7 +90,8 @@ private slots:
     void reportsFailures();
     void failuresReadInRussian_data();
     void failuresReadInRussian();
-    void emptyUrlIsReportedOnceAndDropped();
+    void noWebAddressIsReportedOnceAndDropped_data();
+    void noWebAddressIsReportedOnceAndDropped();
     void transferTimeoutEndsAHungRequest();
     void replyAfterClearQueueIsOnlyLogged();
     void proxyOnlyWithHostAndPort_data();
@@ -373,9 +374,6 @@ void TestHttpClient::reportsFailures_data()
                                         << true;
     QTest::newRow("dropped connection") << "dropped" << "The server closed the connection before it answered"
                                         << "closed" << true;
-    // Nothing was sent, so no answer is blamed.
-    QTest::newRow("address without a protocol") << "no protocol" << "The server's address is not a web address"
-                                                << "is unknown" << true;
 }
 
 void TestHttpClient::reportsFailures()
@@ -392,8 +390,6 @@ void TestHttpClient::reportsFailures()
     } else if (failure == QLatin1String("dropped")) {
         // The network layer may try a dropped request again on a new connection.
         m_gateway->dropNextConnections(10);
-    } else if (failure == QLatin1String("no protocol")) {
-        url = QStringLiteral("versions.xml");
     } else {
         QTcpServer closed;
         QVERIFY(closed.listen(QHostAddress::LocalHost));
@@ -437,6 +433,7 @@ void TestHttpClient::failuresReadInRussian_data()
     QTest::newRow("HTTP 502") << "502";
     QTest::newRow("refused connection") << "refused";
     QTest::newRow("empty address") << "empty";
+    QTest::newRow("ftp address") << "ftp";
 }
 
 void TestHttpClient::failuresReadInRussian()
@@ -455,6 +452,8 @@ void TestHttpClient::failuresReadInRussian()
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         url = QStringLiteral("http://127.0.0.1:%1/gate?key=S3cr3t").arg(closed.serverPort());
         closed.close();
+    } else if (failure == QLatin1String("ftp")) {
+        url = QStringLiteral("ftp://127.0.0.1/versions.xml");
     } else {
         url.clear();
     }
@@ -473,30 +472,55 @@ void TestHttpClient::failuresReadInRussian()
     QVERIFY2(words.contains(QRegularExpression(QStringLiteral("[а-яА-Я]"))), qPrintable(error));
 }
 
-void TestHttpClient::emptyUrlIsReportedOnceAndDropped()
+void TestHttpClient::noWebAddressIsReportedOnceAndDropped_data()
 {
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("error");
+    const QString notWeb = QStringLiteral("The server's address is not a web address");
+    QTest::newRow("empty") << QString() << "Empty url";
+    QTest::newRow("no protocol") << "versions.xml" << notWeb;
+    // A server listens there: it hears nothing, not even a user's name.
+    QTest::newRow("ftp") << "ftp://127.0.0.1:%1/tellary/versions.xml" << notWeb;
+    QTest::newRow("local file") << "file://%2/versions.xml" << notWeb;
+}
+
+void TestHttpClient::noWebAddressIsReportedOnceAndDropped()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, error);
+    QTcpServer listening;
+    QVERIFY(listening.listen(QHostAddress::LocalHost));
+    QFile versions(m_home.filePath(QStringLiteral("versions.xml")));
+    QVERIFY(versions.open(QIODevice::WriteOnly));
+    versions.write("<versions><v version=\"9.9\"><required>1</required><url>u</url></v></versions>");
+    versions.close();
+    url = url.replace(QLatin1String("%1"), QString::number(listening.serverPort()))
+              .replace(QLatin1String("%2"), m_home.path());
+
     Command balance = command(CommandType::Balance);
     QSignalSpy sent(m_client.data(), &AbstractHttpClient::sendData);
-    m_client->SendPostQuery(balance, QString(), QStringLiteral("<request/>"));
+    m_client->SendGetQuery(balance, url);
     m_client->sendQueued();
     QCOMPARE(m_replies.size(), 1);
     QCOMPARE(m_replies.first().reply, QString());
     QCOMPARE(m_replies.first().requestId, 0);
-    QCOMPARE(m_replies.first().error, QStringLiteral("Empty url"));
+    QCOMPARE(m_replies.first().error, error);
     QCOMPARE(m_replies.first().command.id, balance.id);
     QVERIFY(m_replies.first().command.unanswered);
     QCOMPARE(sent.size(), 0);
+    QVERIFY(!listening.waitForNewConnection(0));
 
     // Reported once; the entry does not stay in the queue for good.
     m_log->clear();
     m_client->sendQueued();
     QCOMPARE(m_replies.size(), 1);
     QVERIFY(logged(QStringLiteral("[void HttpClient::timeToWork()]")).isEmpty());
-    // The next request still gets id 2: the empty one counted as sent.
+    // The next request still gets id 2: the refused one counted as sent.
     m_client->SendPostQuery(balance, m_gateway->url().toString(), QStringLiteral("<request/>"));
     m_client->sendQueued();
     QVERIFY(waitForReplies(2));
     QCOMPARE(m_replies.last().requestId, 2);
+    QVERIFY(!listening.hasPendingConnections());
 }
 
 void TestHttpClient::transferTimeoutEndsAHungRequest()

@@ -820,20 +820,20 @@ void TestTypedMoney::figuresWaitForThePenalty_data()
     QTest::addColumn<QString>("commission");
 
     // The commission is 2 % but at least 5, with the penalty on top. While
-    // the penalty is no amount the editor the operator typed in keeps its
-    // figure (the to-pay value when he typed in neither) and the other waits;
-    // corrected, the figures follow the one kept.
+    // the penalty is no amount the amount the operator typed stays and the
+    // to-pay value waits; corrected, the figures follow the amount. Every
+    // figure of the program's was computed for a penalty typed on the way
+    // ("1" before "1e3"): it waits too, and comes back once the penalty reads.
     QTest::newRow("exponent, the amount typed")
         << "100" << "1e3" << "100.00" << "\b\b" << "100.00" << "94.00" << "6.00";
-    QTest::newRow("exponent, nothing typed") << "" << "1e3" << "10.00" << "\b\b" << "16.00" << "10.00" << "6.00";
+    QTest::newRow("exponent, nothing typed") << "" << "1e3" << "" << "\b\b" << "16.00" << "10.00" << "6.00";
     QTest::newRow("a tenth of a kopeck")
         << "100" << "1,234" << "100.00" << "\b" << "100.00" << "93.77" << "6.23";
     QTest::newRow("a comma too many") << "100" << "1,5,0" << "100.00" << "\b\b" << "100.00" << "93.50" << "6.50";
     // "1234567" and "9999999" were penalties the field took: the amount
-    // moved up to the least the form then took.
-    QTest::newRow("more than the field takes")
-        << "100" << "12345678" << "1\u00a0234\u00a0582.00" << "" << "" << "" << "";
-    QTest::newRow("eleven nines") << "100" << "99999999999" << "10\u00a0000\u00a0014.00" << "" << "" << "" << "";
+    // moved up to the least the form then took, a figure of the program's.
+    QTest::newRow("more than the field takes") << "100" << "12345678" << "" << "" << "" << "" << "";
+    QTest::newRow("eleven nines") << "100" << "99999999999" << "" << "" << "" << "" << "";
 }
 
 void TestTypedMoney::figuresWaitForThePenalty()
@@ -858,14 +858,12 @@ void TestTypedMoney::figuresWaitForThePenalty()
 
     // Nothing that hangs on the penalty: no commission, no counterpart, no
     // range; what waits says so.
-    const bool amountKept = !amount.isEmpty();
-    QDoubleSpinBox* keptEditor = amountKept ? amounts->amountSpinBox() : amounts->toPaySpinBox();
-    QDoubleSpinBox* waiting = amountKept ? amounts->toPaySpinBox() : amounts->amountSpinBox();
+    const QString waits = QString::fromUtf8("Waits for \"Пени, руб.\"");
     QCOMPARE(field->text(), penalty);
-    QCOMPARE(lineOf(keptEditor)->text(), kept);
-    QCOMPARE(messageUnder(keptEditor), QString());
-    QCOMPARE(lineOf(waiting)->text(), QString());
-    QCOMPARE(messageUnder(waiting), QString::fromUtf8("Waits for \"Пени, руб.\""));
+    QCOMPARE(lineOf(amounts->amountSpinBox())->text(), kept);
+    QCOMPARE(messageUnder(amounts->amountSpinBox()), kept.isEmpty() ? waits : QString());
+    QCOMPARE(lineOf(amounts->toPaySpinBox())->text(), QString());
+    QCOMPARE(messageUnder(amounts->toPaySpinBox()), waits);
     QCOMPARE(amounts->commissionText(), QString::fromUtf8("Commission: —"));
     QVERIFY(!form->isButtonEnable());
     QVERIFY(!press(form, "pushButtonMain"));
@@ -873,7 +871,7 @@ void TestTypedMoney::figuresWaitForThePenalty()
         return;
 
     // The amount typed meanwhile waits too.
-    if (amountKept) {
+    if (!kept.isEmpty()) {
         retype(amounts->amountSpinBox(), QStringLiteral("100"));
         QCOMPARE(lineOf(amounts->toPaySpinBox())->text(), QString());
         QCOMPARE(amounts->commissionText(), QString::fromUtf8("Commission: —"));

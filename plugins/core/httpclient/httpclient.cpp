@@ -6,6 +6,7 @@
 #include <common/customervalues.h>
 #include <common/loggedaddress.h>
 #include <common/registry.h>
+#include <common/utillity.h>
 
 #include <QCoreApplication>
 #include <QMetaEnum>
@@ -251,15 +252,21 @@ void HttpClient::sending(ReqStruct *request)
     networkRequest.setRawHeader("Content-type", "text/xml; charset=utf-8");
     networkRequest.setRawHeader("Content-Encoding", "gzip,deflate");
 
-    if (request->url.isEmpty()) {
+    if (!Utillity::isWebAddress(QUrl(request->url))) {
         // Reported and dropped: an entry that can never be sent would stay
-        // in the queue for good.
+        // in the queue for good. Only the web's protocols are spoken: no
+        // other server is connected to, no local file read.
         request->state = ReqStruct::Failed;
         requestList.removeOne(request);
         mutex.unlock();
         std::unique_ptr<ReqStruct> failed(request);
         failed->command.unanswered = true;
-        emit queryReplyRecived(failed->command, QString(), 0, tr("Empty url"));
+        QString error = tr("Empty url");
+        if (!failed->url.isEmpty()) {
+            error = failureText(QNetworkReply::ProtocolUnknownError);
+            gateLog.error(Q_FUNC_INFO, QStringLiteral("Not sent: no web address ") + LoggedAddress::of(QUrl(failed->url)));
+        }
+        emit queryReplyRecived(failed->command, QString(), 0, error);
         return;
     }
 

@@ -105,9 +105,12 @@ void EnspScheme::onPaymentListViewFieldChanged(const QString& name, const QStrin
     }
     if (amounts->isWaiting()) {
         // The limits move; the amount the operator typed stays, and its
-        // counterpart follows.
+        // counterpart follows. Where he typed none, the figures come back
+        // from the amount held, within the new limits.
         updateAmountEditor(amounts->amount(), false, false);
         amounts->setWaitingFor(QString());
+        if (amounts->showsNothing())
+            updateAmountEditor(amounts->amount(), true, true);
     } else {
         // An amount the operator is still typing stays as typed: only its
         // limits move, and its counterpart follows once it reads as an amount.

@@ -9,8 +9,9 @@
 // field, which the plug-in's metadata declares ("moneyFields" of ensp.json,
 // known from its registration: MoneyFields), empty for none: while its field
 // refuses what it holds the form is not paid, the amount editor shows no
-// figure that hangs on the penalty (CommissionCalculatorView::setWaitingFor())
-// and the calculators keep the penalty charged before.
+// figure that hangs on the penalty (CommissionCalculatorView::setWaitingFor()),
+// none computed for the penalty charged before either, and the calculators
+// keep that penalty.
 class EnspScheme : public DefaultPaymentScheme
 {
     Q_OBJECT
