@@ -123,6 +123,7 @@ private slots:
     void refusedOperatorIsSentAgainOnceAccepted_data();
     void refusedOperatorIsSentAgainOnceAccepted();
     void oneTimeCodeForPayments();
+    void codeAwaitedPastTheResetSendsThePaymentOnce();
     void gatewayTroubleBelowTheCutOff_data();
     void gatewayTroubleBelowTheCutOff();
     void cutOffAtFiftyAttemptsUntilReset_data();
@@ -789,6 +790,46 @@ void TestPaymentCycle::oneTimeCodeForPayments()
     const qlonglong third = f.storePayment(11);
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(third, 11), QStringLiteral("PsComplete"));
+}
+
+void TestPaymentCycle::codeAwaitedPastTheResetSendsThePaymentOnce()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    f.gateway.requireOneTimeCode(QStringLiteral("anna"));
+    f.gateway.setOneTimeCode(QStringLiteral("918273"));
+    const qlonglong ptId = f.storePayment(11);
+    QSignalSpy asked(f.handler, SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)));
+    QVERIFY(f.tick(1));
+    QVERIFY(f.flush(1));
+    QCOMPARE(asked.count(), 1);
+
+    // The operator leaves the code window open past the ten minutes after
+    // which a request without an answer is taken for lost, while the cycle
+    // runs on: the payment's request is held, not lost.
+    QVERIFY(f.ageStateChanges(11 * 60));
+    f.handler->runCycle();
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecking"));
+
+    // The code: the held request goes with it, and a cycle while it is on
+    // its way takes the payment up in no other request.
+    f.handler->sendDisposableCode(QStringLiteral("918273"));
+    f.handler->runCycle();
+    QVERIFY(f.flush(1));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+    // Nothing more goes, then or later: the code request and the cash-in
+    // twice, the first refused for want of the code.
+    f.http->sendQueued();
+    QVERIFY(f.ageStateChanges(11 * 60));
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QCOMPARE(f.sentRequests(), 3);
+    QCOMPARE(gatewayCommands(f), (QStringList{QStringLiteral("cashin"), QStringLiteral("disposablecode"),
+                                              QStringLiteral("cashin")}));
+    QCOMPARE(f.gateway.exchanges().last().disposableCode, QStringLiteral("918273"));
+    QCOMPARE(f.gateway.payments().size(), 1);
+    QCOMPARE(f.gateway.payments().first().requests, 1);
 }
 
 void TestPaymentCycle::gatewayTroubleBelowTheCutOff_data()

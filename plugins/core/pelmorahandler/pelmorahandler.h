@@ -127,6 +127,11 @@ private:
     // the gateway answers again, the payments waiting for it are due at once.
     void noteGatewayReached(bool reached);
 
+    // The payments of a request the relay holds back stay out of the
+    // database's sweep of unanswered ones until it goes: a payment is in
+    // one request at a time, held or sent.
+    void setPaymentsHeld(const Command &command, bool held);
+
     // Failures.
     void processErrorResult(Command &command, RequestResultCode::CodeId code, QString message);
     void requireDisposableCode(Command &command);

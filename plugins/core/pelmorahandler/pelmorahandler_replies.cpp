@@ -167,6 +167,23 @@ void PelmoraHandler::noteGatewayReached(bool reached)
     setGatewayReachable(reached);
 }
 
+void PelmoraHandler::setPaymentsHeld(const Command &command, bool held)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const QList<Payment> payments = paymentsOf(command);
+    if (!db || payments.isEmpty())
+        return;
+    QMap<qint32, QList<qlonglong>> byOperator;
+    for (const Payment &payment : payments)
+        byOperator[payment.userId].append(payment.ptId);
+    for (auto it = byOperator.cbegin(); it != byOperator.cend(); ++it) {
+        if (held)
+            db->holdPayments(it.key(), it.value());
+        else
+            db->releasePayments(it.key(), it.value());
+    }
+}
+
 void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command)
 {
     Q_UNUSED(fatal)
