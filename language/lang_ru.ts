@@ -2154,6 +2154,14 @@
         <translation>Нет связи со шлюзом. Ждут отправки платежей: %1. Они уйдут, как только шлюз ответит.</translation>
     </message>
     <message>
+        <source>No connection to the gateway: the server at its address answered HTTP 404 (no such page); the gateway&apos;s address may be wrong. Payments waiting to be sent: %1. They go as soon as the gateway answers.</source>
+        <translation>Нет связи со шлюзом: сервер по его адресу ответил HTTP 404 (такой страницы нет), возможно, адрес шлюза указан неверно. Ждут отправки платежей: %1. Они уйдут, как только шлюз ответит.</translation>
+    </message>
+    <message>
+        <source>No connection to the gateway: a server answered HTTP %1 in its place. Payments waiting to be sent: %2. They go as soon as the gateway answers.</source>
+        <translation>Нет связи со шлюзом: вместо шлюза сервер ответил HTTP %1. Ждут отправки платежей: %2. Они уйдут, как только шлюз ответит.</translation>
+    </message>
+    <message>
         <source>Paid out: %1 for %2</source>
         <translation>Выплачено: %1 на сумму %2</translation>
     </message>
@@ -2453,6 +2461,10 @@
     <message>
         <source>Error parsing server response.</source>
         <translation>Не удалось разобрать ответ сервера.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s address may be wrong.</source>
+        <translation>Возможно, адрес шлюза указан неверно.</translation>
     </message>
 </context>
 <context>

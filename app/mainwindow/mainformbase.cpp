@@ -259,7 +259,8 @@ void MainFormBase::updatePaymentStatusesWidget()
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     const bool unreachable = gate && !gate->isGatewayReachable();
     m_paymentStatusesWidget->setGatewayUnreachable(
-        unreachable, unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : QList<WaitingPayments>());
+        unreachable, unreachable ? m_paymentRepository->paymentsWaitingToBeSent() : QList<WaitingPayments>(),
+        unreachable ? gate->unreachedHttpStatus() : 0);
     m_paymentStatusesWidget->setHeldOperators(m_paymentRepository->heldOperators());
     m_paymentStatusesWidget->setPaymentsInFlight(m_paymentRepository->paymentsInFlight());
     m_refreshTimer.start();

@@ -151,3 +151,15 @@ bool AbstractDb::setReceiptPrinted(qlonglong ptId, qint32 userId)
     Q_UNUSED(userId)
     return false;
 }
+
+void AbstractDb::holdPayments(qint32 userId, const QList<qlonglong> &ptIds)
+{
+    Q_UNUSED(userId)
+    Q_UNUSED(ptIds)
+}
+
+void AbstractDb::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
+{
+    Q_UNUSED(userId)
+    Q_UNUSED(ptIds)
+}

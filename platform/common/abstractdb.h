@@ -296,4 +296,15 @@ public:
     // it is due no more. False when the write failed. This default records
     // nothing and answers false; the worker overrides it.
     virtual bool setReceiptPrinted(qlonglong ptId, qint32 userId);
+
+    // The gateway handler holds a request of these payments of one operator
+    // back, unsent, while the gateway waits for a one-time code: however long
+    // that lasts, the sweep of due payments does not take them up as
+    // unanswered, or they would travel in two requests. Kept in memory: a
+    // new run holds none. This default keeps nothing; the worker overrides it.
+    virtual void holdPayments(qint32 userId, const QList<qlonglong> &ptIds);
+    // Their held request has gone out (or was dropped): they count as taken
+    // up from now, and the sweep takes them up again only once a request
+    // sent now would have gone unanswered. This default does nothing.
+    virtual void releasePayments(qint32 userId, const QList<qlonglong> &ptIds);
 };

@@ -44,9 +44,14 @@ public:
     virtual void resetOldCommands() = 0;
 
     // Whether the last of the handler's requests that came back was
-    // answered: false after one that got no answer at all (refused, reset,
-    // unreachable, timed out), true again with the next answer.
+    // answered by the gateway: false after one that got no answer at all
+    // (refused, reset, unreachable, timed out) or an error status without
+    // the gateway's document, true again with the next answer.
     bool isGatewayReachable() const { return gatewayReachable; }
+    // While the gateway cannot be reached: the HTTP status a server answered
+    // in its place (a front server's error page, 404 at a wrong address); 0
+    // when no server answered, and while the gateway is reachable.
+    int unreachedHttpStatus() const { return unreachedStatus; }
 
 signals:
     // The listener whose command id matches owns the response and deletes it.
@@ -54,16 +59,19 @@ signals:
     void paymentResultError(PaymentResultCode::CodeId code, QString message);
     void requestResultError(RequestResultCode::CodeId code, QString message);
     void askDisposableCode(DisposableCodeResultCode::CodeId code);
-    // The gateway stopped answering, or answers again.
+    // The gateway stopped answering, answers again, or another server
+    // answers in its place.
     void gatewayReachabilityChanged(bool reachable);
 
 protected:
     // Records what the last request showed; emits on a change.
-    void setGatewayReachable(bool reachable)
+    void setGatewayReachable(bool reachable, int httpStatus = 0)
     {
-        if (gatewayReachable == reachable)
+        const int status = reachable ? 0 : httpStatus;
+        if (gatewayReachable == reachable && unreachedStatus == status)
             return;
         gatewayReachable = reachable;
+        unreachedStatus = status;
         emit gatewayReachabilityChanged(reachable);
     }
 
@@ -71,4 +79,5 @@ protected:
 
 private:
     bool gatewayReachable = true;
+    int unreachedStatus = 0;
 };

@@ -33,10 +33,11 @@ public:
     QString params;
     CommandAttachment attachment;  // never stored; null in a command read from the queue
     int extra = 0;                 // never stored; 0 in a command read from the queue
-    // Never stored. Set by the HTTP client on a request that failed without
-    // an answer from its peer: none from any server (refused, reset,
-    // unreachable, timed out), or an error page a server on the way made.
-    bool unanswered = false;
+    // Never stored. Set by the HTTP client with a reply: the HTTP status the
+    // server answered with; 0 when no server answered (refused, reset,
+    // unreachable, timed out, no address). Which server it was, the peer or
+    // one on the way, only the peer's reader can tell by the body.
+    int httpStatus = 0;
     QString who;                   // sender
     QString whom;                  // recipient
 };

@@ -145,10 +145,12 @@ void PaymentStatusesWidget::setStatusesLoaded()
     updatePlaceholder();
 }
 
-void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting)
+void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting,
+                                                  int httpStatus)
 {
     m_gatewayUnreachable = unreachable;
     m_waitingPayments = waiting;
+    m_unreachedHttpStatus = unreachable ? httpStatus : 0;
     updateGatewayNotice();
 }
 
@@ -299,10 +301,24 @@ void PaymentStatusesWidget::updateGatewayNotice()
     QString count = QString::number(total);
     if (!whose.isEmpty())
         count += QStringLiteral(" (%1)").arg(whose.join(QStringLiteral(", ")));
+    // What answered in the gateway's place, when a server did: a wrong
+    // address must not read as an outage.
+    QString text;
+    if (m_unreachedHttpStatus == 404)
+        text = tr("No connection to the gateway: the server at its address answered HTTP 404 (no such page); the "
+                  "gateway's address may be wrong. Payments waiting to be sent: %1. They go as soon as the gateway "
+                  "answers.")
+                   .arg(count);
+    else if (m_unreachedHttpStatus != 0)
+        text = tr("No connection to the gateway: a server answered HTTP %1 in its place. Payments waiting to be "
+                  "sent: %2. They go as soon as the gateway answers.")
+                   .arg(QString::number(m_unreachedHttpStatus), count);
+    else
+        text = tr("No connection to the gateway. Payments waiting to be sent: %1. They go as soon as the gateway "
+                  "answers.")
+                   .arg(count);
     m_gatewayNotice->setVisible(m_gatewayUnreachable);
-    m_gatewayNotice->setText(tr("No connection to the gateway. Payments waiting to be sent: %1. They go as soon "
-                                "as the gateway answers.")
-                                 .arg(count));
+    m_gatewayNotice->setText(text);
 }
 
 void PaymentStatusesWidget::updateHeldNotice()

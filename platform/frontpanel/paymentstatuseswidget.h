@@ -44,9 +44,10 @@ public:
     void updatePaymentStatusWidgets(const QList<FindedPayment> &payments);
     // Ends the "loading" state: from now on an empty list reads as such.
     void setStatusesLoaded();
-    // Shows the gateway notice with the payments waiting, by operator, or
-    // hides it once the gateway answers.
-    void setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting = {});
+    // Shows the gateway notice with the payments waiting, by operator, and
+    // the HTTP status of the server that answered in the gateway's place (0
+    // when none did), or hides it once the gateway answers.
+    void setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting = {}, int httpStatus = 0);
     // Shows the notice of held payments, above the others, with one line per
     // operator the gateway refused: whose payments are held back, how many,
     // why, and what they wait for; hides it when there are none.
@@ -98,6 +99,7 @@ private:
     QList<FindedPayment> m_payments;
     bool m_loaded = false;
     bool m_gatewayUnreachable = false;
+    int m_unreachedHttpStatus = 0;
     QList<WaitingPayments> m_waitingPayments;
     QList<HeldOperator> m_heldOperators;
     QList<PaymentsInFlight> m_paymentsInFlight;

@@ -1,7 +1,8 @@
 // The gateway behind a front server that answers with error pages of its own
-// while the gateway is down, as operators meet it: the real gateway handler,
-// database worker and HTTP client against the fake gateway on loopback, and
-// the real main window.
+// while the gateway is down, or a wrong gateway address where another server
+// answers, as operators meet it: the real gateway handler, database worker
+// and HTTP client against the fake gateway on loopback, and the real main
+// window.
 #include "handlerwindow.h"
 
 #include <handlerfixture.h>
@@ -24,6 +25,7 @@ class TestGatewayFront : public QObject
 
 private slots:
     void initTestCase();
+    void frontPagesAreTheGatewayNotReached_data();
     void frontPagesAreTheGatewayNotReached();
 };
 
@@ -32,8 +34,25 @@ void TestGatewayFront::initTestCase()
     registerCommonMetaTypes();
 }
 
+void TestGatewayFront::frontPagesAreTheGatewayNotReached_data()
+{
+    QTest::addColumn<int>("status");
+    // What the notice says of the server that answered.
+    QTest::addColumn<QString>("answered");
+    const QString inItsPlace = QStringLiteral("No connection to the gateway: a server answered HTTP %1 in its place.");
+    QTest::newRow("502") << 502 << inItsPlace.arg(502);
+    QTest::newRow("503") << 503 << inItsPlace.arg(503);
+    QTest::newRow("504") << 504 << inItsPlace.arg(504);
+    QTest::newRow("401") << 401 << inItsPlace.arg(401);
+    QTest::newRow("404, a wrong address") << 404
+        << QStringLiteral("No connection to the gateway: the server at its address answered HTTP 404 (no such page); "
+                          "the gateway's address may be wrong.");
+}
+
 void TestGatewayFront::frontPagesAreTheGatewayNotReached()
 {
+    QFETCH(int, status);
+    QFETCH(QString, answered);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     RegisteredHandler registered(f.handler);
@@ -46,10 +65,11 @@ void TestGatewayFront::frontPagesAreTheGatewayNotReached()
     QVERIFY(!notice->isVisible());
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
 
-    // The gateway is down; its front answers 502 to every request, the
-    // payment's and the balance's, window after window.
+    // The gateway is down, or not at this address: the server there answers
+    // every request, the payment's and the balance's, window after window,
+    // with an error page of its own.
     const qlonglong ptId = f.storePayment(11);
-    f.gateway.setFrontFailing(502);
+    f.gateway.setFrontFailing(status);
     for (int window = 1; window <= 3; ++window) {
         if (window > 1)
             QVERIFY(f.ageStateChanges(61));
@@ -65,11 +85,12 @@ void TestGatewayFront::frontPagesAreTheGatewayNotReached()
     QVERIFY(!f.handler->isGatewayReachable());
     QCOMPARE(requestErrors.count(), 0);
 
-    // The operator reads that the gateway cannot be reached, and what waits.
+    // The operator reads that the gateway cannot be reached, what answered
+    // in its place, and what waits.
     main.refresh();
     QVERIFY(notice->isVisible());
-    QCOMPARE(notice->text(), QStringLiteral("No connection to the gateway. Payments waiting to be sent: 1 (anna: 1). "
-                                            "They go as soon as the gateway answers."));
+    QCOMPARE(notice->text(), answered + QStringLiteral(" Payments waiting to be sent: 1 (anna: 1). They go as soon as "
+                                                       "the gateway answers."));
     const QList<PaymentStatusRow*> rows = main.window->findChild<PaymentStatusesWidget*>()->rows();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first()->stateText(), QStringLiteral("Waiting for the connection to the gateway"));

@@ -70,6 +70,7 @@ private slots:
     void waitingPaymentsAreDueOnceTheGatewayAnswers();
     void paymentFailingItsHashIsNotSent();
     void transitionalStatesComeBackAfterTenMinutes();
+    void heldPaymentsStayUntilTheirRequestGoes();
     void stateReadAndChange();
     void gatewayAnswersChangeStates();
     void deletedPaymentsKeepTheirState();
@@ -438,6 +439,39 @@ void TestSqliteWrkPaymentStates::transitionalStatesComeBackAfterTenMinutes()
                           "5|4|PsPaying|" + timeText(m_now.addSecs(-600)), "7|1|PsChecked|" + comeBack,
                           "7|2|PsChecking|" + timeText(m_now.addSecs(-540)), "8|1|PsPrepared|" + comeBack,
                           "8|2|PsChecking|" + timeText(m_now.addSecs(-300))}));
+}
+
+void TestSqliteWrkPaymentStates::heldPaymentsStayUntilTheirRequestGoes()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 601), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 601), 2LL);
+    QCOMPARE(place(7, PaymentStateCode::PsChecking, 1200, 601), 1LL);
+    const auto rows = [this] {
+        return m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate FROM payTransaction "
+                                  "ORDER BY userId, ptId");
+    };
+
+    // Held back, a request is not unanswered: its payments stay on their
+    // way however long it is held. Another operator's same numbers come back.
+    m_wrk->holdPayments(5, {1, 2});
+    QCOMPARE(due(), QList<qlonglong>({1}));
+    QCOMPARE(rows(), QStringList({"5|1|PsChecking|" + timeText(m_now.addSecs(-601)),
+                                  "5|2|PsPaying|" + timeText(m_now.addSecs(-601)),
+                                  "7|1|PsPrepared|" + timeText(m_now.addSecs(-120))}));
+    SqliteClock::set(m_now.addSecs(3600));
+    QCOMPARE(due(5), QList<qlonglong>());
+
+    // Payment 2's request goes an hour on: it counts from then.
+    const QDateTime sent = m_now.addSecs(3600);
+    m_wrk->releasePayments(5, {2});
+    QCOMPARE(column("stateUpdate", 2), timeText(sent));
+    QCOMPARE(column("stateUpdate", 1), timeText(m_now.addSecs(-601)));
+    SqliteClock::set(sent.addSecs(600));
+    QCOMPARE(due(5), QList<qlonglong>());
+    SqliteClock::set(sent.addSecs(601));
+    QCOMPARE(due(5), QList<qlonglong>({2}));
+    QCOMPARE(column("stateId", 2), QStringLiteral("PsChecked"));
+    QCOMPARE(column("stateId", 1), QStringLiteral("PsChecking"));
 }
 
 void TestSqliteWrkPaymentStates::stateReadAndChange()

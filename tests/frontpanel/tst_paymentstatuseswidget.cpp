@@ -491,6 +491,13 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
            "и шлюз его примет.";
     QTest::newRow("outage") << "outage" << 0 << true
         << "Нет связи со шлюзом. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит.";
+    // For an outage, the refusal column holds the HTTP status a server answered in the gateway's place.
+    QTest::newRow("outage, a front's page") << "outage" << 502 << true
+        << "Нет связи со шлюзом: вместо шлюза сервер ответил HTTP 502. Ждут отправки платежей: 2 (anna: 2). Они "
+           "уйдут, как только шлюз ответит.";
+    QTest::newRow("outage, a wrong address") << "outage" << 404 << true
+        << "Нет связи со шлюзом: сервер по его адресу ответил HTTP 404 (такой страницы нет), возможно, адрес шлюза "
+           "указан неверно. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит.";
     QTest::newRow("another operator's in flight") << "inFlight" << 0 << false
         << "Платежи оператора anna ждут ответа шлюза: 2. Если к 14:05 ответа не будет, программа отправит их сама.";
 }
@@ -539,7 +546,7 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
     anna.userId = 11;
     anna.login = QStringLiteral("anna");
     anna.count = 2;
-    widget.setGatewayUnreachable(true, {anna});
+    widget.setGatewayUnreachable(true, {anna}, refusal);
     QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("gatewayNotice"))->text(), text);
 }
 

@@ -358,22 +358,21 @@ void TestHttpClient::reportsFailures_data()
     QTest::addColumn<QString>("failure");
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("networkLayer");
-    // Whether the peer asked did not answer: no server did, or one answered
-    // with an error page instead of the XML document the request accepts.
-    QTest::addColumn<bool>("unanswered");
+    // The status a server answered with; 0 when none did.
+    QTest::addColumn<int>("httpStatus");
     // The operator reads the program's words; Qt's, which name the address,
     // go to the log.
     QTest::newRow("HTTP 404 with a page") << "404" << "The server answered with an error[HTTP status code 404]"
-                                          << "server replied: Not Found" << true;
+                                          << "server replied: Not Found" << 404;
     QTest::newRow("HTTP 502") << "502" << "The server answered with an error[HTTP status code 502]"
-                              << "server replied: Bad Gateway" << true;
+                              << "server replied: Bad Gateway" << 502;
     QTest::newRow("HTTP 503 with an XML document")
         << "503 document" << "The server answered with an error[HTTP status code 503]"
-        << "server replied: Service Unavailable" << false;
+        << "server replied: Service Unavailable" << 503;
     QTest::newRow("refused connection") << "refused" << "The server refused the connection" << "Connection refused"
-                                        << true;
+                                        << 0;
     QTest::newRow("dropped connection") << "dropped" << "The server closed the connection before it answered"
-                                        << "closed" << true;
+                                        << "closed" << 0;
 }
 
 void TestHttpClient::reportsFailures()
@@ -381,7 +380,7 @@ void TestHttpClient::reportsFailures()
     QFETCH(QString, failure);
     QFETCH(QString, error);
     QFETCH(QString, networkLayer);
-    QFETCH(bool, unanswered);
+    QFETCH(int, httpStatus);
     QString url = m_gateway->url().toString();
     if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
         m_gateway->failNextRequests(1, failure.toInt());
@@ -404,7 +403,7 @@ void TestHttpClient::reportsFailures()
     QCOMPARE(reply.error, error);
     QCOMPARE(reply.requestId, 1);
     QCOMPARE(reply.command.id, balance.id);
-    QCOMPARE(reply.command.unanswered, unanswered);
+    QCOMPARE(reply.command.httpStatus, httpStatus);
     if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
         QCOMPARE(reply.reply, QStringLiteral("<html><body>Scripted failure</body></html>"));
     } else if (failure == QLatin1String("503 document")) {
@@ -506,7 +505,7 @@ void TestHttpClient::noWebAddressIsReportedOnceAndDropped()
     QCOMPARE(m_replies.first().requestId, 0);
     QCOMPARE(m_replies.first().error, error);
     QCOMPARE(m_replies.first().command.id, balance.id);
-    QVERIFY(m_replies.first().command.unanswered);
+    QCOMPARE(m_replies.first().command.httpStatus, 0);
     QCOMPARE(sent.size(), 0);
     QVERIFY(!listening.waitForNewConnection(0));
 
@@ -536,7 +535,7 @@ void TestHttpClient::transferTimeoutEndsAHungRequest()
     QCOMPARE(reply.command.id, balance.id);
     // A time-out, not a cancellation.
     QCOMPARE(reply.error, QStringLiteral("Time-out: no answer within 1 s"));
-    QVERIFY(reply.command.unanswered);
+    QCOMPARE(reply.command.httpStatus, 0);
     QCOMPARE(m_events.first(), QStringLiteral("error: ") + reply.error);
     QCOMPARE(m_gateway->httpRequests().size(), 1);
 
@@ -545,7 +544,7 @@ void TestHttpClient::transferTimeoutEndsAHungRequest()
     m_client->sendQueued();
     QVERIFY(waitForReplies(2));
     QVERIFY(m_replies.last().error.isEmpty());
-    QVERIFY(!m_replies.last().command.unanswered);
+    QCOMPARE(m_replies.last().command.httpStatus, 200);
 }
 
 void TestHttpClient::replyAfterClearQueueIsOnlyLogged()

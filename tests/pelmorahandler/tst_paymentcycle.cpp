@@ -123,6 +123,7 @@ private slots:
     void refusedOperatorIsSentAgainOnceAccepted_data();
     void refusedOperatorIsSentAgainOnceAccepted();
     void oneTimeCodeForPayments();
+    void codeAwaitedPastTheResetSendsThePaymentOnce();
     void gatewayTroubleBelowTheCutOff_data();
     void gatewayTroubleBelowTheCutOff();
     void cutOffAtFiftyAttemptsUntilReset_data();
@@ -605,17 +606,23 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules_data()
     QTest::addColumn<bool>("ownerExcluded");
     QTest::addColumn<bool>("boundExcluded");
     QTest::addColumn<bool>("reported");
+    // The HTTP status the gateway's document comes with.
+    QTest::addColumn<int>("httpStatus");
     const int network = RequestResultCode::NetworkError, temporary = RequestResultCode::TemporaryError,
               denied = RequestResultCode::AccessDenied, code = RequestResultCode::NeedDisposableCode;
     // The network rows never reach the gateway (nothing listens).
-    QTest::newRow("network, bound") << network << true << 1 << false << false << false;
-    QTest::newRow("network, other, batch") << network << false << 2 << false << false << false;
-    QTest::newRow("temporary, bound") << temporary << true << 1 << false << false << true;
-    QTest::newRow("temporary, other") << temporary << false << 1 << true << false << false;
-    QTest::newRow("temporary, other, batch") << temporary << false << 2 << true << false << false;
-    QTest::newRow("denied, bound, batch") << denied << true << 2 << true << true << true;
-    QTest::newRow("denied, other") << denied << false << 1 << true << false << false;
-    QTest::newRow("code, other") << code << false << 1 << true << false << false;
+    QTest::newRow("network, bound") << network << true << 1 << false << false << false << 0;
+    QTest::newRow("network, other, batch") << network << false << 2 << false << false << false << 0;
+    QTest::newRow("temporary, bound") << temporary << true << 1 << false << false << true << 200;
+    QTest::newRow("temporary, other") << temporary << false << 1 << true << false << false << 200;
+    QTest::newRow("temporary, other, batch") << temporary << false << 2 << true << false << false << 200;
+    QTest::newRow("denied, bound, batch") << denied << true << 2 << true << true << true << 200;
+    QTest::newRow("denied, other") << denied << false << 1 << true << false << false << 200;
+    QTest::newRow("code, other") << code << false << 1 << true << false << false << 200;
+    // The gateway's own refusal under an error status is its answer all the same.
+    QTest::newRow("denied, bound, HTTP 500") << denied << true << 1 << true << true << true << 500;
+    QTest::newRow("denied, other, HTTP 503") << denied << false << 1 << true << false << false << 503;
+    QTest::newRow("temporary, bound, HTTP 503") << temporary << true << 1 << false << false << true << 503;
 }
 
 void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
@@ -626,6 +633,7 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
     QFETCH(bool, ownerExcluded);
     QFETCH(bool, boundExcluded);
     QFETCH(bool, reported);
+    QFETCH(int, httpStatus);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
@@ -641,7 +649,8 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
     if (code == RequestResultCode::NetworkError)
         f.settings->values[SettingKey::GatewayUrl] = closedUrl();
     else
-        f.gateway.answerNextWithResult(1, RequestResultCode::CodeId(code), false, QStringLiteral("Refused"));
+        f.gateway.answerNextWithResult(1, RequestResultCode::CodeId(code), false, QStringLiteral("Refused"),
+                                       httpStatus);
 
     QVERIFY(f.tick(1));
     // An attempt the gateway never saw is not counted.
@@ -656,8 +665,11 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
     QCOMPARE(f.db->hasCachedId(owner), ownerExcluded);
     QCOMPARE(f.db->hasCachedId(11), ofBound ? boundExcluded : false);
     QCOMPARE(requestErrors.count(), reported ? 1 : 0);
-    if (reported)
+    if (reported) {
         QCOMPARE(int(requestErrors.first().at(0).value<RequestResultCode::CodeId>()), code);
+        QCOMPARE(requestErrors.first().at(1).toString(), QStringLiteral("Refused"));
+    }
+    QCOMPARE(f.handler->isGatewayReachable(), reached);
     QCOMPARE(paymentErrors.count(), 0);
     // No code request for another operator's payment.
     QCOMPARE(f.gateway.issuedCodes().size(), 0);
@@ -791,6 +803,46 @@ void TestPaymentCycle::oneTimeCodeForPayments()
     QCOMPARE(f.state(third, 11), QStringLiteral("PsComplete"));
 }
 
+void TestPaymentCycle::codeAwaitedPastTheResetSendsThePaymentOnce()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    f.gateway.requireOneTimeCode(QStringLiteral("anna"));
+    f.gateway.setOneTimeCode(QStringLiteral("918273"));
+    const qlonglong ptId = f.storePayment(11);
+    QSignalSpy asked(f.handler, SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)));
+    QVERIFY(f.tick(1));
+    QVERIFY(f.flush(1));
+    QCOMPARE(asked.count(), 1);
+
+    // The operator leaves the code window open past the ten minutes after
+    // which a request without an answer is taken for lost, while the cycle
+    // runs on: the payment's request is held, not lost.
+    QVERIFY(f.ageStateChanges(11 * 60));
+    f.handler->runCycle();
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecking"));
+
+    // The code: the held request goes with it, and a cycle while it is on
+    // its way takes the payment up in no other request.
+    f.handler->sendDisposableCode(QStringLiteral("918273"));
+    f.handler->runCycle();
+    QVERIFY(f.flush(1));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+    // Nothing more goes, then or later: the code request and the cash-in
+    // twice, the first refused for want of the code.
+    f.http->sendQueued();
+    QVERIFY(f.ageStateChanges(11 * 60));
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QCOMPARE(f.sentRequests(), 3);
+    QCOMPARE(gatewayCommands(f), (QStringList{QStringLiteral("cashin"), QStringLiteral("disposablecode"),
+                                              QStringLiteral("cashin")}));
+    QCOMPARE(f.gateway.exchanges().last().disposableCode, QStringLiteral("918273"));
+    QCOMPARE(f.gateway.payments().size(), 1);
+    QCOMPARE(f.gateway.payments().first().requests, 1);
+}
+
 void TestPaymentCycle::gatewayTroubleBelowTheCutOff_data()
 {
     QTest::addColumn<QString>("trouble");
@@ -870,7 +922,7 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
 void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("HTTP 503 with the gateway's document") << QStringLiteral("503");
+    QTest::newRow("refused under HTTP 503") << QStringLiteral("503");
     QTest::newRow("refused by the gateway") << QStringLiteral("refusal");
     QTest::newRow("unreadable answer") << QStringLiteral("garbage");
 }
@@ -884,7 +936,7 @@ void TestPaymentCycle::cutOffAtFiftyAttemptsUntilReset()
     const qlonglong ptId = f.storePayment(11);
     // Failures the gateway answered: each attempt counts.
     if (failure == QLatin1String("503"))
-        f.gateway.answerNextWithResult(50, RequestResultCode::ServerError, false, QStringLiteral("Busy"), 503);
+        f.gateway.answerNextWithResult(50, RequestResultCode::TemporaryError, false, QStringLiteral("Busy"), 503);
     else if (failure == QLatin1String("refusal"))
         f.gateway.answerNextWithResult(50, RequestResultCode::TemporaryError, false, QStringLiteral("Busy"));
     else

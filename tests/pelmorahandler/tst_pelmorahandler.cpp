@@ -506,21 +506,29 @@ void TestPelmoraHandler::networkErrorOnAQueuedCommand_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<bool>("shown");
-    QTest::newRow("provider list") << int(CommandType::ProviderList) << true;
+    // The status of the page a server answered in the gateway's place; 0: none answered.
+    QTest::addColumn<int>("httpStatus");
+    QTest::newRow("provider list") << int(CommandType::ProviderList) << true << 0;
     // The scheme that waits for it tells the operator, while its run lasts.
-    QTest::newRow("find money transfer") << int(CommandType::FindMoneyTransfer) << false;
-    QTest::newRow("identification") << int(CommandType::Identification) << false;
+    QTest::newRow("find money transfer") << int(CommandType::FindMoneyTransfer) << false << 0;
+    QTest::newRow("identification") << int(CommandType::Identification) << false << 0;
+    QTest::newRow("provider list, a wrong address") << int(CommandType::ProviderList) << true << 404;
+    QTest::newRow("provider list, a front's page") << int(CommandType::ProviderList) << true << 502;
 }
 
 void TestPelmoraHandler::networkErrorOnAQueuedCommand()
 {
     QFETCH(int, type);
     QFETCH(bool, shown);
+    QFETCH(int, httpStatus);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     QVERIFY(f.db->setActiveUser(11));
-    f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+    if (httpStatus == 0)
+        f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+    else
+        f.gateway.failNextRequests(1, httpStatus);
     Command providers = queued(CommandType::TypeId(type));
     QVERIFY(f.db->addCommand(providers));
     f.handler->bindUser(&anna, false);
@@ -538,8 +546,17 @@ void TestPelmoraHandler::networkErrorOnAQueuedCommand()
         return;
     QCOMPARE(errors.first().at(0).value<RequestResultCode::CodeId>(), RequestResultCode::NetworkError);
     const QString text = errors.first().at(1).toString();
-    QVERIFY2(text.startsWith(QStringLiteral("Network error\n(")) && text.endsWith(QLatin1Char(')')), qPrintable(text));
+    QVERIFY2(text.startsWith(QStringLiteral("Network error\n(")), qPrintable(text));
+    if (httpStatus == 404)
+        QVERIFY2(text.endsWith(QStringLiteral("[HTTP status code 404])\nThe gateway's address may be wrong.")),
+                 qPrintable(text));
+    else if (httpStatus != 0)
+        QVERIFY2(text.endsWith(QStringLiteral("[HTTP status code %1])").arg(httpStatus)), qPrintable(text));
+    else
+        QVERIFY2(text.endsWith(QLatin1Char(')')), qPrintable(text));
     QVERIFY(!f.db->hasCachedId(11));
+    QVERIFY(!f.handler->isGatewayReachable());
+    QCOMPARE(f.handler->unreachedHttpStatus(), httpStatus);
 }
 
 void TestPelmoraHandler::refusedQueuedCommand_data()

@@ -35,6 +35,17 @@ public:
     explicit HandlerDouble(RequestResultProxy *relay)
         : relay(relay)
     {
+        connect(relay, &RequestResultProxy::requestHeld, this, [this](const Command &command) { said << command.id; });
+        connect(relay, &RequestResultProxy::heldRequestReleased, this,
+                [this](const Command &command) { said.removeOne(command.id); });
+    }
+
+    // The ids the relay has said it holds, sorted.
+    QStringList saidHeld() const
+    {
+        QStringList sorted = said;
+        sorted.sort();
+        return sorted;
     }
 
     void requestCode()
@@ -49,6 +60,7 @@ public:
     QList<int> asked;           // askDisposableCode codes
     QStringList handled;        // command ids, in reply order
     QStringList failures;       // command ids of replies that failed
+    QStringList said;           // command ids held and not released, as the relay said
 
 public slots:
     void parseReply(Command &command, QString reply, qlonglong, QString error)
@@ -97,6 +109,13 @@ QStringList ids(const QList<ProxyRequest> &records)
     QStringList result;
     for (const ProxyRequest &record : records)
         result << record.command.id;
+    return result;
+}
+
+QStringList sortedIds(const QList<ProxyRequest> &records)
+{
+    QStringList result = ids(records);
+    result.sort();
     return result;
 }
 
@@ -402,6 +421,7 @@ void TestRequestResultProxy::exchangeWithTheHandler()
     m_client->reply(alsoRefused, QStringLiteral("code7"));
     QCOMPARE(m_client->sent.size(), 3);
     QCOMPARE(ids(m_relay->heldRequests()), (QStringList{ refused.id, payment.id, alsoRefused.id }));
+    QCOMPARE(m_handler->saidHeld(), sortedIds(m_relay->heldRequests()));
 
     // The code is on its way to the operator.
     m_client->reply(codeRequest, QStringLiteral("codeRequested"));
@@ -413,6 +433,7 @@ void TestRequestResultProxy::exchangeWithTheHandler()
     QCOMPARE(m_client->sent.size(), 4);
     QCOMPARE(lastSent().command.id, refused.id);
     QVERIFY(lastSent().body.contains(QStringLiteral("</signature>\n\n<disposablecode>482913</disposablecode>")));
+    QCOMPARE(m_handler->saidHeld(), sortedIds(m_relay->heldRequests()));
 
     // Not accepted: asked again, no new code request.
     m_client->reply(refused, QStringLiteral("code7"));
@@ -420,6 +441,7 @@ void TestRequestResultProxy::exchangeWithTheHandler()
     QCOMPARE(m_handler->asked, (QList<int>{ 0, 0 }));
     QCOMPARE(m_client->sent.size(), 4);
     QCOMPARE(ids(m_relay->heldRequests()), (QStringList{ payment.id, alsoRefused.id, refused.id }));
+    QCOMPARE(m_handler->saidHeld(), sortedIds(m_relay->heldRequests()));
 
     // The next code goes with the oldest held request, into its body as it was.
     m_relay->verifyDisposableCode(QStringLiteral("555555"));
@@ -439,6 +461,7 @@ void TestRequestResultProxy::exchangeWithTheHandler()
     QCOMPARE(ids(m_relay->pendingRequests()), (QStringList{ alsoRefused.id, refused.id }));
     QVERIFY(m_relay->heldRequests().isEmpty());
     QCOMPARE(m_handler->asked, (QList<int>{ 0, 0 }));
+    QVERIFY(m_handler->said.isEmpty());
 }
 
 void TestRequestResultProxy::resendOnlyInCodeSent()
@@ -526,6 +549,7 @@ void TestRequestResultProxy::failedExchangeRequestLetsRequestsFlow()
     QCOMPARE(int(m_relay->codeState()), state);
     const bool flowing = state == RequestResultProxy::Idle;
     QCOMPARE(m_relay->heldRequests().isEmpty(), flowing);
+    QCOMPARE(m_handler->saidHeld(), sortedIds(m_relay->heldRequests()));
     if (flowing) {
         // What was held goes out, the failed request itself is not sent again.
         QStringList sent;

@@ -166,6 +166,10 @@ public:
     // Dates the last change of every payment waiting for the gateway, in a
     // state the handler sends from, two minutes back.
     bool retryUnreachedPayments() override;
+    // Payments of a request held back, in memory: the list starts empty
+    // with each run.
+    void holdPayments(qint32 userId, const QList<qlonglong> &ptIds) override;
+    void releasePayments(qint32 userId, const QList<qlonglong> &ptIds) override;
     // The order's row made with the cash-out, or one made now for a pay-out
     // handed out before orders were recorded.
     bool setPayOutOrderPrinted(qlonglong ptId, qint32 userId) override;
@@ -250,7 +254,8 @@ private:
     // Puts the payments that have been in a transitional state (a request
     // under way) for more than `minutes` back into its stable state, due for
     // the sweep that follows at once: every operator's, since the requests of
-    // a run that ended are never answered, whoever signs in next.
+    // a run that ended are never answered, whoever signs in next; those of a
+    // request held back in this run stay.
     bool ResetTransitionalStatuses(int minutes);
     // The look-up of payments under the worker's own condition text, whose
     // "?" take `values` in order; newest first, at most `limit` (> 0).
@@ -316,6 +321,8 @@ private:
     QHash<QString, QHash<QString, QSqlQuery>> m_repeatedQueries;
     // The excluded operators with the refusal that put each on the list.
     QMap<int, RequestResultCode::CodeId> m_excludedUsers;
+    // Payments (operator, number) of requests the handler holds back.
+    QSet<QPair<qint32, qlonglong>> m_heldPayments;
     // Payments (operator, number) whose failed hash check has been logged.
     QSet<QPair<qint32, qint64>> m_reportedHashFailures;
 };

@@ -11,6 +11,7 @@
 #include <gatewire/paymentstatus.h>
 
 #include <QDateTime>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -175,23 +176,65 @@ int SQLiteWrk::getNextPayment(Payment &payment, qint32 userId)
 
 bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
 {
+    // A held request has not left yet: its payments wait for it, not for an
+    // answer.
+    QMap<qint32, QVariantList> held;
+    for (const auto &payment : qAsConst(m_heldPayments))
+        held[payment.first].append(payment.second);
+    QString heldCondition;
+    QVariantList values;
+    for (auto it = held.cbegin(); it != held.cend(); ++it) {
+        heldCondition += QStringLiteral(" and not (userId = ? and ptId in (%1))").arg(placeholders(it->size()));
+        values.append(it.key());
+        values += *it;
+    }
+
     // Due in this very sweep: they go when the notice of payments in flight
     // said they would.
     const QString statement =
         QStringLiteral("update payTransaction set stateId = case stateId when '%1' then '%2' when '%3' then '%4' "
                        "when '%5' then '%6' end, stateUpdate = %8 where stateId in ('%1', '%3', '%5') and "
-                       "stateUpdate < datetime('now', 'localtime', '-%7 minutes');")
+                       "stateUpdate < datetime('now', 'localtime', '-%7 minutes')")
             .arg(key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPrepared),
                  key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
                  key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes),
-                 dueAtOnce);
+                 dueAtOnce)
+        + heldCondition + QLatin1Char(';');
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    if (!execPrepared(query, statement, {})) {
+    if (!execPrepared(query, statement, values)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
                                       .arg(driverError(query), statement));
         return false;
     }
     return true;
+}
+
+void SQLiteWrk::holdPayments(qint32 userId, const QList<qlonglong> &ptIds)
+{
+    for (const qlonglong ptId : ptIds)
+        m_heldPayments.insert(qMakePair(userId, ptId));
+}
+
+void SQLiteWrk::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
+{
+    if (ptIds.isEmpty())
+        return;
+    QVariantList values{userId};
+    for (const qlonglong ptId : ptIds) {
+        m_heldPayments.remove(qMakePair(userId, ptId));
+        values.append(ptId);
+    }
+    // Taken up now: the time without an answer counts from here.
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime') WHERE userId = ? AND "
+                       "ptId IN (%1) AND stateId IN ('%2', '%3', '%4')")
+            .arg(placeholders(ptIds.size()), key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPaying),
+                 key(PaymentStateCode::PsStatusChecking));
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    if (!execPrepared(query, statement, values)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error dating released payments: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
+    }
 }
 
 bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)

@@ -38,16 +38,6 @@ bool isTextContent(const QString &contentType)
         || contentType.contains(QLatin1String("json"), Qt::CaseInsensitive);
 }
 
-// Whether an error status came with a document of the kind every request
-// accepts ("Accept: text/xml"): only then did the peer itself answer. A page
-// (HTML) or nothing is what a server on the way (a front, a proxy) answers
-// for a peer it could not reach.
-bool carriesXmlDocument(const QString &contentType, const QByteArray &body)
-{
-    return contentType.contains(QLatin1String("xml"), Qt::CaseInsensitive)
-        && !contentType.contains(QLatin1String("html"), Qt::CaseInsensitive) && !body.trimmed().isEmpty();
-}
-
 // A failed request in the operator's words. Qt's own texts are English, name
 // the whole address (whose query may carry keys and a client's data) and
 // repeat the status line the server wrote: they go to the log only.
@@ -260,7 +250,6 @@ void HttpClient::sending(ReqStruct *request)
         requestList.removeOne(request);
         mutex.unlock();
         std::unique_ptr<ReqStruct> failed(request);
-        failed->command.unanswered = true;
         QString error = tr("Empty url");
         if (!failed->url.isEmpty()) {
             error = failureText(QNetworkReply::ProtocolUnknownError);
@@ -334,6 +323,8 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
     if (text)
         CustomerValues::rememberReply(request->command, replyText);
 
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    request->command.httpStatus = status.isValid() ? status.toInt() : 0;
     QString errorText;
     if (!failed) {
         request->state = ReqStruct::Answered;
@@ -351,10 +342,8 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
             errorText = tr("Time-out: no answer within %1 s").arg(QString::number(transferTimeoutMs() / 1000.0));
         else
             errorText = failureText(reply->error());
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (status.isValid())
             errorText += tr("[HTTP status code %1]").arg(status.toInt());
-        request->command.unanswered = !status.isValid() || !carriesXmlDocument(contentType, body);
         // Qt's texts name the whole address; its query may hold keys and a client's data.
         log += QStringLiteral("Network layer: %1\n").arg(LoggedAddress::scrub(reply->errorString(), reply->url()));
         log += QStringLiteral("Request error: ") + errorText;

@@ -18,14 +18,14 @@ class QNetworkAccessManager;
 // text and an error text, goes to every listener through queryReplyRecived.
 // Each request gets the transfer time-out of the "settings" object (seconds,
 // 60 when there is none), so a server that never answers ends in a network
-// error. A failed request that its peer did not answer comes back with the
-// command marked unanswered: no server answered (refused, reset,
-// unreachable, timed out, no address), or one answered an error status
-// without an XML document (the page a front or proxy serves while the peer
-// behind it is down). The error text is for the operator, translated and
-// without the address: what failed, then "[HTTP status code N]" when a
-// server answered; the network layer's own text goes to the log. Used from
-// the GUI thread.
+// error. Every reply's command carries the HTTP status a server answered
+// with (Command::httpStatus, 0 when none answered), and a failed one passes
+// on whatever body came: an error status may bring the peer's own document,
+// or the page of a server on the way (a front, a proxy), and only the
+// peer's reader can tell which. The error text is for the operator,
+// translated and without the address: what failed, then
+// "[HTTP status code N]" when a server answered; the network layer's own
+// text goes to the log. Used from the GUI thread.
 class HttpClient : public AbstractHttpClient
 {
     Q_OBJECT

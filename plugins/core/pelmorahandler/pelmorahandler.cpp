@@ -49,6 +49,10 @@ void PelmoraHandler::initHandler()
         if (!connect(proxy, SIGNAL(queryReplyRecived(Command&,QString,qlonglong,QString)), this,
                      SLOT(parseReply(Command&,QString,qlonglong,QString)), Qt::DirectConnection))
             gateLog.error(Q_FUNC_INFO, QStringLiteral("The relay's replies cannot reach the handler"));
+        connect(proxy, &RequestResultProxy::requestHeld, this,
+                [this](const Command &command) { setPaymentsHeld(command, true); });
+        connect(proxy, &RequestResultProxy::heldRequestReleased, this,
+                [this](const Command &command) { setPaymentsHeld(command, false); });
     }
     if (!exporter)
         exporter = new PaymentExporter;

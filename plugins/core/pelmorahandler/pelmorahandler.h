@@ -28,10 +28,13 @@ class Response;
 // and written back to the database, or handed to the process that asked
 // through getResponse.
 //
-// A payment request the gateway did not answer (no answer at all, or an
-// error page a front server made in its place) puts its payments back to
-// wait for the connection without counting a failed attempt; the gateway
-// counts as unreachable until the next answer, which makes them due at once.
+// A reply that is the gateway's document is the gateway's answer, whatever
+// the HTTP status it came with. A payment request the gateway did not answer
+// (no answer at all, or an error status without its document: a front
+// server's page, a wrong address's 404) puts its payments back to wait for
+// the gateway without counting a failed attempt; the gateway counts as
+// unreachable, with the status of what answered in its place, until the next
+// answer, which makes them due at once.
 //
 // An operator the gateway refuses goes on the database's exclusion list, and
 // his payments wait; the next request of his that the gateway answers (his
@@ -123,9 +126,21 @@ private:
     void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId, bool onlyCheck);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
 
-    // Whether the reply just handled was answered, failures included. When
-    // the gateway answers again, the payments waiting for it are due at once.
-    void noteGatewayReached(bool reached);
+    // Whether the reply just handled came from the gateway, failures
+    // included; when not, the HTTP status of the server that answered in its
+    // place (0: none). When the gateway answers again, the payments waiting
+    // for it are due at once.
+    void noteGatewayReached(bool reached, int httpStatus = 0);
+    // A request came back without the gateway's document: no server
+    // answered, or one answered an error status with a page of its own (a
+    // front server, a wrong address). Its payments wait for the gateway
+    // uncounted; a queued command fails as a network error.
+    void onGatewayNotReached(Command &command, const QString &networkError);
+
+    // The payments of a request the relay holds back stay out of the
+    // database's sweep of unanswered ones until it goes: a payment is in
+    // one request at a time, held or sent.
+    void setPaymentsHeld(const Command &command, bool held);
 
     // Failures.
     void processErrorResult(Command &command, RequestResultCode::CodeId code, QString message);

@@ -8,6 +8,7 @@
 #include "requestresultproxy.h"
 
 #include <common/registry.h>
+#include <gatewire/requestresult.h>
 #include <gatewire/response.h>
 
 #include <QMap>
@@ -44,6 +45,13 @@ QList<Payment> paymentsOf(const Command &command)
     return {};
 }
 
+// Whether a reply is a document of the gateway: a "response" with its
+// request result. An error page a server made in its place is none.
+bool isGatewayDocument(const QString &reply)
+{
+    return RequestResult().initFromReply(reply);
+}
+
 // The operator whose key signed a request for these payments: the first
 // non-zero operator id among them, 0 when there is none.
 qint32 ownerOf(const QList<Payment> &payments)
@@ -65,12 +73,15 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
     if (aCommand.whom != objectName())
         return;
     if (!networkErrorMessage.isEmpty()) {
-        onRequestError(RequestResultCode::NetworkError, false,
-                       tr("Network error") + QStringLiteral("\n(") + networkErrorMessage + QLatin1Char(')'),
-                       aCommand);
-        // Told once the request's payments wait again.
-        noteGatewayReached(!aCommand.unanswered);
-        return;
+        if (!isGatewayDocument(aReply)) {
+            onGatewayNotReached(aCommand, networkErrorMessage);
+            return;
+        }
+        // The gateway's own word, whatever the status it came with.
+        gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway answered the %1 command id=%2 with HTTP status %3: its "
+                                                 "document is read as its answer")
+                                      .arg(CommandType::toKey(aCommand.type), aCommand.id,
+                                           QString::number(aCommand.httpStatus)));
     }
     noteGatewayReached(true);
 
@@ -152,19 +163,59 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         proxy->resendHeldRequests();
 }
 
-void PelmoraHandler::noteGatewayReached(bool reached)
+void PelmoraHandler::onGatewayNotReached(Command &command, const QString &networkError)
 {
-    if (reached == isGatewayReachable())
+    QString message = tr("Network error") + QStringLiteral("\n(") + networkError + QLatin1Char(')');
+    if (command.httpStatus == 404)
+        message += QLatin1Char('\n') + tr("The gateway's address may be wrong.");
+    if (isPaymentCommand(command.type) || command.type == CommandType::Batch) {
+        // An attempt the gateway never saw says nothing about the payments:
+        // they wait for it without counting, and nobody is refused.
+        putBack(paymentsOf(command), message, PaymentResultCode::GatewayUnreachable);
+        if (proxy)
+            proxy->removeRequest(command);
+        command.attachment.reset();
+    } else {
+        onRequestError(RequestResultCode::NetworkError, false, message, command);
+    }
+    // Told once the request's payments wait again.
+    noteGatewayReached(false, command.httpStatus);
+}
+
+void PelmoraHandler::noteGatewayReached(bool reached, int httpStatus)
+{
+    if (reached == isGatewayReachable() && (reached || httpStatus == unreachedHttpStatus()))
         return;
     if (reached) {
         gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway answers again"));
         // What waited for it goes with the next cycle, not a minute later.
         if (const QSharedPointer<AbstractDb> db = Registry::database())
             db->retryUnreachedPayments();
+    } else if (httpStatus != 0) {
+        gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway cannot be reached: a server answers HTTP status %1 "
+                                                 "without the gateway's document; payments wait for the gateway")
+                                      .arg(httpStatus));
     } else {
         gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway cannot be reached: payments wait for the connection"));
     }
-    setGatewayReachable(reached);
+    setGatewayReachable(reached, httpStatus);
+}
+
+void PelmoraHandler::setPaymentsHeld(const Command &command, bool held)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const QList<Payment> payments = paymentsOf(command);
+    if (!db || payments.isEmpty())
+        return;
+    QMap<qint32, QList<qlonglong>> byOperator;
+    for (const Payment &payment : payments)
+        byOperator[payment.userId].append(payment.ptId);
+    for (auto it = byOperator.cbegin(); it != byOperator.cend(); ++it) {
+        if (held)
+            db->holdPayments(it.key(), it.value());
+        else
+            db->releasePayments(it.key(), it.value());
+    }
 }
 
 void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command)
@@ -186,11 +237,7 @@ void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, 
                                        || (code != RequestResultCode::NetworkError && owner != bound);
             if (ownerExcluded)
                 exclude(owner, code);
-            // An attempt the gateway never saw says nothing about the
-            // payment: it waits for the connection without counting.
-            const bool unreached = code == RequestResultCode::NetworkError && command.unanswered;
-            putBack(payments, message,
-                    unreached ? PaymentResultCode::GatewayUnreachable : PaymentResultCode::RequestFailed);
+            putBack(payments, message, PaymentResultCode::RequestFailed);
         }
 
         if (proxy)

@@ -91,14 +91,17 @@ void RequestResultProxy::SendPostQuery(Command &aCommand, QString url, QString b
     record.body = body;
     record.isPost = true;
 
-    QMutexLocker locker(&m_mutex);
-    if (m_codeState != Idle) {
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_codeState == Idle) {
+            m_pendingRequests.append(record);
+            if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
+                client->SendPostQuery(aCommand, url, body);
+            return;
+        }
         m_heldRequests.append(record);
-        return;
     }
-    m_pendingRequests.append(record);
-    if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
-        client->SendPostQuery(aCommand, url, body);
+    emit requestHeld(aCommand);
 }
 
 void RequestResultProxy::SendGetQuery(Command &aCommand, QString url)
@@ -108,13 +111,18 @@ void RequestResultProxy::SendGetQuery(Command &aCommand, QString url)
     record.url = url;
     record.isPost = false;
 
+    bool held = false;
     {
         QMutexLocker locker(&m_mutex);
-        if (m_codeState != Idle) {
+        held = m_codeState != Idle;
+        if (held)
             m_heldRequests.append(record);
-            return;
-        }
-        m_pendingRequests.append(record);
+        else
+            m_pendingRequests.append(record);
+    }
+    if (held) {
+        emit requestHeld(aCommand);
+        return;
     }
     if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
         client->SendGetQuery(aCommand, url);
@@ -135,19 +143,25 @@ void RequestResultProxy::holdRequest(Command &command)
 {
     if (command.type == CommandType::DisposableCode)
         return;
-    QMutexLocker locker(&m_mutex);
-    for (int i = 0; i < m_pendingRequests.size(); ++i) {
-        const ProxyRequest &pending = m_pendingRequests.at(i);
-        if (!pending.matches(command))
-            continue;
-        bool alreadyHeld = false;
-        for (const ProxyRequest &held : qAsConst(m_heldRequests))
-            alreadyHeld = alreadyHeld || held.matches(pending);
-        if (!alreadyHeld)
-            m_heldRequests.append(pending);
-        m_pendingRequests.removeAt(i);
-        return;
+    bool newlyHeld = false;
+    {
+        QMutexLocker locker(&m_mutex);
+        for (int i = 0; i < m_pendingRequests.size(); ++i) {
+            const ProxyRequest &pending = m_pendingRequests.at(i);
+            if (!pending.matches(command))
+                continue;
+            bool alreadyHeld = false;
+            for (const ProxyRequest &held : qAsConst(m_heldRequests))
+                alreadyHeld = alreadyHeld || held.matches(pending);
+            if (!alreadyHeld)
+                m_heldRequests.append(pending);
+            newlyHeld = !alreadyHeld;
+            m_pendingRequests.removeAt(i);
+            break;
+        }
     }
+    if (newlyHeld)
+        emit requestHeld(command);
 }
 
 bool RequestResultProxy::beginCodeRequest()
@@ -208,6 +222,7 @@ void RequestResultProxy::verifyDisposableCode(QString code)
                                                   "one-time code after; it is not sent")
                                        .arg(CommandType::toKey(taken.command.type), taken.command.id));
         removeRequest(taken.command);
+        emit heldRequestReleased(taken.command);
         releaseHeld();
         return;
     }
@@ -218,6 +233,7 @@ void RequestResultProxy::verifyDisposableCode(QString code)
     trackExchangeRequest(taken.command, CodeSent);
     if (const QSharedPointer<AbstractHttpClient> client = Registry::httpClient())
         client->SendPostQuery(taken.command, taken.url, body);
+    emit heldRequestReleased(taken.command);
 }
 
 void RequestResultProxy::resendHeldRequests()
@@ -238,6 +254,7 @@ void RequestResultProxy::releaseHeld()
                 return;
             record = m_heldRequests.takeFirst();
         }
+        emit heldRequestReleased(record.command);
         if (record.isPost)
             SendPostQuery(record.command, record.url, record.body);
         else

@@ -14,6 +14,8 @@
 // the handler has dealt with their answers, and carries the one-time code
 // exchange: while the gateway waits for a code, every request but the code
 // request is held, and the held requests go out afterwards oldest first.
+// It says when it holds a request and when a held one goes, so that what a
+// held request carries is not put into another one meanwhile.
 //
 // An exchange request that comes back without moving the exchange on (a
 // network error, an answer that does not parse, a refusal other than the
@@ -56,6 +58,10 @@ public:
 signals:
     // Every reply of the HTTP client, for every caller of the client.
     void queryReplyRecived(Command &aCommand, QString aReply, qlonglong requestId, QString networkErrorMessage);
+    // A request is held back for the exchange: it has not left.
+    void requestHeld(const Command &command);
+    // A held request has gone out, or was dropped: it is held no more.
+    void heldRequestReleased(const Command &command);
 
 public slots:
     void SendPostQuery(Command &aCommand, QString url, QString body);
