@@ -1,7 +1,5 @@
 #include "namewords_p.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace Log4Qt {
@@ -60,23 +58,17 @@ QStringList NameWords::stemsOf(const QString &key)
     return stems;
 }
 
-bool NameWords::isCaseEnding(const QString &letters)
+bool NameWords::isCaseEnding(QStringView letters)
 {
     // Of a name of a man and of a woman, of a surname in "-ов" and "-ин"
     // and of one declined as an adjective, in the singular and the plural;
     // "ё" reads "е".
-    static const QSet<QString> endings{
-        QString(),          QStringLiteral("а"),   QStringLiteral("я"),   QStringLiteral("у"),
-        QStringLiteral("ю"), QStringLiteral("е"),   QStringLiteral("и"),   QStringLiteral("ы"),
-        QStringLiteral("ь"), QStringLiteral("й"),   QStringLiteral("ом"),  QStringLiteral("ем"),
-        QStringLiteral("ой"), QStringLiteral("ей"), QStringLiteral("ою"),  QStringLiteral("ею"),
-        QStringLiteral("ью"), QStringLiteral("ым"), QStringLiteral("им"),  QStringLiteral("ых"),
-        QStringLiteral("их"), QStringLiteral("ую"), QStringLiteral("юю"),  QStringLiteral("ая"),
-        QStringLiteral("яя"), QStringLiteral("ий"), QStringLiteral("ый"),  QStringLiteral("ие"),
-        QStringLiteral("ые"), QStringLiteral("ия"), QStringLiteral("ию"),  QStringLiteral("ии"),
-        QStringLiteral("ыми"), QStringLiteral("ими"), QStringLiteral("ого"), QStringLiteral("его"),
-        QStringLiteral("ому"), QStringLiteral("ему"), QStringLiteral("ием")};
-    return endings.contains(letters);
+    static const char16_t *const endings[] = {
+        u"",   u"а",  u"я",  u"у",  u"ю",  u"е",  u"и",   u"ы",   u"ь",   u"й",   u"ом",  u"ем",  u"ой",
+        u"ей", u"ою", u"ею", u"ью", u"ым", u"им", u"ых",  u"их",  u"ую",  u"юю",  u"ая",  u"яя",  u"ий",
+        u"ый", u"ие", u"ые", u"ия", u"ию", u"ии", u"ыми", u"ими", u"ого", u"его", u"ому", u"ему", u"ием"};
+    return std::any_of(std::begin(endings), std::end(endings),
+                       [letters](const char16_t *ending) { return letters == QStringView(ending); });
 }
 
 QString NameWords::latinOf(const QString &key)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QStringList>
 
 namespace Log4Qt {
@@ -18,7 +19,7 @@ QStringList stemsOf(const QString &key);
 
 // Whether the letters, in the form keys are compared in, are a case ending
 // of a name after its stem: "у", "ой", "ыми"; none too.
-bool isCaseEnding(const QString &letters);
+bool isCaseEnding(QStringView letters);
 // The longest case ending, in letters.
 const int longestCaseEnding = 3;
 

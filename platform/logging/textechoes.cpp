@@ -592,9 +592,10 @@ bool centsFollow(const Units &units, int unit)
 
 // Whether a value may begin at the word unit: where a word begins, where
 // digits follow letters or letters digits ("AB771240001"), or a capital
-// letter a small one ("ПетроваАнна").
+// letter a small one ("ПетроваАнна"). Asked at every character of every
+// line logged.
 template<class Units>
-bool beginsValue(const Units &units, int unit, const Characters &characters)
+Q_ALWAYS_INLINE bool beginsValue(const Units &units, int unit, const Characters &characters)
 {
     if (unit == 0 || units.isOwn(unit - 1) || !characters.isWord(units.at(unit - 1)))
         return true;
@@ -704,16 +705,17 @@ void TextEchoes::hideInflected(const Units &units, int first, int last, int leng
         return;
     // The ending: the letters after the stem to where the word ends or
     // another begins.
-    QString ending;
+    char16_t ending[NameWords::longestCaseEnding];
+    int letters = 0;
     int end = last + 1;
     for (; end < units.count() && !units.isOwn(end) && characters.isWord(units.at(end))
            && !beginsValue(units, end, characters);
          ++end) {
-        if (ending.size() == NameWords::longestCaseEnding)
+        if (letters == NameWords::longestCaseEnding)
             return;
-        ending += QChar(ushort(characters.folded(units.at(end))));
+        ending[letters++] = char16_t(characters.folded(units.at(end)));
     }
-    if (length + ending.size() >= shortestInflected && NameWords::isCaseEnding(ending))
+    if (length + letters >= shortestInflected && NameWords::isCaseEnding(QStringView(ending, letters)))
         hideWordUnits(units, first, end - 1);
 }
 
