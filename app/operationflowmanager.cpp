@@ -6,6 +6,7 @@
 #include "stopprocessexception.h"
 
 #include <common/abstractdb.h>
+#include <common/customervalues.h>
 #include <common/instanceholder.h>
 #include <operationflow/operationflow.h>
 #include <plugincore/pluginsmanager.h>
@@ -37,6 +38,8 @@ QSharedPointer<OperationFlow> OperationFlowManager::currentProcess() const
 void OperationFlowManager::startProcess(const QString& name)
 {
     stopCurrentProcess();
+    // A process started here serves the next client.
+    CustomerValues::nextClient();
     m_currentProcess = createAndInitProcess(name);
 }
 

@@ -28,8 +28,9 @@ public:
     QSharedPointer<OperationFlow> currentProcess() const;
 
     // Stops the current process and makes the named one current, without
-    // starting it: the caller calls start(). Throws StopProcessException or
-    // CreateProcessException.
+    // starting it: the caller calls start(). The values of the client before
+    // are no longer kept apart (CustomerValues::nextClient). Throws
+    // StopProcessException or CreateProcessException.
     void startProcess(const QString& name);
     // Stops the current process with the sub-processes it started and
     // releases it. Throws StopProcessException when the current process

@@ -82,7 +82,7 @@ void addCaptured(Found *found, const QString &text, const QRegularExpression &ex
 // customer's values.
 void addValue(Found *found, const QString &text, int start, int length, bool isParameter, const QString &name)
 {
-    if (length == 0 || (isParameter && AnswerValues::isOwnName(name)))
+    if (length == 0)
         return;
     QVector<int> places;
     const QString value = meant(text.mid(start, length), &places);
@@ -96,6 +96,8 @@ void addValue(Found *found, const QString &text, int start, int length, bool isP
         }
         return;
     }
+    if (isParameter && AnswerValues::isOwn(name, value))
+        return;
     found->values.append({start, length});
     found->meant << value;
 }

@@ -7,9 +7,9 @@
 // What the gateway's requests and replies carry for a customer, as this
 // library writes and reads them:
 // - the value of every payment field (element text or "value" attribute),
-//   whatever its name, and of every parameter but those under which an
-//   answer says something of itself (AnswerValues); of a parameter whose
-//   value is JSON, the values of its members the same way;
+//   whatever its name, and of every parameter but what an answer says of
+//   itself (AnswerValues); of a parameter whose value is JSON, the values of
+//   its members the same way;
 // - everything inside the elements of the transfer and identification
 //   commands (a transfer search, the transfers found, a code request, an
 //   identification, a person search): every attribute value, ids included,

@@ -1,9 +1,13 @@
 #include <common/answervalues.h>
 
+#include <logging/personaldata.h>
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,38 +24,39 @@ public:
     {
     }
 
-    // The value at the place read; a customer's unless the answer's own.
-    void readValue(bool own);
+    // The value at the place read, given under the name; a customer's
+    // unless the answer's own.
+    void readValue(const QString &name);
 
 private:
-    void readObject(bool own);
-    void readArray(bool own);
+    void readObject();
+    void readArray(const QString &name);
     // The string at the place read, as meant (its escapes read); where its
     // text is written in `start` and `length`.
     QString readString(int *start, int *length);
     void skipBlanks();
-    void take(int start, int length, const QString &meant, bool own);
+    void take(int start, int length, const QString &meant, const QString &name);
 
     const QString &m_text;
     Found *m_found;
     int m_at = 0;
 };
 
-void JsonValues::readValue(bool own)
+void JsonValues::readValue(const QString &name)
 {
     skipBlanks();
     if (m_at >= m_text.size())
         return;
     const QChar c = m_text.at(m_at);
     if (c == QLatin1Char('{')) {
-        readObject(own);
+        readObject();
     } else if (c == QLatin1Char('[')) {
-        readArray(own);
+        readArray(name);
     } else if (c == QLatin1Char('"')) {
         int start = 0;
         int length = 0;
         const QString meant = readString(&start, &length);
-        take(start, length, meant, own);
+        take(start, length, meant, name);
     } else {
         // A number, true, false or null.
         const int start = m_at;
@@ -60,11 +65,11 @@ void JsonValues::readValue(bool own)
             ++m_at;
         const QString word = m_text.mid(start, m_at - start);
         if (word.at(0).isDigit() || word.at(0) == QLatin1Char('-'))
-            take(start, word.size(), word, own);
+            take(start, word.size(), word, name);
     }
 }
 
-void JsonValues::readObject(bool own)
+void JsonValues::readObject()
 {
     ++m_at;
     for (;;) {
@@ -82,11 +87,11 @@ void JsonValues::readObject(bool own)
         const QString name = readString(&start, &length);
         skipBlanks();
         ++m_at;  // the colon
-        readValue(own || AnswerValues::isOwnName(name));
+        readValue(name);
     }
 }
 
-void JsonValues::readArray(bool own)
+void JsonValues::readArray(const QString &name)
 {
     ++m_at;
     for (;;) {
@@ -98,7 +103,7 @@ void JsonValues::readArray(bool own)
         if (m_text.at(m_at) == QLatin1Char(','))
             ++m_at;
         else
-            readValue(own);
+            readValue(name);
     }
 }
 
@@ -141,33 +146,51 @@ void JsonValues::skipBlanks()
         ++m_at;
 }
 
-void JsonValues::take(int start, int length, const QString &meant, bool own)
+void JsonValues::take(int start, int length, const QString &meant, const QString &name)
 {
-    if (own || length == 0)
+    if (length == 0 || AnswerValues::isOwn(name, meant))
         return;
     m_found->values.append({start, length});
     m_found->meant << meant;
 }
 
-} // namespace
-
-namespace AnswerValues {
-
-bool isOwnName(const QString &name)
+// A sentence of words: one of them, signs around it aside, of two small
+// letters or more and no abbreviation ("ул." of an address).
+bool isFreeText(const QString &value)
 {
-    // The names the gateway's answers use for what they say of themselves:
-    // those of a vend of electricity or water, of a state bill, of a tour's
-    // contract and of a voucher.
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    static const QRegularExpression smallWord(
+        QStringLiteral("^[^\\p{L}\\p{N}]*\\p{Ll}\\p{L}+(?:-\\p{L}+)*(?:[^\\p{L}\\p{N}.][^\\p{L}\\p{N}]*)?$"));
+    const QStringList words = value.split(blanks, Qt::SkipEmptyParts);
+    return words.size() > 1
+           && std::any_of(words.begin(), words.end(),
+                          [](const QString &word) { return smallWord.match(word).hasMatch(); });
+}
+
+// A quantity with its fraction: "112.4", "1.48".
+bool isQuantity(const QString &value)
+{
+    static const QRegularExpression quantity(QStringLiteral("^\\s*[-+]?\\d+[.,]\\d+\\s*$"));
+    return quantity.match(value).hasMatch();
+}
+
+// A code in Latin letters of one case, its words joined by "_": "error",
+// "NOT_FOUND", "ARR".
+bool isCode(const QString &value)
+{
+    static const QRegularExpression code(QStringLiteral("^(?:[A-Z]+(?:_[A-Z]+)*|[a-z]+(?:_[a-z]+)*)$"));
+    return code.match(value.trimmed()).hasMatch();
+}
+
+// The names the gateway's answers give their own codes and figures under:
+// those of a vend of electricity or water, of a state bill, of a tour's
+// contract and of a voucher.
+bool isCodeName(const QString &name)
+{
     static const QSet<QString> own{
-        // What is written for the receipt and the form.
-        QStringLiteral("notes"), QStringLiteral("custmsg"), QStringLiteral("receiptheading"),
-        QStringLiteral("description"), QStringLiteral("desc"), QStringLiteral("reason"), QStringLiteral("tariff"),
-        QStringLiteral("instruction"), QStringLiteral("billfor"), QStringLiteral("treasurebranch"),
-        QStringLiteral("utility"), QStringLiteral("vatno"), QStringLiteral("debt"), QStringLiteral("fixed"),
         // The kinds and units of what was sold, and the order they are shown in.
         QStringLiteral("type"), QStringLiteral("unittype"), QStringLiteral("resourcetype"), QStringLiteral("units"),
-        QStringLiteral("airtime"), QStringLiteral("пакет"), QStringLiteral("sortorder"),
-        QStringLiteral("transactiontypeid"),
+        QStringLiteral("utility"), QStringLiteral("sortorder"), QStringLiteral("transactiontypeid"),
         // Its own receipts and references.
         QStringLiteral("receipt"), QStringLiteral("receiptnumber"), QStringLiteral("transref"),
         QStringLiteral("reference"),
@@ -179,9 +202,17 @@ bool isOwnName(const QString &name)
         // A prepaid meter's technical codes.
         QStringLiteral("tt"), QStringLiteral("alg"), QStringLiteral("sgc"), QStringLiteral("krn"),
         QStringLiteral("ti")};
-    static const QRegularExpression numberedNotes(QStringLiteral("^notes\\d+$"));
-    const QString key = name.trimmed().toLower();
-    return own.contains(key) || numberedNotes.match(key).hasMatch();
+    return own.contains(name.trimmed().toLower());
+}
+
+} // namespace
+
+namespace AnswerValues {
+
+bool isOwn(const QString &name, const QString &value)
+{
+    return isFreeText(value) || isQuantity(value) || isCode(value) || Log4Qt::PersonalData::isOwn(value)
+           || isCodeName(name);
 }
 
 bool readJson(const QString &text, Found *found)
@@ -191,7 +222,7 @@ bool readJson(const QString &text, Found *found)
     if (error.error != QJsonParseError::NoError)
         return false;
     *found = Found();
-    JsonValues(text, found).readValue(false);
+    JsonValues(text, found).readValue(QString());
     return true;
 }
 

@@ -90,6 +90,30 @@ bool isEntryOfItsList(const Field &field)
     return false;
 }
 
+// The values of the fields, as sent, as typed and as shown.
+QStringList valuesOf(const FieldList &fields)
+{
+    QStringList values;
+    for (const Field &field : fields) {
+        if (field.value.isEmpty() || isEntryOfItsList(field))
+            continue;
+        values << field.value << field.shownValue();
+        const FieldMask mask(field.format);
+        if (!field.money && !mask.isEmpty())
+            values << mask.typed(field.value) << mask.shown(field.value);
+    }
+    values.removeDuplicates();
+    return values;
+}
+
+// Whom values are held for.
+const QString atTheCounter = QStringLiteral("the client at the counter");
+
+QString paymentHolder(qlonglong ptId, qint32 userId)
+{
+    return QStringLiteral("payment %1 of operator %2").arg(ptId).arg(userId);
+}
+
 } // namespace
 
 namespace CustomerValues {
@@ -115,17 +139,22 @@ void remember(const QStringList &values)
 
 void remember(const FieldList &fields)
 {
-    QStringList values;
-    for (const Field &field : fields) {
-        if (field.value.isEmpty() || isEntryOfItsList(field))
-            continue;
-        values << field.value << field.shownValue();
-        const FieldMask mask(field.format);
-        if (!field.money && !mask.isEmpty())
-            values << mask.typed(field.value) << mask.shown(field.value);
-    }
-    values.removeDuplicates();
-    remember(values);
+    Log4Qt::PersonalData::hold(atTheCounter, valuesOf(fields));
+}
+
+void nextClient()
+{
+    Log4Qt::PersonalData::release(atTheCounter);
+}
+
+void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields)
+{
+    Log4Qt::PersonalData::hold(paymentHolder(ptId, userId), valuesOf(fields));
+}
+
+void settlePayment(qlonglong ptId, qint32 userId)
+{
+    Log4Qt::PersonalData::release(paymentHolder(ptId, userId));
 }
 
 void rememberRequest(const Command &command, const QString &address, const QString &body)

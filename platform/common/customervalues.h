@@ -57,8 +57,18 @@ COMMON_EXPORT void setGatewayReader(Reader reader);
 COMMON_EXPORT void remember(const QStringList &values);
 // The values of fields a customer filled in, each as sent, as typed and as
 // shown through its mask («(916) 123-45-67»). A list field's entry is the
-// catalogue's, never a customer's value.
+// catalogue's, never a customer's value. They are the client's at the
+// counter: kept whatever else is met until the next client comes.
 COMMON_EXPORT void remember(const FieldList &fields);
+// The next client comes to the counter: the values of the one before are
+// kept as other values are, the latest within a bound.
+COMMON_EXPORT void nextClient();
+
+// The values of the fields of a payment stored, as remember(fields) takes
+// them, are kept whatever else is met until it is final (settlePayment).
+COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields);
+// The payment is final: its values are kept as other values are.
+COMMON_EXPORT void settlePayment(qlonglong ptId, qint32 userId);
 
 // Remembers what a request carries for a customer: the command's values,
 // those of its address's query and those of its body.

@@ -1,6 +1,7 @@
 #include "echoforms_p.h"
 
 #include "characters_p.h"
+#include "namewords_p.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -92,8 +93,8 @@ void addPassport(QVector<EchoKey> &keys, const QString &value)
 void addDate(QVector<EchoKey> &keys, const QString &word)
 {
     // "1980-02-01", "01.02.1980" or "1.2.1980", signs around it aside.
-    static const QRegularExpression date(
-        QStringLiteral("^\\D*(?:(\\d{4})-(\\d{2})-(\\d{2})|(\\d{1,2})\\.(\\d{1,2})\\.(\\d{4}))\\D*$"));
+    static const QRegularExpression date(QStringLiteral(
+        "^\\D*(?:(\\d{4})-(\\d{1,2})-(\\d{1,2})|(\\d{1,2})[.-](\\d{1,2})[.-](\\d{4}))\\D*$"));
     const QRegularExpressionMatch match = date.match(word);
     if (!match.hasMatch())
         return;
@@ -105,11 +106,41 @@ void addDate(QVector<EchoKey> &keys, const QString &word)
         return;
     const auto twoDigits = [](int number) { return QStringLiteral("%1").arg(number, 2, 10, QLatin1Char('0')); };
     const QString yyyy = QString::number(year);
-    // As keys: "19800201", "01021980", "121980" and "010280".
-    add(keys, yyyy + twoDigits(month) + twoDigits(day));
-    add(keys, twoDigits(day) + twoDigits(month) + yyyy);
-    add(keys, QString::number(day) + QString::number(month) + yyyy);
+    const QStringList days{QString::number(day), twoDigits(day)};
+    const QStringList months{QString::number(month), twoDigits(month)};
+    // Day, month and year, or year, month and day, each part with its
+    // leading zero or without: as keys "01021980", "1021980", "121980",
+    // "19800201", "198021"; the year of two digits as "010280".
+    for (const QString &d : days) {
+        for (const QString &m : months) {
+            add(keys, d + m + yyyy);
+            add(keys, yyyy + m + d);
+        }
+    }
     add(keys, twoDigits(day) + twoDigits(month) + twoDigits(year % 100));
+    // The month in words: "1 февраля 1980".
+    static const char *const monthWords[] = {"января", "февраля", "марта", "апреля", "мая", "июня", "июля",
+                                             "августа", "сентября", "октября", "ноября", "декабря"};
+    for (const QString &d : days)
+        add(keys, d + QString::fromUtf8(monthWords[month - 1]) + yyyy);
+}
+
+// An e-mail's mailbox: "petr.semenov" of "petr.semenov@mail.ru".
+void addMailbox(QVector<EchoKey> &keys, const QString &word)
+{
+    static const QRegularExpression email(QStringLiteral("^([^@]+)@[^@]+\\.[^@]+$"));
+    const QRegularExpressionMatch match = email.match(word);
+    if (match.hasMatch())
+        add(keys, EchoForms::keyOf(match.captured(1)));
+}
+
+// A word of a name (its key) in its other forms: by its stems with the
+// Russian case endings, and in Latin letters.
+void addNameWord(QVector<EchoKey> &keys, const QString &key)
+{
+    for (const QString &stem : NameWords::stemsOf(key))
+        keys.append({stem, QString(), true});
+    add(keys, NameWords::latinOf(key));
 }
 
 bool isNumberWord(const QString &word)
@@ -124,34 +155,46 @@ bool beginsWithCapital(const QString &word)
     return letter != word.end() && letter->isUpper();
 }
 
+// "Иванов И.И." and "И.И. Иванов" for «Иванов Иван Иванович»: the keys of
+// its words.
+void addInitials(QVector<EchoKey> &keys, const QStringList &words)
+{
+    if (words.size() < 2 || words.size() > mostNameWords)
+        return;
+    for (int i = 0; i < words.size(); ++i) {
+        QString initials;
+        for (int j = 0; j < words.size(); ++j) {
+            if (j != i)
+                initials += words.at(j).at(0);
+        }
+        add(keys, words.at(i) + initials);
+        add(keys, initials + words.at(i));
+    }
+}
+
 void addNames(QVector<EchoKey> &keys, const QStringList &words)
 {
     QStringList letterWords;
+    QStringList latinWords;
     bool allCapitals = true;
     for (const QString &word : words) {
         const QString key = EchoForms::keyOf(word);
         if (isLettersOnly(key)) {
             letterWords << key;
+            latinWords << NameWords::latinOf(key);
             allCapitals = allCapitals && beginsWithCapital(word);
         }
     }
     // A name's words begin with capitals, and a short one is a name too.
     for (const QString &key : qAsConst(letterWords)) {
-        if (key.size() >= shortestWord || (key.size() == shortestNameWord && allCapitals))
-            add(keys, key);
+        if (key.size() < shortestWord && (key.size() != shortestNameWord || !allCapitals))
+            continue;
+        add(keys, key);
+        addNameWord(keys, key);
     }
-    if (letterWords.size() < 2 || letterWords.size() > mostNameWords)
-        return;
-    // "Иванов И.И." and "И.И. Иванов" for «Иванов Иван Иванович».
-    for (int i = 0; i < letterWords.size(); ++i) {
-        QString initials;
-        for (int j = 0; j < letterWords.size(); ++j) {
-            if (j != i)
-                initials += letterWords.at(j).at(0);
-        }
-        add(keys, letterWords.at(i) + initials);
-        add(keys, initials + letterWords.at(i));
-    }
+    addInitials(keys, letterWords);
+    if (!latinWords.contains(QString()))
+        addInitials(keys, latinWords);
 }
 
 int letterWordCount(const QStringList &words)
@@ -179,17 +222,24 @@ QString EchoForms::keyOf(const QString &text)
 QVector<EchoKey> EchoForms::of(const QString &value)
 {
     QVector<EchoKey> keys;
-    add(keys, keyOf(value));
+    const QString whole = keyOf(value);
+    add(keys, whole);
+    add(keys, NameWords::latinOf(whole));
     addPhone(keys, value);
     addPassport(keys, value);
     // Words are parted by anything but the signs inside names, e-mails and
     // numbers ("O'Brien", "Петров-Водкин", "ivan.petrov@mail.ru", "+7").
     static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}.'’@_+-]+"));
     const QStringList words = value.split(between, Qt::SkipEmptyParts);
-    for (const QString &word : words)
+    for (const QString &word : words) {
         addDate(keys, word);
-    if (words.size() < 2)
+        addMailbox(keys, word);
+    }
+    if (words.size() < 2) {
+        if (isLettersOnly(whole) && isEchoable(whole))
+            addNameWord(keys, whole);
         return keys;
+    }
     if (letterWordCount(words) * 2 > words.size())
         addNames(keys, words);
     // Numbers written among the words: a phone beside a name, a token

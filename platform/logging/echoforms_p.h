@@ -14,6 +14,9 @@ struct EchoKey
     // before it, a word apart at most: a passport's series before its
     // number ("серия 4510 номер 123456"). Empty for most keys.
     QString before;
+    // Whether the key is the stem of a word of a name: it is found as a
+    // word of its own with a Russian case ending after it («Семёнову»).
+    bool inflects = false;
 };
 
 // The forms in which peers echo a customer's value, as keys. Those too
@@ -29,16 +32,24 @@ struct EchoKey
 // - A passport's number alone, its series with it ("4510 123456"); of ten
 //   digits written together too ("4510123456"), as a document's number is
 //   typed where the field does not say which document it is.
-// - A date in each form peers write it: "1980-02-01", "01.02.1980",
-//   "1.2.1980", "01.02.80".
+// - A date in each form peers write it: "1980-02-01", "1980-2-1",
+//   "01.02.1980", "1.02.1980", "1.2.1980", "01.02.80", "1 февраля 1980".
+// - An e-mail also by its mailbox: "petr.semenov" of
+//   "petr.semenov@mail.ru".
+// - Of a word of letters, Cyrillic ones, alone or among the words of a name:
+//   its stems, which it is found by with its Russian case endings
+//   («Семёнову», «Петру», «Анной»), and the word in the Latin letters of a
+//   Russian passport («SEMENOV»); of the value whole too («SEMENOV PETR
+//   ILICH»).
 // - Of a text of several words that are mostly words of letters (a name, an
 //   address, a name beside a date): each word of four letters or more
 //   alone; one of three too when every word begins with a capital letter (a
-//   name's: "Жук" of "Жук Оля"), found then only as a word of its own. Of two
-//   to four such words, each with the others as initials before or after it
-//   ("Иванов И.И.", "И.И. Иванов"). A run of numbers among the words with
-//   ten digits or more, as a value of its own (a phone or a token beside a
-//   name or its units).
+//   name's: "Жук" of "Жук Оля"), found then only as a word of its own, with
+//   its endings only when it begins with a capital («Жуку»). Of two to four
+//   such words, each with the others as initials before or after it
+//   ("Иванов И.И.", "И.И. Иванов"), in Latin letters too. A run of numbers
+//   among the words with ten digits or more, as a value of its own (a phone
+//   or a token beside a name or its units).
 class EchoForms
 {
 public:

@@ -1,6 +1,7 @@
 #include "personaldata.h"
 
 #include "echoforms_p.h"
+#include "namewords_p.h"
 #include "rememberedvalues_p.h"
 #include "textechoes_p.h"
 
@@ -20,8 +21,12 @@ public:
         QSet<QString> keys;
         for (const QString &word : words) {
             const QString key = EchoForms::keyOf(word);
-            if (!key.isEmpty())
-                keys.insert(key);
+            if (key.isEmpty())
+                continue;
+            keys.insert(key);
+            // Nor is it looked for by its stem («Горэлектросети»).
+            for (const QString &stem : NameWords::stemsOf(key))
+                keys.insert(stem);
         }
         QMutexLocker locker(&m_mutex);
         m_keys.swap(keys);
@@ -71,7 +76,8 @@ bool isMoment(const QString &value)
     return moment.match(value.trimmed()).hasMatch();
 }
 
-void keep(const QStringList &values, RememberedValues::Source source)
+// The keys of the values but the program's own.
+QVector<EchoKey> keysOf(const QStringList &values)
 {
     QVector<EchoKey> keys;
     for (const QString &value : values) {
@@ -83,14 +89,14 @@ void keep(const QStringList &values, RememberedValues::Source source)
                 keys << key;
         }
     }
-    remembered().add(keys, source);
+    return keys;
 }
 
 } // namespace
 
 void PersonalData::remember(const QStringList &values)
 {
-    keep(values, RememberedValues::Sent);
+    remembered().add(keysOf(values), RememberedValues::Sent);
 }
 
 void PersonalData::remember(const QString &value)
@@ -100,7 +106,17 @@ void PersonalData::remember(const QString &value)
 
 void PersonalData::rememberAnswer(const QStringList &values)
 {
-    keep(values, RememberedValues::Answered);
+    remembered().add(keysOf(values), RememberedValues::Answered);
+}
+
+void PersonalData::hold(const QString &holder, const QStringList &values)
+{
+    remembered().hold(holder, keysOf(values));
+}
+
+void PersonalData::release(const QString &holder)
+{
+    remembered().release(holder);
 }
 
 qint64 PersonalData::keptBytes()

@@ -21,14 +21,16 @@ class MaskedText;
 // spaces or separators (or none), glued to other words, through XML
 // entities ("&#1048;", "&amp;"), JSON escapes ("\u0418", "\n") or
 // percent-encoding ("%D0%98"), one word of it alone, a name with its other
-// words as initials ("Иванов И.И."), a phone with its trunk prefix, a
-// passport by its number, a date in its other forms. Its letters and digits
-// become "*", the separators stay.
+// words as initials ("Иванов И.И."), in its Russian case endings
+// («Семёнову Петру») or in the Latin letters of a passport («SEMENOV
+// PETR»), a phone with its trunk prefix, a passport by its number, a date
+// in its other forms, in words too ("1 февраля 1980"), an e-mail by its
+// mailbox. Its letters and digits become "*", the separators stay.
 //
-// Card numbers need no remembering: a run of 13 to 19 digits standing as a
-// word, in groups however spaced, that passes the card check digit and does
-// not begin with 0 keeps its first six and last four digits, the others
-// become "*".
+// Card numbers need no remembering: a run of 13 to 19 digits, standing as a
+// word or beside letters ("Карта4111…"), in groups however spaced, that
+// passes the card check digit and does not begin with 0 keeps its first six
+// and last four digits, the others become "*".
 //
 // The program's own words stay readable, though a customer's value read the
 // same: the digits of a GUID are never taken for a card number or a
@@ -55,6 +57,14 @@ public:
     // answer, however many values it brings, never pushes out those of the
     // run in progress. Remembering costs the same however much is kept.
     static void rememberAnswer(const QStringList &values);
+    // A customer's values kept apart from those bounds, whatever is met,
+    // until released: those of the client at the counter, of a payment not
+    // final. The holder names whom they are held for; values held for it
+    // again join those held.
+    static void hold(const QString &holder, const QStringList &values);
+    // The values held for the holder are kept from now on as if just sent
+    // or typed, within their bound, unless another holder holds them.
+    static void release(const QString &holder);
     // About what the values kept take in memory, in bytes.
     static qint64 keptBytes();
 

@@ -75,8 +75,9 @@ void ValueTree::insert(Slot &slot, const EchoKey &key, int from)
     own(slot);
     ValueNode &node = *slot;
     if (from == key.key.size()) {
-        node.m_endsKey = true;
-        node.m_before = key.before;
+        (key.inflects ? node.m_endsStem : node.m_endsKey) = true;
+        if (!key.before.isEmpty())
+            node.m_before = key.before;
         return;
     }
     const char16_t first = key.key.at(from).unicode();
@@ -85,7 +86,7 @@ void ValueTree::insert(Slot &slot, const EchoKey &key, int from)
         auto leaf = std::make_shared<ValueNode>();
         leaf->m_change = m_change;
         leaf->m_label = labelOf(key.key, from);
-        leaf->m_endsKey = true;
+        (key.inflects ? leaf->m_endsStem : leaf->m_endsKey) = true;
         leaf->m_before = key.before;
         node.m_children.insert(place, {first, std::move(leaf)});
         return;
@@ -120,6 +121,7 @@ void ValueTree::remove(Slot &slot, const QString &key, int from)
     ValueNode &node = *slot;
     if (from == key.size()) {
         node.m_endsKey = false;
+        node.m_endsStem = false;
         node.m_before.clear();
         return;
     }
@@ -137,7 +139,7 @@ void ValueTree::remove(Slot &slot, const QString &key, int from)
 void ValueTree::tidy(ValueNode &parent, int index) const
 {
     Slot &child = parent.m_children[std::size_t(index)].node;
-    if (child->m_endsKey || child->m_children.size() > 1)
+    if (child->m_endsKey || child->m_endsStem || child->m_children.size() > 1)
         return;
     if (child->m_children.empty()) {
         parent.m_children.erase(parent.m_children.begin() + index);
@@ -173,6 +175,54 @@ void RememberedValues::add(const QVector<EchoKey> &keys, Source source)
         keep(key, source);
         forgetBeyond(source);
     }
+    publish();
+}
+
+void RememberedValues::hold(const QString &holder, const QVector<EchoKey> &keys)
+{
+    if (keys.isEmpty())
+        return;
+    QMutexLocker locker(&m_changing);
+    QSet<QString> &held = m_held[holder];
+    for (const EchoKey &key : keys) {
+        keep(key, Sent);
+        if (held.contains(key.key))
+            continue;
+        held.insert(key.key);
+        Kept &kept = m_kept[key.key];
+        if (kept.holders++ > 0)
+            continue;
+        m_order[kept.source].erase(kept.place);
+        m_bytes[kept.source] -= bytesOf(key.key);
+        m_heldBytes += bytesOf(key.key);
+    }
+    publish();
+}
+
+void RememberedValues::release(const QString &holder)
+{
+    QMutexLocker locker(&m_changing);
+    const auto found = m_held.find(holder);
+    if (found == m_held.end())
+        return;
+    std::list<QString> &order = m_order[Sent];
+    for (const QString &key : qAsConst(found.value())) {
+        Kept &kept = m_kept[key];
+        if (--kept.holders > 0)
+            continue;
+        kept.source = Sent;
+        order.push_back(key);
+        kept.place = std::prev(order.end());
+        m_heldBytes -= bytesOf(key);
+        m_bytes[Sent] += bytesOf(key);
+    }
+    m_held.erase(found);
+    forgetBeyond(Sent);
+    publish();
+}
+
+void RememberedValues::publish()
+{
     std::shared_ptr<const ValueNode> tree = m_tree.publish();
     {
         QMutexLocker publishing(&m_publishing);
@@ -188,15 +238,21 @@ void RememberedValues::keep(const EchoKey &key, Source source)
         m_tree.insert(key);
         std::list<QString> &order = m_order[source];
         order.push_back(key.key);
-        m_kept.insert(key.key, {source, std::prev(order.end())});
+        Kept kept{source, std::prev(order.end())};
+        (key.inflects ? kept.asStem : kept.asKey) = true;
+        m_kept.insert(key.key, kept);
         m_bytes[source] += bytesOf(key.key);
         return;
     }
-    if (!key.before.isEmpty())
-        m_tree.insert(key);
     Kept &kept = found.value();
-    // What was sent stays with what was sent when an answer echoes it.
-    if (kept.source == Sent && source == Answered)
+    // A key met again as a stem, or with its series, is found so too.
+    bool &as = key.inflects ? kept.asStem : kept.asKey;
+    if (!as || !key.before.isEmpty())
+        m_tree.insert(key);
+    as = true;
+    // What was sent stays with what was sent when an answer echoes it; what
+    // is held stays held.
+    if (kept.holders > 0 || (kept.source == Sent && source == Answered))
         return;
     m_order[source].splice(m_order[source].end(), m_order[kept.source], kept.place);
     if (kept.source != source) {
@@ -228,7 +284,7 @@ std::shared_ptr<const ValueNode> RememberedValues::current() const
 qint64 RememberedValues::keptBytes() const
 {
     QMutexLocker locker(&m_changing);
-    return m_bytes[Sent] + m_bytes[Answered];
+    return m_bytes[Sent] + m_bytes[Answered] + m_heldBytes;
 }
 
 } // namespace Log4Qt

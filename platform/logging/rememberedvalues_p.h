@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 
 #include <list>
@@ -26,6 +27,9 @@ public:
 
     const Label &label() const { return m_label; }
     bool endsKey() const { return m_endsKey; }
+    // Whether a stem ends here: a key found with a case ending after it
+    // (EchoKey::inflects).
+    bool endsStem() const { return m_endsStem; }
     bool hasChildren() const { return !m_children.empty(); }
     // The digits that belong to an echo of the key ending here when written
     // just before it (EchoKey::before).
@@ -55,6 +59,7 @@ private:
     std::vector<Child> m_children;
     Label m_label;
     bool m_endsKey = false;
+    bool m_endsStem = false;
     // The change that made the node: only that change may alter it.
     quint64 m_change = 0;
     QString m_before;
@@ -91,9 +96,11 @@ private:
 // program sent or a customer typed is kept apart from what peers answered:
 // each part keeps the keys met last, within its own bound in bytes, so an
 // answer, however many values it brings, never pushes out what a run sent
-// or typed. Remembering a key costs what its length costs, however many are
-// kept; searches read the latest published tree without waiting for a
-// change.
+// or typed. Keys held for someone (the client at the counter, a payment not
+// final) are kept apart from both, whatever is met, until released; then
+// they count as sent. Remembering a key costs what its length costs,
+// however many are kept; searches read the latest published tree without
+// waiting for a change.
 class RememberedValues
 {
 public:
@@ -109,6 +116,11 @@ public:
 
     // The keys of values met together.
     void add(const QVector<EchoKey> &keys, Source source);
+    // The keys of values held for the holder, with those held for it before.
+    void hold(const QString &holder, const QVector<EchoKey> &keys);
+    // The keys held for the holder count as sent, met last; those another
+    // holder holds stay held.
+    void release(const QString &holder);
     std::shared_ptr<const ValueNode> current() const;
     // What the keys kept cost, by bytesOf.
     qint64 keptBytes() const;
@@ -117,19 +129,28 @@ private:
     struct Kept
     {
         Source source;
+        // In the order of its source while no one holds it.
         std::list<QString>::iterator place;
+        int holders = 0;
+        // Whether it is kept as a key, as a stem, or both.
+        bool asKey = false;
+        bool asStem = false;
     };
 
     void keep(const EchoKey &key, Source source);
     // Drops the keys met longest ago beyond the source's bound.
     void forgetBeyond(Source source);
+    void publish();
 
     mutable QMutex m_changing;
     ValueTree m_tree;
     QHash<QString, Kept> m_kept;
-    // Of each source, the keys in the order last met, the oldest first.
+    // Of each source, the keys no one holds in the order last met, the
+    // oldest first.
     std::list<QString> m_order[2];
     qint64 m_bytes[2] = {0, 0};
+    QHash<QString, QSet<QString>> m_held;
+    qint64 m_heldBytes = 0;
 
     mutable QMutex m_publishing;
     std::shared_ptr<const ValueNode> m_current;

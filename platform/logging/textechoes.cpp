@@ -1,6 +1,7 @@
 #include "textechoes_p.h"
 
 #include "characters_p.h"
+#include "namewords_p.h"
 #include "rememberedvalues_p.h"
 
 #include <QRegularExpression>
@@ -12,6 +13,11 @@ namespace {
 // A shorter key is found only as a word of its own: "Ann" is not in
 // "channel".
 const int shortestInsideWord = 6;
+// A shorter stem is found with its endings only in a word that begins with
+// a capital, as a name is written: «Жуку», not "жуки".
+const int shortestSmallStem = 4;
+// The shortest word a stem and its ending make.
+const int shortestInflected = 3;
 
 const int shortestCard = 13;
 const int longestCard = 19;
@@ -425,6 +431,23 @@ bool TextEchoes::isGluedAt(int position) const
            && (position == 0 || m_text.at(position - 1) != QLatin1Char('\\') || shortEscape(m_text.at(position)) == 0);
 }
 
+bool TextEchoes::standsInHash(int from, int to) const
+{
+    if (!isGluedAt(from - 1) && !isGluedAt(to))
+        return false;
+    int start = from;
+    while (isGluedAt(start - 1))
+        --start;
+    int end = to;
+    while (isGluedAt(end))
+        ++end;
+    for (int i = start; i < end; ++i) {
+        if (hexValue(m_text.at(i)) < 0)
+            return false;
+    }
+    return true;
+}
+
 void TextEchoes::hideCardNumbers()
 {
     const int size = m_text.size();
@@ -457,8 +480,7 @@ void TextEchoes::hideCardNumbers()
                 break;
             end = next;
         }
-        // A card stands as a word: digits glued to letters (a hash) are none.
-        if (!isGluedAt(i - 1) && !isGluedAt(end) && !namesAnId(i))
+        if (!standsInHash(i, end) && !namesAnId(i))
             hideCardsAmong(groups);
         i = end;
     }
@@ -570,9 +592,10 @@ bool centsFollow(const Units &units, int unit)
 
 // Whether a value may begin at the word unit: where a word begins, where
 // digits follow letters or letters digits ("AB771240001"), or a capital
-// letter a small one ("ПетроваАнна").
+// letter a small one ("ПетроваАнна"). Asked at every character of every
+// line logged.
 template<class Units>
-bool beginsValue(const Units &units, int unit, const Characters &characters)
+Q_ALWAYS_INLINE bool beginsValue(const Units &units, int unit, const Characters &characters)
 {
     if (unit == 0 || units.isOwn(unit - 1) || !characters.isWord(units.at(unit - 1)))
         return true;
@@ -626,6 +649,8 @@ void TextEchoes::hideEchoes(const Units &units, const ValueNode &values)
             node = next;
             if (node->endsKey())
                 hideEcho(units, start, last, length, node->before());
+            if (node->endsStem())
+                hideInflected(units, start, last, length);
             unit = nextWordUnit(last + 1);
         }
     }
@@ -670,6 +695,28 @@ void TextEchoes::hideEcho(const Units &units, int first, int last, int length, c
     }
     if (words <= 1 && digits == before && !isWordUnit(at))
         hideWordUnits(units, at + 1, end);
+}
+
+template<class Units>
+void TextEchoes::hideInflected(const Units &units, int first, int last, int length)
+{
+    const Characters &characters = Characters::table();
+    if (length < shortestSmallStem && !QChar::isUpper(units.at(first)))
+        return;
+    // The ending: the letters after the stem to where the word ends or
+    // another begins.
+    char16_t ending[NameWords::longestCaseEnding];
+    int letters = 0;
+    int end = last + 1;
+    for (; end < units.count() && !units.isOwn(end) && characters.isWord(units.at(end))
+           && !beginsValue(units, end, characters);
+         ++end) {
+        if (letters == NameWords::longestCaseEnding)
+            return;
+        ending[letters++] = char16_t(characters.folded(units.at(end)));
+    }
+    if (length + letters >= shortestInflected && NameWords::isCaseEnding(QStringView(ending, letters)))
+        hideWordUnits(units, first, end - 1);
 }
 
 template<class Units>

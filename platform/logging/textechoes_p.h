@@ -19,15 +19,19 @@ class TextEchoes
 public:
     explicit TextEchoes(const QString &text);
 
-    // A card number is a run of 13 to 19 digits standing as a word, in one
-    // group or in groups however spaced, that passes the card check digit
-    // and does not begin with 0: it keeps its first six and last four
-    // digits. The numbers named as ids ("ptId=…", "<pt_id>…") are left.
+    // A card number is a run of 13 to 19 digits, in one group or in groups
+    // however spaced, that passes the card check digit and does not begin
+    // with 0: it keeps its first six and last four digits, whether it
+    // stands as a word or beside letters ("Карта4111…", "…RUB"). The digits
+    // of a hash (a word of hexadecimal digits) and the numbers named as ids
+    // ("ptId=…", "<pt_id>…") are left.
     void hideCardNumbers();
     // The letters and digits of every echo of a key of the tree become "*".
     // An echo begins where a word does, where digits follow letters or
     // letters digits, or a capital letter a small one; a key of fewer than
-    // six characters is found only as a word of its own.
+    // six characters is found only as a word of its own, and a stem only
+    // with a case ending that ends the word, if shorter than four letters in
+    // a word that begins with a capital.
     void hide(const ValueNode &values);
     QString result() const { return m_masked; }
 
@@ -38,6 +42,10 @@ private:
     // where it stands makes it another value.
     template<class Units>
     void hideEcho(const Units &units, int first, int last, int length, const QString &before);
+    // The echo of a stem of that length from the unit first to last, with
+    // the case ending after it, when one follows.
+    template<class Units>
+    void hideInflected(const Units &units, int first, int last, int length);
     template<class Units>
     void hideWordUnits(const Units &units, int first, int last);
     void markOwnWords();
@@ -52,6 +60,9 @@ private:
     // of an escape ("\n").
     bool isGluedAt(int position) const;
     bool namesAnId(int numberStart) const;
+    // Whether the digits of text[from, to) are glued in a word of
+    // hexadecimal digits only: a hash.
+    bool standsInHash(int from, int to) const;
     // Hides the cards that begin and end with one of the groups of a run
     // (their first and end positions).
     void hideCardsAmong(const std::vector<std::pair<int, int>> &groups);

@@ -6,9 +6,12 @@
 
 #include <support/fakedatabase.h>
 
+#include <common/customervalues.h>
+#include <common/fieldlist.h>
 #include <common/instanceholder.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
+#include <logging/personaldata.h>
 #include <operationflow/operationflow.h>
 #include <plugincore/pluginsmanager.h>
 
@@ -85,6 +88,7 @@ private slots:
     void init();
     void startTakesTheRegistryObject();
     void startingAgainReusesAndReconnects();
+    void theNextProcessServesTheNextClient();
     void refusedStopBlocksStarting();
     void missingPluginThrowsWithoutAskingAgain();
     void objectThatIsNoProcess();
@@ -173,6 +177,35 @@ void TestOperationFlowManager::startingAgainReusesAndReconnects()
     QWidget form;
     process->showWidget(&form);
     QCOMPARE(m_view.calls, QStringList{QStringLiteral("show")});
+}
+
+// What the client before typed is kept as other values are once the next
+// process starts: as many values typed after it push it out.
+void TestOperationFlowManager::theNextProcessServesTheNextClient()
+{
+    registered(QStringLiteral("default"));
+    OperationFlowManager manager(m_db.data());
+    manager.setViewManager(&m_view);
+    const auto typeMoreThanIsKept = [] {
+        for (int form = 0; form < 100; ++form) {
+            QStringList values;
+            for (int i = 0; i < 100; ++i)
+                values << QStringLiteral("55%1").arg(form * 100 + i, 9, 10, QLatin1Char('0'));
+            CustomerValues::remember(values);
+        }
+    };
+    manager.startProcess(QStringLiteral("default"));
+    Field name;
+    name.name = QStringLiteral("fio");
+    name.type = QStringLiteral("text");
+    name.value = QStringLiteral("Сазонова Майя");
+    CustomerValues::remember(FieldList(QList<Field>{name}));
+    typeMoreThanIsKept();
+    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Сазоновой Майе")), QStringLiteral("********* ****"));
+
+    manager.startProcess(QStringLiteral("default"));
+    typeMoreThanIsKept();
+    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Сазоновой Майе")), QStringLiteral("Сазоновой Майе"));
 }
 
 void TestOperationFlowManager::refusedStopBlocksStarting()

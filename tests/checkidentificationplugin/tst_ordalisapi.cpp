@@ -6,6 +6,7 @@
 
 #include <common/abstracthttpclient.h>
 #include <common/utillity.h>
+#include <logging/personaldata.h>
 
 #include <QUrl>
 #include <QtTest>
@@ -61,6 +62,8 @@ private slots:
     void droppedChecksAreNotAnswered();
     void noQueryInTextsOrLogs_data();
     void noQueryInTextsOrLogs();
+    void theAnswersOwnWordsAreNoClientsValues_data();
+    void theAnswersOwnWordsAreNoClientsValues();
 
 private:
     void makeClient(bool baseEndsInSlash = false);
@@ -428,6 +431,45 @@ void TestOrdalisApi::noQueryInTextsOrLogs()
                          : 0);
         }
     }
+}
+
+void TestOrdalisApi::theAnswersOwnWordsAreNoClientsValues_data()
+{
+    QTest::addColumn<FakeCheckService::Answer>("answer");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("logged");
+
+    // What the service says of itself masks nothing in the lines after it.
+    const QString ownWords = QStringLiteral(
+        "[void PelmoraHandler::checkPayment()]\nAdd payment to check command: 14; Send POST command Check; "
+        "Абонент не найден; Payment not found, NOT_FOUND; Проверьте номер счёта");
+    QTest::newRow("a message") << FakeCheckService::json(R"({"message":"Абонент не найден"})") << ownWords << ownWords;
+    QTest::newRow("an error, a status and a text")
+        << FakeCheckService::json(
+               R"({"error":"Payment not found","status":"NOT_FOUND","text":"Проверьте номер счёта"})")
+        << ownWords << ownWords;
+    // A client's value it gives is one, whatever it is called.
+    QTest::newRow("a client's values under the names of texts")
+        << FakeCheckService::json(R"([{"passportNumber":"4510123456","isInvalid":false,)"
+                                  R"("Description":"Семёнов Пётр Ильич","Notes":["4512 654321"],"reason":"79161234567",)"
+                                  R"("Receipt":{"Payer":"Кудрин О.П.","Inn":"770712345678"}}])")
+        << QStringLiteral("Семёнову Петру: паспорт 4512 654321, тел. 8 916 123-45-67; Кудрин О.П., ИНН 770712345678")
+        << QStringLiteral("******** *****: паспорт **** ******, тел. * *** ***-**-**; ****** *.*., ИНН ************");
+}
+
+// The service's messages, errors and codes are its own words, never a
+// client's values, while what it tells of a person is one whatever its
+// member is called.
+void TestOrdalisApi::theAnswersOwnWordsAreNoClientsValues()
+{
+    QFETCH(FakeCheckService::Answer, answer);
+    QFETCH(QString, line);
+    QFETCH(QString, logged);
+    makeClient();
+    m_run->service.setAnswer(FakeCheckService::passport, answer);
+    m_api->checkPassport(QStringLiteral("4510123456"));
+    QTRY_COMPARE_WITH_TIMEOUT(answers(), 1, replyWaitMs);
+    QCOMPARE(Log4Qt::PersonalData::mask(line), logged);
 }
 
 QTEST_MAIN(TestOrdalisApi)

@@ -3,8 +3,10 @@
 #include "sqliteclock.h"
 #include "workerfixture.h"
 
+#include <common/customervalues.h>
 #include <common/enumkeys.h>
 #include <gatewire/paymentstatus.h>
+#include <logging/personaldata.h>
 
 #include <QDomDocument>
 #include <QtTest>
@@ -79,6 +81,8 @@ private slots:
     void checkOnlyBecomesReal();
     void checkOnlyOfARepeatBringsNoCash();
     void payOutCashWaitsForTheGateway();
+    void aPaymentsValuesStayMaskedUntilItIsFinal_data();
+    void aPaymentsValuesStayMaskedUntilItIsFinal();
 
 private:
     // Stores a payment for `userId` and places it in time and state.
@@ -671,6 +675,65 @@ void TestSqliteWrkPaymentStates::payOutCashWaitsForTheGateway()
     QVERIFY(m_wrk->resetOnlyCheck(1, 5));
     QCOMPARE(column("onlyCheck", 1), QString("0"));
     QCOMPARE(cashRows(), QString("1|100.00|1|0|5"));
+}
+
+// How a stored payment's state changes.
+enum class Change { Answer, Sent, Deleted };
+Q_DECLARE_METATYPE(Change)
+
+void TestSqliteWrkPaymentStates::aPaymentsValuesStayMaskedUntilItIsFinal_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("paid") << "Дорофеева Клара" << Change::Answer << "PsComplete" << "Success"
+                          << "Получатель: Дорофеева Клара";
+    QTest::newRow("refused") << "Ефремова Ия" << Change::Answer << "PsPayError" << "WrongAccount"
+                             << "Получатель: Ефремова Ия";
+    QTest::newRow("waiting for the provider") << "Игнатьева Роза" << Change::Answer << "PsStatus" << "InProcess"
+                                              << "Получатель: ********* ****";
+    QTest::newRow("sent") << "Кудинова Лада" << Change::Sent << "PsChecking" << QString()
+                          << "Получатель: ******** ****";
+    QTest::newRow("deleted by the operator") << "Лапина Ева" << Change::Deleted << "PsDeleted" << QString()
+                                             << "Получатель: Лапина Ева";
+}
+
+// A payment's customer's values stay masked while it is not final, however
+// many others are met; once final, they go as others do.
+void TestSqliteWrkPaymentStates::aPaymentsValuesStayMaskedUntilItIsFinal()
+{
+    QFETCH(QString, name);
+    QFETCH(Change, change);
+    QFETCH(QString, state);
+    QFETCH(QString, result);
+    QFETCH(QString, logged);
+
+    CustomerValues::nextClient();
+    Payment stored = payment(5);
+    stored.provider.fields.append(field(QStringLiteral("fio"), name));
+    QCOMPARE(m_wrk->addPayment(stored), 1LL);
+    const auto code = EnumKeys::fromKey<PaymentStateCode::CodeId>(state);
+    if (change == Change::Answer) {
+        QList<PaymentStatus> answers{parsedStatus(answer(1, state, result, true))};
+        QVERIFY(m_wrk->processPaymentStatuses(answers, 5));
+    } else if (change == Change::Sent) {
+        QVERIFY(m_wrk->changePaymentStates({{1, code}}, PaymentResultCode::Success, QString(), 5));
+    } else {
+        QVERIFY(m_wrk->changePaymentState(1, code, PaymentResultCode::Success, QString(), -1));
+    }
+    QCOMPARE(column("stateId", 1), state);
+
+    // Many clients later.
+    for (int meeting = 0; meeting < 100; ++meeting) {
+        QStringList others;
+        for (int i = 0; i < 100; ++i)
+            others << QStringLiteral("55%1").arg(meeting * 100 + i, 9, 10, QLatin1Char('0'));
+        CustomerValues::remember(others);
+    }
+    QCOMPARE(Log4Qt::PersonalData::mask(QStringLiteral("Получатель: ") + name), logged);
 }
 
 QTEST_GUILESS_MAIN(TestSqliteWrkPaymentStates)

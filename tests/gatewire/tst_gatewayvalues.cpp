@@ -112,7 +112,7 @@ void TestGatewayValues::logCopyHidesTheCustomersValues_data()
                           "</parameter><parameter name=\"Meter\">{\"MeterNum\":\"04123456789\",\"Sgc\":\"600123\"}"
                           "</parameter><parameter name=\"Token\">{\"Type\":\"Sale\",\"Receipt\":\"811205\","
                           "\"Date\":\"2024-03-14 10:42\",\"Token\":\"56473829104857362910\",\"Tariff\":\"Homelight "
-                          "20A@Block tariff\",\"TariffBlocks\":[{\"Amount\":\"R 96.20\",\"Desc\":\"Block 1\"}]}"
+                          "20A@Block tariff\",\"TariffBlocks\":[{\"Amount\":\"R 96.20\",\"Desc\":\"Block 1 (0-350 kWh)\"}]}"
                           "</parameter><parameter name=\"Debts\">[{\"Reason\":\"Arrears recovery\",\"AccountNumber\":"
                           "\"3000412233\",\"Tariff\":{\"Name\":\"ARR\"}}]</parameter>"
                           "<parameter name=\"CustMsg\">Thank you for buying electricity</parameter>")
@@ -120,7 +120,7 @@ void TestGatewayValues::logCopyHidesTheCustomersValues_data()
                           "</parameter><parameter name=\"Meter\">{\"MeterNum\":\"***********\",\"Sgc\":\"600123\"}"
                           "</parameter><parameter name=\"Token\">{\"Type\":\"Sale\",\"Receipt\":\"811205\","
                           "\"Date\":\"2024-03-14 10:42\",\"Token\":\"********************\",\"Tariff\":\"Homelight "
-                          "20A@Block tariff\",\"TariffBlocks\":[{\"Amount\":\"R 96.20\",\"Desc\":\"Block 1\"}]}"
+                          "20A@Block tariff\",\"TariffBlocks\":[{\"Amount\":\"R 96.20\",\"Desc\":\"Block 1 (0-350 kWh)\"}]}"
                           "</parameter><parameter name=\"Debts\">[{\"Reason\":\"Arrears recovery\",\"AccountNumber\":"
                           "\"**********\",\"Tariff\":{\"Name\":\"ARR\"}}]</parameter>"
                           "<parameter name=\"CustMsg\">Thank you for buying electricity</parameter>");
@@ -143,6 +143,25 @@ void TestGatewayValues::logCopyHidesTheCustomersValues_data()
         << QStringLiteral("<parameter name=\"voucher\">{\"Пакет\":\"100 минут\",\"ПИН-код\":\"*********\"}</parameter>");
     QTest::newRow("a value attribute") << QStringLiteral("<parameter name=\"client\" value=\"Volkov A.\"/>")
                                        << QStringLiteral("<parameter name=\"client\" value=\"*********\"/>");
+    // An answer's messages and codes are its own, whatever they are called;
+    // a customer's value it gives is one, whatever it is called, under its
+    // texts' names and inside its receipt too.
+    const QString messages = QStringLiteral(
+        "<parameter name=\"message\">Абонент не найден</parameter><parameter name=\"error\">Payment not found"
+        "</parameter><parameter name=\"status\">NOT_FOUND</parameter><parameter name=\"text\">Проверьте номер "
+        "счёта</parameter>");
+    QTest::newRow("the answer's messages") << messages << messages;
+    QTest::newRow("a customer's values under the names of texts")
+        << QStringLiteral("<parameter name=\"Description\">Семёнов Пётр Ильич</parameter><parameter name=\"Notes\">"
+                          "[\"4512 654321\"]</parameter><parameter name=\"reason\">79161234567</parameter>"
+                          "<parameter name=\"charges\">[{\"BillFor\":\"Кудрин О.П.\"}]</parameter>"
+                          "<parameter name=\"Receipt\">{\"ReceiptNumber\":\"811206\",\"Payer\":\"Кудрин Олег\","
+                          "\"Phone\":\"+7 916 765-43-21\"}</parameter>")
+        << QStringLiteral("<parameter name=\"Description\">******************</parameter><parameter name=\"Notes\">"
+                          "[\"***********\"]</parameter><parameter name=\"reason\">***********</parameter>"
+                          "<parameter name=\"charges\">[{\"BillFor\":\"***********\"}]</parameter>"
+                          "<parameter name=\"Receipt\">{\"ReceiptNumber\":\"811206\",\"Payer\":\"***********\","
+                          "\"Phone\":\"****************\"}</parameter>");
 
     QTest::newRow("money transfers found")
         << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
@@ -256,6 +275,12 @@ void rememberTheDay()
             "<parameter name=\"TransRef\">TR-20240314-004512</parameter>"
             "<parameter name=\"ReceiptHeading\">Prepaid electricity</parameter></parameters></payment></response>"));
     CustomerValues::rememberReply(
+        command(CommandType::Check),
+        QStringLiteral("<response><payment id=\"9\"><parameters><parameter name=\"message\">Абонент не найден"
+                       "</parameter><parameter name=\"error\">Payment not found</parameter><parameter "
+                       "name=\"status\">error</parameter><parameter name=\"Description\">Семёнов Пётр Ильич"
+                       "</parameter></parameters></payment></response>"));
+    CustomerValues::rememberReply(
         command(CommandType::Pay),
         QStringLiteral("<response><payment id=\"7\"><parameters><parameter name=\"voucher\">{\"PIN\":\"4821 0057 3316 "
                        "9042\",\"airtime\":\"100 минут\",\"Пакет\":\"300 минут\",\"face\":\"100\",\"instruction\":"
@@ -273,8 +298,8 @@ void rememberTheDay()
 // A day's log lines, as the devices, the database and the schemes write
 // them, after a day of such forms and answers: the program's own words
 // stay readable (a printer's and a receipt file's names, a vend's notes,
-// the catalogue's list texts, a logo's hash, a field's format), while the
-// customer's values around them are masked.
+// the catalogue's list texts, a logo's hash, a field's format, a refusal's
+// message and code), while the customer's values around them are masked.
 void TestGatewayValues::aDaysLogLines_data()
 {
     QTest::addColumn<QString>("line");
@@ -310,6 +335,11 @@ void TestGatewayValues::aDaysLogLines_data()
     QTest::newRow("a logo's hash")
         << "updateLogos: item 201 hash 59fbc6076581234567890896aa77e9ddd17d24 url http://logos.example/201.png"
         << "updateLogos: item 201 hash 59fbc6076581234567890896aa77e9ddd17d24 url http://logos.example/201.png";
+    QTest::newRow("a check refused")
+        << "[void PelmoraHandler::checkPayment()]\nAdd payment to check command: 14; Send POST command Check; "
+           "error command: Абонент не найден, Payment not found; платёж Семёнову Петру"
+        << "[void PelmoraHandler::checkPayment()]\nAdd payment to check command: 14; Send POST command Check; "
+           "error command: Абонент не найден, Payment not found; платёж ******** *****";
     QTest::newRow("a field's format")
         << "field card title='Номер карты получателя' format='0000 0000 0000 0000;0', card 4276 1234 5678 9014"
         << "field card title='Номер карты получателя' format='0000 0000 0000 0000;0', card 4276 12** **** 9014";

@@ -78,6 +78,7 @@ private slots:
     void everyLoggerMasks();
     void aFloodOfNamesakesKeepsTheClient();
     void whatIsKeptIsBounded();
+    void theClientAndPaymentsNotFinalStay();
     void masksWhileRemembering();
 };
 
@@ -88,6 +89,8 @@ void tst_PersonalData::initTestCase()
 
 void tst_PersonalData::init()
 {
+    // Each case serves a client of its own.
+    CustomerValues::nextClient();
     QMutexLocker lock(&debugMutex);
     debugOutput.clear();
 }
@@ -287,8 +290,8 @@ void tst_PersonalData::everyLoggerMasks_data()
     // A surname of three letters is a person's name wherever it stands
     // alone; inside another word it is another word.
     QTest::newRow("the short words of a name")
-        << QStringList{"Жук Оля"} << QStringLiteral("Получатель ЖУК; Оля Жук; Жук О.; Жукова, жуки")
-        << QStringLiteral("Получатель ***; *** ***; *** *.; Жукова, жуки")
+        << QStringList{"Жук Оля"} << QStringLiteral("Получатель ЖУК; Оля Жук; Жук О.; Жуковский, жуки")
+        << QStringLiteral("Получатель ***; *** ***; *** *.; Жуковский, жуки")
         << FieldList() << QStringList();
     QTest::newRow("a name among signs")
         << QStringList{"T. Nkosi||12 Main Rd;Soweto"} << QStringLiteral("Customer NKOSI of Soweto")
@@ -302,6 +305,30 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringList{"01.02.1980"} << QStringLiteral("родился 1.2.1980, 01.02.80, 1980-02-01, 01021980")
         << QStringLiteral("родился *.*.****, **.**.**, ****-**-**, ********")
         << FieldList() << QStringList();
+    QTest::newRow("a name in its endings")
+        << QStringList{"Семёнов Пётр Ильич"} << QStringLiteral("перевод Семёнову Петру Ильичу, СЕМЁНОВЫМ")
+        << QStringLiteral("перевод ******** ***** ******, *********")
+        << FieldList() << QStringList();
+    QTest::newRow("a short name's endings as a name of its own")
+        << QStringList{"Жук Оля"} << QStringLiteral("Выплата Жуку, письмо Оле; жуку, Олеся")
+        << QStringLiteral("Выплата ****, письмо ***; жуку, Олеся")
+        << FieldList() << QStringList();
+    QTest::newRow("a name in the Latin letters of a passport")
+        << QStringList{"Семёнов Пётр Ильич"} << QStringLiteral("Card holder SEMENOV PETR ILICH, Semenov Petr")
+        << QStringLiteral("Card holder ******* **** *****, ******* ****")
+        << FieldList() << QStringList();
+    QTest::newRow("a date in words and without its zeros")
+        << QStringList{} << QStringLiteral("родился 1 февраля 1980 г., 1.02.1980, 1980-2-1")
+        << QStringLiteral("родился * ******* **** г., *.**.****, ****-*-*")
+        << FieldList(QList<Field>{field("00.00.0000;1;_", "01.02.1980")}) << QStringList();
+    QTest::newRow("an e-mail by its mailbox")
+        << QStringList{"petr.semenov@mail.ru"} << QStringLiteral("mailbox petr.semenov is full")
+        << QStringLiteral("mailbox ****.******* is full")
+        << FieldList() << QStringList();
+    QTest::newRow("a card beside letters")
+        << QStringList{} << QStringLiteral("Карта4111111111111111, 4111111111111111RUB, x4111111111111111")
+        << QStringLiteral("Карта411111******1111, 411111******1111RUB, x411111******1111")
+        << FieldList() << QStringList();
     QTest::newRow("a card among other numbers")
         << QStringList{} << QStringLiteral("qty 100 4111 1111 1111 1111; 12 5500 0000 0000 0004")
         << QStringLiteral("qty 100 4111 11** **** 1111; 12 5500 00** **** 0004")
@@ -313,13 +340,13 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringLiteral("4111  11**  ****  1111, 4111-11**-****-1111, 4111 - 11** - **** - 1111, "
                           "3782 82**** *0005, 4111\u00A011**\u00A0****\u00A01111")
         << FieldList() << QStringList();
-    // A card stands as a word: digits in a hash or a field's format are none.
+    // Digits in a hash or a field's format are no card.
     QTest::newRow("no card in a hash or a format")
         << QStringList{}
         << QStringLiteral("logo hash=59fbc6076581234567890896aa77e9ddd17d24, format=\"0000 0000 0000 0000;0\", "
-                          "x4111111111111111")
+                          "fa4111111111111111")
         << QStringLiteral("logo hash=59fbc6076581234567890896aa77e9ddd17d24, format=\"0000 0000 0000 0000;0\", "
-                          "x4111111111111111")
+                          "fa4111111111111111")
         << FieldList() << QStringList();
 
     // What the program says itself stays readable.
@@ -418,6 +445,42 @@ void tst_PersonalData::whatIsKeptIsBounded()
     }
     QCOMPARE(PersonalData::mask(QStringLiteral("Лаптева Зоя, Осипова Вера, 55000009999, 55000000001")),
              QStringLiteral("Лаптева Зоя, ******* ****, ***********, 55000000001"));
+    QVERIFY(PersonalData::keptBytes() <= 16 * 1024 * 1024);
+}
+
+namespace {
+
+// As many values typed as push out all that is kept within the bound.
+void typeMoreThanIsKept(int run)
+{
+    for (int meeting = 0; meeting < 100; ++meeting) {
+        QStringList others;
+        for (int i = 0; i < 100; ++i)
+            others << QStringLiteral("5%1%2").arg(run).arg(meeting * 100 + i, 9, 10, QLatin1Char('0'));
+        CustomerValues::remember(others);
+    }
+}
+
+} // namespace
+
+// The client at the counter and a payment not final keep their values
+// masked however many others are typed; once the next client comes and the
+// payment is final, theirs go as others do.
+void tst_PersonalData::theClientAndPaymentsNotFinalStay()
+{
+    CustomerValues::remember(FieldList(QList<Field>{field(QString(), "Журавлёва Нина")}));
+    CustomerValues::holdPayment(7, 11, FieldList(QList<Field>{field(QString(), "Прохоров Савва")}));
+    const QString line = QStringLiteral("Журавлёвой Нине от Прохорова Саввы");
+    typeMoreThanIsKept(1);
+    QCOMPARE(PersonalData::mask(line), QStringLiteral("********** **** от ********* *****"));
+
+    CustomerValues::nextClient();
+    typeMoreThanIsKept(2);
+    QCOMPARE(PersonalData::mask(line), QStringLiteral("Журавлёвой Нине от ********* *****"));
+
+    CustomerValues::settlePayment(7, 11);
+    typeMoreThanIsKept(3);
+    QCOMPARE(PersonalData::mask(line), line);
     QVERIFY(PersonalData::keptBytes() <= 16 * 1024 * 1024);
 }
 

@@ -227,7 +227,9 @@ void TestPersonalDataLog::paymentsOfEveryScheme_data()
     QTest::newRow("card transfer")
         << Values{{"card", "4111111111111111"}, {"phone", "79161234567"}}
         << Values{}
-        << Values{{"auth_code", "A7Q42Z"}, {"rrn", "412345678901"}, {"note", "paid from 4276 3800 1234 5678"}};
+        << Values{{"auth_code", "A7Q42Z"},
+                  {"rrn", "412345678901"},
+                  {"note", "paid by +7 916 123-45-67 from 4111 1111 1111 1111"}};
     QTest::newRow("bank transfer")
         << Values{{"account", "40817810099910004312"}, {"bik", "044525225"}, {"recipient", "Сидорова Анна"}}
         << Values{{"bank", "ПАО Банк"}} << Values{};
@@ -288,7 +290,7 @@ void TestPersonalDataLog::paymentsOfEveryScheme()
             typed << value;
         }
     }
-    typed << QStringLiteral("4111111111111111") << QStringLiteral("4276 3800 1234 5678");
+    typed << QStringLiteral("4111111111111111") << QStringLiteral("4111 1111 1111 1111");
     verifyNotLogged(f, typed);
 }
 

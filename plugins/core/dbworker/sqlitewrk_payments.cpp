@@ -5,6 +5,7 @@
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
+#include <common/customervalues.h>
 #include <common/enumkeys.h>
 #include <common/utillity.h>
 
@@ -145,6 +146,10 @@ qlonglong SQLiteWrk::insertPayment(const Provider &provider, const FieldShortInf
         return -1;
     }
 
+    // Its customer's values are masked while anything of it may still come.
+    if (PaymentStateCode::underWay().contains(state))
+        CustomerValues::holdPayment(ptId, userId, provider.fields);
+
     if (raisePriority) {
         QSqlQuery priority(QSqlDatabase::database(m_staticConnection, false));
         const QString priorityStatement =
@@ -179,6 +184,8 @@ qlonglong SQLiteWrk::addPayment(Payment &payment)
                          QStringLiteral("Error move attributes from check transaction to pay transaction: \"%1\"")
                              .arg(driverError(query)));
         }
+        // The payment goes on in its own row.
+        CustomerValues::settlePayment(payment.ptId, userId);
         payment.ptId = ptId;
     }
     return ptId;

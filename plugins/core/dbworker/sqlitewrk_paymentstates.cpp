@@ -6,6 +6,7 @@
 #include "sqlitewrk.h"
 #include "storeddatetime.h"
 
+#include <common/customervalues.h>
 #include <common/enumkeys.h>
 #include <common/utillity.h>
 #include <gatewire/paymentstatus.h>
@@ -19,6 +20,14 @@
 #include <QVariantList>
 
 namespace {
+
+// A payment whose state is final keeps its customer's values no longer than
+// other values are kept.
+void settleWhenFinal(qlonglong ptId, PaymentStateCode::CodeId state, qint32 userId)
+{
+    if (!PaymentStateCode::underWay().contains(state))
+        CustomerValues::settlePayment(ptId, userId);
+}
 
 // A request without an answer for this long is taken for lost: its payment
 // is sent again.
@@ -303,6 +312,7 @@ bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId stat
     }
     sqlLog.info(Q_FUNC_INFO, QStringLiteral("Set state '%1' for payment %2.\n%3")
                                  .arg(key(state), QString::number(ptId), statement));
+    settleWhenFinal(ptId, state, userId == -1 ? m_activeUserId : userId);
     return true;
 }
 
@@ -344,6 +354,8 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
     }
     sqlLog.info(Q_FUNC_INFO,
                 QStringLiteral("Set states for payments %1.\n%2").arg(numbers.join(QStringLiteral(", ")), statement));
+    for (const auto &state : states)
+        settleWhenFinal(state.first, state.second, userId == -1 ? m_activeUserId : userId);
     return true;
 }
 
@@ -422,6 +434,8 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
         db.rollback();
         return false;
     }
+    for (const PaymentStatus &status : qAsConst(statuses))
+        settleWhenFinal(status.ptId, status.state.code, owner);
     return true;
 }
 
