@@ -1343,6 +1343,17 @@
     </message>
 </context>
 <context>
+    <name>HeldOperator</name>
+    <message>
+        <source>They go as soon as the gateway accepts a request of the operator again; the balance is asked for every five minutes.</source>
+        <translation>Они уйдут, как только шлюз примет запрос этого оператора; баланс запрашивается каждые пять минут.</translation>
+    </message>
+    <message>
+        <source>They are sent again at the next start of the program, or sooner if the gateway accepts a request of the operator already on its way.</source>
+        <translation>Они будут отправлены снова при следующем запуске программы или раньше, если шлюз примет уже отправленный запрос этого оператора.</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>There is no help for this page yet.</source>
@@ -1906,6 +1917,17 @@
     </message>
 </context>
 <context>
+    <name>PaymentRefusal</name>
+    <message>
+        <source>No. %1 (%2, %3)</source>
+        <translation>№ %1 (%2, %3)</translation>
+    </message>
+    <message>
+        <source>No. %1 of operator %2 (%3, %4)</source>
+        <translation>№ %1 оператора %2 (%3, %4)</translation>
+    </message>
+</context>
+<context>
     <name>PaymentResultCode</name>
     <message>
         <source>Payment accepted</source>
@@ -2182,12 +2204,8 @@
         <translation>Не определено, пробит ли фискальный чек: %1. Откройте платёж: в подробностях сказано, что проверить на фискальном регистраторе.</translation>
     </message>
     <message>
-        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They go as soon as the gateway accepts a request of the operator again; the balance is asked for every five minutes.</source>
-        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они уйдут, как только шлюз примет запрос этого оператора; баланс запрашивается каждые пять минут.</translation>
-    </message>
-    <message>
-        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. They wait for the operator: they go once the operator signs in and the gateway accepts the operator.</source>
-        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. Они ждут этого оператора: уйдут, когда он войдёт в программу и шлюз его примет.</translation>
+        <source>Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). Waiting to be sent: %4. %5</source>
+        <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. %5</translation>
     </message>
     <message>
         <source>Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a fiscal check is not settled could not be read from the database.</source>
@@ -2200,6 +2218,14 @@
     <message>
         <source>Payments of operator %1 wait for the gateway&apos;s answer: %2. If none has come by %3, the program sends them itself.</source>
         <translation>Платежи оператора %1 ждут ответа шлюза: %2. Если к %3 ответа не будет, программа отправит их сама.</translation>
+    </message>
+    <message>
+        <source>, the gateway&apos;s answer: %1</source>
+        <translation>, ответ шлюза: %1</translation>
+    </message>
+    <message>
+        <source>Refused by the gateway: %1. Open a payment to return its money to the customer or to repeat it.</source>
+        <translation>Отклонены шлюзом: %1. Откройте платёж, чтобы вернуть клиенту деньги или повторить платёж.</translation>
     </message>
 </context>
 <context>
@@ -3882,6 +3908,26 @@ Not paid: %4.</source>
     <message>
         <source>Sing in error</source>
         <translation>Ошибка входа</translation>
+    </message>
+    <message>
+        <source>The gateway refused payment %1. It is named above today&apos;s payments until its money is returned to the customer or it is repeated.</source>
+        <translation>Шлюз отказал в платеже %1. Платёж назван над списком «Платежи за сегодня», пока клиенту не вернут деньги или платёж не повторят.</translation>
+    </message>
+    <message>
+        <source>The gateway&apos;s answer: %1</source>
+        <translation>Ответ шлюза: %1</translation>
+    </message>
+    <message>
+        <source>Payment refused</source>
+        <translation>Платёж отклонён</translation>
+    </message>
+    <message>
+        <source>The gateway refused operator %1 (%2, code %3): the operator&apos;s payments are held back. %4</source>
+        <translation>Шлюз отказал оператору %1 (%2, код %3): платежи оператора задержаны. %4</translation>
+    </message>
+    <message>
+        <source>Operator refused</source>
+        <translation>Шлюз отказал оператору</translation>
     </message>
 </context>
 <context>

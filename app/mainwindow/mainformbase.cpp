@@ -14,6 +14,7 @@
 #include <common/utillity.h>
 #include <forms/transparentwidget.h>
 #include <frontpanel/balancewidget.h>
+#include <frontpanel/paymentrefusal.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/reportwidget.h>
 
@@ -182,10 +183,30 @@ void MainFormBase::connectCommon()
     connect(m_commonUi->cashReport, &QPushButton::clicked, this, &MainFormBase::showCashReport);
     connect(m_commonUi->refreshButton, &QPushButton::clicked, this, &MainFormBase::updateProviderList);
     connect(m_baseApplication.data(), &BaseApplication::balanceChanged, this, &MainFormBase::updateBalanceWidget);
-    // The rows and the notice tell at once when the gateway stops answering or answers again.
-    if (const QSharedPointer<AbstractHandler> gate = Registry::handler())
+    // The rows and the notices tell at once when the gateway stops answering
+    // or answers again, and whatever the handler moves.
+    m_changeRefresh.setSingleShot(true);
+    m_changeRefresh.setInterval(0);
+    connect(&m_changeRefresh, &QTimer::timeout, this, &MainFormBase::updatePaymentStatusesWidget);
+    if (const QSharedPointer<AbstractHandler> gate = Registry::handler()) {
         connect(gate.data(), &AbstractHandler::gatewayReachabilityChanged, this,
                 &MainFormBase::updatePaymentStatusesWidget);
+        connect(gate.data(), &AbstractHandler::paymentsChanged, this, &MainFormBase::refreshSoon);
+        connect(gate.data(), &AbstractHandler::paymentRefused, this, &MainFormBase::onPaymentRefused);
+    }
+}
+
+void MainFormBase::refreshSoon()
+{
+    m_changeRefresh.start();
+}
+
+void MainFormBase::onPaymentRefused(qlonglong ptId, qint32 userId)
+{
+    const QPair<qlonglong, qint32> payment(ptId, userId);
+    if (!m_refusals.contains(payment))
+        m_refusals << payment;
+    refreshSoon();
 }
 
 void MainFormBase::startRefreshTimer()
@@ -263,6 +284,17 @@ void MainFormBase::updatePaymentStatusesWidget()
         unreachable ? gate->unreachedHttpStatus() : 0);
     m_paymentStatusesWidget->setHeldOperators(m_paymentRepository->heldOperators());
     m_paymentStatusesWidget->setPaymentsInFlight(m_paymentRepository->paymentsInFlight());
+    QList<PaymentRefusal> refused;
+    for (auto it = m_refusals.begin(); it != m_refusals.end();) {
+        const PaymentRefusal refusal = PaymentRefusal::read(Registry::database().data(), it->first, it->second);
+        if (!refusal.isOpen()) {
+            it = m_refusals.erase(it);
+            continue;
+        }
+        refused << refusal;
+        ++it;
+    }
+    m_paymentStatusesWidget->setRefusedPayments(refused);
     m_refreshTimer.start();
 }
 
@@ -295,8 +327,10 @@ bool MainFormBase::eventFilter(QObject* watched, QEvent* event)
 {
     // The stack hides itself when its last form goes, also when the form
     // deleted itself: the window's content must not stay hidden then.
-    if (watched == m_overlay && event->type() == QEvent::Hide && m_overlay->stackSize() == 0)
+    if (watched == m_overlay && event->type() == QEvent::Hide && m_overlay->stackSize() == 0) {
         m_contentWidget->show();
+        emit formsClosed();
+    }
     return QWidget::eventFilter(watched, event);
 }
 

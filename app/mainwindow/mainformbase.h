@@ -33,7 +33,10 @@ struct MainFormCommonUi;
 // details with their history actions, cash box, settings, provider update,
 // logout, error window, printing) are carried out here; a failure of a
 // service is shown in the error window. A receipt that could not be printed
-// is shown too, and stays until the operator has closed its notice.
+// is shown too, and stays until the operator has closed its notice. The
+// column follows the gateway handler: a payment that moves on, an operator
+// held back or let go, a payment refused show at once, not at the next
+// refresh.
 //
 // The window is never closed directly: a close request asks whether to quit,
 // and "Yes" emits closeWindow().
@@ -59,6 +62,8 @@ signals:
     void closeWindow();
     // A form was laid on the window (shown or pushed onto the stack).
     void viewOpened();
+    // The last form left the window: nothing covers its content now.
+    void formsClosed();
 
 protected:
     // edition: the meta-object of the edition's window class, whose name is
@@ -144,6 +149,12 @@ protected slots:
 
 private slots:
     void onReceiptNotPrinted(QString message);
+    // The gateway refused a stored payment: named above today's payments
+    // until its money is returned or it is repeated.
+    void onPaymentRefused(qlonglong ptId, qint32 userId);
+    // Reads today's payments and their notices again once the handler's
+    // changes of this pass of the event loop are done.
+    void refreshSoon();
     // The register told what became of a check it had not confirmed: the
     // operator reads it, and the list shows it.
     void onFiscalCheckSettled(QString message);
@@ -173,6 +184,10 @@ private:
     QStringList m_settledChecks;
     MainFormCommonUi* m_commonUi = nullptr;
     QTimer m_refreshTimer;
+    QTimer m_changeRefresh;
+    // The payments the gateway refused during this run, oldest first, as
+    // (number, operator); each goes once it is done.
+    QList<QPair<qlonglong, qint32>> m_refusals;
     QSharedPointer<BaseApplication> m_baseApplication;
     QSharedPointer<PaymentRepository> m_paymentRepository;
     QSharedPointer<PrintService> m_printService;

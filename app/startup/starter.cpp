@@ -448,7 +448,10 @@ void Starter::connectHandler()
         && connect(gate.data(), SIGNAL(requestResultError(RequestResultCode::CodeId,QString)), this,
                    SLOT(onRequestResultError(RequestResultCode::CodeId,QString)))
         && connect(gate.data(), SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)), this,
-                   SLOT(onAskDisposableCode(DisposableCodeResultCode::CodeId)));
+                   SLOT(onAskDisposableCode(DisposableCodeResultCode::CodeId)))
+        && connect(gate.data(), SIGNAL(paymentRefused(qlonglong,qint32)), this,
+                   SLOT(onPaymentRefused(qlonglong,qint32)))
+        && connect(gate.data(), SIGNAL(paymentsChanged()), this, SLOT(onPaymentsChanged()));
     if (!connected)
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The handler's error signals are not followed"));
 }

@@ -125,11 +125,19 @@ public slots:
     void startUpdateProviders();
     void stopUpdateProviders(bool isSuccess);
 
-    // The handler's error signals.
+    // The handler's error signals. What the gateway did in the background,
+    // once the main window is up, never takes the keyboard from a form on
+    // it: its window waits until the last form has left (tellWhenNoForm).
+    // A balance the process found short for a payment, told at once.
     void onPaymentResultError(PaymentResultCode::CodeId code, QString message);
+    // A stored payment refused, named in the program's words; not told here
+    // while the payment's own form follows it, which tells it.
+    void onPaymentRefused(qlonglong ptId, qint32 userId);
     // A refusal of the operator's login, password, point or key while the
-    // sign-in form waits shows an error and leaves the form for another try;
-    // outside sign-in it ends the program as any other refusal.
+    // sign-in form waits shows an error and leaves the form for another try.
+    // Once the main window is up, a refusal of the operator says that his
+    // payments are held back until the gateway accepts him again, and the
+    // program goes on; before, it ends the program as any other refusal.
     void onRequestResultError(RequestResultCode::CodeId code, QString message);
     void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
 
@@ -144,6 +152,9 @@ public slots:
     // What the error window spoke of is over (the sign-in went on or
     // succeeded, a form opened behind it): the window closes.
     void closeErrorWindow();
+    // Payments moved on: a window saying the operator is held back closes
+    // once the gateway accepted him again.
+    void onPaymentsChanged();
 
     // The settings form during sign-in.
     void showShortSettings();
@@ -185,6 +196,16 @@ private:
     void releaseProcess(QObject* process);
     void bindUser(const UserInfo* info, bool fullMode);
     void closeUpdateQuestion();
+    // Shows the window on the next pass of the event loop while no form is
+    // on the main window, else once the last form has left it; a later
+    // window waiting takes the place of an earlier one.
+    void tellWhenNoForm(std::function<void()> window);
+    void showWaitingWindow();
+    bool isFormOpen() const;
+    void showRefusal(qlonglong ptId, qint32 userId);
+    void showOperatorHeld(RequestResultCode::CodeId code, const QString& message);
+    // Whether the bound operator is on the handler's exclusion list.
+    bool isOperatorHeld() const;
     // An Escape in a start-up form, whose Escape ends the program, while the
     // error window is open: it is meant for the error.
     bool isEscapeForTheErrorWindow(QObject* receiver, QEvent* event) const;
@@ -212,6 +233,7 @@ private:
     std::function<void(bool)> m_pendingUpdateCallback;
     QPointer<DialogWidget> m_errorWindow;
     QPointer<DialogWidget> m_updateQuestion;
+    std::function<void()> m_waitingWindow;
     bool m_blockingWindowOpen = false;
     // The handler keeps a pointer to it: it lives until the next bind.
     std::unique_ptr<UserInfo> m_activeUser;

@@ -22,6 +22,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -80,6 +81,9 @@ void Starter::runAll()
     connect(window, &MainFormBase::closeWindow, this, &Starter::quit);
     // A refusal shown over the window is over once a form opens behind it.
     connect(window, &MainFormBase::viewOpened, this, &Starter::closeErrorWindow);
+    // What waited for the form to be done is told now.
+    connect(window, &MainFormBase::formsClosed, this,
+            [this] { QTimer::singleShot(0, this, &Starter::showWaitingWindow); });
     m_processManager->setViewManager(window);
     showMainWindow(window);
     // A check the register left unknown before a restart is settled now,

@@ -6,23 +6,37 @@
 #include "disposablecodewindow.h"
 
 #include "defaultlog.h"
+#include "mainformbase.h"
+#include "operationflowmanager.h"
 #include "popupwindowmanager.h"
 #include "signin/authorizationprocess.h"
 
+#include <common/abstractdb.h>
 #include <common/abstracthandler.h>
 #include <common/abstractsetting.h>
+#include <common/heldoperator.h>
 #include <common/registry.h>
 #include <forms/dialogwidget.h>
+#include <frontpanel/paymentrefusal.h>
 #include <frontpanel/settingswidget.h>
+#include <operationflow/abstractpaymentprocess.h>
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int QuitDelay = 100;
+
+// The title of the window saying the signed-in operator is held back.
+QString operatorRefusedTitle()
+{
+    return Starter::tr("Operator refused");
+}
 
 // Texts in these windows may come from the gateway: always plain text.
 DialogWidget* createErrorWindow(const QString& title, const QString& text)
@@ -61,7 +75,10 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
         return;
     case RequestResultCode::NetworkError:
     case RequestResultCode::TemporaryError:
-        showErrorInfoWindow(message);
+        if (m_mainWindow)
+            tellWhenNoForm([this, message] { showErrorInfoWindow(message); });
+        else
+            showErrorInfoWindow(message);
         return;
     case RequestResultCode::WrongSignature:
     case RequestResultCode::AuthorizationError:
@@ -72,12 +89,93 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
             showErrorInfoWindow(message, tr("Sing in error"));
             return;
         }
-        showBlockingWindow(message);
-        return;
+        break;
     default:
-        showBlockingWindow(message);
+        break;
+    }
+    // The handler has put the operator on its exclusion list: in the main
+    // window the program goes on and his payments wait for the gateway to
+    // accept him again, as the notice above today's payments says.
+    if (m_mainWindow) {
+        tellWhenNoForm([this, code, message] { showOperatorHeld(code, message); });
         return;
     }
+    showBlockingWindow(message);
+}
+
+void Starter::onPaymentRefused(qlonglong ptId, qint32 userId)
+{
+    const auto process = m_processManager
+                             ? m_processManager->currentProcess().dynamicCast<AbstractPaymentProcess>()
+                             : QSharedPointer<AbstractPaymentProcess>();
+    if (process && process->carriesPayment(ptId, userId))
+        return;
+    tellWhenNoForm([this, ptId, userId] { showRefusal(ptId, userId); });
+}
+
+void Starter::showRefusal(qlonglong ptId, qint32 userId)
+{
+    const PaymentRefusal refusal = PaymentRefusal::read(Registry::database().data(), ptId, userId);
+    // Returned or repeated while the window waited.
+    if (!refusal.isOpen())
+        return;
+    QString text = tr("The gateway refused payment %1. It is named above today's payments until its money is "
+                      "returned to the customer or it is repeated.")
+                       .arg(refusal.name());
+    if (!refusal.gatewayText().isEmpty())
+        text += QLatin1Char('\n') + tr("The gateway's answer: %1").arg(refusal.gatewayText());
+    if (refusal.asksForProviderUpdate())
+        showUpdateProviderWindow(text);
+    else
+        showErrorInfoWindow(text, tr("Payment refused"));
+}
+
+void Starter::showOperatorHeld(RequestResultCode::CodeId code, const QString& message)
+{
+    // Accepted again while the window waited.
+    if (!isOperatorHeld())
+        return;
+    HeldOperator held;
+    held.signedIn = true;
+    const QString reason = RequestResultCode::getCodeDescription(code);
+    QString text = tr("The gateway refused operator %1 (%2, code %3): the operator's payments are held back. %4")
+                       .arg(m_activeUser->login, reason, QString::number(int(code)), held.outlook());
+    if (!message.isEmpty() && message != reason)
+        text += QLatin1Char('\n') + tr("The gateway's answer: %1").arg(message);
+    showErrorInfoWindow(text, operatorRefusedTitle());
+}
+
+bool Starter::isOperatorHeld() const
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    return m_activeUser && db && db->hasCachedId(m_activeUser->userId);
+}
+
+void Starter::onPaymentsChanged()
+{
+    if (m_errorWindow && m_errorWindow->title() == operatorRefusedTitle() && !isOperatorHeld())
+        closeErrorWindow();
+}
+
+void Starter::tellWhenNoForm(std::function<void()> window)
+{
+    m_waitingWindow = std::move(window);
+    // Never inside the handler's own work, which emitted the signal.
+    QTimer::singleShot(0, this, &Starter::showWaitingWindow);
+}
+
+void Starter::showWaitingWindow()
+{
+    if (!m_waitingWindow || isFormOpen())
+        return;
+    const std::function<void()> window = std::exchange(m_waitingWindow, nullptr);
+    window();
+}
+
+bool Starter::isFormOpen() const
+{
+    const auto* window = qobject_cast<const MainFormBase*>(m_mainWindow.data());
+    return window && !window->views().isEmpty();
 }
 
 void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString message)

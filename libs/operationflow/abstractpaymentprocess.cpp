@@ -251,6 +251,11 @@ double AbstractPaymentProcess::getProviderMaxAmount() const
     return convertGateToDealerAmount(m_provider.maxAmount);
 }
 
+bool AbstractPaymentProcess::carriesPayment(qlonglong ptId, qint32 userId) const
+{
+    return isActive() && m_payment.ptId == ptId && m_payment.userId == userId;
+}
+
 bool AbstractPaymentProcess::checkEnoughMoney(double amount)
 {
     qreal balance = 0;

@@ -80,6 +80,10 @@ public:
     double getProviderMinAmount() const;
     double getProviderMaxAmount() const;
 
+    // Whether this run, in progress, carries that stored payment: its form
+    // follows it and tells the operator what becomes of it.
+    bool carriesPayment(qlonglong ptId, qint32 userId) const;
+
     // True when the active operator's balance and overdraft cover amount (in
     // cents). Otherwise the handler object raises paymentResultError with
     // code 4 and the answer is false.

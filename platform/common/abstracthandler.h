@@ -56,7 +56,16 @@ public:
 signals:
     // The listener whose command id matches owns the response and deletes it.
     void getResponse(QString commandId, Response *response);
+    // Raised by the process that checks the balance before a payment (code
+    // 4); the handler tells a refusal of a stored payment by paymentRefused.
     void paymentResultError(PaymentResultCode::CodeId code, QString message);
+    // The gateway refused a stored payment for good (its stored state says
+    // so, with the gateway's text): the operator is told which payment.
+    void paymentRefused(qlonglong ptId, qint32 userId);
+    // Stored payments moved on (taken up for a request, answered, put back)
+    // or an operator's payments were held back or let go: whatever shows
+    // them reads them again.
+    void paymentsChanged();
     void requestResultError(RequestResultCode::CodeId code, QString message);
     void askDisposableCode(DisposableCodeResultCode::CodeId code);
     // The gateway stopped answering, answers again, or another server

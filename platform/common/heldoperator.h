@@ -1,5 +1,6 @@
 #pragma once
 
+#include <common/common_global.h>
 #include <common/requestresultcode.h>
 
 #include <QString>
@@ -7,10 +8,15 @@
 // An operator of the workstation whose payments the gateway handler holds
 // back since the gateway refused him: they are sent again once the gateway
 // accepts a request of his. The signed-in operator's requests go on (the
-// balance is asked for every five minutes); another operator's are made
-// only when he signs in.
-struct HeldOperator
+// balance is asked for every five minutes); another operator's are not made
+// in this run of the program, whose list of refused operators the next start
+// begins empty.
+struct COMMON_EXPORT HeldOperator
 {
+    // What the program does with his payments, in the words the operator
+    // reads wherever they are said to be held back.
+    QString outlook() const;
+
     qint32 userId = 0;
     // Empty when his account is not stored.
     QString login;

@@ -90,6 +90,16 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
     m_receiptNotice->setObjectName(QStringLiteral("receiptNotice"));
     m_fiscalCheckNotice->setObjectName(QStringLiteral("fiscalCheckNotice"));
+
+    // The payments the gateway refused, named as links to their details
+    // until their money is returned or they are repeated.
+    m_refusedNotice = new QLabel(this);
+    m_refusedNotice->setObjectName(QStringLiteral("refusedNotice"));
+    m_refusedNotice->setTextFormat(Qt::RichText);
+    m_refusedNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_refusedNotice->setWordWrap(true);
+    m_refusedNotice->hide();
+    connect(m_refusedNotice, &QLabel::linkActivated, this, &PaymentStatusesWidget::onMatterClicked);
     m_openMattersUnread = new QLabel(this);
     m_openMattersUnread->setObjectName(QStringLiteral("openMattersUnread"));
     m_openMattersUnread->setWordWrap(true);
@@ -102,6 +112,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     layout->addWidget(m_heldNotice);
     layout->addWidget(m_inFlightNotice);
     layout->addWidget(m_gatewayNotice);
+    layout->addWidget(m_refusedNotice);
     layout->addWidget(m_handOutNotice);
     layout->addWidget(m_orderNotice);
     layout->addWidget(m_receiptNotice);
@@ -119,6 +130,15 @@ PaymentStatusesWidget::~PaymentStatusesWidget() = default;
 void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment> &payments)
 {
     const int scrolled = m_scroll->verticalScrollBar()->value();
+    // The list is read again whenever a payment moves on: the row that has
+    // the keyboard keeps it.
+    const PaymentStatusRow *focused = nullptr;
+    for (const PaymentStatusRow *row : qAsConst(m_rows)) {
+        if (row->hasFocus())
+            focused = row;
+    }
+    const qlonglong focusedId = focused ? focused->paymentId() : 0;
+    const int focusedUser = focused ? focused->userId() : 0;
     // A row may be in the middle of its own click when the list is refreshed.
     for (PaymentStatusRow *row : qAsConst(m_rows)) {
         m_rowsLayout->removeWidget(row);
@@ -134,6 +154,11 @@ void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment
         connect(row, &PaymentStatusRow::clicked, this, &PaymentStatusesWidget::showPaymentInfo);
         m_rowsLayout->insertWidget(at++, row);
         m_rows << row;
+        if (focused && payment.ptId == focusedId && payment.userId == focusedUser) {
+            // The layout would show it later, too late to take the keyboard.
+            row->show();
+            row->setFocus(Qt::OtherFocusReason);
+        }
     }
     m_scroll->verticalScrollBar()->setValue(scrolled);
     updatePlaceholder();
@@ -173,11 +198,18 @@ void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
     updateOpenMatters();
 }
 
+void PaymentStatusesWidget::setRefusedPayments(const QList<PaymentRefusal> &refusals)
+{
+    m_refusals = refusals;
+    updateRefusedNotice();
+}
+
 void PaymentStatusesWidget::retranslate()
 {
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
     updateGatewayNotice();
+    updateRefusedNotice();
     updateHeldNotice();
     updateInFlightNotice();
     updateOpenMatters();
@@ -254,6 +286,22 @@ void PaymentStatusesWidget::updateOpenMatters()
                 checks);
 }
 
+void PaymentStatusesWidget::updateRefusedNotice()
+{
+    QStringList named;
+    for (const PaymentRefusal &refusal : qAsConst(m_refusals)) {
+        QString item = link(refusal.ptId(), refusal.userId(), refusal.name());
+        if (!refusal.gatewayText().isEmpty())
+            item += tr(", the gateway's answer: %1").arg(refusal.gatewayText()).toHtmlEscaped();
+        named << item;
+    }
+    m_refusedNotice->setVisible(!named.isEmpty());
+    m_refusedNotice->setText(tr("Refused by the gateway: %1. Open a payment to return its money to the customer or "
+                                "to repeat it.")
+                                 .toHtmlEscaped()
+                                 .arg(named.join(QStringLiteral("; "))));
+}
+
 void PaymentStatusesWidget::showMatters(QLabel *notice, const QString &text, const QStringList &links)
 {
     notice->setVisible(!links.isEmpty());
@@ -325,18 +373,11 @@ void PaymentStatusesWidget::updateHeldNotice()
 {
     QStringList lines;
     for (const HeldOperator &held : qAsConst(m_heldOperators)) {
-        // The signed-in operator's requests go on; another operator's are
-        // made only once he signs in.
-        const QString text =
-            held.signedIn
-                ? tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
-                     "Waiting to be sent: %4. They go as soon as the gateway accepts a request of the operator "
-                     "again; the balance is asked for every five minutes.")
-                : tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
-                     "Waiting to be sent: %4. They wait for the operator: they go once the operator signs in and "
-                     "the gateway accepts the operator.");
-        lines << text.arg(operatorName(held.userId, held.login), RequestResultCode::getCodeDescription(held.refusal),
-                          QString::number(int(held.refusal)), QString::number(held.waitingPayments));
+        lines << tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
+                    "Waiting to be sent: %4. %5")
+                     .arg(operatorName(held.userId, held.login), RequestResultCode::getCodeDescription(held.refusal),
+                          QString::number(int(held.refusal)), QString::number(held.waitingPayments),
+                          held.outlook());
     }
     m_heldNotice->setVisible(!lines.isEmpty());
     m_heldNotice->setText(lines.join(QLatin1Char('\n')));
@@ -351,8 +392,17 @@ void PaymentStatusesWidget::updateInFlightNotice()
         lines << tr("Payments of operator %1 wait for the gateway's answer: %2. If none has come by %3, the program "
                     "sends them itself.")
                      .arg(operatorName(inFlight.userId, inFlight.login), QString::number(inFlight.count),
-                          inFlight.sentAgainAt.toString(QStringLiteral("HH:mm")));
+                          momentText(inFlight.sentAgainAt));
     }
     m_inFlightNotice->setVisible(!lines.isEmpty());
     m_inFlightNotice->setText(lines.join(QLatin1Char('\n')));
+}
+
+QString PaymentStatusesWidget::momentText(const QDateTime &moment)
+{
+    // To the second: the program acts at that moment, not at the minute's
+    // start.
+    if (moment.date() == QDate::currentDate())
+        return moment.toString(QStringLiteral("HH:mm:ss"));
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }

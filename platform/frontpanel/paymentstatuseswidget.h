@@ -7,6 +7,7 @@
 #include <common/openmatters.h>
 #include <common/paymentsinflight.h>
 #include <common/waitingpayments.h>
+#include <frontpanel/paymentrefusal.h>
 
 #include <QFrame>
 #include <QList>
@@ -23,7 +24,9 @@ class PaymentStatusRow;
 // Above the rows, one quiet line tells while the gateway cannot be reached
 // and how many payments of whom wait to be sent, and one line per other
 // operator whose payments wait for the gateway's answer tells how many and
-// by when the program sends them itself. The open matters, of any day, each
+// by when the program sends them itself. Payments the gateway refused are
+// named on a line of their own until their money is returned or they are
+// repeated. The open matters, of any day, each
 // have a line of their own naming the payments by their numbers: pay-outs
 // the gateway has paid whose cash has not been handed out, pay-outs whose
 // cash-out order was never printed, paid payments whose receipt never came
@@ -57,6 +60,9 @@ public:
     void setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight);
     // Shows the matters as read from the database, in place of the last.
     void setOpenMatters(const OpenMatters &matters);
+    // Shows the open refusals of payments, oldest first, on a line of their
+    // own; hides it when there are none.
+    void setRefusedPayments(const QList<PaymentRefusal> &refusals);
     void retranslate();
 
     QList<PaymentStatusRow *> rows() const;
@@ -71,6 +77,7 @@ private:
     void updateHeldNotice();
     void updateInFlightNotice();
     void updateOpenMatters();
+    void updateRefusedNotice();
     // A line of the open matters: the text, its %1 the names as links.
     void showMatters(QLabel *notice, const QString &text, const QStringList &links);
     // A payment's name that opens its details.
@@ -80,6 +87,9 @@ private:
     // The payments' names, each opening its details.
     QStringList links(const FindedPaymentList &payments) const;
     void onMatterClicked(const QString &link);
+    // When the program acts: the time to the second, with the date when it
+    // is not today.
+    static QString momentText(const QDateTime &moment);
 
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;
@@ -90,6 +100,7 @@ private:
     QLabel *m_heldNotice = nullptr;
     QLabel *m_inFlightNotice = nullptr;
     QLabel *m_gatewayNotice = nullptr;
+    QLabel *m_refusedNotice = nullptr;
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
     QLabel *m_receiptNotice = nullptr;
@@ -104,5 +115,6 @@ private:
     QList<HeldOperator> m_heldOperators;
     QList<PaymentsInFlight> m_paymentsInFlight;
     OpenMatters m_openMatters;
+    QList<PaymentRefusal> m_refusals;
     bool m_openMattersSet = false;
 };

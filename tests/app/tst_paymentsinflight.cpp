@@ -32,7 +32,7 @@ QString toldOfAnna(const HandlerFixture& f, qlonglong ptId)
                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return QStringLiteral("Payments of operator anna wait for the gateway's answer: 1. If none has come by %1, the "
                           "program sends them itself.")
-        .arg(taken.addSecs(10 * 60).toString(QStringLiteral("HH:mm")));
+        .arg(taken.addSecs(10 * 60).toString(QStringLiteral("HH:mm:ss")));
 }
 
 } // namespace
@@ -121,8 +121,8 @@ void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile()
     QCOMPARE(f.gateway.payments().size(), 1);
     QCOMPARE(registration.requests, requests);
     QCOMPARE(f.paymentValue(ptId, annaId, QStringLiteral("serverPtId")), QString::number(registration.serverPtId));
-    main.refresh();
-    QVERIFY(!notice->isVisible());
+    // Answered: the notice goes at once, not at the list's next refresh.
+    QTRY_VERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(TestPaymentsInFlight)

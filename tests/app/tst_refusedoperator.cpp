@@ -31,14 +31,18 @@ const QString annasPassword = QStringLiteral("anna-pass");
 
 const char heldBoris[] =
     "Payments of operator boris are held back: the gateway refused the operator (Access denied for this operator or "
-    "point, code 3). Waiting to be sent: 2. They wait for the operator: they go once the operator signs in and the "
-    "gateway accepts the operator.";
+    "point, code 3). Waiting to be sent: 2. They are sent again at the next start of the program, or sooner if the "
+    "gateway accepts a request of the operator already on its way.";
 // Blocked at the gateway: told in the program's words for code 2, never in
 // the gateway's own.
-const char heldAnna[] =
-    "Payments of operator anna are held back: the gateway refused the operator (Authorization refused: wrong login, "
-    "password or point, or the operator is blocked, code 2). Waiting to be sent: 1. They go as soon as the gateway "
-    "accepts a request of the operator again; the balance is asked for every five minutes.";
+QString heldAnna(int waiting)
+{
+    return QStringLiteral("Payments of operator anna are held back: the gateway refused the operator (Authorization "
+                          "refused: wrong login, password or point, or the operator is blocked, code 2). Waiting to "
+                          "be sent: %1. They go as soon as the gateway accepts a request of the operator again; the "
+                          "balance is asked for every five minutes.")
+        .arg(waiting);
+}
 
 QLineEdit* passwordField(LoginWidget* form)
 {
@@ -183,19 +187,20 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     main.refresh();
     QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
 
-    // She is blocked too (her balance request): her line comes first, and
-    // the payment she takes meanwhile is held back, and says so.
+    // She is blocked too (her balance request): her line comes first, at
+    // once, and the payment she takes meanwhile is held back, and says so.
     f.gateway.answerNextWithResult(1, RequestResultCode::AuthorizationError, true,
                                    QStringLiteral("Оператор заблокирован"));
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
+    QTRY_COMPARE(notice->text(), heldAnna(0) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
     const qlonglong held = f.storePayment(11, 51.0, 1.0);
     const int sentBefore = f.sentRequests();
     f.handler->runCycle();
     f.http->sendQueued();
     QCOMPARE(f.sentRequests(), sentBefore);
     main.refresh();
-    QCOMPARE(notice->text(), QString::fromUtf8(heldAnna) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
+    QCOMPARE(notice->text(), heldAnna(1) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
     auto rowOf = [&main](qlonglong ptId) -> PaymentStatusRow* {
         for (PaymentStatusRow* row : main.window->findChild<PaymentStatusesWidget*>()->rows()) {
             if (row->paymentId() == ptId)
@@ -206,15 +211,30 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     QVERIFY(rowOf(held));
     QCOMPARE(rowOf(held)->stateText(), QStringLiteral("Held back: the gateway refused the operator"));
 
-    // Her next request answered accepts her again, and her payment goes with
-    // the next cycle; he stays refused.
+    // Her next request answered accepts her again: her line goes and her
+    // payment's row changes at once, and the payment goes with the next
+    // cycle; he stays refused.
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
+    QTRY_COMPARE(notice->text(), QString::fromUtf8(heldBoris));
+    QTRY_COMPARE(rowOf(held)->stateText(), QStringLiteral("Checking"));
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(held, 11), QStringLiteral("PsComplete"));
-    main.refresh();
+    QTRY_COMPARE(rowOf(held)->stateText(), QStringLiteral("Paid"));
     QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
-    QCOMPARE(rowOf(held)->stateText(), QStringLiteral("Paid"));
+
+    // As his line says, the next start of the program sends his payments
+    // again, whoever signs in.
+    main.window.reset();
+    f.stop();
+    QVERIFY(f.start());
+    RegisteredHandler again(f.handler);
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    QVERIFY(f.tick(1));
+    for (qlonglong ptId : ofBoris) {
+        QCOMPARE(f.state(ptId, 12), QStringLiteral("PsComplete"));
+        QVERIFY(f.gateway.findPayment(78, QStringLiteral("boris"), ptId));
+    }
 }
 
 QTEST_MAIN(TestRefusedOperator)

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QtTest>
 
 // The start-up object in this process: the program's own database and HTTP
@@ -87,6 +88,9 @@ private slots:
     void chainEndsInTheHandOver();
     void refusalOverTheMainWindowHasTheKeyboard();
     void refusalEndsWhenAFormOpensBehindIt();
+    void refusalWaitsUntilTheFormIsDone_data();
+    void refusalWaitsUntilTheFormIsDone();
+    void operatorRefusedInTheMainWindowIsHeldUntilAccepted();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
 
@@ -102,6 +106,11 @@ private:
     void endChainStep();
     // An account of this point whose password is "secret".
     void addKnownOperator();
+    // A payment of the signed-in operator that the gateway refused for good
+    // with that code and text; its number, 0 when it could not be stored.
+    qlonglong storeRefusedPayment(PaymentResultCode::CodeId code, const QString& gatewayText);
+    // The window after the hand-over with nothing over it, and the keyboard.
+    MainFormBase* mainWindowAlone();
 
     QTemporaryDir m_home;
     QTemporaryDir m_plugins;
@@ -192,6 +201,31 @@ void TestStarter::addKnownOperator()
     confirmed.userName = QStringLiteral("Anna");
     confirmed.userId = 31;
     m_handler->setOperatorData(confirmed);
+}
+
+qlonglong TestStarter::storeRefusedPayment(PaymentResultCode::CodeId code, const QString& gatewayText)
+{
+    // A provider the catalogue here does not know: named by its id.
+    Provider provider;
+    provider.providerId = QStringLiteral("101");
+    const qint32 userId = m_starter->activeUser()->userId;
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const qlonglong ptId = db->addPayment(provider, FieldShortInfoList(), 100, 0, userId, false,
+                                          PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, false,
+                                          QString(), 0, 0);
+    if (ptId <= 0 || !db->changePaymentState(ptId, PaymentStateCode::PsPayError, code, gatewayText, userId))
+        return 0;
+    return ptId;
+}
+
+MainFormBase* TestStarter::mainWindowAlone()
+{
+    auto* window = qobject_cast<MainFormBase*>(m_starter->mainWindow());
+    if (!window || !window->isVisible())
+        return nullptr;
+    window->closeViews();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
 void TestStarter::initTestCase()
@@ -1049,11 +1083,8 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
 {
     // The main window of the hand-over, no form over it, its payments
     // history open.
-    auto* window = qobject_cast<MainFormBase*>(m_starter->mainWindow());
-    QVERIFY(window && window->isVisible());
-    window->closeViews();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
     auto* pages = window->findChild<QStackedWidget*>(QStringLiteral("pages"));
     QVERIFY(pages);
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("paymentReport")), Qt::LeftButton);
@@ -1074,9 +1105,15 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
         });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
-    emit m_handler->paymentResultError(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
+    const qlonglong ptId = storeRefusedPayment(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
+    QVERIFY(ptId > 0);
+    emit m_handler->paymentRefused(ptId, m_starter->activeUser()->userId);
 
-    QCOMPARE(text, QStringLiteral("Subscriber not found"));
+    QTRY_VERIFY(!text.isEmpty());
+    QCOMPARE(text, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above today's "
+                                  "payments until its money is returned to the customer or it is repeated.\n"
+                                  "The gateway's answer: Subscriber not found")
+                       .arg(ptId));
     QVERIFY(refusalHadTheKeyboard);
     QCOMPARE(pages->currentIndex(), 1);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
@@ -1085,11 +1122,8 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
 
 void TestStarter::refusalEndsWhenAFormOpensBehindIt()
 {
-    auto* window = qobject_cast<MainFormBase*>(m_starter->mainWindow());
-    QVERIFY(window && window->isVisible());
-    window->closeViews();
-    window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
 
     bool refusalHadTheKeyboard = false;
     bool windowHadTheKeyboard = false;
@@ -1112,9 +1146,11 @@ void TestStarter::refusalEndsWhenAFormOpensBehindIt()
         if (shown && shown->isVisible())
             DialogDriver::click(shown, "pushButtonMain");
     });
-    emit m_handler->paymentResultError(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
+    emit m_handler->paymentRefused(storeRefusedPayment(PaymentResultCode::WrongAccount,
+                                                       QStringLiteral("Subscriber not found")),
+                                   m_starter->activeUser()->userId);
 
-    QVERIFY(refusalHadTheKeyboard);
+    QTRY_VERIFY(refusalHadTheKeyboard);
     QVERIFY(windowHadTheKeyboard);
     QVERIFY(form);
     QVERIFY(refusalEnded);
@@ -1125,6 +1161,146 @@ void TestStarter::refusalEndsWhenAFormOpensBehindIt()
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
     QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("100"));
     window->closeViews();
+}
+
+void TestStarter::refusalWaitsUntilTheFormIsDone_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("refused") << int(PaymentResultCode::WrongAccount) << "Payment refused" << "";
+    QTest::newRow("catalogue behind") << int(PaymentResultCode::AmountOutOfLimits) << "Error"
+                                      << "\nNeed to update providers information. Update now?";
+}
+
+void TestStarter::refusalWaitsUntilTheFormIsDone()
+{
+    QFETCH(int, code);
+    QFETCH(QString, title);
+    QFETCH(QString, asked);
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+    const qint32 userId = m_starter->activeUser()->userId;
+    const qlonglong ptId = storeRefusedPayment(PaymentResultCode::CodeId(code), QStringLiteral("Refused"));
+    QVERIFY(ptId > 0);
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("refusedNotice"));
+    QVERIFY(notice);
+
+    // A window that came up over the form would be ended here, and said.
+    bool windowOverTheForm = false;
+    DialogDriver::whenRunning([&windowOverTheForm](DialogWidget* over) {
+        windowOverTheForm = true;
+        over->done(DialogWidget::CloseResult);
+    });
+
+    // The operator types an amount into the cash box, key by key, while the
+    // gateway's refusal of an earlier payment comes, and comes again.
+    QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
+                      Qt::LeftButton);
+    auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
+    QVERIFY(form);
+    QTRY_VERIFY(hasTheKeyboard(form));
+    // Into whatever has the keyboard, as keys arrive; false when nothing has it.
+    const auto type = [](const QString& keys) {
+        for (const QChar key : keys) {
+            if (!QApplication::focusWidget())
+                return false;
+            QTest::keyClicks(QApplication::focusWidget(), QString(key));
+        }
+        return true;
+    };
+    QVERIFY(type(QStringLiteral("1")));
+    emit m_handler->paymentRefused(ptId, userId);
+    // Told above today's payments at once, the form keeping the keyboard.
+    QTRY_VERIFY(!notice->isHidden());
+    QVERIFY(type(QStringLiteral("0")));
+    emit m_handler->paymentRefused(ptId, userId);
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(type(QStringLiteral("3")));
+    QVERIFY(!windowOverTheForm);
+    QVERIFY(hasTheKeyboard(form));
+    QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("103"));
+    DialogDriver::cancelAll();
+
+    // The form done, the window comes, once.
+    QString shownTitle;
+    QString shownText;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        shownTitle = dialog->title();
+        shownText = dialog->text();
+        DialogDriver::click(dialog, asked.isEmpty() ? "pushButtonMain" : "pushButtonLeft");
+    });
+    window->closeViews();
+    QTRY_VERIFY(!shownText.isEmpty());
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownText, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above "
+                                       "today's payments until its money is returned to the customer or it is "
+                                       "repeated.\nThe gateway's answer: Refused")
+                                .arg(ptId)
+                            + asked);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QVERIFY(TestSupport::fireTimersDueWithin(200));
+    QVERIFY(!DialogDriver::runningDialog());
+    QVERIFY(!m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
+
+    // Its money returned, the payment is named no more.
+    const QString named = QStringLiteral("No. %1 (").arg(ptId);
+    QVERIFY(QTextDocumentFragment::fromHtml(notice->text()).toPlainText().contains(named));
+    QVERIFY(Registry::database()->changePaymentState(ptId, PaymentStateCode::PsReturned, PaymentResultCode::CodeId(code),
+                                                     QStringLiteral("Refused"), userId));
+    emit m_handler->paymentsChanged();
+    QTRY_VERIFY(!QTextDocumentFragment::fromHtml(notice->text()).toPlainText().contains(named));
+}
+
+void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
+{
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+    const UserInfo* user = m_starter->activeUser();
+    const auto* held = window->findChild<QLabel*>(QStringLiteral("heldNotice"));
+    QVERIFY(held);
+    const QString outlook = QStringLiteral("They go as soon as the gateway accepts a request of the operator again; "
+                                           "the balance is asked for every five minutes.");
+
+    // The handler holds the operator back and tells the refusal: the window
+    // and the notice say the same of what happens, and the program goes on
+    // until the gateway accepts the operator again, when the window closes.
+    QString title;
+    QString text;
+    QString button;
+    QString toldAbove;
+    bool closedByItself = false;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        const QPointer<DialogWidget> shown(dialog);
+        title = dialog->title();
+        text = dialog->text();
+        button = dialog->buttonText();
+        if (QTest::qWaitFor([held] { return !held->isHidden(); }))
+            toldAbove = held->text();
+        Registry::database()->removeCachedId(user->userId);
+        emit m_handler->paymentsChanged();
+        closedByItself = QTest::qWaitFor([shown] { return !shown || !shown->isVisible(); });
+        if (shown && shown->isVisible())
+            DialogDriver::click(shown, "pushButtonMain");
+    });
+    Registry::database()->addCachedId(user->userId, RequestResultCode::AuthorizationError);
+    emit m_handler->paymentsChanged();
+    emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Key revoked"));
+
+    QTRY_VERIFY(!text.isEmpty());
+    QCOMPARE(title, QStringLiteral("Operator refused"));
+    QCOMPARE(text, QStringLiteral("The gateway refused operator %1 (Authorization refused: wrong login, password or "
+                                  "point, or the operator is blocked, code 2): the operator's payments are held "
+                                  "back. %2\nThe gateway's answer: Key revoked")
+                       .arg(user->login, outlook));
+    QCOMPARE(button, QStringLiteral("Close"));
+    QVERIFY2(toldAbove.endsWith(outlook), qPrintable(toldAbove));
+    QVERIFY(closedByItself);
+    QTRY_VERIFY(held->isHidden());
+    QVERIFY(TestSupport::fireTimersDueWithin(200));
+    QVERIFY(!m_handler->isStopped());
+    QVERIFY(m_starter->mainWindow());
 }
 
 void TestStarter::aFailedStepEndsTheProgram_data()
@@ -1156,8 +1332,8 @@ void TestStarter::blockingErrorQuitsInOrder()
         text = dialog->text();
         DialogDriver::click(dialog, "pushButtonMain");
     });
-    emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Key revoked"));
-    QCOMPARE(text, QStringLiteral("Key revoked\nContact with manager for details"));
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::TooManyRequests);
+    QCOMPARE(text, QStringLiteral("Too many one-time password requests\nContact with manager for details"));
     QVERIFY(!m_handler->isStopped());
     QVERIFY(waitForQuit());
     QVERIFY(m_handler->isStopped());

@@ -203,6 +203,11 @@ void TestPaymentStatusesWidget::rowIsReachedAndOpenedByKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget.rows().at(1)));
     QVERIFY(window.calls.isEmpty());
+    // A payment moves on meanwhile: the list is read again, and the row
+    // keeps the keyboard.
+    widget.updatePaymentStatusWidgets({payment(30, PaymentStateCode::PsComplete, QStringLiteral("1"), 1),
+                                       payment(31, PaymentStateCode::PsPayError, QStringLiteral("2"), 1)});
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(widget.rows().at(1)));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
     QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
@@ -461,11 +466,13 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     QCOMPARE(notice->textFormat(), Qt::PlainText);
     QCOMPARE(notice->text(),
              QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the operator "
-                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They wait for "
-                            "the operator: they go once the operator signs in and the gateway accepts the operator.\n"
+                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They are sent "
+                            "again at the next start of the program, or sooner if the gateway accepts a request of the "
+                            "operator already on its way.\n"
                             "Payments of operator 14 are held back: the gateway refused the operator (A one-time "
-                            "password is required, code 7). Waiting to be sent: 1. They wait for the operator: they "
-                            "go once the operator signs in and the gateway accepts the operator."));
+                            "password is required, code 7). Waiting to be sent: 1. They are sent again at the next "
+                            "start of the program, or sooner if the gateway accepts a request of the operator already "
+                            "on its way."));
 
     widget.setHeldOperators({});
     QVERIFY(!notice->isVisible());
@@ -478,28 +485,36 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
     QTest::addColumn<int>("refusal");
     QTest::addColumn<bool>("signedIn");
     QTest::addColumn<QString>("text");
+    // When payments in flight go: that many days from today, at 14:05:40.
+    QTest::addColumn<int>("daysAhead");
 
-    QTest::newRow("held row") << "row" << 0 << true << "Задержан: шлюз отказал оператору";
+    QTest::newRow("held row") << "row" << 0 << true << "Задержан: шлюз отказал оператору" << 0;
     // The gateway gives code 2 to an operator it blocked as well.
     QTest::newRow("signed-in operator held") << "held" << int(RequestResultCode::AuthorizationError) << true
         << "Платежи оператора anna задержаны: шлюз отказал оператору (Отказ в авторизации: неверный логин, пароль "
            "или пункт либо оператор заблокирован, код 2). Ждут отправки платежей: 2. Они уйдут, как только шлюз "
-           "примет запрос этого оператора; баланс запрашивается каждые пять минут.";
+           "примет запрос этого оператора; баланс запрашивается каждые пять минут." << 0;
     QTest::newRow("another operator held") << "held" << int(RequestResultCode::AccessDenied) << false
         << "Платежи оператора anna задержаны: шлюз отказал оператору (Доступ запрещён для этого оператора или "
-           "пункта, код 3). Ждут отправки платежей: 2. Они ждут этого оператора: уйдут, когда он войдёт в программу "
-           "и шлюз его примет.";
+           "пункта, код 3). Ждут отправки платежей: 2. Они будут отправлены снова при следующем запуске программы "
+           "или раньше, если шлюз примет уже отправленный запрос этого оператора." << 0;
     QTest::newRow("outage") << "outage" << 0 << true
-        << "Нет связи со шлюзом. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит.";
+        << "Нет связи со шлюзом. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит." << 0;
     // For an outage, the refusal column holds the HTTP status a server answered in the gateway's place.
     QTest::newRow("outage, a front's page") << "outage" << 502 << true
         << "Нет связи со шлюзом: вместо шлюза сервер ответил HTTP 502. Ждут отправки платежей: 2 (anna: 2). Они "
-           "уйдут, как только шлюз ответит.";
+           "уйдут, как только шлюз ответит." << 0;
     QTest::newRow("outage, a wrong address") << "outage" << 404 << true
         << "Нет связи со шлюзом: сервер по его адресу ответил HTTP 404 (такой страницы нет), возможно, адрес шлюза "
-           "указан неверно. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит.";
+           "указан неверно. Ждут отправки платежей: 2 (anna: 2). Они уйдут, как только шлюз ответит." << 0;
     QTest::newRow("another operator's in flight") << "inFlight" << 0 << false
-        << "Платежи оператора anna ждут ответа шлюза: 2. Если к 14:05 ответа не будет, программа отправит их сама.";
+        << "Платежи оператора anna ждут ответа шлюза: 2. Если к 14:05:40 ответа не будет, программа отправит их сама."
+        << 0;
+    QTest::newRow("in flight past midnight") << "inFlight" << 0 << false
+        << QStringLiteral("Платежи оператора anna ждут ответа шлюза: 2. Если к %1 14:05:40 ответа не будет, "
+                          "программа отправит их сама.")
+               .arg(QDate::currentDate().addDays(1).toString(QStringLiteral("dd.MM.yyyy")))
+        << 1;
 }
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
@@ -508,6 +523,7 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
     QFETCH(int, refusal);
     QFETCH(bool, signedIn);
     QFETCH(QString, text);
+    QFETCH(int, daysAhead);
     QTranslator language;
     QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
     QCoreApplication::installTranslator(&language);
@@ -537,7 +553,7 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
         anna.userId = 11;
         anna.login = QStringLiteral("anna");
         anna.count = 2;
-        anna.sentAgainAt = QDateTime(QDate::currentDate(), QTime(14, 5, 40));
+        anna.sentAgainAt = QDateTime(QDate::currentDate().addDays(daysAhead), QTime(14, 5, 40));
         widget.setPaymentsInFlight({anna});
         QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("inFlightNotice"))->text(), text);
         return;

@@ -4,6 +4,7 @@
 #include "signin/loginwidget.h"
 #include "startup/starter.h"
 
+#include <app/dialogdriver.h>
 #include <app/recordingdevices.h>
 #include <support/eventwaits.h>
 #include <support/fakegateway/fakegateway.h>
@@ -18,6 +19,7 @@
 #include <common/registry.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
+#include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
 #include <frontpanel/paymentstateview.h>
@@ -79,6 +81,31 @@ const char catalogue[] = R"(<catalogue>
   <provider id="401" currency_id="643"><provider_rate currency_id="643">1.0</provider_rate><dealer_rate currency_id="643">1.0</dealer_rate></provider>
  </rates>
 </catalogue>)";
+
+// Types into whatever has the keyboard, key by key, as the operator's keys
+// arrive; false when nothing has it.
+bool typeKeys(const QString& keys)
+{
+    for (const QChar key : keys) {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            return false;
+        QTest::keyClicks(focused, QString(key));
+    }
+    return true;
+}
+
+// The windows of the program's dialogs on screen.
+QList<DialogWidget*> shownDialogs()
+{
+    QList<DialogWidget*> shown;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* dialog = qobject_cast<DialogWidget*>(widget);
+        if (dialog && dialog->isVisible())
+            shown << dialog;
+    }
+    return shown;
+}
 
 QString pdfText(const QString& path)
 {
@@ -143,6 +170,7 @@ private slots:
     void paymentWithoutDevicePrintsOnTheSystemPrinter();
     void helpOverThePaymentFormClosesBackToIt();
     void settingsFormSwitchesTheLanguageAtOnce();
+    void aRefusalInTheBackgroundLeavesTheFormItsKeys();
 
 private:
     DefaultMainForm* mainWindow() const;
@@ -510,6 +538,112 @@ void TestMainRoad::settingsFormSwitchesTheLanguageAtOnce()
     QStringList english;
     QTRY_VERIFY2((english = textsWithWordsOf(window, latinLetters, latinData)).isEmpty(),
                  qPrintable(english.join(QLatin1Char('\n'))));
+}
+
+void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+
+    // A payment an earlier run took, which the gateway refuses at the end.
+    Provider mobile = db->getProvider(QStringLiteral("101"), -1);
+    Field account;
+    account.name = QStringLiteral("account");
+    account.type = QStringLiteral("number");
+    account.value = QStringLiteral("9160000000");
+    mobile.fields = FieldList();
+    mobile.fields.addField(account);
+    m_gateway.refuseFieldValue(QStringLiteral("account"), account.value, PaymentResultCode::WrongAccount,
+                               QStringLiteral("Account closed at the provider"));
+
+    // A window that came up over the form would be ended here, and said.
+    bool windowOverTheForm = false;
+    DialogDriver::whenRunning([&windowOverTheForm](DialogWidget* over) {
+        windowOverTheForm = true;
+        over->done(DialogWidget::CloseResult);
+    });
+
+    // The operator opens the form of another payment and types its account
+    // and amount.
+    auto* providers = window->findChild<ProvidersWidget*>();
+    ProviderTile* tile = nullptr;
+    for (ProviderTile* candidate : providers->tiles()) {
+        if (candidate->provider().name == QLatin1String("Mobile One"))
+            tile = candidate;
+    }
+    QVERIFY(tile && tile->isVisible());
+    QTest::mouseClick(tile, Qt::LeftButton);
+    auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
+    QVERIFY(form);
+    QLineEdit* accountEditor =
+        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+    QDoubleSpinBox* amountEditor =
+        qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox();
+    QTest::mouseClick(accountEditor, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), accountEditor);
+    QVERIFY(typeKeys(QStringLiteral("9161112233")));
+    QTest::mouseClick(amountEditor, Qt::LeftButton);
+    QTRY_COMPARE(QApplication::focusWidget(), amountEditor);
+    amountEditor->selectAll();
+    QVERIFY(typeKeys(QStringLiteral("10")));
+
+    // Meanwhile the earlier payment goes, and the gateway refuses it.
+    const qlonglong earlier = db->addPayment(mobile, FieldShortInfoList(), 50, 0, userId, false,
+                                             PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, false,
+                                             QString(), 0, 0);
+    QVERIFY(earlier > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsCheckError, roadWaitMs);
+    // Told above today's payments, under the form: the payment named in the
+    // program's words, the gateway's text apart.
+    const QLabel* notice = window->findChild<QLabel*>(QStringLiteral("refusedNotice"));
+    QVERIFY(notice);
+    QTRY_VERIFY(!notice->isHidden());
+    QCOMPARE(QTextDocumentFragment::fromHtml(notice->text()).toPlainText(),
+             QStringLiteral("Отклонены шлюзом: № %1 (Mobile One, 50.00), ответ шлюза: Account closed at the provider. "
+                            "Откройте платёж, чтобы вернуть клиенту деньги или повторить платёж.")
+                 .arg(earlier));
+    // No window: the keyboard stays in the form, and the rest of the amount
+    // goes where it is typed.
+    QVERIFY(!windowOverTheForm);
+    QVERIFY(shownDialogs().isEmpty());
+    QCOMPARE(QApplication::focusWidget(), amountEditor);
+    QVERIFY(typeKeys(QStringLiteral("3")));
+    QCOMPARE(accountEditor->text(), QStringLiteral("9161112233"));
+    QTest::keyClick(amountEditor, Qt::Key_Tab);
+    QTRY_VERIFY(form->isButtonEnable());
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+
+    // The payment goes for the amount typed.
+    FakePayment registered;
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, earlier + 1, &registered), roadWaitMs);
+    QCOMPARE(registered.amount.toDouble(), 103.0);
+    QCOMPARE(registered.fields, (QList<QPair<QString, QString>>{{QStringLiteral("account"),
+                                                                  QStringLiteral("9161112233")}}));
+
+    QVERIFY(!windowOverTheForm);
+    DialogDriver::cancelAll();
+
+    // The form done, the refusal's window comes, in the program's words.
+    QString title;
+    QString text;
+    DialogDriver::whenRunning([&](DialogWidget* refusal) {
+        title = refusal->title();
+        text = refusal->text();
+        QTest::mouseClick(refusal->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
+    QTRY_VERIFY(!text.isEmpty());
+    QCOMPARE(title, QStringLiteral("Платёж отклонён"));
+    QCOMPARE(text, QStringLiteral("Шлюз отказал в платеже № %1 (Mobile One, 50.00). Платёж назван над списком «Платежи "
+                                  "за сегодня», пока клиенту не вернут деньги или платёж не повторят.\n"
+                                  "Ответ шлюза: Account closed at the provider")
+                       .arg(earlier));
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    // Its money is still the customer's: it stays named.
+    QVERIFY(notice->isVisible());
+    DialogDriver::cancelAll();
 }
 
 QTEST_MAIN(TestMainRoad)

@@ -367,12 +367,13 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState_data()
     QTest::addColumn<bool>("payOut");
     QTest::newRow("paid") << int(CommandType::Cashin) << QStringLiteral("Success") << false
                           << QStringLiteral("PsComplete") << false << false << false;
+    // An answer that leaves the payment on its way is its row's to show.
     QTest::newRow("check again") << int(CommandType::Check) << QStringLiteral("TemporaryError") << false
-                                 << QStringLiteral("PsPrepared") << true << false << false;
+                                 << QStringLiteral("PsPrepared") << false << false << false;
     QTest::newRow("pay again") << int(CommandType::Pay) << QStringLiteral("TemporaryError") << false
-                               << QStringLiteral("PsChecked") << true << false << false;
+                               << QStringLiteral("PsChecked") << false << false << false;
     QTest::newRow("still in process") << int(CommandType::Status) << QStringLiteral("InProcess") << false
-                                      << QStringLiteral("PsStatus") << true << false << false;
+                                      << QStringLiteral("PsStatus") << false << false << false;
     QTest::newRow("pay refused") << int(CommandType::Pay) << QStringLiteral("WrongAccount") << true
                                  << QStringLiteral("PsPayError") << true << false << false;
     QTest::newRow("check refused") << int(CommandType::Check) << QStringLiteral("WrongAccount") << true
@@ -416,7 +417,8 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState()
     Payment payment = due(f, ptId, 11);
     QCOMPARE(payment.ptId, ptId);
     QVERIFY(f.db->changePaymentState(ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 11));
-    QSignalSpy errors(f.handler, SIGNAL(paymentResultError(PaymentResultCode::CodeId,QString)));
+    QSignalSpy refused(f.handler, SIGNAL(paymentRefused(qlonglong,qint32)));
+    QSignalSpy changed(f.handler, SIGNAL(paymentsChanged()));
 
     Command command = Utillity::comCashin(Handler, payment);
     command.type = CommandType::TypeId(type);
@@ -426,11 +428,12 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState()
                           1, QString());
     QCOMPARE(f.state(ptId, 11), expected);
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("payResultCode")), result);
-    QCOMPARE(errors.count(), reported ? 1 : 0);
-    if (reported) {
-        QCOMPARE(PaymentResultCode::toKey(errors.first().at(0).value<PaymentResultCode::CodeId>()), result);
-        QCOMPARE(errors.first().at(1).toString(), QStringLiteral("State text Result text"));
-    }
+    QVERIFY(changed.count() >= 1);
+    // The payment is named; the gateway's text is stored with it.
+    QCOMPARE(refused.count(), reported ? 1 : 0);
+    if (reported)
+        QCOMPARE(refused.first(), (QList<QVariant>{ptId, 11}));
+    QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("errorMsg")), QStringLiteral("State text Result text"));
     QVERIFY(command.attachment.isNull());
 }
 
@@ -575,7 +578,7 @@ void TestPaymentCycle::batchAnswerLeavingOnePaymentOut()
         QVERIFY(f.db->changePaymentState(payment.ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success,
                                          QString(), 11));
     Command command = Utillity::comBatch(Handler, batch);
-    QSignalSpy errors(f.handler, SIGNAL(paymentResultError(PaymentResultCode::CodeId,QString)));
+    QSignalSpy refused(f.handler, SIGNAL(paymentRefused(qlonglong,qint32)));
 
     const QString cashin =
         QStringLiteral("<batch><cashin>") + paymentElement(batch.at(0).ptId, QStringLiteral("Success"), false, 7000001,
@@ -595,7 +598,9 @@ void TestPaymentCycle::batchAnswerLeavingOnePaymentOut()
     // Not in the request: left alone.
     QCOMPARE(f.state(outsider, 11), QStringLiteral("PsPrepared"));
     QCOMPARE(f.paymentValue(outsider, 11, QStringLiteral("serverPtId")), QStringLiteral("0"));
-    QCOMPARE(errors.count(), 0);
+    // The one refused in the batch is told like one refused alone.
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.first(), (QList<QVariant>{batch.at(1).ptId, 11}));
 }
 
 void TestPaymentCycle::failedRequestFollowsTheExclusionRules_data()
@@ -645,7 +650,7 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
     for (int i = 0; i < payments; ++i)
         ids << f.storePayment(owner, 100.0 + i, 1.0);
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
-    QSignalSpy paymentErrors(f.handler, SIGNAL(paymentResultError(PaymentResultCode::CodeId,QString)));
+    QSignalSpy paymentErrors(f.handler, SIGNAL(paymentRefused(qlonglong,qint32)));
     if (code == RequestResultCode::NetworkError)
         f.settings->values[SettingKey::GatewayUrl] = closedUrl();
     else

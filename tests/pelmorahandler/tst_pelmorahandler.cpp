@@ -368,6 +368,8 @@ void TestPelmoraHandler::signalsConnectByTheirSignatures()
                     SLOT(onResponse(QString,Response*))));
     QVERIFY(connect(f.handler, SIGNAL(paymentResultError(PaymentResultCode::CodeId,QString)), &receiver,
                     SLOT(deleteLater())));
+    QVERIFY(connect(f.handler, SIGNAL(paymentRefused(qlonglong,qint32)), &receiver, SLOT(deleteLater())));
+    QVERIFY(connect(f.handler, SIGNAL(paymentsChanged()), &receiver, SLOT(deleteLater())));
     QVERIFY(connect(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)), &receiver,
                     SLOT(deleteLater())));
     QVERIFY(connect(f.handler, SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)), &receiver,

@@ -121,9 +121,12 @@ private:
     // Answers to payment and batch requests.
     void parsePaymentAnswer(Command &command, const Response &response);
     void parseBatchAnswer(Command &command, const Response &response);
-    // Stores the answer; a refusal raises paymentResultError, except for a
-    // check-only payment and a pay-out, whose schemes tell the operator.
+    // Stores the answer and tells a refusal (tellIfRefused).
     void processPaymentStatus(PaymentStatus status, CommandType::TypeId type, qint32 userId, bool onlyCheck);
+    // A status stored as a refusal for good raises paymentRefused, except
+    // for a check-only payment and a pay-out, whose schemes tell the
+    // operator.
+    void tellIfRefused(const PaymentStatus &status, qint32 userId, bool onlyCheck);
     void exportPayments(const QList<PaymentStatus> &statuses, qint32 userId);
 
     // Whether the reply just handled came from the gateway, failures

@@ -80,6 +80,7 @@ void PelmoraHandler::checkPayment()
             operators.insert(info.userId, info);
     }
 
+    bool moved = false;
     for (auto it = operators.cbegin(); it != operators.cend(); ++it) {
         OperatorRequest share;
         QList<QPair<qlonglong, PaymentStateCode::CodeId>> moves;
@@ -132,6 +133,7 @@ void PelmoraHandler::checkPayment()
                                            .arg(it.key()));
             continue;
         }
+        moved = true;
 
         Request request{AuthInfo(it.value())};
         Command command;
@@ -176,4 +178,6 @@ void PelmoraHandler::checkPayment()
         }
         post(command, request);
     }
+    if (moved)
+        emit paymentsChanged();
 }

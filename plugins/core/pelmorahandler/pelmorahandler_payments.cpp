@@ -13,6 +13,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 PaymentStateCode::CodeId PelmoraHandler::stateFromStatus(const PaymentStatus &status, CommandType::TypeId type)
 {
     const PaymentResultCode::CodeId result = status.result.code;
@@ -47,14 +49,25 @@ void PelmoraHandler::processPaymentStatus(PaymentStatus status, CommandType::Typ
         return;
     QList<PaymentStatus> statuses{status};
     db->processPaymentStatuses(statuses, userId);
+    emit paymentsChanged();
+    tellIfRefused(status, userId, onlyCheck);
+}
+
+void PelmoraHandler::tellIfRefused(const PaymentStatus &status, qint32 userId, bool onlyCheck)
+{
+    // An answer that leaves the payment on its way (in process, a temporary
+    // error) is its row's to show.
+    if (status.state.code != PaymentStateCode::PsCheckError && status.state.code != PaymentStateCode::PsPayError)
+        return;
     // A check-only payment belongs to the scheme that follows it, which
     // tells the operator itself; so does a pay-out, whose window waits for
     // the pay (and whose state today's list shows once it stopped waiting).
-    if (status.result.code == PaymentResultCode::Success || onlyCheck)
+    if (onlyCheck)
         return;
-    if (db->findPaymentById(status.ptId, userId).payOut)
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db || db->findPaymentById(status.ptId, userId).payOut)
         return;
-    emit paymentResultError(status.result.code, status.getStateDescr());
+    emit paymentRefused(status.ptId, userId);
 }
 
 void PelmoraHandler::parsePaymentAnswer(Command &command, const Response &response)
@@ -72,6 +85,7 @@ void PelmoraHandler::parsePaymentAnswer(Command &command, const Response &respon
                 gateLog.error(Q_FUNC_INFO, QStringLiteral("Error assign object PaymentStatus"));
                 db->changePaymentState(payment->ptId, payment->stateId, PaymentResultCode::RequestFailed,
                                        response.requestResult.description, payment->userId);
+                emit paymentsChanged();
             } else if (status->ptId == payment->ptId) {
                 exportPayments({*status}, payment->userId);
                 processPaymentStatus(*status, command.type, payment->userId, payment->onlyCheck);
@@ -129,6 +143,12 @@ void PelmoraHandler::parseBatchAnswer(Command &command, const Response &response
         exportPayments(statuses, userId);
         if (!statuses.isEmpty())
             db->processPaymentStatuses(statuses, userId);
+        for (const PaymentStatus &status : qAsConst(statuses)) {
+            const auto carried = std::find_if(payments->cbegin(), payments->cend(), [&status](const Payment &payment) {
+                return payment.ptId == status.ptId;
+            });
+            tellIfRefused(status, userId, carried->onlyCheck);
+        }
     }
 
     QList<QPair<qlonglong, PaymentStateCode::CodeId>> unanswered;
@@ -143,6 +163,7 @@ void PelmoraHandler::parseBatchAnswer(Command &command, const Response &response
         db->changePaymentStates(unanswered, PaymentResultCode::RequestFailed, response.requestResult.description,
                                 userId);
     command.attachment.reset();
+    emit paymentsChanged();
 }
 
 void PelmoraHandler::exportPayments(const QList<PaymentStatus> &statuses, qint32 userId)

@@ -317,6 +317,7 @@ void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &mess
     }
     for (auto it = moves.cbegin(); it != moves.cend(); ++it)
         db->changePaymentStates(it.value(), result, message, it.key());
+    emit paymentsChanged();
 }
 
 qint32 PelmoraHandler::requestOwner(const Command &command) const
@@ -335,6 +336,7 @@ void PelmoraHandler::exclude(qint32 userId, RequestResultCode::CodeId refusal)
                                              "accepts him again")
                                   .arg(QString::number(userId), RequestResultCode::toKey(refusal)));
     db->addCachedId(userId, refusal);
+    emit paymentsChanged();
 }
 
 void PelmoraHandler::readmit(qint32 userId)
@@ -345,4 +347,5 @@ void PelmoraHandler::readmit(qint32 userId)
     gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway accepts user %1 again: his payments are sent again")
                                   .arg(userId));
     db->removeCachedId(userId);
+    emit paymentsChanged();
 }
