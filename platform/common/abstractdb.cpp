@@ -127,3 +127,23 @@ bool AbstractDb::setReceiptPrinted(qlonglong ptId, qint32 userId)
     Q_UNUSED(userId)
     return false;
 }
+
+bool AbstractDb::unprintedReturns(FindedPaymentList &payments)
+{
+    payments.clear();
+    return false;
+}
+
+bool AbstractDb::isReturnNotPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}
+
+bool AbstractDb::setReturnPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}
