@@ -88,7 +88,7 @@ qlonglong storePayOut(SQLiteWrk &worker, PaymentStateCode::CodeId state)
     amount.type = QStringLiteral("text");
     const qlonglong ptId = worker.addPayment(provider, {amount}, 0, 0, SignedIn, false, PaymentStateCode::PsPrepared,
                                              PaymentResultCode::Success, true, QString(), 0, 0);
-    if (ptId <= 0 || !worker.resetOnlyCheck(ptId, SignedIn)
+    if (ptId <= 0 || !worker.resetOnlyCheck(ptId, SignedIn, false)
         || !worker.changePaymentState(ptId, state, PaymentResultCode::Success, QString(), SignedIn))
         return -1;
     return ptId;

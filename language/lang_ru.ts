@@ -1034,6 +1034,10 @@
         <translation>фискальный чек не удалось сохранить с платежом до его закрытия</translation>
     </message>
     <message>
+        <source>the fiscal check could not be stored with the payment before its print</source>
+        <translation>фискальный чек не удалось сохранить с платежом до начала его печати</translation>
+    </message>
+    <message>
         <source>The fiscal check of payment %1 was issued but could not be recorded with the payment: do not register the payment on the fiscal register again.</source>
         <translation>Фискальный чек платежа %1 пробит, но не записан к платежу: не регистрируйте этот платёж на фискальном регистраторе повторно.</translation>
     </message>
@@ -2040,8 +2044,12 @@
         <translation>У платежа №&#xa0;%1 уже есть фискальный чек или чек, который фискальный регистратор, возможно, пробил: второй фискальный чек для него не печатается.</translation>
     </message>
     <message>
-        <source>Payment No. %1 has no receipt left to print: its receipt was printed, or its fiscal check may have been issued.</source>
-        <translation>У платежа №&#xa0;%1 нет чека, который осталось напечатать: его чек напечатан или фискальный чек, возможно, пробит.</translation>
+        <source>Payment No. %1 has no receipt left to print: its receipt was printed, is being printed, or its fiscal check may have been issued.</source>
+        <translation>У платежа №&#xa0;%1 нет чека, который осталось напечатать: его чек напечатан, печатается или фискальный чек, возможно, пробит.</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 has no return check left to print: its return check was printed, is being printed, or may have been issued.</source>
+        <translation>У платежа №&#xa0;%1 нет чека возврата, который осталось напечатать: его чек возврата напечатан, печатается или, возможно, пробит.</translation>
     </message>
     <message>
         <source>The receipt of payment No. %1 was printed, but this could not be recorded with the payment: the payment may still be named as one whose receipt is not printed. Give the customer the receipt printed now; do not print it again.</source>
@@ -2050,6 +2058,10 @@
     <message>
         <source>How much cash the box holds could not be read from the database: the pay-out is not started.</source>
         <translation>Не удалось прочитать из базы данных, сколько денег в кассе: выплата не начата.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 was printed, but this could not be recorded with the payment: the payment may still be named as one whose return check is not printed. Give the customer the return check printed now; do not print it again.</source>
+        <translation>Чек возврата платежа №&#xa0;%1 напечатан, но записать это к платежу не удалось: платёж может и дальше называться среди тех, чей чек возврата не напечатан. Отдайте клиенту напечатанный сейчас чек возврата; второй раз его не печатайте.</translation>
     </message>
 </context>
 <context>
@@ -2214,6 +2226,14 @@
     <message>
         <source>Receipt not printed: %1. Open the payment and print its receipt.</source>
         <translation>Чек не напечатан: %1. Откройте платёж и напечатайте чек.</translation>
+    </message>
+    <message>
+        <source>Return check not printed: %1. Open the payment and print its return check.</source>
+        <translation>Чек возврата не напечатан: %1. Откройте платёж и напечатайте чек возврата.</translation>
+    </message>
+    <message>
+        <source>Being printed on the fiscal register: %1.</source>
+        <translation>Печатается на фискальном регистраторе: %1.</translation>
     </message>
     <message>
         <source>Payments of operator %1 wait for the gateway&apos;s answer: %2. If none has come by %3, the program sends them itself.</source>
@@ -2457,6 +2477,14 @@
     <message>
         <source>Print the receipt</source>
         <translation>Напечатать чек</translation>
+    </message>
+    <message>
+        <source>Never printed: the cash was handed back without it. Print it and give it to the customer.</source>
+        <translation>Не напечатан: наличные возвращены без него. Напечатайте его и отдайте клиенту.</translation>
+    </message>
+    <message>
+        <source>Print the return check</source>
+        <translation>Напечатать чек возврата</translation>
     </message>
     <message>
         <source>Never printed: printing it and having the recipient sign it is left to the pay-out&apos;s operator.</source>
@@ -3280,6 +3308,10 @@
     <message>
         <source>How much cash the box holds could not be read from the database: the payment is not refunded.</source>
         <translation>Не удалось прочитать из базы данных, сколько денег в кассе: платёж не возвращён.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 was not printed: the refund template is missing or cannot be read. The payment stays named as one whose return check is not printed.</source>
+        <translation>Чек возврата платежа №&#xa0;%1 не напечатан: шаблон возврата отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек возврата не напечатан.</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,16 @@ void MainFormBase::onFiscalCheckSettled(QString message)
     showPrintNotice();
 }
 
+void MainFormBase::followPrinting()
+{
+    updatePaymentStatusesWidget();
+    for (QWidget* view : views()) {
+        auto* details = qobject_cast<PaymentTooltip*>(view);
+        if (details && details->paymentId() > 0)
+            details->setPayment(m_paymentRepository->paymentDetails(details->paymentId(), details->userId()));
+    }
+}
+
 QString MainFormBase::printNoticeTitle() const
 {
     return m_unprintedReceipts.isEmpty() ? editionText(QT_TR_NOOP("Fiscal check"))

@@ -158,6 +158,9 @@ private slots:
     // The register told what became of a check it had not confirmed: the
     // operator reads it, and the list shows it.
     void onFiscalCheckSettled(QString message);
+    // A document began or ended its print: the list, its notices and the
+    // payment details open tell it as it stands now.
+    void followPrinting();
 
 private:
     // Lays the blurred picture of the window under the stack and shows it.

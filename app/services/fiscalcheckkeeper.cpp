@@ -8,6 +8,8 @@
 #include <common/utillity.h>
 #include <devicecore/fiscalprinterdevice.h>
 
+#include <QScopeGuard>
+
 #include <algorithm>
 
 using DeviceCore::FiscalPrinterDevice;
@@ -80,10 +82,29 @@ QString FiscalCheckKeeper::closeNotMade(bool isSale)
                   : tr("the fiscal register could not register the return");
 }
 
+bool FiscalCheckKeeper::begin(const PrintablePaymentReceipt& receipt, QString& whyNot)
+{
+    if (isUnderWay()) {
+        PrintLog::error(QStringLiteral("Fiscal check of payment %1 not begun: the check of payment %2 is under way")
+                            .arg(receipt.paymentId)
+                            .arg(m_underWay.ptId));
+        whyNot = tr("another fiscal check is being printed");
+        return false;
+    }
+    if (!keepUnderWay(checkOf(receipt))) {
+        PrintLog::error(QStringLiteral("Fiscal check of payment %1 not kept before its print").arg(receipt.paymentId));
+        whyNot = tr("the fiscal check could not be stored with the payment before its print");
+        return false;
+    }
+    return true;
+}
+
 bool FiscalCheckKeeper::keep(FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt,
                              QString& whyNot)
 {
-    if (isUnderWay()) {
+    FiscalCheckOutcome check = checkOf(receipt);
+    // The check begun for this print goes on; any other waits for its end.
+    if (isUnderWay() && !isTheCheckUnderWay(check)) {
         PrintLog::error(QStringLiteral("Fiscal check of payment %1 not kept: the check of payment %2 is under way")
                             .arg(receipt.paymentId)
                             .arg(m_underWay.ptId));
@@ -100,12 +121,6 @@ bool FiscalCheckKeeper::keep(FiscalPrinterDevice& fiscalRegister, const Printabl
         whyNot = notClosed;
         return false;
     }
-    FiscalCheckOutcome check;
-    check.ptId = receipt.paymentId;
-    check.userId = receipt.userId;
-    check.isSale = receipt.isSale;
-    check.state = FiscalCheckOutcome::UnderWay;
-    check.amountCents = amountCents(receipt.amount);
     check.sessionNumber = before.session;
     check.lastReceipt = before.lastReceipt;
     check.cashBeforeCents = before.cashCents;
@@ -115,13 +130,34 @@ bool FiscalCheckKeeper::keep(FiscalPrinterDevice& fiscalRegister, const Printabl
         whyNot = notClosed;
         return false;
     }
-    const QSharedPointer<AbstractDb> db = Registry::database();
-    if (!db || !db->keepFiscalCheck(check)) {
+    if (!keepUnderWay(check)) {
         PrintLog::error(QStringLiteral("Fiscal check of payment %1 not kept before its close").arg(check.ptId));
         whyNot = tr("the fiscal check could not be stored with the payment before its close");
         return false;
     }
+    return true;
+}
+
+FiscalCheckOutcome FiscalCheckKeeper::checkOf(const PrintablePaymentReceipt& receipt)
+{
+    FiscalCheckOutcome check;
+    check.ptId = receipt.paymentId;
+    check.userId = receipt.userId;
+    check.isSale = receipt.isSale;
+    check.state = FiscalCheckOutcome::UnderWay;
+    check.amountCents = amountCents(receipt.amount);
+    return check;
+}
+
+bool FiscalCheckKeeper::keepUnderWay(const FiscalCheckOutcome& check)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db || !db->keepFiscalCheck(check))
+        return false;
+    const bool began = !isUnderWay();
     m_underWay = check;
+    if (began)
+        emit underWayChanged();
     return true;
 }
 
@@ -130,6 +166,8 @@ void FiscalCheckKeeper::issued()
     const FiscalCheckOutcome check = endOfCheckUnderWay();
     if (check.state != FiscalCheckOutcome::UnderWay)
         return;
+    // Readers are told once its end is written, whatever the write did.
+    const auto told = qScopeGuard([this] { emit underWayChanged(); });
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!check.isSale) {
         // A return stores no fiscal record. Left, the check waits for the
@@ -156,6 +194,8 @@ void FiscalCheckKeeper::notIssued()
     const FiscalCheckOutcome check = endOfCheckUnderWay();
     if (check.state != FiscalCheckOutcome::UnderWay)
         return;
+    // Readers are told once its end is written, whatever the write did.
+    const auto told = qScopeGuard([this] { emit underWayChanged(); });
     // Left, the check waits for the register's next answer, which tells the
     // same.
     const QSharedPointer<AbstractDb> db = Registry::database();
@@ -168,6 +208,8 @@ void FiscalCheckKeeper::leftUnknown()
     FiscalCheckOutcome check = endOfCheckUnderWay();
     if (check.state != FiscalCheckOutcome::UnderWay)
         return;
+    // Readers are told once its end is written, whatever the write did.
+    const auto told = qScopeGuard([this] { emit underWayChanged(); });
     PrintLog::error(QStringLiteral("Fiscal check of payment %1 may have been issued").arg(check.ptId));
     // Not stored so, it is read as unknown all the same: its print is over.
     check.state = FiscalCheckOutcome::Unknown;
@@ -185,12 +227,12 @@ void FiscalCheckKeeper::leftUnknown()
                                "issued.")));
 }
 
-QString FiscalCheckKeeper::settle(FiscalPrinterDevice& fiscalRegister)
+QString FiscalCheckKeeper::readUntold(QList<FiscalCheckOutcome>& checks) const
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
+    checks.clear();
     if (!db)
         return QString();
-    QList<FiscalCheckOutcome> checks;
     // Unread, a check would be printed over as if there were none.
     if (!db->unknownFiscalChecks(checks)) {
         PrintLog::error(QStringLiteral("Fiscal checks kept with their payments not read"));
@@ -200,8 +242,46 @@ QString FiscalCheckKeeper::settle(FiscalPrinterDevice& fiscalRegister)
     checks.erase(std::remove_if(checks.begin(), checks.end(),
                                 [this](const FiscalCheckOutcome& check) { return isTheCheckUnderWay(check); }),
                  checks.end());
-    if (checks.isEmpty())
-        return QString();
+    return QString();
+}
+
+QString FiscalCheckKeeper::settleUnsent()
+{
+    QList<FiscalCheckOutcome> checks;
+    const QString notRead = readUntold(checks);
+    return notRead.isEmpty() ? settleUnsent(checks) : notRead;
+}
+
+QString FiscalCheckKeeper::settleUnsent(QList<FiscalCheckOutcome>& checks)
+{
+    for (auto it = checks.begin(); it != checks.end();) {
+        // Kept before where the register stood was: the close never went.
+        if (it->sessionNumber >= 0 && it->lastReceipt >= 0) {
+            ++it;
+            continue;
+        }
+        FiscalCheckOutcome check = *it;
+        check.state = FiscalCheckOutcome::NotIssued;
+        if (!recordSettlement(check))
+            return ofKind(check,
+                          tr("whether the fiscal check of payment No. %1 was issued could not be stored with the "
+                             "payment"),
+                          tr("whether the return check of payment No. %1 was issued could not be stored with the "
+                             "payment"));
+        it = checks.erase(it);
+    }
+    return QString();
+}
+
+QString FiscalCheckKeeper::settle(FiscalPrinterDevice& fiscalRegister)
+{
+    QList<FiscalCheckOutcome> checks;
+    const QString notRead = readUntold(checks);
+    if (!notRead.isEmpty())
+        return notRead;
+    const QString unsent = settleUnsent(checks);
+    if (!unsent.isEmpty() || checks.isEmpty())
+        return unsent;
     const auto notTold = [](const FiscalCheckOutcome& check) {
         return ofKind(check,
                       tr("the fiscal register has not told whether the fiscal check of payment No. %1 was issued"),
@@ -265,6 +345,16 @@ QList<FiscalCheckOutcome> FiscalCheckKeeper::stillOpen(const QList<FiscalCheckOu
             open << asItStands(check);
     }
     return open;
+}
+
+QList<FiscalCheckOutcome> FiscalCheckKeeper::printing(const QList<FiscalCheckOutcome>& kept) const
+{
+    QList<FiscalCheckOutcome> underWay;
+    for (const FiscalCheckOutcome& check : kept) {
+        if (isTheCheckUnderWay(check))
+            underWay << check;
+    }
+    return underWay;
 }
 
 bool FiscalCheckKeeper::isTheCheckUnderWay(const FiscalCheckOutcome& check) const

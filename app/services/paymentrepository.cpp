@@ -51,6 +51,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     describeFiscalCheck(payment);
     markHeldBack(payment);
     payment.receiptNotPrinted = m_db->isReceiptNotPrinted(payment.ptId, payment.userId);
+    payment.returnNotPrinted = m_db->isReturnNotPrinted(payment.ptId, payment.userId);
     return payment;
 }
 
@@ -134,6 +135,7 @@ QString PaymentRepository::loginOf(qint32 userId)
 OpenMatters PaymentRepository::openMatters()
 {
     OpenMatters matters = OpenMatters::read(m_db);
+    matters.printing = m_fiscalChecks->printing(matters.fiscalChecks);
     matters.fiscalChecks = m_fiscalChecks->stillOpen(matters.fiscalChecks);
     return matters;
 }

@@ -30,8 +30,8 @@ public:
     // Puts a payment that is still in progress back where the gateway
     // handler takes it up again; any other payment stays as it is.
     void refreshPaymentState(qlonglong paymentId, qint32 userId);
-    // The payment, and whether its receipt is due and not printed; an empty
-    // one when it is not found.
+    // The payment, and whether its receipt, or its refund's return check, is
+    // due and not printed; an empty one when it is not found.
     FindedPayment paymentDetails(qlonglong paymentId, qint32 userId);
     // Today's payments of the signed-in operator, newest first, at most 30;
     // check-only payments and repeated ones left out.
@@ -52,8 +52,9 @@ public:
     // operator id; none when they cannot be read.
     QList<PaymentsInFlight> paymentsInFlight();
     // What the workstation still has to do, of any day: cash owed to
-    // pay-outs, cash-out orders not printed, fiscal checks not settled (the
-    // one being printed is not among them).
+    // pay-outs, cash-out orders, receipts and return checks not printed,
+    // fiscal checks not settled; the one being printed is told apart
+    // (OpenMatters::printing).
     OpenMatters openMatters();
 
 private:

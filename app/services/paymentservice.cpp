@@ -14,8 +14,15 @@
 namespace {
 
 const QString mtsScheme = QStringLiteral("mts");
-const QString refundScheme = QStringLiteral("refund");
 const QString payOutScheme = QStringLiteral("grantmoneytransfer");
+
+// The provider of the return scheme, which decides what can be returned.
+Provider refundProvider()
+{
+    Provider provider;
+    provider.paySchemas = QStringList{QStringLiteral("refund")};
+    return provider;
+}
 
 // Flows started only by the processes that own them: a provider named like
 // one of them does not start it.
@@ -96,10 +103,7 @@ void PaymentService::returnPayment(qlonglong paymentId, qint32 userId)
     if (!getOwnPayment(paymentId, userId, payment))
         throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
 
-    // The return scheme decides what can be returned.
-    Provider refundProvider;
-    refundProvider.paySchemas = QStringList{refundScheme};
-    runOnPayment(refundProvider, [&payment](AbstractPaymentProcess& process) {
+    runOnPayment(refundProvider(), [&payment](AbstractPaymentProcess& process) {
         if (payment.stateId == PaymentStateCode::PsReturned)
             return process.copyRecipe(payment, false);
         return process.repeatPayment(payment);
@@ -136,13 +140,18 @@ void PaymentService::printDueReceipt(qlonglong paymentId, qint32 userId)
     if (!getOwnPayment(paymentId, userId, payment))
         throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
     // The details may have been opened before it came out, or before the
-    // register was left with its check.
-    if (!m_db->isReceiptNotPrinted(paymentId, userId))
-        throw PaymentServiceException(tr("Payment No. %1 has no receipt left to print: its receipt was printed, or "
-                                         "its fiscal check may have been issued.")
+    // register was left with its check, or began to print it.
+    const bool refunded = payment.stateId == PaymentStateCode::PsReturned;
+    if (refunded && !m_db->isReturnNotPrinted(paymentId, userId))
+        throw PaymentServiceException(tr("Payment No. %1 has no return check left to print: its return check was "
+                                         "printed, is being printed, or may have been issued.")
+                                          .arg(paymentId));
+    if (!refunded && !m_db->isReceiptNotPrinted(paymentId, userId))
+        throw PaymentServiceException(tr("Payment No. %1 has no receipt left to print: its receipt was printed, is "
+                                         "being printed, or its fiscal check may have been issued.")
                                           .arg(paymentId));
 
-    runOnPayment(payment.provider,
+    runOnPayment(refunded ? refundProvider() : payment.provider,
                  [&payment](AbstractPaymentProcess& process) { return process.printDueReceipt(payment); });
 }
 
@@ -186,15 +195,21 @@ void PaymentService::onReceiptPrinted(PrintablePaymentReceipt receipt)
 {
     if (!receipt.isDueReceipt || receipt.paymentId <= 0 || !m_db)
         return;
-    if (m_db->setReceiptPrinted(receipt.paymentId, receipt.userId))
+    if (receipt.isSale ? m_db->setReceiptPrinted(receipt.paymentId, receipt.userId)
+                       : m_db->setReturnPrinted(receipt.paymentId, receipt.userId))
         return;
-    defaultLog.error(Q_FUNC_INFO, QStringLiteral("Receipt of payment %1 of operator %2 printed but not recorded")
+    defaultLog.error(Q_FUNC_INFO, QStringLiteral("%1 of payment %2 of operator %3 printed but not recorded")
+                                      .arg(receipt.isSale ? QStringLiteral("Receipt") : QStringLiteral("Return check"))
                                       .arg(receipt.paymentId)
                                       .arg(receipt.userId));
-    emit receiptNotRecorded(tr("The receipt of payment No. %1 was printed, but this could not be recorded with the "
-                               "payment: the payment may still be named as one whose receipt is not printed. Give "
-                               "the customer the receipt printed now; do not print it again.")
-                                .arg(receipt.paymentId));
+    emit receiptNotRecorded(
+        (receipt.isSale ? tr("The receipt of payment No. %1 was printed, but this could not be recorded with the "
+                             "payment: the payment may still be named as one whose receipt is not printed. Give the "
+                             "customer the receipt printed now; do not print it again.")
+                        : tr("The return check of payment No. %1 was printed, but this could not be recorded with "
+                             "the payment: the payment may still be named as one whose return check is not printed. "
+                             "Give the customer the return check printed now; do not print it again."))
+            .arg(receipt.paymentId));
 }
 
 QSharedPointer<AbstractPaymentProcess> PaymentService::createPaymentProcess(const Provider& provider)

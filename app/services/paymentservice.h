@@ -23,8 +23,9 @@ class ProviderRepository;
 // provider, and the repeat, duplicate, return and receipt copy of a stored
 // payment of the signed-in operator. Chooses the scheme, has the process
 // manager start it, hands it its data, sends its receipts to the print service
-// (a payment's due receipt that came out is recorded as printed) and
-// announces its end by paymentRegistered. Holds at most one process.
+// (a payment's due receipt, or a refund's return check, that came out is
+// recorded as printed, whichever road printed it) and announces its end by
+// paymentRegistered. Holds at most one process.
 // Refusals are thrown as PaymentServiceException; the process manager's own
 // StopProcessException and CreateProcessException pass through.
 class PaymentService : public QObject
@@ -55,8 +56,10 @@ public:
     // prints the cash-out order, once.
     void handOutPayOut(qlonglong paymentId, qint32 userId);
     // The receipt of a paid payment that was due and never came out, printed
-    // by its scheme as the payment's own; refused once it is not due any
-    // more (printed, or a fiscal check of it recorded or maybe issued).
+    // by its scheme as the payment's own, or the return check of a refunded
+    // payment that never came out, printed by the return scheme; refused
+    // once it is not due any more (printed, or a fiscal check of it being
+    // printed, recorded or maybe issued).
     void printDueReceipt(qlonglong paymentId, qint32 userId);
     // Whether the operator should be asked if the copy is to be fiscal: the
     // payment has no fiscal receipt yet, none that the register may have
@@ -77,7 +80,7 @@ signals:
 private slots:
     void onPaymentProcessFinished(bool isSuccess);
     void onPaymentProcessPrintReceipt(PrintablePaymentReceipt receipt);
-    // A due receipt that came out is due no more.
+    // A due receipt or return check that came out is due no more.
     void onReceiptPrinted(PrintablePaymentReceipt receipt);
 
 private:

@@ -60,6 +60,8 @@ PrintService::PrintService(QSharedPointer<DocumentViewer> viewer, QObject* paren
 {
     connect(m_fiscalChecks.data(), &FiscalCheckKeeper::settled, this, &PrintService::fiscalCheckSettled);
     connect(m_fiscalChecks.data(), &FiscalCheckKeeper::unconfirmed, this, &PrintService::receiptNotPrinted);
+    connect(m_fiscalChecks.data(), &FiscalCheckKeeper::underWayChanged, this,
+            &PrintService::fiscalCheckUnderWayChanged);
 }
 
 void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
@@ -110,9 +112,13 @@ int PrintService::defaultPrinterKind() const
 
 void PrintService::settleFiscalChecks()
 {
+    if (m_documentUnderWay)
+        return;
+    // A check whose close never went needs no register to be told.
+    m_fiscalChecks->settleUnsent();
     const QSharedPointer<FiscalPrinterDevice> fiscalPrinter =
         DevicesManager::instance()->defaultPrinter().dynamicCast<FiscalPrinterDevice>();
-    if (!fiscalPrinter || m_documentUnderWay)
+    if (!fiscalPrinter)
         return;
     const QScopedValueRollback<bool> underWay(m_documentUnderWay, true);
     // The state read now tells which register answers: one exchanged since
@@ -211,6 +217,24 @@ bool PrintService::printOnDevice(PrinterDevice& printer, const PrintablePaymentR
 }
 
 bool PrintService::printFiscal(FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt)
+{
+    // A payment's check is told as printing from its first step on.
+    if (receipt.paymentId > 0) {
+        QString whyNot;
+        if (!m_fiscalChecks->begin(receipt, whyNot)) {
+            reportNotPrinted(whyNot);
+            return false;
+        }
+    }
+    const bool issued = printFiscalSteps(fiscalRegister, receipt);
+    // A step before the close failed, or the close was not sent: the check
+    // never went.
+    if (m_fiscalChecks->isUnderWay())
+        m_fiscalChecks->notIssued();
+    return issued;
+}
+
+bool PrintService::printFiscalSteps(FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt)
 {
     if (!fiscalRegister.tryOpenCheck(receipt.isSale)) {
         reportNotPrinted(printerFailure(fiscalRegister, tr("the fiscal register could not open a check")));

@@ -31,7 +31,8 @@ class PrinterDevice;
 // time goes to the default printer: the windows stay live while a register
 // answers, and a receipt asked for meanwhile is not printed and reported so.
 // A payment's check, a sale's or its refund's return, goes through its life
-// with the fiscal check keeper (fiscalChecks()): kept before its close, and,
+// with the fiscal check keeper (fiscalChecks()): kept before its first step
+// and again before its close, and,
 // when the close went unconfirmed, also by a kill or a power loss, settled
 // before anything else goes to the register it was printed on: before the
 // next receipt or slip on it, and at start-up (settleFiscalChecks()). While a
@@ -61,7 +62,9 @@ public:
     // not confirm, as the program starts, once its state read now tells that
     // it answers and which register it is; one it does not tell of, or whose
     // settlement is not stored, waits for the next receipt, as all of them
-    // do while the register prints a document or does not answer.
+    // do while the register prints a document or does not answer. A check
+    // whose print a run left before its close is told as not issued
+    // whatever the register.
     void settleFiscalChecks();
     // The payments' fiscal checks as this service prints them: what the
     // payment's details and the notices read.
@@ -80,14 +83,20 @@ signals:
     // confirmed (issued, not issued, or that it cannot tell), or a kept check
     // waits for the register it was printed on; message is for the operator.
     void fiscalCheckSettled(QString message);
+    // A payment's fiscal check began its print, or its print ended: what the
+    // notices and the details tell of it as printing changed.
+    void fiscalCheckUnderWayChanged();
 
 private:
     // The receipt on the default printer, its kept checks settled first;
     // true when it came out.
     bool printOnDevice(DeviceCore::PrinterDevice& printer, const PrintablePaymentReceipt& receipt);
-    // The register's sale or return; a failed step inside the check cancels
+    // The register's sale or return, a payment's check kept as under way
+    // from before its first step; a failed step inside the check cancels
     // it. True when the register issued the check.
     bool printFiscal(DeviceCore::FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt);
+    // The steps of the check, from its opening to its close.
+    bool printFiscalSteps(DeviceCore::FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt);
     // Closes the filled check: closeCheck() of a sale, returnAmount() of a
     // return, whose check the register closes itself. A payment's check is
     // kept before the close, which is not sent when it cannot be, and ends

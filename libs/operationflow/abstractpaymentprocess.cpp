@@ -323,7 +323,7 @@ bool AbstractPaymentProcess::sendCheckedPayment()
     if (m_payment.ptId <= 0 || m_payment.userId <= 0 || !m_payment.onlyCheck)
         return false;
     const QSharedPointer<AbstractDb> db = Registry::database();
-    if (db && db->resetOnlyCheck(m_payment.ptId, m_payment.userId)) {
+    if (db && db->resetOnlyCheck(m_payment.ptId, m_payment.userId, m_payment.receiptDue)) {
         m_unsentCheckPtId = 0;
         return true;
     }

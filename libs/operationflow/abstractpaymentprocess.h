@@ -91,8 +91,9 @@ public:
     // Stores the current payment as check-only and keeps its new id; false
     // when the database refused it.
     bool addCheckPayment();
-    // Turns the stored check-only payment into a real one; false when there
-    // is no such payment or the database refused.
+    // Turns the stored check-only payment into a real one, its receipt due
+    // as Payment::receiptDue says; false when there is no such payment or the
+    // database refused.
     bool sendCheckedPayment();
     // Marks the stored check-only payment as rejected by the operator.
     void cancelCheckedPayment();

@@ -163,3 +163,23 @@ void AbstractDb::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
     Q_UNUSED(userId)
     Q_UNUSED(ptIds)
 }
+
+bool AbstractDb::unprintedReturns(FindedPaymentList &payments)
+{
+    payments.clear();
+    return false;
+}
+
+bool AbstractDb::isReturnNotPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}
+
+bool AbstractDb::setReturnPrinted(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}

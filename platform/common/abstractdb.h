@@ -106,8 +106,10 @@ public:
                                  bool onlyCheck, QString comment, qlonglong parentPtId,
                                  qint32 parentUserId) = 0;
     // Also stores the payment's receipt as due when Payment::receiptDue says
-    // so, with the payment or not at all.
+    // so, with the payment or not at all; a check-only payment owes no
+    // receipt and is stored without.
     virtual qlonglong addPayment(Payment &payment) = 0;
+    // The payment as stored, its receipt due or not (Payment::receiptDue).
     virtual Payment getPaymentById(qlonglong ptId, qint32 userId) = 0;
     virtual int getNextPayment(Payment &payment, qint32 userId) = 0;
     virtual qint32 getPayments(QList<Payment> &payments, int limit, qint32 userId) = 0;
@@ -120,7 +122,9 @@ public:
                                     qint32 userId) = 0;
     virtual bool processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId) = 0;
     virtual bool resetPayments(QList<qlonglong> ptIds, qint32 userId) = 0;
-    virtual bool resetOnlyCheck(qlonglong ptId, qint32 userId) = 0;
+    // The check-only payment becomes a real one, with its receipt due when
+    // receiptDue says so, once and as a whole.
+    virtual bool resetOnlyCheck(qlonglong ptId, qint32 userId, bool receiptDue) = 0;
     virtual FindedPayment findPaymentById(qlonglong ptId, qint32 userId) = 0;
     virtual FindedPaymentList findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
                                                   qint32 userId) = 0;
@@ -168,6 +172,9 @@ public:
                                   qint32 documentNumber) = 0;
     virtual bool getFiscalPayment(qlonglong ptId, qint32 userId, qint32 &sessionNumber,
                                   qint32 &documentNumber) = 0;
+    // Hands a refundable payment's cash back out of the box: the cash-out,
+    // the payment's comment, its state PsReturned and its return check due,
+    // not printed yet, stand or fall together.
     virtual bool registerPaymentCash(const Payment &payment) = 0;
     // Takes the cash of a money-transfer pay-out out of the box once the
     // gateway has paid it (state PsComplete): the value of its service field
@@ -223,7 +230,9 @@ public:
     // Records how the register settled a check whose outcome nothing had
     // told (UnderWay or Unknown): outcome.state is Issued, NotIssued or
     // Unsettled, with what the register showed. An issued sale's check gets
-    // its fiscal record (seenSession, seenReceipt) in the same transaction.
+    // its fiscal record (seenSession, seenReceipt), and an issued check is
+    // due no more (setReceiptPrinted(), setReturnPrinted()), in the same
+    // transaction.
     // False when the check is not waiting for it or the write failed;
     // nothing is changed then.
     virtual bool settleFiscalCheck(const FiscalCheckOutcome &outcome);
@@ -291,6 +300,11 @@ public:
     virtual bool unprintedReceipts(FindedPaymentList &payments);
     // Whether the payment is one of them; false also when that cannot be read.
     virtual bool isReceiptNotPrinted(qlonglong ptId, qint32 userId);
+    // Refunded payments whose return check never came out
+    // (FindedPayment::returnNotPrinted); oldest first.
+    virtual bool unprintedReturns(FindedPaymentList &payments);
+    // Whether the payment is one of them; false also when that cannot be read.
+    virtual bool isReturnNotPrinted(qlonglong ptId, qint32 userId);
 
     // The receipt due of a payment stored with Payment::receiptDue came out:
     // it is due no more. False when the write failed. This default records
@@ -307,4 +321,9 @@ public:
     // up from now, and the sweep takes them up again only once a request
     // sent now would have gone unanswered. This default does nothing.
     virtual void releasePayments(qint32 userId, const QList<qlonglong> &ptIds);
+
+    // The return check of a refunded payment came out: it is due no more.
+    // False when the write failed. This default records nothing and answers
+    // false; the worker overrides it.
+    virtual bool setReturnPrinted(qlonglong ptId, qint32 userId);
 };

@@ -74,12 +74,19 @@ public:
     // Whether the pay-out's cash has left the box.
     bool cashHandedOut = false;
     CashOutOrder cashOutOrder = CashOutOrder::NotRecorded;
+    // Stored with its receipt due (Payment::receiptDue).
+    bool receiptDue = false;
     // Paid, and the receipt it waited for never came out: no fiscal check of
     // its sale is recorded, and none the register is issuing or may have
     // issued is kept (that one is told as printing, or as a fiscal check not
     // settled). Known where it was asked for (AbstractDb::isReceiptNotPrinted,
     // unprintedReceipts).
     bool receiptNotPrinted = false;
+    // Refunded, and its return check, due since the cash-out, never came
+    // out: none the register is issuing or may have issued is kept (that one
+    // is told as printing, or as a fiscal check not settled). Known where it
+    // was asked for (AbstractDb::isReturnNotPrinted, unprintedReturns).
+    bool returnNotPrinted = false;
     // What is known of its fiscal check, while it is printed or when a
     // close of it went unconfirmed; an issued check carries its numbers.
     FiscalCheckOutcome fiscalCheck;

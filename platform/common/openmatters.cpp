@@ -24,8 +24,10 @@ OpenMatters OpenMatters::read(AbstractDb* db, bool withPayments)
     FindedPaymentList payOuts;
     if (!db->openPayOuts(payOuts)
         || (withPayments
-            && (!db->unprintedReceipts(matters.receiptNotPrinted) || !db->openFiscalChecks(matters.fiscalChecks)))) {
+            && (!db->unprintedReceipts(matters.receiptNotPrinted) || !db->unprintedReturns(matters.returnNotPrinted)
+                || !db->openFiscalChecks(matters.fiscalChecks)))) {
         matters.receiptNotPrinted.clear();
+        matters.returnNotPrinted.clear();
         matters.fiscalChecks.clear();
         return matters;
     }

@@ -13,9 +13,11 @@ class AbstractDb;
 // as such, whatever its day and however many payments followed: pay-outs the
 // gateway has paid whose cash is still in the box, pay-outs handed out whose
 // cash-out order was never printed, paid payments whose receipt never came
-// out, and fiscal checks the register has not settled. Beside them, apart,
-// the pay-outs sent whose outcome is not known yet: their cash may be owed.
-// Of every operator: the cash box and the register belong to the workstation.
+// out, refunded payments whose return check never came out, and fiscal
+// checks the register has not settled. Beside them, apart, the pay-outs
+// sent whose outcome is not known yet: their cash may be owed; and the
+// fiscal check being printed, which is neither open nor done. Of every
+// operator: the cash box and the register belong to the workstation.
 class COMMON_EXPORT OpenMatters
 {
 public:
@@ -51,7 +53,11 @@ public:
     FindedPaymentList cashMayBeOwed;
     FindedPaymentList orderNotPrinted;
     FindedPaymentList receiptNotPrinted;
+    FindedPaymentList returnNotPrinted;
     QList<FiscalCheckOutcome> fiscalChecks;
+    // Known to the print service alone: the reader puts it here, apart from
+    // fiscalChecks.
+    QList<FiscalCheckOutcome> printing;
 
 private:
     static OpenMatters read(AbstractDb* db, bool withPayments);

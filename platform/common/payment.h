@@ -31,8 +31,10 @@ public:
     QString hash;
     QString comment;
     // Its receipt waits for its final state: the payment is stored with its
-    // receipt due (a check-only one carries it to the payment it becomes),
-    // and it stays due, whatever ends the run, until that receipt came out.
+    // receipt due (a check-only one carries it to the payment it becomes,
+    // and is stored without), and it stays due, whatever ends the run, until
+    // that receipt came out, by whichever road; a payment that ends unpaid
+    // owes none. A payment read from the database carries it as stored.
     bool receiptDue = false;
 };
 

@@ -22,9 +22,10 @@ public:
     // The cash-out order of pay-out paymentId of userId: once it came out,
     // it is recorded as printed with the pay-out.
     bool isCashOutOrder = false;
-    // The own receipt of payment paymentId of userId, whose receipt is due
-    // (Payment::receiptDue): once it came out, it is due no more. Copies and
-    // prechecks are not.
+    // The document the customer takes of payment paymentId of userId, due
+    // until it came out: its own receipt (Payment::receiptDue), or, isSale
+    // false, its refund's return check. Once it came out, it is due no more,
+    // whichever road printed it. Prechecks are not.
     bool isDueReceipt = false;
 };
 

@@ -78,7 +78,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_gatewayNotice->hide();
 
     // The open matters name their payments as links to the details.
-    for (QLabel **notice : {&m_handOutNotice, &m_orderNotice, &m_receiptNotice, &m_fiscalCheckNotice}) {
+    for (QLabel **notice :
+         {&m_handOutNotice, &m_orderNotice, &m_receiptNotice, &m_returnNotice, &m_printingNotice, &m_fiscalCheckNotice}) {
         *notice = new QLabel(this);
         (*notice)->setTextFormat(Qt::RichText);
         (*notice)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
@@ -89,6 +90,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_handOutNotice->setObjectName(QStringLiteral("handOutNotice"));
     m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
     m_receiptNotice->setObjectName(QStringLiteral("receiptNotice"));
+    m_returnNotice->setObjectName(QStringLiteral("returnNotice"));
+    m_printingNotice->setObjectName(QStringLiteral("printingNotice"));
     m_fiscalCheckNotice->setObjectName(QStringLiteral("fiscalCheckNotice"));
 
     // The payments the gateway refused, named as links to their details
@@ -116,6 +119,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     layout->addWidget(m_handOutNotice);
     layout->addWidget(m_orderNotice);
     layout->addWidget(m_receiptNotice);
+    layout->addWidget(m_returnNotice);
+    layout->addWidget(m_printingNotice);
     layout->addWidget(m_fiscalCheckNotice);
     layout->addWidget(m_openMattersUnread);
     layout->addWidget(m_scroll, 1);
@@ -277,13 +282,13 @@ void PaymentStatusesWidget::updateOpenMatters()
                 links(m_openMatters.orderNotPrinted));
     showMatters(m_receiptNotice, tr("Receipt not printed: %1. Open the payment and print its receipt."),
                 links(m_openMatters.receiptNotPrinted));
-    QStringList checks;
-    for (const FiscalCheckOutcome &check : qAsConst(m_openMatters.fiscalChecks))
-        checks << link(check.ptId, check.userId, m_openMatters.name(check));
+    showMatters(m_returnNotice, tr("Return check not printed: %1. Open the payment and print its return check."),
+                links(m_openMatters.returnNotPrinted));
+    showMatters(m_printingNotice, tr("Being printed on the fiscal register: %1."), links(m_openMatters.printing));
     showMatters(m_fiscalCheckNotice,
                 tr("Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal "
                    "register."),
-                checks);
+                links(m_openMatters.fiscalChecks));
 }
 
 void PaymentStatusesWidget::updateRefusedNotice()
@@ -313,6 +318,14 @@ QStringList PaymentStatusesWidget::links(const FindedPaymentList &payments) cons
     QStringList named;
     for (const FindedPayment &payment : payments)
         named << link(payment.ptId, payment.userId, m_openMatters.name(payment.ptId, payment.userId));
+    return named;
+}
+
+QStringList PaymentStatusesWidget::links(const QList<FiscalCheckOutcome> &checks) const
+{
+    QStringList named;
+    for (const FiscalCheckOutcome &check : checks)
+        named << link(check.ptId, check.userId, m_openMatters.name(check));
     return named;
 }
 

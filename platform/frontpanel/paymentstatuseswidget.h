@@ -30,9 +30,11 @@ class PaymentStatusRow;
 // have a line of their own naming the payments by their numbers: pay-outs
 // the gateway has paid whose cash has not been handed out, pay-outs whose
 // cash-out order was never printed, paid payments whose receipt never came
-// out, fiscal checks the register has not settled; or one line saying they
-// could not be read. A click on a name, or Enter on it, asks for that
-// payment's details. Below the rows, the totals: paid, paid out and failed.
+// out, refunded payments whose return check never came out, the fiscal
+// check being printed, fiscal checks the register has not settled; or one
+// line saying they could not be read. A click on a name, or Enter on it,
+// asks for that payment's details. Below the rows, the totals: paid, paid
+// out and failed.
 // Every label made a child of the column itself is a notice: the style
 // sheet gives each the notices' box, the totals excepted.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
@@ -86,6 +88,8 @@ private:
     static QString operatorName(qint32 userId, const QString &login);
     // The payments' names, each opening its details.
     QStringList links(const FindedPaymentList &payments) const;
+    // The checks' payments' names, a return check named as such.
+    QStringList links(const QList<FiscalCheckOutcome> &checks) const;
     void onMatterClicked(const QString &link);
     // When the program acts: the time to the second, with the date when it
     // is not today.
@@ -104,6 +108,8 @@ private:
     QLabel *m_handOutNotice = nullptr;
     QLabel *m_orderNotice = nullptr;
     QLabel *m_receiptNotice = nullptr;
+    QLabel *m_returnNotice = nullptr;
+    QLabel *m_printingNotice = nullptr;
     QLabel *m_fiscalCheckNotice = nullptr;
     QLabel *m_openMattersUnread = nullptr;
     QList<PaymentStatusRow *> m_rows;

@@ -54,6 +54,8 @@ PaymentTooltip::~PaymentTooltip() = default;
 
 void PaymentTooltip::setPayment(FindedPayment payment)
 {
+    // Read again while an action of it runs, it offers no second one.
+    m_actionTaken = m_actionTaken && payment.ptId == m_paymentId && payment.userId == m_userId;
     m_paymentId = payment.ptId;
     m_userId = payment.userId;
     prepare(tr("Payment No. %1").arg(payment.ptId));
@@ -115,10 +117,17 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     }
+    // A check not issued of a document still due is that document's to
+    // print.
     if (payment.receiptNotPrinted)
         addRow(tr("Receipt"), tr("Never printed: print it and give it to the customer."));
-    addFiscalCheck(payment.fiscalCheck);
-    addFiscalCheck(payment.returnCheck);
+    else
+        addFiscalCheck(payment.fiscalCheck);
+    if (payment.returnNotPrinted)
+        addRow(tr("Return check"), tr("Never printed: the cash was handed back without it. Print it and give it to "
+                                      "the customer."));
+    else
+        addFiscalCheck(payment.returnCheck);
     if (payment.serverPtId > 0)
         addRow(tr("Gateway number"), QString::number(payment.serverPtId));
     if (payment.parentPtId > 0)
@@ -157,13 +166,19 @@ void PaymentTooltip::setPayment(FindedPayment payment)
             addAction(QStringLiteral("returnButton"), tr("Refund"), &PaymentTooltip::returnPayment);
         break;
     case PaymentStateView::Completed:
+        // The customer has had no receipt: the receipt is printed, not a
+        // copy of it; nothing is printed while its check is.
         if (payment.receiptNotPrinted)
             addAction(QStringLiteral("printReceiptButton"), tr("Print the receipt"), &PaymentTooltip::printDueReceipt);
-        addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
+        else if (payment.fiscalCheck.state != FiscalCheckOutcome::UnderWay)
+            addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
         addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
                   &PaymentTooltip::duplicatePayment);
         break;
     case PaymentStateView::Returned:
+        if (payment.returnNotPrinted)
+            addAction(QStringLiteral("printReturnButton"), tr("Print the return check"),
+                      &PaymentTooltip::printDueReceipt);
         addAction(QStringLiteral("returnButton"), tr("Refund documents"), &PaymentTooltip::returnPayment);
         break;
     case PaymentStateView::Other:
@@ -373,11 +388,23 @@ void PaymentTooltip::addAction(const QString &objectName, const QString &text, A
     m_actions->layout()->addWidget(button);
     m_actions->show();
     m_actionButtons << button;
+    button->setEnabled(!m_actionTaken);
     connect(button, &QPushButton::clicked, this, [this, action] {
+        m_actionTaken = true;
         for (QPushButton *each : qAsConst(m_actionButtons))
             each->setEnabled(false);
         emit(this->*action)(m_paymentId, m_userId);
     });
+}
+
+qlonglong PaymentTooltip::paymentId() const
+{
+    return m_paymentId;
+}
+
+int PaymentTooltip::userId() const
+{
+    return m_userId;
 }
 
 void PaymentTooltip::showMessage(const QString &text)

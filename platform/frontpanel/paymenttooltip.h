@@ -16,7 +16,8 @@ class QPushButton;
 // another operator's than the one signed in), or of one encashment or
 // cash-in with its print. The actions only ask: the owner
 // decides and closes the details. After one action the others are locked,
-// so a double click cannot start two.
+// so a double click cannot start two, also when the owner hands the same
+// payment over again to follow it.
 class FRONTPANEL_EXPORT PaymentTooltip : public BaseWidget
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ public:
 
     // The action buttons shown for the payment, by object name.
     QStringList availableActions() const;
+    // The payment shown; 0 when none is.
+    qlonglong paymentId() const;
+    int userId() const;
 
 signals:
     void closeTooltip();
@@ -48,8 +52,8 @@ signals:
     // A pay-out whose cash has been handed out: its cash-out order is to be
     // printed (again).
     void printCashOutOrder(qlonglong paymentId, int userId);
-    // A paid payment whose receipt never came out: its receipt is to be
-    // printed.
+    // A paid payment whose receipt, or a refunded payment whose return
+    // check, never came out: it is to be printed.
     void printDueReceipt(qlonglong paymentId, int userId);
     void printText(PrintablePaymentReceipt receipt);
 
@@ -78,5 +82,6 @@ private:
     QList<QPushButton *> m_actionButtons;
     qlonglong m_paymentId = 0;
     int m_userId = 0;
+    bool m_actionTaken = false;
     PrintablePaymentReceipt m_print;
 };

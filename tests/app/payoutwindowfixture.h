@@ -62,7 +62,7 @@ inline qlonglong storePayOut(AbstractDb* db, qint32 userId, const QString& amoun
                                           PaymentResultCode::Success, true, QString(), 0, 0);
     const PaymentResultCode::CodeId result =
         error.isEmpty() ? PaymentResultCode::Success : PaymentResultCode::RequestFailed;
-    if (ptId <= 0 || !db->resetOnlyCheck(ptId, userId) || !db->changePaymentState(ptId, state, result, error, userId))
+    if (ptId <= 0 || !db->resetOnlyCheck(ptId, userId, false) || !db->changePaymentState(ptId, state, result, error, userId))
         return -1;
     return ptId;
 }

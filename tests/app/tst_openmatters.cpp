@@ -1,10 +1,11 @@
 // What the workstation still owes, in the default main window with the
-// program's services and database worker on files and the real pay-out
-// scheme: cash owed to a pay-out the gateway has paid, a cash-out order not
-// printed, a paid payment's receipt not printed and a fiscal check not
-// settled are read from the database as such and named by their payment
-// numbers above today's list, whatever their day, however many payments
-// followed and after a restart, until they are done.
+// program's services and database worker on files and the real pay-out and
+// refund schemes: cash owed to a pay-out the gateway has paid, a cash-out
+// order not printed, a paid payment's receipt not printed, a refund's return
+// check not printed and a fiscal check not settled are read from the
+// database as such and named by their payment numbers above today's list,
+// whatever their day, however many payments followed and after a restart,
+// until they are done.
 // The cash box tells what it owes and names it before an encashment takes
 // it; a hand-out it cannot cover says what it lacks.
 #include "defaultapplication.h"
@@ -14,6 +15,7 @@
 #include "recordingdevices.h"
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
+#include <refund/refundscheme.h>
 
 #include <common/utillity.h>
 #include <forms/dialogwidget.h>
@@ -22,6 +24,7 @@
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 #include <frontpanel/paymenttooltip.h>
+#include <support/eventwaits.h>
 #include <support/keptfiscalcheck.h>
 #include <support/typedkeys.h>
 
@@ -67,10 +70,15 @@ private slots:
     // A refund's return check not settled: the name in the notice opens the
     // payment, whose details say what to look for.
     void returnCheckToldInItsDetails();
-    // A check the register is closing is being printed, no open matter:
-    // the refresh during the close leaves it out of the notice; once the
-    // close went unconfirmed, it is named there.
+    // A due receipt's check is being printed from its first step, no open
+    // matter: during the close the notice, the row and the details opened
+    // before tell it so, unasked, and offer no print of it; once the close
+    // went unconfirmed, it is named as not settled.
     void checkBeingPrintedIsNoOpenMatter();
+    // A refund whose return the register refused: the cash went back, the
+    // return check is named above the list and in the details, which print
+    // it again; once printed it is named no more, also after a restart.
+    void returnTheRegisterRefusedStaysDue();
     // Another operator's pay-out is named and opened, and left to him: its
     // details offer nothing the signed-in operator would be refused.
     void anotherOperatorsMatterIsLeftToHim();
@@ -131,6 +139,8 @@ void TestOpenMatters::initTestCase()
         QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue()));
     }
     QVERIFY(installOrderTemplate(m_files.home()));
+    QVERIFY(QFile::copy(QStringLiteral(TELLARY_TEMPLATES "/ru/refund_payment.tmp"),
+                        QDir(m_files.home()).filePath(QStringLiteral("templates/ru/refund_payment.tmp"))));
 }
 
 void TestOpenMatters::init()
@@ -138,8 +148,10 @@ void TestOpenMatters::init()
     // The real pay-out scheme, as the plug-in manager would give it.
     m_scheme.reset(new GrantMoneyTransfer);
     InstanceHolder::instance()->put(QStringLiteral("grantmoneytransfer"), m_scheme);
+    InstanceHolder::instance()->put(QStringLiteral("refund"), QSharedPointer<QObject>(new RefundScheme));
     // Each test starts on its own payments, a box of 1500.05 and nothing open.
-    for (const char* table : {"payTransaction", "cashbox", "payOutOrder", "fiscalOutcome", "fiscalPayment"})
+    for (const char* table :
+         {"payTransaction", "cashbox", "payOutOrder", "fiscalOutcome", "fiscalPayment", "refundReturn"})
         QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
     QVERIFY(m_db->registerCashIn(1500.05, QStringLiteral("Ivanov"), 0, operatorId) > 0);
 }
@@ -149,6 +161,7 @@ void TestOpenMatters::cleanup()
     DeviceCore::DevicesManager::instance()->setDefaultPrinter({});
     dropWindow();
     InstanceHolder::instance()->put(QStringLiteral("grantmoneytransfer"), QSharedPointer<QObject>());
+    InstanceHolder::instance()->put(QStringLiteral("refund"), QSharedPointer<QObject>());
     m_scheme.reset();
 }
 
@@ -517,14 +530,32 @@ void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
         }
         return QStringLiteral("<no row>");
     };
-    QString noticeMeanwhile = QStringLiteral("<not refreshed>");
-    QString receiptMeanwhile = QStringLiteral("<not refreshed>");
+    // Opened before the print, as the operator reads the receipt not printed.
+    const QPointer<PaymentTooltip> details = openFromNotice("receiptNotice");
+    QVERIFY(details);
+    // What the details show of the check: the rows they were given last.
+    const auto shownCheck = [&details] {
+        QStringList texts;
+        for (const QLabel* label : details->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(details))
+                texts << label->text();
+        }
+        return texts.value(texts.indexOf(QStringLiteral("Fiscal check")) + 1);
+    };
+    QCOMPARE(details->availableActions(), (QStringList{"printReceiptButton", "duplicateButton"}));
+    QString printingMeanwhile;
+    QString receiptMeanwhile = QStringLiteral("<not told>");
+    QString checkMeanwhile = QStringLiteral("<not told>");
     QString rowMeanwhile;
+    QString detailsMeanwhile;
+    QStringList offeredMeanwhile{QStringLiteral("<not told>")};
     fiscal->whileClosing = [&] {
-        refresh();
-        noticeMeanwhile = notice("fiscalCheckNotice");
+        printingMeanwhile = notice("printingNotice");
         receiptMeanwhile = notice("receiptNotice");
+        checkMeanwhile = notice("fiscalCheckNotice");
         rowMeanwhile = rowText();
+        detailsMeanwhile = shownCheck();
+        offeredMeanwhile = details->availableActions();
     };
     PrintablePaymentReceipt receipt;
     receipt.providerName = QStringLiteral("Water");
@@ -538,18 +569,86 @@ void TestOpenMatters::checkBeingPrintedIsNoOpenMatter()
 
     m_services.printService->printReceipt(receipt);
 
-    // Printing, it is neither a receipt not printed nor a check not settled.
-    QCOMPARE(noticeMeanwhile, QString());
+    // Printing, it is neither a receipt not printed nor a check not
+    // settled, and nothing offers to print it.
+    QCOMPARE(printingMeanwhile, QStringLiteral("Being printed on the fiscal register: No. %1.").arg(paid));
     QCOMPARE(receiptMeanwhile, QString());
+    QCOMPARE(checkMeanwhile, QString());
     QCOMPARE(rowMeanwhile, QStringLiteral("Fiscal check being printed"));
+    QCOMPARE(detailsMeanwhile, QStringLiteral("Being printed now: the fiscal register has not finished it yet."));
+    QCOMPARE(offeredMeanwhile, QStringList{QStringLiteral("duplicateButton")});
     // Unproved, it is a check not settled, and no receipt is offered.
-    refresh();
+    QCOMPARE(notice("printingNotice"), QString());
     QCOMPARE(notice("fiscalCheckNotice"),
              QStringLiteral("Fiscal check not settled: No. %1. Open the payment: its details say what to look for on "
                             "the fiscal register.")
                  .arg(paid));
     QCOMPARE(notice("receiptNotice"), QString());
     QCOMPARE(rowText(), QStringLiteral("Fiscal check may have been issued: see the details"));
+    // The details, under the notice that tells it, follow too.
+    QVERIFY(m_window->views().contains(details));
+    QVERIFY2(shownCheck().startsWith(QStringLiteral("May have been issued")), qPrintable(shownCheck()));
+}
+
+void TestOpenMatters::returnTheRegisterRefusedStaysDue()
+{
+    // Paid in, registered on the register, and failed at the gateway.
+    const qlonglong failed = storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsPayError,
+                                          operatorId);
+    QVERIFY(failed > 0);
+    QVERIFY(m_db->addFiscalPayment(failed, operatorId, 3, 97));
+    QCOMPARE(m_db->getAmountInCashBox(), 1600.05);
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->failing = {QStringLiteral("returnAmount")};
+    makeWindow();
+    inProgramFolder();
+    const auto openFromList = [this, failed] {
+        for (PaymentStatusRow* row : m_window->findChild<PaymentStatusesWidget*>()->rows()) {
+            if (row->paymentId() == failed)
+                QTest::mouseClick(row, Qt::LeftButton);
+        }
+        return top<PaymentTooltip>(*m_window);
+    };
+    QSignalSpy ended(m_services.paymentService.data(), &PaymentService::paymentRegistered);
+
+    // The cash goes back; the register refuses the return.
+    QVERIFY(press(openFromList(), QStringLiteral("returnButton")));
+    QVERIFY(press(top<DialogWidget>(*m_window), QStringLiteral("pushButtonMain")));
+    QVERIFY(ended.wait(TestSupport::untilTheTestTimesOut));
+    QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
+    auto* told = top<DialogWidget>(*m_window);
+    QVERIFY(told);
+    QCOMPARE(told->text(), QStringLiteral("The receipt was not printed: the fiscal register could not register the "
+                                          "return."));
+    QVERIFY(press(told, QStringLiteral("pushButtonMain")));
+    const QString notPrinted = QStringLiteral("Return check not printed: No. %1. Open the payment and print its "
+                                              "return check.")
+                                   .arg(failed);
+    QCOMPARE(notice("returnNotice"), notPrinted);
+
+    // Its details say so and print it again.
+    PaymentTooltip* details = openFromNotice("returnNotice");
+    QVERIFY(details);
+    const QStringList texts = labelTexts(details);
+    QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Return check")) + 1),
+             QStringLiteral("Never printed: the cash was handed back without it. Print it and give it to the "
+                            "customer."));
+    QCOMPARE(details->availableActions(), (QStringList{"printReturnButton", "returnButton"}));
+    fiscal->failing.clear();
+    QVERIFY(press(details, QStringLiteral("printReturnButton")));
+    QVERIFY(ended.wait(TestSupport::untilTheTestTimesOut));
+    QCOMPARE(fiscal->calls.filter(QStringLiteral("returnAmount")).size(), 2);
+    QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
+    QCOMPARE(notice("returnNotice"), QString());
+
+    // Printed, it stays so.
+    dropWindow();
+    QVERIFY(openDatabase());
+    makeWindow();
+    QCOMPARE(notice("returnNotice"), QString());
+    details = openFromList();
+    QVERIFY(details);
+    QCOMPARE(details->availableActions(), QStringList{QStringLiteral("returnButton")});
 }
 
 void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()

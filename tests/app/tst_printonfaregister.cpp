@@ -76,15 +76,20 @@ struct Killed
 // records the print service stores (payment, operator, session and
 // document), and refusing them, the settlements of unknown checks or the
 // list of them when told. It notes what the register had been sent when a
-// check was kept, and has the program killed as a check is kept ("keep",
-// once it is stored) or as a closed one is about to be recorded ("record").
-// What the test does in the close (inClose) runs as the program's next event
-// once a check is kept before its close: in the wait for the close's answer.
+// check was kept before its close, and has the program killed as a check is
+// kept as its print begins ("begin") or before its close ("keep"), once it
+// is stored, or as a closed one is about to be recorded ("record"). What the
+// test does in the close (inClose) runs as the program's next event once a
+// check is kept before its close: in the wait for the close's answer; what
+// it does as the print begins (inBegin), once a check is kept as its print
+// begins: in the wait for the register's next answer.
 class FiscalRecords : public SQLiteWrk
 {
 public:
     QList<QList<qint64>> stored;
     bool accepts = true;
+    // Whether it keeps a check as its print begins, and before its close.
+    bool keepsBegun = true;
     bool keepsUnknown = true;
     bool settles = true;
     bool listsUnknown = true;
@@ -92,6 +97,7 @@ public:
     const SimulatedKitRegister* line = nullptr;
     QList<quint8> sentWhenKept;
     std::function<void()> inClose;
+    std::function<void()> inBegin;
 
     bool addFiscalPayment(qlonglong ptId, qint32 userId, qint32 sessionNumber, qint32 documentNumber) override
     {
@@ -102,8 +108,18 @@ public:
     }
     bool keepFiscalCheck(const FiscalCheckOutcome& check) override
     {
-        if (!keepsUnknown)
+        // Kept as its print begins, the register's counter is not known yet.
+        const bool beforeClose = check.lastReceipt >= 0;
+        if (!(beforeClose ? keepsUnknown : keepsBegun))
             return false;
+        if (!beforeClose) {
+            const bool kept = SQLiteWrk::keepFiscalCheck(check);
+            if (inBegin)
+                QMetaObject::invokeMethod(QCoreApplication::instance(), inBegin, Qt::QueuedConnection);
+            if (killedAt == QLatin1String("begin"))
+                throw Killed();
+            return kept;
+        }
         sentWhenKept = line ? line->commands() : QList<quint8>();
         const bool kept = SQLiteWrk::keepFiscalCheck(check);
         if (inClose && check.state == FiscalCheckOutcome::UnderWay)
@@ -181,8 +197,10 @@ private slots:
     void slipIntoOpenDocumentToldSo();
     void killedSaleSettledAtStartUp_data();
     void killedSaleSettledAtStartUp();
+    void closeNotKeptIsNotSent_data();
     void closeNotKeptIsNotSent();
     void slipAskedDuringTheCloseWaits();
+    void dueReceiptPrintingFromItsFirstStep();
     void roadsOfAKeptCheck_data();
     void roadsOfAKeptCheck();
     void linesOfAnEarlierSlipNeverPrinted_data();
@@ -269,11 +287,13 @@ void PrintOnFaRegisterTest::init()
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
+    m_records->keepsBegun = true;
     m_records->keepsUnknown = true;
     m_records->settles = true;
     m_records->listsUnknown = true;
     m_records->killedAt.clear();
     m_records->inClose = nullptr;
+    m_records->inBegin = nullptr;
     QVERIFY(m_files.exec(QStringLiteral("base"),
                          QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome")));
 }
@@ -909,21 +929,26 @@ void PrintOnFaRegisterTest::slipIntoOpenDocumentToldSo()
 
 void PrintOnFaRegisterTest::killedSaleSettledAtStartUp_data()
 {
-    // Where the program is killed: as the check is kept before its close
-    // (the close never reaches the register), or once the register closed
-    // it, before it is recorded.
+    // Where the program is killed: as the check is kept as its print begins
+    // (nothing reaches the register), as it is kept before its close (the
+    // close never reaches the register), or once the register closed it,
+    // before it is recorded.
     QTest::addColumn<QString>("killedAt");
     QTest::addColumn<bool>("issued");
+    QTest::addColumn<bool>("leftOpen");
     QTest::addColumn<QString>("told");
-    QTest::newRow("before the close") << "keep" << false
-                                      << "The fiscal check of payment No. 77 was not issued: it can be printed again.";
-    QTest::newRow("after the close") << "record" << true << "The fiscal check of payment No. 77 was issued.";
+    QTest::newRow("as its print begins")
+        << "begin" << false << false << "The fiscal check of payment No. 77 was not issued: it can be printed again.";
+    QTest::newRow("before the close")
+        << "keep" << false << true << "The fiscal check of payment No. 77 was not issued: it can be printed again.";
+    QTest::newRow("after the close") << "record" << true << false << "The fiscal check of payment No. 77 was issued.";
 }
 
 void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
 {
     QFETCH(QString, killedAt);
     QFETCH(bool, issued);
+    QFETCH(bool, leftOpen);
     QFETCH(QString, told);
     const int lastReceipt = m_register->state().receiptNumber;
     m_records->killedAt = killedAt;
@@ -932,7 +957,7 @@ void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
         QVERIFY_EXCEPTION_THROWN(service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"))), Killed);
     }
     QCOMPARE(m_register->state().receiptNumber, lastReceipt + (issued ? 1 : 0));
-    QCOMPARE(m_register->state().currentDocument, issued ? 0 : 4);
+    QCOMPARE(m_register->state().currentDocument, leftOpen ? 4 : 0);
 
     restart();
     m_register->clearLog();
@@ -950,7 +975,7 @@ void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
     QCOMPARE(settlements.count(), 1);
     QCOMPARE(settlements.first().first().toString(), told);
     QCOMPARE(m_register->state().currentDocument, 0);
-    QCOMPARE(sent().count(Cancel), issued ? 0 : 1);
+    QCOMPARE(sent().count(Cancel), leftOpen ? 1 : 0);
     const FiscalCheckOutcome settled = m_records->fiscalCheckOutcome(paymentId, operatorId);
     QCOMPARE(settled.state, issued ? FiscalCheckOutcome::Issued : FiscalCheckOutcome::NotIssued);
     // Issued, it has its record and no second check is offered; not issued,
@@ -963,24 +988,41 @@ void PrintOnFaRegisterTest::killedSaleSettledAtStartUp()
     nextSaleIsTrue();
 }
 
+void PrintOnFaRegisterTest::closeNotKeptIsNotSent_data()
+{
+    // The database refuses the check as its print begins (the register is
+    // sent nothing of it), or before its close.
+    QTest::addColumn<bool>("atTheBeginning");
+    QTest::addColumn<quint8>("notSent");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("as its print begins")
+        << true << quint8(BeginCheck)
+        << "The receipt was not printed: the fiscal check could not be stored with the payment before its print.";
+    QTest::newRow("before its close")
+        << false << quint8(CloseCheck)
+        << "The receipt was not printed: the fiscal check could not be stored with the payment before its close.";
+}
+
 void PrintOnFaRegisterTest::closeNotKeptIsNotSent()
 {
+    QFETCH(bool, atTheBeginning);
+    QFETCH(quint8, notSent);
+    QFETCH(QString, told);
     const int lastReceipt = m_register->state().receiptNumber;
-    m_records->keepsUnknown = false;
+    (atTheBeginning ? m_records->keepsBegun : m_records->keepsUnknown) = false;
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
 
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the fiscal check could not be stored with the payment "
-                            "before its close."));
-    QVERIFY(!sent().contains(CloseCheck));
+    QCOMPARE(notPrinted.first().first().toString(), told);
+    QVERIFY(!sent().contains(notSent));
     QCOMPARE(m_register->state().receiptNumber, lastReceipt);
     QCOMPARE(m_register->state().currentDocument, 0);
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    m_records->keepsBegun = true;
     m_records->keepsUnknown = true;
     nextSaleIsTrue();
 }
@@ -1018,6 +1060,48 @@ void PrintOnFaRegisterTest::slipAskedDuringTheCloseWaits()
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
     QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
     QVERIFY(m_register->printouts().isEmpty());
+    nextSaleIsTrue();
+}
+
+// A due receipt is printing from its first step on: in the wait for the
+// register's first answer once its print began, the readers of the notice
+// and of the details take it for printing, neither for a receipt not
+// printed nor for an open matter; its close is still to come.
+void PrintOnFaRegisterTest::dueReceiptPrintingFromItsFirstStep()
+{
+    Payment paid;
+    paid.userId = operatorId;
+    paid.provider.providerId = QStringLiteral("water");
+    paid.amount = 19.99;
+    paid.stateId = PaymentStateCode::PsComplete;
+    paid.receiptDue = true;
+    const qint64 due = m_records->addPayment(paid);
+    QVERIFY(due > 0);
+    PrintService service;
+    PaymentRepository readers(m_records.data(), service.fiscalChecks());
+    QVERIFY(readers.paymentDetails(due, operatorId).receiptNotPrinted);
+    FindedPayment toldMeanwhile;
+    OpenMatters mattersMeanwhile;
+    bool closedMeanwhile = true;
+    m_records->inBegin = [&] {
+        toldMeanwhile = readers.paymentDetails(due, operatorId);
+        mattersMeanwhile = readers.openMatters();
+        closedMeanwhile = sent().contains(CloseCheck);
+    };
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), due));
+
+    QVERIFY(!closedMeanwhile);
+    QCOMPARE(toldMeanwhile.fiscalCheck.state, FiscalCheckOutcome::UnderWay);
+    QVERIFY(!toldMeanwhile.receiptNotPrinted);
+    QCOMPARE(mattersMeanwhile.printing.size(), 1);
+    QCOMPARE(mattersMeanwhile.printing.first().ptId, due);
+    QVERIFY(mattersMeanwhile.receiptNotPrinted.isEmpty());
+    QVERIFY(mattersMeanwhile.fiscalChecks.isEmpty());
+    // Printed: nothing is printing or due any more.
+    QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+    QVERIFY(!readers.paymentDetails(due, operatorId).receiptNotPrinted);
+    QVERIFY(readers.openMatters().printing.isEmpty());
     nextSaleIsTrue();
 }
 

@@ -419,7 +419,8 @@ void TestPrintService::closeKeptWithPaymentUntilConfirmed()
     if (!keeps)
         QVERIFY(m_files.exec(QStringLiteral("base"),
                              QStringLiteral("CREATE TRIGGER refuse_outcome BEFORE INSERT ON fiscalOutcome "
-                                            "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END")));
+                                            "WHEN NEW.lastReceipt >= 0 BEGIN SELECT RAISE(ABORT, 'refused by the "
+                                            "test'); END")));
     auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
     fiscal->sessionNumber = 7;
     fiscal->documentNumber = 13;

@@ -4,15 +4,19 @@
 // receipt printer that records what it prints. A run ended during the wait
 // leaves the receipt due: once the gateway has paid, it is named above
 // today's list, after every restart, until it is printed from the payment's
-// details. A payment refused at the end owes no receipt. A database that
-// refuses the mark is told, and nothing is said printed that was not.
+// details, or by whichever road prints it. A payment refused at the end
+// owes no receipt. A payment waiting as the database is brought up from the
+// step before is due all the same. A database that refuses the mark is
+// told, and nothing is said printed that was not.
 #include "mainformfixture.h"
 #include "paymentserviceexception.h"
 #include "recordingdevices.h"
 
 #include <default/defaultpaymentscheme.h>
+#include <dbmigrate/databaseupdater.h>
 #include <handlerfixture.h>
 #include <pelmorahandler/pelmorahandler.h>
+#include <support/sqlitecli.h>
 
 #include <common/providertag.h>
 #include <common/settingkey.h>
@@ -205,7 +209,11 @@ private slots:
     void cleanup();
 
     void runEndedDuringTheWaitLeavesTheReceiptDue();
+    // Printed by another road, here as the copy of a payment read back
+    // after a restart, the receipt is due no more.
+    void receiptPrintedAsACopyIsDueNoMore();
     void paymentRefusedAtTheEndOwesNoReceipt();
+    void paymentWaitingAtTheUpgradeIsDue();
     void databaseThatRefusesTheMark();
 
 private:
@@ -287,8 +295,7 @@ void TestReceiptDue::runEndedDuringTheWaitLeavesTheReceiptDue()
     QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
              QStringLiteral("Never printed: print it and give it to the customer."));
     QCOMPARE(details->availableActions(),
-             (QStringList{QStringLiteral("printReceiptButton"), QStringLiteral("copyButton"),
-                          QStringLiteral("duplicateButton")}));
+             (QStringList{QStringLiteral("printReceiptButton"), QStringLiteral("duplicateButton")}));
     QSignalSpy ended(run->services.paymentService.data(), &PaymentService::paymentRegistered);
     QVERIFY(press(details, QStringLiteral("printReceiptButton")));
     QVERIFY(ended.wait(TestSupport::untilTheTestTimesOut));
@@ -306,13 +313,49 @@ void TestReceiptDue::runEndedDuringTheWaitLeavesTheReceiptDue()
         QFAIL("The receipt was printed again");
     } catch (const PaymentServiceException& refusal) {
         QCOMPARE(refusal.message(), QStringLiteral("Payment No. 1 has no receipt left to print: its receipt was "
-                                                   "printed, or its fiscal check may have been issued."));
+                                                   "printed, is being printed, or its fiscal check may have been "
+                                                   "issued."));
     }
 
     // Printed, it stays so after a restart.
     QVERIFY(restart(f, run));
     QCOMPARE(run->notice("receiptNotice"), QString());
     details = run->openFromList(1);
+    QVERIFY(details);
+    QCOMPARE(detailsRow(details, QStringLiteral("Receipt")), QString());
+    QCOMPARE(details->availableActions(), (QStringList{QStringLiteral("copyButton"), QStringLiteral("duplicateButton")}));
+}
+
+void TestReceiptDue::receiptPrintedAsACopyIsDueNoMore()
+{
+    HandlerFixture f;
+    QVERIFY2(prepare(f), qPrintable(f.error()));
+    f.gateway.setStatusQueriesBeforeCompletion(1);
+    auto run = std::make_unique<Workstation>(f);
+    QVERIFY(run->open());
+    QVERIFY(run->pay(QStringLiteral("150")));
+    QVERIFY(f.tick(1));
+    // The run ends during the wait; the gateway pays after the restart.
+    QVERIFY(restart(f, run));
+    QVERIFY(f.ageStateChanges(60));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(1, annaId), QStringLiteral("PsComplete"));
+    run->refresh();
+    QCOMPARE(run->notice("receiptNotice"), notPrintedNotice);
+
+    // Read back from the database, the payment carries its mark: its copy
+    // is the receipt the customer takes.
+    QSignalSpy ended(run->services.paymentService.data(), &PaymentService::paymentRegistered);
+    run->services.paymentService->makeCheckCopy(1, annaId, false);
+    QVERIFY(ended.wait(TestSupport::untilTheTestTimesOut));
+    QCOMPARE(m_printer->calls.filter(QStringLiteral("printString")).size(), 1);
+    QCOMPARE(run->notice("receiptNotice"), QString());
+    QCOMPARE(f.paymentValue(1, annaId, QStringLiteral("receiptDue")), QStringLiteral("0"));
+
+    // So it stays; what is offered now is a copy.
+    QVERIFY(restart(f, run));
+    QCOMPARE(run->notice("receiptNotice"), QString());
+    PaymentTooltip* details = run->openFromList(1);
     QVERIFY(details);
     QCOMPARE(detailsRow(details, QStringLiteral("Receipt")), QString());
     QCOMPARE(details->availableActions(), (QStringList{QStringLiteral("copyButton"), QStringLiteral("duplicateButton")}));
@@ -347,11 +390,54 @@ void TestReceiptDue::paymentRefusedAtTheEndOwesNoReceipt()
              (QStringList{QStringLiteral("retryButton"), QStringLiteral("duplicateButton"),
                           QStringLiteral("returnButton")}));
     QCOMPARE(m_printer->calls.filter(QStringLiteral("printString")), QStringList());
+    // Its mark went with the refusal: no later reader has to leave it out.
+    QCOMPARE(f.paymentValue(1, annaId, QStringLiteral("receiptDue")), QStringLiteral("0"));
 
     // Nor after a restart.
     QVERIFY(restart(f, run));
     QCOMPARE(run->notice("receiptNotice"), QString());
     QCOMPARE(run->notice("openMattersUnread"), QString());
+}
+
+void TestReceiptDue::paymentWaitingAtTheUpgradeIsDue()
+{
+    HandlerFixture f;
+    QVERIFY2(prepare(f), qPrintable(f.error()));
+    f.gateway.setStatusQueriesBeforeCompletion(1);
+    auto run = std::make_unique<Workstation>(f);
+    QVERIFY(run->open());
+    QVERIFY(run->pay(QStringLiteral("150")));
+    QVERIFY(f.tick(1));
+    run.reset();
+    f.stop();
+
+    // The file as the step before this version's left it, its payment
+    // waiting without a mark, as an earlier version stored it.
+    const QString base = f.file(QStringLiteral("base"));
+    QCOMPARE(TestSupport::SqliteCli::value(base, QStringLiteral("SELECT stateId FROM payTransaction")),
+             QStringLiteral("PsStatus"));
+    const int newest = TestSupport::SqliteCli::value(base, QStringLiteral("PRAGMA user_version")).toInt();
+    QVERIFY(TestSupport::SqliteCli::exec(base, QStringLiteral("UPDATE payTransaction SET receiptDue = 0; DROP TABLE refundReturn; "
+                                                 "PRAGMA user_version = %1")
+                                      .arg(newest - 1)));
+    DatabaseTools::DatabaseUpdater updater;
+    QVERIFY2(updater.initialize(f.databases(), QStringLiteral(":/xml"), f.home() + QStringLiteral("/backup")),
+             qPrintable(updater.lastTextError()));
+    QCOMPARE(TestSupport::SqliteCli::value(base, QStringLiteral("PRAGMA user_version")).toInt(), newest);
+
+    // The next run: once the gateway has paid it, its receipt is due.
+    QVERIFY(f.start());
+    run = std::make_unique<Workstation>(f);
+    QVERIFY(run->open());
+    QVERIFY(f.ageStateChanges(60));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(1, annaId), QStringLiteral("PsComplete"));
+    run->refresh();
+    QCOMPARE(run->notice("receiptNotice"), notPrintedNotice);
+    PaymentTooltip* details = run->openFromNotice("receiptNotice");
+    QVERIFY(details);
+    QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
+             QStringLiteral("Never printed: print it and give it to the customer."));
 }
 
 void TestReceiptDue::databaseThatRefusesTheMark()
@@ -379,8 +465,8 @@ void TestReceiptDue::databaseThatRefusesTheMark()
     // told, and the payment is still named as one whose receipt is not
     // printed rather than said done on nothing.
     QVERIFY(f.exec(QStringLiteral("base"), QStringLiteral("CREATE TRIGGER refuse_printed BEFORE UPDATE OF receiptDue "
-                                                          "ON payTransaction BEGIN SELECT RAISE(ABORT, 'disk full'); "
-                                                          "END;")));
+                                                          "ON payTransaction WHEN NEW.receiptDue <> OLD.receiptDue "
+                                                          "BEGIN SELECT RAISE(ABORT, 'disk full'); END;")));
     QVERIFY(run->pay(QStringLiteral("150")));
     QVERIFY(f.tick(1));
     QTRY_VERIFY_WITH_TIMEOUT(top<DialogWidget>(*run->window)

@@ -193,17 +193,19 @@ void AtolPrintServiceTest::paymentsReturnKeptUntilClosed()
     receipt.userId = 5;
     service.printReceipt(receipt);
 
-    // Read before the register closes it inside the return, the check is
-    // kept with its payment by the register's numbers, and goes once closed.
+    // Kept with its payment as its print begins, then by the register's
+    // numbers read before the register closes it inside the return; it goes
+    // once closed.
     QCOMPARE(notPrinted.count(), 0);
     const QStringList trace = record();
     QCOMPARE(trace.mid(trace.indexOf(QStringLiteral("OpenCheck()")) + 1 + receiptText.size(), 3),
              (QStringList{"GetStatus()", "read Session", "read CheckNumber"}));
     QCOMPARE(trace.last(), QStringLiteral("CloseCheck()"));
-    QCOMPARE(db->added.size(), 1);
-    QVERIFY(!db->added.first().isSale);
-    QCOMPARE(db->added.first().lastReceipt, 12);
-    QCOMPARE(db->added.first().amountCents, 1999);
+    QCOMPARE(db->added.size(), 2);
+    QCOMPARE(db->added.first().lastReceipt, -1);
+    QVERIFY(!db->added.last().isSale);
+    QCOMPARE(db->added.last().lastReceipt, 12);
+    QCOMPARE(db->added.last().amountCents, 1999);
     QVERIFY(db->kept.isEmpty());
     QVERIFY(db->settled.isEmpty());
     InstanceHolder::instance()->put(QStringLiteral("database"), QSharedPointer<QObject>());

@@ -110,6 +110,7 @@ private slots:
     void secondRunKeepsRows();
     void fiscalCheckOfAnEarlierVersionKept();
     void voucherNotPrintedOfAnEarlierVersionIsDue();
+    void receiptMarksOfAnEarlierVersionMeanOneThing();
     // Pay-outs handed out before their payments kept it are marked so, and
     // only they.
     void payOutCashOfAnEarlierVersionKept();
@@ -203,6 +204,7 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
     row("base", "encashment", "ecId amount userId inspector startCBop endCBop serverEcId postDate");
     row("base", "fiscalPayment", "ptId userId sessionNumber documentNumber");
     row("base", "payOutOrder", "ptId userId printed");
+    row("base", "refundReturn", "ptId userId printed");
     row("base", "fiscalOutcome",
         "ptId userId state sessionNumber lastReceipt seenSession seenReceipt postDate settleDate isSale "
         "registerNumber amountCents cashBeforeCents seenCashCents");
@@ -245,7 +247,7 @@ void TestDatabaseUpdater::tablesComeInTheirOrder_data()
     QTest::newRow("base") << "base"
                           << QStringList{"payTransaction", "repay",      "cashbox",
                                          "toBoxOperation", "encashment", "fiscalPayment",
-                                         "payOutOrder", "fiscalOutcome"};
+                                         "payOutOrder", "fiscalOutcome", "refundReturn"};
     QTest::newRow("static") << "static"
                             << QStringList{"provider",      "payField", "payFieldVariant", "prvUser",
                                            "commission",    "rates",    "providerGroup",   "grouprel",
@@ -301,6 +303,11 @@ void TestDatabaseUpdater::indexesServeThePolling_data()
         "payOutOrder o WHERE o.printed = 0)) AND +p.providerId IN ('grant') ORDER BY p.postDate, p.ptId");
     QTest::newRow("pay-outs whose cash is in the box") << "base" << openPayOuts << "payTransaction_payOutCash";
     QTest::newRow("cash-out orders not printed") << "base" << openPayOuts << "payOutOrder_printed";
+    QTest::newRow("return checks due") << "base"
+                                       << "SELECT p.ptId FROM payTransaction p WHERE (p.userId, p.ptId) IN (SELECT "
+                                          "r.userId, r.ptId FROM refundReturn r WHERE r.printed = 0) AND "
+                                          "p.stateId='PsReturned' ORDER BY p.postDate, p.ptId"
+                                       << "refundReturn_due";
     QTest::newRow("fiscal checks not settled")
         << "base" << "SELECT ptId FROM fiscalOutcome WHERE state IN ('Unknown', 'Unsettled') ORDER BY rowid"
         << "fiscalOutcome_state";
@@ -440,6 +447,38 @@ void TestDatabaseUpdater::voucherNotPrintedOfAnEarlierVersionIsDue()
     QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
     QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId, receiptDue, comment FROM payTransaction ORDER BY ptId")),
              (QStringList{QStringLiteral("1|1|"), QStringLiteral("2|0|repeat payment 1")}));
+}
+
+void TestDatabaseUpdater::receiptMarksOfAnEarlierVersionMeanOneThing()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    const int step = stepHolding(QStringLiteral("base"), QStringLiteral("CREATE TABLE IF NOT EXISTS refundReturn"));
+    QVERIFY(step > 0);
+    // The file as the step before left it: payments waiting for their final
+    // state without a mark, and marks that mean nothing.
+    const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral(
+        "DROP TABLE refundReturn;"
+        "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, receiptDue) VALUES "
+        "(1, 5, 'PsStatus', 0, 100, 'water', 0), (2, 5, 'PsStatus', 0, 100, 'water', 0), "
+        "(3, 5, 'PsPrepared', 1, 100, 'water', 1), (4, 5, 'PsCheckError', 0, 100, 'water', 1), "
+        "(5, 5, 'PsComplete', 0, 100, 'water', 1), (6, 5, 'PsComplete', 0, 100, 'water', 1), "
+        "(7, 5, 'PsStatus', 0, 0, 'grant', 0), (8, 5, 'PsChecked', 0, 100, 'water', 0);"
+        "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (2, 5, 7, 13), (6, 5, 7, 14);"
+        "INSERT INTO fiscalOutcome (ptId, userId, isSale, state, sessionNumber, lastReceipt) VALUES "
+        "(8, 5, 1, 'Unknown', 7, 14);"
+        "PRAGMA user_version = %1").arg(step - 1)));
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    // Due: the one waiting whose receipt never came out, and the one paid
+    // whose receipt never came out. Not: one printed on the register at once,
+    // a check-only row, one refused, one whose check was issued, a pay-out,
+    // one whose check the register may have issued.
+    QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId FROM payTransaction WHERE receiptDue = 1 ORDER BY ptId")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
+    QCOMPARE(SqliteCli::value(base, QStringLiteral("SELECT count(*) FROM refundReturn")), QStringLiteral("0"));
 }
 
 void TestDatabaseUpdater::payOutCashOfAnEarlierVersionKept()

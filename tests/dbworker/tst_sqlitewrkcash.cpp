@@ -110,7 +110,7 @@ private:
     {
         m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
         const qlonglong ptId = m_wrk->pay("grant", 1, 3, 0, {serviceField("amount", "120.5")}, 0, 0, true);
-        if (ptId <= 0 || !m_wrk->resetOnlyCheck(ptId, 3)
+        if (ptId <= 0 || !m_wrk->resetOnlyCheck(ptId, 3, false)
             || !m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(), 3))
             return -1;
         return ptId;
@@ -568,7 +568,7 @@ void TestSqliteWrkCash::checkedPayOutLeavesTheBoxOncePaid()
     QVERIFY(ptId > 0);
 
     // Sent to the gateway to be paid: the cash stays in the box meanwhile.
-    QVERIFY(m_wrk->resetOnlyCheck(ptId, 3));
+    QVERIFY(m_wrk->resetOnlyCheck(ptId, 3, false));
     QCOMPARE(m_db->value("base", "SELECT onlyCheck FROM payTransaction"), QStringLiteral("0"));
     QCOMPARE(movements().size(), 1);
     QVERIFY(!m_wrk->registerPayOutCash(ptId, 3));
@@ -676,7 +676,7 @@ void TestSqliteWrkCash::openPayOutsEachInItsMoment()
     // A pay-out stored, made real (sent) unless it stays check-only, then in that state.
     const auto payOut = [this](PaymentStateCode::CodeId state, bool sent = true) {
         const qlonglong ptId = m_wrk->pay("grant", 0, 3, 0, {serviceField("amount", "100")}, 0, 0, true);
-        return ptId > 0 && (!sent || m_wrk->resetOnlyCheck(ptId, 3))
+        return ptId > 0 && (!sent || m_wrk->resetOnlyCheck(ptId, 3, false))
                        && m_wrk->changePaymentState(ptId, state, PaymentResultCode::Success, QString(), 3)
                    ? ptId
                    : -1;

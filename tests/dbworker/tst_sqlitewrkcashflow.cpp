@@ -167,7 +167,7 @@ void TestSqliteWrkCashFlow::randomDayKeepsEveryCent()
                 QVERIFY2(ptId > 0, qPrintable(where(step, operation)));
                 QVERIFY2(!m_wrk->registerPayOutCash(ptId, userId), qPrintable(where(step, operation)));
                 if (covered) {
-                    QVERIFY2(m_wrk->resetOnlyCheck(ptId, userId), qPrintable(where(step, operation)));
+                    QVERIFY2(m_wrk->resetOnlyCheck(ptId, userId, false), qPrintable(where(step, operation)));
                     QCOMPARE(movementRows(), movementsBefore);
                     QVERIFY2(m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete,
                                                        PaymentResultCode::Success, QString(), userId),

@@ -29,7 +29,7 @@ QString connectMessage(const QString &text)
 
 const QStringList allTables = {
     "users",           "commandQueue", "payTransaction", "repay",         "cashbox",
-    "toBoxOperation",  "encashment",   "fiscalPayment",  "payOutOrder",   "fiscalOutcome", "provider",
+    "toBoxOperation",  "encashment",   "fiscalPayment",  "payOutOrder",   "fiscalOutcome", "refundReturn", "provider",
     "payField",        "payFieldVariant", "prvUser",     "commission",    "rates",
     "providerGroup",   "grouprel",     "prvGrp",         "providerTags",  "providerPaySchemas", "logos"};
 

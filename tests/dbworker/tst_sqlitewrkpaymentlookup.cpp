@@ -392,10 +392,16 @@ void TestSqliteWrkPaymentLookup::unprintedReceiptsAreThePaidOnesStillDue()
     QVERIFY(m_wrk->settleFiscalCheck(notIssued));
     QCOMPARE(unprinted(), (QList<qlonglong>{due, keptUnknown, returnKept}));
 
-    // A check-only payment keeps its receipt due until it is real: a precheck
-    // printed for it clears nothing.
-    QVERIFY(m_wrk->setReceiptPrinted(checked, 5));
-    QVERIFY(m_wrk->resetOnlyCheck(checked, 5));
+    // A check-only row carries no mark, and a payment that ended unpaid
+    // loses it; a check-only payment owes its receipt once it is real.
+    const auto mark = [this](qlonglong ptId) {
+        return m_db->value("base", QStringLiteral("SELECT receiptDue FROM payTransaction WHERE ptId=%1").arg(ptId));
+    };
+    QCOMPARE(mark(checked), QString("0"));
+    QCOMPARE(mark(refused), QString("0"));
+    QCOMPARE(m_wrk->getPaymentById(due, 5).receiptDue, true);
+    QCOMPARE(m_wrk->getPaymentById(refused, 5).receiptDue, false);
+    QVERIFY(m_wrk->resetOnlyCheck(checked, 5, true));
     QCOMPARE(unprinted(), (QList<qlonglong>{due, checked, keptUnknown, returnKept}));
 
     // Printed, it is due no more, also after the files are opened again.

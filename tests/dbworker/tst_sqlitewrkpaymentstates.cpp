@@ -631,20 +631,22 @@ void TestSqliteWrkPaymentStates::checkOnlyBecomesReal()
     QCOMPARE(cashRows(), QString());
 
     m_db->clearLog();
-    QVERIFY(m_wrk->resetOnlyCheck(1, 5));
+    QVERIFY(m_wrk->resetOnlyCheck(1, 5, true));
     QCOMPARE(column("onlyCheck", 1), QString("0"));
     QCOMPARE(column("stateId", 1), QString("PsChecked"));
+    // Its receipt is due from now on.
+    QCOMPARE(column("receiptDue", 1), QString("1"));
     QCOMPARE(due(), QList<qlonglong>{1});
     QCOMPARE(cashRows(), QString("1|200.00|1|1|5"));
     QVERIFY(m_db->lines().contains(
-        DbFixture::message("virtual bool SQLiteWrk::resetOnlyCheck(qlonglong, qint32)",
+        DbFixture::message("virtual bool SQLiteWrk::resetOnlyCheck(qlonglong, qint32, bool)",
                            "Reset onlyCheck to 0 for payment with id = 1 and userId = 5")));
 
     // Already real: no second cash movement.
-    QVERIFY(m_wrk->resetOnlyCheck(1, 5));
+    QVERIFY(m_wrk->resetOnlyCheck(1, 5, true));
     QCOMPARE(cashRows(), QString("1|200.00|1|1|5"));
     // The operator id is taken as given.
-    QVERIFY(m_wrk->resetOnlyCheck(1, -1));
+    QVERIFY(m_wrk->resetOnlyCheck(1, -1, true));
     QCOMPARE(cashRows(), QString("1|200.00|1|1|5"));
 }
 
@@ -657,7 +659,7 @@ void TestSqliteWrkPaymentStates::checkOnlyOfARepeatBringsNoCash()
     QCOMPARE(m_wrk->addPayment(repeat), 2LL);
     const QString cashBefore = cashRows();
 
-    QVERIFY(m_wrk->resetOnlyCheck(2, 5));
+    QVERIFY(m_wrk->resetOnlyCheck(2, 5, false));
     QCOMPARE(column("onlyCheck", 2), QString("0"));
     QCOMPARE(cashRows(), cashBefore);
 }
@@ -672,7 +674,7 @@ void TestSqliteWrkPaymentStates::payOutCashWaitsForTheGateway()
     QVERIFY(m_wrk->registerCashOperation(100, true, 0, 0, 0, 5) > 0);
 
     // Sent to the gateway to be paid: no cash moves before its answer.
-    QVERIFY(m_wrk->resetOnlyCheck(1, 5));
+    QVERIFY(m_wrk->resetOnlyCheck(1, 5, false));
     QCOMPARE(column("onlyCheck", 1), QString("0"));
     QCOMPARE(cashRows(), QString("1|100.00|1|0|5"));
 }

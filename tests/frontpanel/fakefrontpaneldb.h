@@ -58,6 +58,7 @@ public:
     // What is still open; none readable when openMattersRead is false.
     FindedPaymentList openPayOutList;
     FindedPaymentList unprintedReceiptList;
+    FindedPaymentList unprintedReturnList;
     QList<FiscalCheckOutcome> openFiscalCheckList;
     bool openMattersRead = true;
 
@@ -128,6 +129,11 @@ public:
     bool unprintedReceipts(FindedPaymentList &payments) override
     {
         payments = openMattersRead ? unprintedReceiptList : FindedPaymentList();
+        return openMattersRead;
+    }
+    bool unprintedReturns(FindedPaymentList &payments) override
+    {
+        payments = openMattersRead ? unprintedReturnList : FindedPaymentList();
         return openMattersRead;
     }
     bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override
@@ -212,7 +218,7 @@ public:
     }
     bool processPaymentStatuses(QList<PaymentStatus> &, qint32) override { return false; }
     bool resetPayments(QList<qlonglong>, qint32) override { return false; }
-    bool resetOnlyCheck(qlonglong, qint32) override { return false; }
+    bool resetOnlyCheck(qlonglong, qint32, bool) override { return false; }
     FindedPayment findPaymentById(qlonglong, qint32) override { return {}; }
     FindedPaymentList findPaymentByStatus(QList<PaymentStateCode::CodeId> &, bool, qint32) override { return {}; }
     bool setOldCommandToError() override { return false; }

@@ -686,9 +686,15 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     receiptDue.receiptNotPrinted = true;
     FindedPayment othersReceiptDue = receiptDue;
     othersReceiptDue.userId = 7;
+    FindedPayment returnDue = payment(6, PaymentStateCode::PsReturned, QStringLiteral("79161234567"), 100);
+    returnDue.returnNotPrinted = true;
+    FiscalCheckOutcome printing = returned;
+    printing.ptId = 8;
+    printing.state = FiscalCheckOutcome::UnderWay;
     auto db = QSharedPointer<FakeFrontPanelDb>::create();
     db->openPayOutList = {owed, othersOwed, unprinted};
     db->unprintedReceiptList = {receiptDue, othersReceiptDue};
+    db->unprintedReturnList = {returnDue};
     db->openFiscalCheckList = {unknown, unsettled, returned};
 
     PaymentStatusesWidget widget;
@@ -701,12 +707,17 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
         return notice(name)->isVisible() ? QTextDocumentFragment::fromHtml(notice(name)->text()).toPlainText()
                                          : QString();
     };
-    widget.setOpenMatters(OpenMatters::read(db.data()));
+    OpenMatters matters = OpenMatters::read(db.data());
+    matters.printing = {printing};
+    widget.setOpenMatters(matters);
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3, "
                                                     "No. 3 of operator 7. Open a pay-out and hand out its cash."));
     QCOMPARE(shown("orderNotice"), QStringLiteral("Cash-out order not printed: No. 2. Open the pay-out and print it."));
     QCOMPARE(shown("receiptNotice"), QStringLiteral("Receipt not printed: No. 4, No. 4 of operator 7. Open the "
                                                     "payment and print its receipt."));
+    QCOMPARE(shown("returnNotice"),
+             QStringLiteral("Return check not printed: No. 6. Open the payment and print its return check."));
+    QCOMPARE(shown("printingNotice"), QStringLiteral("Being printed on the fiscal register: No. 8 (return)."));
     QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11, No. 9 (return). "
                                                         "Open the payment: "
                                                         "its details say what to look for on the fiscal register."));
@@ -716,6 +727,8 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     const QList<std::pair<const char *, QList<QList<QVariant>>>> opened{{"handOutNotice", {{3, 5}, {3, 7}}},
                                                                         {"orderNotice", {{2, 5}}},
                                                                         {"receiptNotice", {{4, 5}, {4, 7}}},
+                                                                        {"returnNotice", {{6, 5}}},
+                                                                        {"printingNotice", {{8, 5}}},
                                                                         {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}}};
     for (const auto &[name, payments] : opened) {
         notice(name)->setFocus(Qt::TabFocusReason);
@@ -730,6 +743,7 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     // Done, a matter leaves its line; the rows of the list change nothing.
     db->openPayOutList = {owed};
     db->unprintedReceiptList.clear();
+    db->unprintedReturnList.clear();
     db->openFiscalCheckList.clear();
     widget.setOpenMatters(OpenMatters::read(db.data()));
     widget.updatePaymentStatusWidgets({unprinted, receiptDue});
@@ -737,6 +751,8 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
                                                     "Open a pay-out and hand out its cash."));
     QVERIFY(!notice("orderNotice")->isVisible());
     QVERIFY(!notice("receiptNotice")->isVisible());
+    QVERIFY(!notice("returnNotice")->isVisible());
+    QVERIFY(!notice("printingNotice")->isVisible());
     QVERIFY(!notice("fiscalCheckNotice")->isVisible());
 
     // The database cannot tell: nothing is said open or done.

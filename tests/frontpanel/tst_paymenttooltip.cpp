@@ -335,6 +335,14 @@ void TestPaymentTooltip::actionNamesThePaymentAndLocksTheOthers()
     QCOMPARE(window.userId, 5);
     for (const QString &name : details.availableActions())
         QVERIFY(!details.findChild<QPushButton *>(name)->isEnabled());
+
+    // Handed over again while its action runs, as the window follows a
+    // print, the payment still offers no second one.
+    details.setPayment(payment(PaymentStateCode::CodeId(state)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!details.availableActions().isEmpty());
+    for (const QString &name : details.availableActions())
+        QVERIFY(!details.findChild<QPushButton *>(name)->isEnabled());
 }
 
 void TestPaymentTooltip::detailsShowWhatWasHandedOver()
@@ -458,33 +466,45 @@ void TestPaymentTooltip::vouchersShownReadably()
 void TestPaymentTooltip::unprintedReceiptOffersItsPrint_data()
 {
     QTest::addColumn<int>("userId");
+    QTest::addColumn<bool>("refunded");
     QTest::addColumn<QStringList>("actions");
 
-    QTest::newRow("own") << 5 << QStringList{"printReceiptButton", "copyButton", "duplicateButton"};
+    // The customer has had no receipt: a copy of it is not offered.
+    QTest::newRow("own receipt") << 5 << false << QStringList{"printReceiptButton", "duplicateButton"};
+    QTest::newRow("own return check") << 5 << true << QStringList{"printReturnButton", "returnButton"};
     // Left to that operator, as his other open matters are.
-    QTest::newRow("another operator's") << 7 << QStringList{};
+    QTest::newRow("another operator's") << 7 << false << QStringList{};
 }
 
 void TestPaymentTooltip::unprintedReceiptOffersItsPrint()
 {
     QFETCH(int, userId);
+    QFETCH(bool, refunded);
     QFETCH(QStringList, actions);
-    FindedPayment paid = payment(PaymentStateCode::PsComplete);
+    FindedPayment paid = payment(refunded ? PaymentStateCode::PsReturned : PaymentStateCode::PsComplete);
     paid.userId = userId;
-    paid.receiptNotPrinted = true;
+    paid.receiptNotPrinted = !refunded;
+    paid.returnNotPrinted = refunded;
+    // Not issued, it is the document still due: nothing else is said of it.
+    (refunded ? paid.returnCheck : paid.fiscalCheck).state = FiscalCheckOutcome::NotIssued;
+    paid.returnCheck.isSale = false;
 
     PaymentTooltip details(nullptr);
     QSignalSpy print(&details, &PaymentTooltip::printDueReceipt);
     details.setPayment(paid);
     const QStringList texts = labelTexts(&details);
-    const int caption = texts.indexOf(QStringLiteral("Receipt"));
+    const int caption = texts.indexOf(refunded ? QStringLiteral("Return check") : QStringLiteral("Receipt"));
     QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
-    QCOMPARE(texts.value(caption + 1), QStringLiteral("Never printed: print it and give it to the customer."));
+    QCOMPARE(texts.value(caption + 1),
+             refunded ? QStringLiteral("Never printed: the cash was handed back without it. Print it and give it "
+                                       "to the customer.")
+                      : QStringLiteral("Never printed: print it and give it to the customer."));
+    QCOMPARE(texts.count(refunded ? QStringLiteral("Return check") : QStringLiteral("Fiscal check")), refunded ? 1 : 0);
     QCOMPARE(details.availableActions(), actions);
     if (actions.isEmpty())
         return;
-    auto *button = details.findChild<QPushButton *>(QStringLiteral("printReceiptButton"));
-    QCOMPARE(button->text(), QStringLiteral("Print the receipt"));
+    auto *button = details.findChild<QPushButton *>(actions.first());
+    QCOMPARE(button->text(), refunded ? QStringLiteral("Print the return check") : QStringLiteral("Print the receipt"));
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(print.size(), 1);
     QCOMPARE(print.first(), (QList<QVariant>{paid.ptId, userId}));
@@ -600,8 +620,12 @@ void TestPaymentTooltip::fiscalCheckTold()
     QCOMPARE(texts.contains(QStringLiteral("Fiscal check")), !text.isEmpty());
     if (!text.isEmpty())
         QVERIFY2(texts.contains(text), qPrintable(texts.join(QLatin1Char('|'))));
-    // The copy stays: whether it may be fiscal is asked when it is made.
-    QCOMPARE(details.availableActions(), (QStringList{"copyButton", "duplicateButton"}));
+    // The copy stays: whether it may be fiscal is asked when it is made;
+    // nothing is printed while the check is.
+    const QStringList actions = check == FiscalCheckOutcome::UnderWay
+                                    ? QStringList{"duplicateButton"}
+                                    : QStringList{"copyButton", "duplicateButton"};
+    QCOMPARE(details.availableActions(), actions);
 }
 
 void TestPaymentTooltip::missingPaymentOffersNothing()

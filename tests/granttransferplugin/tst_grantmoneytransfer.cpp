@@ -906,7 +906,7 @@ qlonglong TestGrantMoneyTransfer::storePaidPayOut(const QString& amount)
     kept.type = QStringLiteral("text");
     const qlonglong ptId = db->addPayment(provider, {kept}, 0, 0, operatorId, false, PaymentStateCode::PsPrepared,
                                           PaymentResultCode::Success, true, QString(), 0, 0);
-    if (ptId <= 0 || !db->resetOnlyCheck(ptId, operatorId)
+    if (ptId <= 0 || !db->resetOnlyCheck(ptId, operatorId, false)
         || !db->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(),
                                    operatorId))
         return -1;

@@ -158,7 +158,7 @@ void TestPaymentCycle::checkThenPay()
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsChecked"));
 
     // Made a real payment: 4 -> 5, then paid.
-    QVERIFY(f.db->resetOnlyCheck(ptId, 11));
+    QVERIFY(f.db->resetOnlyCheck(ptId, 11, false));
     f.handler->runCycle();
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPaying"));
     QVERIFY(f.flush(1));
@@ -413,7 +413,7 @@ void TestPaymentCycle::singleAnswerStoresTheComputedState()
         f.storePayment(11, payOut ? 0.0 : 102.0, payOut ? 0.0 : 2.0, onlyCheck || payOut, PaymentStateCode::PsPrepared,
                        providerId);
     if (payOut)
-        QVERIFY(f.db->resetOnlyCheck(ptId, 11));
+        QVERIFY(f.db->resetOnlyCheck(ptId, 11, false));
     Payment payment = due(f, ptId, 11);
     QCOMPARE(payment.ptId, ptId);
     QVERIFY(f.db->changePaymentState(ptId, PaymentStateCode::PsChecking, PaymentResultCode::Success, QString(), 11));

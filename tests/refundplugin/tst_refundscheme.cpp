@@ -305,7 +305,7 @@ void TestRefundScheme::questionNamesOwedPayOutsItWouldTake()
     const qlonglong owed = db->addPayment(payOut, {amount}, 0, 0, operatorId, false, PaymentStateCode::PsPrepared,
                                           PaymentResultCode::Success, true, QString(), 0, 0);
     QVERIFY(owed > 0);
-    QVERIFY(db->resetOnlyCheck(owed, operatorId));
+    QVERIFY(db->resetOnlyCheck(owed, operatorId, false));
     QVERIFY(db->changePaymentState(owed, PaymentStateCode::CodeId(state), PaymentResultCode::Success, QString(),
                                    operatorId));
     const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);

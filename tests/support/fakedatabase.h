@@ -97,7 +97,7 @@ public:
         states.insert(ptId, state);
         return true;
     }
-    bool resetOnlyCheck(qlonglong ptId, qint32 userId) override
+    bool resetOnlyCheck(qlonglong ptId, qint32 userId, bool) override
     {
         resetOnlyChecks << qMakePair(ptId, userId);
         return resetOnlyCheckAnswer;

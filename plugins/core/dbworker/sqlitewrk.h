@@ -99,7 +99,7 @@ public:
                             QString errorMessage, qint32 userId) override;
     bool processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId) override;
     bool resetPayments(QList<qlonglong> ptIds, qint32 userId) override;
-    bool resetOnlyCheck(qlonglong ptId, qint32 userId) override;
+    bool resetOnlyCheck(qlonglong ptId, qint32 userId, bool receiptDue) override;
     FindedPayment findPaymentById(qlonglong ptId, qint32 userId) override;
     FindedPaymentList findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
                                           qint32 userId) override;
@@ -204,10 +204,11 @@ public:
     bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override;
     bool unprintedReceipts(FindedPaymentList &payments) override;
     bool isReceiptNotPrinted(qlonglong ptId, qint32 userId) override;
+    bool unprintedReturns(FindedPaymentList &payments) override;
+    bool isReturnNotPrinted(qlonglong ptId, qint32 userId) override;
 
-    // Only a real payment's receipt is cleared: a precheck printed for its
-    // check-only row leaves it due.
     bool setReceiptPrinted(qlonglong ptId, qint32 userId) override;
+    bool setReturnPrinted(qlonglong ptId, qint32 userId) override;
 
     // Deletes the queued commands older than `days`, whatever their state.
     bool deleteOldCommand(int days);
@@ -248,6 +249,13 @@ private:
                             qreal commission, qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                             PaymentResultCode::CodeId resultCode, bool onlyCheck, const QString &comment,
                             qlonglong parentPtId, qint32 parentUserId, bool receiptDue);
+    // The payments of every operator under the worker's own condition text,
+    // oldest first; false, logged under signature, when they could not be
+    // read.
+    bool paymentsWhere(const QString &condition, FindedPaymentList &payments, const char *signature);
+    // Whether that payment meets the condition; false also when that could
+    // not be read.
+    bool isPaymentWhere(qlonglong ptId, qint32 userId, const QString &condition, const char *signature);
     // The kept fiscal checks in one of `states`, oldest first; false when
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);

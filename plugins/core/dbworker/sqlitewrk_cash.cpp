@@ -266,8 +266,8 @@ bool SQLiteWrk::registerPaymentCash(const Payment &payment)
     // goes back out.
     const double amount = Utillity::roundOur(payment.provider.rate.convertGateToDealer(payment.amount), 2);
 
-    // The cash-out, the comment and the returned state stand or fall
-    // together.
+    // The cash-out, the comment, the returned state and the return check due
+    // stand or fall together.
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     if (!beginTransaction(db, Q_FUNC_INFO))
         return false;
@@ -293,9 +293,17 @@ bool SQLiteWrk::registerPaymentCash(const Payment &payment)
         return false;
     }
     setPaymentComment(payment.ptId, payment.comment, userId);
+    QSqlQuery due(db);
+    const QString dueStatement = QStringLiteral("INSERT INTO refundReturn (ptId, userId, printed) VALUES (?, ?, 0)");
     if (!changePaymentState(payment.ptId, PaymentStateCode::PsReturned, stored.payResultCode, stored.errorMsg,
                             userId)
-        || !db.commit()) {
+        || !execPrepared(due, dueStatement, {payment.ptId, userId}) || !db.commit()) {
+        if (due.lastError().isValid())
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the return check of payment %1 of user %2 as "
+                                                     "due: %3")
+                                          .arg(payment.ptId)
+                                          .arg(userId)
+                                          .arg(driverError(due)));
         db.rollback();
         return false;
     }

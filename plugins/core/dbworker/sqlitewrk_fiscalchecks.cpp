@@ -141,6 +141,11 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
         "settleDate=DATETIME('now','localtime') WHERE ptId=? AND userId=? AND isSale=? AND state IN (?, ?)");
     const QString record = QStringLiteral(
         "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
+    // The issued check came out: the document the customer takes is due no
+    // more.
+    const QString printed =
+        outcome.isSale ? QStringLiteral("UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=?")
+                       : QStringLiteral("UPDATE refundReturn SET printed=1 WHERE ptId=? AND userId=?");
     QString failed;
     if (!db.transaction()) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
@@ -159,6 +164,8 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     else if (outcome.state == Outcome::Issued && outcome.isSale
              && !execPrepared(query, record, {outcome.ptId, outcome.userId, outcome.seenSession, outcome.seenReceipt}))
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), record);
+    else if (outcome.state == Outcome::Issued && !execPrepared(query, printed, {outcome.ptId, outcome.userId}))
+        failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), printed);
     if (!endTransaction(db, failed, Q_FUNC_INFO))
         return false;
     sqlLog.info(Q_FUNC_INFO, QStringLiteral("Fiscal check of payment %1 settled as '%2'.\n%3")

@@ -25,7 +25,7 @@ const QString lookupStatement = QStringLiteral(
     "SELECT p.ptId, p.providerId, p.[data], p.attributes, p.toPay, p.commission,  p.postDate, p.stateUpdate, "
     "p.onlyCheck, p.fatalError, p.stateId, p.errorMsg,  p.userId, p.serverPtId, p.payResultCode, p.dealerToPay, "
     "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, p.cashHandedOut, "
-    "(SELECT o.printed FROM payOutOrder o WHERE o.ptId = p.ptId AND o.userId = p.userId) "
+    "(SELECT o.printed FROM payOutOrder o WHERE o.ptId = p.ptId AND o.userId = p.userId), p.receiptDue "
     "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
 
 // A paid payment whose receipt was due and never came out: no fiscal check
@@ -37,6 +37,15 @@ const QString unprintedReceipt = QStringLiteral(
     "WHERE f.ptId=p.ptId AND f.userId=p.userId AND f.documentNumber<>0) AND NOT EXISTS (SELECT 1 FROM "
     "fiscalOutcome fo WHERE fo.ptId=p.ptId AND fo.userId=p.userId AND fo.isSale=1 AND fo.state IN ('UnderWay', "
     "'Unknown', 'Unsettled'))");
+
+// A refunded payment whose return check was due since the cash-out and never
+// came out: none the register is issuing or may have issued is kept (that one
+// is told as printing, or as a fiscal check not settled). Its first terms are
+// those of the index of due returns.
+const QString unprintedReturn = QStringLiteral(
+    "(p.userId, p.ptId) IN (SELECT r.userId, r.ptId FROM refundReturn r WHERE r.printed = 0) AND "
+    "p.stateId='PsReturned' AND NOT EXISTS (SELECT 1 FROM fiscalOutcome fo WHERE fo.ptId=p.ptId AND "
+    "fo.userId=p.userId AND fo.isSale=0 AND fo.state IN ('UnderWay', 'Unknown', 'Unsettled'))");
 
 // The bound values of a look-up: the operator first, unless `userId` is 0
 // (any operator; -1 is the active one), then `rest`.
@@ -86,6 +95,7 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     if (!query.value(22).isNull())
         payment.cashOutOrder = query.value(22).toInt() != 0 ? FindedPayment::CashOutOrder::Printed
                                                             : FindedPayment::CashOutOrder::NotPrinted;
+    payment.receiptDue = query.value(23).toInt() != 0;
     return payment;
 }
 
@@ -178,31 +188,55 @@ bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
 
 bool SQLiteWrk::unprintedReceipts(FindedPaymentList &payments)
 {
-    payments.clear();
-    const QString statement = lookupStatement + unprintedReceipt + QStringLiteral(" ORDER BY p.postDate, p.ptId");
-    QString error;
-    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
-    if (!query) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find unprinted receipts: \"%1\"\n%2").arg(error, statement));
+    if (!paymentsWhere(unprintedReceipt, payments, Q_FUNC_INFO))
         return false;
-    }
-    while (query->next()) {
-        payments.append(paymentFromRow(*query));
-        payments.last().receiptNotPrinted = true;
-    }
-    query->finish();
+    for (FindedPayment &payment : payments)
+        payment.receiptNotPrinted = true;
     return true;
 }
 
 bool SQLiteWrk::isReceiptNotPrinted(qlonglong ptId, qint32 userId)
 {
+    return isPaymentWhere(ptId, userId, unprintedReceipt, Q_FUNC_INFO);
+}
+
+bool SQLiteWrk::unprintedReturns(FindedPaymentList &payments)
+{
+    if (!paymentsWhere(unprintedReturn, payments, Q_FUNC_INFO))
+        return false;
+    for (FindedPayment &payment : payments)
+        payment.returnNotPrinted = true;
+    return true;
+}
+
+bool SQLiteWrk::isReturnNotPrinted(qlonglong ptId, qint32 userId)
+{
+    return isPaymentWhere(ptId, userId, unprintedReturn, Q_FUNC_INFO);
+}
+
+bool SQLiteWrk::paymentsWhere(const QString &condition, FindedPaymentList &payments, const char *signature)
+{
+    payments.clear();
+    const QString statement = lookupStatement + condition + QStringLiteral(" ORDER BY p.postDate, p.ptId");
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    if (!query) {
+        sqlLog.error(signature, QStringLiteral("\"%1\"\n%2").arg(error, statement));
+        return false;
+    }
+    while (query->next())
+        payments.append(paymentFromRow(*query));
+    query->finish();
+    return true;
+}
+
+bool SQLiteWrk::isPaymentWhere(qlonglong ptId, qint32 userId, const QString &condition, const char *signature)
+{
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement = QStringLiteral("SELECT 1 FROM payTransaction p WHERE p.ptId=? AND p.userId=? AND ")
-                              + unprintedReceipt;
+    const QString statement =
+        QStringLiteral("SELECT 1 FROM payTransaction p WHERE p.ptId=? AND p.userId=? AND ") + condition;
     if (!execPrepared(query, statement, {ptId, userId == -1 ? m_activeUserId : userId})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find whether the receipt of payment %1 is printed: \"%2\"")
-                                      .arg(ptId)
-                                      .arg(driverError(query)));
+        sqlLog.error(signature, QStringLiteral("Payment %1: \"%2\"\n%3").arg(ptId).arg(driverError(query), statement));
         return false;
     }
     return query.next();
@@ -326,6 +360,7 @@ Payment SQLiteWrk::getPaymentById(qlonglong ptId, qint32 userId)
     payment.amount = Utillity::roundOur(stored.toPay + stored.commission, 2);
     payment.commission = stored.commission;
     payment.comment = stored.comment;
+    payment.receiptDue = stored.receiptDue;
     return payment;
 }
 

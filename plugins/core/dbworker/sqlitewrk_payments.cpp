@@ -110,7 +110,8 @@ qlonglong SQLiteWrk::insertPayment(const Provider &provider, const FieldShortInf
                        Utillity::toPlainAmountText(gateAmount - gateCommission), onlyCheck ? 1 : 0,
                        Utillity::toPlainAmountText(gateCommission), userId, EnumKeys::key(resultCode), ptId,
                        Utillity::toPlainAmountText(dealerAmount - dealerCommission),
-                       Utillity::toPlainAmountText(dealerCommission), hash, comment, receiptDue ? 1 : 0})) {
+                       Utillity::toPlainAmountText(dealerCommission), hash, comment,
+                       receiptDue && !onlyCheck ? 1 : 0})) {
         sqlLog.error(addPaymentSignature,
                      QStringLiteral("Error add payment: \"%1\"\n%2").arg(driverError(query), statement));
         db.rollback();
@@ -196,8 +197,8 @@ bool SQLiteWrk::setReceiptPrinted(qlonglong ptId, qint32 userId)
     if (userId == -1)
         userId = m_activeUserId;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement = QStringLiteral(
-        "UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=? AND onlyCheck=0 AND receiptDue<>0");
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=? AND receiptDue<>0");
     if (!execPrepared(query, statement, {ptId, userId})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the receipt of payment %1 of user %2 as printed: %3")
                                       .arg(ptId)
@@ -207,6 +208,26 @@ bool SQLiteWrk::setReceiptPrinted(qlonglong ptId, qint32 userId)
     }
     if (query.numRowsAffected() > 0)
         sqlLog.info(Q_FUNC_INFO, QStringLiteral("Receipt of payment %1 of user %2 printed").arg(ptId).arg(userId));
+    return true;
+}
+
+bool SQLiteWrk::setReturnPrinted(qlonglong ptId, qint32 userId)
+{
+    if (userId == -1)
+        userId = m_activeUserId;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    const QString statement =
+        QStringLiteral("UPDATE refundReturn SET printed=1 WHERE ptId=? AND userId=? AND printed=0");
+    if (!execPrepared(query, statement, {ptId, userId})) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the return check of payment %1 of user %2 as "
+                                                 "printed: %3")
+                                      .arg(ptId)
+                                      .arg(userId)
+                                      .arg(driverError(query)));
+        return false;
+    }
+    if (query.numRowsAffected() > 0)
+        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Return check of payment %1 of user %2 printed").arg(ptId).arg(userId));
     return true;
 }
 

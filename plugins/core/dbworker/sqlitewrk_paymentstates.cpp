@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -41,6 +42,19 @@ const QString dueAtOnce = QStringLiteral("datetime('now','localtime','-2 minutes
 QString key(PaymentStateCode::CodeId state)
 {
     return EnumKeys::key(state);
+}
+
+// The payment's receipt mark as its state changes to the state bound at
+// newState: a payment that ends unpaid owes no receipt.
+QString receiptDueWith(const QString &newState)
+{
+    QStringList unpaid;
+    for (const PaymentStateCode::CodeId state :
+         {PaymentStateCode::PsCheckError, PaymentStateCode::PsPayError, PaymentStateCode::PsError,
+          PaymentStateCode::PsDeleted, PaymentStateCode::PsReturned})
+        unpaid << QStringLiteral("'%1'").arg(key(state));
+    return QStringLiteral("receiptDue = CASE WHEN %1 IN (%2) THEN 0 ELSE receiptDue END")
+        .arg(newState, unpaid.join(QStringLiteral(", ")));
 }
 
 // One polling window: " (%1.stateId='<state>" followed by its tail, %1
@@ -294,13 +308,15 @@ bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId stat
     // Each failed attempt counts towards the limit of polling.
     const QString statement =
         QStringLiteral("UPDATE payTransaction  SET stateId=:stateId, payResultCode=:payResultCode,  "
-                       "stateUpdate=DATETIME('now','localtime'), errorMsg=:errorMsg ")
+                       "stateUpdate=DATETIME('now','localtime'), errorMsg=:errorMsg, ")
+        + receiptDueWith(QStringLiteral(":endState"))
         + (resultCode == PaymentResultCode::RequestFailed ? QStringLiteral(", fatalError=fatalError+1 ")
                                                           : QString())
         + QStringLiteral(" WHERE ptId=:ptId AND userId=:userId");
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     const bool prepared = query.prepare(statement);
     query.bindValue(QStringLiteral(":stateId"), key(state));
+    query.bindValue(QStringLiteral(":endState"), key(state));
     query.bindValue(QStringLiteral(":payResultCode"), EnumKeys::key(resultCode));
     query.bindValue(QStringLiteral(":errorMsg"), errorMessage);
     query.bindValue(QStringLiteral(":ptId"), ptId);
@@ -325,8 +341,8 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
     // As changePaymentState, for every payment of the list: a failed
     // attempt counts towards the limit of polling.
     const QString statement =
-        QStringLiteral("UPDATE payTransaction  SET stateId=?, payResultCode=?,  "
-                       "stateUpdate=DATETIME('now','localtime'), errorMsg=? ")
+        QStringLiteral("UPDATE payTransaction  SET stateId=?, ") + receiptDueWith(QStringLiteral("?"))
+        + QStringLiteral(", payResultCode=?, stateUpdate=DATETIME('now','localtime'), errorMsg=? ")
         + (resultCode == PaymentResultCode::RequestFailed ? QStringLiteral(", fatalError=fatalError+1 ")
                                                           : QString())
         + QStringLiteral(" WHERE ptId=? AND userId=?");
@@ -344,7 +360,7 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     QSqlQuery query(db);
     const bool prepared = query.prepare(statement);
-    for (const QVariantList &column : {stateKeys, resultKeys, messages, ptIds, owners})
+    for (const QVariantList &column : {stateKeys, stateKeys, resultKeys, messages, ptIds, owners})
         query.addBindValue(column);
     if (!prepared || !db.transaction() || !query.execBatch() || !db.commit()) {
         const QString error = query.lastError().isValid() ? driverError(query) : db.lastError().text();
@@ -410,15 +426,16 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
     }
 
     // A payment the operator deleted keeps its state whatever the gateway says.
-    const QString statement = QStringLiteral(
-        "UPDATE payTransaction SET stateId=?, stateUpdate=DATETIME('now','localtime'), attributes=?, serverPtId=?,  "
-        "payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND userId=? AND stateId <> '%1'")
-                                  .arg(key(PaymentStateCode::PsDeleted));
+    const QString statement =
+        QStringLiteral("UPDATE payTransaction SET stateId=?, %1, stateUpdate=DATETIME('now','localtime'), "
+                       "attributes=?, serverPtId=?, payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND "
+                       "userId=? AND stateId <> '%2'")
+            .arg(receiptDueWith(QStringLiteral("?")), key(PaymentStateCode::PsDeleted));
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     QSqlQuery query(db);
     const bool prepared = query.prepare(statement);
-    for (const QVariantList &column : {states, attributes, serverPtIds, resultCodes, errorMessages, fatalFlags, ptIds,
-                                       owners})
+    for (const QVariantList &column : {states, states, attributes, serverPtIds, resultCodes, errorMessages, fatalFlags,
+                                       ptIds, owners})
         query.addBindValue(column);
     if (!prepared || !db.transaction() || !query.execBatch()) {
         const QString error = query.lastError().isValid() ? driverError(query) : db.lastError().text();
@@ -488,7 +505,7 @@ bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
     return false;
 }
 
-bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
+bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId, bool receiptDue)
 {
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     if (!db.transaction()) {
@@ -498,11 +515,11 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId)
     }
 
     // Only a payment that is still check-only becomes real: its cash is
-    // registered once.
+    // registered once, and its receipt is due from now on.
     QSqlQuery reset(db);
-    const QString resetStatement =
-        QStringLiteral("UPDATE payTransaction SET onlyCheck=0 WHERE ptId = ? AND userId = ? AND onlyCheck<>0");
-    if (!execPrepared(reset, resetStatement, {ptId, userId})) {
+    const QString resetStatement = QStringLiteral(
+        "UPDATE payTransaction SET onlyCheck=0, receiptDue=? WHERE ptId = ? AND userId = ? AND onlyCheck<>0");
+    if (!execPrepared(reset, resetStatement, {receiptDue ? 1 : 0, ptId, userId})) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("ERROR setting onlyCheck to 0 for payment with id = %1 and userid = %2")
                                       .arg(QString::number(ptId), QString::number(userId)));
         db.rollback();

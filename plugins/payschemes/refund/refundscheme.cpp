@@ -130,30 +130,52 @@ void RefundScheme::onRefundAccept()
     }
 
     Utillity::createDir(refundFolder());
-    templateDir = refundTemplateDir;
-    templateName = refundTemplateName;
-    const QString text = fillRefundTemplate(loadReceiptTempate());
-    if (!text.isEmpty()) {
-        PrintablePaymentReceipt receipt;
-        receipt.providerName = providerName();
-        receipt.amount = Utillity::toPlainAmountText(refundAmount());
-        receipt.text = text;
-        receipt.isFiscal = true;
-        receipt.toDevice = true;
-        receipt.isDocument = false;
-        receipt.isSale = false;
-        // The return check is the payment's: kept and settled with it.
-        receipt.paymentId = m_payment.ptId;
-        receipt.userId = m_payment.userId;
-        emit printReceipt(receipt);
-    }
+    const bool built = printReturnCheck();
     if (currentForm)
         currentForm->setWaitState(true, 0);
     // The cash-out stands either way: a return that could not be built is
     // said, not dropped.
-    finishAfterReceipt(!text.isEmpty(),
-                       tr("The refund is registered, but its fiscal return could not be built: the refund "
-                          "template is missing or cannot be read. The return was not printed."));
+    finishAfterReceipt(built, tr("The refund is registered, but its fiscal return could not be built: the refund "
+                                 "template is missing or cannot be read. The return was not printed."));
+}
+
+bool RefundScheme::printDueReceipt(const Payment& payment)
+{
+    flowLog.info(Q_FUNC_INFO);
+    FindedPayment stored;
+    if (isActive() || !readOwnPayment(payment, stored) || stored.stateId != PaymentStateCode::PsReturned)
+        return false;
+    m_payment = payment;
+    beginRun();
+    finishAfterReceipt(printReturnCheck(),
+                       tr("The return check of payment No. %1 was not printed: the refund template is missing or "
+                          "cannot be read. The payment stays named as one whose return check is not printed.")
+                           .arg(payment.ptId));
+    return true;
+}
+
+bool RefundScheme::printReturnCheck()
+{
+    templateDir = refundTemplateDir;
+    templateName = refundTemplateName;
+    const QString text = fillRefundTemplate(loadReceiptTempate());
+    if (text.isEmpty())
+        return false;
+    PrintablePaymentReceipt receipt;
+    receipt.providerName = providerName();
+    receipt.amount = Utillity::toPlainAmountText(refundAmount());
+    receipt.text = text;
+    receipt.isFiscal = true;
+    receipt.toDevice = true;
+    receipt.isDocument = false;
+    receipt.isSale = false;
+    // The return check is the payment's: kept and settled with it, and due
+    // until it came out.
+    receipt.paymentId = m_payment.ptId;
+    receipt.userId = m_payment.userId;
+    receipt.isDueReceipt = true;
+    emit printReceipt(receipt);
+    return true;
 }
 
 void RefundScheme::onRefundPrint()

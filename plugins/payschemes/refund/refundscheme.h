@@ -12,11 +12,12 @@ class DialogWidget;
 // Hands back in cash the amount of a stored payment that failed at the
 // gateway: it checks the payment, the cash box and the fiscal record, asks
 // the operator (naming the pay-outs whose owed cash it would take),
-// registers the cash-out (the payment becomes refunded) and has a fiscal
-// return printed. For a refunded payment it offers the
-// documents kept in its refund folder instead. The payment service reaches
-// it for a payment of the signed-in operator from the history; one object
-// serves every refund.
+// registers the cash-out (the payment becomes refunded, its return check
+// due) and has the fiscal return check printed. For a refunded payment it
+// offers the documents kept in its refund folder instead, and prints its
+// return check again while that never came out. The payment service
+// reaches it for a payment of the signed-in operator from the history; one
+// object serves every refund.
 class RefundScheme : public PaymentSchemeBase
 {
     Q_OBJECT
@@ -35,6 +36,10 @@ public:
     // The print question for the documents of a refunded payment; false
     // for any other.
     bool copyRecipe(const Payment& payment, bool fiscal) override;
+    // A run of its own that prints the return check of a refunded payment
+    // and finishes a second later; a return check that could not be built is
+    // told first. False for any other payment, or while a run is active.
+    bool printDueReceipt(const Payment& payment) override;
 
     // Nothing is paid in: 0.
     double minAmount() const override;
@@ -68,6 +73,9 @@ private:
     // cash-out takes it: the rate of the payment's own provider.
     double refundAmount() const;
     QString refundFolder() const;
+    // Emits the payment's return check, due until it came out; false, with
+    // nothing emitted, when the refund template gives no text.
+    bool printReturnCheck();
     QString providerName() const;
     QString fillRefundTemplate(const QString& text);
     QPointer<DialogWidget> currentForm;
