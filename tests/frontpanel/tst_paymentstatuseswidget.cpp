@@ -786,8 +786,9 @@ void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
             continue;
         }
         notices << name;
-        // The held payments are told in a box of their own colour, apart too.
-        if (name == QLatin1String("heldNotice")) {
+        // Held and refused payments are told in a box of their own colour,
+        // apart too.
+        if (name == QLatin1String("heldNotice") || name == QLatin1String("refusedNotice")) {
             QVERIFY(shown.color(QPalette::Window) != column);
             QVERIFY(shown.color(QPalette::Window) != box);
             continue;
@@ -795,7 +796,8 @@ void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
         QVERIFY2(shown.color(QPalette::Window) == box, qPrintable(name));
         QVERIFY2(shown.color(QPalette::WindowText) == words, qPrintable(name));
     }
-    for (const char *told : {"inFlightNotice", "receiptNotice", "fiscalCheckNotice", "openMattersUnread"})
+    for (const char *told : {"inFlightNotice", "receiptNotice", "returnNotice", "printingNotice", "fiscalCheckNotice",
+                             "refusedNotice", "openMattersUnread"})
         QVERIFY2(notices.contains(QLatin1String(told)), told);
 }
 
