@@ -263,11 +263,7 @@ QString FiscalCheckKeeper::settleUnsent(QList<FiscalCheckOutcome>& checks)
         FiscalCheckOutcome check = *it;
         check.state = FiscalCheckOutcome::NotIssued;
         if (!recordSettlement(check))
-            return ofKind(check,
-                          tr("whether the fiscal check of payment No. %1 was issued could not be stored with the "
-                             "payment"),
-                          tr("whether the return check of payment No. %1 was issued could not be stored with the "
-                             "payment"));
+            return settlementNotStored(check);
         it = checks.erase(it);
     }
     return QString();
@@ -321,13 +317,16 @@ QString FiscalCheckKeeper::settle(FiscalPrinterDevice& fiscalRegister)
         // Left unknown, it would be settled again by a counter the next
         // receipt moved.
         if (!recordSettlement(check))
-            return ofKind(check,
-                          tr("whether the fiscal check of payment No. %1 was issued could not be stored with the "
-                             "payment"),
-                          tr("whether the return check of payment No. %1 was issued could not be stored with the "
-                             "payment"));
+            return settlementNotStored(check);
     }
     return QString();
+}
+
+QString FiscalCheckKeeper::settlementNotStored(const FiscalCheckOutcome& check)
+{
+    return ofKind(check,
+                  tr("whether the fiscal check of payment No. %1 was issued could not be stored with the payment"),
+                  tr("whether the return check of payment No. %1 was issued could not be stored with the payment"));
 }
 
 FiscalCheckOutcome FiscalCheckKeeper::asItStands(FiscalCheckOutcome kept) const

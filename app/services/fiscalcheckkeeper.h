@@ -114,6 +114,8 @@ private:
     // Records what the register told of the check and tells the operator;
     // false, with nothing told, when it could not be stored.
     bool recordSettlement(const FiscalCheckOutcome& check);
+    // Why the register is held back when recordSettlement() failed.
+    static QString settlementNotStored(const FiscalCheckOutcome& check);
     // Why an unsettled check cannot be told, with the numbers the register
     // showed.
     static QString unsettledReason(const FiscalCheckOutcome& check);
