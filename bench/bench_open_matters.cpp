@@ -1,6 +1,7 @@
 // The notice above today's list as the main window refreshes it every 10 s
 // (what is still open: pay-outs owed their cash or maybe owed it, cash-out
-// orders not printed, receipts due not printed, fiscal checks not settled;
+// orders not printed, receipts due not printed, refused payments whose money
+// is owed, fiscal checks not settled;
 // the operators held back with their waiting payments; and the other
 // operators' payments in flight), over a payments file of 100,000
 // payments of which 30,000 are pay-outs, beside a catalogue of 10,000
@@ -114,29 +115,31 @@ bool exec(const QString &statement)
 // The history: final payments numbered from 100000 on, copies of the two
 // rows given, one in a hundred refused by the gateway and one returned;
 // pay-outs among them handed out with their orders printed, and a settled
-// fiscal check for one payment in seven.
+// fiscal check for one payment in seven. Of the other payments, one in a
+// hundred refused by the gateway and repeated by the next, and one in a
+// hundred a check the gateway refused.
 bool addHistory(qlonglong payOutRow, qlonglong plainRow)
 {
-    // The open rows are three pay-outs and four payments of each round.
+    // The open rows are three pay-outs and five payments of each round.
     const QString rows = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ")
-                             .arg(Payments - 7 * OpenEach);
+                             .arg(Payments - 8 * OpenEach);
     // Three in ten are pay-outs: 30,000 with the open ones.
     const QString isPayOut = QStringLiteral("(i % 10 < 3)");
     return exec(rows
                 + QStringLiteral(
                       "INSERT INTO payTransaction (ptId, stateId, data, attributes, postDate, stateUpdate, providerId, "
                       "toPay, onlyCheck, commission, userId, serverPtId, payResultCode, dealerToPay, dealerCommission, "
-                      "hash, comment, cashHandedOut) "
-                      "SELECT 100000 + i, CASE WHEN i % 100 = 0 THEN 'PsPayError' WHEN i % 100 = 1 THEN 'PsReturned' "
-                      "ELSE 'PsComplete' END, "
+                      "hash, comment, cashHandedOut, repeated) "
+                      "SELECT 100000 + i, CASE WHEN i % 100 IN (0, 5) THEN 'PsPayError' WHEN i % 100 = 1 THEN "
+                      "'PsReturned' WHEN i % 100 = 7 THEN 'PsCheckError' ELSE 'PsComplete' END, "
                       "CASE WHEN %1 THEN (SELECT data FROM payTransaction WHERE rowid = %2) "
                       "ELSE (SELECT data FROM payTransaction WHERE rowid = %3) END, '', "
                       "datetime('now', 'localtime', '-' || (i / 100) || ' hours'), "
                       "datetime('now', 'localtime', '-' || (i / 100) || ' hours', '+30 seconds'), "
-                      "CASE WHEN %1 THEN '%4' ELSE '%5' END, CASE WHEN %1 THEN 0 ELSE 98 END, 0, "
+                      "CASE WHEN %1 THEN '%4' ELSE '%5' END, CASE WHEN %1 THEN 0 ELSE 98 END, i % 100 = 7, "
                       "CASE WHEN %1 THEN 0 ELSE 2 END, %6, 500000 + i, 'Success', CASE WHEN %1 THEN 0 ELSE 98 END, "
                       "CASE WHEN %1 THEN 0 ELSE 2 END, 'not checked', '', CASE WHEN %1 AND i % 100 > 1 THEN 1 "
-                      "ELSE 0 END FROM n")
+                      "ELSE 0 END, i % 100 = 5 FROM n")
                       .arg(isPayOut)
                       .arg(payOutRow)
                       .arg(plainRow)
@@ -144,6 +147,8 @@ bool addHistory(qlonglong payOutRow, qlonglong plainRow)
                       .arg(SignedIn))
            && exec(QStringLiteral("INSERT INTO payOutOrder (ptId, userId, printed) SELECT ptId, userId, 1 FROM "
                                   "payTransaction WHERE cashHandedOut = 1 AND ptId >= 100000"))
+           && exec(QStringLiteral("INSERT INTO repay (ptId, userId, parentPtId, parentUserId) SELECT ptId + 1, userId, "
+                                  "ptId, userId FROM payTransaction WHERE repeated = 1"))
            && exec(QStringLiteral(
                   "INSERT INTO fiscalOutcome (ptId, userId, state, sessionNumber, lastReceipt, seenSession, "
                   "seenReceipt, postDate, settleDate, isSale) SELECT ptId, userId, 'Issued', 1, ptId, 1, ptId + 1, "
@@ -175,6 +180,7 @@ bool prepare(const QString &folder, OpenRows &open)
         const qlonglong waiting = storePlain(worker, Held, PaymentStateCode::PsPrepared);
         const qlonglong ownWaiting = storePlain(worker, SignedIn, PaymentStateCode::PsStatus);
         const qlonglong receiptDue = storePlain(worker, SignedIn, PaymentStateCode::PsComplete);
+        const qlonglong refused = storePlain(worker, SignedIn, PaymentStateCode::PsPayError);
         FiscalCheckOutcome check;
         check.ptId = checked;
         check.userId = SignedIn;
@@ -182,7 +188,8 @@ bool prepare(const QString &folder, OpenRows &open)
         check.sessionNumber = 3;
         check.lastReceipt = 120 + i;
         if (owed <= 0 || inFlight <= 0 || orderMissing <= 0 || checked <= 0 || waiting <= 0 || ownWaiting <= 0
-            || receiptDue <= 0 || !worker.registerPayOutCash(orderMissing, SignedIn) || !worker.keepFiscalCheck(check)
+            || receiptDue <= 0 || refused <= 0 || !worker.registerPayOutCash(orderMissing, SignedIn)
+            || !worker.keepFiscalCheck(check)
             || !exec(QStringLiteral("UPDATE payTransaction SET receiptDue = 1 WHERE userId = %1 AND ptId = %2")
                          .arg(SignedIn)
                          .arg(receiptDue))) {
@@ -191,7 +198,8 @@ bool prepare(const QString &folder, OpenRows &open)
         }
         open.payments << Key{SignedIn, owed, true} << Key{SignedIn, inFlight, true}
                       << Key{SignedIn, orderMissing, true} << Key{Held, waiting, true}
-                      << Key{SignedIn, ownWaiting, true} << Key{SignedIn, receiptDue, true};
+                      << Key{SignedIn, ownWaiting, true} << Key{SignedIn, receiptDue, true}
+                      << Key{SignedIn, refused, true};
         open.checks << Key{SignedIn, checked, true};
     }
     QSqlQuery first(QSqlDatabase::database(QStringLiteral("base"), false));
@@ -277,7 +285,8 @@ int refresh(PaymentRepository &repository)
     if (!matters.isRead() || held.size() != 1 || !inFlight.isEmpty())
         return -1;
     return matters.cashNotHandedOut.size() + matters.cashMayBeOwed.size() + matters.orderNotPrinted.size()
-           + matters.receiptNotPrinted.size() + matters.fiscalChecks.size() + held.first().waitingPayments;
+           + matters.receiptNotPrinted.size() + matters.refusedCashOwed.size() + matters.fiscalChecks.size()
+           + held.first().waitingPayments;
 }
 
 // Processor time of this thread, where all of the work runs, so that other

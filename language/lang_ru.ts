@@ -2220,8 +2220,8 @@
         <translation>Платежи оператора %1 задержаны: шлюз отказал оператору (%2, код %3). Ждут отправки платежей: %4. %5</translation>
     </message>
     <message>
-        <source>Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a fiscal check is not settled could not be read from the database.</source>
-        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и чеки и неопределённые фискальные чеки.</translation>
+        <source>Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed, a fiscal check is not settled or money is owed to the customer of a refused payment could not be read from the database.</source>
+        <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и чеки, неопределённые фискальные чеки и отклонённые шлюзом платежи, деньги за которые не вернули клиенту.</translation>
     </message>
     <message>
         <source>Receipt not printed: %1. Open the payment and print its receipt.</source>

@@ -14,7 +14,6 @@
 #include <common/utillity.h>
 #include <forms/transparentwidget.h>
 #include <frontpanel/balancewidget.h>
-#include <frontpanel/paymentrefusal.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/reportwidget.h>
 
@@ -196,21 +195,13 @@ void MainFormBase::connectCommon()
         connect(gate.data(), &AbstractHandler::gatewayReachabilityChanged, this,
                 &MainFormBase::updatePaymentStatusesWidget);
         connect(gate.data(), &AbstractHandler::paymentsChanged, this, &MainFormBase::refreshSoon);
-        connect(gate.data(), &AbstractHandler::paymentRefused, this, &MainFormBase::onPaymentRefused);
+        connect(gate.data(), &AbstractHandler::paymentRefused, this, &MainFormBase::refreshSoon);
     }
 }
 
 void MainFormBase::refreshSoon()
 {
     m_changeRefresh.start();
-}
-
-void MainFormBase::onPaymentRefused(qlonglong ptId, qint32 userId)
-{
-    const QPair<qlonglong, qint32> payment(ptId, userId);
-    if (!m_refusals.contains(payment))
-        m_refusals << payment;
-    refreshSoon();
 }
 
 void MainFormBase::startRefreshTimer()
@@ -288,17 +279,6 @@ void MainFormBase::updatePaymentStatusesWidget()
         unreachable ? gate->unreachedHttpStatus() : 0);
     m_paymentStatusesWidget->setHeldOperators(m_paymentRepository->heldOperators());
     m_paymentStatusesWidget->setPaymentsInFlight(m_paymentRepository->paymentsInFlight());
-    QList<PaymentRefusal> refused;
-    for (auto it = m_refusals.begin(); it != m_refusals.end();) {
-        const PaymentRefusal refusal = PaymentRefusal::read(Registry::database().data(), it->first, it->second);
-        if (!refusal.isOpen()) {
-            it = m_refusals.erase(it);
-            continue;
-        }
-        refused << refusal;
-        ++it;
-    }
-    m_paymentStatusesWidget->setRefusedPayments(refused);
     m_refreshTimer.start();
 }
 

@@ -149,9 +149,6 @@ protected slots:
 
 private slots:
     void onReceiptNotPrinted(QString message);
-    // The gateway refused a stored payment: named above today's payments
-    // until its money is returned or it is repeated.
-    void onPaymentRefused(qlonglong ptId, qint32 userId);
     // Reads today's payments and their notices again once the handler's
     // changes of this pass of the event loop are done.
     void refreshSoon();
@@ -188,9 +185,6 @@ private:
     MainFormCommonUi* m_commonUi = nullptr;
     QTimer m_refreshTimer;
     QTimer m_changeRefresh;
-    // The payments the gateway refused during this run, oldest first, as
-    // (number, operator); each goes once it is done.
-    QList<QPair<qlonglong, qint32>> m_refusals;
     QSharedPointer<BaseApplication> m_baseApplication;
     QSharedPointer<PaymentRepository> m_paymentRepository;
     QSharedPointer<PrintService> m_printService;

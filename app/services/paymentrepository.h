@@ -53,7 +53,8 @@ public:
     QList<PaymentsInFlight> paymentsInFlight();
     // What the workstation still has to do, of any day: cash owed to
     // pay-outs, cash-out orders, receipts and return checks not printed,
-    // fiscal checks not settled; the one being printed is told apart
+    // money owed to the customers of refused payments, fiscal checks not
+    // settled; the one being printed is told apart
     // (OpenMatters::printing).
     OpenMatters openMatters();
 

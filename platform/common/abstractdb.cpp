@@ -177,6 +177,19 @@ bool AbstractDb::isReturnNotPrinted(qlonglong ptId, qint32 userId)
     return false;
 }
 
+bool AbstractDb::refusedCashOwed(FindedPaymentList &payments)
+{
+    payments.clear();
+    return false;
+}
+
+bool AbstractDb::isRefusedCashOwed(qlonglong ptId, qint32 userId)
+{
+    Q_UNUSED(ptId)
+    Q_UNUSED(userId)
+    return false;
+}
+
 bool AbstractDb::setReturnPrinted(qlonglong ptId, qint32 userId)
 {
     Q_UNUSED(ptId)

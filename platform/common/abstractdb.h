@@ -305,6 +305,14 @@ public:
     virtual bool unprintedReturns(FindedPaymentList &payments);
     // Whether the payment is one of them; false also when that cannot be read.
     virtual bool isReturnNotPrinted(qlonglong ptId, qint32 userId);
+    // Payments the gateway refused for good whose cash was taken
+    // (FindedPayment::isRefundable) and that are neither returned to the
+    // customer nor repeated (isRepayed): the customer's money is owed.
+    // Check-only rows and pay-outs took no cash and are never among them;
+    // oldest first.
+    virtual bool refusedCashOwed(FindedPaymentList &payments);
+    // Whether the payment is one of them; false also when that cannot be read.
+    virtual bool isRefusedCashOwed(qlonglong ptId, qint32 userId);
 
     // The receipt due of a payment stored with Payment::receiptDue came out:
     // it is due no more. False when the write failed. This default records

@@ -25,9 +25,10 @@ OpenMatters OpenMatters::read(AbstractDb* db, bool withPayments)
     if (!db->openPayOuts(payOuts)
         || (withPayments
             && (!db->unprintedReceipts(matters.receiptNotPrinted) || !db->unprintedReturns(matters.returnNotPrinted)
-                || !db->openFiscalChecks(matters.fiscalChecks)))) {
+                || !db->refusedCashOwed(matters.refusedCashOwed) || !db->openFiscalChecks(matters.fiscalChecks)))) {
         matters.receiptNotPrinted.clear();
         matters.returnNotPrinted.clear();
+        matters.refusedCashOwed.clear();
         matters.fiscalChecks.clear();
         return matters;
     }

@@ -13,11 +13,13 @@ class AbstractDb;
 // as such, whatever its day and however many payments followed: pay-outs the
 // gateway has paid whose cash is still in the box, pay-outs handed out whose
 // cash-out order was never printed, paid payments whose receipt never came
-// out, refunded payments whose return check never came out, and fiscal
-// checks the register has not settled. Beside them, apart, the pay-outs
-// sent whose outcome is not known yet: their cash may be owed; and the
-// fiscal check being printed, which is neither open nor done. Of every
-// operator: the cash box and the register belong to the workstation.
+// out, refunded payments whose return check never came out, payments the
+// gateway refused whose money is neither returned to the customer nor paid
+// on by a repeat, and fiscal checks the register has not settled. Beside
+// them, apart, the pay-outs sent whose outcome is not known yet: their cash
+// may be owed; and the fiscal check being printed, which is neither open nor
+// done. Of every operator: the cash box and the register belong to the
+// workstation.
 class COMMON_EXPORT OpenMatters
 {
 public:
@@ -25,7 +27,7 @@ public:
     // nothing is said to be open or done.
     static OpenMatters read(AbstractDb* db);
     // Reads the pay-outs alone, for what the cash box owes or may owe; the
-    // receipts and the fiscal checks stay unread and empty.
+    // receipts, the refusals and the fiscal checks stay unread and empty.
     static OpenMatters readPayOuts(AbstractDb* db);
 
     bool isRead() const { return m_read; }
@@ -47,6 +49,8 @@ public:
     QString name(qlonglong ptId, qint32 userId) const;
     // A return check is named as its payment's return.
     QString name(const FiscalCheckOutcome& check) const;
+    // The operator signed in when they were read.
+    qint32 signedIn() const { return m_signedIn; }
 
     // Oldest first.
     FindedPaymentList cashNotHandedOut;
@@ -54,6 +58,7 @@ public:
     FindedPaymentList orderNotPrinted;
     FindedPaymentList receiptNotPrinted;
     FindedPaymentList returnNotPrinted;
+    FindedPaymentList refusedCashOwed;
     QList<FiscalCheckOutcome> fiscalChecks;
     // Known to the print service alone: the reader puts it here, apart from
     // fiscalChecks.

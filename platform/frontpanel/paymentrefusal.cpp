@@ -3,25 +3,32 @@
 #include "database_p.h"
 #include "paymentstateview.h"
 
-PaymentRefusal PaymentRefusal::read(AbstractDb *db, qlonglong ptId, qint32 userId)
+PaymentRefusal::PaymentRefusal(const FindedPayment &payment, qint32 signedIn, bool open)
+    : m_payment(payment)
+    , m_open(open)
 {
-    PaymentRefusal refusal;
-    if (!db)
-        return refusal;
-    const FindedPayment payment = db->findPaymentById(ptId, userId);
-    if (payment.ptId != ptId || payment.userId != userId)
-        return refusal;
-    refusal.m_payment = payment;
-    // Returned, its state says so; made again, a repeat names it.
-    refusal.m_open = payment.isRefundable() && !payment.payOut && !db->isRepayed(ptId, userId);
+    const QString number = QString::number(payment.ptId);
     const QString provider = frontPanelProviderName(payment);
     const QString amount = PaymentStateView::amountText(payment);
     // Payment numbers repeat across operators.
-    refusal.m_name = userId == db->getActiveUserId()
-                         ? tr("No. %1 (%2, %3)").arg(QString::number(ptId), provider, amount)
-                         : tr("No. %1 of operator %2 (%3, %4)").arg(QString::number(ptId), QString::number(userId),
-                                                                     provider, amount);
-    return refusal;
+    m_name = payment.userId == signedIn
+                 ? tr("No. %1 (%2, %3)").arg(number, provider, amount)
+                 : tr("No. %1 of operator %2 (%3, %4)").arg(number, QString::number(payment.userId), provider, amount);
+}
+
+PaymentRefusal PaymentRefusal::read(AbstractDb *db, qlonglong ptId, qint32 userId)
+{
+    if (!db)
+        return PaymentRefusal();
+    const FindedPayment payment = db->findPaymentById(ptId, userId);
+    if (payment.ptId != ptId || payment.userId != userId)
+        return PaymentRefusal();
+    return PaymentRefusal(payment, db->getActiveUserId(), db->isRefusedCashOwed(ptId, userId));
+}
+
+PaymentRefusal PaymentRefusal::owed(const FindedPayment &payment, qint32 signedIn)
+{
+    return PaymentRefusal(payment, signedIn, true);
 }
 
 bool PaymentRefusal::asksForProviderUpdate() const

@@ -11,8 +11,9 @@ class AbstractDb;
 
 // A payment the gateway refused for good, as the operator is told of it: in
 // the program's words, named by its number, provider and amount, with the
-// gateway's own text apart, as a detail. It is open until its money is
-// returned to the customer or the payment is made again.
+// gateway's own text apart, as a detail. It is open while the customer's
+// money is owed: until it is returned or the payment is made again
+// (AbstractDb::isRefusedCashOwed).
 class FRONTPANEL_EXPORT PaymentRefusal
 {
     Q_DECLARE_TR_FUNCTIONS(PaymentRefusal)
@@ -20,6 +21,9 @@ class FRONTPANEL_EXPORT PaymentRefusal
 public:
     // The payment as stored now; one not stored is not open.
     static PaymentRefusal read(AbstractDb *db, qlonglong ptId, qint32 userId);
+    // One read as open (OpenMatters::refusedCashOwed) while `signedIn` was
+    // the operator signed in.
+    static PaymentRefusal owed(const FindedPayment &payment, qint32 signedIn);
 
     bool isOpen() const { return m_open; }
     qlonglong ptId() const { return m_payment.ptId; }
@@ -34,6 +38,9 @@ public:
     bool asksForProviderUpdate() const;
 
 private:
+    PaymentRefusal() = default;
+    PaymentRefusal(const FindedPayment &payment, qint32 signedIn, bool open);
+
     FindedPayment m_payment;
     QString m_name;
     bool m_open = false;

@@ -1,6 +1,7 @@
 #include "paymentstatuseswidget.h"
 
 #include "frontpanelstyle.h"
+#include "paymentrefusal.h"
 #include "paymentstateview.h"
 #include "paymentstatusrow.h"
 
@@ -203,18 +204,11 @@ void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
     updateOpenMatters();
 }
 
-void PaymentStatusesWidget::setRefusedPayments(const QList<PaymentRefusal> &refusals)
-{
-    m_refusals = refusals;
-    updateRefusedNotice();
-}
-
 void PaymentStatusesWidget::retranslate()
 {
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
     updateGatewayNotice();
-    updateRefusedNotice();
     updateHeldNotice();
     updateInFlightNotice();
     updateOpenMatters();
@@ -272,8 +266,11 @@ void PaymentStatusesWidget::updateOpenMatters()
 {
     const bool read = m_openMatters.isRead();
     m_openMattersUnread->setVisible(m_openMattersSet && !read);
-    m_openMattersUnread->setText(tr("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed "
-                                    "or a fiscal check is not settled could not be read from the database."));
+    m_openMattersUnread->setText(tr("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed, "
+                                    "a fiscal check is not settled or money is owed to the customer of a refused "
+                                    "payment could not be read from the database."));
+
+    updateRefusedNotice();
 
     showMatters(m_handOutNotice,
                 tr("Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash."),
@@ -294,7 +291,8 @@ void PaymentStatusesWidget::updateOpenMatters()
 void PaymentStatusesWidget::updateRefusedNotice()
 {
     QStringList named;
-    for (const PaymentRefusal &refusal : qAsConst(m_refusals)) {
+    for (const FindedPayment &payment : qAsConst(m_openMatters.refusedCashOwed)) {
+        const PaymentRefusal refusal = PaymentRefusal::owed(payment, m_openMatters.signedIn());
         QString item = link(refusal.ptId(), refusal.userId(), refusal.name());
         if (!refusal.gatewayText().isEmpty())
             item += tr(", the gateway's answer: %1").arg(refusal.gatewayText()).toHtmlEscaped();

@@ -7,7 +7,6 @@
 #include <common/openmatters.h>
 #include <common/paymentsinflight.h>
 #include <common/waitingpayments.h>
-#include <frontpanel/paymentrefusal.h>
 
 #include <QFrame>
 #include <QList>
@@ -24,17 +23,17 @@ class PaymentStatusRow;
 // Above the rows, one quiet line tells while the gateway cannot be reached
 // and how many payments of whom wait to be sent, and one line per other
 // operator whose payments wait for the gateway's answer tells how many and
-// by when the program sends them itself. Payments the gateway refused are
-// named on a line of their own until their money is returned or they are
-// repeated. The open matters, of any day, each
-// have a line of their own naming the payments by their numbers: pay-outs
-// the gateway has paid whose cash has not been handed out, pay-outs whose
-// cash-out order was never printed, paid payments whose receipt never came
-// out, refunded payments whose return check never came out, the fiscal
-// check being printed, fiscal checks the register has not settled; or one
-// line saying they could not be read. A click on a name, or Enter on it,
-// asks for that payment's details. Below the rows, the totals: paid, paid
-// out and failed.
+// by when the program sends them itself. The open matters, of any day, each
+// have a line of their own naming the payments by their numbers: payments
+// the gateway refused whose money is neither returned nor paid on by a
+// repeat (also by provider and amount, on a line of their own colour),
+// pay-outs the gateway has paid whose cash has not been handed out,
+// pay-outs whose cash-out order was never printed, paid payments whose
+// receipt never came out, refunded payments whose return check never came
+// out, the fiscal check being printed, fiscal checks the register has not
+// settled; or one line saying they could not be read. A click on a name, or
+// Enter on it, asks for that payment's details. Below the rows, the totals:
+// paid, paid out and failed.
 // Every label made a child of the column itself is a notice: the style
 // sheet gives each the notices' box, the totals excepted.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
@@ -62,9 +61,6 @@ public:
     void setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight);
     // Shows the matters as read from the database, in place of the last.
     void setOpenMatters(const OpenMatters &matters);
-    // Shows the open refusals of payments, oldest first, on a line of their
-    // own; hides it when there are none.
-    void setRefusedPayments(const QList<PaymentRefusal> &refusals);
     void retranslate();
 
     QList<PaymentStatusRow *> rows() const;
@@ -121,6 +117,5 @@ private:
     QList<HeldOperator> m_heldOperators;
     QList<PaymentsInFlight> m_paymentsInFlight;
     OpenMatters m_openMatters;
-    QList<PaymentRefusal> m_refusals;
     bool m_openMattersSet = false;
 };

@@ -2,8 +2,8 @@
 // program's services and database worker on files and the real pay-out and
 // refund schemes: cash owed to a pay-out the gateway has paid, a cash-out
 // order not printed, a paid payment's receipt not printed, a refund's return
-// check not printed and a fiscal check not settled are read from the
-// database as such and named by their payment numbers above today's list,
+// check not printed, a refused payment's money not returned and a fiscal
+// check not settled are read from the database as such and named by their payment numbers above today's list,
 // whatever their day, however many payments followed and after a restart,
 // until they are done.
 // The cash box tells what it owes and names it before an encashment takes
@@ -82,6 +82,11 @@ private slots:
     // Another operator's pay-out is named and opened, and left to him: its
     // details offer nothing the signed-in operator would be refused.
     void anotherOperatorsMatterIsLeftToHim();
+    // Payments the gateway refused after their cash was taken, of yesterday
+    // and of another operator, beside a check and a pay-out it refused: each
+    // that took cash stays named, also after a restart, until its money is
+    // returned or it is repeated.
+    void refusedPaymentsStayNamedUntilTheMoneyIsBack();
     // A pay-out sent whose outcome was not known when the program ended:
     // after the restart its row says it is being paid, and the cash box and
     // the encashment name it as maybe owed, apart from what is owed; once
@@ -454,12 +459,14 @@ void TestOpenMatters::databaseThatRefuses()
         return m_files.exec(QLatin1String(database), QStringLiteral("ALTER TABLE %1 RENAME TO %2")
                                                          .arg(QLatin1String(from), QLatin1String(to)));
     };
+    const QString unread = QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not "
+                                          "printed, a fiscal check is not settled or money is owed to the customer of "
+                                          "a refused payment could not be read from the database.");
     QVERIFY(rename("base", "fiscalOutcome", "unreadable"));
     refresh();
-    QCOMPARE(notice("openMattersUnread"),
-             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a "
-                            "fiscal check is not settled could not be read from the database."));
+    QCOMPARE(notice("openMattersUnread"), unread);
     QCOMPARE(notice("handOutNotice"), QString());
+
     // The cash box reads only what it owes.
     const QString owedLine = QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: "
                                             "1\u00a0500.05 ₽ (No. %1).")
@@ -479,6 +486,27 @@ void TestOpenMatters::databaseThatRefuses()
     refresh();
     QCOMPARE(notice("openMattersUnread"), QString());
     QCOMPARE(notice("handOutNotice"), handOut);
+
+    // So when only the refused payments cannot be read: no refusal is said
+    // to be owed or done.
+    const qlonglong refused = storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsPayError,
+                                           operatorId);
+    const auto renameRepeats = [this](const char* from, const char* to) {
+        return m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE payTransaction RENAME COLUMN %1 TO %2")
+                                                        .arg(QLatin1String(from), QLatin1String(to)));
+    };
+    QVERIFY(renameRepeats("repeated", "unreadable"));
+    refresh();
+    QCOMPARE(notice("openMattersUnread"), unread);
+    QCOMPARE(notice("refusedNotice"), QString());
+    QCOMPARE(notice("handOutNotice"), QString());
+    QVERIFY(renameRepeats("unreadable", "repeated"));
+    refresh();
+    QCOMPARE(notice("openMattersUnread"), QString());
+    QCOMPARE(notice("refusedNotice"),
+             QStringLiteral("Refused by the gateway: No. %1 (Provider water, 99.00). Open a payment to return its "
+                            "money to the customer or to repeat it.")
+                 .arg(refused));
 }
 
 void TestOpenMatters::returnCheckToldInItsDetails()
@@ -673,6 +701,63 @@ void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Hand out the cash")));
     QVERIFY(press(details, QStringLiteral("pushButtonClose")));
     QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
+}
+
+void TestOpenMatters::refusedPaymentsStayNamedUntilTheMoneyIsBack()
+{
+    const QString water = QStringLiteral("water");
+    const qlonglong yesterdays = storePayment(m_db.data(), water, PaymentStateCode::PsPrepared, operatorId);
+    QVERIFY(m_db->changePaymentState(yesterdays, PaymentStateCode::PsPayError, PaymentResultCode::WrongAccount,
+                                     QStringLiteral("Account closed"), operatorId));
+    QVERIFY(postYesterday(yesterdays));
+    const qlonglong others = storePayment(m_db.data(), water, PaymentStateCode::PsCheckError, otherOperator);
+    // Neither took cash: a check refused, and a pay-out refused.
+    QVERIFY(m_db->addPayment(m_db->getProvider(water, operatorId), FieldShortInfoList(), 100, 1, operatorId, false,
+                             PaymentStateCode::PsCheckError, PaymentResultCode::WrongAccount, true, QString(), 0, 0)
+            > 0);
+    QVERIFY(storePayOut(m_db.data(), operatorId, QStringLiteral("300"), PaymentStateCode::PsPayError,
+                        QStringLiteral("Transfer locked"))
+            > 0);
+
+    const QString both = QStringLiteral("Refused by the gateway: No. %1 (Provider water, 99.00), the gateway's answer: "
+                                        "Account closed; No. %2 of operator 6 (Provider water, 99.00). Open a payment "
+                                        "to return its money to the customer or to repeat it.")
+                             .arg(yesterdays)
+                             .arg(others);
+    for (const bool restarted : {false, true}) {
+        if (restarted) {
+            dropWindow();
+            m_db->disconnectDB();
+            QVERIFY(openDatabase());
+        }
+        makeWindow();
+        QCOMPARE(notice("refusedNotice"), both);
+    }
+    // Each name opens its payment; the other operator's is left to him.
+    PaymentTooltip* details = openFromNotice("refusedNotice");
+    QVERIFY(details);
+    QVERIFY(details->availableActions().contains(QStringLiteral("returnButton")));
+    QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+    details = openFromNotice("refusedNotice", 2);
+    QVERIFY(details);
+    QCOMPARE(details->availableActions(), QStringList());
+    QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+
+    // Repeated, yesterday's is named no more; its money went into the repeat.
+    QVERIFY(m_db->addPayment(m_db->getProvider(water, operatorId), FieldShortInfoList(), 100, 1, operatorId, false,
+                             PaymentStateCode::PsPrepared, PaymentResultCode::Success, false, QString(), yesterdays,
+                             operatorId)
+            > 0);
+    refresh();
+    QCOMPARE(notice("refusedNotice"),
+             QStringLiteral("Refused by the gateway: No. %1 of operator 6 (Provider water, 99.00). Open a payment to "
+                            "return its money to the customer or to repeat it.")
+                 .arg(others));
+    // Its money returned to the customer, the other operator's goes too.
+    QVERIFY(m_db->registerPaymentCash(m_db->getPaymentById(others, otherOperator)));
+    refresh();
+    QCOMPARE(notice("refusedNotice"), QString());
+    QCOMPARE(notice("openMattersUnread"), QString());
 }
 
 void TestOpenMatters::payOutNotFinalMayBeOwed()

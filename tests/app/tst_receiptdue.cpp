@@ -411,15 +411,17 @@ void TestReceiptDue::paymentWaitingAtTheUpgradeIsDue()
     run.reset();
     f.stop();
 
-    // The file as the step before this version's left it, its payment
-    // waiting without a mark, as an earlier version stored it.
+    // The file as the steps before this version's (the return checks kept,
+    // the repeats marked) left it, its payment waiting without a mark, as an
+    // earlier version stored it.
     const QString base = f.file(QStringLiteral("base"));
     QCOMPARE(TestSupport::SqliteCli::value(base, QStringLiteral("SELECT stateId FROM payTransaction")),
              QStringLiteral("PsStatus"));
     const int newest = TestSupport::SqliteCli::value(base, QStringLiteral("PRAGMA user_version")).toInt();
     QVERIFY(TestSupport::SqliteCli::exec(base, QStringLiteral("UPDATE payTransaction SET receiptDue = 0; DROP TABLE refundReturn; "
-                                                 "PRAGMA user_version = %1")
-                                      .arg(newest - 1)));
+                                                 "DROP INDEX payTransaction_refused; ALTER TABLE payTransaction DROP "
+                                                 "COLUMN repeated; PRAGMA user_version = %1")
+                                      .arg(newest - 2)));
     DatabaseTools::DatabaseUpdater updater;
     QVERIFY2(updater.initialize(f.databases(), QStringLiteral(":/xml"), f.home() + QStringLiteral("/backup")),
              qPrintable(updater.lastTextError()));

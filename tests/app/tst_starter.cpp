@@ -1186,6 +1186,13 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QVERIFY(ptId > 0);
     const auto* notice = window->findChild<QLabel*>(QStringLiteral("refusedNotice"));
     QVERIFY(notice);
+    // Whether the notice names the payment; it names those refused before
+    // too.
+    const auto named = [notice, ptId] {
+        return !notice->isHidden()
+               && QTextDocumentFragment::fromHtml(notice->text()).toPlainText().contains(
+                   QStringLiteral("No. %1 (").arg(ptId));
+    };
 
     // A window that came up over the form would be ended here, and said.
     bool windowOverTheForm = false;
@@ -1213,7 +1220,7 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QVERIFY(type(QStringLiteral("1")));
     emit m_handler->paymentRefused(ptId, userId);
     // Told above today's payments at once, the form keeping the keyboard.
-    QTRY_VERIFY(!notice->isHidden());
+    QTRY_VERIFY(named());
     QVERIFY(type(QStringLiteral("0")));
     emit m_handler->paymentRefused(ptId, userId);
     QVERIFY(TestSupport::fireTimersDueWithin(0));
@@ -1245,12 +1252,11 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QVERIFY(!m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
 
     // Its money returned, the payment is named no more.
-    const QString named = QStringLiteral("No. %1 (").arg(ptId);
-    QVERIFY(QTextDocumentFragment::fromHtml(notice->text()).toPlainText().contains(named));
+    QVERIFY(named());
     QVERIFY(Registry::database()->changePaymentState(ptId, PaymentStateCode::PsReturned, PaymentResultCode::CodeId(code),
                                                      QStringLiteral("Refused"), userId));
     emit m_handler->paymentsChanged();
-    QTRY_VERIFY(!QTextDocumentFragment::fromHtml(notice->text()).toPlainText().contains(named));
+    QTRY_VERIFY(!named());
 }
 
 void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()

@@ -61,6 +61,14 @@ int stepHolding(const QString &name, const QString &text)
     return 0;
 }
 
+// Takes back from the payments file what the step that marks repeated
+// payments made, as a file of an earlier step is without it.
+bool withoutRepeatedMarks(const QString &base)
+{
+    return SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_refused;"
+                                                "ALTER TABLE payTransaction DROP COLUMN repeated"));
+}
+
 void writeFile(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -114,6 +122,7 @@ private slots:
     // Pay-outs handed out before their payments kept it are marked so, and
     // only they.
     void payOutCashOfAnEarlierVersionKept();
+    void repeatsOfAnEarlierVersionMarked();
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
     void newerFileIsLeftAlone_data();
@@ -197,7 +206,7 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
     row("base", "payTransaction",
         "ptId stateId data attributes postDate stateUpdate providerId toPay onlyCheck commission userId "
         "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError receiptDue "
-        "cashHandedOut");
+        "cashHandedOut repeated");
     row("base", "repay", "ptId userId parentPtId parentUserId");
     row("base", "cashbox", "id amount toBox ptId operationId encId userId balance postDate");
     row("base", "toBoxOperation", "id amount userId inspector serverId postDate");
@@ -308,6 +317,11 @@ void TestDatabaseUpdater::indexesServeThePolling_data()
                                           "r.userId, r.ptId FROM refundReturn r WHERE r.printed = 0) AND "
                                           "p.stateId='PsReturned' ORDER BY p.postDate, p.ptId"
                                        << "refundReturn_due";
+    QTest::newRow("refused payments whose money is owed")
+        << "base"
+        << "SELECT p.ptId FROM payTransaction p WHERE p.stateId IN ('PsPayError', 'PsCheckError') AND p.onlyCheck=0 "
+           "AND p.toPay>0 AND p.repeated=0 ORDER BY p.postDate, p.ptId"
+        << "payTransaction_refused";
     QTest::newRow("fiscal checks not settled")
         << "base" << "SELECT ptId FROM fiscalOutcome WHERE state IN ('Unknown', 'Unsettled') ORDER BY rowid"
         << "fiscalOutcome_state";
@@ -396,6 +410,7 @@ void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
     // The file as version 6 left it, with a check kept unknown; what later
     // versions made is not there either.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
@@ -434,6 +449,7 @@ void TestDatabaseUpdater::voucherNotPrintedOfAnEarlierVersionIsDue()
     const QString base = file(QStringLiteral("base"));
     const int marking = stepHolding(QStringLiteral("base"), QStringLiteral("ADD COLUMN receiptDue"));
     QVERIFY(marking > 0);
+    QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
@@ -458,6 +474,7 @@ void TestDatabaseUpdater::receiptMarksOfAnEarlierVersionMeanOneThing()
     // The file as the step before left it: payments waiting for their final
     // state without a mark, and marks that mean nothing.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "DROP TABLE refundReturn;"
         "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, receiptDue) VALUES "
@@ -490,6 +507,7 @@ void TestDatabaseUpdater::payOutCashOfAnEarlierVersionKept()
     // The file as the step before left it: a pay-out handed out (its cash
     // left the box), one whose cash is still in it, and a payment taken.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
@@ -504,6 +522,32 @@ void TestDatabaseUpdater::payOutCashOfAnEarlierVersionKept()
     QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId || '|' || cashHandedOut FROM payTransaction ORDER BY "
                                                  "ptId")),
              (QStringList{QStringLiteral("1|1"), QStringLiteral("2|0"), QStringLiteral("3|0")}));
+}
+
+void TestDatabaseUpdater::repeatsOfAnEarlierVersionMarked()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    const int marking = stepHolding(QStringLiteral("base"), QStringLiteral("ADD COLUMN repeated"));
+    QVERIFY(marking > 0);
+    // The file as the step before left it: a refused payment repeated by
+    // another operator's, one refused and not repeated, and one repeated by
+    // a payment of its own operator.
+    const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutRepeatedMarks(base));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral(
+        "INSERT INTO payTransaction (ptId, userId, stateId, providerId, toPay) VALUES (1, 5, 'PsPayError', 'water', "
+        "100), (2, 5, 'PsPayError', 'water', 100), (3, 5, 'PsCheckError', 'water', 100), (1, 6, 'PsComplete', "
+        "'water', 100), (4, 5, 'PsComplete', 'water', 100);"
+        "INSERT INTO repay (ptId, userId, parentPtId, parentUserId) VALUES (1, 6, 1, 5), (4, 5, 3, 5);"
+        "PRAGMA user_version = %1").arg(marking - 1)));
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId || '|' || userId || '|' || repeated FROM payTransaction "
+                                                 "ORDER BY userId, ptId")),
+             (QStringList{QStringLiteral("1|5|1"), QStringLiteral("2|5|0"), QStringLiteral("3|5|1"),
+                          QStringLiteral("4|5|0"), QStringLiteral("1|6|0")}));
 }
 
 void TestDatabaseUpdater::secondRunKeepsRows()

@@ -83,6 +83,7 @@ private slots:
     void cashOfStoredPayments_data();
     void cashOfStoredPayments();
     void refusedCashFailsTheStore();
+    void refusedRepeatMarkFailsTheStore();
     void recordFormCopiesCheckAttributes();
     void attributesOfMissingOrEmptyRows();
     void priorityOfTheProvider();
@@ -254,12 +255,15 @@ void TestSqliteWrkPayments::cashOfStoredPayments_data()
     QTest::addColumn<int>("parentUserId");
     QTest::addColumn<QString>("repay");
     QTest::addColumn<QString>("cash");
+    // Each payment's number and whether a later one repeats it.
+    QTest::addColumn<QString>("repeated");
 
     // The real payment stored last is number 2; number 1 is its parent.
-    QTest::newRow("real payment") << false << 0LL << 0 << "" << "1|100.00|1|1|5|100.00;2|100.00|1|2|5|200.00";
-    QTest::newRow("check-only") << true << 0LL << 0 << "" << "1|100.00|1|1|5|100.00";
-    QTest::newRow("repeat") << false << 1LL << 5 << "2|5|1|5" << "1|100.00|1|1|5|100.00";
-    QTest::newRow("parent without operator") << false << 1LL << 0 << "" << "1|100.00|1|1|5|100.00";
+    QTest::newRow("real payment") << false << 0LL << 0 << "" << "1|100.00|1|1|5|100.00;2|100.00|1|2|5|200.00"
+                                  << "1|0;2|0";
+    QTest::newRow("check-only") << true << 0LL << 0 << "" << "1|100.00|1|1|5|100.00" << "1|0;2|0";
+    QTest::newRow("repeat") << false << 1LL << 5 << "2|5|1|5" << "1|100.00|1|1|5|100.00" << "1|1;2|0";
+    QTest::newRow("parent without operator") << false << 1LL << 0 << "" << "1|100.00|1|1|5|100.00" << "1|0;2|0";
 }
 
 void TestSqliteWrkPayments::cashOfStoredPayments()
@@ -276,6 +280,8 @@ void TestSqliteWrkPayments::cashOfStoredPayments()
 
     QTEST(m_db->rows("base", "SELECT * FROM repay").join(QLatin1Char(';')), "repay");
     QTEST(cashRows(), "cash");
+    QTEST(m_db->rows("base", "SELECT ptId, repeated FROM payTransaction ORDER BY ptId").join(QLatin1Char(';')),
+          "repeated");
     const FindedPayment found = m_wrk->findPaymentById(2, 5);
     QCOMPARE(found.parentPtId, parentUserId ? parentPtId : 0LL);
     QCOMPARE(found.parentUserId, parentUserId);
@@ -304,6 +310,23 @@ void TestSqliteWrkPayments::refusedCashFailsTheStore()
     QCOMPARE(store(payout), 2LL);
     QCOMPARE(m_db->value("base", "SELECT printf('%.2f|%d|%.2f', amount, toBox, balance) FROM cashbox WHERE ptId=2"),
              QString("1234.57|0|865.43"));
+}
+
+void TestSqliteWrkPayments::refusedRepeatMarkFailsTheStore()
+{
+    QCOMPARE(store(payment(5, PaymentStateCode::PsPayError)), 1LL);
+    QVERIFY(m_db->exec("base", "CREATE TRIGGER refuse_mark BEFORE UPDATE OF repeated ON payTransaction "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    Payment repeat = payment(5);
+    repeat.parentPtId = 1;
+    repeat.parentUserId = 5;
+
+    // A repeat whose parent would still read as not repeated is not stored.
+    QCOMPARE(store(repeat), -1LL);
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM payTransaction"), QString("1"));
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM repay"), QString("0"));
+    QVERIFY(!m_wrk->isRepayed(1, 5));
+    QVERIFY(m_wrk->isRefusedCashOwed(1, 5));
 }
 
 void TestSqliteWrkPayments::recordFormCopiesCheckAttributes()

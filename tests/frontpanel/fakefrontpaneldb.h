@@ -59,6 +59,7 @@ public:
     FindedPaymentList openPayOutList;
     FindedPaymentList unprintedReceiptList;
     FindedPaymentList unprintedReturnList;
+    FindedPaymentList refusedCashOwedList;
     QList<FiscalCheckOutcome> openFiscalCheckList;
     bool openMattersRead = true;
 
@@ -134,6 +135,11 @@ public:
     bool unprintedReturns(FindedPaymentList &payments) override
     {
         payments = openMattersRead ? unprintedReturnList : FindedPaymentList();
+        return openMattersRead;
+    }
+    bool refusedCashOwed(FindedPaymentList &payments) override
+    {
+        payments = openMattersRead ? refusedCashOwedList : FindedPaymentList();
         return openMattersRead;
     }
     bool openFiscalChecks(QList<FiscalCheckOutcome> &checks) override

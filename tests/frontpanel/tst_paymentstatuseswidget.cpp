@@ -691,11 +691,17 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     FiscalCheckOutcome printing = returned;
     printing.ptId = 8;
     printing.state = FiscalCheckOutcome::UnderWay;
+    FindedPayment refused = payment(5, PaymentStateCode::PsPayError, QStringLiteral("79161234567"), 100);
+    refused.errorMsg = QStringLiteral("Account closed");
+    FindedPayment othersRefused = refused;
+    othersRefused.userId = 7;
+    othersRefused.errorMsg.clear();
     auto db = QSharedPointer<FakeFrontPanelDb>::create();
     db->openPayOutList = {owed, othersOwed, unprinted};
     db->unprintedReceiptList = {receiptDue, othersReceiptDue};
     db->unprintedReturnList = {returnDue};
     db->openFiscalCheckList = {unknown, unsettled, returned};
+    db->refusedCashOwedList = {refused, othersRefused};
 
     PaymentStatusesWidget widget;
     QVERIFY(showInColumn(widget, {}));
@@ -721,6 +727,10 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11, No. 9 (return). "
                                                         "Open the payment: "
                                                         "its details say what to look for on the fiscal register."));
+    QCOMPARE(shown("refusedNotice"), QStringLiteral("Refused by the gateway: No. 5 (Provider 5, 100.00), the gateway's "
+                                                    "answer: Account closed; No. 5 of operator 7 (Provider 5, 100.00). "
+                                                    "Open a payment to return its money to the customer or to repeat "
+                                                    "it."));
     QVERIFY(!notice("openMattersUnread")->isVisible());
 
     // Tab goes from name to name and Enter opens the payment.
@@ -729,7 +739,8 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
                                                                         {"receiptNotice", {{4, 5}, {4, 7}}},
                                                                         {"returnNotice", {{6, 5}}},
                                                                         {"printingNotice", {{8, 5}}},
-                                                                        {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}}};
+                                                                        {"fiscalCheckNotice", {{9, 5}, {11, 5}, {9, 5}}},
+                                                                        {"refusedNotice", {{5, 5}, {5, 7}}}};
     for (const auto &[name, payments] : opened) {
         notice(name)->setFocus(Qt::TabFocusReason);
         for (const QList<QVariant> &payment : payments) {
@@ -745,8 +756,9 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     db->unprintedReceiptList.clear();
     db->unprintedReturnList.clear();
     db->openFiscalCheckList.clear();
+    db->refusedCashOwedList = {othersRefused};
     widget.setOpenMatters(OpenMatters::read(db.data()));
-    widget.updatePaymentStatusWidgets({unprinted, receiptDue});
+    widget.updatePaymentStatusWidgets({unprinted, receiptDue, refused});
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3. "
                                                     "Open a pay-out and hand out its cash."));
     QVERIFY(!notice("orderNotice")->isVisible());
@@ -754,14 +766,18 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     QVERIFY(!notice("returnNotice")->isVisible());
     QVERIFY(!notice("printingNotice")->isVisible());
     QVERIFY(!notice("fiscalCheckNotice")->isVisible());
+    QCOMPARE(shown("refusedNotice"), QStringLiteral("Refused by the gateway: No. 5 of operator 7 (Provider 5, 100.00). "
+                                                    "Open a payment to return its money to the customer or to repeat "
+                                                    "it."));
 
     // The database cannot tell: nothing is said open or done.
     db->openMattersRead = false;
     widget.setOpenMatters(OpenMatters::read(db.data()));
     QCOMPARE(shown("openMattersUnread"),
-             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed or a "
-                            "fiscal check is not settled could not be read from the database."));
-    for (const char *name : {"handOutNotice", "orderNotice", "receiptNotice", "fiscalCheckNotice"})
+             QStringLiteral("Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed, a fiscal "
+                            "check is not settled or money is owed to the customer of a refused payment could not be "
+                            "read from the database."));
+    for (const char *name : {"handOutNotice", "orderNotice", "receiptNotice", "fiscalCheckNotice", "refusedNotice"})
         QVERIFY2(!notice(name)->isVisible(), name);
 }
 

@@ -558,11 +558,20 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     m_gateway.refuseFieldValue(QStringLiteral("account"), account.value, PaymentResultCode::WrongAccount,
                                QStringLiteral("Account closed at the provider"));
 
-    // A window that came up over the form would be ended here, and said.
+    // A window that came up over the form would be ended here, and said;
+    // the one that comes once the form is done is read and closed.
     bool windowOverTheForm = false;
-    DialogDriver::whenRunning([&windowOverTheForm](DialogWidget* over) {
-        windowOverTheForm = true;
-        over->done(DialogWidget::CloseResult);
+    QString title;
+    QString text;
+    DialogDriver::whenRunning([&, window](DialogWidget* shown) {
+        if (!window->views().isEmpty()) {
+            windowOverTheForm = true;
+            shown->done(DialogWidget::CloseResult);
+            return;
+        }
+        title = shown->title();
+        text = shown->text();
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
     });
 
     // The operator opens the form of another payment and types its account
@@ -623,18 +632,11 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
                                                                   QStringLiteral("9161112233")}}));
 
     QVERIFY(!windowOverTheForm);
-    DialogDriver::cancelAll();
 
     // The form done, the refusal's window comes, in the program's words.
-    QString title;
-    QString text;
-    DialogDriver::whenRunning([&](DialogWidget* refusal) {
-        title = refusal->title();
-        text = refusal->text();
-        QTest::mouseClick(refusal->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
-    });
     QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
     QTRY_VERIFY(!text.isEmpty());
+    QVERIFY(!windowOverTheForm);
     QCOMPARE(title, QStringLiteral("Платёж отклонён"));
     QCOMPARE(text, QStringLiteral("Шлюз отказал в платеже № %1 (Mobile One, 50.00). Платёж назван над списком «Платежи "
                                   "за сегодня», пока клиенту не вернут деньги или платёж не повторят.\n"

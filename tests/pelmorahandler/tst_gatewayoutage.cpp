@@ -231,6 +231,8 @@ void TestGatewayOutage::paymentsStoppedByAnEarlierVersionAreTakenUpAgain()
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_refused")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN repeated")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = 3")));
 
     // This version's start brings the file up to date.

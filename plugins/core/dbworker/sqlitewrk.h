@@ -206,6 +206,8 @@ public:
     bool isReceiptNotPrinted(qlonglong ptId, qint32 userId) override;
     bool unprintedReturns(FindedPaymentList &payments) override;
     bool isReturnNotPrinted(qlonglong ptId, qint32 userId) override;
+    bool refusedCashOwed(FindedPaymentList &payments) override;
+    bool isRefusedCashOwed(qlonglong ptId, qint32 userId) override;
 
     bool setReceiptPrinted(qlonglong ptId, qint32 userId) override;
     bool setReturnPrinted(qlonglong ptId, qint32 userId) override;

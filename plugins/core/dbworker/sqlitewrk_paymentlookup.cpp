@@ -47,6 +47,13 @@ const QString unprintedReturn = QStringLiteral(
     "p.stateId='PsReturned' AND NOT EXISTS (SELECT 1 FROM fiscalOutcome fo WHERE fo.ptId=p.ptId AND "
     "fo.userId=p.userId AND fo.isSale=0 AND fo.state IN ('UnderWay', 'Unknown', 'Unsettled'))");
 
+// A payment the gateway refused for good whose cash was taken (a pay-out's
+// own amount is 0) and that is neither returned to the customer (its state
+// says so) nor repeated: the customer's money is owed. Its terms are those
+// of the index of refused payments.
+const QString refusedCashOwedPayment = QStringLiteral(
+    "p.stateId IN ('PsPayError', 'PsCheckError') AND p.onlyCheck=0 AND p.toPay>0 AND p.repeated=0");
+
 // The bound values of a look-up: the operator first, unless `userId` is 0
 // (any operator; -1 is the active one), then `rest`.
 QVariantList ownerFirst(qint32 userId, qint32 activeUserId, const QVariantList &rest = QVariantList())
@@ -212,6 +219,16 @@ bool SQLiteWrk::unprintedReturns(FindedPaymentList &payments)
 bool SQLiteWrk::isReturnNotPrinted(qlonglong ptId, qint32 userId)
 {
     return isPaymentWhere(ptId, userId, unprintedReturn, Q_FUNC_INFO);
+}
+
+bool SQLiteWrk::refusedCashOwed(FindedPaymentList &payments)
+{
+    return paymentsWhere(refusedCashOwedPayment, payments, Q_FUNC_INFO);
+}
+
+bool SQLiteWrk::isRefusedCashOwed(qlonglong ptId, qint32 userId)
+{
+    return isPaymentWhere(ptId, userId, refusedCashOwedPayment, Q_FUNC_INFO);
 }
 
 bool SQLiteWrk::paymentsWhere(const QString &condition, FindedPaymentList &payments, const char *signature)

@@ -119,11 +119,16 @@ qlonglong SQLiteWrk::insertPayment(const Provider &provider, const FieldShortInf
     }
 
     if (parentPtId != 0 && parentUserId != 0) {
+        // The payment repeated says so itself too: once repeated, its
+        // customer's money is no longer owed.
         QSqlQuery repay(db);
         const QString repayStatement = QStringLiteral("INSERT INTO repay VALUES (?, ?, ?, ?)");
-        if (!execPrepared(repay, repayStatement, {ptId, userId, parentPtId, parentUserId})) {
+        const QString repeatedStatement =
+            QStringLiteral("UPDATE payTransaction SET repeated=1 WHERE ptId=? AND userId=?");
+        if (!execPrepared(repay, repayStatement, {ptId, userId, parentPtId, parentUserId})
+            || !execPrepared(repay, repeatedStatement, {parentPtId, parentUserId})) {
             sqlLog.error(addPaymentSignature,
-                         QStringLiteral("Error inserting repay: %1\n%2").arg(driverError(repay), repayStatement));
+                         QStringLiteral("Error inserting repay: %1\n%2").arg(driverError(repay), repay.lastQuery()));
             db.rollback();
             return -1;
         }
