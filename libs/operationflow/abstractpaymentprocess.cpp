@@ -253,7 +253,7 @@ double AbstractPaymentProcess::getProviderMaxAmount() const
 
 bool AbstractPaymentProcess::carriesPayment(qlonglong ptId, qint32 userId) const
 {
-    return isActive() && m_payment.ptId == ptId && m_payment.userId == userId;
+    return isActive() && m_follower && m_payment.ptId == ptId && m_payment.userId == userId;
 }
 
 bool AbstractPaymentProcess::checkEnoughMoney(double amount)
@@ -495,6 +495,7 @@ void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStat
     checker->setCompleteStates(completeStates);
     checker->setErrorStates(errorStates);
     checker->setEndWhenGatewayUnreachable(endWhenGatewayUnreachable);
+    m_follower = checker;
     checker->start(seconds);
 }
 

@@ -11,6 +11,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 // Base of every payment scheme: the provider picked and the payment being
@@ -80,8 +81,10 @@ public:
     double getProviderMinAmount() const;
     double getProviderMaxAmount() const;
 
-    // Whether this run, in progress, carries that stored payment: its form
-    // follows it and tells the operator what becomes of it.
+    // Whether this run, in progress, follows that stored payment's state
+    // (startChecking(), startPaying()): its form tells the operator what
+    // becomes of it. A run that only stored it, or stopped following it,
+    // does not.
     bool carriesPayment(qlonglong ptId, qint32 userId) const;
 
     // True when the active operator's balance and overdraft cover amount (in
@@ -195,4 +198,6 @@ private:
     // The failure waiting to be reported to the scheme; abortChecking()
     // drops it like a running checker.
     QString m_pendingStoreFailure;
+    // The checker following the payment now; it deletes itself once done.
+    QPointer<QObject> m_follower;
 };

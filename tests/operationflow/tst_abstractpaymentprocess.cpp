@@ -58,6 +58,7 @@ private slots:
     void checkingAndPaying();
     void payingWaitsPastChecked();
     void dispatchFollowsLastStart();
+    void carriesThePaymentOnlyWhileFollowingIt();
     void abortStopsChecker();
     void failedSendEndsPaying();
     void abortDropsPendingFailure();
@@ -417,6 +418,29 @@ void TestAbstractPaymentProcess::dispatchFollowsLastStart()
     QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("paying complete")},
                               TestSupport::untilTheTestTimesOut);
     scheme.stop();
+}
+
+// A refusal of a payment the run only stored, or no longer follows, is not
+// told by its form.
+void TestAbstractPaymentProcess::carriesThePaymentOnlyWhileFollowingIt()
+{
+    TestScheme scheme;
+    scheme.setUserId(5);
+    QVERIFY(scheme.start());
+    QVERIFY(scheme.addCheckPayment());
+    const qlonglong ptId = scheme.payment().ptId;
+    QVERIFY(!scheme.carriesPayment(ptId, 5));
+
+    m_db->states.insert(ptId, PaymentStateCode::PsPrepared);
+    m_db->nextStates.insert(ptId, {PaymentStateCode::PsComplete});
+    scheme.startPaying(3);
+    QVERIFY(scheme.carriesPayment(ptId, 5));
+    QVERIFY(!scheme.carriesPayment(ptId, 6));
+    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("paying complete")},
+                              TestSupport::untilTheTestTimesOut);
+    // Still showing its outcome, the run follows the payment no more.
+    QVERIFY(scheme.isActive());
+    QTRY_VERIFY(!scheme.carriesPayment(ptId, 5));
 }
 
 void TestAbstractPaymentProcess::abortStopsChecker()
