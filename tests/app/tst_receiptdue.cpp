@@ -63,6 +63,14 @@ Provider finalPower()
     return provider;
 }
 
+// Its receipt is printed as soon as the payment is stored.
+Provider plainPower()
+{
+    Provider provider = ServiceSetup::provider(QStringLiteral("102"), {QStringLiteral("default")});
+    provider.name = QStringLiteral("Plain Power");
+    return provider;
+}
+
 QStringList labelTexts(const QWidget* widget)
 {
     QStringList texts;
@@ -122,11 +130,11 @@ public:
     // Starts a payment from the provider's tile, types the account and the
     // amount key by key and presses "Pay"; false when the form did not let
     // the operator.
-    bool pay(const QString& amount)
+    bool pay(const QString& amount, const QString& provider = QStringLiteral("Final Power"))
     {
         QTest::keyClick(window.get(), Qt::Key_2, Qt::ControlModifier);
         auto* providers = window->findChild<ProvidersWidget*>();
-        providers->setFilterByName(QStringLiteral("Final Power"));
+        providers->setFilterByName(provider);
         if (providers->tiles().size() != 1)
             return false;
         QTest::mouseClick(providers->tiles().first(), Qt::LeftButton);
@@ -213,6 +221,9 @@ private slots:
     // after a restart, the receipt is due no more.
     void receiptPrintedAsACopyIsDueNoMore();
     void paymentRefusedAtTheEndOwesNoReceipt();
+    // Printed as soon as it was stored, or meant to be: a receipt that did
+    // not come out is due like one that waited.
+    void receiptNotPrintedAtOnceIsDue();
     void paymentWaitingAtTheUpgradeIsDue();
     void databaseThatRefusesTheMark();
 
@@ -249,7 +260,7 @@ bool TestReceiptDue::prepare(HandlerFixture& f)
 {
     if (!f.isValid() || !f.signIn(annaId, QStringLiteral("anna"))
         || !f.exec(QStringLiteral("users"), QStringLiteral("UPDATE users SET balance=1000 WHERE userId=11"))
-        || !ServiceSetup::storeCatalogue(f.db, {finalPower()}))
+        || !ServiceSetup::storeCatalogue(f.db, {finalPower(), plainPower()}))
         return false;
     QDir home(f.home());
     QFile receipt(home.filePath(QStringLiteral("templates/ru/check_payment.tmp")));
@@ -397,6 +408,45 @@ void TestReceiptDue::paymentRefusedAtTheEndOwesNoReceipt()
     QVERIFY(restart(f, run));
     QCOMPARE(run->notice("receiptNotice"), QString());
     QCOMPARE(run->notice("openMattersUnread"), QString());
+}
+
+void TestReceiptDue::receiptNotPrintedAtOnceIsDue()
+{
+    HandlerFixture f;
+    QVERIFY2(prepare(f), qPrintable(f.error()));
+    auto run = std::make_unique<Workstation>(f);
+    QVERIFY(run->open());
+
+    // The printer fails the receipt the payment prints as it is stored.
+    m_printer->failing << QStringLiteral("printString");
+    QVERIFY(run->pay(QStringLiteral("150"), QStringLiteral("Plain Power")));
+    QTRY_VERIFY_WITH_TIMEOUT(top<DialogWidget>(*run->window)
+                                 && top<DialogWidget>(*run->window)->objectName() == QLatin1String("printNotice"),
+                             TestSupport::untilTheTestTimesOut);
+    QVERIFY(press(top<DialogWidget>(*run->window), QStringLiteral("pushButtonMain")));
+    QTRY_VERIFY_WITH_TIMEOUT(run->window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
+    QCOMPARE(f.paymentValue(1, annaId, QStringLiteral("receiptDue")), QStringLiteral("1"));
+
+    // Paid, it is named, after a restart too, and its details offer the
+    // receipt itself, no copy of a receipt never made.
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(1, annaId), QStringLiteral("PsComplete"));
+    QVERIFY(restart(f, run));
+    QCOMPARE(run->notice("receiptNotice"), notPrintedNotice);
+    PaymentTooltip* details = run->openFromNotice("receiptNotice");
+    QVERIFY(details);
+    QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
+             QStringLiteral("Never printed: print it and give it to the customer."));
+    QCOMPARE(details->availableActions(),
+             (QStringList{QStringLiteral("printReceiptButton"), QStringLiteral("duplicateButton")}));
+
+    // Printed from there, it is due no more.
+    m_printer->failing.clear();
+    QSignalSpy ended(run->services.paymentService.data(), &PaymentService::paymentRegistered);
+    QVERIFY(press(details, QStringLiteral("printReceiptButton")));
+    QVERIFY(ended.wait(TestSupport::untilTheTestTimesOut));
+    QCOMPARE(run->notice("receiptNotice"), QString());
+    QCOMPARE(f.paymentValue(1, annaId, QStringLiteral("receiptDue")), QStringLiteral("0"));
 }
 
 void TestReceiptDue::paymentWaitingAtTheUpgradeIsDue()

@@ -106,13 +106,13 @@ void TestDefaultPaymentScheme::plainPaymentStoresOnceAndPrints()
     emit shown->closeButtonClicked();
 
     QCOMPARE(m_run->fixture.payments(), QStringList{QStringLiteral("1|0|PsPrepared|95.00|5.00|")});
-    // Printed at once, it was never due.
-    QCOMPARE(m_run->fixture.receiptsDue(), QStringList());
+    // Due from the moment the money moved until the receipt came out.
+    QCOMPARE(m_run->fixture.receiptsDue(), QStringList{QStringLiteral("1")});
     QVERIFY(shown->isWaitState());
     QCOMPARE(m_run->printed.count(), 1);
     const PrintablePaymentReceipt receipt = receiptAt(m_run->printed, 0);
     QVERIFY(receipt.isFiscal);
-    QVERIFY(!receipt.isDueReceipt);
+    QVERIFY(receipt.isDueReceipt);
     QVERIFY(receipt.toDevice);
     QCOMPARE(receipt.amount, QStringLiteral("100.00"));
     QCOMPARE(receipt.paymentId, qint64(1));

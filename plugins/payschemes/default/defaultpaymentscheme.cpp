@@ -184,11 +184,6 @@ void DefaultPaymentScheme::finishPayment()
     finishWithReceipt(m_payment.parentPtId == 0);
 }
 
-bool DefaultPaymentScheme::receiptAwaitsFinalState() const
-{
-    return provider().isWaitForFinal();
-}
-
 void DefaultPaymentScheme::showErrorForm(const QString& text)
 {
     flowLog.info(Q_FUNC_INFO, text);

@@ -59,8 +59,6 @@ protected:
     // Prints the receipt and finishes the process a second later; once per
     // payment.
     void finishPayment();
-    // The provider's receipt waits for the payment's final state.
-    bool receiptAwaitsFinalState() const override;
     void onNeedEditImageField(const QString& fieldName, const QString& fieldCaption);
     void onNeedRemoveImageField(const QString& fieldName, const QString& fieldValue);
 

@@ -192,11 +192,6 @@ void ElectrocityScheme::onPayingComplete(AttributeList paymentAttributes)
     finishAfterReceipt(printPaymentReceipt(true));
 }
 
-bool ElectrocityScheme::receiptAwaitsFinalState() const
-{
-    return true;
-}
-
 void ElectrocityScheme::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);

@@ -55,8 +55,6 @@ protected:
     void onCheckingComplete(AttributeList paymentAttributes) override;
     void onPayingComplete(AttributeList paymentAttributes) override;
     void onPayingTimeout() override;
-    // Every receipt waits for the vend.
-    bool receiptAwaitsFinalState() const override;
 
 private:
     // The pay form; arrears is rich text (the gateway's values escaped).

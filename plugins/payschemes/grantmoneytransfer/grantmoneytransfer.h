@@ -67,6 +67,8 @@ public:
     QString loadReceiptTempate() override;
 
 protected:
+    // A pay-out's paper is its cash-out order, recorded with it apart.
+    bool customerTakesReceipt() const override;
     void onFieldChanged(QString name, QString value);
     // Never logs the value: it is the one-time code.
     void onCodeChanged(QString name, QString value);

@@ -77,6 +77,11 @@ bool GrantMoneyTransfer::createPaymentReceipt(bool fiscal)
     return true;
 }
 
+bool GrantMoneyTransfer::customerTakesReceipt() const
+{
+    return false;
+}
+
 QString GrantMoneyTransfer::getReceiptText()
 {
     flowLog.info(Q_FUNC_INFO);

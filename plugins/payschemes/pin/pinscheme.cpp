@@ -110,11 +110,6 @@ void PinScheme::onPayingComplete(AttributeList paymentAttributes)
     finishAfterReceipt(printPaymentReceipt(true));
 }
 
-bool PinScheme::receiptAwaitsFinalState() const
-{
-    return true;
-}
-
 void PinScheme::onPayingTimeout()
 {
     flowLog.info(Q_FUNC_INFO);

@@ -51,8 +51,6 @@ protected:
     void onPayClick();
     void onPayingComplete(AttributeList paymentAttributes) override;
     void onPayingTimeout() override;
-    // The voucher is on the receipt.
-    bool receiptAwaitsFinalState() const override;
     void onGetVouchersTimeout();
     void onPayFieldChanged(QString name, QString value);
 

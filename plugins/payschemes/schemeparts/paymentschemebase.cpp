@@ -66,9 +66,9 @@ bool PaymentSchemeBase::printDueReceipt(const Payment& payment)
     return true;
 }
 
-bool PaymentSchemeBase::receiptAwaitsFinalState() const
+bool PaymentSchemeBase::customerTakesReceipt() const
 {
-    return false;
+    return true;
 }
 
 QString PaymentSchemeBase::fieldText(const QVariant& value)
@@ -210,7 +210,7 @@ bool PaymentSchemeBase::checkOnline(BaseWidget* form, int waitSeconds, int check
 {
     flowLog.info(Q_FUNC_INFO);
     awaitAnswer(form, waitSeconds);
-    m_payment.receiptDue = receiptAwaitsFinalState();
+    m_payment.receiptDue = customerTakesReceipt();
     if (!addCheckPayment()) {
         showFatalError(tr("Payment was not stored"));
         return false;
@@ -336,7 +336,7 @@ DialogWidget* PaymentSchemeBase::showPendingForm(const QString& goodsPlace)
 
 bool PaymentSchemeBase::storePayment(const char* signature, const QString& failureLog)
 {
-    m_payment.receiptDue = receiptAwaitsFinalState();
+    m_payment.receiptDue = customerTakesReceipt();
     const bool stored =
         failureLog.isEmpty() ? storeNewPayment(signature) : storeNewPayment(signature, failureLog);
     if (!stored)

@@ -106,10 +106,12 @@ protected:
     PaymentWidget* checkForm() const;
     // The fields as entered on the check form.
     FieldList checkFormFields() const;
-    // Whether the scheme prints a payment's receipt only once the gateway
-    // made the payment final: its payments, check-only ones too, are stored
-    // with their receipt due (Payment::receiptDue). False by default.
-    virtual bool receiptAwaitsFinalState() const;
+    // Whether the customer takes a receipt of each payment the scheme stores
+    // (a sale's): the payment is stored with its receipt due
+    // (Payment::receiptDue) from the moment the money moved until the
+    // receipt came out, whether it prints at once or once the gateway made
+    // the payment final. True by default.
+    virtual bool customerTakesReceipt() const;
 
     // The online check of every scheme: stores m_payment as a check-only
     // payment and follows it at most checkSeconds polls; its outcome comes

@@ -16,6 +16,8 @@ bool SplitStore::store(const QList<Payment>& pieces, const char* signature, cons
     const QSharedPointer<AbstractDb> db = Registry::database();
     for (int i = 0; i < pieces.size(); ++i) {
         Payment piece = pieces.at(i);
+        // Each piece is a sale of its own, its receipt due until it came out.
+        piece.receiptDue = true;
         CustomerValues::remember(piece.provider.fields);
         piece.ptId = db ? db->addPayment(piece) : -1;
         if (piece.ptId <= 0) {

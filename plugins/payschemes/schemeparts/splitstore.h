@@ -23,8 +23,8 @@ public:
     // Prints the receipt of a piece that stands (its payment number set).
     using PrintStored = std::function<void(const Payment&)>;
 
-    // Stores every piece as a new payment, in order, and prints each that
-    // stands; false at the first that could not be stored, logged under the
+    // Stores every piece as a new payment, its receipt due (Payment::
+    // receiptDue), in order, and prints each that stands; false at the first that could not be stored, logged under the
     // caller's signature.
     bool store(const QList<Payment>& pieces, const char* signature, const PrintStored& print);
 
