@@ -2145,6 +2145,14 @@
         <source>Fiscal check being printed</source>
         <translation>Фискальный чек печатается</translation>
     </message>
+    <message>
+        <source>Receipt being printed</source>
+        <translation>Чек печатается</translation>
+    </message>
+    <message>
+        <source>Return check being printed</source>
+        <translation>Чек возврата печатается</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -2234,6 +2242,10 @@
     <message>
         <source>Being printed on the fiscal register: %1.</source>
         <translation>Печатается на фискальном регистраторе: %1.</translation>
+    </message>
+    <message>
+        <source>Being printed on the receipt printer: %1.</source>
+        <translation>Печатается на принтере чеков: %1.</translation>
     </message>
     <message>
         <source>Payments of operator %1 wait for the gateway&apos;s answer: %2. If none has come by %3, the program sends them itself.</source>
@@ -2465,6 +2477,10 @@
     <message>
         <source>Being printed now: the fiscal register has not finished it yet.</source>
         <translation>Печатается сейчас: фискальный регистратор ещё не закончил его.</translation>
+    </message>
+    <message>
+        <source>Being printed now: the receipt printer has not finished it yet.</source>
+        <translation>Печатается сейчас: принтер чеков ещё не закончил его.</translation>
     </message>
     <message>
         <source>Receipt</source>

@@ -178,10 +178,9 @@ void MainFormBase::connectCommon()
     connect(m_printService.data(), &PrintService::receiptNotPrinted, this, &MainFormBase::onReceiptNotPrinted);
     connect(m_paymentService.data(), &PaymentService::receiptNotRecorded, this, &MainFormBase::onReceiptNotPrinted);
     connect(m_printService.data(), &PrintService::fiscalCheckSettled, this, &MainFormBase::onFiscalCheckSettled);
-    // Connected after the payment service, which records a due document
-    // that came out as printed first.
-    connect(m_printService.data(), &PrintService::fiscalCheckUnderWayChanged, this, &MainFormBase::followPrinting);
-    connect(m_printService.data(), &PrintService::receiptPrinted, this, &MainFormBase::followPrinting);
+    // A print ends once the payment service recorded a due document that
+    // came out as printed.
+    connect(m_printService.data(), &PrintService::printingChanged, this, &MainFormBase::followPrinting);
     connect(m_commonUi->paymentReport, &QPushButton::clicked, this, &MainFormBase::showPaymentReport);
     connect(m_commonUi->cashReport, &QPushButton::clicked, this, &MainFormBase::showCashReport);
     connect(m_commonUi->refreshButton, &QPushButton::clicked, this, &MainFormBase::updateProviderList);

@@ -8,8 +8,6 @@
 #include <common/utillity.h>
 #include <devicecore/fiscalprinterdevice.h>
 
-#include <QScopeGuard>
-
 #include <algorithm>
 
 using DeviceCore::FiscalPrinterDevice;
@@ -154,10 +152,7 @@ bool FiscalCheckKeeper::keepUnderWay(const FiscalCheckOutcome& check)
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db || !db->keepFiscalCheck(check))
         return false;
-    const bool began = !isUnderWay();
     m_underWay = check;
-    if (began)
-        emit underWayChanged();
     return true;
 }
 
@@ -166,8 +161,6 @@ void FiscalCheckKeeper::issued()
     const FiscalCheckOutcome check = endOfCheckUnderWay();
     if (check.state != FiscalCheckOutcome::UnderWay)
         return;
-    // Readers are told once its end is written, whatever the write did.
-    const auto told = qScopeGuard([this] { emit underWayChanged(); });
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!check.isSale) {
         // A return stores no fiscal record. Left, the check waits for the
@@ -194,8 +187,6 @@ void FiscalCheckKeeper::notIssued()
     const FiscalCheckOutcome check = endOfCheckUnderWay();
     if (check.state != FiscalCheckOutcome::UnderWay)
         return;
-    // Readers are told once its end is written, whatever the write did.
-    const auto told = qScopeGuard([this] { emit underWayChanged(); });
     // Left, the check waits for the register's next answer, which tells the
     // same.
     const QSharedPointer<AbstractDb> db = Registry::database();
@@ -208,8 +199,6 @@ void FiscalCheckKeeper::leftUnknown()
     FiscalCheckOutcome check = endOfCheckUnderWay();
     if (check.state != FiscalCheckOutcome::UnderWay)
         return;
-    // Readers are told once its end is written, whatever the write did.
-    const auto told = qScopeGuard([this] { emit underWayChanged(); });
     PrintLog::error(QStringLiteral("Fiscal check of payment %1 may have been issued").arg(check.ptId));
     // Not stored so, it is read as unknown all the same: its print is over.
     check.state = FiscalCheckOutcome::Unknown;
@@ -344,16 +333,6 @@ QList<FiscalCheckOutcome> FiscalCheckKeeper::stillOpen(const QList<FiscalCheckOu
             open << asItStands(check);
     }
     return open;
-}
-
-QList<FiscalCheckOutcome> FiscalCheckKeeper::printing(const QList<FiscalCheckOutcome>& kept) const
-{
-    QList<FiscalCheckOutcome> underWay;
-    for (const FiscalCheckOutcome& check : kept) {
-        if (isTheCheckUnderWay(check))
-            underWay << check;
-    }
-    return underWay;
 }
 
 bool FiscalCheckKeeper::isTheCheckUnderWay(const FiscalCheckOutcome& check) const

@@ -16,8 +16,9 @@ class FiscalPrinterDevice;
 // the only writer of what is kept of it with the payment (AbstractDb's
 // fiscal checks). The print service drives it through a check's print:
 //   begin()       the check's print is about to start: it is kept UnderWay
-//                 with its payment, so that every reader tells it as
-//                 printing, and no reader offers it again;
+//                 with its payment, so that no reader of the base takes it
+//                 for due or offers it again (what prints now is the print
+//                 service's to tell: PrintingNow);
 //   keep()        the check is filled and paid, its close about to go: it is
 //                 kept UnderWay with its payment, its register and where the
 //                 register stood, so that a kill cannot forget it;
@@ -84,8 +85,6 @@ public:
     // The kept checks still open (AbstractDb::openFiscalChecks()) as they
     // stand now, but the check under way: it is printing, not open.
     QList<FiscalCheckOutcome> stillOpen(const QList<FiscalCheckOutcome>& kept) const;
-    // Of those, the check under way, as kept.
-    QList<FiscalCheckOutcome> printing(const QList<FiscalCheckOutcome>& kept) const;
 
 signals:
     // The register told what became of a check whose close it had not
@@ -96,9 +95,6 @@ signals:
     // confirming it, or was issued and could not be recorded with its
     // payment; message is for the operator.
     void unconfirmed(QString message);
-    // A check began its print, or the print of the check under way ended:
-    // what is told of it as printing changed.
-    void underWayChanged();
 
 private:
     // The kept checks whose outcome nothing has told, but the check under
@@ -121,8 +117,7 @@ private:
     static QString unsettledReason(const FiscalCheckOutcome& check);
     // Tells, once, of a kept check that waits for another register.
     void tellCheckOfOtherRegister(const FiscalCheckOutcome& check, const QString& registerNumber);
-    // The end of the check under way; none is under way after it. Its end
-    // tells underWayChanged() once stored.
+    // The end of the check under way; none is under way after it.
     FiscalCheckOutcome endOfCheckUnderWay();
 
     FiscalCheckOutcome m_underWay;

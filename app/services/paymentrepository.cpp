@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QTime>
 
+#include <algorithm>
+
 namespace {
 
 using State = PaymentStateCode::CodeId;
@@ -28,9 +30,11 @@ const qint32 statusListLimit = 30;
 
 } // namespace
 
-PaymentRepository::PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks)
+PaymentRepository::PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks,
+                                     QSharedPointer<const PrintingNow> printing)
     : m_db(db)
     , m_fiscalChecks(fiscalChecks ? fiscalChecks : QSharedPointer<const FiscalCheckKeeper>(new FiscalCheckKeeper))
+    , m_printing(printing ? printing : QSharedPointer<const PrintingNow>(new PrintingNow))
 {
 }
 
@@ -49,9 +53,13 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     FindedPayment payment = m_db->findPaymentById(paymentId, userId);
     hideSecrets(payment);
     describeFiscalCheck(payment);
+    markPrinting(payment);
     markHeldBack(payment);
-    payment.receiptNotPrinted = m_db->isReceiptNotPrinted(payment.ptId, payment.userId);
-    payment.returnNotPrinted = m_db->isReturnNotPrinted(payment.ptId, payment.userId);
+    // Printing, it is due no more unless its print fails.
+    payment.receiptNotPrinted = !m_printing->isPrinting(payment.ptId, payment.userId, true)
+                                && m_db->isReceiptNotPrinted(payment.ptId, payment.userId);
+    payment.returnNotPrinted = !m_printing->isPrinting(payment.ptId, payment.userId, false)
+                               && m_db->isReturnNotPrinted(payment.ptId, payment.userId);
     return payment;
 }
 
@@ -65,6 +73,7 @@ FindedPaymentList PaymentRepository::paymentStatusList()
     for (FindedPayment& payment : payments) {
         hideSecrets(payment);
         describeFiscalCheck(payment);
+        markPrinting(payment);
         markHeldBack(payment);
     }
     return payments;
@@ -135,8 +144,24 @@ QString PaymentRepository::loginOf(qint32 userId)
 OpenMatters PaymentRepository::openMatters()
 {
     OpenMatters matters = OpenMatters::read(m_db);
-    matters.printing = m_fiscalChecks->printing(matters.fiscalChecks);
     matters.fiscalChecks = m_fiscalChecks->stillOpen(matters.fiscalChecks);
+    const PrintingDocument printing = m_printing->document();
+    if (!printing.isSet())
+        return matters;
+    // Printing, it is neither due nor open until its print is over.
+    FindedPaymentList& due = printing.isSale ? matters.receiptNotPrinted : matters.returnNotPrinted;
+    due.erase(std::remove_if(due.begin(), due.end(),
+                             [&printing](const FindedPayment& payment) {
+                                 return printing.isOf(payment.ptId, payment.userId);
+                             }),
+              due.end());
+    QList<FiscalCheckOutcome>& open = matters.fiscalChecks;
+    open.erase(std::remove_if(open.begin(), open.end(),
+                              [&printing](const FiscalCheckOutcome& check) {
+                                  return printing.isOf(check.ptId, check.userId, check.isSale);
+                              }),
+               open.end());
+    matters.printing << printing;
     return matters;
 }
 
@@ -154,6 +179,13 @@ void PaymentRepository::describeFiscalCheck(FindedPayment& payment)
     }
     payment.fiscalCheck = check;
     payment.returnCheck = m_fiscalChecks->asItStands(m_db->fiscalCheckOutcome(payment.ptId, payment.userId, false));
+}
+
+void PaymentRepository::markPrinting(FindedPayment& payment)
+{
+    const PrintingDocument printing = m_printing->document();
+    if (printing.isOf(payment.ptId, payment.userId))
+        payment.printing = printing;
 }
 
 void PaymentRepository::markHeldBack(FindedPayment& payment)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fiscalcheckkeeper.h"
+#include "printingnow.h"
 
 #include <common/findedpayment.h>
 #include <common/heldoperator.h>
@@ -18,20 +19,24 @@ class AbstractDb;
 // new try for a payment still in progress. Card numbers and a pay-out's SMS
 // code in every payment handed out are masked; a payment whose fiscal check
 // or refund's return check is kept carries what is known of it, as it stands
-// with the print service's keeper of the checks (fiscalChecks): one being
-// printed now is under way, not an open matter. One held back by a refusal of
-// its operator says so (heldBack).
+// with the print service's keeper of the checks (fiscalChecks). A document
+// the print service is printing now (printing), whichever road prints it,
+// is told as printing: neither due nor an open matter. One held back by a
+// refusal of its operator says so (heldBack).
 class PaymentRepository
 {
 public:
-    // Without a keeper no check is under way here.
-    explicit PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks = {});
+    // Without a keeper no check is under way here, and without printing
+    // nothing is printing.
+    explicit PaymentRepository(AbstractDb* db, QSharedPointer<const FiscalCheckKeeper> fiscalChecks = {},
+                               QSharedPointer<const PrintingNow> printing = {});
 
     // Puts a payment that is still in progress back where the gateway
     // handler takes it up again; any other payment stays as it is.
     void refreshPaymentState(qlonglong paymentId, qint32 userId);
     // The payment, and whether its receipt, or its refund's return check, is
-    // due and not printed; an empty one when it is not found.
+    // printing now, or due and not printed; an empty one when it is not
+    // found.
     FindedPayment paymentDetails(qlonglong paymentId, qint32 userId);
     // Today's payments of the signed-in operator, newest first, at most 30;
     // check-only payments and repeated ones left out.
@@ -54,7 +59,7 @@ public:
     // What the workstation still has to do, of any day: cash owed to
     // pay-outs, cash-out orders, receipts and return checks not printed,
     // money owed to the customers of refused payments, fiscal checks not
-    // settled; the one being printed is told apart
+    // settled; the document being printed is told apart
     // (OpenMatters::printing).
     OpenMatters openMatters();
 
@@ -64,7 +69,9 @@ private:
     void hideSecrets(FindedPayment& payment);
     void markHeldBack(FindedPayment& payment);
     void describeFiscalCheck(FindedPayment& payment);
+    void markPrinting(FindedPayment& payment);
 
     AbstractDb* m_db;
     QSharedPointer<const FiscalCheckKeeper> m_fiscalChecks;
+    QSharedPointer<const PrintingNow> m_printing;
 };

@@ -140,13 +140,14 @@ void PaymentService::printDueReceipt(qlonglong paymentId, qint32 userId)
     if (!getOwnPayment(paymentId, userId, payment))
         throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
     // The details may have been opened before it came out, or before the
-    // register was left with its check, or began to print it.
+    // register was left with its check, or before its print began.
     const bool refunded = payment.stateId == PaymentStateCode::PsReturned;
-    if (refunded && !m_db->isReturnNotPrinted(paymentId, userId))
+    const bool printing = m_printService->printing()->isPrinting(paymentId, userId, !refunded);
+    if (refunded && (printing || !m_db->isReturnNotPrinted(paymentId, userId)))
         throw PaymentServiceException(tr("Payment No. %1 has no return check left to print: its return check was "
                                          "printed, is being printed, or may have been issued.")
                                           .arg(paymentId));
-    if (!refunded && !m_db->isReceiptNotPrinted(paymentId, userId))
+    if (!refunded && (printing || !m_db->isReceiptNotPrinted(paymentId, userId)))
         throw PaymentServiceException(tr("Payment No. %1 has no receipt left to print: its receipt was printed, is "
                                          "being printed, or its fiscal check may have been issued.")
                                           .arg(paymentId));

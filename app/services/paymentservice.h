@@ -58,8 +58,8 @@ public:
     // The receipt of a paid payment that was due and never came out, printed
     // by its scheme as the payment's own, or the return check of a refunded
     // payment that never came out, printed by the return scheme; refused
-    // once it is not due any more (printed, or a fiscal check of it being
-    // printed, recorded or maybe issued).
+    // once it is not due any more (printed, being printed on whichever road,
+    // or a fiscal check of it recorded or maybe issued).
     void printDueReceipt(qlonglong paymentId, qint32 userId);
     // Whether the operator should be asked if the copy is to be fiscal: the
     // payment has no fiscal receipt yet, none that the register may have

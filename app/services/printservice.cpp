@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QTextDocument>
 #include <QUrl>
@@ -57,11 +58,11 @@ PrintService::PrintService(QSharedPointer<DocumentViewer> viewer, QObject* paren
     : QObject(parent)
     , m_viewer(viewer)
     , m_fiscalChecks(new FiscalCheckKeeper)
+    , m_printing(new PrintingNow)
 {
     connect(m_fiscalChecks.data(), &FiscalCheckKeeper::settled, this, &PrintService::fiscalCheckSettled);
     connect(m_fiscalChecks.data(), &FiscalCheckKeeper::unconfirmed, this, &PrintService::receiptNotPrinted);
-    connect(m_fiscalChecks.data(), &FiscalCheckKeeper::underWayChanged, this,
-            &PrintService::fiscalCheckUnderWayChanged);
+    connect(m_printing.data(), &PrintingNow::changed, this, &PrintService::printingChanged);
 }
 
 void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
@@ -79,6 +80,8 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
     if (!printer) {
         // A point may work without a receipt printer by its settings.
         if (printWithoutReceiptPrinter != 0) {
+            m_printing->begin(receipt, false);
+            const auto printed = qScopeGuard([this] { m_printing->end(); });
             if (printOnSystemPrinter(receipt.text, receipt.isDocument))
                 emit receiptPrinted(receipt);
             return;
@@ -97,6 +100,10 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
         return;
     }
     const QScopedValueRollback<bool> underWay(m_documentUnderWay, true);
+    // Told as printing from before the printer's first answer, and until
+    // it was told how the print ended.
+    m_printing->begin(receipt, receipt.isFiscal && printer.dynamicCast<FiscalPrinterDevice>());
+    const auto printed = qScopeGuard([this] { m_printing->end(); });
     if (printOnDevice(*printer, receipt))
         emit receiptPrinted(receipt);
 }
@@ -133,6 +140,11 @@ void PrintService::settleFiscalChecks()
 QSharedPointer<const FiscalCheckKeeper> PrintService::fiscalChecks() const
 {
     return m_fiscalChecks;
+}
+
+QSharedPointer<const PrintingNow> PrintService::printing() const
+{
+    return m_printing;
 }
 
 bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
@@ -218,7 +230,8 @@ bool PrintService::printOnDevice(PrinterDevice& printer, const PrintablePaymentR
 
 bool PrintService::printFiscal(FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt)
 {
-    // A payment's check is told as printing from its first step on.
+    // A payment's check is kept from its first step on: the base holds it
+    // as under way, not as due.
     if (receipt.paymentId > 0) {
         QString whyNot;
         if (!m_fiscalChecks->begin(receipt, whyNot)) {

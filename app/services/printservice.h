@@ -2,6 +2,7 @@
 
 #include "documentviewer.h"
 #include "fiscalcheckkeeper.h"
+#include "printingnow.h"
 
 #include <common/printablepaymentreceipt.h>
 
@@ -30,9 +31,12 @@ class PrinterDevice;
 // the register may have issued without confirming it. One document at a
 // time goes to the default printer: the windows stay live while a register
 // answers, and a receipt asked for meanwhile is not printed and reported so.
-// A payment's check, a sale's or its refund's return, goes through its life
-// with the fiscal check keeper (fiscalChecks()): kept before its first step
-// and again before its close, and,
+// A payment's document the customer takes is told as printing from the
+// start of its print to its end, whichever road prints it (printing()): a
+// due receipt or return check, and any payment's fiscal check. A payment's
+// check, a sale's or its refund's return, goes through its life with the
+// fiscal check keeper (fiscalChecks()): kept before its first step and
+// again before its close, and,
 // when the close went unconfirmed, also by a kill or a power loss, settled
 // before anything else goes to the register it was printed on: before the
 // next receipt or slip on it, and at start-up (settleFiscalChecks()). While a
@@ -69,6 +73,8 @@ public:
     // The payments' fiscal checks as this service prints them: what the
     // payment's details and the notices read.
     QSharedPointer<const FiscalCheckKeeper> fiscalChecks() const;
+    // The payment's document this service is printing now, on any road.
+    QSharedPointer<const PrintingNow> printing() const;
 
 signals:
     // The receipt was not printed, not completed on the fiscal register,
@@ -83,9 +89,10 @@ signals:
     // confirmed (issued, not issued, or that it cannot tell), or a kept check
     // waits for the register it was printed on; message is for the operator.
     void fiscalCheckSettled(QString message);
-    // A payment's fiscal check began its print, or its print ended: what the
-    // notices and the details tell of it as printing changed.
-    void fiscalCheckUnderWayChanged();
+    // A payment's document began its print, or its print ended (after
+    // receiptPrinted() or receiptNotPrinted() told how): what the notices
+    // and the details tell of it as printing changed.
+    void printingChanged();
 
 private:
     // The receipt on the default printer, its kept checks settled first;
@@ -126,6 +133,7 @@ private:
 
     QSharedPointer<DocumentViewer> m_viewer;
     QSharedPointer<FiscalCheckKeeper> m_fiscalChecks;
+    QSharedPointer<PrintingNow> m_printing;
     // A document goes to the default printer.
     bool m_documentUnderWay = false;
 };

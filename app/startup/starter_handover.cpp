@@ -65,7 +65,8 @@ void Starter::runAll()
     AbstractDb* db = Registry::database().data();
     QSharedPointer<ProviderRepository> providerRepository(new ProviderRepository(db));
     QSharedPointer<PrintService> printService(new PrintService);
-    QSharedPointer<PaymentRepository> paymentRepository(new PaymentRepository(db, printService->fiscalChecks()));
+    QSharedPointer<PaymentRepository> paymentRepository(
+        new PaymentRepository(db, printService->fiscalChecks(), printService->printing()));
     QSharedPointer<PaymentService> paymentService(
         new PaymentService(db, printService, providerRepository, m_processManager));
     connect(providerRepository.data(), &ProviderRepository::dateSourceUpdateRequested, this,

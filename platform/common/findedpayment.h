@@ -6,6 +6,7 @@
 #include <common/fiscalcheckoutcome.h>
 #include <common/paymentresultcode.h>
 #include <common/paymentstatecode.h>
+#include <common/printingdocument.h>
 
 #include <QDateTime>
 #include <QList>
@@ -92,6 +93,10 @@ public:
     FiscalCheckOutcome fiscalCheck;
     // The same of its refund's return check.
     FiscalCheckOutcome returnCheck;
+    // Never stored: set by the look-up while the print service prints its
+    // receipt or its return check, on whichever road; neither is then due
+    // (receiptNotPrinted, returnNotPrinted). Not set otherwise.
+    PrintingDocument printing;
     // Never stored: set by the look-up while the gateway's refusal of its
     // operator holds the payment back; it is not sent until the gateway
     // accepts him again.

@@ -102,6 +102,16 @@ QString OpenMatters::name(qlonglong ptId, qint32 userId) const
 
 QString OpenMatters::name(const FiscalCheckOutcome& check) const
 {
-    const QString payment = name(check.ptId, check.userId);
-    return check.isSale ? payment : QCoreApplication::translate("OpenMatters", "%1 (return)").arg(payment);
+    return documentName(check.ptId, check.userId, check.isSale);
+}
+
+QString OpenMatters::name(const PrintingDocument& document) const
+{
+    return documentName(document.ptId, document.userId, document.isSale);
+}
+
+QString OpenMatters::documentName(qlonglong ptId, qint32 userId, bool isSale) const
+{
+    const QString payment = name(ptId, userId);
+    return isSale ? payment : QCoreApplication::translate("OpenMatters", "%1 (return)").arg(payment);
 }

@@ -3,6 +3,7 @@
 #include <common/common_global.h>
 #include <common/findedpayment.h>
 #include <common/fiscalcheckoutcome.h>
+#include <common/printingdocument.h>
 
 #include <QList>
 #include <QString>
@@ -17,9 +18,9 @@ class AbstractDb;
 // gateway refused whose money is neither returned to the customer nor paid
 // on by a repeat, and fiscal checks the register has not settled. Beside
 // them, apart, the pay-outs sent whose outcome is not known yet: their cash
-// may be owed; and the fiscal check being printed, which is neither open nor
-// done. Of every operator: the cash box and the register belong to the
-// workstation.
+// may be owed; and the document being printed, a receipt or a fiscal check,
+// which is neither open nor done. Of every operator: the cash box and the
+// register belong to the workstation.
 class COMMON_EXPORT OpenMatters
 {
 public:
@@ -49,6 +50,7 @@ public:
     QString name(qlonglong ptId, qint32 userId) const;
     // A return check is named as its payment's return.
     QString name(const FiscalCheckOutcome& check) const;
+    QString name(const PrintingDocument& document) const;
     // The operator signed in when they were read.
     qint32 signedIn() const { return m_signedIn; }
 
@@ -60,12 +62,13 @@ public:
     FindedPaymentList returnNotPrinted;
     FindedPaymentList refusedCashOwed;
     QList<FiscalCheckOutcome> fiscalChecks;
-    // Known to the print service alone: the reader puts it here, apart from
-    // fiscalChecks.
-    QList<FiscalCheckOutcome> printing;
+    // Known to the print service alone: the reader puts it here, and leaves
+    // it out of the lists above.
+    QList<PrintingDocument> printing;
 
 private:
     static OpenMatters read(AbstractDb* db, bool withPayments);
+    QString documentName(qlonglong ptId, qint32 userId, bool isSale) const;
 
     bool m_read = false;
     qint32 m_signedIn = 0;

@@ -123,6 +123,16 @@ QString PaymentStateView::fiscalCheckGroupKey(const FiscalCheckOutcome &check)
     }
 }
 
+QString PaymentStateView::printingText(const PrintingDocument &document)
+{
+    if (!document.isSet())
+        return QString();
+    if (!document.isSale)
+        return QCoreApplication::translate("PaymentStateView", "Return check being printed");
+    return document.onFiscalRegister ? QCoreApplication::translate("PaymentStateView", "Fiscal check being printed")
+                                     : QCoreApplication::translate("PaymentStateView", "Receipt being printed");
+}
+
 QList<PaymentStateCode::CodeId> PaymentStateView::reportStates()
 {
     return {PaymentStateCode::PsComplete,       PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking,

@@ -31,6 +31,9 @@ public:
     // the group that colours it; empty when nothing is recorded.
     static QString fiscalCheckText(const FiscalCheckOutcome &check);
     static QString fiscalCheckGroupKey(const FiscalCheckOutcome &check);
+    // What a row says of the payment's document being printed now, whichever
+    // road prints it; empty when none is.
+    static QString printingText(const PrintingDocument &document);
 
     // Every state a report lists: completed, in progress, failed, returned.
     static QList<PaymentStateCode::CodeId> reportStates();

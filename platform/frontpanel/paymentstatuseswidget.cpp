@@ -281,11 +281,28 @@ void PaymentStatusesWidget::updateOpenMatters()
                 links(m_openMatters.receiptNotPrinted));
     showMatters(m_returnNotice, tr("Return check not printed: %1. Open the payment and print its return check."),
                 links(m_openMatters.returnNotPrinted));
-    showMatters(m_printingNotice, tr("Being printed on the fiscal register: %1."), links(m_openMatters.printing));
+    updatePrintingNotice();
     showMatters(m_fiscalCheckNotice,
                 tr("Fiscal check not settled: %1. Open the payment: its details say what to look for on the fiscal "
                    "register."),
                 links(m_openMatters.fiscalChecks));
+}
+
+void PaymentStatusesWidget::updatePrintingNotice()
+{
+    QStringList onRegister;
+    QStringList onPrinter;
+    for (const PrintingDocument &document : qAsConst(m_openMatters.printing))
+        (document.onFiscalRegister ? onRegister : onPrinter)
+            << link(document.ptId, document.userId, m_openMatters.name(document));
+    const QString separator = QStringLiteral(", ");
+    QStringList lines;
+    if (!onRegister.isEmpty())
+        lines << tr("Being printed on the fiscal register: %1.").toHtmlEscaped().arg(onRegister.join(separator));
+    if (!onPrinter.isEmpty())
+        lines << tr("Being printed on the receipt printer: %1.").toHtmlEscaped().arg(onPrinter.join(separator));
+    m_printingNotice->setVisible(!lines.isEmpty());
+    m_printingNotice->setText(lines.join(QStringLiteral("<br>")));
 }
 
 void PaymentStatusesWidget::updateRefusedNotice()

@@ -30,10 +30,11 @@ class PaymentStatusRow;
 // pay-outs the gateway has paid whose cash has not been handed out,
 // pay-outs whose cash-out order was never printed, paid payments whose
 // receipt never came out, refunded payments whose return check never came
-// out, the fiscal check being printed, fiscal checks the register has not
-// settled; or one line saying they could not be read. A click on a name, or
-// Enter on it, asks for that payment's details. Below the rows, the totals:
-// paid, paid out and failed.
+// out, the document being printed (on the fiscal register or on the
+// receipt printer), fiscal checks the register has not settled; or one line
+// saying they could not be read. A click on a name, or Enter on it, asks for
+// that payment's details. Below the rows, the totals: paid, paid out and
+// failed.
 // Every label made a child of the column itself is a notice: the style
 // sheet gives each the notices' box, the totals excepted.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
@@ -76,6 +77,8 @@ private:
     void updateInFlightNotice();
     void updateOpenMatters();
     void updateRefusedNotice();
+    // The document being printed, by the road that prints it.
+    void updatePrintingNotice();
     // A line of the open matters: the text, its %1 the names as links.
     void showMatters(QLabel *notice, const QString &text, const QStringList &links);
     // A payment's name that opens its details.

@@ -96,11 +96,15 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
         m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         layout->addWidget(m_state, 1, 2);
     }
-    // What the operator has to know before a second fiscal check.
-    const QString fiscalCheck = PaymentStateView::fiscalCheckText(payment.fiscalCheck);
-    if (!fiscalCheck.isEmpty()) {
-        m_fiscalCheck = makeLabel(QStringLiteral("statusFiscalCheck"), fiscalCheck, this);
-        m_fiscalCheck->setProperty("stateGroup", PaymentStateView::fiscalCheckGroupKey(payment.fiscalCheck));
+    // Its receipt being printed now, whichever road prints it, or what the
+    // operator has to know before a second fiscal check.
+    const bool printing = payment.printing.isSet();
+    const QString receipt = printing ? PaymentStateView::printingText(payment.printing)
+                                     : PaymentStateView::fiscalCheckText(payment.fiscalCheck);
+    if (!receipt.isEmpty()) {
+        m_fiscalCheck = makeLabel(QStringLiteral("statusFiscalCheck"), receipt, this);
+        m_fiscalCheck->setProperty("stateGroup", printing ? QStringLiteral("progress")
+                                                          : PaymentStateView::fiscalCheckGroupKey(payment.fiscalCheck));
         m_fiscalCheck->setWordWrap(true);
         layout->addWidget(m_fiscalCheck, 3, 1, 1, 2);
     }

@@ -30,7 +30,8 @@ public:
     QString accountText() const;
     QString amountText() const;
     QString stateText() const;
-    // Empty when nothing is recorded of its fiscal check.
+    // Its receipt being printed, or what is recorded of its fiscal check;
+    // empty when neither is.
     QString fiscalCheckText() const;
 
 signals:

@@ -117,13 +117,17 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
         addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
     }
-    // A check not issued of a document still due is that document's to
-    // print.
-    if (payment.receiptNotPrinted)
+    // A document printing now is told so, whichever road prints it; a check
+    // not issued of a document still due is that document's to print.
+    if (payment.printing.isOf(payment.ptId, payment.userId, true))
+        addPrinting(true, payment.printing.onFiscalRegister);
+    else if (payment.receiptNotPrinted)
         addRow(tr("Receipt"), tr("Never printed: print it and give it to the customer."));
     else
         addFiscalCheck(payment.fiscalCheck);
-    if (payment.returnNotPrinted)
+    if (payment.printing.isOf(payment.ptId, payment.userId, false))
+        addPrinting(false, payment.printing.onFiscalRegister);
+    else if (payment.returnNotPrinted)
         addRow(tr("Return check"), tr("Never printed: the cash was handed back without it. Print it and give it to "
                                       "the customer."));
     else
@@ -167,10 +171,10 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         break;
     case PaymentStateView::Completed:
         // The customer has had no receipt: the receipt is printed, not a
-        // copy of it; nothing is printed while its check is.
+        // copy of it; nothing is printed while it is.
         if (payment.receiptNotPrinted)
             addAction(QStringLiteral("printReceiptButton"), tr("Print the receipt"), &PaymentTooltip::printDueReceipt);
-        else if (payment.fiscalCheck.state != FiscalCheckOutcome::UnderWay)
+        else if (!payment.printing.isSet() && payment.fiscalCheck.state != FiscalCheckOutcome::UnderWay)
             addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
         addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
                   &PaymentTooltip::duplicatePayment);
@@ -234,7 +238,7 @@ void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
     case FiscalCheckOutcome::NoRecord:
         return;
     case FiscalCheckOutcome::UnderWay:
-        addRow(caption, tr("Being printed now: the fiscal register has not finished it yet."));
+        addPrinting(sale, true);
         return;
     case FiscalCheckOutcome::Unknown:
         addRow(caption,
@@ -280,6 +284,13 @@ void PaymentTooltip::addFiscalCheck(const FiscalCheckOutcome &check)
         addRow(caption, tr("Issued: receipt No. %1 of session %2.").arg(check.seenReceipt).arg(check.seenSession));
         return;
     }
+}
+
+void PaymentTooltip::addPrinting(bool isSale, bool onFiscalRegister)
+{
+    const QString caption = !isSale ? tr("Return check") : onFiscalRegister ? tr("Fiscal check") : tr("Receipt");
+    addRow(caption, onFiscalRegister ? tr("Being printed now: the fiscal register has not finished it yet.")
+                                     : tr("Being printed now: the receipt printer has not finished it yet."));
 }
 
 void PaymentTooltip::setEncashment(qlonglong encashmentId)

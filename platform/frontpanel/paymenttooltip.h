@@ -72,6 +72,9 @@ private:
     // What is known of a fiscal check, a sale's or its refund's return,
     // whose close went unconfirmed, and what the operator looks at.
     void addFiscalCheck(const FiscalCheckOutcome &check);
+    // A sale's receipt or its refund's return check being printed now, as
+    // a fiscal check on the fiscal register or on another printer.
+    void addPrinting(bool isSale, bool onFiscalRegister);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);
     void setPrint(const PrintablePaymentReceipt &receipt);

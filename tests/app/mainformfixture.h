@@ -61,7 +61,8 @@ struct Services
                          Qt::DirectConnection);
         printService.reset(new PrintService);
         paymentService.reset(new PaymentService(db, printService, repository, manager));
-        paymentRepository.reset(new PaymentRepository(db, printService->fiscalChecks()));
+        paymentRepository.reset(
+            new PaymentRepository(db, printService->fiscalChecks(), printService->printing()));
     }
 };
 

@@ -1078,7 +1078,7 @@ void PrintOnFaRegisterTest::dueReceiptPrintingFromItsFirstStep()
     const qint64 due = m_records->addPayment(paid);
     QVERIFY(due > 0);
     PrintService service;
-    PaymentRepository readers(m_records.data(), service.fiscalChecks());
+    PaymentRepository readers(m_records.data(), service.fiscalChecks(), service.printing());
     QVERIFY(readers.paymentDetails(due, operatorId).receiptNotPrinted);
     FindedPayment toldMeanwhile;
     OpenMatters mattersMeanwhile;

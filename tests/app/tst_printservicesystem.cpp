@@ -137,14 +137,25 @@ void TestPrintServiceSystem::deviceReceiptOnSystemPrinterWhenAllowed()
 {
     m_settings->values.insert(SettingKey::PrintWithoutReceiptPrinter, QStringLiteral("1"));
     PrintService service(m_viewer);
+    QSignalSpy printingTold(&service, &PrintService::printingChanged);
+    // The payment's due receipt is printing on this road too, until it is
+    // over.
+    bool printingMeanwhile = false;
+    m_viewer->whileOpening = [&] { printingMeanwhile = service.printing()->isPrinting(12, 5, true); };
 
     PrintablePaymentReceipt receipt = systemReceipt(QStringLiteral("<p>Transfer 12</p>"), true);
     receipt.toDevice = true;
     receipt.isFiscal = true;
+    receipt.paymentId = 12;
+    receipt.userId = 5;
+    receipt.isDueReceipt = true;
     service.printReceipt(receipt);
 
     QCOMPARE(documents().size(), 1);
     QCOMPARE(readFile(documents().first()), QByteArray("<p>Transfer 12</p>"));
+    QVERIFY(printingMeanwhile);
+    QVERIFY(!service.printing()->document().isSet());
+    QCOMPARE(printingTold.count(), 2);
 }
 
 void TestPrintServiceSystem::documentWrittenAndOpened()

@@ -688,9 +688,11 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     othersReceiptDue.userId = 7;
     FindedPayment returnDue = payment(6, PaymentStateCode::PsReturned, QStringLiteral("79161234567"), 100);
     returnDue.returnNotPrinted = true;
-    FiscalCheckOutcome printing = returned;
+    PrintingDocument printing;
     printing.ptId = 8;
-    printing.state = FiscalCheckOutcome::UnderWay;
+    printing.userId = 5;
+    printing.isSale = false;
+    printing.onFiscalRegister = true;
     FindedPayment refused = payment(5, PaymentStateCode::PsPayError, QStringLiteral("79161234567"), 100);
     refused.errorMsg = QStringLiteral("Account closed");
     FindedPayment othersRefused = refused;

@@ -2,6 +2,12 @@
 
 #include <support/ptypair.h>
 
+#include <QCoreApplication>
+#include <QSemaphore>
+
+#include <memory>
+#include <utility>
+
 const QByteArray SimulatedCitizenPrinter::onlineQuery("\x10\x04\x01", 3);
 const QByteArray SimulatedCitizenPrinter::paperQuery("\x10\x04\x04", 3);
 const QByteArray SimulatedCitizenPrinter::modelQuery("\x1D\x49\x01", 3);
@@ -43,6 +49,12 @@ void SimulatedCitizenPrinter::changeState(const std::function<void(State&)>& cha
     change(m_state);
 }
 
+void SimulatedCitizenPrinter::holdAnswer(const QByteArray& query, int nth, const std::function<void()>& whileHeld)
+{
+    QMutexLocker locker(&m_mutex);
+    m_hold = {query, nth, whileHeld};
+}
+
 QByteArray SimulatedCitizenPrinter::printed() const
 {
     QMutexLocker locker(&m_mutex);
@@ -75,24 +87,18 @@ void SimulatedCitizenPrinter::take(QByteArray& pending)
 {
     const QByteArray queryCommands[] = {onlineQuery, paperQuery, modelQuery, firmwareQuery};
     while (!pending.isEmpty()) {
-        QByteArray answer;
-        bool isQuery = false;
-        bool mayBecomeQuery = false;
+        int query = -1;
+        std::function<void()> whileHeld;
         {
             QMutexLocker locker(&m_mutex);
-            const QByteArray paper = m_state.paperLeft == 0 ? QByteArray(1, 0x7E) : m_state.paper;
-            const QByteArray answers[] = {m_state.online, paper, m_state.model, m_state.firmware};
-            for (int i = 0; i < 4; ++i) {
-                if (pending.startsWith(queryCommands[i])) {
-                    isQuery = true;
-                    answer = answers[i];
-                    m_queries.append(queryCommands[i]);
-                    pending.remove(0, queryCommands[i].size());
-                    break;
-                }
-                mayBecomeQuery = mayBecomeQuery || queryCommands[i].startsWith(pending);
+            bool mayBecomeQuery = false;
+            for (int i = 0; i < 4 && query < 0; ++i) {
+                if (pending.startsWith(queryCommands[i]))
+                    query = i;
+                else
+                    mayBecomeQuery = mayBecomeQuery || queryCommands[i].startsWith(pending);
             }
-            if (!isQuery) {
+            if (query < 0) {
                 // The start of a query whose rest is still on its way.
                 if (mayBecomeQuery)
                     return;
@@ -101,9 +107,38 @@ void SimulatedCitizenPrinter::take(QByteArray& pending)
                 if (m_state.paperLeft > 0)
                     --m_state.paperLeft;
                 pending.remove(0, 1);
+                continue;
             }
+            m_queries.append(queryCommands[query]);
+            pending.remove(0, queryCommands[query].size());
+            if (m_hold.query == queryCommands[query] && --m_hold.left == 0)
+                whileHeld = std::exchange(m_hold, Hold()).whileHeld;
+        }
+        if (whileHeld)
+            waitWhile(whileHeld);
+        QByteArray answer;
+        {
+            QMutexLocker locker(&m_mutex);
+            const QByteArray paper = m_state.paperLeft == 0 ? QByteArray(1, 0x7E) : m_state.paper;
+            const QByteArray answers[] = {m_state.online, paper, m_state.model, m_state.firmware};
+            answer = answers[query];
         }
         if (!answer.isEmpty())
             m_pty.writeToDevice(answer);
+    }
+}
+
+void SimulatedCitizenPrinter::waitWhile(const std::function<void()>& whileHeld)
+{
+    // Shared with the call: the printer may stop before the test ran it.
+    const auto returned = std::make_shared<QSemaphore>();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [whileHeld, returned] {
+            whileHeld();
+            returned->release();
+        },
+        Qt::QueuedConnection);
+    while (!m_stop && !returned->tryAcquire(1, 20)) {
     }
 }

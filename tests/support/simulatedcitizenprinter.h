@@ -14,7 +14,8 @@ class PtyPair;
 // A Citizen receipt printer on the master side of a pty pair. It answers the
 // real-time status queries (DLE EOT 1 online, DLE EOT 4 roll paper) and the
 // printer-ID queries (GS I 1 model, GS I 'A' firmware) from its state, and
-// keeps every other byte it receives as printed.
+// keeps every other byte it receives as printed. An answer it holds back
+// goes once the test has done what it does meanwhile.
 class SimulatedCitizenPrinter
 {
 public:
@@ -35,6 +36,11 @@ public:
 
     State state() const;
     void changeState(const std::function<void(State&)>& change);
+    // Holds back the answer to the nth query (1: the next) of that command
+    // from now on: whileHeld runs on the application's thread, in the event
+    // loop where the driver waits for the answer, and the answer goes once
+    // it returned, from the state as it left it.
+    void holdAnswer(const QByteArray& query, int nth, const std::function<void()>& whileHeld);
 
     // Every byte that was no query and found paper, in order.
     QByteArray printed() const;
@@ -55,14 +61,24 @@ public:
     static QByteArray bytes(std::initializer_list<int> values);
 
 private:
+    struct Hold
+    {
+        QByteArray query;
+        int left = 0;
+        std::function<void()> whileHeld;
+    };
+
     void run();
     void take(QByteArray& pending);
+    // Runs whileHeld on the application's thread and waits until it returned.
+    void waitWhile(const std::function<void()>& whileHeld);
 
     PtyPair& m_pty;
     mutable QMutex m_mutex;
     State m_state;
     QByteArray m_printed;
     QList<QByteArray> m_queries;
+    Hold m_hold;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
