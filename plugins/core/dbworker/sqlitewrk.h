@@ -258,6 +258,10 @@ private:
     // Whether that payment meets the condition; false also when that could
     // not be read.
     bool isPaymentWhere(qlonglong ptId, qint32 userId, const QString &condition, const char *signature);
+    // Runs statement, bound to (ptId, userId), that records the payment's
+    // due document as printed; false, logged under signature, when it failed.
+    bool recordPrinted(const QString &statement, const QString &document, qlonglong ptId, qint32 userId,
+                       const char *signature);
     // The kept fiscal checks in one of `states`, oldest first; false when
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);

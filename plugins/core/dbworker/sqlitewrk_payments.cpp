@@ -199,40 +199,34 @@ qlonglong SQLiteWrk::addPayment(Payment &payment)
 
 bool SQLiteWrk::setReceiptPrinted(qlonglong ptId, qint32 userId)
 {
-    if (userId == -1)
-        userId = m_activeUserId;
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement =
-        QStringLiteral("UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=? AND receiptDue<>0");
-    if (!execPrepared(query, statement, {ptId, userId})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the receipt of payment %1 of user %2 as printed: %3")
-                                      .arg(ptId)
-                                      .arg(userId)
-                                      .arg(driverError(query)));
-        return false;
-    }
-    if (query.numRowsAffected() > 0)
-        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Receipt of payment %1 of user %2 printed").arg(ptId).arg(userId));
-    return true;
+    return recordPrinted(
+        QStringLiteral("UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=? AND receiptDue<>0"),
+        QStringLiteral("receipt"), ptId, userId, Q_FUNC_INFO);
 }
 
 bool SQLiteWrk::setReturnPrinted(qlonglong ptId, qint32 userId)
 {
+    return recordPrinted(QStringLiteral("UPDATE refundReturn SET printed=1 WHERE ptId=? AND userId=? AND printed=0"),
+                         QStringLiteral("return check"), ptId, userId, Q_FUNC_INFO);
+}
+
+bool SQLiteWrk::recordPrinted(const QString &statement, const QString &document, qlonglong ptId, qint32 userId,
+                              const char *signature)
+{
     if (userId == -1)
         userId = m_activeUserId;
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    const QString statement =
-        QStringLiteral("UPDATE refundReturn SET printed=1 WHERE ptId=? AND userId=? AND printed=0");
     if (!execPrepared(query, statement, {ptId, userId})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error record the return check of payment %1 of user %2 as "
-                                                 "printed: %3")
-                                      .arg(ptId)
-                                      .arg(userId)
-                                      .arg(driverError(query)));
+        sqlLog.error(signature, QStringLiteral("Error record the %1 of payment %2 of user %3 as printed: %4")
+                                    .arg(document)
+                                    .arg(ptId)
+                                    .arg(userId)
+                                    .arg(driverError(query)));
         return false;
     }
     if (query.numRowsAffected() > 0)
-        sqlLog.info(Q_FUNC_INFO, QStringLiteral("Return check of payment %1 of user %2 printed").arg(ptId).arg(userId));
+        sqlLog.info(signature,
+                    QStringLiteral("The %1 of payment %2 of user %3 printed").arg(document).arg(ptId).arg(userId));
     return true;
 }
 
