@@ -87,7 +87,7 @@ void addValue(Found *found, const QString &text, int start, int length, bool isP
     QVector<int> places;
     const QString value = meant(text.mid(start, length), &places);
     Found members;
-    if (isParameter && AnswerValues::readJson(value, &members)) {
+    if (isParameter && AnswerValues::readJson(value, &members, name)) {
         for (int i = 0; i < members.values.size(); ++i) {
             const Span member = members.values.at(i);
             const int from = places.at(member.start);

@@ -1,11 +1,12 @@
 #include <common/answervalues.h>
 
+#include <common/answernames.h>
+
 #include <logging/personaldata.h>
 
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 
@@ -40,6 +41,8 @@ private:
     const QString &m_text;
     Found *m_found;
     int m_at = 0;
+    // The names of the members the place read stands in, the innermost last.
+    QStringList m_within;
 };
 
 void JsonValues::readValue(const QString &name)
@@ -49,7 +52,9 @@ void JsonValues::readValue(const QString &name)
         return;
     const QChar c = m_text.at(m_at);
     if (c == QLatin1Char('{')) {
+        m_within << name;
         readObject();
+        m_within.removeLast();
     } else if (c == QLatin1Char('[')) {
         readArray(name);
     } else if (c == QLatin1Char('"')) {
@@ -148,7 +153,7 @@ void JsonValues::skipBlanks()
 
 void JsonValues::take(int start, int length, const QString &meant, const QString &name)
 {
-    if (length == 0 || AnswerValues::isOwn(name, meant))
+    if (length == 0 || AnswerValues::isOwn(name, meant, m_within.isEmpty() ? QString() : m_within.last()))
         return;
     m_found->values.append({start, length});
     m_found->meant << meant;
@@ -182,47 +187,39 @@ bool isCode(const QString &value)
     return code.match(value.trimmed()).hasMatch();
 }
 
-// The names the gateway's answers give their own codes and figures under:
-// those of a vend of electricity or water, of a state bill, of a tour's
-// contract and of a voucher.
-bool isCodeName(const QString &name)
+// A value of one word: "811205", "TR-20240314-004512", "Eskom".
+bool isOneWord(const QString &value)
 {
-    static const QSet<QString> own{
-        // The kinds and units of what was sold, and the order they are shown in.
-        QStringLiteral("type"), QStringLiteral("unittype"), QStringLiteral("resourcetype"), QStringLiteral("units"),
-        QStringLiteral("utility"), QStringLiteral("sortorder"), QStringLiteral("transactiontypeid"),
-        // Its own receipts and references.
-        QStringLiteral("receipt"), QStringLiteral("receiptnumber"), QStringLiteral("transref"),
-        QStringLiteral("reference"),
-        // Its amounts and dates.
-        QStringLiteral("amount"), QStringLiteral("tax"), QStringLiteral("tenderamount"),
-        QStringLiteral("costperunit"), QStringLiteral("chargeamount"), QStringLiteral("discountsize"),
-        QStringLiteral("face"), QStringLiteral("rur_charge"), QStringLiteral("expire"), QStringLiteral("datetime"),
-        QStringLiteral("billdate"), QStringLiteral("billexpired"), QStringLiteral("discountdate"),
-        // A prepaid meter's technical codes.
-        QStringLiteral("tt"), QStringLiteral("alg"), QStringLiteral("sgc"), QStringLiteral("krn"),
-        QStringLiteral("ti")};
-    return own.contains(name.trimmed().toLower());
+    const QString word = value.trimmed();
+    return !word.isEmpty() && std::none_of(word.begin(), word.end(), [](QChar c) { return c.isSpace(); });
 }
 
 } // namespace
 
 namespace AnswerValues {
 
-bool isOwn(const QString &name, const QString &value)
+bool isOwn(const QString &name, const QString &value, const QString &within)
 {
+    switch (AnswerNames::whatHolds(name, within)) {
+    case AnswerNames::Holds::Result:
+        return true;
+    case AnswerNames::Holds::PersonsValue:
+        return false;
+    case AnswerNames::Holds::Nothing:
+        break;
+    }
     return isFreeText(value) || isQuantity(value) || isCode(value) || Log4Qt::PersonalData::isOwn(value)
-           || isCodeName(name);
+           || (AnswerNames::givesOwnCodes(name) && isOneWord(value));
 }
 
-bool readJson(const QString &text, Found *found)
+bool readJson(const QString &text, Found *found, const QString &name)
 {
     QJsonParseError error;
     QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return false;
     *found = Found();
-    JsonValues(text, found).readValue(QString());
+    JsonValues(text, found).readValue(name);
     return true;
 }
 

@@ -46,10 +46,10 @@ bool isLettersOnly(const QString &key)
     return !key.isEmpty();
 }
 
-void add(QVector<EchoKey> &keys, const QString &key, const QString &before = QString())
+void add(QVector<EchoKey> &keys, const QString &key, const QString &beside = QString())
 {
     if (isEchoable(key))
-        keys.append({key, before});
+        keys.append({key, beside});
 }
 
 QString digitsOf(const QString &text)
@@ -94,7 +94,7 @@ void addDate(QVector<EchoKey> &keys, const QString &word)
 {
     // "1980-02-01", "01.02.1980" or "1.2.1980", signs around it aside.
     static const QRegularExpression date(QStringLiteral(
-        "^\\D*(?:(\\d{4})-(\\d{1,2})-(\\d{1,2})|(\\d{1,2})[.-](\\d{1,2})[.-](\\d{4}))\\D*$"));
+        "^\\D*(?:(\\d{4})-(\\d{1,2})-(\\d{1,2})|(\\d{1,2})[./-](\\d{1,2})[./-](\\d{4}))\\D*$"));
     const QRegularExpressionMatch match = date.match(word);
     if (!match.hasMatch())
         return;
@@ -110,14 +110,16 @@ void addDate(QVector<EchoKey> &keys, const QString &word)
     const QStringList months{QString::number(month), twoDigits(month)};
     // Day, month and year, or year, month and day, each part with its
     // leading zero or without: as keys "01021980", "1021980", "121980",
-    // "19800201", "198021"; the year of two digits as "010280".
+    // "19800201", "198021"; the year of two digits too: "010280", "10280",
+    // "01280" (one without both zeros is too short to be told).
+    const QString yy = twoDigits(year % 100);
     for (const QString &d : days) {
         for (const QString &m : months) {
             add(keys, d + m + yyyy);
             add(keys, yyyy + m + d);
+            add(keys, d + m + yy);
         }
     }
-    add(keys, twoDigits(day) + twoDigits(month) + twoDigits(year % 100));
     // The month in words: "1 февраля 1980".
     static const char *const monthWords[] = {"января", "февраля", "марта", "апреля", "мая", "июня", "июля",
                                              "августа", "сентября", "октября", "ноября", "декабря"};
@@ -172,29 +174,67 @@ void addInitials(QVector<EchoKey> &keys, const QStringList &words)
     }
 }
 
+// The keys of the parts of a double name ("Петров-Водкин"), each written
+// with endings of its own («Петрову-Водкину»); none for a word of one part
+// or of other signs than letters.
+QStringList partsOf(const QString &word)
+{
+    const QStringList parts = word.split(QLatin1Char('-'), Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return {};
+    QStringList keys;
+    for (const QString &part : parts) {
+        keys << EchoForms::keyOf(part);
+        if (!isLettersOnly(keys.last()))
+            return {};
+    }
+    return keys;
+}
+
+// A word of a name looked for alone, with its endings and in Latin
+// letters. A name's words begin with capitals, and a short one is a name
+// too.
+void addNameWordAlone(QVector<EchoKey> &keys, const QString &key, bool capitals)
+{
+    if (key.size() < shortestWord && (key.size() != shortestNameWord || !capitals))
+        return;
+    add(keys, key);
+    addNameWord(keys, key);
+}
+
 void addNames(QVector<EchoKey> &keys, const QStringList &words)
 {
     QStringList letterWords;
     QStringList latinWords;
+    QStringList parts;
     bool allCapitals = true;
     for (const QString &word : words) {
         const QString key = EchoForms::keyOf(word);
         if (isLettersOnly(key)) {
             letterWords << key;
             latinWords << NameWords::latinOf(key);
+            parts << partsOf(word);
             allCapitals = allCapitals && beginsWithCapital(word);
         }
     }
-    // A name's words begin with capitals, and a short one is a name too.
-    for (const QString &key : qAsConst(letterWords)) {
-        if (key.size() < shortestWord && (key.size() != shortestNameWord || !allCapitals))
-            continue;
-        add(keys, key);
-        addNameWord(keys, key);
-    }
+    for (const QString &key : letterWords + parts)
+        addNameWordAlone(keys, key, allCapitals);
     addInitials(keys, letterWords);
     if (!latinWords.contains(QString()))
         addInitials(keys, latinWords);
+}
+
+// Of a text in parts, as an address is written, each part to the end:
+// "ул. Тверская, дом 7, кв. 12" and "дом 7, кв. 12" of «г. Москва, ул.
+// Тверская, дом 7, кв. 12».
+void addTails(QVector<EchoKey> &keys, const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char(','));
+    QString tail;
+    for (int i = parts.size() - 1; i > 0; --i) {
+        tail.prepend(EchoForms::keyOf(parts.at(i)));
+        add(keys, tail);
+    }
 }
 
 int letterWordCount(const QStringList &words)
@@ -227,9 +267,11 @@ QVector<EchoKey> EchoForms::of(const QString &value)
     add(keys, NameWords::latinOf(whole));
     addPhone(keys, value);
     addPassport(keys, value);
+    addTails(keys, value);
     // Words are parted by anything but the signs inside names, e-mails and
-    // numbers ("O'Brien", "Петров-Водкин", "ivan.petrov@mail.ru", "+7").
-    static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}.'’@_+-]+"));
+    // numbers ("O'Brien", "Петров-Водкин", "ivan.petrov@mail.ru", "+7",
+    // "01/02/1980").
+    static const QRegularExpression between(QStringLiteral("[^\\p{L}\\p{N}./'’@_+-]+"));
     const QStringList words = value.split(between, Qt::SkipEmptyParts);
     for (const QString &word : words) {
         addDate(keys, word);
@@ -238,6 +280,8 @@ QVector<EchoKey> EchoForms::of(const QString &value)
     if (words.size() < 2) {
         if (isLettersOnly(whole) && isEchoable(whole))
             addNameWord(keys, whole);
+        for (const QString &part : partsOf(value))
+            addNameWordAlone(keys, part, beginsWithCapital(value));
         return keys;
     }
     if (letterWordCount(words) * 2 > words.size())

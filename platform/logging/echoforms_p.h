@@ -11,9 +11,10 @@ struct EchoKey
 {
     QString key;
     // Digits that belong to an echo of the key when they are written just
-    // before it, a word apart at most: a passport's series before its
-    // number ("серия 4510 номер 123456"). Empty for most keys.
-    QString before;
+    // before or after it, a word apart at most: a passport's series beside
+    // its number ("серия 4510 номер 123456", "№ 123456 серия 4510"). Empty
+    // for most keys.
+    QString beside;
     // Whether the key is the stem of a word of a name: it is found as a
     // word of its own with a Russian case ending after it («Семёнову»).
     bool inflects = false;
@@ -33,14 +34,19 @@ struct EchoKey
 //   digits written together too ("4510123456"), as a document's number is
 //   typed where the field does not say which document it is.
 // - A date in each form peers write it: "1980-02-01", "1980-2-1",
-//   "01.02.1980", "1.02.1980", "1.2.1980", "01.02.80", "1 февраля 1980".
+//   "01.02.1980", "1.02.1980", "1.2.1980", "01/02/1980", "01.02.80",
+//   "1.02.80", "01.2.80", "1 февраля 1980".
 // - An e-mail also by its mailbox: "petr.semenov" of
 //   "petr.semenov@mail.ru".
 // - Of a word of letters, Cyrillic ones, alone or among the words of a name:
 //   its stems, which it is found by with its Russian case endings
 //   («Семёнову», «Петру», «Анной»), and the word in the Latin letters of a
 //   Russian passport («SEMENOV»); of the value whole too («SEMENOV PETR
-//   ILICH»).
+//   ILICH»). Each part of a double name is such a word of its own
+//   («Петрову-Водкину», «Водкину К.С.»).
+// - Of a text in parts, as an address is written, each part to the end
+//   ("ул. Тверская, дом 7, кв. 12" of «г. Москва, ул. Тверская, дом 7, кв.
+//   12»).
 // - Of a text of several words that are mostly words of letters (a name, an
 //   address, a name beside a date): each word of four letters or more
 //   alone; one of three too when every word begins with a capital letter (a

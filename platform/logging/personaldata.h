@@ -22,10 +22,12 @@ class MaskedText;
 // entities ("&#1048;", "&amp;"), JSON escapes ("\u0418", "\n") or
 // percent-encoding ("%D0%98"), one word of it alone, a name with its other
 // words as initials ("Иванов И.И."), in its Russian case endings
-// («Семёнову Петру») or in the Latin letters of a passport («SEMENOV
-// PETR»), a phone with its trunk prefix, a passport by its number, a date
-// in its other forms, in words too ("1 февраля 1980"), an e-mail by its
-// mailbox. Its letters and digits become "*", the separators stay.
+// («Семёнову Петру», each part of a double surname: «Петрову-Водкину») or
+// in the Latin letters of a passport («SEMENOV PETR»), a phone with its
+// trunk prefix, a passport by its number with its series on either side, a
+// date in its other forms, in words too ("1 февраля 1980"), an e-mail by
+// its mailbox, an address from any of its parts to its end. Its letters and
+// digits become "*", the separators stay.
 //
 // Card numbers need no remembering: a run of 13 to 19 digits, standing as a
 // word or beside letters ("Карта4111…"), in groups however spaced, that

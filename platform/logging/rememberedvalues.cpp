@@ -76,8 +76,8 @@ void ValueTree::insert(Slot &slot, const EchoKey &key, int from)
     ValueNode &node = *slot;
     if (from == key.key.size()) {
         (key.inflects ? node.m_endsStem : node.m_endsKey) = true;
-        if (!key.before.isEmpty())
-            node.m_before = key.before;
+        if (!key.beside.isEmpty())
+            node.m_beside = key.beside;
         return;
     }
     const char16_t first = key.key.at(from).unicode();
@@ -87,7 +87,7 @@ void ValueTree::insert(Slot &slot, const EchoKey &key, int from)
         leaf->m_change = m_change;
         leaf->m_label = labelOf(key.key, from);
         (key.inflects ? leaf->m_endsStem : leaf->m_endsKey) = true;
-        leaf->m_before = key.before;
+        leaf->m_beside = key.beside;
         node.m_children.insert(place, {first, std::move(leaf)});
         return;
     }
@@ -122,7 +122,7 @@ void ValueTree::remove(Slot &slot, const QString &key, int from)
     if (from == key.size()) {
         node.m_endsKey = false;
         node.m_endsStem = false;
-        node.m_before.clear();
+        node.m_beside.clear();
         return;
     }
     const int index = node.indexOf(key.at(from).unicode());
@@ -247,7 +247,7 @@ void RememberedValues::keep(const EchoKey &key, Source source)
     Kept &kept = found.value();
     // A key met again as a stem, or with its series, is found so too.
     bool &as = key.inflects ? kept.asStem : kept.asKey;
-    if (!as || !key.before.isEmpty())
+    if (!as || !key.beside.isEmpty())
         m_tree.insert(key);
     as = true;
     // What was sent stays with what was sent when an answer echoes it; what

@@ -32,8 +32,8 @@ public:
     bool endsStem() const { return m_endsStem; }
     bool hasChildren() const { return !m_children.empty(); }
     // The digits that belong to an echo of the key ending here when written
-    // just before it (EchoKey::before).
-    const QString &before() const { return m_before; }
+    // just before or after it (EchoKey::beside).
+    const QString &beside() const { return m_beside; }
     // The child whose label begins with the character; null when none.
     const ValueNode *child(uint character) const;
 
@@ -62,7 +62,7 @@ private:
     bool m_endsStem = false;
     // The change that made the node: only that change may alter it.
     quint64 m_change = 0;
-    QString m_before;
+    QString m_beside;
     // A child's place plus one by its character; 0 for none.
     std::vector<quint16> m_index;
 };

@@ -6,6 +6,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace Log4Qt {
 
 namespace {
@@ -30,9 +33,9 @@ const int fewestLastGroupDigits = 3;
 const int mostGroupDigits = 6;
 // Blanks and a dash between a card's groups, however spaced.
 const int longestCardSeparator = 3;
-// How far before a passport's number its series may stand: a word between
-// ("серия 4510 номер 123456").
-const int farthestBefore = 16;
+// How far from a passport's number its series may stand: a word between
+// ("серия 4510 номер 123456", "№ 123456 серия 4510").
+const int farthestBeside = 16;
 
 bool isAsciiDigit(QChar c)
 {
@@ -648,7 +651,7 @@ void TextEchoes::hideEchoes(const Units &units, const ValueNode &values)
             length += labelLength;
             node = next;
             if (node->endsKey())
-                hideEcho(units, start, last, length, node->before());
+                hideEcho(units, start, last, length, node->beside());
             if (node->endsStem())
                 hideInflected(units, start, last, length);
             unit = nextWordUnit(last + 1);
@@ -657,7 +660,7 @@ void TextEchoes::hideEchoes(const Units &units, const ValueNode &values)
 }
 
 template<class Units>
-void TextEchoes::hideEcho(const Units &units, int first, int last, int length, const QString &before)
+void TextEchoes::hideEcho(const Units &units, int first, int last, int length, const QString &beside)
 {
     const int count = units.count();
     const Characters &characters = Characters::table();
@@ -672,29 +675,44 @@ void TextEchoes::hideEcho(const Units &units, int first, int last, int length, c
         && ((isWordUnit(last + 1) && isDigitCharacter(units.at(last + 1))) || centsFollow(units, last + 1)))
         return;
     hideWordUnits(units, first, last);
-    if (before.isEmpty())
+    if (beside.isEmpty())
         return;
-    // What belongs to the echo written before it: back over blanks, signs
-    // and a word at most, then the digits there ("45 10" too).
-    int at = first - 1;
+    hideBeside(units, first, -1, beside);
+    hideBeside(units, last, 1, beside);
+}
+
+template<class Units>
+void TextEchoes::hideBeside(const Units &units, int from, int step, const QString &beside)
+{
+    const int count = units.count();
+    const Characters &characters = Characters::table();
+    const auto isTextUnit = [&units, count](int unit) { return unit >= 0 && unit < count && !units.isOwn(unit); };
+    const auto isWordUnit = [&units, &characters, &isTextUnit](int unit) {
+        return isTextUnit(unit) && characters.isWord(units.at(unit));
+    };
+    // Over blanks, signs and a word at most, then the digits there ("45 10"
+    // too).
+    int at = from + step;
     int words = 0;
-    for (; at >= 0 && !units.isOwn(at) && !isDigitCharacter(units.at(at)); --at) {
-        if (first - at > farthestBefore)
+    for (; isTextUnit(at) && !isDigitCharacter(units.at(at)); at += step) {
+        if (std::abs(at - from) > farthestBeside)
             return;
-        if (isWordUnit(at) && !isWordUnit(at + 1))
+        if (isWordUnit(at) && !isWordUnit(at - step))
             ++words;
     }
-    const int end = at;
+    const int nearest = at;
     QString digits;
-    while (at >= 0 && !units.isOwn(at)) {
+    while (isTextUnit(at)) {
         if (isDigitCharacter(units.at(at)))
-            digits.prepend(QChar(ushort(units.at(at))));
-        else if (units.at(at) != ' ' || at == 0 || !isDigitCharacter(units.at(at - 1)))
+            digits += QChar(ushort(units.at(at)));
+        else if (units.at(at) != ' ' || !isTextUnit(at + step) || !isDigitCharacter(units.at(at + step)))
             break;
-        --at;
+        at += step;
     }
-    if (words <= 1 && digits == before && !isWordUnit(at))
-        hideWordUnits(units, at + 1, end);
+    if (step < 0)
+        std::reverse(digits.begin(), digits.end());
+    if (words <= 1 && digits == beside && !isWordUnit(at))
+        hideWordUnits(units, qMin(nearest, at - step), qMax(nearest, at - step));
 }
 
 template<class Units>

@@ -41,7 +41,11 @@ private:
     // The echo of a key of that length from the unit first to last, unless
     // where it stands makes it another value.
     template<class Units>
-    void hideEcho(const Units &units, int first, int last, int length, const QString &before);
+    void hideEcho(const Units &units, int first, int last, int length, const QString &beside);
+    // Hides the digits that belong to an echo when written beside it: before
+    // its first unit, `from` (step -1), or after its last (step 1).
+    template<class Units>
+    void hideBeside(const Units &units, int from, int step, const QString &beside);
     // The echo of a stem of that length from the unit first to last, with
     // the case ending after it, when one follows.
     template<class Units>

@@ -439,27 +439,52 @@ void TestOrdalisApi::theAnswersOwnWordsAreNoClientsValues_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("logged");
 
-    // What the service says of itself masks nothing in the lines after it.
-    const QString ownWords = QStringLiteral(
-        "[void PelmoraHandler::checkPayment()]\nAdd payment to check command: 14; Send POST command Check; "
-        "Абонент не найден; Payment not found, NOT_FOUND; Проверьте номер счёта");
-    QTest::newRow("a message") << FakeCheckService::json(R"({"message":"Абонент не найден"})") << ownWords << ownWords;
-    QTest::newRow("an error, a status and a text")
-        << FakeCheckService::json(
-               R"({"error":"Payment not found","status":"NOT_FOUND","text":"Проверьте номер счёта"})")
-        << ownWords << ownWords;
-    // A client's value it gives is one, whatever it is called.
+    // The program's lines after a check: whatever the service said of
+    // itself masks nothing in them.
+    const QString stays = QStringLiteral(
+        "<result code=\"0\" fatal=\"false\">OK</result>\nSelling successfully completed for provider: Альфа Мобайл\n"
+        "Error: Unauthorized, not found; Invalid Token; Ошибка: паспорт действителен\n"
+        "Add payment to check command: 14; Абонент не найден; Payment not found, NOT_FOUND; Проверьте номер счёта\n");
+    const auto row = [&stays](const char* name, const QByteArray& body, int status = 200) {
+        FakeCheckService::Answer answer = FakeCheckService::json(body);
+        answer.status = status;
+        QTest::newRow(name) << answer << stays << stays;
+    };
+    // Its results, whatever they hold, and an error reply whole.
+    row("a message", R"({"message":"Success"})");
+    row("an error and its message", R"({"error":"Error","errorMessage":"Ошибка"})");
+    row("a status and a detail", R"({"status":"Unauthorized","detail":"Not Found"})");
+    row("a result beside the passport", R"([{"passportNumber":"4510123456","isInvalid":false,"result":"Действителен"}])");
+    row("an error's code and description", R"({"error":{"code":"INVALID_TOKEN","description":"Invalid Token"}})");
+    row("an error reply", R"({"message":"Not Found","reason":"Invalid Token"})", 401);
+    row("free texts", R"({"message":"Абонент не найден","text":"Проверьте номер счёта","status":"NOT_FOUND"})");
+
+    // A client's value in a field of its own is one whatever its shape.
+    QTest::newRow("a name in Latin capitals")
+        << FakeCheckService::json(R"([{"lastName":"SEMENOV","firstName":"PETR"}])") << stays + "card holder SEMENOV PETR"
+        << stays + "card holder ******* ****";
+    QTest::newRow("a name in small letters")
+        << FakeCheckService::json(R"([{"fio":"семенов петр ильич"}])") << stays + "перевод Семёнову Петру Ильичу"
+        << stays + "перевод ******** ***** ******";
+    QTest::newRow("an address")
+        << FakeCheckService::json(R"([{"address":"г. Москва, ул. Тверская, дом 7, кв. 12"}])")
+        << stays + "Receipt for ул. Тверская, дом 7, кв. 12" << stays + "Receipt for **. ********, *** *, **. **";
+    // Elsewhere its shape tells, whatever it is called.
+    QTest::newRow("a name under a receipt's name")
+        << FakeCheckService::json(R"([{"receipt":"Кудрявцев Олег Ильич"}])") << stays + "получатель Кудрявцеву О.И."
+        << stays + "получатель ********** О.И.";
     QTest::newRow("a client's values under the names of texts")
         << FakeCheckService::json(R"([{"passportNumber":"4510123456","isInvalid":false,)"
                                   R"("Description":"Семёнов Пётр Ильич","Notes":["4512 654321"],"reason":"79161234567",)"
                                   R"("Receipt":{"Payer":"Кудрин О.П.","Inn":"770712345678"}}])")
-        << QStringLiteral("Семёнову Петру: паспорт 4512 654321, тел. 8 916 123-45-67; Кудрин О.П., ИНН 770712345678")
-        << QStringLiteral("******** *****: паспорт **** ******, тел. * *** ***-**-**; ****** *.*., ИНН ************");
+        << stays + "Семёнову Петру: паспорт 4512 654321, тел. 8 916 123-45-67; Кудрин О.П., ИНН 770712345678"
+        << stays + "******** *****: паспорт **** ******, тел. * *** ***-**-**; ****** *.*., ИНН ************";
 }
 
-// The service's messages, errors and codes are its own words, never a
-// client's values, while what it tells of a person is one whatever its
-// member is called.
+// Where a value stands in the service's answer decides first: its
+// messages, errors, statuses and results, and an error reply whole, are its
+// own words, never a client's values; a person's value in a field of its
+// own is one whatever its shape; elsewhere its shape tells.
 void TestOrdalisApi::theAnswersOwnWordsAreNoClientsValues()
 {
     QFETCH(FakeCheckService::Answer, answer);

@@ -163,6 +163,21 @@ void TestGatewayValues::logCopyHidesTheCustomersValues_data()
                           "<parameter name=\"Receipt\">{\"ReceiptNumber\":\"811206\",\"Payer\":\"***********\","
                           "\"Phone\":\"****************\"}</parameter>");
 
+    // Where a value stands decides before its shape: a result is the
+    // answer's own whatever it holds, a person's value is one whatever its
+    // shape.
+    QTest::newRow("results and a person's values by their names")
+        << QStringLiteral("<parameter name=\"Message\">Ошибка</parameter><parameter name=\"ErrorText\">Invalid Token"
+                          "</parameter><parameter name=\"Error\">{\"code\":401,\"description\":\"Not Found\"}"
+                          "</parameter><parameter name=\"LastName\">SEMENOV</parameter><parameter name=\"fio\">"
+                          "семенов петр ильич</parameter><parameter name=\"Receipt\">Семёнов Пётр</parameter>"
+                          "<parameter name=\"address\">г. Москва, ул. Тверская, дом 7</parameter>")
+        << QStringLiteral("<parameter name=\"Message\">Ошибка</parameter><parameter name=\"ErrorText\">Invalid Token"
+                          "</parameter><parameter name=\"Error\">{\"code\":401,\"description\":\"Not Found\"}"
+                          "</parameter><parameter name=\"LastName\">*******</parameter><parameter name=\"fio\">"
+                          "******************</parameter><parameter name=\"Receipt\">************</parameter>"
+                          "<parameter name=\"address\">******************************</parameter>");
+
     QTest::newRow("money transfers found")
         << "<moneyTransfers><moneyTransfer id=\"771240001\" code=\"created\"><amount currency=\"643\">1500.05</amount>"
            "<recipient Fname=\"Ivan\" Mname=\"Sergeevich\" Lname=\"O'Brien\" Birthday=\"1980-02-01\" Inn=\"7707083893\">"
@@ -279,7 +294,10 @@ void rememberTheDay()
         QStringLiteral("<response><payment id=\"9\"><parameters><parameter name=\"message\">Абонент не найден"
                        "</parameter><parameter name=\"error\">Payment not found</parameter><parameter "
                        "name=\"status\">error</parameter><parameter name=\"Description\">Семёнов Пётр Ильич"
-                       "</parameter></parameters></payment></response>"));
+                       "</parameter><parameter name=\"Message\">Ошибка</parameter><parameter name=\"Error\">"
+                       "{\"code\":\"401\",\"description\":\"Invalid Token\"}</parameter><parameter "
+                       "name=\"LastName\">SEMENOV</parameter><parameter name=\"FirstName\">PETR</parameter>"
+                       "</parameters></payment></response>"));
     CustomerValues::rememberReply(
         command(CommandType::Pay),
         QStringLiteral("<response><payment id=\"7\"><parameters><parameter name=\"voucher\">{\"PIN\":\"4821 0057 3316 "
@@ -340,6 +358,11 @@ void TestGatewayValues::aDaysLogLines_data()
            "error command: Абонент не найден, Payment not found; платёж Семёнову Петру"
         << "[void PelmoraHandler::checkPayment()]\nAdd payment to check command: 14; Send POST command Check; "
            "error command: Абонент не найден, Payment not found; платёж ******** *****";
+    QTest::newRow("the gateway's result after a refusal")
+        << "<result code=\"0\" fatal=\"false\">OK</result>\nSelling successfully completed; Ошибка сети; "
+           "Invalid Token; card holder SEMENOV PETR"
+        << "<result code=\"0\" fatal=\"false\">OK</result>\nSelling successfully completed; Ошибка сети; "
+           "Invalid Token; card holder ******* ****";
     QTest::newRow("a field's format")
         << "field card title='Номер карты получателя' format='0000 0000 0000 0000;0', card 4276 1234 5678 9014"
         << "field card title='Номер карты получателя' format='0000 0000 0000 0000;0', card 4276 12** **** 9014";

@@ -278,6 +278,11 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringLiteral("паспорт серия 4510 номер 123456; № 123456; 4510 № 123456; серия 4511 номер 123456")
         << QStringLiteral("паспорт серия **** номер ******; № ******; **** № ******; серия 4511 номер ******")
         << FieldList() << QStringList();
+    QTest::newRow("a passport's series after its number")
+        << QStringList{"4512 654321"}
+        << QStringLiteral("паспорт № 654321 серия 4512 выдан 2010; № 654321, 4512; 654321 серия 4513")
+        << QStringLiteral("паспорт № ****** серия **** выдан 2010; № ******, ****; ****** серия 4513")
+        << FieldList() << QStringList();
     QTest::newRow("a passport typed through its field's mask")
         << QStringList{} << QStringLiteral("Паспорт 45 10 № 654 304 не найден, номер 654304")
         << QStringLiteral("Паспорт ** ** № *** *** не найден, номер ******")
@@ -304,6 +309,17 @@ void tst_PersonalData::everyLoggerMasks_data()
     QTest::newRow("a date in its other forms")
         << QStringList{"01.02.1980"} << QStringLiteral("родился 1.2.1980, 01.02.80, 1980-02-01, 01021980")
         << QStringLiteral("родился *.*.****, **.**.**, ****-**-**, ********")
+        << FieldList() << QStringList();
+    QTest::newRow("a date with a short year and one zero dropped")
+        << QStringList{} << QStringLiteral("родился 05.3.80, 5.03.80, 05/03/80; заказ 105380")
+        << QStringLiteral("родился **.*.**, *.**.**, **/**/**; заказ 105380")
+        << FieldList(QList<Field>{field("00.00.0000;1;_", "05.03.1980")}) << QStringList();
+    QTest::newRow("a double surname, each part in its endings")
+        << QStringList{"Петров-Водкин Кузьма Сергеевич"}
+        << QStringLiteral("Плательщик Петрову-Водкину: сведения о Петрове-Водкине К.С. не найдены; "
+                          "Петрова-Водкина, Водкину К.С., PETROV-VODKIN")
+        << QStringLiteral("Плательщик *******-*******: сведения о *******-******* К.С. не найдены; "
+                          "*******-*******, ******* К.С., ******-******")
         << FieldList() << QStringList();
     QTest::newRow("a name in its endings")
         << QStringList{"Семёнов Пётр Ильич"} << QStringLiteral("перевод Семёнову Петру Ильичу, СЕМЁНОВЫМ")

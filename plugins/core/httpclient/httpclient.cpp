@@ -320,7 +320,9 @@ void HttpClient::httpRequestFinished(QNetworkReply *reply)
     const QString replyText = text ? QString::fromUtf8(body.constData(), body.size())
                                    : QString::fromLatin1(body.constData(), body.size());
 
-    if (text)
+    // An error reply (a refused key, a page not found) is the server's own
+    // words, never a customer's values.
+    if (text && !failed)
         CustomerValues::rememberReply(request->command, replyText);
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
