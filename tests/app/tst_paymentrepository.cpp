@@ -213,8 +213,9 @@ void TestPaymentRepository::detailsMaskThePayOutCode()
         field.value = QLatin1String(value);
         payOut.fields.addField(field);
     }
+    // Stored as its check: a pay-out without its amount moves no cash.
     const qlonglong ptId = m_db->addPayment(payOut, FieldShortInfoList(), 0, 0, operatorId, false,
-                                            PaymentStateCode::PsComplete, PaymentResultCode::Success, false, QString(),
+                                            PaymentStateCode::PsComplete, PaymentResultCode::Success, true, QString(),
                                             0, 0);
     QVERIFY(ptId > 0);
 
