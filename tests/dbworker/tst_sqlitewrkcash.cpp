@@ -326,6 +326,11 @@ void TestSqliteWrkCash::paymentFigureNotReadIsNoFigure()
         return;
     }
     QCOMPARE(numbers(listed), (QList<qlonglong>{2, 1}));
+    // Told once per run: the list is read again every few seconds.
+    m_db->clearLog();
+    QVERIFY(m_wrk->readPaymentsByStatusAndDate(paid, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+                                               false, 3, 0, listed));
+    QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
     const FindedPayment &row = listed.at(damaged == 2 ? 0 : 1);
     const FindedPayment &sound = listed.at(damaged == 2 ? 1 : 0);
     QVERIFY(sound.figuresRead());

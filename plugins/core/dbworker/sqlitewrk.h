@@ -256,6 +256,15 @@ private:
                             qreal commission, qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                             PaymentResultCode::CodeId resultCode, bool onlyCheck, const QString &comment,
                             qlonglong parentPtId, qint32 parentUserId, bool receiptDue);
+    // A payment as the look-ups select it (lookupStatement); an amount or
+    // commission that is no number is not read (FindedPayment::amountRead).
+    FindedPayment paymentFromRow(const QSqlQuery &query);
+    // A pay-out, with the cash it hands out: its service field "amount"; one
+    // that is missing or no number is an amount not read.
+    void markPayOut(FindedPayment &payment);
+    // Logs a payment's figure that is no number, once per run: the lists
+    // holding it are read again every few seconds.
+    void reportUnreadFigure(const FindedPayment &payment, const QString &stored);
     // The payments of every operator under the worker's own condition text,
     // oldest first; false, logged under signature, when they could not be
     // read.
@@ -345,4 +354,7 @@ private:
     QSet<QPair<qint32, qlonglong>> m_heldPayments;
     // Payments (operator, number) whose failed hash check has been logged.
     QSet<QPair<qint32, qint64>> m_reportedHashFailures;
+    // Payments (operator, number) whose figure that is no number has been
+    // logged.
+    QSet<QPair<qint32, qint64>> m_reportedUnreadFigures;
 };

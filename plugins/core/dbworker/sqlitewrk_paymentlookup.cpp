@@ -64,7 +64,18 @@ QVariantList ownerFirst(qint32 userId, qint32 activeUserId, const QVariantList &
     return QVariantList{userId == -1 ? activeUserId : userId} + rest;
 }
 
-FindedPayment paymentFromRow(const QSqlQuery &query)
+// The states as a list of quoted key texts for an IN list.
+QString stateList(const QList<PaymentStateCode::CodeId> &states)
+{
+    QStringList keys;
+    for (const PaymentStateCode::CodeId state : states)
+        keys.append(QStringLiteral("'%1'").arg(EnumKeys::key(state)));
+    return keys.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+FindedPayment SQLiteWrk::paymentFromRow(const QSqlQuery &query)
 {
     FindedPayment payment;
     payment.ptId = query.value(0).toLongLong();
@@ -106,38 +117,33 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     payment.commissionRead =
         storedAmount(query.value(5), payment.commission) && storedAmount(query.value(16), payment.dealerCommission);
     if (!payment.figuresRead())
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 holds no number: amount '%3' (dealer '%4'), "
-                                                 "commission '%5' (dealer '%6')")
-                                      .arg(payment.ptId)
-                                      .arg(payment.userId)
-                                      .arg(query.value(4).toString(), query.value(15).toString(),
-                                           query.value(5).toString(), query.value(16).toString()));
+        reportUnreadFigure(payment, QStringLiteral("amount '%1' (dealer '%2'), commission '%3' (dealer '%4')")
+                                        .arg(query.value(4).toString(), query.value(15).toString(),
+                                             query.value(5).toString(), query.value(16).toString()));
     return payment;
 }
 
-// A pay-out, with the cash it hands out: its service field "amount"; one
-// that is missing or no number is an amount not read.
-void markPayOut(FindedPayment &payment)
+void SQLiteWrk::markPayOut(FindedPayment &payment)
 {
     payment.payOut = true;
     if (!payOutAmount(payment.serviceFields, payment.payOutAmount)) {
         payment.amountRead = false;
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Pay-out %1 of user %2 holds no amount to hand out")
-                                      .arg(payment.ptId)
-                                      .arg(payment.userId));
+        reportUnreadFigure(payment, QStringLiteral("no amount to hand out"));
     }
 }
 
-// The states as a list of quoted key texts for an IN list.
-QString stateList(const QList<PaymentStateCode::CodeId> &states)
+void SQLiteWrk::reportUnreadFigure(const FindedPayment &payment, const QString &stored)
 {
-    QStringList keys;
-    for (const PaymentStateCode::CodeId state : states)
-        keys.append(QStringLiteral("'%1'").arg(EnumKeys::key(state)));
-    return keys.join(QStringLiteral(", "));
+    // The lists are read again every few seconds: support hears of it once
+    // per run, as it stays.
+    if (m_reportedUnreadFigures.contains(qMakePair(payment.userId, payment.ptId)))
+        return;
+    m_reportedUnreadFigures.insert(qMakePair(payment.userId, payment.ptId));
+    sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 holds a figure that is no number: %3")
+                                  .arg(payment.ptId)
+                                  .arg(payment.userId)
+                                  .arg(stored));
 }
-
-} // namespace
 
 FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
 {
