@@ -38,6 +38,10 @@
         <source>Do not take this payment again.</source>
         <translation>Не принимайте этот платёж повторно.</translation>
     </message>
+    <message>
+        <source>The dealer&apos;s balance could not be read from the database: the payment is not taken.</source>
+        <translation>Не удалось прочитать из базы данных баланс дилера: платёж не принят.</translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationProcess</name>
@@ -87,10 +91,6 @@
     <message>
         <source>Open cash box operations</source>
         <translation>Открыть кассовые операции</translation>
-    </message>
-    <message>
-        <source>could not be read</source>
-        <translation>не прочитано</translation>
     </message>
 </context>
 <context>
@@ -1127,6 +1127,13 @@
     </message>
 </context>
 <context>
+    <name>FrontPanelStyle</name>
+    <message>
+        <source>could not be read</source>
+        <translation>не прочитано</translation>
+    </message>
+</context>
+<context>
     <name>GisgmpScheme</name>
     <message>
         <source>Find</source>
@@ -1344,6 +1351,10 @@
     <message>
         <source>The gateway has paid the transfer out, but how much cash the box holds could not be read from the database. Hand out no cash yet: the pay-out stays owed. Hand the cash out from the pay-out&apos;s details (&quot;Hand out the cash&quot;) once the cash box can be read.</source>
         <translation>Шлюз выплатил перевод, но не удалось прочитать из базы данных, сколько денег в кассе. Пока не выдавайте наличные: выплата остаётся невыданной. Выдайте их из сведений о выплате («Выдать наличные»), когда касса снова будет прочитана.</translation>
+    </message>
+    <message>
+        <source>The amount of this pay-out could not be read from the database: no cash is handed out and no cash-out order is printed for it. Call support.</source>
+        <translation>Не удалось прочитать из базы данных сумму этой выплаты: наличные по ней не выдаются, расходный кассовый ордер не печатается. Обратитесь в службу поддержки.</translation>
     </message>
 </context>
 <context>
@@ -2259,6 +2270,10 @@
         <source>Refused by the gateway: %1. Open a payment to return its money to the customer or to repeat it.</source>
         <translation>Отклонены шлюзом: %1. Откройте платёж, чтобы вернуть клиенту деньги или повторить платёж.</translation>
     </message>
+    <message>
+        <source>Today&apos;s payments could not be read from the database</source>
+        <translation>Не удалось прочитать из базы данных сегодняшние платежи</translation>
+    </message>
 </context>
 <context>
     <name>PaymentTooltip</name>
@@ -2513,6 +2528,14 @@
     <message>
         <source>The cash-in could not be read from the database</source>
         <translation>Не удалось прочитать внесение из базы данных</translation>
+    </message>
+    <message>
+        <source>Cannot be printed: the pay-out&apos;s amount could not be read from the database. Call support.</source>
+        <translation>Не может быть напечатан: не удалось прочитать из базы данных сумму выплаты. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>Hand out no cash: the amount could not be read from the database. Call support.</source>
+        <translation>Наличные не выдавайте: не удалось прочитать сумму из базы данных. Обратитесь в службу поддержки.</translation>
     </message>
 </context>
 <context>
@@ -3329,6 +3352,10 @@
         <source>The return check of payment No. %1 was not printed: the refund template is missing or cannot be read. The payment stays named as one whose return check is not printed.</source>
         <translation>Чек возврата платежа №&#xa0;%1 не напечатан: шаблон возврата отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек возврата не напечатан.</translation>
     </message>
+    <message>
+        <source>The amount of this payment could not be read from the database: it is not refunded.</source>
+        <translation>Не удалось прочитать из базы данных сумму этого платежа: платёж не возвращён.</translation>
+    </message>
 </context>
 <context>
     <name>ReportSummary</name>
@@ -3407,6 +3434,10 @@
     <message>
         <source>Paid out</source>
         <translation>Выплачено</translation>
+    </message>
+    <message>
+        <source> and %1 not counted: their amount or commission could not be read from the database, the total is incomplete</source>
+        <translation> и ещё %1 не учтено: их сумма или комиссия не прочитана из базы данных, итог неполный</translation>
     </message>
 </context>
 <context>
@@ -3506,6 +3537,10 @@
     <message>
         <source>The cash movements of this period could not be read from the database</source>
         <translation>Не удалось прочитать из базы данных движение наличных за этот период</translation>
+    </message>
+    <message>
+        <source>The payments of this period could not be read from the database</source>
+        <translation>Не удалось прочитать из базы данных платежи за этот период</translation>
     </message>
 </context>
 <context>

@@ -81,7 +81,7 @@ void BaseApplication::updateBalance()
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db)
         return;
-    db->getBalance(m_balanceInfo.balance, m_balanceInfo.overdraft);
+    m_balanceInfo.balanceRead = db->readBalance(m_balanceInfo.balance, m_balanceInfo.overdraft);
     m_balanceInfo.amountInCashBoxRead = db->readAmountInCashBox(m_balanceInfo.amountInCashBox);
     m_balanceInfo.currencyId = db->getActiveUserCurrencyId();
     emit balanceChanged();

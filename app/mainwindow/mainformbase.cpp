@@ -251,25 +251,30 @@ void MainFormBase::updateBalanceWidget()
     const int currency = figures.currencyId;
     const double available = figures.balance + figures.overdraft;
     const double cash = figures.amountInCashBox;
-    m_balanceWidget->setBalance(currency, available, cash, figures.amountInCashBoxRead);
+    m_balanceWidget->setBalance(currency, available, figures.balanceRead, cash, figures.amountInCashBoxRead);
 
     const UserInfo* user = m_baseApplication->activeUser();
     const QString title = editionText(QT_TR_NOOP("\"Brivane\" client version %1 - Operator: %2 (%3)"))
                               .arg(QString::fromLatin1(CheckVersionProcess::CurrentVersion),
                                    user ? user->userName : QString(), QString::number(user ? user->userId : 0));
+    const QString unread = editionText(QT_TR_NOOP("could not be read"));
     const QString suffix =
         QStringLiteral("  / %1: %2 / %3: %4 /")
-            .arg(editionText(QT_TR_NOOP("Available")), Utillity::currencyToString(currency, available, true, false),
+            .arg(editionText(QT_TR_NOOP("Available")),
+                 figures.balanceRead ? Utillity::currencyToString(currency, available, true, false) : unread,
                  editionText(QT_TR_NOOP("In cashbox")),
-                 figures.amountInCashBoxRead ? Utillity::currencyToString(currency, cash, true, false)
-                                             : editionText(QT_TR_NOOP("could not be read")));
+                 figures.amountInCashBoxRead ? Utillity::currencyToString(currency, cash, true, false) : unread);
     setWindowTitle(title + suffix);
 }
 
 void MainFormBase::updatePaymentStatusesWidget()
 {
     m_refreshTimer.stop();
-    m_paymentStatusesWidget->updatePaymentStatusWidgets(m_paymentRepository->paymentStatusList());
+    FindedPaymentList payments;
+    if (m_paymentRepository->paymentStatusList(payments))
+        m_paymentStatusesWidget->updatePaymentStatusWidgets(payments);
+    else
+        m_paymentStatusesWidget->setPaymentsUnread();
     m_paymentStatusesWidget->setOpenMatters(m_paymentRepository->openMatters());
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     const bool unreachable = gate && !gate->isGatewayReachable();

@@ -63,20 +63,22 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     return payment;
 }
 
-FindedPaymentList PaymentRepository::paymentStatusList()
+bool PaymentRepository::paymentStatusList(FindedPaymentList& payments)
 {
-    QList<State> states = completedStates + inProgressStates + failedStates + refundedStates;
+    const QList<State> states = completedStates + inProgressStates + failedStates + refundedStates;
     const QDateTime from(QDate::currentDate(), QTime(0, 0));
     const QDateTime to = QDateTime::currentDateTime();
-    FindedPaymentList payments =
-        m_db->findPaymentsByStatusAndDate(states, from, to, false, activeOperator, statusListLimit);
+    if (!m_db->readPaymentsByStatusAndDate(states, from, to, false, activeOperator, statusListLimit, payments)) {
+        payments.clear();
+        return false;
+    }
     for (FindedPayment& payment : payments) {
         hideSecrets(payment);
         describeFiscalCheck(payment);
         markPrinting(payment);
         markHeldBack(payment);
     }
-    return payments;
+    return true;
 }
 
 QList<WaitingPayments> PaymentRepository::paymentsWaitingToBeSent()

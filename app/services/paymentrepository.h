@@ -39,8 +39,9 @@ public:
     // found.
     FindedPayment paymentDetails(qlonglong paymentId, qint32 userId);
     // Today's payments of the signed-in operator, newest first, at most 30;
-    // check-only payments and repeated ones left out.
-    FindedPaymentList paymentStatusList();
+    // check-only payments and repeated ones left out. False, with none, when
+    // they could not be read.
+    bool paymentStatusList(FindedPaymentList& payments);
     // Payments of every operator of the workstation that the gateway
     // handler still has to send, check-only ones left out; those it no
     // longer sends, or holds back for a refused operator, are not counted.

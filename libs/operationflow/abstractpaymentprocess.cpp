@@ -260,14 +260,17 @@ bool AbstractPaymentProcess::checkEnoughMoney(double amount)
 {
     qreal balance = 0;
     qreal overdraft = 0;
-    if (const QSharedPointer<AbstractDb> db = Registry::database())
-        db->getBalance(balance, overdraft);
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const bool read = db && db->readBalance(balance, overdraft);
 
     // In cents: 0.7 + 0.1 covers 0.8.
-    if (Utillity::toCents(amount) <= Utillity::toCents(balance) + Utillity::toCents(overdraft))
+    if (read && Utillity::toCents(amount) <= Utillity::toCents(balance) + Utillity::toCents(overdraft))
         return true;
 
-    const QString text = PaymentResultCode::getCodeDescription(PaymentResultCode::NotEnoughMoney);
+    // A balance nobody could read covers nothing, and is not said to be short.
+    const QString text = read ? PaymentResultCode::getCodeDescription(PaymentResultCode::NotEnoughMoney)
+                              : tr("The dealer's balance could not be read from the database: the payment is not "
+                                   "taken.");
     if (const QSharedPointer<QObject> handler = Registry::handlerObject()) {
         const bool raised = QMetaObject::invokeMethod(handler.data(), "paymentResultError", Qt::DirectConnection,
                                                       Q_ARG(PaymentResultCode::CodeId, PaymentResultCode::NotEnoughMoney),

@@ -88,8 +88,8 @@ public:
     bool carriesPayment(qlonglong ptId, qint32 userId) const;
 
     // True when the active operator's balance and overdraft cover amount (in
-    // cents). Otherwise the handler object raises paymentResultError with
-    // code 4 and the answer is false.
+    // cents). Otherwise, a balance not read included, the handler object
+    // raises paymentResultError with code 4 and the answer is false.
     bool checkEnoughMoney(double amount);
     // Stores the current payment as check-only and keeps its new id; false
     // when the database refused it.

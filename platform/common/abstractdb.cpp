@@ -120,6 +120,23 @@ bool AbstractDb::readCashRefillInfo(int id, CashRefillInfo &cashIn)
     return true;
 }
 
+bool AbstractDb::readPaymentsByStatusAndDate(const QList<PaymentStateCode::CodeId> &states, const QDateTime &from,
+                                             const QDateTime &to, bool onlyCheck, qint32 userId, qint32 limit,
+                                             FindedPaymentList &payments)
+{
+    QList<PaymentStateCode::CodeId> asked = states;
+    payments = findPaymentsByStatusAndDate(asked, from, to, onlyCheck, userId, limit);
+    return true;
+}
+
+bool AbstractDb::readBalance(qreal &balance, qreal &overdraft)
+{
+    balance = 0;
+    overdraft = 0;
+    getBalance(balance, overdraft);
+    return true;
+}
+
 bool AbstractDb::openPayOuts(FindedPaymentList &payOuts)
 {
     payOuts.clear();

@@ -123,7 +123,8 @@ public:
     virtual bool processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId) = 0;
     virtual bool resetPayments(QList<qlonglong> ptIds, qint32 userId) = 0;
     // The check-only payment becomes a real one, with its receipt due when
-    // receiptDue says so, once and as a whole.
+    // receiptDue says so, once and as a whole; refused, and it stays
+    // check-only, when its cash cannot move (its amount not read included).
     virtual bool resetOnlyCheck(qlonglong ptId, qint32 userId, bool receiptDue) = 0;
     virtual FindedPayment findPaymentById(qlonglong ptId, qint32 userId) = 0;
     virtual FindedPaymentList findPaymentByStatus(QList<PaymentStateCode::CodeId> &states, bool onlyCheck,
@@ -174,13 +175,15 @@ public:
                                   qint32 &documentNumber) = 0;
     // Hands a refundable payment's cash back out of the box: the cash-out,
     // the payment's comment, its state PsReturned and its return check due,
-    // not printed yet, stand or fall together.
+    // not printed yet, stand or fall together. Refused for a payment whose
+    // amount or commission could not be read.
     virtual bool registerPaymentCash(const Payment &payment) = 0;
     // Takes the cash of a money-transfer pay-out out of the box once the
     // gateway has paid it (state PsComplete): the value of its service field
     // "amount", and with it the pay-out's cash-out order as due, not yet
     // printed. True when the cash has left the box, now or before; false
-    // when the payment is no paid pay-out or the box cannot cover it.
+    // when the payment is no paid pay-out, its amount could not be read or
+    // the box cannot cover it.
     virtual bool registerPayOutCash(qlonglong ptId, qint32 userId) = 0;
     virtual FindedPaymentList getNotRegisteredPayments(QList<PaymentStatus> *statuses, qint32 userId) = 0;
     virtual QList<CashOperation> getCashOperations(QDateTime from, QDateTime to) = 0;
@@ -284,6 +287,20 @@ public:
     virtual bool readEncashmentInfo(int ecId, bool withStatistic, Encashment &encashment);
     // A cash-in; a default record (id 0) when there is none.
     virtual bool readCashRefillInfo(int id, CashRefillInfo &cashIn);
+    // The payments as findPaymentsByStatusAndDate gives them; false, with
+    // none, when they could not be read: the list is then never "no
+    // payments". A payment whose amount or commission could not be read
+    // comes with it and says so (FindedPayment::amountRead). This default
+    // asks findPaymentsByStatusAndDate, which cannot tell; the worker
+    // overrides it.
+    virtual bool readPaymentsByStatusAndDate(const QList<PaymentStateCode::CodeId> &states, const QDateTime &from,
+                                             const QDateTime &to, bool onlyCheck, qint32 userId, qint32 limit,
+                                             FindedPaymentList &payments);
+    // The active operator's balance and overdraft; false, with both 0, when
+    // they could not be read (no active operator, or a figure that is no
+    // number): never taken for 0. This default asks getBalance(), which
+    // cannot tell; the worker overrides it.
+    virtual bool readBalance(qreal &balance, qreal &overdraft);
 
     // What is still open, of every operator and of any day; false, with
     // the list emptied, when the database could not tell. These defaults

@@ -38,6 +38,8 @@ public:
     // A pay-out whose cash has left the box and whose cash-out order, the
     // recipient's receipt for it, was never printed.
     bool cashOutOrderMissing() const;
+    // Both its amount and its commission were read from the database.
+    bool figuresRead() const { return amountRead && commissionRead; }
 
     // What is recorded of a handed-out pay-out's cash-out order: it is
     // recorded as not printed with the cash-out, as printed once it came
@@ -72,6 +74,13 @@ public:
     // amounts stay 0 and payOutAmount is the cash it hands out.
     bool payOut = false;
     double payOutAmount = 0;
+    // False when the database could not read it: its amount (toPay,
+    // dealerToPay, or a pay-out's payOutAmount), or its commission
+    // (commission, dealerCommission), is then 0 and no figure. It is shown as
+    // not read and summed nowhere, and no cash is moved, handed out or
+    // printed on it.
+    bool amountRead = true;
+    bool commissionRead = true;
     // Whether the pay-out's cash has left the box.
     bool cashHandedOut = false;
     CashOutOrder cashOutOrder = CashOutOrder::NotRecorded;

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include <algorithm>
+
 OpenMatters OpenMatters::read(AbstractDb* db)
 {
     return read(db, true);
@@ -56,6 +58,13 @@ qint64 cashCents(const FindedPaymentList& payOuts)
 }
 
 } // namespace
+
+bool OpenMatters::isCashRead() const
+{
+    const auto read = [](const FindedPayment& payOut) { return payOut.amountRead; };
+    return m_read && std::all_of(cashNotHandedOut.cbegin(), cashNotHandedOut.cend(), read)
+           && std::all_of(cashMayBeOwed.cbegin(), cashMayBeOwed.cend(), read);
+}
 
 qint64 OpenMatters::owedCents() const
 {

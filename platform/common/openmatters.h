@@ -32,6 +32,10 @@ public:
     static OpenMatters readPayOuts(AbstractDb* db);
 
     bool isRead() const { return m_read; }
+    // Read, and the cash of every pay-out owed or maybe owed too: the sums
+    // below are whole. A pay-out whose amount could not be read makes what
+    // the box owes unknown, never less.
+    bool isCashRead() const;
     // The cash owed to the pay-outs awaiting hand-out, in cents.
     qint64 owedCents() const;
     // The cash the pay-outs not final yet may be owed, in cents.

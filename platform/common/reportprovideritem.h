@@ -15,6 +15,9 @@ public:
     int count = 0;
     double amount = 0;
     double commission = 0;
+    // Rows whose amount or commission could not be read: left out of count
+    // and the sums, which are then incomplete.
+    int unread = 0;
 };
 
 typedef QList<ReportProviderItem> ReportProviderItemList;

@@ -77,10 +77,12 @@ BalanceWidget::BalanceWidget(QWidget *parent)
 
 BalanceWidget::~BalanceWidget() = default;
 
-void BalanceWidget::setBalance(int currencyId, double available, double cashInBox, bool cashInBoxRead)
+void BalanceWidget::setBalance(int currencyId, double available, bool availableRead, double cashInBox,
+                               bool cashInBoxRead)
 {
     m_currencyId = currencyId;
     m_available = available;
+    m_availableRead = availableRead;
     m_cashInBox = cashInBox;
     m_cashInBoxRead = cashInBoxRead;
     updateAmounts();
@@ -135,13 +137,11 @@ bool BalanceWidget::eventFilter(QObject *watched, QEvent *event)
 void BalanceWidget::updateAmounts()
 {
     const QString hidden = QStringLiteral("\u2022\u2022\u2022\u2022");
-    m_availableAmount->setText(m_opened ? FrontPanelStyle::money(m_currencyId, m_available) : hidden);
-    const QString cash = m_cashInBoxRead ? FrontPanelStyle::money(m_currencyId, m_cashInBox) : tr("could not be read");
-    m_cashAmount->setText(m_opened ? cash : hidden);
-    m_availableAmount->setProperty("negative", m_opened && m_available < 0);
-    FrontPanelStyle::repolish(m_availableAmount);
-    m_cashAmount->setProperty("unread", m_opened && !m_cashInBoxRead);
-    FrontPanelStyle::repolish(m_cashAmount);
+    m_availableAmount->setText(m_opened ? FrontPanelStyle::money(m_currencyId, m_available, m_availableRead) : hidden);
+    m_cashAmount->setText(m_opened ? FrontPanelStyle::money(m_currencyId, m_cashInBox, m_cashInBoxRead) : hidden);
+    m_availableAmount->setProperty("negative", m_opened && m_availableRead && m_available < 0);
+    FrontPanelStyle::markUnread(m_availableAmount, m_opened && !m_availableRead);
+    FrontPanelStyle::markUnread(m_cashAmount, m_opened && !m_cashInBoxRead);
     m_foldButton->setText(m_opened ? QStringLiteral("\u25C2") : QStringLiteral("\u25B8"));
     m_foldButton->setToolTip(m_opened ? tr("Hide the amounts") : tr("Show the amounts"));
 }

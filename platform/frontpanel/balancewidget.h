@@ -20,9 +20,9 @@ public:
     ~BalanceWidget() override;
 
     // Available amount (balance plus overdraft) and cash in the box, both in
-    // the currency given; a cash figure not read is said to be so, never
-    // shown as an amount.
-    void setBalance(int currencyId, double available, double cashInBox, bool cashInBoxRead = true);
+    // the currency given; a figure not read is said to be so, never shown as
+    // an amount.
+    void setBalance(int currencyId, double available, bool availableRead, double cashInBox, bool cashInBoxRead);
     void retranslate();
 
     bool isOpened() const;
@@ -48,6 +48,7 @@ private:
     QToolButton *m_foldButton = nullptr;
     int m_currencyId = 643;
     double m_available = 0;
+    bool m_availableRead = true;
     double m_cashInBox = 0;
     bool m_cashInBoxRead = true;
     bool m_opened = true;

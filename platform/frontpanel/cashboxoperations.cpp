@@ -169,6 +169,7 @@ void CashBoxOperations::refresh()
     const bool inBoxRead = db && db->readAmountInCashBox(inBox);
     m_amount->setText(inBoxRead ? tr("In the cash box: %1").arg(FrontPanelStyle::money(m_currencyId, inBox))
                                 : tr("In the cash box: could not be read from the database"));
+    FrontPanelStyle::markUnread(m_amount, !inBoxRead);
     showOwedCash(OpenMatters::readPayOuts(db.data()), inBoxRead, inBox);
 
     const int lastEncashment = CashHandler::instance()->lastEncashmentId();
@@ -206,7 +207,7 @@ void CashBoxOperations::showOwedCash(const OpenMatters &matters, bool inBoxRead,
                                        .arg(FrontPanelStyle::money(m_currencyId, inBox))
                                  : tr("Take all the cash out of the box? How much it holds could not be read from "
                                       "the database.");
-    if (!matters.isRead()) {
+    if (!matters.isCashRead()) {
         m_owed->setText(tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from "
                            "the database."));
         m_owed->show();

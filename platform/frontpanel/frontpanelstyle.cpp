@@ -5,10 +5,12 @@
 #include <common/provider.h>
 #include <common/utillity.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QStyle>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -97,4 +99,20 @@ QPixmap FrontPanelStyle::providerLogo(const Provider &provider, int size)
 QString FrontPanelStyle::money(int currencyId, double amount)
 {
     return Utillity::currencyToString(currencyId, amount, true, false);
+}
+
+QString FrontPanelStyle::unreadFigure()
+{
+    return QCoreApplication::translate("FrontPanelStyle", "could not be read");
+}
+
+QString FrontPanelStyle::money(int currencyId, double amount, bool read)
+{
+    return read ? money(currencyId, amount) : unreadFigure();
+}
+
+void FrontPanelStyle::markUnread(QWidget *label, bool unread)
+{
+    label->setProperty("unread", unread);
+    repolish(label);
 }

@@ -35,4 +35,12 @@ public:
     // The amount as money is written everywhere (Utillity::currencyToString)
     // with the currency's sign when it has one.
     static QString money(int currencyId, double amount);
+    // What stands in the place of a figure the database could not read:
+    // "could not be read", never an amount.
+    static QString unreadFigure();
+    // The amount as money(), or unreadFigure() when it was not read.
+    static QString money(int currencyId, double amount, bool read);
+    // Gives the label that shows a figure the property "unread" while the
+    // figure was not read: the style sheet never draws it as money.
+    static void markUnread(QWidget *label, bool unread);
 };

@@ -1,5 +1,7 @@
 #include "paymentstateview.h"
 
+#include "frontpanelstyle.h"
+
 #include <common/utillity.h>
 
 #include <QCoreApplication>
@@ -87,9 +89,16 @@ QString PaymentStateView::text(const FindedPayment &payment)
 
 QString PaymentStateView::amountText(const FindedPayment &payment)
 {
+    if (!payment.amountRead)
+        return FrontPanelStyle::unreadFigure();
     if (payment.payOut)
         return Utillity::toAmountText(-payment.payOutAmount);
     return Utillity::toAmountText(payment.dealerToPay);
+}
+
+QString PaymentStateView::commissionText(const FindedPayment &payment)
+{
+    return payment.commissionRead ? Utillity::toAmountText(payment.dealerCommission) : FrontPanelStyle::unreadFigure();
 }
 
 QString PaymentStateView::fiscalCheckText(const FiscalCheckOutcome &check)

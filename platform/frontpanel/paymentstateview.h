@@ -25,8 +25,11 @@ public:
     // cash-out order was never printed says so.
     static QString text(const FindedPayment &payment);
     // What a row shows in its amount column: the amount paid, or the cash a
-    // pay-out hands out with a minus sign (it leaves the box).
+    // pay-out hands out with a minus sign (it leaves the box); and in its
+    // commission column. A figure not read is said to be so
+    // (FrontPanelStyle::unreadFigure).
     static QString amountText(const FindedPayment &payment);
+    static QString commissionText(const FindedPayment &payment);
     // What a row says of a fiscal check whose close went unconfirmed, and
     // the group that colours it; empty when nothing is recorded.
     static QString fiscalCheckText(const FiscalCheckOutcome &check);

@@ -4,6 +4,7 @@
 #include "paymentrefusal.h"
 #include "paymentstateview.h"
 #include "paymentstatusrow.h"
+#include "reportsummary.h"
 
 #include <common/utillity.h>
 
@@ -57,6 +58,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("statusesSummary"));
+    m_summary->setWordWrap(true);
 
     m_heldNotice = new QLabel(this);
     m_heldNotice->setObjectName(QStringLiteral("heldNotice"));
@@ -135,6 +137,7 @@ PaymentStatusesWidget::~PaymentStatusesWidget() = default;
 
 void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment> &payments)
 {
+    m_paymentsRead = true;
     const int scrolled = m_scroll->verticalScrollBar()->value();
     // The list is read again whenever a payment moves on: the row that has
     // the keyboard keeps it.
@@ -167,6 +170,13 @@ void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment
         }
     }
     m_scroll->verticalScrollBar()->setValue(scrolled);
+    updatePlaceholder();
+}
+
+void PaymentStatusesWidget::setPaymentsUnread()
+{
+    updatePaymentStatusWidgets({});
+    m_paymentsRead = false;
     updatePlaceholder();
 }
 
@@ -227,35 +237,23 @@ QList<PaymentStatusRow *> PaymentStatusesWidget::rows() const
 void PaymentStatusesWidget::updatePlaceholder()
 {
     m_placeholder->setVisible(m_rows.isEmpty());
-    m_placeholder->setText(m_loaded ? tr("No payments today yet") : tr("Loading payments..."));
+    m_placeholder->setText(!m_paymentsRead ? tr("Today's payments could not be read from the database")
+                           : m_loaded      ? tr("No payments today yet")
+                                           : tr("Loading payments..."));
 
     // Pay-outs hand cash out: they are counted apart from the payments taken,
     // and as paid out only once their cash has left the box. A payment or
     // pay-out that failed counts as failed alike.
-    int paid = 0;
-    qint64 amount = 0;
-    int paidOut = 0;
-    qint64 paidOutAmount = 0;
-    int failed = 0;
-    for (const FindedPayment &payment : qAsConst(m_payments)) {
-        if (PaymentStateView::group(payment.stateId) == PaymentStateView::Failed)
-            ++failed;
-        if (payment.stateId != PaymentStateCode::PsComplete)
-            continue;
-        if (payment.payOut) {
-            if (payment.cashHandedOut) {
-                ++paidOut;
-                paidOutAmount += Utillity::toCents(payment.payOutAmount);
-            }
-        } else {
-            ++paid;
-            amount += Utillity::toCents(payment.dealerToPay);
-        }
-    }
-    QString summary = tr("In the list: %1 paid for %2").arg(paid).arg(Utillity::toAmountText(Utillity::fromCents(amount)));
-    if (paidOut > 0)
+    const QList<ReportItem> totals = ReportSummary::paymentTotals(m_payments);
+    const ReportItem &paid = totals.at(PaymentStateView::Completed);
+    const ReportItem paidOut = ReportSummary::payOutTotal(m_payments);
+    const int failed = totals.at(PaymentStateView::Failed).count + totals.at(PaymentStateView::Failed).unread;
+    QString summary = tr("In the list: %1 paid for %2").arg(paid.count).arg(Utillity::toAmountText(paid.amount))
+                      + ReportSummary::unreadNote(paid.unread);
+    if (paidOut.count + paidOut.unread > 0)
         summary += QLatin1Char('\n')
-                   + tr("Paid out: %1 for %2").arg(paidOut).arg(Utillity::toAmountText(Utillity::fromCents(paidOutAmount)));
+                   + tr("Paid out: %1 for %2").arg(paidOut.count).arg(Utillity::toAmountText(paidOut.amount))
+                   + ReportSummary::unreadNote(paidOut.unread);
     if (failed > 0)
         summary += QLatin1Char('\n') + tr("Failed: %1").arg(failed);
     m_summary->setVisible(!m_payments.isEmpty());

@@ -34,7 +34,8 @@ class PaymentStatusRow;
 // receipt printer), fiscal checks the register has not settled; or one line
 // saying they could not be read. A click on a name, or Enter on it, asks for
 // that payment's details. Below the rows, the totals: paid, paid out and
-// failed.
+// failed; a row whose amount could not be read is counted apart and makes
+// its total say it is incomplete.
 // Every label made a child of the column itself is a notice: the style
 // sheet gives each the notices' box, the totals excepted.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
@@ -47,6 +48,9 @@ public:
 
     // Replaces the rows with one row per payment, in list order.
     void updatePaymentStatusWidgets(const QList<FindedPayment> &payments);
+    // The payments could not be read from the database: no rows, no totals,
+    // and a line saying so, never "no payments".
+    void setPaymentsUnread();
     // Ends the "loading" state: from now on an empty list reads as such.
     void setStatusesLoaded();
     // Shows the gateway notice with the payments waiting, by operator, and
@@ -114,6 +118,7 @@ private:
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;
+    bool m_paymentsRead = true;
     bool m_gatewayUnreachable = false;
     int m_unreachedHttpStatus = 0;
     QList<WaitingPayments> m_waitingPayments;

@@ -2,6 +2,7 @@
 
 #include "database_p.h"
 #include "elidedlabel.h"
+#include "frontpanelstyle.h"
 
 #include "paymentstateview.h"
 
@@ -58,6 +59,7 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     setToolTip(m_account->text().isEmpty() ? provider : provider + QLatin1Char('\n') + m_account->text());
     m_amount = makeLabel(QStringLiteral("statusAmount"), PaymentStateView::amountText(payment), this);
     m_amount->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    FrontPanelStyle::markUnread(m_amount, !payment.amountRead);
 
     const bool onItsWay = PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress;
     // The handler gave up on a payment on its way: the operator has to send it again.

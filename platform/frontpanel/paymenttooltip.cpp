@@ -112,10 +112,11 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         addRow(row.first, row.second);
     const int currency = frontPanelCurrency(db);
     if (payment.payOut) {
-        addPayOutCash(payment, FrontPanelStyle::money(currency, payment.payOutAmount), !othersPayment);
+        addPayOutCash(payment, FrontPanelStyle::money(currency, payment.payOutAmount, payment.amountRead),
+                      !othersPayment);
     } else {
-        addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay));
-        addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission));
+        addRow(tr("Amount"), FrontPanelStyle::money(currency, payment.dealerToPay, payment.amountRead));
+        addRow(tr("Commission"), FrontPanelStyle::money(currency, payment.dealerCommission, payment.commissionRead));
     }
     // A document printing now is told so, whichever road prints it; a check
     // not issued of a document still due is that document's to print.
@@ -145,10 +146,13 @@ void PaymentTooltip::setPayment(FindedPayment payment)
 
     // A pay-out is neither repeated nor copied: what is left to do once the
     // gateway paid it is handing out its cash, once; its cash-out order may
-    // be printed again whenever the recipient's signed one is missing.
+    // be printed again whenever the recipient's signed one is missing. On an
+    // amount not read, neither.
     if (payment.payOut) {
         if (group == PaymentStateView::InProgress)
             addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
+        else if (!payment.amountRead)
+            return;
         else if (payment.awaitsCashHandOut())
             addAction(QStringLiteral("handOutButton"), tr("Hand out the cash"), &PaymentTooltip::handOutPayOut);
         else if (payment.cashHandedOut)
@@ -197,10 +201,17 @@ void PaymentTooltip::addPayOutCash(const FindedPayment &payment, const QString &
     // without it.
     if (payment.cashHandedOut) {
         addRow(tr("Paid out in cash"), amount);
-        addCashOutOrder(payment.cashOutOrder, withToDo);
+        if (payment.amountRead)
+            addCashOutOrder(payment.cashOutOrder, withToDo);
+        else
+            addRow(tr("Cash-out order"), tr("Cannot be printed: the pay-out's amount could not be read from the "
+                                            "database. Call support."));
     } else if (payment.awaitsCashHandOut()) {
         addRow(tr("To hand out in cash"), amount);
-        if (withToDo)
+        if (!payment.amountRead)
+            addRow(tr("To do"), tr("Hand out no cash: the amount could not be read from the database. Call "
+                                   "support."));
+        else if (withToDo)
             addRow(tr("To do"), tr("Press \"Hand out the cash\", then give the recipient the cash and the "
                                    "cash-out order it prints."));
     } else if (PaymentStateView::group(payment.stateId) == PaymentStateView::InProgress) {

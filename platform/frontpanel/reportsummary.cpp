@@ -19,6 +19,19 @@ struct Sum
     int count = 0;
     qint64 amount = 0;
     qint64 commission = 0;
+    int unread = 0;
+
+    // A row whose figures were not read is counted apart, never summed.
+    void add(const FindedPayment &payment, double rowAmount)
+    {
+        if (!payment.figuresRead()) {
+            ++unread;
+            return;
+        }
+        ++count;
+        amount += Utillity::toCents(rowAmount);
+        commission += Utillity::toCents(payment.dealerCommission);
+    }
 };
 
 ReportItem toItem(const QString &caption, const Sum &sum)
@@ -28,6 +41,7 @@ ReportItem toItem(const QString &caption, const Sum &sum)
     item.count = sum.count;
     item.amount = Utillity::fromCents(sum.amount);
     item.commission = Utillity::fromCents(sum.commission);
+    item.unread = sum.unread;
     return item;
 }
 
@@ -43,10 +57,7 @@ QList<ReportItem> ReportSummary::paymentTotals(const FindedPaymentList &payments
         // moved no cash.
         if (group == PaymentStateView::Other || (payment.payOut && group == PaymentStateView::Completed))
             continue;
-        Sum &sum = sums[group];
-        ++sum.count;
-        sum.amount += Utillity::toCents(payment.dealerToPay);
-        sum.commission += Utillity::toCents(payment.dealerCommission);
+        sums[group].add(payment, payment.dealerToPay);
     }
     return {toItem(QCoreApplication::translate("ReportSummary", "Paid"), sums[PaymentStateView::Completed]),
             toItem(QCoreApplication::translate("ReportSummary", "In progress"), sums[PaymentStateView::InProgress]),
@@ -59,10 +70,8 @@ ReportItem ReportSummary::payOutTotal(const FindedPaymentList &payments)
     Sum sum;
     for (const FindedPayment &payment : payments) {
         // Paid by the gateway is not yet paid out: the cash may still be in the box.
-        if (payment.payOut && payment.stateId == PaymentStateCode::PsComplete && payment.cashHandedOut) {
-            ++sum.count;
-            sum.amount += Utillity::toCents(payment.payOutAmount);
-        }
+        if (payment.payOut && payment.stateId == PaymentStateCode::PsComplete && payment.cashHandedOut)
+            sum.add(payment, payment.payOutAmount);
     }
     return toItem(QCoreApplication::translate("ReportSummary", "Paid out"), sum);
 }
@@ -82,10 +91,7 @@ ReportProviderItemList ReportSummary::paidByProvider(const FindedPaymentList &pa
             byProvider.insert(payment.providerId, item);
             order << payment.providerId;
         }
-        Sum &sum = sums[payment.providerId];
-        ++sum.count;
-        sum.amount += Utillity::toCents(payment.dealerToPay);
-        sum.commission += Utillity::toCents(payment.dealerCommission);
+        sums[payment.providerId].add(payment, payment.dealerToPay);
     }
     ReportProviderItemList items;
     for (const QString &providerId : qAsConst(order)) {
@@ -94,11 +100,21 @@ ReportProviderItemList ReportSummary::paidByProvider(const FindedPaymentList &pa
         item.count = sum.count;
         item.amount = Utillity::fromCents(sum.amount);
         item.commission = Utillity::fromCents(sum.commission);
+        item.unread = sum.unread;
         items << item;
     }
     std::stable_sort(items.begin(), items.end(),
                      [](const ReportProviderItem &a, const ReportProviderItem &b) { return a.amount > b.amount; });
     return items;
+}
+
+QString ReportSummary::unreadNote(int unread)
+{
+    if (unread == 0)
+        return QString();
+    return QCoreApplication::translate("ReportSummary", " and %1 not counted: their amount or commission could not "
+                                                        "be read from the database, the total is incomplete")
+        .arg(unread);
 }
 
 QList<ReportItem> ReportSummary::cashByKind(const QList<CashOperation> &operations)

@@ -25,6 +25,10 @@ public:
     static ReportItem payOutTotal(const FindedPaymentList &payments);
     // The paid payments by provider, largest amount first; pay-outs left out.
     static ReportProviderItemList paidByProvider(const FindedPaymentList &payments);
+    // Each of them counts a payment whose amount or commission could not be
+    // read apart (ReportItem::unread), never in its sums; what follows its
+    // total then, saying it is incomplete; empty when there is none.
+    static QString unreadNote(int unread);
 
     // Cash-box movements by kind (0 to 5, kinds without movements left out),
     // in the order of the kinds.

@@ -235,10 +235,12 @@ void ReportWidget::loadPayments()
     m_operations.clear();
     const QSharedPointer<AbstractDb> db = Registry::database();
     const int currency = frontPanelCurrency(db);
-    if (db) {
-        QList<PaymentStateCode::CodeId> states = PaymentStateView::reportStates();
-        m_payments = db->findPaymentsByStatusAndDate(states, QDateTime(m_from->date(), QTime(0, 0)),
-                                                     QDateTime(m_to->date(), QTime(23, 59, 59)), false, -1, 0);
+    const bool read = db
+                      && db->readPaymentsByStatusAndDate(PaymentStateView::reportStates(),
+                                                         QDateTime(m_from->date(), QTime(0, 0)),
+                                                         QDateTime(m_to->date(), QTime(23, 59, 59)), false, -1, 0,
+                                                         m_payments);
+    if (read) {
         // The history shows stored payments: hide card numbers as everywhere.
         QHash<QString, QStringList> schemes;
         for (FindedPayment &payment : m_payments) {
@@ -246,6 +248,8 @@ void ReportWidget::loadPayments()
                 schemes.insert(payment.providerId, db->getProviderPaymentSchemas(payment.providerId));
             Utillity::maskCardNumberForPayment(payment, schemes.value(payment.providerId));
         }
+    } else {
+        m_payments.clear();
     }
 
     m_table->clear();
@@ -261,7 +265,7 @@ void ReportWidget::loadPayments()
         m_table->setItem(row, 2, wholeInToolTip(cell(frontPanelProviderName(payment))));
         m_table->setItem(row, 3, wholeInToolTip(cell(payment.getMainField().value)));
         m_table->setItem(row, 4, cell(PaymentStateView::amountText(payment), right));
-        m_table->setItem(row, 5, cell(Utillity::toAmountText(payment.dealerCommission), right));
+        m_table->setItem(row, 5, cell(PaymentStateView::commissionText(payment), right));
         QTableWidgetItem *state = cell(PaymentStateView::text(payment));
         state->setForeground(FrontPanelStyle::stateColor(payment.stateId));
         m_table->setItem(row, 6, state);
@@ -273,20 +277,28 @@ void ReportWidget::loadPayments()
     m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
 
+    if (!read) {
+        showTotals({tr("The payments of this period could not be read from the database")});
+        return;
+    }
     QStringList lines;
+    const auto total = [this, currency](const QString &caption, int count, double amount, int unread) {
+        return tr("%1: %2 for %3").arg(caption).arg(count).arg(FrontPanelStyle::money(currency, amount))
+               + ReportSummary::unreadNote(unread);
+    };
     const QList<ReportItem> totals = ReportSummary::paymentTotals(m_payments);
     for (const ReportItem &item : totals) {
-        lines << tr("%1: %2 for %3").arg(item.caption).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount))
+        lines << total(item.caption, item.count, item.amount, item.unread)
               << tr("    commission %1").arg(FrontPanelStyle::money(currency, item.commission));
     }
     const ReportItem paidOut = ReportSummary::payOutTotal(m_payments);
-    if (paidOut.count > 0)
-        lines << tr("%1: %2 for %3").arg(paidOut.caption).arg(paidOut.count).arg(FrontPanelStyle::money(currency, paidOut.amount));
+    if (paidOut.count + paidOut.unread > 0)
+        lines << total(paidOut.caption, paidOut.count, paidOut.amount, paidOut.unread);
     const ReportProviderItemList byProvider = ReportSummary::paidByProvider(m_payments);
     if (!byProvider.isEmpty()) {
         lines << QString() << tr("Paid by provider:");
         for (const ReportProviderItem &item : byProvider)
-            lines << tr("%1: %2 for %3").arg(item.providerName).arg(item.count).arg(FrontPanelStyle::money(currency, item.amount));
+            lines << total(item.providerName, item.count, item.amount, item.unread);
     }
     showTotals(lines);
 }

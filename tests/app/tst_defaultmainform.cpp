@@ -132,6 +132,10 @@ private slots:
     // The cash in the box that the database could not read: every place
     // that shows the figure says so, none shows 0.00.
     void cashThatCannotBeReadIsNeverZero();
+    // A payment's amount, the dealer's balance or the payments the database
+    // could not read: each place that shows them says so, no total sums
+    // them, and no list reads as "no payments".
+    void paymentFiguresThatCannotBeReadAreNeverZero();
     void encashmentDetailsPrint();
     void unprintedReceiptStaysUntilRead();
     void settledFiscalCheckToldAndListed();
@@ -1035,6 +1039,50 @@ void TestDefaultMainForm::cashThatCannotBeReadIsNeverZero()
     QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("cashAmount"))->text(),
              Utillity::currencyToString(643, m_db->getAmountInCashBox(), true, false));
     QVERIFY(!m_window->windowTitle().contains(QStringLiteral("could not be read")));
+}
+
+void TestDefaultMainForm::paymentFiguresThatCannotBeReadAreNeverZero()
+{
+    const qlonglong damaged = storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
+    QVERIFY(damaged > 0);
+    QVERIFY(m_files.exec(QStringLiteral("base"),
+                         QStringLiteral("UPDATE payTransaction SET dealerToPay='x' WHERE ptId=%1 AND userId=%2")
+                             .arg(damaged)
+                             .arg(operatorId)));
+    QVERIFY(m_files.exec(QStringLiteral("users"), QStringLiteral("UPDATE users SET balance='x' WHERE active=1")));
+    makeWindow();
+    const QString unread = QStringLiteral("could not be read");
+    QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("availableAmount"))->text(), unread);
+    QVERIFY2(m_window->windowTitle().contains(QStringLiteral(" / Available: could not be read / In cashbox: ")),
+             qPrintable(m_window->windowTitle()));
+
+    auto* statuses = m_window->findChild<PaymentStatusesWidget*>();
+    QCOMPARE(statuses->rows().first()->paymentId(), damaged);
+    QCOMPARE(statuses->rows().first()->amountText(), unread);
+    const QString incomplete = QStringLiteral(" and 1 not counted: their amount or commission could not be read from "
+                                              "the database, the total is incomplete");
+    const QString summary = statuses->findChild<QLabel*>(QStringLiteral("statusesSummary"))->text();
+    QVERIFY2(summary.section(QLatin1Char('\n'), 0, 0).endsWith(incomplete), qPrintable(summary));
+    showPaymentDetails(damaged);
+    QStringList details;
+    for (const QLabel* label : top<PaymentTooltip>(*m_window)->findChildren<QLabel*>())
+        details << label->text();
+    QCOMPARE(details.value(details.indexOf(QStringLiteral("Amount")) + 1), unread);
+    m_window->closeViews();
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showPaymentReport"));
+    auto* totals = m_window->findChild<ReportWidget*>()->findChild<QLabel*>(QStringLiteral("reportTotals"));
+    QVERIFY2(totals->text().section(QLatin1Char('\n'), 0, 0).endsWith(incomplete), qPrintable(totals->text()));
+
+    // Payments the base cannot read are no list: neither today's nor the history.
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE payTransaction RENAME TO unreadable")));
+    emit m_services.paymentService->paymentRegistered(Provider(), true);
+    QVERIFY(statuses->rows().isEmpty());
+    QCOMPARE(statuses->findChild<QLabel*>(QStringLiteral("statusesPlaceholder"))->text(),
+             QStringLiteral("Today's payments could not be read from the database"));
+    QVERIFY(statuses->findChild<QLabel*>(QStringLiteral("statusesSummary"))->isHidden());
+    QVERIFY(QMetaObject::invokeMethod(m_window.get(), "showPaymentReport"));
+    QCOMPARE(totals->text(), QStringLiteral("The payments of this period could not be read from the database"));
+    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("ALTER TABLE unreadable RENAME TO payTransaction")));
 }
 
 void TestDefaultMainForm::encashmentDetailsPrint()

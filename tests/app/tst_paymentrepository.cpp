@@ -11,6 +11,13 @@
 
 namespace {
 
+// Today's list as the repository reads it; none when it could not.
+FindedPaymentList statusList(PaymentRepository repository)
+{
+    FindedPaymentList payments;
+    return repository.paymentStatusList(payments) ? payments : FindedPaymentList();
+}
+
 const int operatorId = 5;
 const int otherOperatorId = 6;
 const QString cardNumber = QStringLiteral("4276123456789014");
@@ -213,8 +220,9 @@ void TestPaymentRepository::detailsMaskThePayOutCode()
         field.value = QLatin1String(value);
         payOut.fields.addField(field);
     }
+    // Stored as its check: a pay-out without its amount moves no cash.
     const qlonglong ptId = m_db->addPayment(payOut, FieldShortInfoList(), 0, 0, operatorId, false,
-                                            PaymentStateCode::PsComplete, PaymentResultCode::Success, false, QString(),
+                                            PaymentStateCode::PsComplete, PaymentResultCode::Success, true, QString(),
                                             0, 0);
     QVERIFY(ptId > 0);
 
@@ -268,7 +276,7 @@ void TestPaymentRepository::fiscalCheckGoesWithThePayment()
     QCOMPARE(details.fiscalCheck.seenReceipt, receipt);
     FiscalCheckOutcome::State listedState = FiscalCheckOutcome::NoRecord;
     FiscalCheckOutcome::State plainState = FiscalCheckOutcome::Unknown;
-    for (const FindedPayment& payment : repository.paymentStatusList()) {
+    for (const FindedPayment& payment : statusList(repository)) {
         if (payment.ptId == paymentId)
             listedState = payment.fiscalCheck.state;
         if (payment.ptId == plainId)
@@ -291,7 +299,7 @@ void TestPaymentRepository::statusListNewestThirtyOfToday()
     }
     expected.removeLast();
 
-    const FindedPaymentList payments = PaymentRepository(m_db.data()).paymentStatusList();
+    const FindedPaymentList payments = statusList(PaymentRepository(m_db.data()));
     QVERIFY(signIn(operatorId));
 
     QCOMPARE(listed(payments), expected);
@@ -331,7 +339,7 @@ void TestPaymentRepository::statusListLeavesOut()
     expected.prepend(QString::number(repeat));
     store(QStringLiteral("water"), PaymentStateCode::PsComplete, operatorId);
 
-    const FindedPaymentList payments = PaymentRepository(m_db.data()).paymentStatusList();
+    const FindedPaymentList payments = statusList(PaymentRepository(m_db.data()));
     QVERIFY(signIn(operatorId));
 
     QCOMPARE(listed(payments), expected);
@@ -405,7 +413,7 @@ void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
     // His list tells the payments held back from those done.
     QVERIFY(signIn(9));
     QStringList heldBack;
-    for (const FindedPayment& payment : repository.paymentStatusList())
+    for (const FindedPayment& payment : statusList(repository))
         heldBack << QStringLiteral("%1 %2").arg(PaymentStateCode::toKey(payment.stateId)).arg(payment.heldBack);
     heldBack.sort();
     QCOMPARE(heldBack, QStringList({"PsComplete 0", "PsPrepared 1", "PsStatus 1"}));
@@ -415,7 +423,7 @@ void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
     m_db->removeCachedId(10);
     QVERIFY(repository.heldOperators().isEmpty());
     QCOMPARE(byOperator(repository.paymentsWaitingToBeSent()), waiting);
-    QVERIFY(!repository.paymentStatusList().first().heldBack);
+    QVERIFY(!statusList(repository).first().heldBack);
     QVERIFY(signIn(operatorId));
 }
 

@@ -8,6 +8,14 @@
 
 namespace {
 
+QList<qlonglong> numbers(const FindedPaymentList &payments)
+{
+    QList<qlonglong> result;
+    for (const FindedPayment &payment : payments)
+        result.append(payment.ptId);
+    return result;
+}
+
 const char *cashOperation =
     "qlonglong SQLiteWrk::registerCashOperation(double, bool, qlonglong, int, int, qint32)";
 
@@ -38,6 +46,17 @@ private slots:
     // and the box's chain does not start again from 0.
     void figureNotReadIsNoFigure_data();
     void figureNotReadIsNoFigure();
+    // A payment's amount or commission stored as text that is no number,
+    // or a pay-out's amount to hand out: the payment says it was not read
+    // and its figure is 0, never taken for one; a payments table the base
+    // cannot read is no list.
+    void paymentFigureNotReadIsNoFigure_data();
+    void paymentFigureNotReadIsNoFigure();
+    // On each road that moves a payment's cash: nothing moves, nothing is
+    // paid, handed out or due to print on an amount not read, and the
+    // refusal is logged.
+    void cashNeverMovesOnAnAmountNotRead_data();
+    void cashNeverMovesOnAnAmountNotRead();
     void movementsKeepTheBalanceChain();
     void payOutBeyondTheBoxIsRefused();
     void balanceIsComparedInCents();
@@ -256,6 +275,150 @@ void TestSqliteWrkCash::figureNotReadIsNoFigure()
         QCOMPARE(m_wrk->getAmountInCashBox(), 300.5);
 }
 
+void TestSqliteWrkCash::paymentFigureNotReadIsNoFigure_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<bool>("listRead");
+    QTest::addColumn<bool>("amountRead");
+    QTest::addColumn<bool>("commissionRead");
+    // Found by its number: its hash holds the amount paid and the commission.
+    QTest::addColumn<bool>("found");
+
+    // Payment 1 of 40 with 2 commission, pay-out 2 of 120.50.
+    QTest::newRow("amount") << "UPDATE payTransaction SET dealerToPay='x' WHERE ptId=1" << true << false << true
+                            << true;
+    QTest::newRow("commission") << "UPDATE payTransaction SET dealerCommission='2,00' WHERE ptId=1" << true << true
+                                << false << true;
+    QTest::newRow("amount paid to the provider") << "UPDATE payTransaction SET toPay='' WHERE ptId=1" << true
+                                                 << false << true << false;
+    QTest::newRow("pay-out's amount") << "UPDATE payTransaction SET data=replace(data, '>120.5<', '>сто<') "
+                                         "WHERE ptId=2"
+                                      << true << false << true << true;
+    QTest::newRow("payments unreadable") << "ALTER TABLE payTransaction RENAME TO unreadable" << false << false
+                                         << false << false;
+}
+
+void TestSqliteWrkCash::paymentFigureNotReadIsNoFigure()
+{
+    QFETCH(QString, damage);
+    QFETCH(bool, listRead);
+    QFETCH(bool, amountRead);
+    QFETCH(bool, commissionRead);
+    QFETCH(bool, found);
+
+    QCOMPARE(m_wrk->registerCashIn(500, "Ivanov", 0, 3), 1);
+    m_wrk->setSchemes("prv", {"default"});
+    QCOMPARE(m_wrk->pay("prv", 42, 3, 2), 1LL);
+    QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(), 3));
+    QCOMPARE(paidPayOut(), 2LL);
+    const qlonglong damaged = damage.contains("ptId=2") ? 2 : 1;
+    QVERIFY(m_db->exec("base", damage));
+    m_db->clearLog();
+
+    FindedPaymentList listed{FindedPayment()};
+    const QList<PaymentStateCode::CodeId> paid{PaymentStateCode::PsComplete};
+    QCOMPARE(m_wrk->readPaymentsByStatusAndDate(paid, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+                                                false, 3, 0, listed),
+             listRead);
+    QVERIFY(!m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
+    if (!listRead) {
+        QVERIFY(listed.isEmpty());
+        return;
+    }
+    QCOMPARE(numbers(listed), (QList<qlonglong>{2, 1}));
+    // Told once per run: the list is read again every few seconds.
+    m_db->clearLog();
+    QVERIFY(m_wrk->readPaymentsByStatusAndDate(paid, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+                                               false, 3, 0, listed));
+    QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
+    const FindedPayment &row = listed.at(damaged == 2 ? 0 : 1);
+    const FindedPayment &sound = listed.at(damaged == 2 ? 1 : 0);
+    QVERIFY(sound.figuresRead());
+    QCOMPARE(row.amountRead, amountRead);
+    QCOMPARE(row.commissionRead, commissionRead);
+    QCOMPARE(row.payOut ? row.payOutAmount : row.dealerToPay, amountRead ? (row.payOut ? 120.5 : 40.0) : 0.0);
+    QCOMPARE(row.dealerCommission, commissionRead && !row.payOut ? 2.0 : 0.0);
+
+    const FindedPayment byNumber = m_wrk->findPaymentById(damaged, 3);
+    QCOMPARE(byNumber.ptId, found ? damaged : 0);
+    if (found)
+        QCOMPARE(byNumber.figuresRead(), false);
+}
+
+void TestSqliteWrkCash::cashNeverMovesOnAnAmountNotRead_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("message");
+
+    const QString stays = QStringLiteral(": the payment stays check-only");
+    QTest::newRow("made real, amount") << "made real" << "UPDATE payTransaction SET dealerToPay='сорок'"
+                                       << "Cash movement refused for payment with id = 1 and userId = 3, its amount "
+                                          "'сорок' or commission '2' is no number"
+                                              + stays;
+    QTest::newRow("made real, commission") << "made real" << "UPDATE payTransaction SET dealerCommission=''"
+                                           << "Cash movement refused for payment with id = 1 and userId = 3, its "
+                                              "amount '40' or commission '' is no number"
+                                                  + stays;
+    QTest::newRow("handed out") << "handed out"
+                                << "UPDATE payTransaction SET data=replace(data, '>120.5<', '>1 2O,5<')"
+                                << "Pay-out 1 of user 3 holds no amount to hand out: no cash moves";
+    QTest::newRow("handed out, amount missing") << "handed out"
+                                                << "UPDATE payTransaction SET data=replace(data, 'name=\"amount\"', "
+                                                   "'name=\"sum\"')"
+                                                << "Pay-out 1 of user 3 holds no amount to hand out: no cash moves";
+    QTest::newRow("refunded, amount") << "refunded" << "UPDATE payTransaction SET dealerToPay='x'"
+                                      << "Payment 1 of user 3 is not refunded: its amount or commission could not "
+                                         "be read";
+    QTest::newRow("refunded, amount paid to the provider") << "refunded" << "UPDATE payTransaction SET toPay='x'"
+                                                           << "Payment 1 of user 3 not found for refund";
+}
+
+void TestSqliteWrkCash::cashNeverMovesOnAnAmountNotRead()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, damage);
+    QFETCH(QString, message);
+
+    QCOMPARE(m_wrk->registerCashIn(500, "Ivanov", 0, 3), 1);
+    m_wrk->setSchemes("prv", {"default"});
+    if (road == "handed out") {
+        QCOMPARE(paidPayOut(), 1LL);
+    } else {
+        QCOMPARE(m_wrk->pay("prv", 42, 3, 2, {}, 0, 0, road == "made real"), 1LL);
+        if (road == "refunded")
+            QVERIFY(m_wrk->changePaymentState(1, PaymentStateCode::PsPayError, PaymentResultCode::WrongAccount,
+                                              "Wrong", 3));
+    }
+    QVERIFY(m_db->exec("base", damage));
+    const QString payment = "SELECT onlyCheck, stateId, cashHandedOut, receiptDue FROM payTransaction";
+    const QString before = m_db->value("base", payment);
+    const QStringList movementsBefore = movements();
+    m_db->clearLog();
+
+    bool moved = true;
+    if (road == "made real") {
+        moved = m_wrk->resetOnlyCheck(1, 3, true);
+    } else if (road == "handed out") {
+        moved = m_wrk->registerPayOutCash(1, 3);
+    } else {
+        Payment refund;
+        refund.ptId = 1;
+        refund.userId = 3;
+        refund.amount = 42;
+        refund.comment = "Refund time";
+        moved = m_wrk->registerPaymentCash(refund);
+    }
+    QVERIFY(!moved);
+    QCOMPARE(movements(), movementsBefore);
+    QCOMPARE(m_db->value("base", payment), before);
+    QVERIFY(payOutOrders().isEmpty());
+    QCOMPARE(m_db->value("base", "SELECT count(*) FROM refundReturn"), QStringLiteral("0"));
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QVERIFY2(errors.join("\n").contains("]\n" + message), qPrintable(errors.join("\n---\n")));
+    verifyChain();
+}
+
 void TestSqliteWrkCash::movementsKeepTheBalanceChain()
 {
     QCOMPARE(m_wrk->registerCashOperation(500, true, 0, 1, 0, 3), 1LL);
@@ -361,11 +524,12 @@ void TestSqliteWrkCash::paymentCash_data()
         << QStringList("GrantMoneyTransfer") << transferAmount << 999.0 << true << "2|1234.57|0|5|0|0|3|765.43";
     QTest::newRow("scheme letter case ignored")
         << QStringList("grantmoneytransfer") << transferAmount << 999.0 << true << "2|1234.57|0|5|0|0|3|765.43";
-    QTest::newRow("pay-out without an amount field")
-        << QStringList("GrantMoneyTransfer") << none << 40.5 << true << "2|40.5|0|5|0|0|3|1959.5";
+    // A pay-out hands out its transfer's amount or nothing.
+    QTest::newRow("pay-out without an amount field") << QStringList("GrantMoneyTransfer") << none << 40.5 << false
+                                                     << QString();
     QTest::newRow("field name is exact")
         << QStringList("GrantMoneyTransfer") << QList<FieldShortInfo>{serviceField("Amount", "1234.567")} << 40.5
-        << true << "2|40.5|0|5|0|0|3|1959.5";
+        << false << QString();
     QTest::newRow("pay-out beyond the box")
         << QStringList("GrantMoneyTransfer") << QList<FieldShortInfo>{serviceField("amount", "2000.01")} << 1.0
         << false << QString();
@@ -375,7 +539,10 @@ void TestSqliteWrkCash::paymentCash_data()
     QTest::newRow("nothing to move") << QStringList("default") << none << 0.0 << true << QString();
     QTest::newRow("transfer amount of nothing")
         << QStringList("GrantMoneyTransfer") << QList<FieldShortInfo>{serviceField("amount", "not a number")}
-        << 50.0 << true << QString();
+        << 50.0 << false << QString();
+    QTest::newRow("transfer amount of 0")
+        << QStringList("GrantMoneyTransfer") << QList<FieldShortInfo>{serviceField("amount", "0.00")} << 50.0
+        << false << QString();
 }
 
 void TestSqliteWrkCash::paymentCash()

@@ -51,6 +51,8 @@ private slots:
     void setActiveUserWithAnUnknownId();
     void activeCurrencyAndInfo();
     void registeredUsersNeverOfferThePassPhrase();
+    // The balance of the active operator; none, or a figure that is no
+    // number, is not read, never 0.
     void balance();
     void updateBalanceByIdAndActive();
     void updateOperatorTakesTheGatewayId();
@@ -271,8 +273,9 @@ void TestSqliteWrkUsers::balance()
     QCOMPARE(balance, 11.0);
     QCOMPARE(overdraft, 22.0);
     QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT),
-             QStringList(DbFixture::message("virtual void SQLiteWrk::getBalance(qreal&, qreal&)",
+             QStringList(DbFixture::message("virtual bool SQLiteWrk::readBalance(qreal&, qreal&)",
                                             "Error get balance: not found active user")));
+    QVERIFY(!m_wrk->readBalance(balance, overdraft));
 
     add(account(3, "anna", "a"));
     QVERIFY(m_wrk->setActiveUser(3));
@@ -280,6 +283,18 @@ void TestSqliteWrkUsers::balance()
     m_wrk->getBalance(balance, overdraft);
     QCOMPARE(balance, 1234.5678912345);
     QCOMPARE(overdraft, 150.5);
+    QVERIFY(m_wrk->readBalance(balance, overdraft));
+
+    // A figure stored as text that is no number is no balance, never 0.
+    m_db->clearLog();
+    QVERIFY(m_db->exec("users", "UPDATE users SET balance='1 234,57' WHERE userId=3"));
+    QVERIFY(!m_wrk->readBalance(balance, overdraft));
+    QCOMPARE(balance, 0.0);
+    QCOMPARE(overdraft, 0.0);
+    QCOMPARE(m_db->messages(Log4Qt::Level::ERROR_INT),
+             QStringList(DbFixture::message("virtual bool SQLiteWrk::readBalance(qreal&, qreal&)",
+                                            "Error get balance: balance '1 234,57' or overdraft '150.5' is no "
+                                            "number")));
 }
 
 void TestSqliteWrkUsers::updateBalanceByIdAndActive()
@@ -410,7 +425,7 @@ void TestSqliteWrkUsers::failuresAreLogged_data()
         << "[virtual bool SQLiteWrk::getRegistredUsers(QStringList&, QStringList&)]\nError get registred users: "
            "error in query 'SELECT login, privateKey FROM users ORDER BY lastLogin DESC': ";
     QTest::newRow("getBalance") << "getBalance"
-                                << "[virtual void SQLiteWrk::getBalance(qreal&, qreal&)]\nError get balance: error in "
+                                << "[virtual bool SQLiteWrk::readBalance(qreal&, qreal&)]\nError get balance: error in "
                                    "query 'SELECT balance, overdraft FROM users WHERE active=1': ";
     QTest::newRow("updateBalance") << "updateBalance"
                                    << "[virtual bool SQLiteWrk::updateBalance(int, qreal, qreal, qint32)]\nError "

@@ -43,6 +43,8 @@ public:
     bool amountInCashBoxRead = true;
     // False: the movements, encashments and cash-ins cannot be read.
     bool cashReportsRead = true;
+    // False: the payment history cannot be read.
+    bool paymentsRead = true;
     int currencyId = 643;
     // What registerCashIn and registerEncashment answer; 0 numbers them on
     // from the largest ids above.
@@ -119,7 +121,15 @@ public:
                                                   QDateTime to, bool onlyCheck, qint32 userId, qint32 limit) override
     {
         paymentQueries << PaymentQuery{states, from, to, onlyCheck, userId, limit};
-        return payments;
+        return paymentsRead ? payments : FindedPaymentList();
+    }
+    bool readPaymentsByStatusAndDate(const QList<PaymentStateCode::CodeId> &states, const QDateTime &from,
+                                     const QDateTime &to, bool onlyCheck, qint32 userId, qint32 limit,
+                                     FindedPaymentList &list) override
+    {
+        QList<PaymentStateCode::CodeId> asked = states;
+        list = findPaymentsByStatusAndDate(asked, from, to, onlyCheck, userId, limit);
+        return paymentsRead;
     }
     QStringList getProviderPaymentSchemas(const QString &providerId) override { return schemes.value(providerId); }
     bool openPayOuts(FindedPaymentList &payOuts) override

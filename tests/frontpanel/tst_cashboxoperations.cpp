@@ -407,8 +407,11 @@ void TestCashBoxOperations::cashThatCannotBeRead()
     m_db->openPayOutList = {payOut(11, PaymentStateCode::PsComplete, 300)};
     SignalRecorder window;
     QScopedPointer<CashBoxOperations> form(makeForm(&window));
-    QCOMPARE(form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"))->text(),
-             QStringLiteral("In the cash box: could not be read from the database"));
+    auto *amount = form->findChild<QLabel *>(QStringLiteral("cashBoxAmount"));
+    QCOMPARE(amount->text(), QStringLiteral("In the cash box: could not be read from the database"));
+    // Not drawn in the money's green.
+    amount->ensurePolished();
+    QVERIFY(amount->palette().color(QPalette::WindowText) != QColor(QStringLiteral("#2e7d32")));
     // What it owes is known; what it lacks is not.
     QCOMPARE(form->findChild<QLabel *>(QStringLiteral("cashBoxOwed"))->text(),
              QStringLiteral("Owed to pay-outs paid by the gateway and not handed out yet: 300.00 ₽ (No. 11)."));
@@ -426,6 +429,13 @@ void TestCashBoxOperations::cashThatCannotBeRead()
     QCOMPARE(window.calls, QStringList{QStringLiteral("text")});
     QCOMPARE(window.text, QStringLiteral("The report is not printed: how much cash the box holds could not be read "
                                          "from the database."));
+
+    // A pay-out whose amount was not read makes what the box owes unknown.
+    m_db->openPayOutList.first().amountRead = false;
+    QScopedPointer<CashBoxOperations> again(makeForm(&window));
+    QCOMPARE(again->findChild<QLabel *>(QStringLiteral("cashBoxOwed"))->text(),
+             QStringLiteral("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from "
+                            "the database."));
 }
 
 void TestCashBoxOperations::movementsThatCannotBeRead()

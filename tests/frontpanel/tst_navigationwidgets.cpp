@@ -69,7 +69,7 @@ void TestNavigationWidgets::moneyReadsAsOperatorsExpect()
 void TestNavigationWidgets::balanceShowsBothAmounts()
 {
     BalanceWidget widget;
-    widget.setBalance(643, -20.5, 1000);
+    widget.setBalance(643, -20.5, true, 1000, true);
     auto *available = widget.findChild<QLabel *>(QStringLiteral("availableAmount"));
     auto *cash = widget.findChild<QLabel *>(QStringLiteral("cashAmount"));
     QCOMPARE(available->text(), FrontPanelStyle::money(643, -20.5));
@@ -85,16 +85,21 @@ void TestNavigationWidgets::unreadCashIsNotDrawnAsMoney()
 {
     BalanceWidget widget;
     auto *cash = widget.findChild<QLabel *>(QStringLiteral("cashAmount"));
-    widget.setBalance(643, 20, 1000);
+    auto *available = widget.findChild<QLabel *>(QStringLiteral("availableAmount"));
+    widget.setBalance(643, 20, true, 1000, true);
     widget.ensurePolished();
     const QColor money = cash->palette().color(QPalette::WindowText);
+    const QColor balance = available->palette().color(QPalette::WindowText);
 
-    widget.setBalance(643, 20, 0, false);
+    widget.setBalance(643, 0, false, 0, false);
     QCOMPARE(cash->text(), QStringLiteral("could not be read"));
+    QCOMPARE(available->text(), QStringLiteral("could not be read"));
     QVERIFY(cash->palette().color(QPalette::WindowText) != money);
+    QVERIFY(available->palette().color(QPalette::WindowText) != balance);
 
-    widget.setBalance(643, 20, 1000);
+    widget.setBalance(643, 20, true, 1000, true);
     QCOMPARE(cash->palette().color(QPalette::WindowText), money);
+    QCOMPARE(available->palette().color(QPalette::WindowText), balance);
 }
 
 void TestNavigationWidgets::balanceClickAsksForTheCashBox()

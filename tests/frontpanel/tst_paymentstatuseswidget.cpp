@@ -68,6 +68,10 @@ private slots:
     void rowIsReachedAndOpenedByKeyboard();
     void gearAsksForSettings();
     void emptyListReadsAsLoadingThenAsEmpty();
+    // A row whose amount was not read says so, drawn apart from money, and
+    // its total leaves it out and says it is incomplete; a list not read is
+    // said so, never "no payments".
+    void figuresNotReadAreToldAndNotSummed();
     void refreshReplacesTheRows();
     void paymentNoLongerSentSaysSo_data();
     void paymentNoLongerSentSaysSo();
@@ -236,6 +240,48 @@ void TestPaymentStatusesWidget::emptyListReadsAsLoadingThenAsEmpty()
 
     widget.setStatusesLoaded();
     QVERIFY(placeholder->text().contains(QStringLiteral("No payments")));
+}
+
+void TestPaymentStatusesWidget::figuresNotReadAreToldAndNotSummed()
+{
+    const FindedPayment taken = payment(1, PaymentStateCode::PsComplete, QStringLiteral("9161234567"), 99.01);
+    FindedPayment unread = payment(2, PaymentStateCode::PsComplete, QStringLiteral("9161234568"), 0);
+    unread.amountRead = false;
+    FindedPayment commissionUnread = payment(3, PaymentStateCode::PsComplete, QStringLiteral("9161234569"), 50);
+    commissionUnread.commissionRead = false;
+    FindedPayment payOut = payment(4, PaymentStateCode::PsComplete, QStringLiteral("771240001"), 0);
+    payOut.payOut = true;
+    payOut.cashHandedOut = true;
+    payOut.amountRead = false;
+
+    PaymentStatusesWidget widget;
+    widget.setStatusesLoaded();
+    widget.updatePaymentStatusWidgets({payOut, commissionUnread, unread, taken});
+    const QList<PaymentStatusRow *> rows = widget.rows();
+    QCOMPARE(rows.at(0)->amountText(), QStringLiteral("could not be read"));
+    QCOMPARE(rows.at(1)->amountText(), QStringLiteral("50.00"));
+    QCOMPARE(rows.at(2)->amountText(), QStringLiteral("could not be read"));
+    QCOMPARE(rows.at(3)->amountText(), QStringLiteral("99.01"));
+    const auto unreadMark = [](PaymentStatusRow *row) {
+        return row->findChild<QLabel *>(QStringLiteral("statusAmount"))->property("unread").toBool();
+    };
+    QCOMPARE(unreadMark(rows.at(2)), true);
+    QCOMPARE(unreadMark(rows.at(3)), false);
+    auto *summary = widget.findChild<QLabel *>(QStringLiteral("statusesSummary"));
+    const QString incomplete = QStringLiteral(
+        " not counted: their amount or commission could not be read from the database, the total is incomplete");
+    QCOMPARE(summary->text(), "In the list: 1 paid for 99.01 and 2" + incomplete + "\nPaid out: 0 for 0.00 and 1"
+                                  + incomplete);
+
+    auto *placeholder = widget.findChild<QLabel *>(QStringLiteral("statusesPlaceholder"));
+    widget.setPaymentsUnread();
+    QVERIFY(widget.rows().isEmpty());
+    QCOMPARE(placeholder->text(), QStringLiteral("Today's payments could not be read from the database"));
+    QVERIFY(!placeholder->isHidden());
+    QVERIFY(summary->isHidden());
+
+    widget.updatePaymentStatusWidgets({});
+    QCOMPARE(placeholder->text(), QStringLiteral("No payments today yet"));
 }
 
 void TestPaymentStatusesWidget::refreshReplacesTheRows()

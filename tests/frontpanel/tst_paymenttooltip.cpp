@@ -64,6 +64,10 @@ private slots:
     void actionsFollowTheState();
     void payOutOffersOnlyItsCashAndOrder_data();
     void payOutOffersOnlyItsCashAndOrder();
+    // A figure the database could not read is said so, never 0.00; a
+    // pay-out whose amount was not read offers no hand-out and no order.
+    void figureNotReadIsSaidSo_data();
+    void figureNotReadIsSaidSo();
     // What is left to do with another operator's pay-out is his: it is
     // said so, and nothing is offered.
     void anotherOperatorsPayOutIsLeftToHim_data();
@@ -246,6 +250,61 @@ void TestPaymentTooltip::payOutOffersOnlyItsCashAndOrder()
     QCOMPARE(window.calls, QStringList{QStringLiteral("payment")});
     QCOMPARE(window.id, 41);
     QCOMPARE(window.userId, 5);
+}
+
+void TestPaymentTooltip::figureNotReadIsSaidSo_data()
+{
+    QTest::addColumn<bool>("payOut");
+    QTest::addColumn<bool>("handedOut");
+    QTest::addColumn<bool>("amountRead");
+    // Caption and value of each row that shows a figure or what to do with it.
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QStringList>("actions");
+
+    const QString unread = QStringLiteral("could not be read");
+    QTest::newRow("amount") << false << false << false << QStringList{"Amount", unread, "Commission", "1.50 ₽"}
+                            << QStringList{"copyButton", "duplicateButton"};
+    QTest::newRow("commission") << false << false << true << QStringList{"Amount", "150.00 ₽", "Commission", unread}
+                                << QStringList{"copyButton", "duplicateButton"};
+    QTest::newRow("pay-out's cash in the box")
+        << true << false << false
+        << QStringList{"To hand out in cash", unread, "To do",
+                       "Hand out no cash: the amount could not be read from the database. Call support."}
+        << QStringList();
+    QTest::newRow("pay-out handed out")
+        << true << true << false
+        << QStringList{"Paid out in cash", unread, "Cash-out order",
+                       "Cannot be printed: the pay-out's amount could not be read from the database. Call support."}
+        << QStringList();
+}
+
+void TestPaymentTooltip::figureNotReadIsSaidSo()
+{
+    QFETCH(bool, payOut);
+    QFETCH(bool, handedOut);
+    QFETCH(bool, amountRead);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, actions);
+    FindedPayment shown = payment(PaymentStateCode::PsComplete);
+    shown.payOut = payOut;
+    shown.cashHandedOut = handedOut;
+    shown.cashOutOrder = FindedPayment::CashOutOrder::NotPrinted;
+    // As the database gives a figure it could not read: 0, and not read.
+    shown.amountRead = amountRead;
+    shown.commissionRead = !amountRead;
+    if (!amountRead || payOut)
+        shown.dealerToPay = 0;
+    if (!shown.commissionRead || payOut)
+        shown.dealerCommission = 0;
+    PaymentTooltip details(nullptr);
+    details.setPayment(shown);
+
+    QCOMPARE(details.availableActions(), actions);
+    const QStringList texts = labelTexts(&details);
+    for (int row = 0; row < rows.size(); row += 2)
+        QVERIFY2(texts.value(texts.indexOf(rows.at(row)) + 1) == rows.at(row + 1),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(!texts.contains(QStringLiteral("0.00 ₽")), qPrintable(texts.join(QLatin1Char('|'))));
 }
 
 void TestPaymentTooltip::anotherOperatorsPayOutIsLeftToHim_data()

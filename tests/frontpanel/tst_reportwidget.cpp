@@ -69,6 +69,11 @@ private slots:
     // totals, never "no movements" or 0.00.
     void cashNotReadIsNoReport_data();
     void cashNotReadIsNoReport();
+    // A payment whose figure was not read says so in its row, is left out
+    // of every total, which says it is incomplete; a history not read is no
+    // history, never "Paid: 0 for 0.00".
+    void paymentFiguresNotReadAreNotSummed_data();
+    void paymentFiguresNotReadAreNotSummed();
     void paymentsReportReadsTheOperatorsDay();
     void historyHidesCardNumbers_data();
     void historyHidesCardNumbers();
@@ -256,6 +261,56 @@ void TestReportWidget::cashNotReadIsNoReport()
 
     QCOMPARE(report.table()->rowCount(), rows);
     QCOMPARE(report.cashOperations().size(), rows);
+    QCOMPARE(report.findChild<QLabel *>(QStringLiteral("reportTotals"))->text(), totals);
+}
+
+void TestReportWidget::paymentFiguresNotReadAreNotSummed_data()
+{
+    QTest::addColumn<bool>("paymentsRead");
+    QTest::addColumn<QStringList>("amounts");
+    QTest::addColumn<QString>("totals");
+
+    const auto incomplete = [](int count) {
+        return QStringLiteral(" and %1 not counted: their amount or commission could not be read from the database, "
+                              "the total is incomplete")
+            .arg(count);
+    };
+    const QString none = QStringLiteral(": 0 for 0.00 ₽\n    commission 0.00 ₽\n");
+    QTest::newRow("rows not read") << true
+                                   << QStringList{"100.00|2.00", "could not be read|0.00", "50.00|could not be read",
+                                                  "could not be read|0.00"}
+                                   << "Paid: 1 for 100.00 ₽" + incomplete(2) + "\n    commission 2.00 ₽\nIn progress"
+                                          + none + "Failed" + none + "Returned" + none + "Paid out: 0 for 0.00 ₽"
+                                          + incomplete(1) + "\n\nPaid by provider:\nMTS: 1 for 100.00 ₽"
+                                          + incomplete(1) + "\nTELE2: 0 for 0.00 ₽" + incomplete(1);
+    QTest::newRow("history not read") << false << QStringList()
+                                      << "The payments of this period could not be read from the database";
+}
+
+void TestReportWidget::paymentFiguresNotReadAreNotSummed()
+{
+    QFETCH(bool, paymentsRead);
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, totals);
+    FindedPayment unread = payment(2, QStringLiteral("tele2"), PaymentStateCode::PsComplete, 0, 0);
+    unread.amountRead = false;
+    FindedPayment commissionUnread = payment(3, QStringLiteral("mts"), PaymentStateCode::PsComplete, 50, 0);
+    commissionUnread.commissionRead = false;
+    FindedPayment payOut = payment(4, QStringLiteral("grant"), PaymentStateCode::PsComplete, 0, 0);
+    payOut.payOut = true;
+    payOut.cashHandedOut = true;
+    payOut.amountRead = false;
+    m_db->payments = {payment(1, QStringLiteral("mts"), PaymentStateCode::PsComplete, 100, 2), unread,
+                      commissionUnread, payOut};
+    m_db->paymentsRead = paymentsRead;
+
+    ReportWidget report;
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    QStringList shown;
+    for (int row = 0; row < report.table()->rowCount(); ++row)
+        shown << report.table()->item(row, 4)->text() + '|' + report.table()->item(row, 5)->text();
+    QCOMPARE(shown, amounts);
+    QCOMPARE(report.payments().size(), amounts.size());
     QCOMPARE(report.findChild<QLabel *>(QStringLiteral("reportTotals"))->text(), totals);
 }
 

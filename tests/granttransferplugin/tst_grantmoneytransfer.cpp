@@ -103,6 +103,10 @@ private slots:
     // the operator is told why.
     void cashThatCannotBeReadIsNotPaidOut_data();
     void cashThatCannotBeReadIsNotPaidOut();
+    // A stored pay-out whose amount cannot be read has no cash handed out
+    // and no order printed, and says why.
+    void amountNotReadIsNotHandedOutOrPrinted_data();
+    void amountNotReadIsNotHandedOutOrPrinted();
     // A hand-out the box cannot cover says what it lacks and what to do;
     // the pay-out stays owed and is handed out after a cash-in.
     void handOutTheBoxCannotCover_data();
@@ -975,6 +979,40 @@ void TestGrantMoneyTransfer::cashThatCannotBeReadIsNotPaidOut()
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     if (atHandOut)
         QVERIFY(db->findPaymentById(paid, operatorId).awaitsCashHandOut());
+}
+
+void TestGrantMoneyTransfer::amountNotReadIsNotHandedOutOrPrinted_data()
+{
+    QTest::addColumn<bool>("handedOut");
+    QTest::newRow("its cash in the box") << false;
+    QTest::newRow("its order printed again") << true;
+}
+
+void TestGrantMoneyTransfer::amountNotReadIsNotHandedOutOrPrinted()
+{
+    QFETCH(bool, handedOut);
+    AbstractDb* db = m_run->fixture.db();
+    const qlonglong ptId = storePaidPayOut(QStringLiteral("300"));
+    QVERIFY(ptId > 0);
+    if (handedOut)
+        QVERIFY(db->registerPayOutCash(ptId, operatorId));
+    const double inBox = db->getAmountInCashBox();
+    QSqlQuery damage(QSqlDatabase::database(QStringLiteral("base"), false));
+    QVERIFY(damage.exec(QStringLiteral("UPDATE payTransaction SET data=replace(data, '>300<', '>триста<')")));
+
+    Payment payment;
+    payment.ptId = ptId;
+    payment.userId = operatorId;
+    QVERIFY(handedOut ? m_run->scheme->copyRecipe(payment, false) : m_run->scheme->handOutCash(payment));
+    QCOMPARE(form()->title(), QStringLiteral("Error"));
+    QCOMPARE(form()->text(), QStringLiteral("The amount of this pay-out could not be read from the database: no cash "
+                                            "is handed out and no cash-out order is printed for it. Call support."));
+    QCOMPARE(m_run->printed.count(), 0);
+    QCOMPARE(db->getAmountInCashBox(), inBox);
+    QCOMPARE(db->findPaymentById(ptId, operatorId).cashHandedOut, handedOut);
+    emit form()->buttonClicked();
+    QCOMPARE(m_run->finished.count(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
 }
 
 void TestGrantMoneyTransfer::cashOwedToAPaidPayOutIsKept()

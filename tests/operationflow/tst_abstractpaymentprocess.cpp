@@ -46,6 +46,9 @@ private slots:
     void checkEnoughMoney_data();
     void checkEnoughMoney();
     void checkEnoughMoneyWithoutHandler();
+    // A balance the database could not read covers nothing and is said so,
+    // never "not enough money".
+    void unreadBalanceCoversNothing();
     void addCheckPayment();
     void addCheckPaymentRefused_data();
     void addCheckPaymentRefused();
@@ -202,6 +205,20 @@ void TestAbstractPaymentProcess::checkEnoughMoneyWithoutHandler()
     TestScheme scheme;
     QVERIFY(!scheme.checkEnoughMoney(20));
     QVERIFY(scheme.checkEnoughMoney(10));
+}
+
+void TestAbstractPaymentProcess::unreadBalanceCoversNothing()
+{
+    m_db->balance = 1000;
+    m_db->balanceRead = false;
+    TestScheme scheme;
+    QSignalSpy raised(m_handler.data(), &FakeHandler::paymentResultError);
+
+    QVERIFY(!scheme.checkEnoughMoney(10));
+    QCOMPARE(raised.count(), 1);
+    QCOMPARE(raised.first().at(0).value<PaymentResultCode::CodeId>(), PaymentResultCode::NotEnoughMoney);
+    QCOMPARE(raised.first().at(1).toString(),
+             QStringLiteral("The dealer's balance could not be read from the database: the payment is not taken."));
 }
 
 void TestAbstractPaymentProcess::addCheckPayment()

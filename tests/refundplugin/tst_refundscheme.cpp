@@ -74,7 +74,8 @@ private slots:
     // or maybe owed to pay-outs not final yet, names them in its question.
     void questionNamesOwedPayOutsItWouldTake_data();
     void questionNamesOwedPayOutsItWouldTake();
-    // A box whose cash cannot be read refunds nothing and says why.
+    // A box whose cash, or a payment whose amount, cannot be read refunds
+    // nothing and says why.
     void boxThatCannotBeReadRefundsNothing_data();
     void boxThatCannotBeReadRefundsNothing();
     void refundTakesTheCashOut_data();
@@ -326,17 +327,26 @@ void TestRefundScheme::boxThatCannotBeReadRefundsNothing_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("repair");
+    QTest::addColumn<QString>("said");
+    const QString boxNotRead =
+        QStringLiteral("How much cash the box holds could not be read from the database: the payment is not refunded.");
     QTest::newRow("movements unreadable") << "ALTER TABLE cashbox RENAME TO unreadable"
-                                          << "ALTER TABLE unreadable RENAME TO cashbox";
+                                          << "ALTER TABLE unreadable RENAME TO cashbox" << boxNotRead;
     const QString newest = QStringLiteral(" WHERE id=(SELECT max(id) FROM cashbox)");
     QTest::newRow("balance no number") << "UPDATE cashbox SET balance='x'||balance" + newest
-                                       << "UPDATE cashbox SET balance=CAST(substr(balance, 2) AS REAL)" + newest;
+                                       << "UPDATE cashbox SET balance=CAST(substr(balance, 2) AS REAL)" + newest
+                                       << boxNotRead;
+    QTest::newRow("payment's amount no number")
+        << "UPDATE payTransaction SET dealerToPay='x'||dealerToPay"
+        << "UPDATE payTransaction SET dealerToPay=CAST(substr(dealerToPay, 2) AS REAL)"
+        << "The amount of this payment could not be read from the database: it is not refunded.";
 }
 
 void TestRefundScheme::boxThatCannotBeReadRefundsNothing()
 {
     QFETCH(QString, damage);
     QFETCH(QString, repair);
+    QFETCH(QString, said);
     const Payment payment = storeFailed(100, PaymentStateCode::PsPayError);
     QVERIFY(payment.ptId > 0);
     const QStringList stored = m_run->fixture.payments();
@@ -348,8 +358,7 @@ void TestRefundScheme::boxThatCannotBeReadRefundsNothing()
     QVERIFY(base.exec(repair));
 
     QCOMPARE(form()->title(), QStringLiteral("Payment refund"));
-    QCOMPARE(form()->text(), QStringLiteral("How much cash the box holds could not be read from the database: the "
-                                            "payment is not refunded."));
+    QCOMPARE(form()->text(), said);
     QCOMPARE(form()->buttonText(), QStringLiteral("Close"));
     QCOMPARE(m_run->fixture.payments(), stored);
     QCOMPARE(m_run->fixture.db()->getAmountInCashBox(), box);

@@ -29,6 +29,8 @@ public:
     qint32 activeUserId = 5;
     qreal balance = 0;
     qreal overdraft = 0;
+    // False: the balance cannot be read.
+    bool balanceRead = true;
     QHash<qint32, UserInfo> users;
     qlonglong maxPaymentId = 0;
     // What addPayment answers; unset, it numbers the payments from
@@ -60,6 +62,12 @@ public:
     {
         balanceOut = balance;
         overdraftOut = overdraft;
+    }
+    bool readBalance(qreal &balanceOut, qreal &overdraftOut) override
+    {
+        balanceOut = balanceRead ? balance : 0;
+        overdraftOut = balanceRead ? overdraft : 0;
+        return balanceRead;
     }
     bool getUserInfo(qint32 userId, UserInfo &user) override
     {

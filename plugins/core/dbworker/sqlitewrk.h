@@ -52,6 +52,7 @@ public:
     // Key file paths only: a stored pass phrase is never offered.
     bool getRegistredUsers(QStringList &logins, QStringList &keyPaths) override;
     void getBalance(qreal &balance, qreal &overdraft) override;
+    bool readBalance(qreal &balance, qreal &overdraft) override;
 
     // Provider catalogue queries, with a payment's result parameters and an
     // operator's largest payment number among them (the interface's order).
@@ -106,6 +107,9 @@ public:
     FindedPaymentList findPaymentsByStatusAndDate(QList<PaymentStateCode::CodeId> &states, QDateTime from,
                                                   QDateTime to, bool onlyCheck, qint32 userId,
                                                   qint32 limit) override;
+    bool readPaymentsByStatusAndDate(const QList<PaymentStateCode::CodeId> &states, const QDateTime &from,
+                                     const QDateTime &to, bool onlyCheck, qint32 userId, qint32 limit,
+                                     FindedPaymentList &payments) override;
 
     // Gateway command queue.
     bool setOldCommandToError() override;
@@ -226,9 +230,10 @@ public:
 
 protected:
     // The cash of a stored real payment: into the box, or out of it for a
-    // money-transfer pay-out (then the service field "amount", when there is
-    // one, is the amount). True when the movement is stored or none is due
-    // (amount not above 0); false when it was refused or failed, and the
+    // money-transfer pay-out (then the service field "amount" is the amount,
+    // and `amount` is not read). True when the movement is stored or none is
+    // due (a payment's amount not above 0); false when it was refused or
+    // failed, a pay-out's amount not read or not above 0 included, and the
     // caller must then fail and roll back the payment. The cash of a
     // pay-out brings its cash-out order, due and not printed. Opens no
     // transaction, like registerCashOperation.
@@ -251,6 +256,15 @@ private:
                             qreal commission, qint32 userId, bool raisePriority, PaymentStateCode::CodeId state,
                             PaymentResultCode::CodeId resultCode, bool onlyCheck, const QString &comment,
                             qlonglong parentPtId, qint32 parentUserId, bool receiptDue);
+    // A payment as the look-ups select it (lookupStatement); an amount or
+    // commission that is no number is not read (FindedPayment::amountRead).
+    FindedPayment paymentFromRow(const QSqlQuery &query);
+    // A pay-out, with the cash it hands out: its service field "amount"; one
+    // that is missing or no number is an amount not read.
+    void markPayOut(FindedPayment &payment);
+    // Logs a payment's figure that is no number, once per run: the lists
+    // holding it are read again every few seconds.
+    void reportUnreadFigure(const FindedPayment &payment, const QString &stored);
     // The payments of every operator under the worker's own condition text,
     // oldest first; false, logged under signature, when they could not be
     // read.
@@ -272,9 +286,10 @@ private:
     // request held back in this run stay.
     bool ResetTransitionalStatuses(int minutes);
     // The look-up of payments under the worker's own condition text, whose
-    // "?" take `values` in order; newest first, at most `limit` (> 0).
-    FindedPaymentList findPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,
-                                              const QVariantList &values = QVariantList());
+    // "?" take `values` in order; newest first, at most `limit` (> 0). False,
+    // logged, with none, when the read failed.
+    bool readPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit, const QVariantList &values,
+                                 FindedPaymentList &payments);
     // "SELECT coalesce(MAX(column),0) FROM table [WHERE condition]" on the
     // connection; 0 when no row comes back or the query fails, and then `ok`
     // (when given) is false. The condition is the worker's own text: numbers
@@ -339,4 +354,7 @@ private:
     QSet<QPair<qint32, qlonglong>> m_heldPayments;
     // Payments (operator, number) whose failed hash check has been logged.
     QSet<QPair<qint32, qint64>> m_reportedHashFailures;
+    // Payments (operator, number) whose figure that is no number has been
+    // logged.
+    QSet<QPair<qint32, qint64>> m_reportedUnreadFigures;
 };

@@ -129,13 +129,14 @@ bool SQLiteWrk::registerCashForPayment(qlonglong ptId, double amount, const QStr
     bool toBox = true;
     if (isPayOutProvider(providerId)) {
         // A money transfer paid out: the cash leaves the box, and the
-        // transfer's own amount is what is paid.
+        // transfer's own amount is what is paid. Nothing is handed out on an
+        // amount not read, and nothing is said to be handed out.
         toBox = false;
-        for (const FieldShortInfo &field : serviceFields) {
-            if (field.name == QLatin1String("amount")) {
-                amount = Utillity::roundOur(field.value.toDouble(), 2);
-                break;
-            }
+        if (!payOutAmount(serviceFields, amount) || !(amount > 0)) {
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Pay-out %1 of user %2 holds no amount to hand out: no cash moves")
+                                          .arg(ptId)
+                                          .arg(userId));
+            return false;
         }
     }
     if (!(amount > 0))
@@ -285,6 +286,15 @@ bool SQLiteWrk::registerPaymentCash(const Payment &payment)
                                       .arg(payment.ptId)
                                       .arg(userId)
                                       .arg(PaymentStateCode::toKey(stored.stateId)));
+        db.rollback();
+        return false;
+    }
+    // What came in for it cannot be told: nothing goes back out on it.
+    if (!stored.figuresRead()) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 is not refunded: its amount or commission "
+                                                 "could not be read")
+                                      .arg(payment.ptId)
+                                      .arg(userId));
         db.rollback();
         return false;
     }

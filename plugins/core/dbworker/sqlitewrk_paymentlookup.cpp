@@ -5,6 +5,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storedamount.h"
 #include "storeddatetime.h"
 
 #include <common/enumkeys.h>
@@ -63,7 +64,18 @@ QVariantList ownerFirst(qint32 userId, qint32 activeUserId, const QVariantList &
     return QVariantList{userId == -1 ? activeUserId : userId} + rest;
 }
 
-FindedPayment paymentFromRow(const QSqlQuery &query)
+// The states as a list of quoted key texts for an IN list.
+QString stateList(const QList<PaymentStateCode::CodeId> &states)
+{
+    QStringList keys;
+    for (const PaymentStateCode::CodeId state : states)
+        keys.append(QStringLiteral("'%1'").arg(EnumKeys::key(state)));
+    return keys.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+FindedPayment SQLiteWrk::paymentFromRow(const QSqlQuery &query)
 {
     FindedPayment payment;
     payment.ptId = query.value(0).toLongLong();
@@ -80,8 +92,6 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     const QString attributes = query.value(3).toString();
     if (!attributes.isEmpty())
         payment.attributes = PaymentXml::attributesFromXml(attributes);
-    payment.toPay = query.value(4).toDouble();
-    payment.commission = query.value(5).toDouble();
     payment.postDate = storedDateTime(query.value(6));
     payment.stateUpdate = storedDateTime(query.value(7));
     payment.onlyCheck = query.value(8).toInt() != 0;
@@ -92,8 +102,6 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
     payment.userId = query.value(12).toInt();
     payment.serverPtId = query.value(13).toLongLong();
     payment.payResultCode = EnumKeys::fromKey<PaymentResultCode::CodeId>(query.value(14).toString());
-    payment.dealerToPay = query.value(15).toDouble();
-    payment.dealerCommission = query.value(16).toDouble();
     payment.hash = query.value(17).toString();
     payment.comment = query.value(18).toString();
     payment.parentPtId = query.value(19).toLongLong();
@@ -103,31 +111,39 @@ FindedPayment paymentFromRow(const QSqlQuery &query)
         payment.cashOutOrder = query.value(22).toInt() != 0 ? FindedPayment::CashOutOrder::Printed
                                                             : FindedPayment::CashOutOrder::NotPrinted;
     payment.receiptDue = query.value(23).toInt() != 0;
+    // A figure that is no number is told so, never taken for 0.
+    payment.amountRead =
+        storedAmount(query.value(4), payment.toPay) && storedAmount(query.value(15), payment.dealerToPay);
+    payment.commissionRead =
+        storedAmount(query.value(5), payment.commission) && storedAmount(query.value(16), payment.dealerCommission);
+    if (!payment.figuresRead())
+        reportUnreadFigure(payment, QStringLiteral("amount '%1' (dealer '%2'), commission '%3' (dealer '%4')")
+                                        .arg(query.value(4).toString(), query.value(15).toString(),
+                                             query.value(5).toString(), query.value(16).toString()));
     return payment;
 }
 
-// A pay-out, with the cash it hands out: its service field "amount".
-void markPayOut(FindedPayment &payment)
+void SQLiteWrk::markPayOut(FindedPayment &payment)
 {
     payment.payOut = true;
-    for (const FieldShortInfo &field : qAsConst(payment.serviceFields)) {
-        if (field.name == QLatin1String("amount")) {
-            payment.payOutAmount = Utillity::roundOur(field.value.toDouble(), 2);
-            break;
-        }
+    if (!payOutAmount(payment.serviceFields, payment.payOutAmount)) {
+        payment.amountRead = false;
+        reportUnreadFigure(payment, QStringLiteral("no amount to hand out"));
     }
 }
 
-// The states as a list of quoted key texts for an IN list.
-QString stateList(const QList<PaymentStateCode::CodeId> &states)
+void SQLiteWrk::reportUnreadFigure(const FindedPayment &payment, const QString &stored)
 {
-    QStringList keys;
-    for (const PaymentStateCode::CodeId state : states)
-        keys.append(QStringLiteral("'%1'").arg(EnumKeys::key(state)));
-    return keys.join(QStringLiteral(", "));
+    // The lists are read again every few seconds: support hears of it once
+    // per run, as it stays.
+    if (m_reportedUnreadFigures.contains(qMakePair(payment.userId, payment.ptId)))
+        return;
+    m_reportedUnreadFigures.insert(qMakePair(payment.userId, payment.ptId));
+    sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 holds a figure that is no number: %3")
+                                  .arg(payment.ptId)
+                                  .arg(payment.userId)
+                                  .arg(stored));
 }
-
-} // namespace
 
 FindedPayment SQLiteWrk::findPaymentById(qlonglong ptId, qint32 userId)
 {
@@ -310,13 +326,13 @@ bool SQLiteWrk::waitingPaymentCounts(QMap<qint32, int> &counts)
     return true;
 }
 
-FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,
-                                                     const QVariantList &values)
+bool SQLiteWrk::readPaymentsByCondition(qint32 userId, const QString &condition, qint32 limit,
+                                        const QVariantList &values, FindedPaymentList &payments)
 {
-    FindedPaymentList payments;
+    payments.clear();
     const QString userCondition = userId != 0 ? QStringLiteral("p.userId=? AND ") : QString();
     if (userCondition.isEmpty() && condition.isEmpty())
-        return payments;
+        return true;
 
     const QString statement = lookupStatement + userCondition + condition + QStringLiteral(" ORDER BY p.ptId DESC")
                               + (limit > 0 ? QStringLiteral(" LIMIT %1").arg(limit) : QString());
@@ -325,21 +341,31 @@ FindedPaymentList SQLiteWrk::findPaymentsByCondition(qint32 userId, const QStrin
     if (!execPrepared(query, statement, ownerFirst(userId, m_activeUserId, values))) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find payments by condition=%1: \"%2\"")
                                       .arg(statement, driverError(query)));
-        return payments;
+        return false;
     }
     while (query.next()) {
         payments.append(paymentFromRow(query));
         describePayOut(payments.last());
     }
-    return payments;
+    return true;
 }
 
 FindedPaymentList SQLiteWrk::findPaymentsByStatusAndDate(QList<PaymentStateCode::CodeId> &states, QDateTime from,
                                                          QDateTime to, bool onlyCheck, qint32 userId,
                                                          qint32 limit)
 {
+    FindedPaymentList payments;
+    readPaymentsByStatusAndDate(states, from, to, onlyCheck, userId, limit, payments);
+    return payments;
+}
+
+bool SQLiteWrk::readPaymentsByStatusAndDate(const QList<PaymentStateCode::CodeId> &states, const QDateTime &from,
+                                            const QDateTime &to, bool onlyCheck, qint32 userId, qint32 limit,
+                                            FindedPaymentList &payments)
+{
+    payments.clear();
     if (states.isEmpty())
-        return FindedPaymentList();
+        return true;
 
     // Day bounds compared as text: from the start of the first day to the
     // end of the last, whatever the times of day given.
@@ -349,8 +375,8 @@ FindedPaymentList SQLiteWrk::findPaymentsByStatusAndDate(QList<PaymentStateCode:
         + QStringLiteral(" (providerId <> '____') AND\n  NOT EXISTS(SELECT * FROM repay WHERE p.ptId = "
                          "repay.parentPtId AND p.userId = repay.parentUserId) AND\npostDate between ? and ? ");
     const QString dayFormat = QStringLiteral("yyyy-MM-dd");
-    return findPaymentsByCondition(userId, condition, limit,
-                                   {from.toString(dayFormat), to.addDays(1).toString(dayFormat)});
+    return readPaymentsByCondition(userId, condition, limit,
+                                   {from.toString(dayFormat), to.addDays(1).toString(dayFormat)}, payments);
 }
 
 Payment SQLiteWrk::getPaymentById(qlonglong ptId, qint32 userId)

@@ -4,6 +4,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storedamount.h"
 #include "storeddatetime.h"
 
 #include <common/customervalues.h>
@@ -164,8 +165,9 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
         payment.ptId = query.value(0).toLongLong();
         payment.provider.providerId = query.value(1).toString();
         PaymentXml::dataFromXml(query.value(2).toString(), payment.provider.fields, payment.serviceFields);
-        payment.amount = Utillity::roundOur(query.value(3).toDouble() + query.value(4).toDouble(), 2);
-        payment.commission = query.value(4).toDouble();
+        double toPay = 0;
+        const bool read = storedAmount(query.value(3), toPay) && storedAmount(query.value(4), payment.commission);
+        payment.amount = Utillity::roundOur(toPay + payment.commission, 2);
         payment.onlyCheck = query.value(5).toInt() != 0;
         payment.stateId = EnumKeys::fromKey<PaymentStateCode::CodeId>(query.value(6).toString());
         payment.serverPtId = query.value(7).toLongLong();
@@ -175,14 +177,18 @@ qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId
 
         const QDateTime postDate =
             storedDateTime(query.value(12));
-        if (Utillity::paymentHashIsTrue(payment, postDate)) {
+        if (read && Utillity::paymentHashIsTrue(payment, postDate)) {
             payments.append(payment);
         } else if (!m_reportedHashFailures.contains(qMakePair(payment.userId, payment.ptId))) {
-            // Its stored values were changed after it was stored: it is not
-            // sent, and support must hear of it (once per run, as it stays due).
+            // Its stored values were changed after it was stored, or cannot
+            // be read: it is not sent, and support must hear of it (once per
+            // run, as it stays due).
             m_reportedHashFailures.insert(qMakePair(payment.userId, payment.ptId));
-            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 does not match its hash: not sent")
-                                          .arg(QString::number(payment.ptId), QString::number(payment.userId)));
+            sqlLog.error(Q_FUNC_INFO, QStringLiteral("Payment %1 of user %2 %3: not sent")
+                                          .arg(QString::number(payment.ptId), QString::number(payment.userId),
+                                               read ? QStringLiteral("does not match its hash")
+                                                    : QStringLiteral("holds an amount or commission that is no "
+                                                                     "number")));
         }
     }
     return payments.size();
@@ -535,8 +541,8 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId, bool receiptDue)
         // once the gateway has paid it (registerPayOutCash).
         QSqlQuery details(db);
         const QString detailsStatement =
-            QStringLiteral("SELECT data,providerId, dealerToPay+dealerCommission \n FROM payTransaction WHERE ptId = ? "
-                           "AND userId = ? AND ptId NOT IN (SELECT ptId FROM repay WHERE userId=?)");
+            QStringLiteral("SELECT data, providerId, dealerToPay, dealerCommission \n FROM payTransaction WHERE "
+                           "ptId = ? AND userId = ? AND ptId NOT IN (SELECT ptId FROM repay WHERE userId=?)");
         if (!execPrepared(details, detailsStatement, {ptId, userId, userId})) {
             sqlLog.error(Q_FUNC_INFO, QStringLiteral("Not find details for payment with id = %1 and userId = %2")
                                           .arg(QString::number(ptId), QString::number(userId)));
@@ -547,14 +553,23 @@ bool SQLiteWrk::resetOnlyCheck(qlonglong ptId, qint32 userId, bool receiptDue)
             FieldShortInfoList fields;
             FieldShortInfoList serviceFields;
             PaymentXml::dataFromXml(details.value(0).toString(), fields, serviceFields);
-            const double amount = Utillity::roundOur(details.value(2).toDouble(), 2);
             const QString providerId = details.value(1).toString();
+            // No cash moves on an amount not read, and the payment stays
+            // check-only.
+            double toPay = 0;
+            double commission = 0;
+            const bool read = storedAmount(details.value(2), toPay) && storedAmount(details.value(3), commission);
             if (!isPayOutProvider(providerId)
-                && !registerCashForPayment(ptId, amount, providerId, serviceFields, userId)) {
+                && (!read
+                    || !registerCashForPayment(ptId, Utillity::roundOur(toPay + commission, 2), providerId,
+                                               serviceFields, userId))) {
                 sqlLog.error(Q_FUNC_INFO,
-                             QStringLiteral("Cash movement refused for payment with id = %1 and userId = %2: "
+                             QStringLiteral("Cash movement refused for payment with id = %1 and userId = %2%3: "
                                             "the payment stays check-only")
-                                 .arg(QString::number(ptId), QString::number(userId)));
+                                 .arg(QString::number(ptId), QString::number(userId),
+                                      read ? QString()
+                                           : QStringLiteral(", its amount '%1' or commission '%2' is no number")
+                                                 .arg(details.value(2).toString(), details.value(3).toString())));
                 db.rollback();
                 return false;
             }

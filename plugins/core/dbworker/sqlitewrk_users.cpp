@@ -1,6 +1,7 @@
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
+#include "storedamount.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -186,19 +187,38 @@ bool SQLiteWrk::getRegistredUsers(QStringList &logins, QStringList &keyPaths)
 
 void SQLiteWrk::getBalance(qreal &balance, qreal &overdraft)
 {
+    // Untouched when they could not be read.
+    qreal storedBalance = 0;
+    qreal storedOverdraft = 0;
+    if (readBalance(storedBalance, storedOverdraft)) {
+        balance = storedBalance;
+        overdraft = storedOverdraft;
+    }
+}
+
+bool SQLiteWrk::readBalance(qreal &balance, qreal &overdraft)
+{
+    balance = 0;
+    overdraft = 0;
     QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
     const QString statement = QStringLiteral("SELECT balance, overdraft FROM users WHERE active=1");
     if (!query.exec(statement)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get balance: error in query '%1': %2")
                                       .arg(statement, driverError(query)));
-        return;
+        return false;
     }
     if (!query.next()) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get balance: not found active user"));
-        return;
+        return false;
     }
-    balance = query.value(0).toDouble();
-    overdraft = query.value(1).toDouble();
+    if (!storedAmount(query.value(0), balance) || !storedAmount(query.value(1), overdraft)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error get balance: balance '%1' or overdraft '%2' is no number")
+                                      .arg(query.value(0).toString(), query.value(1).toString()));
+        balance = 0;
+        overdraft = 0;
+        return false;
+    }
+    return true;
 }
 
 bool SQLiteWrk::updateBalance(int currencyId, qreal overdraft, qreal balance, qint32 userId)

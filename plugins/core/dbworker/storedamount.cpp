@@ -1,5 +1,7 @@
 #include "storedamount.h"
 
+#include <common/utillity.h>
+
 #include <QVariant>
 
 #include <cmath>
@@ -11,5 +13,19 @@ bool storedAmount(const QVariant &value, double &amount)
     if (ok && std::isfinite(amount))
         return true;
     amount = 0;
+    return false;
+}
+
+bool payOutAmount(const FieldShortInfoList &serviceFields, double &amount)
+{
+    amount = 0;
+    for (const FieldShortInfo &field : serviceFields) {
+        if (field.name != QLatin1String("amount"))
+            continue;
+        if (!storedAmount(field.value, amount))
+            return false;
+        amount = Utillity::roundOur(amount, 2);
+        return true;
+    }
     return false;
 }

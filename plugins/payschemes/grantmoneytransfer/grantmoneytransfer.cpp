@@ -119,6 +119,10 @@ bool GrantMoneyTransfer::copyRecipe(const Payment& payment, bool fiscal)
     if (!stored.payOut || !stored.cashHandedOut)
         return false;
     beginRunOn(stored);
+    if (!stored.amountRead) {
+        showFatalError(amountNotReadText());
+        return true;
+    }
     if (!createPaymentReceipt(false)) {
         showFatalError(tr("The cash-out order was not printed: the order template is missing or cannot be read."));
         return true;
@@ -425,8 +429,18 @@ bool GrantMoneyTransfer::handOutCash(const Payment& payment)
         showFatalError(tr("The gateway has not paid this pay-out: hand out no cash"));
         return true;
     }
+    if (!stored.amountRead) {
+        showFatalError(amountNotReadText());
+        return true;
+    }
     handOutPaidCash();
     return true;
+}
+
+QString GrantMoneyTransfer::amountNotReadText() const
+{
+    return tr("The amount of this pay-out could not be read from the database: no cash is handed out and no "
+              "cash-out order is printed for it. Call support.");
 }
 
 FindedPayment GrantMoneyTransfer::storedPayOut(const Payment& payment)
@@ -495,7 +509,7 @@ QString GrantMoneyTransfer::cashBoxRefusal() const
     // The cash of pay-outs the gateway has paid is theirs until handed out;
     // that of pay-outs not final yet may be.
     const OpenMatters matters = OpenMatters::readPayOuts(db.data());
-    if (!matters.isRead())
+    if (!matters.isCashRead())
         return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read: this transfer "
                   "is not paid out. Start the pay-out again.");
     const qint64 owed = matters.reservedCents();

@@ -118,6 +118,9 @@ private:
     // Why the cash box cannot hand out the first transfer's cash: what it
     // lacks and what to do; empty when it holds the cash.
     QString handOutShortfall() const;
+    // Why a stored pay-out whose amount could not be read has nothing
+    // handed out or printed.
+    QString amountNotReadText() const;
     QString money(qint64 cents) const;
     // Whether the client (working data) is the first transfer's recipient
     // (RecipientMatch::matches).

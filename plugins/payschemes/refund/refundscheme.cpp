@@ -50,6 +50,11 @@ bool RefundScheme::repeatPayment(const Payment& payment)
     m_payment.stateId = stored.stateId;
     m_payment.onlyCheck = stored.onlyCheck;
     beginRun();
+    if (!stored.figuresRead()) {
+        showRefundErrorForm(tr("The amount of this payment could not be read from the database: it is not "
+                               "refunded."));
+        return true;
+    }
 
     const QSharedPointer<AbstractDb> db = Registry::database();
     double inBox = 0;
@@ -220,7 +225,7 @@ void RefundScheme::showRefundTodayForm(double inBox)
 QString RefundScheme::owedCashTaken(double inBox) const
 {
     const OpenMatters matters = OpenMatters::readPayOuts(Registry::database().data());
-    if (!matters.isRead())
+    if (!matters.isCashRead())
         return tr("Whether cash in the box is owed to pay-outs paid by the gateway could not be read from the "
                   "database.");
     const qint64 left = Utillity::toCents(inBox) - Utillity::toCents(refundAmount());
