@@ -215,12 +215,17 @@ bool SQLiteWrk::dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
 
 FiscalCheckOutcome SQLiteWrk::fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale)
 {
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    // Asked for both checks of every payment of today's list at each
+    // refresh of the main window.
     const QString statement =
         QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=?").arg(outcomeColumns);
-    if (!execPrepared(query, statement, {ptId, userId, isSale ? 1 : 0})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {ptId, userId, isSale ? 1 : 0}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(error, statement));
         return {};
     }
-    return query.next() ? outcomeFrom(query) : Outcome();
+    const Outcome outcome = query->next() ? outcomeFrom(*query) : Outcome();
+    query->finish();
+    return outcome;
 }
