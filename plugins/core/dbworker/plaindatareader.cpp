@@ -19,9 +19,9 @@ bool isSpaceOnly(const QString &text)
     return true;
 }
 
-// A character the plain shape takes as it is: no carriage return (a parser
-// turns it into a line feed), no other control character, no half of a
-// surrogate pair and none of the two non-characters.
+// A character the plain shape takes as it is: no carriage return, no other
+// control character, no half of a surrogate pair and none of the two
+// non-characters; what becomes of those is the parser's to say.
 bool isPlainCharacter(QChar c)
 {
     const ushort code = c.unicode();
@@ -41,8 +41,6 @@ bool isNameCharacter(QChar c)
     const ushort code = c.unicode();
     return isNameStart(c) || (code >= '0' && code <= '9') || code == '-' || code == '.';
 }
-
-const QString cdataEnd = QStringLiteral("]]>");
 
 } // namespace
 
@@ -68,7 +66,7 @@ bool PlainDataReader::readDocument(QVector<Entry> &entries)
     QVector<Entry> read;
     while (!empty) {
         skipSpace();
-        if (m_end - m_at >= 2 && m_at[1] == QLatin1Char('/')) {
+        if (QStringView(m_at, m_end).startsWith(QLatin1String("</"))) {
             if (!readEndTag(root))
                 return false;
             break;
@@ -127,7 +125,8 @@ bool PlainDataReader::readStartTag(QString &name, FieldShortInfo &attributes, bo
         if (!readUntil(quote, value))
             return false;
         ++m_at;
-        // A parser turns a tab or a line feed of a value into a space.
+        // What becomes of a tab or a line feed in a value is the parser's to
+        // say.
         if (value.contains(QLatin1Char('\t')) || value.contains(QLatin1Char('\n')))
             return false;
         if (attribute == QLatin1String("name"))
@@ -156,7 +155,7 @@ bool PlainDataReader::readUntil(QChar stop, QString &text)
         const QChar c = *m_at;
         if (c == QLatin1Char('<') || !isPlainCharacter(c))
             return false;
-        if (c == QLatin1Char(']') && QStringView(m_at, m_end).startsWith(cdataEnd))
+        if (c == QLatin1Char(']') && QStringView(m_at, m_end).startsWith(QLatin1String("]]>")))
             return false;
         if (c != QLatin1Char('&')) {
             ++m_at;
