@@ -465,6 +465,17 @@ void TestSqliteWrkFiscal::checkNotIssuedLeavesItsDocumentOwed()
     QVERIFY(m_wrk->unprintedReceipts(due));
     QCOMPARE(due.size(), 1);
     QCOMPARE(due.first().ptId, 12);
+
+    // A base that refuses the mark stores nothing of the settlement: the
+    // check stays unknown, for the register to be asked again.
+    QVERIFY(m_db->exec("base", "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, "
+                               "receiptDue) VALUES (17, 3, 'PsComplete', 0, 100, 'water', 0)"));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(17, 3, 7, 20)));
+    QVERIFY(m_db->exec("base", "CREATE TRIGGER refuse_owed BEFORE UPDATE OF receiptDue ON payTransaction BEGIN "
+                               "SELECT RAISE(ABORT, 'disk full'); END"));
+    QVERIFY(!m_wrk->settleFiscalCheck(settled(17, 3, Outcome::NotIssued, 7, 20)));
+    QCOMPARE(m_wrk->fiscalCheckOutcome(17, 3).state, Outcome::Unknown);
+    QCOMPARE(m_db->value("base", "SELECT receiptDue FROM payTransaction WHERE ptId=17"), QStringLiteral("0"));
 }
 
 void TestSqliteWrkFiscal::unreadableChecksSaySo()
