@@ -8,7 +8,9 @@
 // providers. Against it, a bare indexed select of the same rows by their
 // keys, one of each table. The open rows are a handful: the refresh must
 // find them without reading the history. Processor time of the thread,
-// the median of each round, the median of the rounds.
+// the median of each round, the median of the rounds. What each part of
+// the notice costs alone is told, and so is today's list of the signed-in
+// operator, which the window reads beside the notice.
 #include "benchcatalogue.h"
 #include "benchstats.h"
 #include "paymentrepository.h"
@@ -29,6 +31,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -112,8 +115,8 @@ bool exec(const QString &statement)
     return false;
 }
 
-// The history: final payments numbered from 100000 on, copies of the two
-// rows given, one in a hundred refused by the gateway and one returned;
+// The history: final payments numbered from 100000 on, a hundred an hour up
+// to now, copies of the two rows given, one in a hundred refused by the gateway and one returned;
 // pay-outs among them handed out with their orders printed, and a settled
 // fiscal check for one payment in seven. Of the other payments, one in a
 // hundred refused by the gateway and repeated by the next, and one in a
@@ -134,8 +137,8 @@ bool addHistory(qlonglong payOutRow, qlonglong plainRow)
                       "'PsReturned' WHEN i % 100 = 7 THEN 'PsCheckError' ELSE 'PsComplete' END, "
                       "CASE WHEN %1 THEN (SELECT data FROM payTransaction WHERE rowid = %2) "
                       "ELSE (SELECT data FROM payTransaction WHERE rowid = %3) END, '', "
-                      "datetime('now', 'localtime', '-' || (i / 100) || ' hours'), "
-                      "datetime('now', 'localtime', '-' || (i / 100) || ' hours', '+30 seconds'), "
+                      "datetime('now', 'localtime', '-' || ((%7 - i) / 100) || ' hours'), "
+                      "datetime('now', 'localtime', '-' || ((%7 - i) / 100) || ' hours', '+30 seconds'), "
                       "CASE WHEN %1 THEN '%4' ELSE '%5' END, CASE WHEN %1 THEN 0 ELSE 98 END, i % 100 = 7, "
                       "CASE WHEN %1 THEN 0 ELSE 2 END, %6, 500000 + i, 'Success', CASE WHEN %1 THEN 0 ELSE 98 END, "
                       "CASE WHEN %1 THEN 0 ELSE 2 END, 'not checked', '', CASE WHEN %1 AND i % 100 > 1 THEN 1 "
@@ -144,7 +147,8 @@ bool addHistory(qlonglong payOutRow, qlonglong plainRow)
                       .arg(payOutRow)
                       .arg(plainRow)
                       .arg(PayOutProvider, PlainProvider)
-                      .arg(SignedIn))
+                      .arg(SignedIn)
+                      .arg(Payments - 8 * OpenEach))
            && exec(QStringLiteral("INSERT INTO payOutOrder (ptId, userId, printed) SELECT ptId, userId, 1 FROM "
                                   "payTransaction WHERE cashHandedOut = 1 AND ptId >= 100000"))
            && exec(QStringLiteral("INSERT INTO repay (ptId, userId, parentPtId, parentUserId) SELECT ptId + 1, userId, "
@@ -306,6 +310,49 @@ double micros(const std::function<int()> &call, int &rows)
     return cpuMicros() - started;
 }
 
+// The median processor time of the call over a round, in microseconds; -1
+// when it failed (answered -1).
+double medianMicros(const std::function<int()> &call)
+{
+    std::vector<double> times;
+    int rows = 0;
+    for (int i = 0; i < Refreshes + 5; ++i) {
+        const double time = micros(call, rows);
+        if (rows < 0)
+            return -1;
+        // The first few warm the caches up.
+        if (i >= 5)
+            times.push_back(time);
+    }
+    return median(times);
+}
+
+// The parts of a refresh, each alone, in the order the refresh reads them:
+// its name, and the call, answering the rows it read (-1 on a failure).
+std::vector<std::pair<const char *, std::function<int()>>> refreshParts(SQLiteWrk &worker,
+                                                                         PaymentRepository &repository)
+{
+    const auto payments = [](bool (SQLiteWrk::*read)(FindedPaymentList &), SQLiteWrk &worker) {
+        return [read, &worker] {
+            FindedPaymentList found;
+            return (worker.*read)(found) ? found.size() : -1;
+        };
+    };
+    return {{"pay-outs owed their cash or order", payments(&SQLiteWrk::openPayOuts, worker)},
+            {"receipts due", payments(&SQLiteWrk::unprintedReceipts, worker)},
+            {"returns due", payments(&SQLiteWrk::unprintedReturns, worker)},
+            {"refused payments owed their cash", payments(&SQLiteWrk::refusedCashOwed, worker)},
+            {"fiscal checks not settled",
+             [&worker] {
+                 QList<FiscalCheckOutcome> checks;
+                 return worker.openFiscalChecks(checks) ? checks.size() : -1;
+             }},
+            {"operators held with their waiting payments",
+             [&repository] { return repository.heldOperators().size(); }},
+            {"other operators' payments in flight",
+             [&repository] { return repository.paymentsInFlight().size(); }}};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -343,6 +390,22 @@ int main(int argc, char *argv[])
         notice.push_back(median(noticeTimes));
         bare.push_back(median(bareTimes));
     }
+    // What each part costs alone, measured as the whole was; and today's
+    // list, which the window reads at each refresh beside the notice.
+    std::vector<std::pair<const char *, double>> partTimes;
+    for (const auto &part : refreshParts(worker, repository)) {
+        const double time = medianMicros(part.second);
+        if (time < 0) {
+            std::fprintf(stderr, "%s not read\n", part.first);
+            return 1;
+        }
+        partTimes.emplace_back(part.first, time);
+    }
+    int listed = 0;
+    const double listTime = medianMicros([&repository, &listed] {
+        listed = repository.paymentStatusList().size();
+        return listed;
+    });
     worker.disconnectDB();
     // The bare select reads the open rows (the signed-in operator's waiting
     // payments among them: the notice counts only the held operator's), the
@@ -356,6 +419,9 @@ int main(int argc, char *argv[])
     std::printf("bare select of the notice's %d rows by their keys: %.0f us\n", bareRows, median(bare));
     std::printf("notice refresh among %d payments (%d pay-outs): %.0f us\n", open.stored, open.payOuts,
                 median(notice));
+    for (const auto &part : partTimes)
+        std::printf("  of which %s: %.0f us\n", part.first, part.second);
+    std::printf("beside it, today's list of the signed-in operator (%d rows): %.0f us\n", listed, listTime);
     std::printf("ratio: %.2f (goal <= 2)\n", ratio);
     return 0;
 }

@@ -234,8 +234,10 @@ public:
     // told (UnderWay or Unknown): outcome.state is Issued, NotIssued or
     // Unsettled, with what the register showed. An issued sale's check gets
     // its fiscal record (seenSession, seenReceipt), and an issued check is
-    // due no more (setReceiptPrinted(), setReturnPrinted()), in the same
-    // transaction.
+    // due no more (setReceiptPrinted(), setReturnPrinted()); a check not
+    // issued leaves its document owed, the receipt of a payment paid or on
+    // its way, the return check of a returned one, whatever was kept for it
+    // before; in the same transaction.
     // False when the check is not waiting for it or the write failed;
     // nothing is changed then.
     virtual bool settleFiscalCheck(const FiscalCheckOutcome &outcome);

@@ -205,6 +205,27 @@ bool restart(HandlerFixture& f, std::unique_ptr<Workstation>& run)
     return run->open();
 }
 
+// Takes the payments file back to what step 10 of its description left:
+// no return checks kept, no repeats marked, no receipt marked owed.
+bool asLeftByStepTen(const QString& base)
+{
+    return TestSupport::SqliteCli::exec(base, QStringLiteral("UPDATE payTransaction SET receiptDue = 0; DROP TABLE "
+                                                             "refundReturn; DROP INDEX payTransaction_refused; ALTER "
+                                                             "TABLE payTransaction DROP COLUMN repeated; PRAGMA "
+                                                             "user_version = 10"));
+}
+
+// Brings the fixture's files up to this version's steps, as the start-up
+// does.
+bool upgrade(HandlerFixture& f)
+{
+    DatabaseTools::DatabaseUpdater updater;
+    if (updater.initialize(f.databases(), QStringLiteral(":/xml"), f.home() + QStringLiteral("/backup")))
+        return true;
+    qWarning("%s", qPrintable(updater.lastTextError()));
+    return false;
+}
+
 } // namespace
 
 class TestReceiptDue : public QObject
@@ -225,6 +246,9 @@ private slots:
     // not come out is due like one that waited.
     void receiptNotPrintedAtOnceIsDue();
     void paymentWaitingAtTheUpgradeIsDue();
+    // Kept by an earlier version with a check of its sale that the register
+    // did not issue, or had not settled: once paid, it is due like any other.
+    void receiptsOfChecksNotIssuedAtTheUpgradeAreDue();
     void databaseThatRefusesTheMark();
 
 private:
@@ -461,20 +485,14 @@ void TestReceiptDue::paymentWaitingAtTheUpgradeIsDue()
     run.reset();
     f.stop();
 
-    // The file as the steps before this version's (the return checks kept,
-    // the repeats marked) left it, its payment waiting without a mark, as an
-    // earlier version stored it.
+    // The file as step 10 of its description left it, its payment waiting
+    // without a mark, as an earlier version stored it.
     const QString base = f.file(QStringLiteral("base"));
     QCOMPARE(TestSupport::SqliteCli::value(base, QStringLiteral("SELECT stateId FROM payTransaction")),
              QStringLiteral("PsStatus"));
     const int newest = TestSupport::SqliteCli::value(base, QStringLiteral("PRAGMA user_version")).toInt();
-    QVERIFY(TestSupport::SqliteCli::exec(base, QStringLiteral("UPDATE payTransaction SET receiptDue = 0; DROP TABLE refundReturn; "
-                                                 "DROP INDEX payTransaction_refused; ALTER TABLE payTransaction DROP "
-                                                 "COLUMN repeated; PRAGMA user_version = %1")
-                                      .arg(newest - 2)));
-    DatabaseTools::DatabaseUpdater updater;
-    QVERIFY2(updater.initialize(f.databases(), QStringLiteral(":/xml"), f.home() + QStringLiteral("/backup")),
-             qPrintable(updater.lastTextError()));
+    QVERIFY(asLeftByStepTen(base));
+    QVERIFY(upgrade(f));
     QCOMPARE(TestSupport::SqliteCli::value(base, QStringLiteral("PRAGMA user_version")).toInt(), newest);
 
     // The next run: once the gateway has paid it, its receipt is due.
@@ -490,6 +508,88 @@ void TestReceiptDue::paymentWaitingAtTheUpgradeIsDue()
     QVERIFY(details);
     QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
              QStringLiteral("Never printed: print it and give it to the customer."));
+}
+
+void TestReceiptDue::receiptsOfChecksNotIssuedAtTheUpgradeAreDue()
+{
+    HandlerFixture f;
+    QVERIFY2(prepare(f), qPrintable(f.error()));
+    f.gateway.setStatusQueriesBeforeCompletion(1);
+    // Two payments waiting for the gateway's final state, each left so by a
+    // run that ended during the wait.
+    auto run = std::make_unique<Workstation>(f);
+    QVERIFY(run->open());
+    QVERIFY(run->pay(QStringLiteral("150")));
+    QVERIFY(f.tick(1));
+    QVERIFY(restart(f, run));
+    QVERIFY(run->pay(QStringLiteral("200")));
+    QVERIFY(f.tick(1));
+    run.reset();
+    f.stop();
+    QCOMPARE(f.state(1, annaId), QStringLiteral("PsStatus"));
+    QCOMPARE(f.state(2, annaId), QStringLiteral("PsStatus"));
+
+    // As step 10 left the file: the register did not issue the first one's
+    // check, and may have issued the second's.
+    const QString base = f.file(QStringLiteral("base"));
+    QVERIFY(asLeftByStepTen(base));
+    QVERIFY(TestSupport::SqliteCli::exec(
+        base, QStringLiteral("INSERT INTO fiscalOutcome (ptId, userId, isSale, state, registerNumber, sessionNumber, "
+                             "lastReceipt, seenSession, seenReceipt) VALUES (1, 11, 1, 'NotIssued', '', 7, 12, 7, "
+                             "12), (2, 11, 1, 'Unknown', '', 7, 12, -1, -1)")));
+    QVERIFY(upgrade(f));
+
+    // The next run on that register, which tells at the start that the
+    // second check was not issued either.
+    auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
+    fiscal->settlement = DeviceCore::FiscalPrinterDevice::CheckOutcome::NotIssued;
+    fiscal->shown = {7, 12};
+    QVERIFY(f.start());
+    run = std::make_unique<Workstation>(f);
+    QVERIFY(run->open());
+    run->services.printService->settleFiscalChecks();
+    QCOMPARE(fiscal->calls.filter(QStringLiteral("settleCheck")), QStringList{QStringLiteral("settleCheck 7 12")});
+    QCOMPARE(f.paymentValue(2, annaId, QStringLiteral("(SELECT state FROM fiscalOutcome o WHERE o.ptId = ptId AND "
+                                                      "o.userId = userId)")),
+             QStringLiteral("NotIssued"));
+    // Not paid yet: nothing is due to the customer yet.
+    run->refresh();
+    QCOMPARE(run->notice("receiptNotice"), QString());
+
+    // Once the gateway has paid them, both receipts are due, named and
+    // offered for printing, no copy of a receipt never made; after a
+    // restart too.
+    QVERIFY(f.ageStateChanges(60));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(1, annaId), QStringLiteral("PsComplete"));
+    QCOMPARE(f.state(2, annaId), QStringLiteral("PsComplete"));
+    const QString bothDue =
+        QStringLiteral("Receipt not printed: No. 1, No. 2. Open the payment and print its receipt.");
+    for (int pass = 0; pass < 2; ++pass) {
+        run->refresh();
+        QCOMPARE(run->notice("receiptNotice"), bothDue);
+        for (const qlonglong ptId : {1, 2}) {
+            PaymentTooltip* details = run->openFromList(ptId);
+            QVERIFY(details);
+            QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
+                     QStringLiteral("Never printed: print it and give it to the customer."));
+            QCOMPARE(details->availableActions(),
+                     (QStringList{QStringLiteral("printReceiptButton"), QStringLiteral("duplicateButton")}));
+            run->window->closeViews();
+        }
+        if (pass == 0)
+            QVERIFY(restart(f, run));
+    }
+
+    // Printed from its details, the first is a sale on the register, and
+    // due no more.
+    QSignalSpy ended(run->services.paymentService.data(), &PaymentService::paymentRegistered);
+    QVERIFY(press(run->openFromList(1), QStringLiteral("printReceiptButton")));
+    QVERIFY(ended.wait(TestSupport::untilTheTestTimesOut));
+    QCOMPARE(fiscal->calls.filter(QStringLiteral("openCheck")), QStringList{QStringLiteral("openCheck sale")});
+    QCOMPARE(fiscal->calls.filter(QStringLiteral("closeCheck")), QStringList{QStringLiteral("closeCheck")});
+    QCOMPARE(run->notice("receiptNotice"),
+             QStringLiteral("Receipt not printed: No. 2. Open the payment and print its receipt."));
 }
 
 void TestReceiptDue::databaseThatRefusesTheMark()

@@ -119,6 +119,9 @@ private slots:
     void fiscalCheckOfAnEarlierVersionKept();
     void voucherNotPrintedOfAnEarlierVersionIsDue();
     void receiptMarksOfAnEarlierVersionMeanOneThing();
+    // A base brought up before, whose payments kept checks not issued or
+    // not settled without their documents owed.
+    void documentsOfChecksNotIssuedOfAnEarlierVersionAreOwed();
     // Pay-outs handed out before their payments kept it are marked so, and
     // only they.
     void payOutCashOfAnEarlierVersionKept();
@@ -481,21 +484,60 @@ void TestDatabaseUpdater::receiptMarksOfAnEarlierVersionMeanOneThing()
         "(1, 5, 'PsStatus', 0, 100, 'water', 0), (2, 5, 'PsStatus', 0, 100, 'water', 0), "
         "(3, 5, 'PsPrepared', 1, 100, 'water', 1), (4, 5, 'PsCheckError', 0, 100, 'water', 1), "
         "(5, 5, 'PsComplete', 0, 100, 'water', 1), (6, 5, 'PsComplete', 0, 100, 'water', 1), "
-        "(7, 5, 'PsStatus', 0, 0, 'grant', 0), (8, 5, 'PsChecked', 0, 100, 'water', 0);"
+        "(7, 5, 'PsStatus', 0, 0, 'grant', 0), (8, 5, 'PsChecked', 0, 100, 'water', 0), "
+        "(9, 5, 'PsStatus', 0, 100, 'water', 0);"
         "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (2, 5, 7, 13), (6, 5, 7, 14);"
         "INSERT INTO fiscalOutcome (ptId, userId, isSale, state, sessionNumber, lastReceipt) VALUES "
-        "(8, 5, 1, 'Unknown', 7, 14);"
+        "(8, 5, 1, 'Unknown', 7, 14), (9, 5, 1, 'NotIssued', 7, 15);"
         "PRAGMA user_version = %1").arg(step - 1)));
 
     DatabaseUpdater second;
     QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
-    // Due: the one waiting whose receipt never came out, and the one paid
-    // whose receipt never came out. Not: one printed on the register at once,
-    // a check-only row, one refused, one whose check was issued, a pay-out,
-    // one whose check the register may have issued.
+    // Due: the one waiting whose receipt never came out, the one paid whose
+    // receipt never came out, the one whose check the register may have
+    // issued (until the register tells), the one whose check was not issued.
+    // Not: one printed on the register at once, a check-only row, one
+    // refused, one whose check was issued, a pay-out.
     QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId FROM payTransaction WHERE receiptDue = 1 ORDER BY ptId")),
-             (QStringList{QStringLiteral("1"), QStringLiteral("5")}));
+             (QStringList{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("8"), QStringLiteral("9")}));
     QCOMPARE(SqliteCli::value(base, QStringLiteral("SELECT count(*) FROM refundReturn")), QStringLiteral("0"));
+}
+
+void TestDatabaseUpdater::documentsOfChecksNotIssuedOfAnEarlierVersionAreOwed()
+{
+    DatabaseUpdater first;
+    QVERIFY(updateProgramDatabases(first));
+    const int step = stepHolding(QStringLiteral("base"), QStringLiteral("INSERT OR IGNORE INTO refundReturn"));
+    QVERIFY(step > 0);
+    // The file as the step before left it: the payments' checks kept as the
+    // register settled them, or not yet, and no document owed for them.
+    const QString base = file(QStringLiteral("base"));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral(
+        "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, receiptDue) VALUES "
+        "(1, 5, 'PsComplete', 0, 100, 'water', 0), (2, 5, 'PsStatus', 0, 100, 'water', 0), "
+        "(3, 5, 'PsComplete', 0, 100, 'water', 0), (4, 5, 'PsPayError', 0, 100, 'water', 0), "
+        "(5, 5, 'PsComplete', 0, 100, 'water', 0), (6, 5, 'PsPrepared', 1, 100, 'water', 0), "
+        "(7, 5, 'PsReturned', 0, 100, 'water', 0), (8, 5, 'PsReturned', 0, 100, 'water', 0), "
+        "(9, 5, 'PsReturned', 0, 100, 'water', 0), (10, 5, 'PsReturned', 0, 100, 'water', 0);"
+        "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (3, 5, 7, 13);"
+        "INSERT INTO fiscalOutcome (ptId, userId, isSale, state, sessionNumber, lastReceipt) VALUES "
+        "(1, 5, 1, 'NotIssued', 7, 10), (2, 5, 1, 'Unknown', 7, 11), (3, 5, 1, 'Issued', 7, 12), "
+        "(4, 5, 1, 'NotIssued', 7, 13), (6, 5, 1, 'NotIssued', 7, 13), (7, 5, 0, 'NotIssued', 7, 14), "
+        "(8, 5, 0, 'Issued', 7, 14), (9, 5, 0, 'NotIssued', 7, 15);"
+        "INSERT INTO refundReturn (ptId, userId, printed) VALUES (9, 5, 1);"
+        "PRAGMA user_version = %1").arg(step - 1)));
+
+    DatabaseUpdater second;
+    QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
+    // Owed: the receipt of the payment paid whose check was not issued, and
+    // of the one waiting whose check the register has not settled yet (not
+    // printed before it has); the return whose check was not issued. Not:
+    // one issued, one refused, one without a check (whether it came out is
+    // not known), a check-only row, a return printed or without a check.
+    QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId FROM payTransaction WHERE receiptDue = 1 ORDER BY ptId")),
+             (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    QCOMPARE(SqliteCli::run(base, QStringLiteral("SELECT ptId || '|' || printed FROM refundReturn ORDER BY ptId")),
+             (QStringList{QStringLiteral("7|0"), QStringLiteral("9|1")}));
 }
 
 void TestDatabaseUpdater::payOutCashOfAnEarlierVersionKept()

@@ -70,6 +70,7 @@ private slots:
     void checkKeptOnlyUnderWayOrUnknown();
     void checkKeptWithItsRegisterAndCash();
     void returnCheckKeptBesideTheSale();
+    void checkNotIssuedLeavesItsDocumentOwed();
     void unreadableChecksSaySo();
 
 private:
@@ -424,6 +425,57 @@ void TestSqliteWrkFiscal::returnCheckKeptBesideTheSale()
     QCOMPARE(unknownChecks(*m_wrk).size(), 1);
     QVERIFY(m_wrk->dropFiscalCheck(14, 3, false));
     QVERIFY(unknownChecks(*m_wrk).isEmpty());
+}
+
+void TestSqliteWrkFiscal::checkNotIssuedLeavesItsDocumentOwed()
+{
+    // Kept unknown with payments that owe nothing yet, as an earlier release
+    // left them: one waiting, one refused, two returned (the return check of
+    // one printed since), one paid.
+    QVERIFY(m_db->exec("base", "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, "
+                               "receiptDue) VALUES (12, 3, 'PsStatus', 0, 100, 'water', 0), (13, 3, 'PsPayError', 0, "
+                               "100, 'water', 0), (14, 3, 'PsReturned', 0, 100, 'water', 0), (15, 3, 'PsReturned', 0, "
+                               "100, 'water', 0), (16, 3, 'PsComplete', 0, 100, 'water', 0)"));
+    QVERIFY(m_db->exec("base", "INSERT INTO refundReturn (ptId, userId, printed) VALUES (15, 3, 1)"));
+    for (const qlonglong ptId : {12, 13, 16})
+        QVERIFY(m_wrk->keepFiscalCheck(keptCheck(ptId, 3, 7, 12)));
+    for (const qlonglong ptId : {14, 15})
+        QVERIFY(m_wrk->keepFiscalCheck(keptCheck(ptId, 3, 7, 12, false)));
+
+    for (const qlonglong ptId : {12, 13})
+        QVERIFY(m_wrk->settleFiscalCheck(settled(ptId, 3, Outcome::NotIssued, 7, 12)));
+    for (const qlonglong ptId : {14, 15})
+        QVERIFY(m_wrk->settleFiscalCheck(settled(ptId, 3, Outcome::NotIssued, 7, 12, false)));
+    QVERIFY(m_wrk->settleFiscalCheck(settled(16, 3, Outcome::Unsettled, 7, 14)));
+    // Owed: the receipt of the one that may still be paid, the return not
+    // printed. Not: the refused one, the return printed, and the receipt of
+    // the one the register cannot tell of.
+    QCOMPARE(m_db->rows("base", "SELECT ptId, receiptDue FROM payTransaction WHERE stateId <> 'PsReturned' ORDER BY "
+                                "ptId"),
+             (QStringList{"12|1", "13|0", "16|0"}));
+    QCOMPARE(m_db->rows("base", "SELECT ptId, printed FROM refundReturn ORDER BY ptId"), (QStringList{"14|0", "15|1"}));
+    QVERIFY(m_wrk->isReturnNotPrinted(14, 3));
+    QVERIFY(!m_wrk->isReturnNotPrinted(15, 3));
+
+    // Due to print once the gateway has paid it.
+    QVERIFY(!m_wrk->isReceiptNotPrinted(12, 3));
+    QVERIFY(m_wrk->changePaymentState(12, PaymentStateCode::PsComplete, PaymentResultCode::Success, QString(), 3));
+    QVERIFY(m_wrk->isReceiptNotPrinted(12, 3));
+    FindedPaymentList due;
+    QVERIFY(m_wrk->unprintedReceipts(due));
+    QCOMPARE(due.size(), 1);
+    QCOMPARE(due.first().ptId, 12);
+
+    // A base that refuses the mark stores nothing of the settlement: the
+    // check stays unknown, for the register to be asked again.
+    QVERIFY(m_db->exec("base", "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, "
+                               "receiptDue) VALUES (17, 3, 'PsComplete', 0, 100, 'water', 0)"));
+    QVERIFY(m_wrk->keepFiscalCheck(keptCheck(17, 3, 7, 20)));
+    QVERIFY(m_db->exec("base", "CREATE TRIGGER refuse_owed BEFORE UPDATE OF receiptDue ON payTransaction BEGIN "
+                               "SELECT RAISE(ABORT, 'disk full'); END"));
+    QVERIFY(!m_wrk->settleFiscalCheck(settled(17, 3, Outcome::NotIssued, 7, 20)));
+    QCOMPARE(m_wrk->fiscalCheckOutcome(17, 3).state, Outcome::Unknown);
+    QCOMPARE(m_db->value("base", "SELECT receiptDue FROM payTransaction WHERE ptId=17"), QStringLiteral("0"));
 }
 
 void TestSqliteWrkFiscal::unreadableChecksSaySo()

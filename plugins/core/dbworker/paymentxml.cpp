@@ -1,5 +1,7 @@
 #include "paymentxml.h"
 
+#include "plaindatareader.h"
+
 #include <QDomDocument>
 #include <QDomElement>
 
@@ -25,6 +27,16 @@ QDomElement rootOf(const QString &xml, QDomDocument &document)
 template <typename FieldVisitor, typename ServiceVisitor>
 void visitData(const QString &xml, FieldVisitor onField, ServiceVisitor onServiceField)
 {
+    QVector<PlainDataReader::Entry> entries;
+    if (PlainDataReader::read(xml, entries)) {
+        for (const PlainDataReader::Entry &entry : qAsConst(entries)) {
+            if (entry.kind == PlainDataReader::Kind::Field)
+                onField(entry.info);
+            else if (entry.kind == PlainDataReader::Kind::ServiceField)
+                onServiceField(entry.info);
+        }
+        return;
+    }
     QDomDocument document;
     const QDomElement root = rootOf(xml, document);
     for (QDomElement child = root.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {

@@ -239,18 +239,21 @@ Rate SQLiteWrk::getRate(QString providerId, qint32 userId)
 
 QStringList SQLiteWrk::getProviderPaymentSchemas(const QString &providerId)
 {
+    // Asked for every payment of today's list at each refresh of the main
+    // window.
     QStringList schemes;
-    QSqlQuery query(QSqlDatabase::database(m_staticConnection, false));
-    query.setForwardOnly(true);
     const QString statement =
         QStringLiteral("SELECT paySchema FROM providerPaySchemas WHERE providerId=? ORDER BY tabOrder ASC");
-    if (!execPrepared(query, statement, {providerId})) {
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_staticConnection, statement, {providerId}, error);
+    if (!query) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find paySchemas for provider '%1': error in query %2: %3")
-                                      .arg(providerId, statement, driverError(query)));
+                                      .arg(providerId, statement, error));
         return schemes;
     }
-    while (query.next())
-        schemes.append(query.value(0).toString());
+    while (query->next())
+        schemes.append(query->value(0).toString());
+    query->finish();
     return schemes;
 }
 

@@ -2,6 +2,7 @@
 // register confirmed the close, or the register they were printed on settled
 // a close it did not confirm.
 #include "cataloguesql.h"
+#include "duedocuments.h"
 #include "sqlexec.h"
 #include "sqllog.h"
 #include "sqlitewrk.h"
@@ -142,10 +143,10 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
     const QString record = QStringLiteral(
         "INSERT INTO fiscalPayment (ptId, userId, sessionNumber, documentNumber) VALUES (?, ?, ?, ?)");
     // The issued check came out: the document the customer takes is due no
-    // more.
-    const QString printed =
-        outcome.isSale ? QStringLiteral("UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=?")
-                       : QStringLiteral("UPDATE refundReturn SET printed=1 WHERE ptId=? AND userId=?");
+    // more. A check not issued made nothing: its document is owed, whatever
+    // was kept before.
+    const QString printed = outcome.isSale ? DueDocuments::receiptCameOut() : DueDocuments::returnCameOut();
+    const QString owed = outcome.isSale ? DueDocuments::receiptOwedAgain() : DueDocuments::returnOwedAgain();
     QString failed;
     if (!db.transaction()) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error begin transaction: %1").arg(db.lastError().text()));
@@ -166,6 +167,8 @@ bool SQLiteWrk::settleFiscalCheck(const FiscalCheckOutcome &outcome)
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), record);
     else if (outcome.state == Outcome::Issued && !execPrepared(query, printed, {outcome.ptId, outcome.userId}))
         failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), printed);
+    else if (outcome.state == Outcome::NotIssued && !execPrepared(query, owed, {outcome.ptId, outcome.userId}))
+        failed = QStringLiteral("\"%1\"\n%2").arg(driverError(query), owed);
     if (!endTransaction(db, failed, Q_FUNC_INFO))
         return false;
     sqlLog.info(Q_FUNC_INFO, QStringLiteral("Fiscal check of payment %1 settled as '%2'.\n%3")
@@ -212,12 +215,17 @@ bool SQLiteWrk::dropFiscalCheck(qlonglong ptId, qint32 userId, bool isSale)
 
 FiscalCheckOutcome SQLiteWrk::fiscalCheckOutcome(qlonglong ptId, qint32 userId, bool isSale)
 {
-    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    // Asked for both checks of every payment of today's list at each
+    // refresh of the main window.
     const QString statement =
         QStringLiteral("SELECT %1 FROM fiscalOutcome WHERE ptId=? AND userId=? AND isSale=?").arg(outcomeColumns);
-    if (!execPrepared(query, statement, {ptId, userId, isSale ? 1 : 0})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(driverError(query), statement));
+    QString error;
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {ptId, userId, isSale ? 1 : 0}, error);
+    if (!query) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("\"%1\"\n%2").arg(error, statement));
         return {};
     }
-    return query.next() ? outcomeFrom(query) : Outcome();
+    const Outcome outcome = query->next() ? outcomeFrom(*query) : Outcome();
+    query->finish();
+    return outcome;
 }

@@ -1,6 +1,7 @@
 // Payment look-up: the history, receipts, repeats and the payments the
 // gateway knows but the point has not registered as paid.
 #include "cataloguesql.h"
+#include "duedocuments.h"
 #include "paymentxml.h"
 #include "sqlexec.h"
 #include "sqllog.h"
@@ -28,25 +29,6 @@ const QString lookupStatement = QStringLiteral(
     "p.dealerCommission, p.hash,  p.comment, repay.parentPtId, repay.parentUserId, p.cashHandedOut, "
     "(SELECT o.printed FROM payOutOrder o WHERE o.ptId = p.ptId AND o.userId = p.userId), p.receiptDue "
     "FROM payTransaction p LEFT JOIN repay on (p.ptId = repay.ptId and p.userId = repay.userId)  WHERE ");
-
-// A paid payment whose receipt was due and never came out: no fiscal check
-// of its sale is recorded, and none is kept that the register is issuing or
-// may have issued (that one is told as printing, or as a fiscal check not
-// settled). Its first terms are those of the index of due receipts.
-const QString unprintedReceipt = QStringLiteral(
-    "p.receiptDue=1 AND p.stateId='PsComplete' AND p.onlyCheck=0 AND NOT EXISTS (SELECT 1 FROM fiscalPayment f "
-    "WHERE f.ptId=p.ptId AND f.userId=p.userId AND f.documentNumber<>0) AND NOT EXISTS (SELECT 1 FROM "
-    "fiscalOutcome fo WHERE fo.ptId=p.ptId AND fo.userId=p.userId AND fo.isSale=1 AND fo.state IN ('UnderWay', "
-    "'Unknown', 'Unsettled'))");
-
-// A refunded payment whose return check was due since the cash-out and never
-// came out: none the register is issuing or may have issued is kept (that one
-// is told as printing, or as a fiscal check not settled). Its first terms are
-// those of the index of due returns.
-const QString unprintedReturn = QStringLiteral(
-    "(p.userId, p.ptId) IN (SELECT r.userId, r.ptId FROM refundReturn r WHERE r.printed = 0) AND "
-    "p.stateId='PsReturned' AND NOT EXISTS (SELECT 1 FROM fiscalOutcome fo WHERE fo.ptId=p.ptId AND "
-    "fo.userId=p.userId AND fo.isSale=0 AND fo.state IN ('UnderWay', 'Unknown', 'Unsettled'))");
 
 // A payment the gateway refused for good whose cash was taken (a pay-out's
 // own amount is 0) and that is neither returned to the customer (its state
@@ -211,7 +193,7 @@ bool SQLiteWrk::openPayOuts(FindedPaymentList &payOuts)
 
 bool SQLiteWrk::unprintedReceipts(FindedPaymentList &payments)
 {
-    if (!paymentsWhere(unprintedReceipt, payments, Q_FUNC_INFO))
+    if (!paymentsWhere(DueDocuments::receiptDueToPrint(), payments, Q_FUNC_INFO))
         return false;
     for (FindedPayment &payment : payments)
         payment.receiptNotPrinted = true;
@@ -220,12 +202,12 @@ bool SQLiteWrk::unprintedReceipts(FindedPaymentList &payments)
 
 bool SQLiteWrk::isReceiptNotPrinted(qlonglong ptId, qint32 userId)
 {
-    return isPaymentWhere(ptId, userId, unprintedReceipt, Q_FUNC_INFO);
+    return isPaymentWhere(ptId, userId, DueDocuments::receiptDueToPrint(), Q_FUNC_INFO);
 }
 
 bool SQLiteWrk::unprintedReturns(FindedPaymentList &payments)
 {
-    if (!paymentsWhere(unprintedReturn, payments, Q_FUNC_INFO))
+    if (!paymentsWhere(DueDocuments::returnDueToPrint(), payments, Q_FUNC_INFO))
         return false;
     for (FindedPayment &payment : payments)
         payment.returnNotPrinted = true;
@@ -234,7 +216,7 @@ bool SQLiteWrk::unprintedReturns(FindedPaymentList &payments)
 
 bool SQLiteWrk::isReturnNotPrinted(qlonglong ptId, qint32 userId)
 {
-    return isPaymentWhere(ptId, userId, unprintedReturn, Q_FUNC_INFO);
+    return isPaymentWhere(ptId, userId, DueDocuments::returnDueToPrint(), Q_FUNC_INFO);
 }
 
 bool SQLiteWrk::refusedCashOwed(FindedPaymentList &payments)

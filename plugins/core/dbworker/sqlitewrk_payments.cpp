@@ -1,5 +1,6 @@
 // Payment records: storing, numbering per operator and the result
 // parameters of a payment.
+#include "duedocuments.h"
 #include "paymentxml.h"
 #include "sqlexec.h"
 #include "sqllog.h"
@@ -199,15 +200,12 @@ qlonglong SQLiteWrk::addPayment(Payment &payment)
 
 bool SQLiteWrk::setReceiptPrinted(qlonglong ptId, qint32 userId)
 {
-    return recordPrinted(
-        QStringLiteral("UPDATE payTransaction SET receiptDue=0 WHERE ptId=? AND userId=? AND receiptDue<>0"),
-        QStringLiteral("receipt"), ptId, userId, Q_FUNC_INFO);
+    return recordPrinted(DueDocuments::receiptCameOut(), QStringLiteral("receipt"), ptId, userId, Q_FUNC_INFO);
 }
 
 bool SQLiteWrk::setReturnPrinted(qlonglong ptId, qint32 userId)
 {
-    return recordPrinted(QStringLiteral("UPDATE refundReturn SET printed=1 WHERE ptId=? AND userId=? AND printed=0"),
-                         QStringLiteral("return check"), ptId, userId, Q_FUNC_INFO);
+    return recordPrinted(DueDocuments::returnCameOut(), QStringLiteral("return check"), ptId, userId, Q_FUNC_INFO);
 }
 
 bool SQLiteWrk::recordPrinted(const QString &statement, const QString &document, qlonglong ptId, qint32 userId,

@@ -1,5 +1,6 @@
 // Payment states: the due payments of the handler's polling, state changes
 // from the gateway's answers and the operator's resets.
+#include "duedocuments.h"
 #include "paymentxml.h"
 #include "sqlexec.h"
 #include "sqllog.h"
@@ -43,19 +44,6 @@ const QString dueAtOnce = QStringLiteral("datetime('now','localtime','-2 minutes
 QString key(PaymentStateCode::CodeId state)
 {
     return EnumKeys::key(state);
-}
-
-// The payment's receipt mark as its state changes to the state bound at
-// newState: a payment that ends unpaid owes no receipt.
-QString receiptDueWith(const QString &newState)
-{
-    QStringList unpaid;
-    for (const PaymentStateCode::CodeId state :
-         {PaymentStateCode::PsCheckError, PaymentStateCode::PsPayError, PaymentStateCode::PsError,
-          PaymentStateCode::PsDeleted, PaymentStateCode::PsReturned})
-        unpaid << QStringLiteral("'%1'").arg(key(state));
-    return QStringLiteral("receiptDue = CASE WHEN %1 IN (%2) THEN 0 ELSE receiptDue END")
-        .arg(newState, unpaid.join(QStringLiteral(", ")));
 }
 
 // One polling window: " (%1.stateId='<state>" followed by its tail, %1
@@ -315,7 +303,7 @@ bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId stat
     const QString statement =
         QStringLiteral("UPDATE payTransaction  SET stateId=:stateId, payResultCode=:payResultCode,  "
                        "stateUpdate=DATETIME('now','localtime'), errorMsg=:errorMsg, ")
-        + receiptDueWith(QStringLiteral(":endState"))
+        + DueDocuments::receiptMarkAsStateBecomes(QStringLiteral(":endState"))
         + (resultCode == PaymentResultCode::RequestFailed ? QStringLiteral(", fatalError=fatalError+1 ")
                                                           : QString())
         + QStringLiteral(" WHERE ptId=:ptId AND userId=:userId");
@@ -347,7 +335,8 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
     // As changePaymentState, for every payment of the list: a failed
     // attempt counts towards the limit of polling.
     const QString statement =
-        QStringLiteral("UPDATE payTransaction  SET stateId=?, ") + receiptDueWith(QStringLiteral("?"))
+        QStringLiteral("UPDATE payTransaction  SET stateId=?, ")
+        + DueDocuments::receiptMarkAsStateBecomes(QStringLiteral("?"))
         + QStringLiteral(", payResultCode=?, stateUpdate=DATETIME('now','localtime'), errorMsg=? ")
         + (resultCode == PaymentResultCode::RequestFailed ? QStringLiteral(", fatalError=fatalError+1 ")
                                                           : QString())
@@ -436,7 +425,7 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
         QStringLiteral("UPDATE payTransaction SET stateId=?, %1, stateUpdate=DATETIME('now','localtime'), "
                        "attributes=?, serverPtId=?, payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND "
                        "userId=? AND stateId <> '%2'")
-            .arg(receiptDueWith(QStringLiteral("?")), key(PaymentStateCode::PsDeleted));
+            .arg(DueDocuments::receiptMarkAsStateBecomes(QStringLiteral("?")), key(PaymentStateCode::PsDeleted));
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
     QSqlQuery query(db);
     const bool prepared = query.prepare(statement);

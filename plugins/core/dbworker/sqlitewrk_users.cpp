@@ -3,6 +3,7 @@
 #include "sqlitewrk.h"
 #include "storedamount.h"
 
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -128,16 +129,19 @@ bool SQLiteWrk::getUserInfo(const QString &hash, UserInfo &user)
 
 bool SQLiteWrk::getUserInfo(qint32 userId, UserInfo &user)
 {
-    QSqlQuery query(QSqlDatabase::database(m_usersConnection, false));
+    // The main window names the operators of its notices at every refresh.
     const QString statement = QStringLiteral(
         "SELECT userName, pointId, pointName, dealerId, dealerName, login, password, signType, passPhrase, "
         "privateKey, publicKey, address, currencyId, active, hash, lastLogin FROM users WHERE userId=?");
-    if (!execPrepared(query, statement, {userId})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error find user '%1': error in query '%2': %3")
-                                      .arg(userId)
-                                      .arg(statement, driverError(query)));
+    QString error;
+    QSqlQuery *found = repeatedQuery(m_usersConnection, statement, {userId}, error);
+    if (!found) {
+        sqlLog.error(Q_FUNC_INFO,
+                     QStringLiteral("Error find user '%1': error in query '%2': %3").arg(userId).arg(statement, error));
         return false;
     }
+    QSqlQuery &query = *found;
+    const auto finished = qScopeGuard([&query] { query.finish(); });
     if (!query.next()) {
         sqlLog.info(Q_FUNC_INFO, QStringLiteral("Not found user '%1'").arg(userId));
         return false;
