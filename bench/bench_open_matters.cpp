@@ -403,7 +403,8 @@ int main(int argc, char *argv[])
     }
     int listed = 0;
     const double listTime = medianMicros([&repository, &listed] {
-        listed = repository.paymentStatusList().size();
+        FindedPaymentList list;
+        listed = repository.paymentStatusList(list) ? list.size() : -1;
         return listed;
     });
     worker.disconnectDB();
