@@ -90,6 +90,12 @@ bool AbstractDb::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
     return false;
 }
 
+PaymentInRequest AbstractDb::paymentInRequest(const FindedPayment &payment)
+{
+    Q_UNUSED(payment)
+    return PaymentInRequest();
+}
+
 bool AbstractDb::readAmountInCashBox(double &amount)
 {
     amount = getAmountInCashBox();

@@ -14,6 +14,7 @@
 #include <common/group.h>
 #include <common/logo.h>
 #include <common/payment.h>
+#include <common/paymentinrequest.h>
 #include <common/paymentresultcode.h>
 #include <common/paymentsinflight.h>
 #include <common/paymentstatecode.h>
@@ -121,6 +122,10 @@ public:
                                     PaymentResultCode::CodeId resultCode, QString errorMessage,
                                     qint32 userId) = 0;
     virtual bool processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId) = 0;
+    // The operator's "send again": the payments under way that are in no
+    // gateway request, or whose request hangs (paymentInRequest), made due
+    // at once with their failed attempts cleared; one whose request is held
+    // or on its way is left as it is. An empty list is every payment.
     virtual bool resetPayments(QList<qlonglong> ptIds, qint32 userId) = 0;
     // The check-only payment becomes a real one, with its receipt due when
     // receiptDue says so, once and as a whole.
@@ -262,11 +267,14 @@ public:
     // ones left out; false, with the counts emptied, when they could not be
     // read. This default cannot tell; the worker overrides it.
     virtual bool waitingPaymentCounts(QMap<qint32, int> &counts);
-    // The real payments of every operator taken up for a request to the
-    // gateway not answered yet, one entry per operator, the login left
-    // empty; false, with the list emptied, when they could not be read. This
-    // default cannot tell; the worker overrides it.
+    // The real payments of every operator in a gateway request nobody in
+    // this run waits on (PaymentsInFlight), one entry per operator, the
+    // login left empty; false, with the list emptied, when they could not be
+    // read. This default cannot tell; the worker overrides it.
     virtual bool paymentsInFlight(QList<PaymentsInFlight> &inFlight);
+    // Where the payment, as a look-up read it, stands with its gateway
+    // request now. This default knows of no request.
+    virtual PaymentInRequest paymentInRequest(const FindedPayment &payment);
 
     // The cash in the box; false, with amount 0, when it could not be read:
     // a figure nobody read is never taken for an empty box. This default

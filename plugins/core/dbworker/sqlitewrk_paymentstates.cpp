@@ -30,10 +30,6 @@ void settleWhenFinal(qlonglong ptId, PaymentStateCode::CodeId state, qint32 user
         CustomerValues::settlePayment(ptId, userId);
 }
 
-// A request without an answer for this long is taken for lost: its payment
-// is sent again.
-const int unansweredMinutes = 10;
-
 // A last change this far back makes a payment due at once in every polling
 // window, an unreachable gateway's back-off included: the handler's next
 // cycle sends it. stateUpdate is read for nothing but the polling.
@@ -119,7 +115,7 @@ QString unreachedBackOff()
 qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
 {
     payments.clear();
-    ResetTransitionalStatuses(unansweredMinutes);
+    ResetTransitionalStatuses();
 
     QString userCondition;
     QVariantList userValues;
@@ -197,32 +193,18 @@ int SQLiteWrk::getNextPayment(Payment &payment, qint32 userId)
     return count;
 }
 
-bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
+bool SQLiteWrk::ResetTransitionalStatuses()
 {
-    // A held request has not left yet: its payments wait for it, not for an
-    // answer.
-    QMap<qint32, QVariantList> held;
-    for (const auto &payment : qAsConst(m_heldPayments))
-        held[payment.first].append(payment.second);
-    QString heldCondition;
-    QVariantList values;
-    for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        heldCondition += QStringLiteral(" and not (userId = ? and ptId in (%1))").arg(placeholders(it->size()));
-        values.append(it.key());
-        values += *it;
-    }
-
     // Due in this very sweep: they go when the notice of payments in flight
     // said they would.
+    QVariantList values;
     const QString statement =
         QStringLiteral("update payTransaction set stateId = case stateId when '%1' then '%2' when '%3' then '%4' "
-                       "when '%5' then '%6' end, stateUpdate = %8 where stateId in ('%1', '%3', '%5') and "
-                       "stateUpdate < datetime('now', 'localtime', '-%7 minutes')")
+                       "when '%5' then '%6' end, stateUpdate = %7 where stateId in (%8) and %9 = '%10';")
             .arg(key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPrepared),
                  key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
-                 key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes),
-                 dueAtOnce)
-        + heldCondition + QLatin1Char(';');
+                 key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), dueAtOnce,
+                 PaymentRequests::requestStates(), m_requests.stage(values), PaymentRequests::hangingStage());
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, values)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
@@ -234,25 +216,22 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
 
 void SQLiteWrk::holdPayments(qint32 userId, const QList<qlonglong> &ptIds)
 {
-    for (const qlonglong ptId : ptIds)
-        m_heldPayments.insert(qMakePair(userId, ptId));
+    m_requests.hold(userId, ptIds);
 }
 
 void SQLiteWrk::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
 {
     if (ptIds.isEmpty())
         return;
+    m_requests.release(userId, ptIds);
     QVariantList values{userId};
-    for (const qlonglong ptId : ptIds) {
-        m_heldPayments.remove(qMakePair(userId, ptId));
+    for (const qlonglong ptId : ptIds)
         values.append(ptId);
-    }
     // Taken up now: the time without an answer counts from here.
     const QString statement =
         QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime') WHERE userId = ? AND "
-                       "ptId IN (%1) AND stateId IN ('%2', '%3', '%4')")
-            .arg(placeholders(ptIds.size()), key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPaying),
-                 key(PaymentStateCode::PsStatusChecking));
+                       "ptId IN (%1) AND stateId IN (%2)")
+            .arg(placeholders(ptIds.size()), PaymentRequests::requestStates());
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, values)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error dating released payments: \"%1\"\n%2")
@@ -263,16 +242,19 @@ void SQLiteWrk::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
 bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
 {
     inFlight.clear();
-    // The last of an operator's goes again at the first sweep once its
-    // request has been unanswered for long enough: not before now.
+    // Those of a run that ended, or unanswered past the time-out, go again
+    // at the first sweep once the last has been unanswered for long enough;
+    // held ones once their request goes.
+    QVariantList values;
     const QString statement =
-        QStringLiteral("SELECT p.userId, count(*), max(datetime(max(p.stateUpdate), '+%1 minutes'), "
-                       "datetime('now','localtime')) FROM payTransaction p WHERE p.stateId IN ('%2', '%3', '%4') "
-                       "AND p.onlyCheck=0 AND p.providerId <> '____' GROUP BY p.userId ORDER BY p.userId")
-            .arg(QString::number(unansweredMinutes), key(PaymentStateCode::PsChecking),
-                 key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsStatusChecking));
+        QStringLiteral("SELECT userId, sum(stage IN (%1)), max(CASE WHEN stage IN (%1) THEN againAt END), "
+                       "sum(stage = '%2') FROM (SELECT userId, %3 AS stage, %4 AS againAt FROM payTransaction "
+                       "WHERE stateId IN (%5) AND onlyCheck=0 AND providerId <> '____') GROUP BY userId "
+                       "HAVING sum(stage IN (%1, '%2')) > 0 ORDER BY userId")
+            .arg(PaymentRequests::leftOrHanging(), PaymentRequests::heldStage(), m_requests.stage(values),
+                 PaymentRequests::sentAgainAt(), PaymentRequests::requestStates());
     QString error;
-    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, values, error);
     if (!query) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error count payments in flight: \"%1\"\n%2").arg(error, statement));
         return false;
@@ -281,11 +263,32 @@ bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
         PaymentsInFlight entry;
         entry.userId = query->value(0).toInt();
         entry.count = query->value(1).toInt();
-        entry.sentAgainAt = storedDateTime(query->value(2));
+        if (entry.count > 0)
+            entry.sentAgainAt = storedDateTime(query->value(2));
+        entry.held = query->value(3).toInt();
         inFlight.append(entry);
     }
     query->finish();
     return true;
+}
+
+PaymentInRequest SQLiteWrk::paymentInRequest(const FindedPayment &payment)
+{
+    if (!PaymentRequests::isRequestState(payment.stateId))
+        return PaymentInRequest();
+    QVariantList values;
+    const QString statement = QStringLiteral("SELECT %1, %2 FROM payTransaction WHERE ptId = ? AND userId = ?")
+                                  .arg(m_requests.stage(values), PaymentRequests::sentAgainAt());
+    values << payment.ptId << payment.userId;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    if (!execPrepared(query, statement, values)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error reading the request of payment %1: \"%2\"\n%3")
+                                      .arg(QString::number(payment.ptId), driverError(query), statement));
+        return PaymentInRequest();
+    }
+    if (!query.next())
+        return PaymentInRequest();
+    return PaymentRequests::read(query.value(0).toString(), storedDateTime(query.value(1)));
 }
 
 PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong ptId, qint32 userId)
@@ -458,8 +461,11 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
 
 bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
 {
-    QString conditions;
+    // A request held or on its way is never doubled: only a payment in none,
+    // or whose request hangs, is taken up.
     QVariantList values;
+    QString conditions = QStringLiteral(" AND %1 IN (%2) ").arg(m_requests.stage(values),
+                                                                PaymentRequests::notInRequest());
     if (!ptIds.isEmpty()) {
         conditions += QStringLiteral(" AND ptId IN (%1) ").arg(placeholders(ptIds.size()));
         for (const qlonglong ptId : qAsConst(ptIds))
