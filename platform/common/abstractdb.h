@@ -25,6 +25,7 @@
 #include <common/userinfo.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -196,6 +197,20 @@ public:
     // result code of the last refusal.
     virtual void addCachedId(int userId, RequestResultCode::CodeId refusal) = 0;
     virtual bool hasCachedId(int userId) = 0;
+
+    // A payment's stored state and post date, as the payment cycle reads
+    // them again just before it puts the payment into a request.
+    struct StoredState
+    {
+        PaymentStateCode::CodeId state = PaymentStateCode::PsUndefined;
+        QDateTime postDate;
+    };
+    // Those of the operator's payments named, by number, read at once; one
+    // not found is left out. False, with the map emptied, when they could
+    // not be read. This default reads them one by one (getPaymentState,
+    // paymentPostDate); the worker overrides it.
+    virtual bool readPaymentStates(qint32 userId, const QList<qlonglong> &ptIds,
+                                   QHash<qlonglong, StoredState> &states);
 
     // Several payments of one operator moved at once, each to its own state,
     // with one result code and error text, as changePaymentState does for

@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class QSqlDatabase;
 
 // AbstractDb over four SQLite files of one folder, each a named Qt SQL
@@ -161,6 +163,9 @@ public:
     void addCachedId(int userId, RequestResultCode::CodeId refusal) override;
     bool hasCachedId(int userId) override;
 
+    // In one statement for every few hundred payments.
+    bool readPaymentStates(qint32 userId, const QList<qlonglong> &ptIds,
+                           QHash<qlonglong, StoredState> &states) override;
     // The payments of a gateway request moved in one transaction.
     bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                              PaymentResultCode::CodeId resultCode, const QString &errorMessage,
@@ -269,6 +274,11 @@ private:
     // The kept fiscal checks in one of `states`, oldest first; false when
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);
+    // Runs "SELECT ptId, <columns> FROM payTransaction" over the operator's
+    // payments named, a few hundred at a time, and hands each row read to
+    // `row`; false, logged under signature, when a statement failed.
+    bool readPaymentRows(qint32 userId, const QList<qlonglong> &ptIds, const QString &columns,
+                         const std::function<void(const QSqlQuery &)> &row, const char *signature);
     // Puts the payments whose request hangs (PaymentRequests) back into
     // their stable state, due for the sweep that follows at once: every
     // operator's, since the requests of a run that ended are never answered,

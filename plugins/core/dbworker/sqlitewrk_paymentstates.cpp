@@ -12,6 +12,7 @@
 #include <gatewire/paymentstatus.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -335,6 +336,49 @@ bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId stat
     return true;
 }
 
+bool SQLiteWrk::readPaymentRows(qint32 userId, const QList<qlonglong> &ptIds, const QString &columns,
+                                const std::function<void(const QSqlQuery &)> &row, const char *signature)
+{
+    // Well below the statement's limit of bound values.
+    const int chunk = 500;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    for (int from = 0; from < ptIds.size(); from += chunk) {
+        const QList<qlonglong> part = ptIds.mid(from, chunk);
+        QVariantList values{userId == -1 ? m_activeUserId : userId};
+        for (const qlonglong ptId : part)
+            values.append(ptId);
+        const QString statement = QStringLiteral("SELECT ptId, %1 FROM payTransaction WHERE userId = ? AND ptId IN (%2)")
+                                      .arg(columns, placeholders(part.size()));
+        if (!execPrepared(query, statement, values)) {
+            sqlLog.error(signature, QStringLiteral("Error reading payments of user %1: \"%2\"\n%3")
+                                        .arg(QString::number(userId), driverError(query), statement));
+            return false;
+        }
+        while (query.next())
+            row(query);
+    }
+    return true;
+}
+
+bool SQLiteWrk::readPaymentStates(qint32 userId, const QList<qlonglong> &ptIds,
+                                  QHash<qlonglong, StoredState> &states)
+{
+    states.clear();
+    const bool read = readPaymentRows(userId, ptIds, QStringLiteral("stateId, postDate"),
+                                      [&states](const QSqlQuery &row) {
+                                          StoredState stored;
+                                          stored.state = EnumKeys::fromKey<PaymentStateCode::CodeId>(
+                                              row.value(1).toString());
+                                          stored.postDate = storedDateTime(row.value(2));
+                                          states.insert(row.value(0).toLongLong(), stored);
+                                      },
+                                      Q_FUNC_INFO);
+    if (!read)
+        states.clear();
+    return read;
+}
+
 bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                                     PaymentResultCode::CodeId resultCode, const QString &errorMessage,
                                     qint32 userId)
@@ -402,24 +446,43 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
         return false;
 
     const qint32 owner = userId == -1 ? m_activeUserId : userId;
+    // The stored attributes of the payments whose answer carries parameters,
+    // read at once; an answer without any leaves them as they are. Not read,
+    // they count as none, as for a payment stored without.
+    QList<qlonglong> withParameters;
+    for (const PaymentStatus &status : qAsConst(statuses)) {
+        if (!status.parameters.isEmpty())
+            withParameters.append(status.ptId);
+    }
+    QHash<qlonglong, QString> storedAttributes;
+    readPaymentRows(owner, withParameters, QStringLiteral("attributes"),
+                    [&storedAttributes](const QSqlQuery &row) {
+                        storedAttributes.insert(row.value(0).toLongLong(), row.value(1).toString());
+                    },
+                    Q_FUNC_INFO);
+
     QVariantList states, attributes, serverPtIds, resultCodes, errorMessages, fatalFlags, ptIds, owners;
     for (const PaymentStatus &status : qAsConst(statuses)) {
-        // The answer's parameters update the stored ones by name; new names
-        // are appended.
-        AttributeList merged = getAttributesById(status.ptId, userId);
-        const int storedCount = merged.size();
-        for (const Attribute &parameter : status.parameters) {
-            int index = 0;
-            while (index < storedCount && merged.at(index).name != parameter.name)
-                ++index;
-            if (index < storedCount)
-                merged[index].value = parameter.value;
-            else
-                merged.append(parameter);
+        if (status.parameters.isEmpty()) {
+            attributes.append(QVariant(QVariant::String));
+        } else {
+            // The answer's parameters update the stored ones by name; new
+            // names are appended.
+            AttributeList merged = PaymentXml::attributesFromXml(storedAttributes.value(status.ptId));
+            const int storedCount = merged.size();
+            for (const Attribute &parameter : status.parameters) {
+                int index = 0;
+                while (index < storedCount && merged.at(index).name != parameter.name)
+                    ++index;
+                if (index < storedCount)
+                    merged[index].value = parameter.value;
+                else
+                    merged.append(parameter);
+            }
+            attributes.append(PaymentXml::attributesToXml(merged));
         }
 
         states.append(key(status.state.code));
-        attributes.append(PaymentXml::attributesToXml(merged));
         serverPtIds.append(status.serverPtId);
         resultCodes.append(EnumKeys::key(status.result.code));
         errorMessages.append(status.getStateDescr());
@@ -431,7 +494,7 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
     // A payment the operator deleted keeps its state whatever the gateway says.
     const QString statement =
         QStringLiteral("UPDATE payTransaction SET stateId=?, %1, stateUpdate=DATETIME('now','localtime'), "
-                       "attributes=?, serverPtId=?, payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND "
+                       "attributes=coalesce(?, attributes), serverPtId=?, payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND "
                        "userId=? AND stateId <> '%2'")
             .arg(receiptDueWith(QStringLiteral("?")), key(PaymentStateCode::PsDeleted));
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
