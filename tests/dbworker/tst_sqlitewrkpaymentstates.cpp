@@ -75,6 +75,7 @@ private slots:
     void heldPaymentsStayUntilTheirRequestGoes();
     void stateReadAndChange();
     void gatewayAnswersChangeStates();
+    void statesReadAgainAtOnce();
     void deletedPaymentsKeepTheirState();
     void emptyAnswerListTouchesNothing();
     void resetsSendAgainOnlyWhatNoRequestCarries();
@@ -566,6 +567,42 @@ void TestSqliteWrkPaymentStates::gatewayAnswersChangeStates()
     QList<PaymentStatus> foreign{parsedStatus(answer(1, "PsComplete", "Success", false))};
     QVERIFY(m_wrk->processPaymentStatuses(foreign, 7));
     QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsChecked);
+
+    // A later answer without parameters leaves the stored ones as they are.
+    const QString stored = column("attributes", 1);
+    QList<PaymentStatus> later{parsedStatus(answer(1, "PsComplete", "Success", false))};
+    QVERIFY(m_wrk->processPaymentStatuses(later, 5));
+    QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsComplete);
+    QCOMPARE(column("attributes", 1), stored);
+}
+
+void TestSqliteWrkPaymentStates::statesReadAgainAtOnce()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsDeleted, 300, 10), 2LL);
+    QCOMPARE(place(7, PaymentStateCode::PsStatus, 60, 10), 1LL);
+    // Numbers of which most are stored nowhere, more than one statement
+    // takes: those found are read, whatever statement reads them.
+    QList<qlonglong> named;
+    for (qlonglong ptId = 1200; ptId > 0; --ptId)
+        named.append(ptId);
+
+    QHash<qlonglong, AbstractDb::StoredState> states;
+    QVERIFY(m_wrk->readPaymentStates(5, named, states));
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(states.value(1).state, PaymentStateCode::PsPrepared);
+    QCOMPARE(states.value(1).postDate, m_now.addSecs(-600));
+    QCOMPARE(states.value(2).state, PaymentStateCode::PsDeleted);
+    QCOMPARE(states.value(2).postDate, m_now.addSecs(-300));
+    QVERIFY(m_wrk->readPaymentStates(7, {1, 2}, states));
+    QCOMPARE(states.keys(), QList<qlonglong>({1}));
+    QCOMPARE(states.value(1).state, PaymentStateCode::PsStatus);
+
+    // A base that cannot be read answers nothing.
+    QVERIFY(m_db->exec("base", "ALTER TABLE payTransaction RENAME TO gone"));
+    QVERIFY(!m_wrk->readPaymentStates(5, {1}, states));
+    QVERIFY(states.isEmpty());
+    QVERIFY(m_db->exec("base", "ALTER TABLE gone RENAME TO payTransaction"));
 }
 
 void TestSqliteWrkPaymentStates::deletedPaymentsKeepTheirState()
