@@ -34,7 +34,6 @@ QString quoted(const QStringList &texts)
 void PaymentRequests::begin(const QString &now)
 {
     m_runStart = now;
-    m_held.clear();
 }
 
 void PaymentRequests::hold(qint32 userId, const QList<qlonglong> &ptIds)
