@@ -2,8 +2,8 @@
 // (what is still open: pay-outs owed their cash or maybe owed it, cash-out
 // orders not printed, receipts due not printed, refused payments whose money
 // is owed, fiscal checks not settled;
-// the operators held back with their waiting payments; and the other
-// operators' payments in flight), over a payments file of 100,000
+// the operators held back with their waiting payments; and the payments a
+// run that ended left in flight), over a payments file of 100,000
 // payments of which 30,000 are pay-outs, beside a catalogue of 10,000
 // providers. Against it, a bare indexed select of the same rows by their
 // keys, one of each table. The open rows are a handful: the refresh must
@@ -209,7 +209,10 @@ bool prepare(const QString &folder, OpenRows &open)
     QSqlQuery first(QSqlDatabase::database(QStringLiteral("base"), false));
     if (!first.exec(QStringLiteral("SELECT min(CASE WHEN toPay = 0 THEN rowid END), min(CASE WHEN toPay > 0 THEN "
                                    "rowid END) FROM payTransaction"))
-        || !first.next() || !addHistory(first.value(0).toLongLong(), first.value(1).toLongLong())) {
+        || !first.next() || !addHistory(first.value(0).toLongLong(), first.value(1).toLongLong())
+        // The pay-outs in flight were sent by a run that has ended.
+        || !exec(QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime(stateUpdate, '-1 minutes') "
+                                "WHERE stateId = 'PsPaying'"))) {
         std::fprintf(stderr, "history not stored\n");
         return false;
     }
@@ -284,9 +287,10 @@ int refresh(PaymentRepository &repository)
 {
     const OpenMatters matters = repository.openMatters();
     const QList<HeldOperator> held = repository.heldOperators();
-    // The pay-outs in flight are the signed-in operator's own: none told.
+    // The pay-outs in flight are the signed-in operator's own, left by the
+    // run that sent them: told once more, by operator.
     const QList<PaymentsInFlight> inFlight = repository.paymentsInFlight();
-    if (!matters.isRead() || held.size() != 1 || !inFlight.isEmpty())
+    if (!matters.isRead() || held.size() != 1 || inFlight.size() != 1 || inFlight.first().count != OpenEach)
         return -1;
     return matters.cashNotHandedOut.size() + matters.cashMayBeOwed.size() + matters.orderNotPrinted.size()
            + matters.receiptNotPrinted.size() + matters.refusedCashOwed.size() + matters.fiscalChecks.size()

@@ -2164,6 +2164,30 @@
         <source>Return check being printed</source>
         <translation>Чек возврата печатается</translation>
     </message>
+    <message>
+        <source>Waiting for the one-time password: goes once it is entered</source>
+        <translation>Ждёт одноразового пароля: уйдёт после его ввода</translation>
+    </message>
+    <message>
+        <source>No answer to a request of an earlier run: sent again at %1</source>
+        <translation>Нет ответа на запрос прошлого запуска: будет отправлен снова в %1</translation>
+    </message>
+    <message>
+        <source>Held in the program until the one-time password is entered: it goes then, and in no other request meanwhile.</source>
+        <translation>Задержан в программе до ввода одноразового пароля: уйдёт сразу после него, а до тех пор ни в какой другой запрос не попадёт.</translation>
+    </message>
+    <message>
+        <source>Sent at %1 by a run of the program that has ended, whose answer does not come: the program sends it again itself at %2.</source>
+        <translation>Отправлен в %1 при прошлом запуске программы, и ответа на этот запрос не будет: программа сама отправит платёж снова в %2.</translation>
+    </message>
+    <message>
+        <source>On its way to the gateway since %1, waiting for its answer. If none has come by %2, the program sends it again itself.</source>
+        <translation>Отправлен в шлюз в %1, ожидается ответ. Если к %2 ответа не будет, программа сама отправит платёж снова.</translation>
+    </message>
+    <message>
+        <source>No answer since %1: the program sends it again with its next cycle.</source>
+        <translation>Нет ответа с %1: программа отправит платёж снова при ближайшей отправке платежей.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -2273,6 +2297,10 @@
     <message>
         <source>Today&apos;s payments could not be read from the database</source>
         <translation>Не удалось прочитать из базы данных сегодняшние платежи</translation>
+    </message>
+    <message>
+        <source>Payments of operator %1 wait for the one-time password: %2. They go once it is entered.</source>
+        <translation>Платежи оператора %1 ждут одноразового пароля: %2. Они уйдут после его ввода.</translation>
     </message>
 </context>
 <context>

@@ -44,7 +44,8 @@ void PaymentRepository::refreshPaymentState(qlonglong paymentId, qint32 userId)
     if (payment.ptId != paymentId || !inProgressStates.contains(payment.stateId))
         return;
     // Payment numbers repeat across operators: only this operator's payment
-    // of that number is put back.
+    // of that number is put back, and only when no request of it is held or
+    // on its way (the database's reset decides, as it reads it now).
     m_db->resetPayments(QList<qlonglong>{paymentId}, payment.userId);
 }
 
@@ -55,6 +56,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     describeFiscalCheck(payment);
     markPrinting(payment);
     markHeldBack(payment);
+    payment.request = m_db->paymentInRequest(payment);
     // Printing, it is due no more unless its print fails.
     payment.receiptNotPrinted = !m_printing->isPrinting(payment.ptId, payment.userId, true)
                                 && m_db->isReceiptNotPrinted(payment.ptId, payment.userId);
@@ -77,6 +79,7 @@ bool PaymentRepository::paymentStatusList(FindedPaymentList& payments)
         describeFiscalCheck(payment);
         markPrinting(payment);
         markHeldBack(payment);
+        payment.request = m_db->paymentInRequest(payment);
     }
     return true;
 }
@@ -126,15 +129,14 @@ QList<PaymentsInFlight> PaymentRepository::paymentsInFlight()
 {
     QList<PaymentsInFlight> inFlight;
     m_db->paymentsInFlight(inFlight);
-    const qint32 signedIn = m_db->getActiveUserId();
-    QList<PaymentsInFlight> others;
+    QList<PaymentsInFlight> told;
     for (PaymentsInFlight& entry : inFlight) {
-        if (entry.userId == signedIn || m_db->hasCachedId(entry.userId))
+        if (m_db->hasCachedId(entry.userId))
             continue;
         entry.login = loginOf(entry.userId);
-        others << entry;
+        told << entry;
     }
-    return others;
+    return told;
 }
 
 QString PaymentRepository::loginOf(qint32 userId)

@@ -22,7 +22,8 @@ class AbstractDb;
 // with the print service's keeper of the checks (fiscalChecks). A document
 // the print service is printing now (printing), whichever road prints it,
 // is told as printing: neither due nor an open matter. One held back by a
-// refusal of its operator says so (heldBack).
+// refusal of its operator says so (heldBack), and the details and today's
+// list say where each payment stands with its gateway request (request).
 class PaymentRepository
 {
 public:
@@ -32,7 +33,8 @@ public:
                                QSharedPointer<const PrintingNow> printing = {});
 
     // Puts a payment that is still in progress back where the gateway
-    // handler takes it up again; any other payment stays as it is.
+    // handler takes it up again at once, unless a request of it is held or
+    // on its way (FindedPayment::request); any other payment stays as it is.
     void refreshPaymentState(qlonglong paymentId, qint32 userId);
     // The payment, and whether its receipt, or its refund's return check, is
     // printing now, or due and not printed; an empty one when it is not
@@ -51,10 +53,10 @@ public:
     // them again: each one with payments waiting, and the signed-in operator
     // also with none (his next payment would wait). By operator id.
     QList<HeldOperator> heldOperators();
-    // Real payments of the other operators of the workstation taken up for a
-    // request to the gateway not answered yet: under way now, or left so by
-    // a run that ended. The signed-in operator's are in his list, and those
-    // of an operator the gateway refused are held back (heldOperators). By
+    // Real payments of every operator of the workstation, the signed-in one
+    // too, in a gateway request nobody in this run waits on: held for the
+    // one-time code, or left by a run that ended (PaymentsInFlight). Those of
+    // an operator the gateway refused are held back (heldOperators). By
     // operator id; none when they cannot be read.
     QList<PaymentsInFlight> paymentsInFlight();
     // What the workstation still has to do, of any day: cash owed to

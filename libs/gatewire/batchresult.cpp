@@ -14,6 +14,8 @@ bool BatchResult::init(const QDomNode& node)
         return false;
 
     bool complete = true;
+    // Every status starts from these values, the clock read once.
+    const PaymentStatus fresh;
     for (QDomNode group = node.firstChild(); !group.isNull(); group = group.nextSibling()) {
         if (!group.isElement())
             continue;
@@ -31,7 +33,7 @@ bool BatchResult::init(const QDomNode& node)
             continue;
 
         for (const QDomElement& payment : descendantElements(group, QStringLiteral("payment"))) {
-            PaymentStatus paymentStatus;
+            PaymentStatus paymentStatus = fresh;
             if (paymentStatus.init(payment))
                 list->append(paymentStatus);
             else

@@ -139,7 +139,12 @@ void addFieldsAndParameters(Found *found, const QString &text)
             addValue(found, text, tag.capturedStart(2) + valueAt, valueLength, isParameter, name);
         if (attributes.endsWith(QLatin1Char('/')))
             continue;
-        const int end = text.indexOf(isParameter ? parameterEnd : fieldEnd, tag.capturedEnd());
+        // The text was checked once by the search of the start tags: each
+        // end tag is looked for without checking it all again.
+        const int end = (isParameter ? parameterEnd : fieldEnd)
+                            .match(text, tag.capturedEnd(), QRegularExpression::NormalMatch,
+                                   QRegularExpression::DontCheckSubjectStringMatchOption)
+                            .capturedStart();
         if (end >= 0)
             addValue(found, text, tag.capturedEnd(), end - tag.capturedEnd(), isParameter, name);
     }

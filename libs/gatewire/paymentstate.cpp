@@ -18,11 +18,17 @@ void PaymentState::reset()
 
 bool PaymentState::init(QDomNode node)
 {
-    reset();
-
-    if (!isElementNamed(node, QStringLiteral("state")))
-        return false;
+    description.clear();
+    code = PaymentStateCode::PsUndefined;
+    type = PaymentStateType::Undefined;
+    const bool named = isElementNamed(node, QStringLiteral("state"));
     const QDomElement element = node.toElement();
+    // The clock is read only for a state that gives no date: a batch
+    // answer's hundreds of states would read it for nothing.
+    if (!named || !element.hasAttribute(QStringLiteral("date")))
+        date = QDateTime::currentDateTime();
+    if (!named)
+        return false;
     description = element.text();
 
     bool complete = true;

@@ -15,8 +15,17 @@ bool PaymentStatus::init(const QDomNode& node)
     parameters.clear();
     ptId = 0;
     serverPtId = 0;
-    postDate = QDateTime::currentDateTime();
+    bool dated = false;
+    const bool complete = read(node, dated);
+    // The current time only where the answer gives no post date: a batch
+    // answer's hundreds of payments would read the clock for nothing.
+    if (!dated)
+        postDate = QDateTime::currentDateTime();
+    return complete;
+}
 
+bool PaymentStatus::read(const QDomNode& node, bool& dated)
+{
     if (!isElementNamed(node, QStringLiteral("payment")))
         return false;
     const QDomElement element = node.toElement();
@@ -35,6 +44,7 @@ bool PaymentStatus::init(const QDomNode& node)
             serverPtId = toLongInteger(child.toElement().text());
         } else if (name == QLatin1String("post_date")) {
             postDate = QDateTime::fromString(child.toElement().text(), Qt::ISODate);
+            dated = true;
         } else if (name == QLatin1String("state")) {
             if (!state.init(child))
                 return false;

@@ -32,4 +32,8 @@ public:
     QDateTime postDate;
     PaymentState state;
     AttributeList parameters;
+
+private:
+    // The element's reading; dated tells whether it gave a post date.
+    bool read(const QDomNode& node, bool& dated);
 };

@@ -78,6 +78,19 @@ QMap<int, RequestResultCode::CodeId> AbstractDb::cachedIds()
     return {};
 }
 
+bool AbstractDb::readPaymentStates(qint32 userId, const QList<qlonglong> &ptIds,
+                                   QHash<qlonglong, StoredState> &states)
+{
+    states.clear();
+    for (const qlonglong ptId : ptIds) {
+        StoredState stored;
+        stored.state = getPaymentState(ptId, userId);
+        stored.postDate = paymentPostDate(ptId, userId);
+        states.insert(ptId, stored);
+    }
+    return true;
+}
+
 bool AbstractDb::waitingPaymentCounts(QMap<qint32, int> &counts)
 {
     counts.clear();
@@ -88,6 +101,12 @@ bool AbstractDb::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
 {
     inFlight.clear();
     return false;
+}
+
+PaymentInRequest AbstractDb::paymentInRequest(const FindedPayment &payment)
+{
+    Q_UNUSED(payment)
+    return PaymentInRequest();
 }
 
 bool AbstractDb::readAmountInCashBox(double &amount)

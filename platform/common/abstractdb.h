@@ -14,6 +14,7 @@
 #include <common/group.h>
 #include <common/logo.h>
 #include <common/payment.h>
+#include <common/paymentinrequest.h>
 #include <common/paymentresultcode.h>
 #include <common/paymentsinflight.h>
 #include <common/paymentstatecode.h>
@@ -24,6 +25,7 @@
 #include <common/userinfo.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -121,6 +123,10 @@ public:
                                     PaymentResultCode::CodeId resultCode, QString errorMessage,
                                     qint32 userId) = 0;
     virtual bool processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 userId) = 0;
+    // The operator's "send again": the payments under way that are in no
+    // gateway request, or whose request hangs (paymentInRequest), made due
+    // at once with their failed attempts cleared; one whose request is held
+    // or on its way is left as it is. An empty list is every payment.
     virtual bool resetPayments(QList<qlonglong> ptIds, qint32 userId) = 0;
     // The check-only payment becomes a real one, with its receipt due when
     // receiptDue says so, once and as a whole; refused, and it stays
@@ -195,6 +201,20 @@ public:
     virtual void addCachedId(int userId, RequestResultCode::CodeId refusal) = 0;
     virtual bool hasCachedId(int userId) = 0;
 
+    // A payment's stored state and post date, as the payment cycle reads
+    // them again just before it puts the payment into a request.
+    struct StoredState
+    {
+        PaymentStateCode::CodeId state = PaymentStateCode::PsUndefined;
+        QDateTime postDate;
+    };
+    // Those of the operator's payments named, by number, read at once; one
+    // not found is left out. False, with the map emptied, when they could
+    // not be read. This default reads them one by one (getPaymentState,
+    // paymentPostDate); the worker overrides it.
+    virtual bool readPaymentStates(qint32 userId, const QList<qlonglong> &ptIds,
+                                   QHash<qlonglong, StoredState> &states);
+
     // Several payments of one operator moved at once, each to its own state,
     // with one result code and error text, as changePaymentState does for
     // one: all of them or none. The gateway handler moves the payments of a
@@ -267,11 +287,14 @@ public:
     // ones left out; false, with the counts emptied, when they could not be
     // read. This default cannot tell; the worker overrides it.
     virtual bool waitingPaymentCounts(QMap<qint32, int> &counts);
-    // The real payments of every operator taken up for a request to the
-    // gateway not answered yet, one entry per operator, the login left
-    // empty; false, with the list emptied, when they could not be read. This
-    // default cannot tell; the worker overrides it.
+    // The real payments of every operator in a gateway request nobody in
+    // this run waits on (PaymentsInFlight), one entry per operator, the
+    // login left empty; false, with the list emptied, when they could not be
+    // read. This default cannot tell; the worker overrides it.
     virtual bool paymentsInFlight(QList<PaymentsInFlight> &inFlight);
+    // Where the payment, as a look-up read it, stands with its gateway
+    // request now. This default knows of no request.
+    virtual PaymentInRequest paymentInRequest(const FindedPayment &payment);
 
     // The cash in the box; false, with amount 0, when it could not be read:
     // a figure nobody read is never taken for an empty box. This default

@@ -4,6 +4,7 @@
 #include <common/common_global.h>
 #include <common/fieldshortinfo.h>
 #include <common/fiscalcheckoutcome.h>
+#include <common/paymentinrequest.h>
 #include <common/paymentresultcode.h>
 #include <common/paymentstatecode.h>
 #include <common/printingdocument.h>
@@ -110,6 +111,9 @@ public:
     // operator holds the payment back; it is not sent until the gateway
     // accepts him again.
     bool heldBack = false;
+    // Never stored: set by the look-up of the payment's details and of
+    // today's list; where it stands with its gateway request.
+    PaymentInRequest request;
 };
 
 typedef QList<FindedPayment> FindedPaymentList;

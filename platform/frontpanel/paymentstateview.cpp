@@ -142,6 +142,57 @@ QString PaymentStateView::printingText(const PrintingDocument &document)
                                      : QCoreApplication::translate("PaymentStateView", "Receipt being printed");
 }
 
+QString PaymentStateView::requestText(const FindedPayment &payment)
+{
+    const PaymentInRequest &request = payment.request;
+    if (request.stage == PaymentInRequest::Held)
+        return QCoreApplication::translate("PaymentStateView", "Waiting for the one-time password: goes once it is "
+                                                               "entered");
+    if (request.stage == PaymentInRequest::Sent && request.byEndedRun)
+        return QCoreApplication::translate("PaymentStateView", "No answer to a request of an earlier run: sent "
+                                                               "again at %1")
+            .arg(momentText(request.sentAgainAt));
+    return QString();
+}
+
+QString PaymentStateView::requestDetails(const FindedPayment &payment)
+{
+    const PaymentInRequest &request = payment.request;
+    const QString since = momentText(payment.stateUpdate);
+    switch (request.stage) {
+    case PaymentInRequest::Held:
+        return QCoreApplication::translate("PaymentStateView", "Held in the program until the one-time password is "
+                                                               "entered: it goes then, and in no other request "
+                                                               "meanwhile.");
+    case PaymentInRequest::Sent:
+        if (request.byEndedRun)
+            return QCoreApplication::translate("PaymentStateView",
+                                               "Sent at %1 by a run of the program that has ended, whose answer "
+                                               "does not come: the program sends it again itself at %2.")
+                .arg(since, momentText(request.sentAgainAt));
+        return QCoreApplication::translate("PaymentStateView", "On its way to the gateway since %1, waiting for its "
+                                                               "answer. If none has come by %2, the program sends "
+                                                               "it again itself.")
+            .arg(since, momentText(request.sentAgainAt));
+    case PaymentInRequest::Hanging:
+        return QCoreApplication::translate("PaymentStateView", "No answer since %1: the program sends it again with "
+                                                               "its next cycle.")
+            .arg(since);
+    case PaymentInRequest::NotInRequest:
+        break;
+    }
+    return QString();
+}
+
+QString PaymentStateView::momentText(const QDateTime &moment)
+{
+    // To the second: the program acts at that moment, not at the minute's
+    // start.
+    if (moment.date() == QDate::currentDate())
+        return moment.toString(QStringLiteral("HH:mm:ss"));
+    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
 QList<PaymentStateCode::CodeId> PaymentStateView::reportStates()
 {
     return {PaymentStateCode::PsComplete,       PaymentStateCode::PsPrepared, PaymentStateCode::PsChecking,

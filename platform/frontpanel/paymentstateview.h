@@ -5,6 +5,7 @@
 #include <common/findedpayment.h>
 #include <common/paymentstatecode.h>
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -37,6 +38,17 @@ public:
     // What a row says of the payment's document being printed now, whichever
     // road prints it; empty when none is.
     static QString printingText(const PrintingDocument &document);
+
+    // What a row says of the payment's gateway request when nobody in this
+    // run waits on it: held for the one-time password, or made by a run that
+    // ended, with when it goes again; empty otherwise.
+    static QString requestText(const FindedPayment &payment);
+    // What the details say of it whenever it is in a request or its request
+    // hangs; empty when it is in none.
+    static QString requestDetails(const FindedPayment &payment);
+    // A moment the program acts at, to the second: the time alone today,
+    // with its date on another day.
+    static QString momentText(const QDateTime &moment);
 
     // Every state a report lists: completed, in progress, failed, returned.
     static QList<PaymentStateCode::CodeId> reportStates();

@@ -413,22 +413,19 @@ void PaymentStatusesWidget::updateInFlightNotice()
 {
     QStringList lines;
     for (const PaymentsInFlight &inFlight : qAsConst(m_paymentsInFlight)) {
+        const QString name = operatorName(inFlight.userId, inFlight.login);
         // Whether the run that took them up sent their request is not known:
         // the program sends them itself if no answer comes.
-        lines << tr("Payments of operator %1 wait for the gateway's answer: %2. If none has come by %3, the program "
-                    "sends them itself.")
-                     .arg(operatorName(inFlight.userId, inFlight.login), QString::number(inFlight.count),
-                          momentText(inFlight.sentAgainAt));
+        if (inFlight.count > 0)
+            lines << tr("Payments of operator %1 wait for the gateway's answer: %2. If none has come by %3, the "
+                        "program sends them itself.")
+                         .arg(name, QString::number(inFlight.count),
+                              PaymentStateView::momentText(inFlight.sentAgainAt));
+        // Not sent at all until the password is given: no moment to tell.
+        if (inFlight.held > 0)
+            lines << tr("Payments of operator %1 wait for the one-time password: %2. They go once it is entered.")
+                         .arg(name, QString::number(inFlight.held));
     }
     m_inFlightNotice->setVisible(!lines.isEmpty());
     m_inFlightNotice->setText(lines.join(QLatin1Char('\n')));
-}
-
-QString PaymentStatusesWidget::momentText(const QDateTime &moment)
-{
-    // To the second: the program acts at that moment, not at the minute's
-    // start.
-    if (moment.date() == QDate::currentDate())
-        return moment.toString(QStringLiteral("HH:mm:ss"));
-    return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }

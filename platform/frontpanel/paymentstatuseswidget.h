@@ -94,9 +94,6 @@ private:
     // The checks' payments' names, a return check named as such.
     QStringList links(const QList<FiscalCheckOutcome> &checks) const;
     void onMatterClicked(const QString &link);
-    // When the program acts: the time to the second, with the date when it
-    // is not today.
-    static QString momentText(const QDateTime &moment);
 
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;

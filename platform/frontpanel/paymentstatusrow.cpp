@@ -66,14 +66,19 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     const bool stopped = onItsWay && payment.isSendingStopped();
     // Nothing is sent while the gateway refuses its operator.
     const bool held = onItsWay && !stopped && payment.heldBack;
+    // Its request waits for the one-time password, or a run that ended left
+    // it unanswered: when it goes.
+    const QString request = onItsWay ? PaymentStateView::requestText(payment) : QString();
     // Its last attempt did not reach the gateway: it goes once the gateway answers.
-    const bool waiting =
-        onItsWay && !stopped && !held && payment.payResultCode == PaymentResultCode::GatewayUnreachable;
+    const bool waiting = onItsWay && !stopped && !held && request.isEmpty()
+                         && payment.payResultCode == PaymentResultCode::GatewayUnreachable;
     QString state = PaymentStateView::text(payment);
     if (stopped)
         state = tr("Not sent: %1 failed attempts").arg(FindedPayment::MaxFailedAttempts);
     else if (held)
         state = tr("Held back: the gateway refused the operator");
+    else if (!request.isEmpty())
+        state = request;
     else if (waiting)
         state = tr("Waiting for the connection to the gateway");
     m_state = makeLabel(QStringLiteral("statusState"), state, this);
@@ -89,7 +94,7 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     layout->addWidget(m_provider, 0, 1);
     layout->addWidget(m_amount, 0, 2);
     layout->addWidget(m_account, 1, 1);
-    if (stopped || held || waiting || handOut) {
+    if (stopped || held || !request.isEmpty() || waiting || handOut) {
         // A sentence, not a word: on a line of its own, so that the
         // provider, account and amount keep their room.
         m_state->setWordWrap(true);

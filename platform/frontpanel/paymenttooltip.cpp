@@ -77,7 +77,10 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     if (group == PaymentStateView::InProgress) {
         if (!payment.errorMsg.isEmpty())
             addRow(tr("Last attempt"), payment.errorMsg);
-        if (payment.isSendingStopped())
+        const QString request = PaymentStateView::requestDetails(payment);
+        if (!request.isEmpty())
+            addRow(tr("Sending"), request);
+        else if (payment.isSendingStopped())
             addRow(tr("Sending"), tr("Stopped after %1 failed attempts. \"Refresh state\" sends the payment again.")
                                       .arg(FindedPayment::MaxFailedAttempts));
         else if (payment.heldBack)
@@ -147,9 +150,11 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     // A pay-out is neither repeated nor copied: what is left to do once the
     // gateway paid it is handing out its cash, once; its cash-out order may
     // be printed again whenever the recipient's signed one is missing. On an
-    // amount not read, neither.
+    // amount not read, neither. A request held or on its way is never
+    // doubled: nothing to send again.
+    const bool sendable = !payment.request.isInRequest();
     if (payment.payOut) {
-        if (group == PaymentStateView::InProgress)
+        if (group == PaymentStateView::InProgress && sendable)
             addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
         else if (!payment.amountRead)
             return;
@@ -162,7 +167,8 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     }
     switch (group) {
     case PaymentStateView::InProgress:
-        addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
+        if (sendable)
+            addAction(QStringLiteral("refreshStateButton"), tr("Refresh state"), &PaymentTooltip::updatePaymentState);
         break;
     case PaymentStateView::Failed:
         addAction(QStringLiteral("retryButton"), tr("Repeat"), &PaymentTooltip::retryPayment);

@@ -62,7 +62,7 @@ private slots:
     void statusListLeavesOut();
     void paymentsWaitingOfEveryOperator();
     void heldOperatorsWithTheirWaitingPayments();
-    void paymentsInFlightOfTheOtherOperators();
+    void paymentsInFlightNobodyWaitsOn();
 
 private:
     qlonglong store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId = operatorId,
@@ -70,6 +70,8 @@ private:
     QStringList listed(const FindedPaymentList& payments) const;
     // Makes userId the signed-in operator for one test.
     bool signIn(qint32 userId);
+    // Moves the payment's last change that many seconds back.
+    bool age(qlonglong ptId, qint32 userId, int seconds);
 
     DbFixture m_files;
     QSharedPointer<SQLiteWrk> m_db;
@@ -108,33 +110,55 @@ bool TestPaymentRepository::signIn(qint32 userId)
     return m_db->setActiveUser(userId);
 }
 
+bool TestPaymentRepository::age(qlonglong ptId, qint32 userId, int seconds)
+{
+    QSqlQuery query(QSqlDatabase::database(QStringLiteral("base"), false));
+    if (!query.prepare(QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime(stateUpdate, ?) WHERE "
+                                      "ptId = ? AND userId = ?")))
+        return false;
+    query.addBindValue(QStringLiteral("-%1 seconds").arg(seconds));
+    query.addBindValue(ptId);
+    query.addBindValue(userId);
+    return query.exec() && query.numRowsAffected() == 1;
+}
+
 void TestPaymentRepository::refreshActsOnPaymentsInProgress_data()
 {
     QTest::addColumn<int>("state");
+    // How long its last change lies back: a request older than ten minutes
+    // hangs.
+    QTest::addColumn<int>("changedAgo");
     QTest::addColumn<int>("after");
 
     // -1: the payment is left as it was.
-    QTest::newRow("prepared") << int(PaymentStateCode::PsPrepared) << int(PaymentStateCode::PsPrepared);
-    QTest::newRow("checking") << int(PaymentStateCode::PsChecking) << int(PaymentStateCode::PsPrepared);
-    QTest::newRow("checked") << int(PaymentStateCode::PsChecked) << int(PaymentStateCode::PsChecked);
-    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << int(PaymentStateCode::PsChecked);
-    QTest::newRow("status") << int(PaymentStateCode::PsStatus) << int(PaymentStateCode::PsStatus);
-    QTest::newRow("status checking") << int(PaymentStateCode::PsStatusChecking) << int(PaymentStateCode::PsStatus);
-    QTest::newRow("complete") << int(PaymentStateCode::PsComplete) << -1;
-    QTest::newRow("check error") << int(PaymentStateCode::PsCheckError) << -1;
-    QTest::newRow("pay error") << int(PaymentStateCode::PsPayError) << -1;
-    QTest::newRow("error") << int(PaymentStateCode::PsError) << -1;
-    QTest::newRow("returned") << int(PaymentStateCode::PsReturned) << -1;
-    QTest::newRow("deleted") << int(PaymentStateCode::PsDeleted) << -1;
+    QTest::newRow("prepared") << int(PaymentStateCode::PsPrepared) << 0 << int(PaymentStateCode::PsPrepared);
+    QTest::newRow("checking") << int(PaymentStateCode::PsChecking) << 0 << -1;
+    QTest::newRow("checking unanswered") << int(PaymentStateCode::PsChecking) << 601
+                                         << int(PaymentStateCode::PsPrepared);
+    QTest::newRow("checked") << int(PaymentStateCode::PsChecked) << 0 << int(PaymentStateCode::PsChecked);
+    QTest::newRow("paying") << int(PaymentStateCode::PsPaying) << 0 << -1;
+    QTest::newRow("paying unanswered") << int(PaymentStateCode::PsPaying) << 601 << int(PaymentStateCode::PsChecked);
+    QTest::newRow("status") << int(PaymentStateCode::PsStatus) << 0 << int(PaymentStateCode::PsStatus);
+    QTest::newRow("status checking") << int(PaymentStateCode::PsStatusChecking) << 0 << -1;
+    QTest::newRow("status checking unanswered") << int(PaymentStateCode::PsStatusChecking) << 601
+                                                << int(PaymentStateCode::PsStatus);
+    QTest::newRow("complete") << int(PaymentStateCode::PsComplete) << 601 << -1;
+    QTest::newRow("check error") << int(PaymentStateCode::PsCheckError) << 601 << -1;
+    QTest::newRow("pay error") << int(PaymentStateCode::PsPayError) << 601 << -1;
+    QTest::newRow("error") << int(PaymentStateCode::PsError) << 601 << -1;
+    QTest::newRow("returned") << int(PaymentStateCode::PsReturned) << 601 << -1;
+    QTest::newRow("deleted") << int(PaymentStateCode::PsDeleted) << 601 << -1;
 }
 
 void TestPaymentRepository::refreshActsOnPaymentsInProgress()
 {
     QFETCH(int, state);
+    QFETCH(int, changedAgo);
     QFETCH(int, after);
 
     const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::CodeId(state));
     QVERIFY(paymentId > 0);
+    QVERIFY(age(paymentId, operatorId, changedAgo));
     const FindedPayment before = m_db->findPaymentById(paymentId, operatorId);
 
     PaymentRepository(m_db.data()).refreshPaymentState(paymentId, operatorId);
@@ -169,6 +193,9 @@ void TestPaymentRepository::refreshTouchesOnlyThatOperatorsPayment()
     // The other operator's payment of the same number.
     QVERIFY(m_db->updateMaxId(paymentId - 1, otherOperatorId));
     QCOMPARE(store(QStringLiteral("water"), PaymentStateCode::PsStatusChecking, otherOperatorId), paymentId);
+    // Both unanswered past the time-out.
+    QVERIFY(age(paymentId, operatorId, 601));
+    QVERIFY(age(paymentId, otherOperatorId, 601));
 
     PaymentRepository(m_db.data()).refreshPaymentState(paymentId, operatorId);
 
@@ -427,19 +454,24 @@ void TestPaymentRepository::heldOperatorsWithTheirWaitingPayments()
     QVERIFY(signIn(operatorId));
 }
 
-void TestPaymentRepository::paymentsInFlightOfTheOtherOperators()
+void TestPaymentRepository::paymentsInFlightNobodyWaitsOn()
 {
-    // Operators of their own: 11 with two payments on their way besides a
-    // check on its way and a payment waiting to be sent; 12 refused by the
-    // gateway, his payments told as held back.
+    // Operators of their own: 11 with two payments a run that ended left on
+    // their way besides a check, a payment waiting to be sent and one this
+    // run has on its way; 12 refused by the gateway, his payments told as
+    // held back.
     QVERIFY(ServiceSetup::addOperator(m_db.data(), 11));
     QVERIFY(ServiceSetup::addOperator(m_db.data(), 12));
     const QString water = QStringLiteral("water");
-    QVERIFY(store(water, PaymentStateCode::PsChecking, 11) > 0);
-    QVERIFY(store(water, PaymentStateCode::PsStatusChecking, 11) > 0);
-    QVERIFY(store(water, PaymentStateCode::PsChecking, 11, true) > 0);
+    const int earlier = 300;
+    const qlonglong left = store(water, PaymentStateCode::PsChecking, 11);
+    QVERIFY(age(left, 11, earlier));
+    QVERIFY(age(store(water, PaymentStateCode::PsStatusChecking, 11), 11, earlier));
+    QVERIFY(age(store(water, PaymentStateCode::PsChecking, 11, true), 11, earlier));
     QVERIFY(store(water, PaymentStateCode::PsPrepared, 11) > 0);
-    QVERIFY(store(water, PaymentStateCode::PsPaying, 12) > 0);
+    const qlonglong onItsWay = store(water, PaymentStateCode::PsPaying, 11);
+    QVERIFY(onItsWay > 0);
+    QVERIFY(age(store(water, PaymentStateCode::PsPaying, 12), 12, earlier));
     m_db->addCachedId(12, RequestResultCode::AccessDenied);
     // Those of these two operators, by id.
     auto told = [this] {
@@ -455,12 +487,20 @@ void TestPaymentRepository::paymentsInFlightOfTheOtherOperators()
     QCOMPARE(inFlight.keys(), QList<qint32>({11}));
     QCOMPARE(inFlight.first().login, QStringLiteral("operator11"));
     QCOMPARE(inFlight.first().count, 2);
+    QCOMPARE(inFlight.first().held, 0);
+    const QDateTime takenUp = m_db->findPaymentById(left, 11).stateUpdate;
+    QCOMPARE(inFlight.first().sentAgainAt, takenUp.addSecs(600));
 
-    // The signed-in operator's own are in his list.
+    // The one on its way held for the one-time password is told too; so
+    // are the signed-in operator's own.
+    m_db->holdPayments(11, {onItsWay});
     QVERIFY(signIn(11));
     inFlight = told();
     QVERIFY(signIn(operatorId));
-    QVERIFY(inFlight.isEmpty());
+    QCOMPARE(inFlight.keys(), QList<qint32>({11}));
+    QCOMPARE(inFlight.first().count, 2);
+    QCOMPARE(inFlight.first().held, 1);
+    m_db->releasePayments(11, {onItsWay});
 
     // Accepted again, the refused operator's are told.
     m_db->removeCachedId(12);

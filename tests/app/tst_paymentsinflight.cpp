@@ -1,10 +1,15 @@
-// A payment another operator's run left on its way to the gateway, as the
-// operator signed in next meets it: the real gateway handler, database
-// worker and HTTP client against the fake gateway on loopback, and the real
-// main window. It goes under its own operator's key once its request has
-// been unanswered for ten minutes, and is registered once, whether the
-// request had reached the gateway or not; meanwhile the notice above today's
-// list says whose it is, how many and by when it goes.
+// A payment in a gateway request, as the operators meet it: the real gateway
+// handler, database worker and HTTP client against the fake gateway on
+// loopback, and the real main window.
+//
+// One a run left on its way goes under its own operator's key once its
+// request has been unanswered for ten minutes, and is registered once,
+// whether the request had reached the gateway or not; meanwhile the notice
+// above today's list says whose it is, how many and by when it goes, for the
+// signed-in operator's own as for another's, and his own row and details say
+// the same. «Обновить состояние» sends again only a payment whose request
+// hangs: one whose request is held or on its way is left as it is, whatever
+// its answer does then.
 #include "handlerwindow.h"
 
 #include <handlerfixture.h>
@@ -13,26 +18,86 @@
 
 #include <common/commonmetatypes.h>
 #include <frontpanel/paymentstatuseswidget.h>
+#include <frontpanel/paymentstatusrow.h>
+#include <frontpanel/paymenttooltip.h>
 
+#include <QSignalSpy>
 #include <QtTest>
 
 using HandlerWindow::MainWindow;
 using HandlerWindow::RegisteredHandler;
+using MainFormFixture::press;
+using MainFormFixture::top;
 
 namespace {
 
 const int annaId = 11;
 const int borisId = 12;
+const QString code = QStringLiteral("918273");
+
+QString moment(const QDateTime& at)
+{
+    return at.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// When the program last took the payment up, as stored.
+QDateTime takenUp(const HandlerFixture& f, qlonglong ptId, int userId)
+{
+    return QDateTime::fromString(f.paymentValue(ptId, userId, QStringLiteral("stateUpdate")),
+                                 QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
 
 // What the notice says of Anna's payment, by the time of its request as
 // stored.
 QString toldOfAnna(const HandlerFixture& f, qlonglong ptId)
 {
-    const QDateTime taken = QDateTime::fromString(f.paymentValue(ptId, annaId, QStringLiteral("stateUpdate")),
-                                                  QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return QStringLiteral("Payments of operator anna wait for the gateway's answer: 1. If none has come by %1, the "
                           "program sends them itself.")
-        .arg(taken.addSecs(10 * 60).toString(QStringLiteral("HH:mm:ss")));
+        .arg(moment(takenUp(f, ptId, annaId).addSecs(10 * 60)));
+}
+
+// Opens the details of the signed-in operator's payment from its row, as the
+// operator does.
+PaymentTooltip* openDetails(MainWindow& main, qlonglong ptId)
+{
+    main.refresh();
+    for (PaymentStatusRow* row : main.window->findChild<PaymentStatusesWidget*>()->rows()) {
+        if (row->paymentId() == ptId) {
+            QTest::mouseClick(row, Qt::LeftButton);
+            return top<PaymentTooltip>(*main.window);
+        }
+    }
+    return nullptr;
+}
+
+QString rowState(MainWindow& main, qlonglong ptId)
+{
+    main.refresh();
+    for (PaymentStatusRow* row : main.window->findChild<PaymentStatusesWidget*>()->rows()) {
+        if (row->paymentId() == ptId)
+            return row->stateText();
+    }
+    return QString();
+}
+
+// The value the details show under "Sending"; empty when there is none.
+QString sending(const PaymentTooltip* details)
+{
+    const QList<QLabel*> labels = details->findChildren<QLabel*>();
+    for (int i = 0; i + 1 < labels.size(); ++i) {
+        if (labels.at(i)->objectName() == QLatin1String("detailCaption") && labels.at(i)->text() == "Sending")
+            return labels.at(i + 1)->text();
+    }
+    return QString();
+}
+
+// The gateway's registration of Anna's payment: how many requests it had.
+int requestsOf(const HandlerFixture& f, qlonglong ptId)
+{
+    TestSupport::FakePayment registration;
+    if (!f.gateway.findPayment(f.operatorInfo(annaId).pointId, QStringLiteral("anna"), ptId, &registration))
+        return 0;
+    return registration.requests;
 }
 
 } // namespace
@@ -45,6 +110,9 @@ private slots:
     void initTestCase();
     void goesOnceAndIsToldMeanwhile_data();
     void goesOnceAndIsToldMeanwhile();
+    void refreshLeavesARequestOnItsWay_data();
+    void refreshLeavesARequestOnItsWay();
+    void refreshSendsAHangingPaymentOnce();
 };
 
 void TestPaymentsInFlight::initTestCase()
@@ -55,17 +123,21 @@ void TestPaymentsInFlight::initTestCase()
 void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile_data()
 {
     // Whether Anna's request reached the gateway before her run ended, and
-    // so the requests the gateway has of it in the end.
+    // so the requests the gateway has of it in the end; who signs in on the
+    // next run.
     QTest::addColumn<bool>("reached");
     QTest::addColumn<int>("requests");
-    QTest::newRow("never sent") << false << 1;
-    QTest::newRow("sent, unanswered") << true << 2;
+    QTest::addColumn<bool>("herself");
+    QTest::newRow("never sent, another operator") << false << 1 << false;
+    QTest::newRow("sent, unanswered, another operator") << true << 2 << false;
+    QTest::newRow("sent, unanswered, her own") << true << 2 << true;
 }
 
 void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile()
 {
     QFETCH(bool, reached);
     QFETCH(int, requests);
+    QFETCH(bool, herself);
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
 
@@ -84,21 +156,41 @@ void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile()
     f.stop();
     QCOMPARE(f.gateway.payments().size(), reached ? 1 : 0);
 
-    // Boris signs in on the next run. His list shows his own payments; the
-    // notice tells him of hers.
+    // The next run starts half a minute later. The notice tells of her
+    // payment whoever signs in; her own list says the same of it.
     QVERIFY(f.start());
+    QVERIFY(f.ageStateChanges(30));
     RegisteredHandler registered(f.handler);
-    QVERIFY(f.signIn(borisId, QStringLiteral("boris"), 78));
-    UserInfo boris = f.operatorInfo(borisId);
+    UserInfo next;
+    if (herself) {
+        QVERIFY(f.db->setActiveUser(annaId));
+        f.handler->bindUser(&f.operatorInfo(annaId), true);
+        next = f.operatorInfo(annaId);
+    } else {
+        QVERIFY(f.signIn(borisId, QStringLiteral("boris"), 78));
+        next = f.operatorInfo(borisId);
+    }
     MainWindow main;
-    QVERIFY(main.open(f.db, &boris));
-    QVERIFY(main.window->findChild<PaymentStatusesWidget*>()->rows().isEmpty());
+    QVERIFY(main.open(f.db, &next));
+    QCOMPARE(main.window->findChild<PaymentStatusesWidget*>()->rows().size(), herself ? 1 : 0);
     const QLabel* notice = main.notice("inFlightNotice");
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->text(), toldOfAnna(f, ptId));
+    const QString goesAt = moment(takenUp(f, ptId, annaId).addSecs(10 * 60));
+    if (herself) {
+        QCOMPARE(rowState(main, ptId),
+                 QStringLiteral("No answer to a request of an earlier run: sent again at %1").arg(goesAt));
+        const PaymentTooltip* details = openDetails(main, ptId);
+        QVERIFY(details);
+        QCOMPARE(sending(details), QStringLiteral("Sent at %1 by a run of the program that has ended, whose answer "
+                                                  "does not come: the program sends it again itself at %2.")
+                                       .arg(moment(takenUp(f, ptId, annaId)), goesAt));
+        QVERIFY(details->availableActions().isEmpty());
+        main.window->closeViews();
+    }
 
-    // Nine minutes on, his cycles have sent nothing of hers, and the notice
+    // Nine minutes on, the cycles have sent nothing of hers, and the notice
     // still says when it goes.
     QVERIFY(f.ageStateChanges(9 * 60));
     const int sent = f.sentRequests();
@@ -109,20 +201,163 @@ void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile()
     main.refresh();
     QCOMPARE(notice->text(), toldOfAnna(f, ptId));
 
-    // Ten minutes without an answer: it goes with his next cycle under her
+    // Ten minutes without an answer: it goes with the next cycle under her
     // key, and the gateway has it registered once.
     QVERIFY(f.ageStateChanges(61));
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(ptId, annaId), QStringLiteral("PsComplete"));
     QCOMPARE(f.gateway.exchanges().size(), requests);
     QCOMPARE(f.gateway.exchanges().last().login, QStringLiteral("anna"));
-    TestSupport::FakePayment registration;
-    QVERIFY(f.gateway.findPayment(f.operatorInfo(annaId).pointId, QStringLiteral("anna"), ptId, &registration));
     QCOMPARE(f.gateway.payments().size(), 1);
-    QCOMPARE(registration.requests, requests);
-    QCOMPARE(f.paymentValue(ptId, annaId, QStringLiteral("serverPtId")), QString::number(registration.serverPtId));
+    QCOMPARE(requestsOf(f, ptId), requests);
     // Answered: the notice goes at once, not at the list's next refresh.
     QTRY_VERIFY(!notice->isVisible());
+}
+
+void TestPaymentsInFlight::refreshLeavesARequestOnItsWay_data()
+{
+    // How the cash-in's answer goes while the operator presses «Обновить
+    // состояние» in details opened before the cycle took the payment up.
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("late") << QStringLiteral("late");
+    QTest::newRow("early") << QStringLiteral("early");
+    QTest::newRow("held for the one-time password") << QStringLiteral("held");
+}
+
+void TestPaymentsInFlight::refreshLeavesARequestOnItsWay()
+{
+    QFETCH(QString, answer);
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(annaId, QStringLiteral("anna")));
+    RegisteredHandler registered(f.handler);
+    UserInfo anna = f.operatorInfo(annaId);
+    MainWindow main;
+    QVERIFY(main.open(f.db, &anna));
+    const qlonglong ptId = f.storePayment(annaId);
+    PaymentTooltip* stale = openDetails(main, ptId);
+    QVERIFY(stale);
+    QCOMPARE(stale->availableActions(), QStringList{QStringLiteral("refreshStateButton")});
+
+    // The cycle sends the cash-in: its answer comes later, has come, or the
+    // gateway wants the one-time password first and the request waits for it.
+    QSignalSpy asked(f.handler, SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)));
+    if (answer == QLatin1String("late")) {
+        f.gateway.holdNextAnswers(1);
+        f.handler->runCycle();
+        f.http->sendQueued();
+        QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, TestSupport::untilTheTestTimesOut);
+    } else if (answer == QLatin1String("early")) {
+        QVERIFY(f.tick(1));
+        QCOMPARE(f.state(ptId, annaId), QStringLiteral("PsComplete"));
+    } else {
+        f.gateway.requireOneTimeCode(QStringLiteral("anna"));
+        f.gateway.setOneTimeCode(code);
+        QVERIFY(f.tick(1));
+        QVERIFY(f.flush(1));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(f.gateway.payments().size(), 0);
+    }
+    const int exchanges = f.gateway.exchanges().size();
+
+    // Pressed on the details opened before: nothing goes again, however many
+    // cycles run.
+    QVERIFY(press(stale, QStringLiteral("refreshStateButton")));
+    QVERIFY(main.window->views().isEmpty());
+    const int sent = f.sentRequests();
+    for (int i = 0; i < 3; ++i) {
+        f.handler->runCycle();
+        f.http->sendQueued();
+    }
+    QCOMPARE(f.sentRequests(), sent);
+    QCOMPARE(f.gateway.exchanges().size(), exchanges);
+
+    // Opened now, the details say where its request stands and offer
+    // nothing to send again.
+    if (answer != QLatin1String("early")) {
+        QCOMPARE(f.state(ptId, annaId), QStringLiteral("PsChecking"));
+        const PaymentTooltip* details = openDetails(main, ptId);
+        QVERIFY(details);
+        QVERIFY(details->availableActions().isEmpty());
+        const QDateTime since = takenUp(f, ptId, annaId);
+        if (answer == QLatin1String("late")) {
+            QCOMPARE(sending(details), QStringLiteral("On its way to the gateway since %1, waiting for its answer. If "
+                                                      "none has come by %2, the program sends it again itself.")
+                                           .arg(moment(since), moment(since.addSecs(10 * 60))));
+        } else {
+            QCOMPARE(sending(details), QStringLiteral("Held in the program until the one-time password is entered: "
+                                                      "it goes then, and in no other request meanwhile."));
+            QCOMPARE(rowState(main, ptId), QStringLiteral("Waiting for the one-time password: goes once it is "
+                                                          "entered"));
+            QCOMPARE(main.notice("inFlightNotice")->text(),
+                     QStringLiteral("Payments of operator anna wait for the one-time password: 1. They go once it "
+                                    "is entered."));
+        }
+        main.window->closeViews();
+    }
+
+    // The answer comes, or the password goes with the held cash-in: one
+    // cash-in in all, and the payment complete.
+    if (answer == QLatin1String("late")) {
+        QVERIFY(f.gateway.releaseHeldAnswer());
+        QTRY_COMPARE_WITH_TIMEOUT(f.state(ptId, annaId), QStringLiteral("PsComplete"),
+                                  TestSupport::untilTheTestTimesOut);
+    } else if (answer == QLatin1String("held")) {
+        f.handler->sendDisposableCode(code);
+        QVERIFY(f.flush(1));
+        QCOMPARE(f.gateway.exchanges().last().disposableCode, code);
+    }
+    QCOMPARE(f.state(ptId, annaId), QStringLiteral("PsComplete"));
+    QCOMPARE(f.gateway.payments().size(), 1);
+    QCOMPARE(requestsOf(f, ptId), 1);
+    QTRY_VERIFY(!main.notice("inFlightNotice")->isVisible());
+}
+
+void TestPaymentsInFlight::refreshSendsAHangingPaymentOnce()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+
+    // Anna's cash-in reached the gateway; its answer was lost with the run.
+    QVERIFY(f.signIn(annaId, QStringLiteral("anna")));
+    const qlonglong ptId = f.storePayment(annaId);
+    f.gateway.delayNextRequests(1, TestSupport::untilTheTestTimesOut);
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, TestSupport::untilTheTestTimesOut);
+    f.stop();
+
+    // Her next run: nothing offered to send again while its request may
+    // still be answered.
+    QVERIFY(f.start());
+    QVERIFY(f.ageStateChanges(5 * 60));
+    RegisteredHandler registered(f.handler);
+    QVERIFY(f.db->setActiveUser(annaId));
+    f.handler->bindUser(&f.operatorInfo(annaId), true);
+    UserInfo anna = f.operatorInfo(annaId);
+    MainWindow main;
+    QVERIFY(main.open(f.db, &anna));
+    QVERIFY(openDetails(main, ptId)->availableActions().isEmpty());
+    main.window->closeViews();
+
+    // Unanswered past the ten minutes, it hangs: sent again at the press,
+    // once, and the gateway answers the repeat with the registration it has.
+    QVERIFY(f.ageStateChanges(5 * 60 + 1));
+    PaymentTooltip* details = openDetails(main, ptId);
+    QVERIFY(details);
+    QCOMPARE(sending(details), QStringLiteral("No answer since %1: the program sends it again with its next cycle.")
+                                   .arg(moment(takenUp(f, ptId, annaId))));
+    QVERIFY(press(details, QStringLiteral("refreshStateButton")));
+    QCOMPARE(f.state(ptId, annaId), QStringLiteral("PsPrepared"));
+    QVERIFY(f.tick(1));
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QCOMPARE(f.state(ptId, annaId), QStringLiteral("PsComplete"));
+    QCOMPARE(f.gateway.exchanges().size(), 2);
+    QCOMPARE(f.gateway.payments().size(), 1);
+    QCOMPARE(requestsOf(f, ptId), 2);
+    QCOMPARE(f.paymentValue(ptId, annaId, QStringLiteral("serverPtId")),
+             QString::number(f.gateway.payments().first().serverPtId));
 }
 
 QTEST_MAIN(TestPaymentsInFlight)

@@ -75,9 +75,10 @@ private slots:
     void heldPaymentsStayUntilTheirRequestGoes();
     void stateReadAndChange();
     void gatewayAnswersChangeStates();
+    void statesReadAgainAtOnce();
     void deletedPaymentsKeepTheirState();
     void emptyAnswerListTouchesNothing();
-    void resetsSendPaymentsAgain();
+    void resetsSendAgainOnlyWhatNoRequestCarries();
     void checkOnlyBecomesReal();
     void checkOnlyOfARepeatBringsNoCash();
     void payOutCashWaitsForTheGateway();
@@ -465,17 +466,38 @@ void TestSqliteWrkPaymentStates::heldPaymentsStayUntilTheirRequestGoes()
     SqliteClock::set(m_now.addSecs(3600));
     QCOMPARE(due(5), QList<qlonglong>());
 
-    // Payment 2's request goes an hour on: it counts from then.
+    // Told as held, whatever their age: nothing says when they go.
+    QList<PaymentsInFlight> inFlight;
+    QVERIFY(m_wrk->paymentsInFlight(inFlight));
+    QCOMPARE(inFlight.size(), 1);
+    QCOMPARE(inFlight.first().userId, 5);
+    QCOMPARE(inFlight.first().held, 2);
+    QCOMPARE(inFlight.first().count, 0);
+    const auto requestOf = [this](qlonglong ptId) {
+        return m_wrk->paymentInRequest(m_wrk->findPaymentById(ptId, 5));
+    };
+    QCOMPARE(requestOf(2).stage, PaymentInRequest::Held);
+
+    // Payment 2's request goes an hour on: it counts from then, on its way
+    // in this run and so in no notice.
     const QDateTime sent = m_now.addSecs(3600);
     m_wrk->releasePayments(5, {2});
     QCOMPARE(column("stateUpdate", 2), timeText(sent));
     QCOMPARE(column("stateUpdate", 1), timeText(m_now.addSecs(-601)));
     SqliteClock::set(sent.addSecs(600));
+    QCOMPARE(requestOf(2).stage, PaymentInRequest::Sent);
+    QVERIFY(!requestOf(2).byEndedRun);
+    QCOMPARE(requestOf(2).sentAgainAt, sent.addSecs(600));
+    QVERIFY(m_wrk->paymentsInFlight(inFlight));
+    QCOMPARE(inFlight.size(), 1);
+    QCOMPARE(inFlight.first().held, 1);
     QCOMPARE(due(5), QList<qlonglong>());
     SqliteClock::set(sent.addSecs(601));
+    QCOMPARE(requestOf(2).stage, PaymentInRequest::Hanging);
     QCOMPARE(due(5), QList<qlonglong>({2}));
     QCOMPARE(column("stateId", 2), QStringLiteral("PsChecked"));
     QCOMPARE(column("stateId", 1), QStringLiteral("PsChecking"));
+    QCOMPARE(requestOf(2).stage, PaymentInRequest::NotInRequest);
 }
 
 void TestSqliteWrkPaymentStates::stateReadAndChange()
@@ -545,6 +567,42 @@ void TestSqliteWrkPaymentStates::gatewayAnswersChangeStates()
     QList<PaymentStatus> foreign{parsedStatus(answer(1, "PsComplete", "Success", false))};
     QVERIFY(m_wrk->processPaymentStatuses(foreign, 7));
     QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsChecked);
+
+    // A later answer without parameters leaves the stored ones as they are.
+    const QString stored = column("attributes", 1);
+    QList<PaymentStatus> later{parsedStatus(answer(1, "PsComplete", "Success", false))};
+    QVERIFY(m_wrk->processPaymentStatuses(later, 5));
+    QCOMPARE(m_wrk->getPaymentState(1, 5), PaymentStateCode::PsComplete);
+    QCOMPARE(column("attributes", 1), stored);
+}
+
+void TestSqliteWrkPaymentStates::statesReadAgainAtOnce()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsDeleted, 300, 10), 2LL);
+    QCOMPARE(place(7, PaymentStateCode::PsStatus, 60, 10), 1LL);
+    // Numbers of which most are stored nowhere, more than one statement
+    // takes: those found are read, whatever statement reads them.
+    QList<qlonglong> named;
+    for (qlonglong ptId = 1200; ptId > 0; --ptId)
+        named.append(ptId);
+
+    QHash<qlonglong, AbstractDb::StoredState> states;
+    QVERIFY(m_wrk->readPaymentStates(5, named, states));
+    QCOMPARE(states.size(), 2);
+    QCOMPARE(states.value(1).state, PaymentStateCode::PsPrepared);
+    QCOMPARE(states.value(1).postDate, m_now.addSecs(-600));
+    QCOMPARE(states.value(2).state, PaymentStateCode::PsDeleted);
+    QCOMPARE(states.value(2).postDate, m_now.addSecs(-300));
+    QVERIFY(m_wrk->readPaymentStates(7, {1, 2}, states));
+    QCOMPARE(states.keys(), QList<qlonglong>({1}));
+    QCOMPARE(states.value(1).state, PaymentStateCode::PsStatus);
+
+    // A base that cannot be read answers nothing.
+    QVERIFY(m_db->exec("base", "ALTER TABLE payTransaction RENAME TO gone"));
+    QVERIFY(!m_wrk->readPaymentStates(5, {1}, states));
+    QVERIFY(states.isEmpty());
+    QVERIFY(m_db->exec("base", "ALTER TABLE gone RENAME TO payTransaction"));
 }
 
 void TestSqliteWrkPaymentStates::deletedPaymentsKeepTheirState()
@@ -566,56 +624,75 @@ void TestSqliteWrkPaymentStates::emptyAnswerListTouchesNothing()
     QVERIFY(m_db->lines().isEmpty());
 }
 
-void TestSqliteWrkPaymentStates::resetsSendPaymentsAgain()
+void TestSqliteWrkPaymentStates::resetsSendAgainOnlyWhatNoRequestCarries()
 {
     struct Row {
         qint32 userId;
         PaymentStateCode::CodeId state;
+        int changedAgo;
         bool onlyCheck;
     };
     const Row rows[] = {
-        {5, PaymentStateCode::PsChecking, false},   {5, PaymentStateCode::PsPaying, false},
-        {5, PaymentStateCode::PsPaying, true},      {5, PaymentStateCode::PsStatusChecking, false},
-        {5, PaymentStateCode::PsCheckError, false}, {5, PaymentStateCode::PsComplete, false},
-        {7, PaymentStateCode::PsChecking, false},
+        // 1, 2: unanswered past the time-out; 3: a check-only one is never
+        // paid; 4: on its way, its answer may still come; 5: held for the
+        // one-time password however long; 6: dropped after its attempts.
+        {5, PaymentStateCode::PsChecking, 601, false},   {5, PaymentStateCode::PsPaying, 601, false},
+        {5, PaymentStateCode::PsPaying, 601, true},      {5, PaymentStateCode::PsStatusChecking, 300, false},
+        {5, PaymentStateCode::PsChecking, 601, false},   {5, PaymentStateCode::PsStatus, 300, false},
+        {5, PaymentStateCode::PsCheckError, 300, false}, {5, PaymentStateCode::PsComplete, 300, false},
+        {7, PaymentStateCode::PsChecking, 601, false},
     };
     for (const Row &row : rows) {
-        QVERIFY(place(row.userId, row.state, 900, 300, row.onlyCheck) > 0);
+        QVERIFY(place(row.userId, row.state, 900, row.changedAgo, row.onlyCheck) > 0);
         QVERIFY(PaymentWorker::run("UPDATE payTransaction SET fatalError=50"));
     }
+    m_wrk->holdPayments(5, {5});
     const QString reset = timeText(m_now.addSecs(-120));
-    const QString kept = timeText(m_now.addSecs(-300));
+    const QString late = timeText(m_now.addSecs(-601));
+    const QString recent = timeText(m_now.addSecs(-300));
+    const auto stored = [this] {
+        return m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate, fatalError FROM payTransaction "
+                                  "ORDER BY userId, ptId");
+    };
 
-    // Only the listed payments of the operator.
-    QVERIFY(m_wrk->resetPayments({1, 2, 6}, -1));
-    QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate, fatalError FROM payTransaction "
-                                "ORDER BY userId, ptId"),
-             QStringList({"5|1|PsPrepared|" + reset + "|0", "5|2|PsChecked|" + reset + "|0",
-                          "5|3|PsPaying|" + kept + "|50", "5|4|PsStatusChecking|" + kept + "|50",
-                          "5|5|PsCheckError|" + kept + "|50", "5|6|PsComplete|" + kept + "|50",
-                          "7|1|PsChecking|" + kept + "|50"}));
+    // Only the listed payments of the operator, and of them only those no
+    // request carries.
+    QVERIFY(m_wrk->resetPayments({1, 2, 4, 5, 8}, -1));
+    QCOMPARE(stored(), QStringList({"5|1|PsPrepared|" + reset + "|0", "5|2|PsChecked|" + reset + "|0",
+                                    "5|3|PsPaying|" + late + "|50", "5|4|PsStatusChecking|" + recent + "|50",
+                                    "5|5|PsChecking|" + late + "|50", "5|6|PsStatus|" + recent + "|50",
+                                    "5|7|PsCheckError|" + recent + "|50", "5|8|PsComplete|" + recent + "|50",
+                                    "7|1|PsChecking|" + late + "|50"}));
 
-    // All of every operator; a check-only payment under way and the error
-    // and final states are not touched.
+    // All of every operator: the dropped one and the other operator's that
+    // hangs; the error and final states are not touched.
     QVERIFY(m_wrk->resetPayments({}, 0));
-    QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate, fatalError FROM payTransaction "
-                                "ORDER BY userId, ptId"),
-             QStringList({"5|1|PsPrepared|" + reset + "|0", "5|2|PsChecked|" + reset + "|0",
-                          "5|3|PsPaying|" + kept + "|50", "5|4|PsStatus|" + reset + "|0",
-                          "5|5|PsCheckError|" + kept + "|50", "5|6|PsComplete|" + kept + "|50",
-                          "7|1|PsPrepared|" + reset + "|0"}));
-    QCOMPARE(due(5), QList<qlonglong>({1, 2, 4}));
+    QCOMPARE(stored(), QStringList({"5|1|PsPrepared|" + reset + "|0", "5|2|PsChecked|" + reset + "|0",
+                                    "5|3|PsPaying|" + late + "|50", "5|4|PsStatusChecking|" + recent + "|50",
+                                    "5|5|PsChecking|" + late + "|50", "5|6|PsStatus|" + reset + "|0",
+                                    "5|7|PsCheckError|" + recent + "|50", "5|8|PsComplete|" + recent + "|50",
+                                    "7|1|PsPrepared|" + reset + "|0"}));
+    QCOMPARE(due(5), QList<qlonglong>({1, 2, 6}));
     QCOMPARE(due(7), QList<qlonglong>({1}));
+
+    // The held request goes: unanswered past the time-out from then, it
+    // hangs like the one on its way, and both are sent again.
+    m_wrk->releasePayments(5, {5});
+    QVERIFY(m_wrk->resetPayments({4, 5}, 5));
+    QCOMPARE(column("stateId", 5), QString("PsChecking"));
+    SqliteClock::set(m_now.addSecs(601));
+    QVERIFY(m_wrk->resetPayments({4, 5}, 5));
+    QCOMPARE(column("stateId", 4), QString("PsStatus"));
+    QCOMPARE(column("stateId", 5), QString("PsPrepared"));
 
     // A failed reset leaves nothing changed.
     QVERIFY(m_db->exec("base", "UPDATE payTransaction SET stateId='PsChecking' WHERE ptId=1 AND userId=5; "
-                               "UPDATE payTransaction SET stateId='PsStatusChecking' WHERE ptId=4 AND userId=5; "
                                "CREATE TRIGGER refuse BEFORE UPDATE OF stateId ON payTransaction "
                                "WHEN NEW.stateId='PsStatus' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
     m_db->clearLog();
     QVERIFY(!m_wrk->resetPayments({}, 5));
     QCOMPARE(column("stateId", 1), QString("PsChecking"));
-    QCOMPARE(column("stateId", 4), QString("PsStatusChecking"));
+    QCOMPARE(column("stateId", 6), QString("PsStatus"));
     const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
     QCOMPARE(errors.size(), 1);
     QVERIFY(errors.first().contains("\nError reset status payments : \"refused"));

@@ -127,25 +127,39 @@ void TestPaymentTooltip::cleanup()
 void TestPaymentTooltip::actionsFollowTheState_data()
 {
     QTest::addColumn<int>("state");
+    // Where its gateway request stands.
+    QTest::addColumn<int>("request");
     QTest::addColumn<QStringList>("actions");
 
-    QTest::newRow("paid") << int(PaymentStateCode::PsComplete) << QStringList{"copyButton", "duplicateButton"};
-    QTest::newRow("awaiting result") << int(PaymentStateCode::PsStatus) << QStringList{"refreshStateButton"};
-    QTest::newRow("checking") << int(PaymentStateCode::PsPrepared) << QStringList{"refreshStateButton"};
-    QTest::newRow("payment failed") << int(PaymentStateCode::PsPayError)
+    const int none = PaymentInRequest::NotInRequest;
+    QTest::newRow("paid") << int(PaymentStateCode::PsComplete) << none
+                          << QStringList{"copyButton", "duplicateButton"};
+    QTest::newRow("awaiting result") << int(PaymentStateCode::PsStatus) << none << QStringList{"refreshStateButton"};
+    QTest::newRow("checking") << int(PaymentStateCode::PsPrepared) << none << QStringList{"refreshStateButton"};
+    // A request held or on its way is never doubled.
+    QTest::newRow("cash-in on its way") << int(PaymentStateCode::PsChecking) << int(PaymentInRequest::Sent)
+                                        << QStringList{};
+    QTest::newRow("held for the one-time password")
+        << int(PaymentStateCode::PsPaying) << int(PaymentInRequest::Held) << QStringList{};
+    QTest::newRow("status request unanswered") << int(PaymentStateCode::PsStatusChecking)
+                                               << int(PaymentInRequest::Hanging) << QStringList{"refreshStateButton"};
+    QTest::newRow("payment failed") << int(PaymentStateCode::PsPayError) << none
                                     << QStringList{"retryButton", "duplicateButton", "returnButton"};
-    QTest::newRow("failed for another reason") << int(PaymentStateCode::PsError)
+    QTest::newRow("failed for another reason") << int(PaymentStateCode::PsError) << none
                                                << QStringList{"retryButton", "duplicateButton"};
-    QTest::newRow("returned") << int(PaymentStateCode::PsReturned) << QStringList{"returnButton"};
-    QTest::newRow("cancelled") << int(PaymentStateCode::PsDeleted) << QStringList{};
+    QTest::newRow("returned") << int(PaymentStateCode::PsReturned) << none << QStringList{"returnButton"};
+    QTest::newRow("cancelled") << int(PaymentStateCode::PsDeleted) << none << QStringList{};
 }
 
 void TestPaymentTooltip::actionsFollowTheState()
 {
     QFETCH(int, state);
+    QFETCH(int, request);
     QFETCH(QStringList, actions);
+    FindedPayment shown = payment(PaymentStateCode::CodeId(state));
+    shown.request.stage = PaymentInRequest::Stage(request);
     PaymentTooltip details(nullptr);
-    details.setPayment(payment(PaymentStateCode::CodeId(state)));
+    details.setPayment(shown);
     QCOMPARE(details.availableActions(), actions);
 }
 

@@ -146,12 +146,17 @@ void TestHandlerRecovery::killedBetweenBatchAndAnswer()
     for (const auto &payment : qAsConst(stored))
         QCOMPARE(stateInFile(f, payment.first, payment.second), QStringLiteral("PsChecking"));
 
-    // Started again on the same files; the stuck payments are brought back.
+    // Started again on the same files. Sent again by hand at once, the
+    // payments stay: their request may have reached the gateway, and they
+    // go only once it has been unanswered for ten minutes.
     QVERIFY(f.start());
     QVERIFY(f.db->setActiveUser(11));
     f.handler->bindUser(&f.operatorInfo(11), true);
     f.handler->runCycle();
+    QVERIFY(f.db->resetPayments(QList<qlonglong>(), 0));
+    f.handler->runCycle();
     QCOMPARE(stateInFile(f, 11, stored.first().second), QStringLiteral("PsChecking"));
+    QVERIFY(f.ageStateChanges(601));
     QVERIFY(f.db->resetPayments(QList<qlonglong>(), 0));
     QVERIFY(f.tick(1));
     QCOMPARE(f.gateway.exchanges().size(), 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "paymentrequests.h"
+
 #include <common/abstractdb.h>
 
 #include <QHash>
@@ -11,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+
+#include <functional>
 
 class QSqlDatabase;
 
@@ -163,6 +167,9 @@ public:
     void addCachedId(int userId, RequestResultCode::CodeId refusal) override;
     bool hasCachedId(int userId) override;
 
+    // In one statement for every few hundred payments.
+    bool readPaymentStates(qint32 userId, const QList<qlonglong> &ptIds,
+                           QHash<qlonglong, StoredState> &states) override;
     // The payments of a gateway request moved in one transaction.
     bool changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
                              PaymentResultCode::CodeId resultCode, const QString &errorMessage,
@@ -194,6 +201,8 @@ public:
     bool waitingPaymentCounts(QMap<qint32, int> &counts) override;
     // Read by the states' index among the payments under way alone.
     bool paymentsInFlight(QList<PaymentsInFlight> &inFlight) override;
+    // Read only for a payment in a state of a request on its way.
+    PaymentInRequest paymentInRequest(const FindedPayment &payment) override;
     bool readAmountInCashBox(double &amount) override;
     // A movement, encashment or cash-in whose amount or balance is no number
     // makes the report one that could not be read.
@@ -279,12 +288,16 @@ private:
     // The kept fiscal checks in one of `states`, oldest first; false when
     // they could not be read.
     bool fiscalChecksIn(const QList<FiscalCheckOutcome::State> &states, QList<FiscalCheckOutcome> &checks);
-    // Puts the payments that have been in a transitional state (a request
-    // under way) for more than `minutes` back into its stable state, due for
-    // the sweep that follows at once: every operator's, since the requests of
-    // a run that ended are never answered, whoever signs in next; those of a
-    // request held back in this run stay.
-    bool ResetTransitionalStatuses(int minutes);
+    // Runs "SELECT ptId, <columns> FROM payTransaction" over the operator's
+    // payments named, a few hundred at a time, and hands each row read to
+    // `row`; false, logged under signature, when a statement failed.
+    bool readPaymentRows(qint32 userId, const QList<qlonglong> &ptIds, const QString &columns,
+                         const std::function<void(const QSqlQuery &)> &row, const char *signature);
+    // Puts the payments whose request hangs (PaymentRequests) back into
+    // their stable state, due for the sweep that follows at once: every
+    // operator's, since the requests of a run that ended are never answered,
+    // whoever signs in next; those of a request held back in this run stay.
+    bool ResetTransitionalStatuses();
     // The look-up of payments under the worker's own condition text, whose
     // "?" take `values` in order; newest first, at most `limit` (> 0). False,
     // logged, with none, when the read failed.
@@ -350,8 +363,8 @@ private:
     QHash<QString, QHash<QString, QSqlQuery>> m_repeatedQueries;
     // The excluded operators with the refusal that put each on the list.
     QMap<int, RequestResultCode::CodeId> m_excludedUsers;
-    // Payments (operator, number) of requests the handler holds back.
-    QSet<QPair<qint32, qlonglong>> m_heldPayments;
+    // Which payments are in a gateway request, held or sent.
+    PaymentRequests m_requests;
     // Payments (operator, number) whose failed hash check has been logged.
     QSet<QPair<qint32, qint64>> m_reportedHashFailures;
     // Payments (operator, number) whose figure that is no number has been

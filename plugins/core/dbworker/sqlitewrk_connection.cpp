@@ -2,10 +2,12 @@
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
 
@@ -40,6 +42,13 @@ bool SQLiteWrk::connectDB(const QString &folder)
         m_existingTables += QSqlDatabase::database(name, false).tables(QSql::Tables);
     sqlLog.info(Q_FUNC_INFO,
                 QStringLiteral("Existing tables: '%1'").arg(m_existingTables.join(QStringLiteral("', '"))));
+
+    // A request dated before now was made by a run that ended; the
+    // database's clock dates them.
+    QSqlQuery now(QSqlDatabase::database(m_baseConnection, false));
+    const bool dated = now.exec(QStringLiteral("SELECT datetime('now','localtime')")) && now.next();
+    m_requests.begin(dated ? now.value(0).toString()
+                           : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
     // A failed purge only leaves old rows behind; it is logged and must not
     // keep the program from working with databases that did open.

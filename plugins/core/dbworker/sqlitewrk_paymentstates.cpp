@@ -14,6 +14,7 @@
 #include <gatewire/paymentstatus.h>
 
 #include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -31,10 +32,6 @@ void settleWhenFinal(qlonglong ptId, PaymentStateCode::CodeId state, qint32 user
     if (!PaymentStateCode::underWay().contains(state))
         CustomerValues::settlePayment(ptId, userId);
 }
-
-// A request without an answer for this long is taken for lost: its payment
-// is sent again.
-const int unansweredMinutes = 10;
 
 // A last change this far back makes a payment due at once in every polling
 // window, an unreachable gateway's back-off included: the handler's next
@@ -108,7 +105,7 @@ QString unreachedBackOff()
 qint32 SQLiteWrk::getPayments(QList<Payment> &payments, int limit, qint32 userId)
 {
     payments.clear();
-    ResetTransitionalStatuses(unansweredMinutes);
+    ResetTransitionalStatuses();
 
     QString userCondition;
     QVariantList userValues;
@@ -191,32 +188,18 @@ int SQLiteWrk::getNextPayment(Payment &payment, qint32 userId)
     return count;
 }
 
-bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
+bool SQLiteWrk::ResetTransitionalStatuses()
 {
-    // A held request has not left yet: its payments wait for it, not for an
-    // answer.
-    QMap<qint32, QVariantList> held;
-    for (const auto &payment : qAsConst(m_heldPayments))
-        held[payment.first].append(payment.second);
-    QString heldCondition;
-    QVariantList values;
-    for (auto it = held.cbegin(); it != held.cend(); ++it) {
-        heldCondition += QStringLiteral(" and not (userId = ? and ptId in (%1))").arg(placeholders(it->size()));
-        values.append(it.key());
-        values += *it;
-    }
-
     // Due in this very sweep: they go when the notice of payments in flight
     // said they would.
+    QVariantList values;
     const QString statement =
         QStringLiteral("update payTransaction set stateId = case stateId when '%1' then '%2' when '%3' then '%4' "
-                       "when '%5' then '%6' end, stateUpdate = %8 where stateId in ('%1', '%3', '%5') and "
-                       "stateUpdate < datetime('now', 'localtime', '-%7 minutes')")
+                       "when '%5' then '%6' end, stateUpdate = %7 where stateId in (%8) and %9 = '%10';")
             .arg(key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPrepared),
                  key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
-                 key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), QString::number(minutes),
-                 dueAtOnce)
-        + heldCondition + QLatin1Char(';');
+                 key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), dueAtOnce,
+                 PaymentRequests::requestStates(), m_requests.stage(values), PaymentRequests::hangingStage());
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, values)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
@@ -228,25 +211,22 @@ bool SQLiteWrk::ResetTransitionalStatuses(int minutes)
 
 void SQLiteWrk::holdPayments(qint32 userId, const QList<qlonglong> &ptIds)
 {
-    for (const qlonglong ptId : ptIds)
-        m_heldPayments.insert(qMakePair(userId, ptId));
+    m_requests.hold(userId, ptIds);
 }
 
 void SQLiteWrk::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
 {
     if (ptIds.isEmpty())
         return;
+    m_requests.release(userId, ptIds);
     QVariantList values{userId};
-    for (const qlonglong ptId : ptIds) {
-        m_heldPayments.remove(qMakePair(userId, ptId));
+    for (const qlonglong ptId : ptIds)
         values.append(ptId);
-    }
     // Taken up now: the time without an answer counts from here.
     const QString statement =
         QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime') WHERE userId = ? AND "
-                       "ptId IN (%1) AND stateId IN ('%2', '%3', '%4')")
-            .arg(placeholders(ptIds.size()), key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPaying),
-                 key(PaymentStateCode::PsStatusChecking));
+                       "ptId IN (%1) AND stateId IN (%2)")
+            .arg(placeholders(ptIds.size()), PaymentRequests::requestStates());
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, values)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error dating released payments: \"%1\"\n%2")
@@ -257,16 +237,19 @@ void SQLiteWrk::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
 bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
 {
     inFlight.clear();
-    // The last of an operator's goes again at the first sweep once its
-    // request has been unanswered for long enough: not before now.
+    // Those of a run that ended, or unanswered past the time-out, go again
+    // at the first sweep once the last has been unanswered for long enough;
+    // held ones once their request goes.
+    QVariantList values;
     const QString statement =
-        QStringLiteral("SELECT p.userId, count(*), max(datetime(max(p.stateUpdate), '+%1 minutes'), "
-                       "datetime('now','localtime')) FROM payTransaction p WHERE p.stateId IN ('%2', '%3', '%4') "
-                       "AND p.onlyCheck=0 AND p.providerId <> '____' GROUP BY p.userId ORDER BY p.userId")
-            .arg(QString::number(unansweredMinutes), key(PaymentStateCode::PsChecking),
-                 key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsStatusChecking));
+        QStringLiteral("SELECT userId, sum(stage IN (%1)), max(CASE WHEN stage IN (%1) THEN againAt END), "
+                       "sum(stage = '%2') FROM (SELECT userId, %3 AS stage, %4 AS againAt FROM payTransaction "
+                       "WHERE stateId IN (%5) AND onlyCheck=0 AND providerId <> '____') GROUP BY userId "
+                       "HAVING sum(stage IN (%1, '%2')) > 0 ORDER BY userId")
+            .arg(PaymentRequests::leftOrHanging(), PaymentRequests::heldStage(), m_requests.stage(values),
+                 PaymentRequests::sentAgainAt(), PaymentRequests::requestStates());
     QString error;
-    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, {}, error);
+    QSqlQuery *query = repeatedQuery(m_baseConnection, statement, values, error);
     if (!query) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error count payments in flight: \"%1\"\n%2").arg(error, statement));
         return false;
@@ -275,11 +258,32 @@ bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
         PaymentsInFlight entry;
         entry.userId = query->value(0).toInt();
         entry.count = query->value(1).toInt();
-        entry.sentAgainAt = storedDateTime(query->value(2));
+        if (entry.count > 0)
+            entry.sentAgainAt = storedDateTime(query->value(2));
+        entry.held = query->value(3).toInt();
         inFlight.append(entry);
     }
     query->finish();
     return true;
+}
+
+PaymentInRequest SQLiteWrk::paymentInRequest(const FindedPayment &payment)
+{
+    if (!PaymentRequests::isRequestState(payment.stateId))
+        return PaymentInRequest();
+    QVariantList values;
+    const QString statement = QStringLiteral("SELECT %1, %2 FROM payTransaction WHERE ptId = ? AND userId = ?")
+                                  .arg(m_requests.stage(values), PaymentRequests::sentAgainAt());
+    values << payment.ptId << payment.userId;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    if (!execPrepared(query, statement, values)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error reading the request of payment %1: \"%2\"\n%3")
+                                      .arg(QString::number(payment.ptId), driverError(query), statement));
+        return PaymentInRequest();
+    }
+    if (!query.next())
+        return PaymentInRequest();
+    return PaymentRequests::read(query.value(0).toString(), storedDateTime(query.value(1)));
 }
 
 PaymentStateCode::CodeId SQLiteWrk::getPaymentState(qlonglong ptId, qint32 userId)
@@ -324,6 +328,49 @@ bool SQLiteWrk::changePaymentState(qlonglong ptId, PaymentStateCode::CodeId stat
                                  .arg(key(state), QString::number(ptId), statement));
     settleWhenFinal(ptId, state, userId == -1 ? m_activeUserId : userId);
     return true;
+}
+
+bool SQLiteWrk::readPaymentRows(qint32 userId, const QList<qlonglong> &ptIds, const QString &columns,
+                                const std::function<void(const QSqlQuery &)> &row, const char *signature)
+{
+    // Well below the statement's limit of bound values.
+    const int chunk = 500;
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    query.setForwardOnly(true);
+    for (int from = 0; from < ptIds.size(); from += chunk) {
+        const QList<qlonglong> part = ptIds.mid(from, chunk);
+        QVariantList values{userId == -1 ? m_activeUserId : userId};
+        for (const qlonglong ptId : part)
+            values.append(ptId);
+        const QString statement = QStringLiteral("SELECT ptId, %1 FROM payTransaction WHERE userId = ? AND ptId IN (%2)")
+                                      .arg(columns, placeholders(part.size()));
+        if (!execPrepared(query, statement, values)) {
+            sqlLog.error(signature, QStringLiteral("Error reading payments of user %1: \"%2\"\n%3")
+                                        .arg(QString::number(userId), driverError(query), statement));
+            return false;
+        }
+        while (query.next())
+            row(query);
+    }
+    return true;
+}
+
+bool SQLiteWrk::readPaymentStates(qint32 userId, const QList<qlonglong> &ptIds,
+                                  QHash<qlonglong, StoredState> &states)
+{
+    states.clear();
+    const bool read = readPaymentRows(userId, ptIds, QStringLiteral("stateId, postDate"),
+                                      [&states](const QSqlQuery &row) {
+                                          StoredState stored;
+                                          stored.state = EnumKeys::fromKey<PaymentStateCode::CodeId>(
+                                              row.value(1).toString());
+                                          stored.postDate = storedDateTime(row.value(2));
+                                          states.insert(row.value(0).toLongLong(), stored);
+                                      },
+                                      Q_FUNC_INFO);
+    if (!read)
+        states.clear();
+    return read;
 }
 
 bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCode::CodeId>> &states,
@@ -394,24 +441,43 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
         return false;
 
     const qint32 owner = userId == -1 ? m_activeUserId : userId;
+    // The stored attributes of the payments whose answer carries parameters,
+    // read at once; an answer without any leaves them as they are. Not read,
+    // they count as none, as for a payment stored without.
+    QList<qlonglong> withParameters;
+    for (const PaymentStatus &status : qAsConst(statuses)) {
+        if (!status.parameters.isEmpty())
+            withParameters.append(status.ptId);
+    }
+    QHash<qlonglong, QString> storedAttributes;
+    readPaymentRows(owner, withParameters, QStringLiteral("attributes"),
+                    [&storedAttributes](const QSqlQuery &row) {
+                        storedAttributes.insert(row.value(0).toLongLong(), row.value(1).toString());
+                    },
+                    Q_FUNC_INFO);
+
     QVariantList states, attributes, serverPtIds, resultCodes, errorMessages, fatalFlags, ptIds, owners;
     for (const PaymentStatus &status : qAsConst(statuses)) {
-        // The answer's parameters update the stored ones by name; new names
-        // are appended.
-        AttributeList merged = getAttributesById(status.ptId, userId);
-        const int storedCount = merged.size();
-        for (const Attribute &parameter : status.parameters) {
-            int index = 0;
-            while (index < storedCount && merged.at(index).name != parameter.name)
-                ++index;
-            if (index < storedCount)
-                merged[index].value = parameter.value;
-            else
-                merged.append(parameter);
+        if (status.parameters.isEmpty()) {
+            attributes.append(QVariant(QVariant::String));
+        } else {
+            // The answer's parameters update the stored ones by name; new
+            // names are appended.
+            AttributeList merged = PaymentXml::attributesFromXml(storedAttributes.value(status.ptId));
+            const int storedCount = merged.size();
+            for (const Attribute &parameter : status.parameters) {
+                int index = 0;
+                while (index < storedCount && merged.at(index).name != parameter.name)
+                    ++index;
+                if (index < storedCount)
+                    merged[index].value = parameter.value;
+                else
+                    merged.append(parameter);
+            }
+            attributes.append(PaymentXml::attributesToXml(merged));
         }
 
         states.append(key(status.state.code));
-        attributes.append(PaymentXml::attributesToXml(merged));
         serverPtIds.append(status.serverPtId);
         resultCodes.append(EnumKeys::key(status.result.code));
         errorMessages.append(status.getStateDescr());
@@ -423,7 +489,7 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
     // A payment the operator deleted keeps its state whatever the gateway says.
     const QString statement =
         QStringLiteral("UPDATE payTransaction SET stateId=?, %1, stateUpdate=DATETIME('now','localtime'), "
-                       "attributes=?, serverPtId=?, payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND "
+                       "attributes=coalesce(?, attributes), serverPtId=?, payResultCode=?, errorMsg=?, fatalError=?  WHERE ptId=? AND "
                        "userId=? AND stateId <> '%2'")
             .arg(DueDocuments::receiptMarkAsStateBecomes(QStringLiteral("?")), key(PaymentStateCode::PsDeleted));
     QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
@@ -453,8 +519,11 @@ bool SQLiteWrk::processPaymentStatuses(QList<PaymentStatus> &statuses, qint32 us
 
 bool SQLiteWrk::resetPayments(QList<qlonglong> ptIds, qint32 userId)
 {
-    QString conditions;
+    // A request held or on its way is never doubled: only a payment in none,
+    // or whose request hangs, is taken up.
     QVariantList values;
+    QString conditions = QStringLiteral(" AND %1 IN (%2) ").arg(m_requests.stage(values),
+                                                                PaymentRequests::notInRequest());
     if (!ptIds.isEmpty()) {
         conditions += QStringLiteral(" AND ptId IN (%1) ").arg(placeholders(ptIds.size()));
         for (const qlonglong ptId : qAsConst(ptIds))

@@ -15,6 +15,8 @@
 #include <gatewire/request.h>
 #include <gatewire/statuscommand.h>
 
+#include <QDateTime>
+#include <QHash>
 #include <QMap>
 #include <QSet>
 
@@ -23,16 +25,22 @@ namespace {
 // The time-out the gateway is given for a single check or pay order.
 const int GatewayTimeout = 15000;
 
-PaymentInfo paymentInfo(const Payment &payment, AbstractDb &db)
+PaymentInfo paymentInfo(const Payment &payment, const QDateTime &postDate)
 {
     PaymentInfo info;
     info.id = payment.ptId;
     info.provider = payment.provider.providerId;
     info.amount = Utillity::roundOur(payment.amount - payment.commission, 2);
     info.commission = payment.commission;
-    info.receipt.date = db.paymentPostDate(payment.ptId, payment.userId);
+    info.receipt.date = postDate;
     info.fields = payment.provider.fields;
     return info;
+}
+
+bool isSentFrom(PaymentStateCode::CodeId state)
+{
+    return state == PaymentStateCode::PsPrepared || state == PaymentStateCode::PsChecked
+           || state == PaymentStateCode::PsStatus;
 }
 
 RegisteredPaymentInfo registeredInfo(const Payment &payment)
@@ -82,24 +90,37 @@ void PelmoraHandler::checkPayment()
 
     bool moved = false;
     for (auto it = operators.cbegin(); it != operators.cend(); ++it) {
+        // Their stored states and post dates read again, all at once, just
+        // before they are put into the request.
+        QList<qlonglong> numbers;
+        for (const Payment &payment : qAsConst(payments)) {
+            if (payment.userId == it.key() && isSentFrom(payment.stateId))
+                numbers.append(payment.ptId);
+        }
+        if (numbers.isEmpty())
+            continue;
+        QHash<qlonglong, AbstractDb::StoredState> stored;
+        if (!db->readPaymentStates(it.key(), numbers, stored)) {
+            gateLog.error(Q_FUNC_INFO, QStringLiteral("The payments of user %1 could not be read again; they wait "
+                                                      "for the next cycle")
+                                           .arg(it.key()));
+            continue;
+        }
+
         OperatorRequest share;
         QList<QPair<qlonglong, PaymentStateCode::CodeId>> moves;
         for (const Payment &payment : qAsConst(payments)) {
-            if (payment.userId != it.key())
-                continue;
             const PaymentStateCode::CodeId read = payment.stateId;
-            if (read != PaymentStateCode::PsPrepared && read != PaymentStateCode::PsChecked
-                && read != PaymentStateCode::PsStatus)
+            if (payment.userId != it.key() || !isSentFrom(read))
                 continue;
-            PaymentInfo info;
-            if (read == PaymentStateCode::PsPrepared)
-                info = paymentInfo(payment, *db);
-            if (db->getPaymentState(payment.ptId, payment.userId) == PaymentStateCode::PsDeleted) {
+            const AbstractDb::StoredState now = stored.value(payment.ptId);
+            if (now.state == PaymentStateCode::PsDeleted) {
                 gateLog.info(Q_FUNC_INFO, QStringLiteral("Payment with id=%1 deleted by user while processing")
                                               .arg(payment.ptId));
                 continue;
             }
             if (read == PaymentStateCode::PsPrepared) {
+                const PaymentInfo info = paymentInfo(payment, now.postDate);
                 moves.append(qMakePair(payment.ptId, PaymentStateCode::PsChecking));
                 if (payment.onlyCheck) {
                     gateLog.info(Q_FUNC_INFO, QStringLiteral("Add payment to check command: %1").arg(payment.ptId));

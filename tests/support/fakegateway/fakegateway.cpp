@@ -202,6 +202,18 @@ void FakeGateway::delayNextRequests(int count, int delayMs)
     addSteps(count, step);
 }
 
+void FakeGateway::holdNextAnswers(int count)
+{
+    ScriptStep step;
+    step.kind = ScriptStep::HeldAnswer;
+    addSteps(count, step);
+}
+
+bool FakeGateway::releaseHeldAnswer()
+{
+    return !m_heldAnswers.isEmpty() && m_server.answerHanging(m_heldAnswers.takeFirst());
+}
+
 void FakeGateway::setReplyDelay(int delayMs)
 {
     m_replyDelayMs = qMax(0, delayMs);
@@ -310,6 +322,8 @@ HttpReply FakeGateway::handle(const HttpRequestRecord &request)
     case ScriptStep::Result:
         reply.status = step.httpStatus;
         break;
+    case ScriptStep::HeldAnswer:
+        break;
     }
 
     if (request.method == "GET") {
@@ -331,6 +345,10 @@ HttpReply FakeGateway::handle(const HttpRequestRecord &request)
                                step.kind == ScriptStep::Result ? &step.refusal : nullptr, &exchange);
     m_exchanges.append(exchange);
     emit exchangeHandled(exchange.command);
+    if (step.kind == ScriptStep::HeldAnswer) {
+        m_heldAnswers.append(reply);
+        reply.delivery = HttpReply::Hang;
+    }
     return reply;
 }
 

@@ -103,6 +103,13 @@ public:
     void hangNextRequests(int count);
     // Answered as usual, after the delay.
     void delayNextRequests(int count, int delayMs);
+    // Handled as usual (the gateway registers what they carry), their
+    // answers kept back until releaseHeldAnswer(): a late answer that comes
+    // when the test says.
+    void holdNextAnswers(int count);
+    // Sends the oldest answer kept back; false when none is (or its
+    // connection has gone).
+    bool releaseHeldAnswer();
     // Every answer waits this long (0 at first).
     void setReplyDelay(int delayMs);
     // A gateway that is down: while refusing, connections to its port are
@@ -141,7 +148,7 @@ signals:
 private:
     struct ScriptStep
     {
-        enum Kind { HttpError, Drop, Hang, Delay, Result, Malformed };
+        enum Kind { HttpError, Drop, Hang, Delay, Result, Malformed, HeldAnswer };
         Kind kind = HttpError;
         int httpStatus = 500;  // the status of an HttpError or Result answer
         int delayMs = 0;
@@ -160,6 +167,7 @@ private:
     FakeHttpServer m_server;
     GatewayDesk m_desk;
     QList<ScriptStep> m_script;
+    QList<HttpReply> m_heldAnswers;
     int m_replyDelayMs = 0;
     bool m_refusing = false;
     int m_frontStatus = 0;
