@@ -1356,6 +1356,10 @@
         <source>They are sent again at the next start of the program, or sooner if the gateway accepts a request of the operator already on its way.</source>
         <translation>Они будут отправлены снова при следующем запуске программы или раньше, если шлюз примет уже отправленный запрос этого оператора.</translation>
     </message>
+    <message>
+        <source>The gateway refused operator %1 (%2, code %3): the operator&apos;s payments are held back. %4</source>
+        <translation>Шлюз отказал оператору %1 (%2, код %3): платежи оператора задержаны. %4</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -1921,7 +1925,7 @@
     </message>
 </context>
 <context>
-    <name>PaymentRefusal</name>
+    <name>PaymentName</name>
     <message>
         <source>No. %1 (%2, %3)</source>
         <translation>№ %1 (%2, %3)</translation>
@@ -3970,12 +3974,16 @@ Not paid: %4.</source>
         <translation>Платёж отклонён</translation>
     </message>
     <message>
-        <source>The gateway refused operator %1 (%2, code %3): the operator&apos;s payments are held back. %4</source>
-        <translation>Шлюз отказал оператору %1 (%2, код %3): платежи оператора задержаны. %4</translation>
-    </message>
-    <message>
         <source>Operator refused</source>
         <translation>Шлюз отказал оператору</translation>
+    </message>
+    <message>
+        <source>The gateway asks operator %1 for a one-time password before it answers the operator&apos;s requests.</source>
+        <translation>Шлюз запрашивает у оператора %1 одноразовый пароль, прежде чем ответить на его запросы.</translation>
+    </message>
+    <message>
+        <source>The gateway asks operator %1 for a one-time password before it takes these payments: %2.</source>
+        <translation>Шлюз запрашивает у оператора %1 одноразовый пароль, прежде чем принять платежи: %2.</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,7 @@ private slots:
     void refusalEndsWhenAFormOpensBehindIt();
     void refusalWaitsUntilTheFormIsDone_data();
     void refusalWaitsUntilTheFormIsDone();
+    void aPaymentErrorWaitsUntilTheFormIsDone();
     void operatorRefusedInTheMainWindowIsHeldUntilAccepted();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
@@ -240,11 +241,15 @@ void TestStarter::initTestCase()
     m_starter = new Starter(qApp);
     m_starter->setPluginFolder(m_plugins.path());
     QVERIFY(m_starter->start());
+    // The operator's pause after a key ends where a test says so.
+    m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::cleanup()
 {
     DialogDriver::cancelAll();
+    if (m_starter)
+        m_starter->windowGate()->endQuietTime();
     if (m_starter && m_starter->popupWindowManager())
         m_starter->popupWindowManager()->closeViews();
 }
@@ -1230,7 +1235,7 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("103"));
     DialogDriver::cancelAll();
 
-    // The form done, the window comes, once.
+    // The form done and the operator's pause over, the window comes, once.
     QString shownTitle;
     QString shownText;
     DialogDriver::whenRunning([&](DialogWidget* dialog) {
@@ -1239,6 +1244,9 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
         DialogDriver::click(dialog, asked.isEmpty() ? "pushButtonMain" : "pushButtonLeft");
     });
     window->closeViews();
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(shownText.isEmpty());
+    m_starter->windowGate()->endQuietTime();
     QTRY_VERIFY(!shownText.isEmpty());
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above "
@@ -1257,6 +1265,60 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
                                                      QStringLiteral("Refused"), userId));
     emit m_handler->paymentsChanged();
     QTRY_VERIFY(!named());
+}
+
+void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
+{
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+
+    // A window that came up while the operator works would be ended here,
+    // and said.
+    bool windowTookKeys = false;
+    DialogDriver::whenRunning([&windowTookKeys](DialogWidget* over) {
+        windowTookKeys = true;
+        over->done(DialogWidget::CloseResult);
+    });
+
+    // The operator types an amount into the cash box, key by key, while the
+    // gateway's error that asks to update the providers comes.
+    QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
+                      Qt::LeftButton);
+    auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
+    QVERIFY(form);
+    QTRY_VERIFY(hasTheKeyboard(form));
+    auto* amount = form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"));
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    QTest::keyClick(amount, Qt::Key_1);
+    emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("Out of limits"));
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QCOMPARE(amount->text(), QStringLiteral("103"));
+    // Enter goes on to the name of who brought the cash, Escape closes the
+    // form: both act on the form.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("cashInInspector")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(window->views().isEmpty());
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(!windowTookKeys);
+    QVERIFY(m_starter->windowGate()->holdsWindows());
+    DialogDriver::cancelAll();
+
+    // The operator's pause over, the question comes.
+    QString text;
+    DialogDriver::whenRunning([&text](DialogWidget* question) {
+        text = question->text();
+        DialogDriver::click(question, "pushButtonLeft");
+    });
+    m_starter->windowGate()->endQuietTime();
+    QTRY_VERIFY(!text.isEmpty());
+    QCOMPARE(text, QStringLiteral("Out of limits\nNeed to update providers information. Update now?"));
+    QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QVERIFY(!m_starter->windowGate()->holdsWindows());
 }
 
 void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
@@ -1333,15 +1395,19 @@ void TestStarter::aFailedStepEndsTheProgram()
 
 void TestStarter::blockingErrorQuitsInOrder()
 {
+    // Over the main window the window comes through the window gate, on a
+    // later pass of the event loop; the program ends once it is closed.
     QString text;
+    bool stoppedWhileShown = true;
     DialogDriver::whenRunning([&](DialogWidget* dialog) {
         text = dialog->text();
+        stoppedWhileShown = m_handler->isStopped();
         DialogDriver::click(dialog, "pushButtonMain");
     });
     emit m_handler->askDisposableCode(DisposableCodeResultCode::TooManyRequests);
-    QCOMPARE(text, QStringLiteral("Too many one-time password requests\nContact with manager for details"));
-    QVERIFY(!m_handler->isStopped());
     QVERIFY(waitForQuit());
+    QCOMPARE(text, QStringLiteral("Too many one-time password requests\nContact with manager for details"));
+    QVERIFY(!stoppedWhileShown);
     QVERIFY(m_handler->isStopped());
     // The databases are closed and the archiving thread has ended.
     QStringList logins;
