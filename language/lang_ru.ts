@@ -38,6 +38,14 @@
         <source>Do not take this payment again.</source>
         <translation>Не принимайте этот платёж повторно.</translation>
     </message>
+    <message>
+        <source>Payment held back</source>
+        <translation>Платёж задержан</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 is stored. %2</source>
+        <translation>Платёж № %1 сохранён. %2</translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationProcess</name>

@@ -175,6 +175,7 @@ private slots:
     void aRefusalInTheBackgroundLeavesTheFormItsKeys();
     void aRefusalWaitsWhileTheSearchIsTyped();
     void aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone();
+    void aHeldOperatorsPaymentIsToldAtOnce();
 
 private:
     DefaultMainForm* mainWindow() const;
@@ -844,6 +845,62 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
                                 QStringLiteral("cashin earlier 482913 0"), QStringLiteral("cashin paid - 0")}));
     QVERIFY(!m_starter->windowGate()->holdsWindows());
     QVERIFY(shownDialogs().isEmpty());
+}
+
+void TestMainRoad::aHeldOperatorsPaymentIsToldAtOnce()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+    const QSharedPointer<AbstractHandler> handler = Registry::handler();
+
+    // The gateway refuses the operator at a request of the day; the window
+    // that says so is read.
+    QString heldTitle;
+    DialogDriver::whenRunning([&heldTitle](DialogWidget* shown) {
+        heldTitle = shown->title();
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    });
+    m_gateway.answerNextWithResult(1, RequestResultCode::AuthorizationError, true,
+                                   QStringLiteral("Оператор заблокирован"));
+    handler->requestBalance();
+    QTRY_VERIFY_WITH_TIMEOUT(db->hasCachedId(userId), roadWaitMs);
+    QTRY_COMPARE(heldTitle, QStringLiteral("Шлюз отказал оператору"));
+    QTRY_VERIFY(shownDialogs().isEmpty());
+
+    // A payment whose receipt waits for the final state: the form tells at
+    // once that it is held back, and closes.
+    const qlonglong paid = db->getMaxPaymentId(userId) + 1;
+    PaymentWidget* form = pay(QStringLiteral("Final Power"), QStringLiteral("5566778899"), 150);
+    QVERIFY(form);
+    QTRY_VERIFY(form->isButtonEnable());
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    DialogWidget* held = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!window->views().isEmpty()
+                                 && (held = qobject_cast<DialogWidget*>(window->views().constLast()))
+                                 && !held->isWaitState(),
+                             roadWaitMs);
+    QCOMPARE(held->title(), QStringLiteral("Платёж задержан"));
+    QCOMPARE(held->text(),
+             QStringLiteral("Платёж № %1 сохранён. Шлюз отказал оператору road (Отказ в авторизации: неверный логин, "
+                            "пароль или пункт либо оператор заблокирован, код 2): платежи оператора "
+                            "задержаны. Они уйдут, как только шлюз примет запрос этого оператора; баланс "
+                            "запрашивается каждые пять минут. Не принимайте этот платёж повторно.")
+                 .arg(paid));
+    QVERIFY(held->isButtonEnable());
+    QTest::mouseClick(held->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
+    QVERIFY(!m_gateway.findPayment(pointNumber, login, paid));
+
+    // The gateway accepts the operator again: the payment goes, once.
+    handler->requestBalance();
+    FakePayment registered;
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, paid, &registered)
+                                 && registered.state == PaymentStateCode::PsComplete,
+                             roadWaitMs);
+    QCOMPARE(registered.registeredBy, QStringLiteral("cashin"));
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
 }
 
 QTEST_MAIN(TestMainRoad)
