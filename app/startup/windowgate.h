@@ -43,8 +43,6 @@ public:
     // Runs show() (which may run the window's own event loop until it is
     // answered) once the gate is open.
     void pass(Kind kind, std::function<void()> show);
-    // Whether a window raised now would come.
-    bool isOpen() const;
     // Whether a window waits for the gate.
     bool holdsWindows() const;
 
@@ -63,6 +61,8 @@ private:
         std::function<void()> show;
     };
 
+    // Whether a window raised now would come.
+    bool isOpen() const;
     // Whether the top form on the main window takes the operator's keys.
     bool formTakesKeys() const;
     // The gate learns when the forms laid on the window turn to a wait or go.

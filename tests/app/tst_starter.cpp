@@ -112,6 +112,9 @@ private:
     qlonglong storeRefusedPayment(PaymentResultCode::CodeId code, const QString& gatewayText);
     // The window after the hand-over with nothing over it, and the keyboard.
     MainFormBase* mainWindowAlone();
+    // The cash box the operator opens from the window's balance, with the
+    // keyboard; null when it did not open so.
+    static CashBoxOperations* openCashBox(MainFormBase* window);
 
     QTemporaryDir m_home;
     QTemporaryDir m_plugins;
@@ -140,6 +143,16 @@ QList<DialogWidget*> shownDialogs()
             shown << dialog;
     }
     return shown;
+}
+
+// A window that comes up while the operator works is ended, and said.
+void endTheWindowThatComes(bool& came)
+{
+    came = false;
+    DialogDriver::whenRunning([&came](DialogWidget* over) {
+        came = true;
+        over->done(DialogWidget::CloseResult);
+    });
 }
 
 // Whether Qt Help is in the process: it comes with the help plug-in.
@@ -227,6 +240,14 @@ MainFormBase* TestStarter::mainWindowAlone()
     window->closeViews();
     window->activateWindow();
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+CashBoxOperations* TestStarter::openCashBox(MainFormBase* window)
+{
+    QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
+                      Qt::LeftButton);
+    auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
+    return form && QTest::qWaitFor([form] { return hasTheKeyboard(form); }) ? form : nullptr;
 }
 
 void TestStarter::initTestCase()
@@ -1199,20 +1220,13 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
                    QStringLiteral("No. %1 (").arg(ptId));
     };
 
-    // A window that came up over the form would be ended here, and said.
     bool windowOverTheForm = false;
-    DialogDriver::whenRunning([&windowOverTheForm](DialogWidget* over) {
-        windowOverTheForm = true;
-        over->done(DialogWidget::CloseResult);
-    });
+    endTheWindowThatComes(windowOverTheForm);
 
     // The operator types an amount into the cash box, key by key, while the
     // gateway's refusal of an earlier payment comes, and comes again.
-    QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
-                      Qt::LeftButton);
-    auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
+    CashBoxOperations* form = openCashBox(window);
     QVERIFY(form);
-    QTRY_VERIFY(hasTheKeyboard(form));
     // Into whatever has the keyboard, as keys arrive; false when nothing has it.
     const auto type = [](const QString& keys) {
         for (const QChar key : keys) {
@@ -1273,21 +1287,13 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
     MainFormBase* window = mainWindowAlone();
     QVERIFY(window);
 
-    // A window that came up while the operator works would be ended here,
-    // and said.
     bool windowTookKeys = false;
-    DialogDriver::whenRunning([&windowTookKeys](DialogWidget* over) {
-        windowTookKeys = true;
-        over->done(DialogWidget::CloseResult);
-    });
+    endTheWindowThatComes(windowTookKeys);
 
     // The operator types an amount into the cash box, key by key, while the
     // gateway's error that asks to update the providers comes.
-    QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
-                      Qt::LeftButton);
-    auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
+    CashBoxOperations* form = openCashBox(window);
     QVERIFY(form);
-    QTRY_VERIFY(hasTheKeyboard(form));
     auto* amount = form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"));
     QTRY_COMPARE(QApplication::focusWidget(), amount);
     QTest::keyClick(amount, Qt::Key_1);

@@ -96,6 +96,29 @@ bool typeKeys(const QString& keys)
     return true;
 }
 
+// The payment form's account field and amount editor.
+QLineEdit* accountEditorOf(PaymentWidget* form)
+{
+    return form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+}
+
+QDoubleSpinBox* amountEditorOf(PaymentWidget* form)
+{
+    return qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox();
+}
+
+// Clicks into the editor (all its text selected in an amount's) and types
+// there key by key; false when it did not take the keyboard.
+bool typeInto(QWidget* editor, const QString& keys)
+{
+    QTest::mouseClick(editor, Qt::LeftButton);
+    if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor; }))
+        return false;
+    if (auto* amount = qobject_cast<QAbstractSpinBox*>(editor))
+        amount->selectAll();
+    return typeKeys(keys);
+}
+
 // The windows of the program's dialogs on screen.
 QList<DialogWidget*> shownDialogs()
 {
@@ -310,15 +333,14 @@ PaymentWidget* TestMainRoad::pay(const QString& providerName, const QString& acc
     PaymentWidget* form = openForm(providerName);
     if (!form)
         return nullptr;
-    QLineEdit* accountEditor =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
-    auto* amountEditor = qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+    QLineEdit* accountEditor = accountEditorOf(form);
+    QDoubleSpinBox* amountEditor = amountEditorOf(form);
     if (!accountEditor || !amountEditor)
         return nullptr;
     QTest::keyClicks(accountEditor, account);
-    amountEditor->amountSpinBox()->selectAll();
-    QTest::keyClicks(amountEditor->amountSpinBox(), QString::number(amount));
-    QTest::keyClick(amountEditor->amountSpinBox(), Qt::Key_Tab);
+    amountEditor->selectAll();
+    QTest::keyClicks(amountEditor, QString::number(amount));
+    QTest::keyClick(amountEditor, Qt::Key_Tab);
     return form;
 }
 
@@ -515,8 +537,7 @@ void TestMainRoad::helpOverThePaymentFormClosesBackToIt()
 
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && form->isAncestorOf(focused));
-    QLineEdit* account =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+    QLineEdit* account = accountEditorOf(form);
     auto* amounts = qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
     const QString accountText = account->text();
     const double amount = amounts->amount();
@@ -612,17 +633,10 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     // and amount.
     PaymentWidget* form = openForm(QStringLiteral("Mobile One"));
     QVERIFY(form);
-    QLineEdit* accountEditor =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
-    QDoubleSpinBox* amountEditor =
-        qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox();
-    QTest::mouseClick(accountEditor, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), accountEditor);
-    QVERIFY(typeKeys(QStringLiteral("9161112233")));
-    QTest::mouseClick(amountEditor, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), amountEditor);
-    amountEditor->selectAll();
-    QVERIFY(typeKeys(QStringLiteral("10")));
+    QLineEdit* accountEditor = accountEditorOf(form);
+    QDoubleSpinBox* amountEditor = amountEditorOf(form);
+    QVERIFY(typeInto(accountEditor, QStringLiteral("9161112233")));
+    QVERIFY(typeInto(amountEditor, QStringLiteral("10")));
 
     // Meanwhile the earlier payment goes, and the gateway refuses it.
     const qlonglong earlier = storeEarlierPayment(refusedAccount, 50);
@@ -757,11 +771,8 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
     // The operator types an account into the form of Final Power.
     PaymentWidget* form = openForm(QStringLiteral("Final Power"));
     QVERIFY(form);
-    QLineEdit* accountEditor =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
-    QTest::mouseClick(accountEditor, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), accountEditor);
-    QVERIFY(typeKeys(QStringLiteral("12345")));
+    QLineEdit* accountEditor = accountEditorOf(form);
+    QVERIFY(typeInto(accountEditor, QStringLiteral("12345")));
 
     // Meanwhile a payment an earlier run took goes, the gateway wants the
     // one-time password for it, and the window that asks for it waits.
@@ -785,17 +796,9 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
     // waits for the payment's final state, which needs the password.
     form = openForm(QStringLiteral("Final Power"));
     QVERIFY(form);
-    accountEditor =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
-    QDoubleSpinBox* amountEditor =
-        qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox();
-    QTest::mouseClick(accountEditor, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), accountEditor);
-    QVERIFY(typeKeys(QStringLiteral("123456789012")));
-    QTest::mouseClick(amountEditor, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), amountEditor);
-    amountEditor->selectAll();
-    QVERIFY(typeKeys(QStringLiteral("150")));
+    QDoubleSpinBox* amountEditor = amountEditorOf(form);
+    QVERIFY(typeInto(accountEditorOf(form), QStringLiteral("123456789012")));
+    QVERIFY(typeInto(amountEditor, QStringLiteral("150")));
     QTRY_VERIFY(form->isButtonEnable());
     QVERIFY(!DialogDriver::runningDialog());
     const qlonglong paid = db->getMaxPaymentId(userId) + 1;
