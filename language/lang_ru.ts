@@ -42,6 +42,14 @@
         <source>The dealer&apos;s balance could not be read from the database: the payment is not taken.</source>
         <translation>Не удалось прочитать из базы данных баланс дилера: платёж не принят.</translation>
     </message>
+    <message>
+        <source>Payment held back</source>
+        <translation>Платёж задержан</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 is stored. %2</source>
+        <translation>Платёж № %1 сохранён. %2</translation>
+    </message>
 </context>
 <context>
     <name>AuthorizationProcess</name>
@@ -1367,6 +1375,10 @@
         <source>They are sent again at the next start of the program, or sooner if the gateway accepts a request of the operator already on its way.</source>
         <translation>Они будут отправлены снова при следующем запуске программы или раньше, если шлюз примет уже отправленный запрос этого оператора.</translation>
     </message>
+    <message>
+        <source>The gateway refused operator %1 (%2, code %3): the operator&apos;s payments are held back. %4</source>
+        <translation>Шлюз отказал оператору %1 (%2, код %3): платежи оператора задержаны. %4</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
@@ -1932,7 +1944,7 @@
     </message>
 </context>
 <context>
-    <name>PaymentRefusal</name>
+    <name>PaymentName</name>
     <message>
         <source>No. %1 (%2, %3)</source>
         <translation>№ %1 (%2, %3)</translation>
@@ -4033,12 +4045,16 @@ Not paid: %4.</source>
         <translation>Платёж отклонён</translation>
     </message>
     <message>
-        <source>The gateway refused operator %1 (%2, code %3): the operator&apos;s payments are held back. %4</source>
-        <translation>Шлюз отказал оператору %1 (%2, код %3): платежи оператора задержаны. %4</translation>
-    </message>
-    <message>
         <source>Operator refused</source>
         <translation>Шлюз отказал оператору</translation>
+    </message>
+    <message>
+        <source>The gateway asks operator %1 for a one-time password before it answers the operator&apos;s requests.</source>
+        <translation>Шлюз запрашивает у оператора %1 одноразовый пароль, прежде чем ответить на его запросы.</translation>
+    </message>
+    <message>
+        <source>The gateway asks operator %1 for a one-time password before it takes these payments: %2.</source>
+        <translation>Шлюз запрашивает у оператора %1 одноразовый пароль, прежде чем принять платежи: %2.</translation>
     </message>
 </context>
 <context>

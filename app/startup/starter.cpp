@@ -177,6 +177,11 @@ QWidget* Starter::mainWindow() const
     return m_mainWindow;
 }
 
+WindowGate* Starter::windowGate()
+{
+    return &m_windowGate;
+}
+
 bool Starter::start()
 {
     registerCommonMetaTypes();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowgate.h"
+
 #include <common/disposablecoderesultcode.h>
 #include <common/paymentresultcode.h>
 #include <common/requestresultcode.h>
@@ -19,6 +21,7 @@ class ArchLogs;
 class AuthorizationProcess;
 class CheckVersionProcess;
 class DialogWidget;
+class DisposableCodeWindow;
 class HelpBook;
 class InitializationProcess;
 class OperationFlowManager;
@@ -47,9 +50,10 @@ class PluginsManager;
 // ends the program. After initialization the operator goes to the handler
 // with payment sending on and runAll() hands over to the main window.
 //
-// The same object shows the error, blocking and question windows the
-// handler's error signals ask for, runs provider updates asked for later,
-// and quits the program.
+// The same object shows the error, blocking and question windows and the
+// one-time password window the handler's signals ask for, each through the
+// window gate once the main window is up, runs provider updates asked for
+// later, and quits the program.
 class Starter : public QObject
 {
     Q_OBJECT
@@ -89,6 +93,8 @@ public:
     const UserInfo* activeUser() const;
     // The window handed over to once the chain is done; null before.
     QWidget* mainWindow() const;
+    // The road of every window the handler's signals raise.
+    WindowGate* windowGate();
 
     // What a request of the provider repository does: keeps the callback
     // (replacing one kept before) and starts a provider update; the callback
@@ -125,10 +131,13 @@ public slots:
     void startUpdateProviders();
     void stopUpdateProviders(bool isSuccess);
 
-    // The handler's error signals. What the gateway did in the background,
-    // once the main window is up, never takes the keyboard from a form on
-    // it: its window waits until the last form has left (tellWhenNoForm).
-    // A balance the process found short for a payment, told at once.
+    // The handler's error signals. Once the main window is up, what the
+    // gateway did in the background never takes the keyboard from the
+    // operator: its window passes the window gate, which holds it while a
+    // form takes the operator's keys or the operator types.
+    // A balance the process found short for the payment the operator asked
+    // for is told at once, over its form; the gateway's payment errors pass
+    // the gate.
     void onPaymentResultError(PaymentResultCode::CodeId code, QString message);
     // A stored payment refused, named in the program's words; not told here
     // while the payment's own form follows it, which tells it.
@@ -139,6 +148,10 @@ public slots:
     // payments are held back until the gateway accepts him again, and the
     // program goes on; before, it ends the program as any other refusal.
     void onRequestResultError(RequestResultCode::CodeId code, QString message);
+    // The one-time password window, or an answer of the code exchange that
+    // ends the program, through the gate; the requests waiting for the code
+    // stay held meanwhile. The window names the payments that wait for it;
+    // closing it ends the program.
     void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
 
     // The error window and the provider update question say the latest
@@ -196,16 +209,13 @@ private:
     void releaseProcess(QObject* process);
     void bindUser(const UserInfo* info, bool fullMode);
     void closeUpdateQuestion();
-    // Shows the window on the next pass of the event loop while no form is
-    // on the main window, else once the last form has left it; a later
-    // window waiting takes the place of an earlier one.
-    void tellWhenNoForm(std::function<void()> window);
-    void showWaitingWindow();
-    bool isFormOpen() const;
     void showRefusal(qlonglong ptId, qint32 userId);
     void showOperatorHeld(RequestResultCode::CodeId code, const QString& message);
     // Whether the bound operator is on the handler's exclusion list.
     bool isOperatorHeld() const;
+    void askForTheCode(DisposableCodeResultCode::CodeId code);
+    // Whose payments wait for the one-time password, as its window says.
+    QString codeWaiters() const;
     // An Escape in a start-up form, whose Escape ends the program, while the
     // error window is open: it is meant for the error.
     bool isEscapeForTheErrorWindow(QObject* receiver, QEvent* event) const;
@@ -233,7 +243,8 @@ private:
     std::function<void(bool)> m_pendingUpdateCallback;
     QPointer<DialogWidget> m_errorWindow;
     QPointer<DialogWidget> m_updateQuestion;
-    std::function<void()> m_waitingWindow;
+    QPointer<DisposableCodeWindow> m_codeWindow;
+    WindowGate m_windowGate;
     bool m_blockingWindowOpen = false;
     // The handler keeps a pointer to it: it lives until the next bind.
     std::unique_ptr<UserInfo> m_activeUser;

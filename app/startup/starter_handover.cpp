@@ -22,7 +22,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 
 namespace {
 
@@ -82,9 +81,8 @@ void Starter::runAll()
     connect(window, &MainFormBase::closeWindow, this, &Starter::quit);
     // A refusal shown over the window is over once a form opens behind it.
     connect(window, &MainFormBase::viewOpened, this, &Starter::closeErrorWindow);
-    // What waited for the form to be done is told now.
-    connect(window, &MainFormBase::formsClosed, this,
-            [this] { QTimer::singleShot(0, this, &Starter::showWaitingWindow); });
+    // What the program raises on its own from now on waits for the operator.
+    m_windowGate.watch(window);
     m_processManager->setViewManager(window);
     showMainWindow(window);
     // A check the register left unknown before a restart is settled now,

@@ -6,7 +6,6 @@
 #include "disposablecodewindow.h"
 
 #include "defaultlog.h"
-#include "mainformbase.h"
 #include "operationflowmanager.h"
 #include "popupwindowmanager.h"
 #include "signin/authorizationprocess.h"
@@ -17,6 +16,7 @@
 #include <common/heldoperator.h>
 #include <common/registry.h>
 #include <forms/dialogwidget.h>
+#include <frontpanel/paymentname.h>
 #include <frontpanel/paymentrefusal.h>
 #include <frontpanel/settingswidget.h>
 #include <operationflow/abstractpaymentprocess.h>
@@ -25,8 +25,6 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
-
-#include <utility>
 
 namespace {
 
@@ -75,10 +73,7 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
         return;
     case RequestResultCode::NetworkError:
     case RequestResultCode::TemporaryError:
-        if (m_mainWindow)
-            tellWhenNoForm([this, message] { showErrorInfoWindow(message); });
-        else
-            showErrorInfoWindow(message);
+        m_windowGate.pass(WindowGate::Kind::Message, [this, message] { showErrorInfoWindow(message); });
         return;
     case RequestResultCode::WrongSignature:
     case RequestResultCode::AuthorizationError:
@@ -97,7 +92,7 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
     // window the program goes on and his payments wait for the gateway to
     // accept him again, as the notice above today's payments says.
     if (m_mainWindow) {
-        tellWhenNoForm([this, code, message] { showOperatorHeld(code, message); });
+        m_windowGate.pass(WindowGate::Kind::Message, [this, code, message] { showOperatorHeld(code, message); });
         return;
     }
     showBlockingWindow(message);
@@ -110,7 +105,7 @@ void Starter::onPaymentRefused(qlonglong ptId, qint32 userId)
                              : QSharedPointer<AbstractPaymentProcess>();
     if (process && process->carriesPayment(ptId, userId))
         return;
-    tellWhenNoForm([this, ptId, userId] { showRefusal(ptId, userId); });
+    m_windowGate.pass(WindowGate::Kind::Message, [this, ptId, userId] { showRefusal(ptId, userId); });
 }
 
 void Starter::showRefusal(qlonglong ptId, qint32 userId)
@@ -136,11 +131,12 @@ void Starter::showOperatorHeld(RequestResultCode::CodeId code, const QString& me
     if (!isOperatorHeld())
         return;
     HeldOperator held;
+    held.userId = m_activeUser->userId;
+    held.login = m_activeUser->login;
+    held.refusal = code;
     held.signedIn = true;
-    const QString reason = RequestResultCode::getCodeDescription(code);
-    QString text = tr("The gateway refused operator %1 (%2, code %3): the operator's payments are held back. %4")
-                       .arg(m_activeUser->login, reason, QString::number(int(code)), held.outlook());
-    if (!message.isEmpty() && message != reason)
+    QString text = held.refusalText();
+    if (!message.isEmpty() && message != RequestResultCode::getCodeDescription(code))
         text += QLatin1Char('\n') + tr("The gateway's answer: %1").arg(message);
     showErrorInfoWindow(text, operatorRefusedTitle());
 }
@@ -157,50 +153,48 @@ void Starter::onPaymentsChanged()
         closeErrorWindow();
 }
 
-void Starter::tellWhenNoForm(std::function<void()> window)
-{
-    m_waitingWindow = std::move(window);
-    // Never inside the handler's own work, which emitted the signal.
-    QTimer::singleShot(0, this, &Starter::showWaitingWindow);
-}
-
-void Starter::showWaitingWindow()
-{
-    if (!m_waitingWindow || isFormOpen())
-        return;
-    const std::function<void()> window = std::exchange(m_waitingWindow, nullptr);
-    window();
-}
-
-bool Starter::isFormOpen() const
-{
-    const auto* window = qobject_cast<const MainFormBase*>(m_mainWindow.data());
-    return window && !window->views().isEmpty();
-}
-
 void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString message)
 {
     switch (code) {
+    case PaymentResultCode::NotEnoughMoney:
+        // The answer to the operator's own press of the form's button.
+        showErrorInfoWindow(message);
+        return;
     case PaymentResultCode::ProviderNotFound:
     case PaymentResultCode::AmountOutOfLimits:
     case PaymentResultCode::ProviderDisabled:
     case PaymentResultCode::WrongCommission:
-        showUpdateProviderWindow(message);
+        m_windowGate.pass(WindowGate::Kind::Message, [this, message] { showUpdateProviderWindow(message); });
         return;
     default:
-        showErrorInfoWindow(message);
+        m_windowGate.pass(WindowGate::Kind::Message, [this, message] { showErrorInfoWindow(message); });
         return;
     }
 }
 
 void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
 {
+    m_windowGate.pass(WindowGate::Kind::OneTimeCode, [this, code] { askForTheCode(code); });
+}
+
+void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
+{
     if (code != DisposableCodeResultCode::CodeRequested) {
         showBlockingWindow(DisposableCodeResultCode::getCodeDescription(code));
         return;
     }
+    // The window open serves the code the gateway sent again.
+    if (m_codeWindow)
+        return;
+    auto* window = new DisposableCodeWindow;
+    // Provider names come from the catalogue: plain text.
+    window->getTextLabel()->setTextFormat(Qt::PlainText);
+    window->setText(codeWaiters());
+    window->adjustSize();
+    m_codeWindow = window;
     int result = DialogWidget::CloseResult;
-    PopupWindowManager::execPopup(new DisposableCodeWindow, true, &result);
+    PopupWindowManager::execPopup(window, true, &result);
+    m_codeWindow.clear();
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     switch (result) {
     case DialogWidget::MainButtonResult:
@@ -215,6 +209,24 @@ void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
         QTimer::singleShot(QuitDelay, this, &Starter::quit);
         break;
     }
+}
+
+QString Starter::codeWaiters() const
+{
+    const QSharedPointer<AbstractHandler> gate = Registry::handler();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const QString login = m_activeUser ? m_activeUser->login : QString();
+    QStringList names;
+    for (const Payment& payment : gate ? gate->paymentsAwaitingCode() : QList<Payment>()) {
+        const FindedPayment stored = db ? db->findPaymentById(payment.ptId, payment.userId) : FindedPayment();
+        if (stored.ptId == payment.ptId && stored.userId == payment.userId)
+            names << PaymentName::of(stored, m_activeUser ? m_activeUser->userId : 0);
+    }
+    if (names.isEmpty())
+        return tr("The gateway asks operator %1 for a one-time password before it answers the operator's requests.")
+            .arg(login);
+    return tr("The gateway asks operator %1 for a one-time password before it takes these payments: %2.")
+        .arg(login, names.join(QStringLiteral(", ")));
 }
 
 void Starter::showErrorInfoWindow(QString message, QString title)

@@ -6,6 +6,7 @@
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
 #include <common/customervalues.h>
+#include <common/heldoperator.h>
 #include <common/moneyfields.h>
 #include <common/paymentresultcode.h>
 #include <common/registry.h>
@@ -363,19 +364,38 @@ void AbstractPaymentProcess::startPaying(int seconds)
                    {PaymentStateCode::PsCheckError, PaymentStateCode::PsError, PaymentStateCode::PsPayError}, false);
 }
 
-QString AbstractPaymentProcess::pendingPaymentTitle()
+QString AbstractPaymentProcess::pendingPaymentTitle() const
 {
-    return tr("Payment is being sent");
+    HeldOperator held;
+    return isOperatorHeld(held) ? tr("Payment held back") : tr("Payment is being sent");
 }
 
 QString AbstractPaymentProcess::pendingPaymentText(const QString& goodsPlace) const
 {
-    QString text = tr("The gateway has not confirmed payment No. %1 yet. It is stored and will be sent when the "
-                      "gateway answers; its state is shown in today's payments.")
-                       .arg(m_payment.ptId);
+    HeldOperator held;
+    QString text = isOperatorHeld(held)
+        ? tr("Payment No. %1 is stored. %2").arg(QString::number(m_payment.ptId), held.refusalText())
+        : tr("The gateway has not confirmed payment No. %1 yet. It is stored and will be sent when the gateway "
+             "answers; its state is shown in today's payments.")
+              .arg(m_payment.ptId);
     if (!goodsPlace.isEmpty())
         text += QLatin1Char(' ') + goodsPlace;
     return text + QLatin1Char(' ') + tr("Do not take this payment again.");
+}
+
+bool AbstractPaymentProcess::isOperatorHeld(HeldOperator& held) const
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    if (!db || !db->hasCachedId(m_payment.userId))
+        return false;
+    UserInfo user;
+    db->getUserInfo(m_payment.userId, user);
+    held.userId = m_payment.userId;
+    held.login = user.login;
+    held.refusal = db->cachedIds().value(m_payment.userId, RequestResultCode::UnknownError);
+    // The operator of a run is the one signed in.
+    held.signedIn = true;
+    return true;
 }
 
 void AbstractPaymentProcess::replaceOrRemoveTag(QString& text, const QString& tag, const QString& value)
@@ -498,6 +518,9 @@ void AbstractPaymentProcess::startFollowing(int seconds, const QList<PaymentStat
     checker->setCompleteStates(completeStates);
     checker->setErrorStates(errorStates);
     checker->setEndWhenGatewayUnreachable(endWhenGatewayUnreachable);
+    // A payment is stored by now: told at once as held back while the
+    // gateway holds its operator.
+    checker->setEndWhenOperatorHeld(m_paying);
     m_follower = checker;
     checker->start(seconds);
 }

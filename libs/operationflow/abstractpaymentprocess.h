@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QString>
 
+struct HeldOperator;
+
 // Base of every payment scheme: the provider picked and the payment being
 // built, amount conversions between the dealer, gateway and provider
 // currencies, the balance check, the check-only payment, following a stored
@@ -103,15 +105,19 @@ public:
     // Follow the current payment's state for at most seconds polls. A
     // payment that was not stored, or whose send failed, ends at once in
     // onCheckingError or onPayingError; so does a check whose request did
-    // not reach the gateway. A payment keeps waiting for the gateway.
+    // not reach the gateway. A payment keeps waiting for the gateway; one
+    // that waits to be sent while the gateway holds its operator back ends
+    // at once in onPayingTimeout().
     void startChecking(int seconds);
     void startPaying(int seconds);
 
     // What a payment whose final state did not come in time tells the
     // operator, so that nobody takes it again: it is stored and will be sent
-    // when the gateway answers. goodsPlace says where the scheme's voucher
-    // or token will be.
-    static QString pendingPaymentTitle();
+    // when the gateway answers, or, while the gateway holds its operator
+    // back (a payment followed then ends at once in onPayingTimeout()), it
+    // is held back, in the words of the window that tells the refusal.
+    // goodsPlace says where the scheme's voucher or token will be.
+    QString pendingPaymentTitle() const;
     QString pendingPaymentText(const QString& goodsPlace = QString()) const;
 
     // One substitution of the receipt rules (ReceiptTemplate) in text.
@@ -180,6 +186,9 @@ private slots:
     void reportStoreFailure();
 
 private:
+    // Whether the gateway holds the payment's operator back, and then who he
+    // is and why.
+    bool isOperatorHeld(HeldOperator& held) const;
     // A field's or attribute's value as the receipt prints it: a card number
     // masked where the provider's details hide them (a card transfer).
     QString receiptValue(const QString& value) const;

@@ -57,6 +57,11 @@ void PaymentStateChecker::setEndWhenGatewayUnreachable(bool end)
     m_endWhenGatewayUnreachable = end;
 }
 
+void PaymentStateChecker::setEndWhenOperatorHeld(bool end)
+{
+    m_endWhenOperatorHeld = end;
+}
+
 void PaymentStateChecker::start(int ticks)
 {
     m_ticksLeft = ticks;
@@ -124,6 +129,14 @@ void PaymentStateChecker::onTimerTick()
         return;
     }
 
+    if (waitsForHeldOperator(*database, state)) {
+        flowLog.info(Q_FUNC_INFO, QStringLiteral("Checking payment (id = %1): the gateway holds its operator back")
+                                      .arg(paymentId));
+        emit checkingTimeout(paymentId);
+        stop();
+        return;
+    }
+
     --m_ticksLeft;
     if (m_ticksLeft > 0)
         return;
@@ -138,4 +151,12 @@ bool PaymentStateChecker::waitsForUnreachableGateway(AbstractDb& database, Payme
     return m_endWhenGatewayUnreachable && state == PaymentStateCode::PsPrepared
            && database.findPaymentById(m_paymentId, m_userId).payResultCode
                   == PaymentResultCode::GatewayUnreachable;
+}
+
+bool PaymentStateChecker::waitsForHeldOperator(AbstractDb& database, PaymentStateCode::CodeId state) const
+{
+    // Due to be sent (not on its way): the sweep leaves it out meanwhile.
+    const bool due = state == PaymentStateCode::PsPrepared || state == PaymentStateCode::PsChecked
+                     || state == PaymentStateCode::PsStatus;
+    return m_endWhenOperatorHeld && due && database.hasCachedId(m_userId);
 }

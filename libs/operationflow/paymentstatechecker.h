@@ -18,6 +18,9 @@ class QTimer;
 //
 // A check may be told to end as an error as soon as its request came back
 // without reaching the gateway: nothing would answer it before the time-out.
+// A payment may be told to end as a time-out as soon as it waits to be sent
+// while the gateway holds its operator back: nothing is sent for him until
+// the gateway accepts him again.
 class OPERATIONFLOW_EXPORT PaymentStateChecker : public QObject
 {
     Q_OBJECT
@@ -31,6 +34,7 @@ public:
     void setCompleteStates(QList<PaymentStateCode::CodeId> states);
     void setErrorStates(QList<PaymentStateCode::CodeId> states);
     void setEndWhenGatewayUnreachable(bool end);
+    void setEndWhenOperatorHeld(bool end);
 
     // Polls once a poll interval; ticks polls without a final state end in a
     // time-out.
@@ -57,6 +61,8 @@ private slots:
 private:
     // Whether the payment waits, prepared, for a gateway that did not answer.
     bool waitsForUnreachableGateway(AbstractDb& database, PaymentStateCode::CodeId state) const;
+    // Whether the payment waits to be sent while its operator is held back.
+    bool waitsForHeldOperator(AbstractDb& database, PaymentStateCode::CodeId state) const;
 
     QTimer* m_timer = nullptr;
     int m_ticksLeft = 0;
@@ -65,4 +71,5 @@ private:
     QList<PaymentStateCode::CodeId> m_completeStates;
     QList<PaymentStateCode::CodeId> m_errorStates;
     bool m_endWhenGatewayUnreachable = false;
+    bool m_endWhenOperatorHeld = false;
 };

@@ -3,10 +3,12 @@
 #include <common/command.h>
 #include <common/common_global.h>
 #include <common/disposablecoderesultcode.h>
+#include <common/payment.h>
 #include <common/paymentresultcode.h>
 #include <common/requestresultcode.h>
 #include <common/userinfo.h>
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -34,6 +36,9 @@ public:
     virtual bool sendRequest(Command &command) = 0;
     virtual void sendDisposableCode(QString code) = 0;
     virtual void requestDisposableCode() = 0;
+    // The payments whose requests are held back until the operator gives
+    // the one-time code; none by default.
+    virtual QList<Payment> paymentsAwaitingCode() const { return {}; }
 
 public slots:
     virtual void parseReply(Command &command, QString reply, qlonglong requestId, QString networkErrorMessage) = 0;

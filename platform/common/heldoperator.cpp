@@ -14,3 +14,10 @@ QString HeldOperator::outlook() const
                                                        "sooner if the gateway accepts a request of the operator "
                                                        "already on its way.");
 }
+
+QString HeldOperator::refusalText() const
+{
+    return QCoreApplication::translate("HeldOperator", "The gateway refused operator %1 (%2, code %3): the "
+                                                       "operator's payments are held back. %4")
+        .arg(login, RequestResultCode::getCodeDescription(refusal), QString::number(int(refusal)), outlook());
+}

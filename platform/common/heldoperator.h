@@ -16,6 +16,11 @@ struct COMMON_EXPORT HeldOperator
     // What the program does with his payments, in the words the operator
     // reads wherever they are said to be held back.
     QString outlook() const;
+    // The refusal and what becomes of his payments, as the program tells
+    // it in a window of its own: "The gateway refused operator anna (<the
+    // code's description>, code 2): the operator's payments are held back."
+    // and the outlook.
+    QString refusalText() const;
 
     qint32 userId = 0;
     // Empty when his account is not stored.

@@ -340,6 +340,8 @@ void BaseWidget::setWaitState(bool wait, int seconds)
         m_waitTimer->start(seconds * s_waitSecondLength);
     else
         m_waitTimer->stop();
+    if (wait != wasWaiting)
+        emit waitStateChanged(wait);
 }
 
 void BaseWidget::restoreFocusAfterWait()

@@ -117,6 +117,8 @@ signals:
     void rightButtonClicked();
     void closeButtonClicked();
     void waitTimeout();
+    // The form turned busy or ended its busy state (setWaitState).
+    void waitStateChanged(bool wait);
 
 protected:
     bool event(QEvent* event) override;

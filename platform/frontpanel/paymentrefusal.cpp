@@ -1,19 +1,14 @@
 #include "paymentrefusal.h"
 
-#include "database_p.h"
-#include "paymentstateview.h"
+#include "paymentname.h"
+
+#include <common/abstractdb.h>
 
 PaymentRefusal::PaymentRefusal(const FindedPayment &payment, qint32 signedIn, bool open)
     : m_payment(payment)
+    , m_name(PaymentName::of(payment, signedIn))
     , m_open(open)
 {
-    const QString number = QString::number(payment.ptId);
-    const QString provider = frontPanelProviderName(payment);
-    const QString amount = PaymentStateView::amountText(payment);
-    // Payment numbers repeat across operators.
-    m_name = payment.userId == signedIn
-                 ? tr("No. %1 (%2, %3)").arg(number, provider, amount)
-                 : tr("No. %1 of operator %2 (%3, %4)").arg(number, QString::number(payment.userId), provider, amount);
 }
 
 PaymentRefusal PaymentRefusal::read(AbstractDb *db, qlonglong ptId, qint32 userId)

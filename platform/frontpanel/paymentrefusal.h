@@ -4,7 +4,6 @@
 
 #include <common/findedpayment.h>
 
-#include <QCoreApplication>
 #include <QString>
 
 class AbstractDb;
@@ -16,8 +15,6 @@ class AbstractDb;
 // (AbstractDb::isRefusedCashOwed).
 class FRONTPANEL_EXPORT PaymentRefusal
 {
-    Q_DECLARE_TR_FUNCTIONS(PaymentRefusal)
-
 public:
     // The payment as stored now; one not stored is not open.
     static PaymentRefusal read(AbstractDb *db, qlonglong ptId, qint32 userId);

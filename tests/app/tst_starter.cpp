@@ -90,6 +90,7 @@ private slots:
     void refusalEndsWhenAFormOpensBehindIt();
     void refusalWaitsUntilTheFormIsDone_data();
     void refusalWaitsUntilTheFormIsDone();
+    void aPaymentErrorWaitsUntilTheFormIsDone();
     void operatorRefusedInTheMainWindowIsHeldUntilAccepted();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
@@ -111,6 +112,9 @@ private:
     qlonglong storeRefusedPayment(PaymentResultCode::CodeId code, const QString& gatewayText);
     // The window after the hand-over with nothing over it, and the keyboard.
     MainFormBase* mainWindowAlone();
+    // The cash box the operator opens from the window's balance, with the
+    // keyboard; null when it did not open so.
+    static CashBoxOperations* openCashBox(MainFormBase* window);
 
     QTemporaryDir m_home;
     QTemporaryDir m_plugins;
@@ -139,6 +143,16 @@ QList<DialogWidget*> shownDialogs()
             shown << dialog;
     }
     return shown;
+}
+
+// A window that comes up while the operator works is ended, and said.
+void endTheWindowThatComes(bool& came)
+{
+    came = false;
+    DialogDriver::whenRunning([&came](DialogWidget* over) {
+        came = true;
+        over->done(DialogWidget::CloseResult);
+    });
 }
 
 // Whether Qt Help is in the process: it comes with the help plug-in.
@@ -228,6 +242,14 @@ MainFormBase* TestStarter::mainWindowAlone()
     return QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
+CashBoxOperations* TestStarter::openCashBox(MainFormBase* window)
+{
+    QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
+                      Qt::LeftButton);
+    auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
+    return form && QTest::qWaitFor([form] { return hasTheKeyboard(form); }) ? form : nullptr;
+}
+
 void TestStarter::initTestCase()
 {
     QVERIFY(m_home.isValid() && m_plugins.isValid());
@@ -240,11 +262,15 @@ void TestStarter::initTestCase()
     m_starter = new Starter(qApp);
     m_starter->setPluginFolder(m_plugins.path());
     QVERIFY(m_starter->start());
+    // The operator's pause after a key ends where a test says so.
+    m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::cleanup()
 {
     DialogDriver::cancelAll();
+    if (m_starter)
+        m_starter->windowGate()->endQuietTime();
     if (m_starter && m_starter->popupWindowManager())
         m_starter->popupWindowManager()->closeViews();
 }
@@ -1194,20 +1220,13 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
                    QStringLiteral("No. %1 (").arg(ptId));
     };
 
-    // A window that came up over the form would be ended here, and said.
     bool windowOverTheForm = false;
-    DialogDriver::whenRunning([&windowOverTheForm](DialogWidget* over) {
-        windowOverTheForm = true;
-        over->done(DialogWidget::CloseResult);
-    });
+    endTheWindowThatComes(windowOverTheForm);
 
     // The operator types an amount into the cash box, key by key, while the
     // gateway's refusal of an earlier payment comes, and comes again.
-    QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
-                      Qt::LeftButton);
-    auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
+    CashBoxOperations* form = openCashBox(window);
     QVERIFY(form);
-    QTRY_VERIFY(hasTheKeyboard(form));
     // Into whatever has the keyboard, as keys arrive; false when nothing has it.
     const auto type = [](const QString& keys) {
         for (const QChar key : keys) {
@@ -1230,7 +1249,7 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("103"));
     DialogDriver::cancelAll();
 
-    // The form done, the window comes, once.
+    // The form done and the operator's pause over, the window comes, once.
     QString shownTitle;
     QString shownText;
     DialogDriver::whenRunning([&](DialogWidget* dialog) {
@@ -1239,6 +1258,9 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
         DialogDriver::click(dialog, asked.isEmpty() ? "pushButtonMain" : "pushButtonLeft");
     });
     window->closeViews();
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(shownText.isEmpty());
+    m_starter->windowGate()->endQuietTime();
     QTRY_VERIFY(!shownText.isEmpty());
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above "
@@ -1257,6 +1279,52 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
                                                      QStringLiteral("Refused"), userId));
     emit m_handler->paymentsChanged();
     QTRY_VERIFY(!named());
+}
+
+void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
+{
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+
+    bool windowTookKeys = false;
+    endTheWindowThatComes(windowTookKeys);
+
+    // The operator types an amount into the cash box, key by key, while the
+    // gateway's error that asks to update the providers comes.
+    CashBoxOperations* form = openCashBox(window);
+    QVERIFY(form);
+    auto* amount = form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"));
+    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    QTest::keyClick(amount, Qt::Key_1);
+    emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("Out of limits"));
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QCOMPARE(amount->text(), QStringLiteral("103"));
+    // Enter goes on to the name of who brought the cash, Escape closes the
+    // form: both act on the form.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("cashInInspector")));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(window->views().isEmpty());
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(!windowTookKeys);
+    QVERIFY(m_starter->windowGate()->holdsWindows());
+    DialogDriver::cancelAll();
+
+    // The operator's pause over, the question comes.
+    QString text;
+    DialogDriver::whenRunning([&text](DialogWidget* question) {
+        text = question->text();
+        DialogDriver::click(question, "pushButtonLeft");
+    });
+    m_starter->windowGate()->endQuietTime();
+    QTRY_VERIFY(!text.isEmpty());
+    QCOMPARE(text, QStringLiteral("Out of limits\nNeed to update providers information. Update now?"));
+    QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QVERIFY(!m_starter->windowGate()->holdsWindows());
 }
 
 void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
@@ -1333,15 +1401,19 @@ void TestStarter::aFailedStepEndsTheProgram()
 
 void TestStarter::blockingErrorQuitsInOrder()
 {
+    // Over the main window the window comes through the window gate, on a
+    // later pass of the event loop; the program ends once it is closed.
     QString text;
+    bool stoppedWhileShown = true;
     DialogDriver::whenRunning([&](DialogWidget* dialog) {
         text = dialog->text();
+        stoppedWhileShown = m_handler->isStopped();
         DialogDriver::click(dialog, "pushButtonMain");
     });
     emit m_handler->askDisposableCode(DisposableCodeResultCode::TooManyRequests);
-    QCOMPARE(text, QStringLiteral("Too many one-time password requests\nContact with manager for details"));
-    QVERIFY(!m_handler->isStopped());
     QVERIFY(waitForQuit());
+    QCOMPARE(text, QStringLiteral("Too many one-time password requests\nContact with manager for details"));
+    QVERIFY(!stoppedWhileShown);
     QVERIFY(m_handler->isStopped());
     // The databases are closed and the archiving thread has ended.
     QStringList logins;

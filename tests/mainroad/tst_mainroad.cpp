@@ -2,6 +2,7 @@
 #include "operationflowmanager.h"
 #include "signin/authorizationprocess.h"
 #include "signin/loginwidget.h"
+#include "startup/disposablecodewindow.h"
 #include "startup/starter.h"
 
 #include <app/dialogdriver.h>
@@ -95,6 +96,29 @@ bool typeKeys(const QString& keys)
     return true;
 }
 
+// The payment form's account field and amount editor.
+QLineEdit* accountEditorOf(PaymentWidget* form)
+{
+    return form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+}
+
+QDoubleSpinBox* amountEditorOf(PaymentWidget* form)
+{
+    return qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox();
+}
+
+// Clicks into the editor (all its text selected in an amount's) and types
+// there key by key; false when it did not take the keyboard.
+bool typeInto(QWidget* editor, const QString& keys)
+{
+    QTest::mouseClick(editor, Qt::LeftButton);
+    if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor; }))
+        return false;
+    if (auto* amount = qobject_cast<QAbstractSpinBox*>(editor))
+        amount->selectAll();
+    return typeKeys(keys);
+}
+
 // The windows of the program's dialogs on screen.
 QList<DialogWidget*> shownDialogs()
 {
@@ -164,6 +188,7 @@ class TestMainRoad : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
 
     void signInBringsTheProviderList();
     void waitingPaymentCompletesThenPrintsOnTheFiscalRegister();
@@ -171,12 +196,20 @@ private slots:
     void helpOverThePaymentFormClosesBackToIt();
     void settingsFormSwitchesTheLanguageAtOnce();
     void aRefusalInTheBackgroundLeavesTheFormItsKeys();
+    void aRefusalWaitsWhileTheSearchIsTyped();
+    void aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone();
+    void aHeldOperatorsPaymentIsToldAtOnce();
 
 private:
     DefaultMainForm* mainWindow() const;
     // Clicks the provider's tile and answers the payment form with the
     // account and the amount; the form, or null.
     PaymentWidget* pay(const QString& providerName, const QString& account, int amount);
+    // Clicks the provider's tile; its form, or null.
+    PaymentWidget* openForm(const QString& providerName);
+    // A payment of the signed-in operator to Mobile One for that account and
+    // amount, stored as an earlier run left it, due to be sent.
+    qlonglong storeEarlierPayment(const QString& account, int amount);
     // The row of the payment in the window's list of today's payments.
     PaymentStatusRow* historyRow(qlonglong paymentId) const;
     // Every request that reached the gateway carried a valid signature.
@@ -239,6 +272,17 @@ void TestMainRoad::initTestCase()
     m_starter->setPluginFolder(bin + QStringLiteral("/plugins"));
     QVERIFY(m_starter->start());
     QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+    // The operator's pause after a key ends where a test says so.
+    m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
+}
+
+void TestMainRoad::cleanup()
+{
+    DialogDriver::cancelAll();
+    m_starter->windowGate()->endQuietTime();
+    // The program's folder, as the program runs from it: printing on the
+    // system printer went to this test's own folder.
+    QDir::setCurrent(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin"));
 }
 
 void TestMainRoad::cleanupTestCase()
@@ -252,7 +296,7 @@ DefaultMainForm* TestMainRoad::mainWindow() const
     return qobject_cast<DefaultMainForm*>(m_starter->mainWindow());
 }
 
-PaymentWidget* TestMainRoad::pay(const QString& providerName, const QString& account, int amount)
+PaymentWidget* TestMainRoad::openForm(const QString& providerName)
 {
     DefaultMainForm* window = mainWindow();
     if (!window)
@@ -266,19 +310,37 @@ PaymentWidget* TestMainRoad::pay(const QString& providerName, const QString& acc
     if (!tile || !tile->isVisible())
         return nullptr;
     QTest::mouseClick(tile, Qt::LeftButton);
-
     auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
-    if (!form || !form->isVisible())
+    return form && form->isVisible() ? form : nullptr;
+}
+
+qlonglong TestMainRoad::storeEarlierPayment(const QString& account, int amount)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    Provider mobile = db->getProvider(QStringLiteral("101"), -1);
+    Field field;
+    field.name = QStringLiteral("account");
+    field.type = QStringLiteral("number");
+    field.value = account;
+    mobile.fields = FieldList();
+    mobile.fields.addField(field);
+    return db->addPayment(mobile, FieldShortInfoList(), amount, 0, m_starter->activeUser()->userId, false,
+                          PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, false, QString(), 0, 0);
+}
+
+PaymentWidget* TestMainRoad::pay(const QString& providerName, const QString& account, int amount)
+{
+    PaymentWidget* form = openForm(providerName);
+    if (!form)
         return nullptr;
-    QLineEdit* accountEditor =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
-    auto* amountEditor = qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
+    QLineEdit* accountEditor = accountEditorOf(form);
+    QDoubleSpinBox* amountEditor = amountEditorOf(form);
     if (!accountEditor || !amountEditor)
         return nullptr;
     QTest::keyClicks(accountEditor, account);
-    amountEditor->amountSpinBox()->selectAll();
-    QTest::keyClicks(amountEditor->amountSpinBox(), QString::number(amount));
-    QTest::keyClick(amountEditor->amountSpinBox(), Qt::Key_Tab);
+    amountEditor->selectAll();
+    QTest::keyClicks(amountEditor, QString::number(amount));
+    QTest::keyClick(amountEditor, Qt::Key_Tab);
     return form;
 }
 
@@ -475,8 +537,7 @@ void TestMainRoad::helpOverThePaymentFormClosesBackToIt()
 
     QWidget* focused = QApplication::focusWidget();
     QVERIFY(focused && form->isAncestorOf(focused));
-    QLineEdit* account =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
+    QLineEdit* account = accountEditorOf(form);
     auto* amounts = qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView());
     const QString accountText = account->text();
     const double amount = amounts->amount();
@@ -548,14 +609,8 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     const int userId = m_starter->activeUser()->userId;
 
     // A payment an earlier run took, which the gateway refuses at the end.
-    Provider mobile = db->getProvider(QStringLiteral("101"), -1);
-    Field account;
-    account.name = QStringLiteral("account");
-    account.type = QStringLiteral("number");
-    account.value = QStringLiteral("9160000000");
-    mobile.fields = FieldList();
-    mobile.fields.addField(account);
-    m_gateway.refuseFieldValue(QStringLiteral("account"), account.value, PaymentResultCode::WrongAccount,
+    const QString refusedAccount = QStringLiteral("9160000000");
+    m_gateway.refuseFieldValue(QStringLiteral("account"), refusedAccount, PaymentResultCode::WrongAccount,
                                QStringLiteral("Account closed at the provider"));
 
     // A window that came up over the form would be ended here, and said;
@@ -576,32 +631,15 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
 
     // The operator opens the form of another payment and types its account
     // and amount.
-    auto* providers = window->findChild<ProvidersWidget*>();
-    ProviderTile* tile = nullptr;
-    for (ProviderTile* candidate : providers->tiles()) {
-        if (candidate->provider().name == QLatin1String("Mobile One"))
-            tile = candidate;
-    }
-    QVERIFY(tile && tile->isVisible());
-    QTest::mouseClick(tile, Qt::LeftButton);
-    auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
+    PaymentWidget* form = openForm(QStringLiteral("Mobile One"));
     QVERIFY(form);
-    QLineEdit* accountEditor =
-        form->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("account"))->findChild<QLineEdit*>();
-    QDoubleSpinBox* amountEditor =
-        qobject_cast<CommissionCalculatorView*>(form->commissionCalculatorView())->amountSpinBox();
-    QTest::mouseClick(accountEditor, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), accountEditor);
-    QVERIFY(typeKeys(QStringLiteral("9161112233")));
-    QTest::mouseClick(amountEditor, Qt::LeftButton);
-    QTRY_COMPARE(QApplication::focusWidget(), amountEditor);
-    amountEditor->selectAll();
-    QVERIFY(typeKeys(QStringLiteral("10")));
+    QLineEdit* accountEditor = accountEditorOf(form);
+    QDoubleSpinBox* amountEditor = amountEditorOf(form);
+    QVERIFY(typeInto(accountEditor, QStringLiteral("9161112233")));
+    QVERIFY(typeInto(amountEditor, QStringLiteral("10")));
 
     // Meanwhile the earlier payment goes, and the gateway refuses it.
-    const qlonglong earlier = db->addPayment(mobile, FieldShortInfoList(), 50, 0, userId, false,
-                                             PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, false,
-                                             QString(), 0, 0);
+    const qlonglong earlier = storeEarlierPayment(refusedAccount, 50);
     QVERIFY(earlier > 0);
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsCheckError, roadWaitMs);
     // Told above today's payments, under the form: the payment named in the
@@ -633,8 +671,10 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
 
     QVERIFY(!windowOverTheForm);
 
-    // The form done, the refusal's window comes, in the program's words.
+    // The form done and the operator's pause over, the refusal's window
+    // comes, in the program's words.
     QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
+    m_starter->windowGate()->endQuietTime();
     QTRY_VERIFY(!text.isEmpty());
     QVERIFY(!windowOverTheForm);
     QCOMPARE(title, QStringLiteral("Платёж отклонён"));
@@ -646,6 +686,224 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     // Its money is still the customer's: it stays named.
     QVERIFY(notice->isVisible());
     DialogDriver::cancelAll();
+}
+
+void TestMainRoad::aRefusalWaitsWhileTheSearchIsTyped()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const QString refusedAccount = QStringLiteral("9160000002");
+    m_gateway.refuseFieldValue(QStringLiteral("account"), refusedAccount, PaymentResultCode::WrongAccount,
+                               QStringLiteral("Account closed at the provider"));
+
+    // The operator opens the search and types a provider's name into it,
+    // no form on the window.
+    QVERIFY(window->views().isEmpty());
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QVERIFY(search);
+    QTRY_COMPARE(QApplication::focusWidget(), search);
+    QVERIFY(typeKeys(QStringLiteral("Fin")));
+
+    // Meanwhile the gateway refuses an earlier payment: its window waits
+    // while the operator types.
+    const qlonglong earlier = storeEarlierPayment(refusedAccount, 60);
+    QVERIFY(earlier > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, m_starter->activeUser()->userId),
+                              PaymentStateCode::PsCheckError, roadWaitMs);
+    QTRY_VERIFY(m_starter->windowGate()->holdsWindows());
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(!DialogDriver::runningDialog());
+    QCOMPARE(QApplication::focusWidget(), search);
+    QVERIFY(typeKeys(QStringLiteral("al")));
+    QCOMPARE(search->text(), QStringLiteral("Final"));
+    QVERIFY(!DialogDriver::runningDialog());
+
+    // The operator's pause: the window comes, and is read.
+    QString text;
+    DialogDriver::whenRunning([&text](DialogWidget* shown) {
+        text = shown->text();
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    });
+    m_starter->windowGate()->endQuietTime();
+    QTRY_VERIFY(!text.isEmpty());
+    QVERIFY2(text.startsWith(QStringLiteral("Шлюз отказал в платеже № %1 (Mobile One, 60.00).").arg(earlier)),
+             qPrintable(text));
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QCOMPARE(search->text(), QStringLiteral("Final"));
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
+}
+
+void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+    const int exchangesBefore = m_gateway.exchanges().size();
+    const QString code = QStringLiteral("482913");
+    m_gateway.setOneTimeCode(code);
+    m_gateway.requireOneTimeCode(login);
+
+    // A window that came up while a form takes the keys would be ended
+    // here, and said.
+    bool windowOverTheForm = false;
+    QString codeWindowText;
+    bool codeWindowHadTheKeyboard = false;
+    DialogDriver::whenRunning([&, window](DialogWidget* shown) {
+        const auto* top = window->views().isEmpty() ? nullptr : qobject_cast<BaseWidget*>(window->views().constLast());
+        if (top && !top->isWaitState()) {
+            windowOverTheForm = true;
+            shown->done(DialogWidget::CloseResult);
+            return;
+        }
+        // The password, key by key, and Enter, once the window has the
+        // keyboard.
+        codeWindowText = shown->text();
+        codeWindowHadTheKeyboard = QTest::qWaitFor([shown] {
+            return QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget());
+        });
+        typeKeys(code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+
+    // The operator types an account into the form of Final Power.
+    PaymentWidget* form = openForm(QStringLiteral("Final Power"));
+    QVERIFY(form);
+    QLineEdit* accountEditor = accountEditorOf(form);
+    QVERIFY(typeInto(accountEditor, QStringLiteral("12345")));
+
+    // Meanwhile a payment an earlier run took goes, the gateway wants the
+    // one-time password for it, and the window that asks for it waits.
+    const qlonglong earlier = storeEarlierPayment(QStringLiteral("9160000003"), 50);
+    QVERIFY(earlier > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_starter->windowGate()->holdsWindows(), roadWaitMs);
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(!DialogDriver::runningDialog());
+
+    // Every key goes to the form; its Escape closes it, and nothing else.
+    QCOMPARE(QApplication::focusWidget(), accountEditor);
+    QVERIFY(typeKeys(QStringLiteral("6789012")));
+    QCOMPARE(accountEditor->text(), QStringLiteral("123456789012"));
+    QTest::keyClick(accountEditor, Qt::Key_Escape);
+    QTRY_VERIFY(window->views().isEmpty());
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(!DialogDriver::runningDialog());
+    QVERIFY(m_starter->windowGate()->holdsWindows());
+
+    // The operator takes the payment again and pays it with Enter: the form
+    // waits for the payment's final state, which needs the password.
+    form = openForm(QStringLiteral("Final Power"));
+    QVERIFY(form);
+    QDoubleSpinBox* amountEditor = amountEditorOf(form);
+    QVERIFY(typeInto(accountEditorOf(form), QStringLiteral("123456789012")));
+    QVERIFY(typeInto(amountEditor, QStringLiteral("150")));
+    QTRY_VERIFY(form->isButtonEnable());
+    QVERIFY(!DialogDriver::runningDialog());
+    const qlonglong paid = db->getMaxPaymentId(userId) + 1;
+    QTest::keyClick(amountEditor, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(db->getPaymentState(paid, userId) == PaymentStateCode::PsChecking, roadWaitMs);
+    QVERIFY(!windowOverTheForm);
+
+    // Its request held with the earlier one, the operator's pause over,
+    // the window comes over the form that only waits, names the payments
+    // that wait for the password, and takes it.
+    m_starter->windowGate()->endQuietTime();
+    QTRY_VERIFY_WITH_TIMEOUT(!codeWindowText.isEmpty(), roadWaitMs);
+    QVERIFY(!windowOverTheForm);
+    QVERIFY(codeWindowHadTheKeyboard);
+    QCOMPARE(codeWindowText,
+             QStringLiteral("Шлюз запрашивает у оператора road одноразовый пароль, прежде чем принять платежи: "
+                            "№ %1 (Mobile One, 50.00), № %2 (Final Power, 140.00).")
+                 .arg(earlier)
+                 .arg(paid));
+
+    // Both go, each once, the held one with the password; the form ends
+    // with its payment paid.
+    FakePayment registered;
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, paid, &registered)
+                                 && registered.state == PaymentStateCode::PsComplete,
+                             roadWaitMs);
+    QCOMPARE(registered.fields, (QList<QPair<QString, QString>>{{QStringLiteral("account"),
+                                                                  QStringLiteral("123456789012")}}));
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
+    // The cash-ins that named each payment, by its account: the earlier one
+    // refused for want of the password and then sent once with it; the
+    // form's once, after it.
+    QStringList sent;
+    for (const TestSupport::GatewayExchange& exchange : m_gateway.exchanges().mid(exchangesBefore)) {
+        const bool ofEarlier = exchange.request.contains("9160000003");
+        const bool ofPaid = exchange.request.contains("123456789012");
+        if (exchange.command == QLatin1String("disposablecode"))
+            sent << QStringLiteral("code request");
+        else if (ofEarlier || ofPaid)
+            sent << QStringLiteral("%1 %2 %3 %4")
+                        .arg(exchange.command, ofEarlier ? QStringLiteral("earlier") : QStringLiteral("paid"),
+                             exchange.hasDisposableCode ? exchange.disposableCode : QStringLiteral("-"))
+                        .arg(int(exchange.result));
+    }
+    QCOMPARE(sent, (QStringList{QStringLiteral("cashin earlier - 7"), QStringLiteral("code request"),
+                                QStringLiteral("cashin earlier 482913 0"), QStringLiteral("cashin paid - 0")}));
+    QVERIFY(!m_starter->windowGate()->holdsWindows());
+    QVERIFY(shownDialogs().isEmpty());
+}
+
+void TestMainRoad::aHeldOperatorsPaymentIsToldAtOnce()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+    const QSharedPointer<AbstractHandler> handler = Registry::handler();
+
+    // The gateway refuses the operator at a request of the day; the window
+    // that says so is read.
+    QString heldTitle;
+    DialogDriver::whenRunning([&heldTitle](DialogWidget* shown) {
+        heldTitle = shown->title();
+        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    });
+    m_gateway.answerNextWithResult(1, RequestResultCode::AuthorizationError, true,
+                                   QStringLiteral("Оператор заблокирован"));
+    handler->requestBalance();
+    QTRY_VERIFY_WITH_TIMEOUT(db->hasCachedId(userId), roadWaitMs);
+    QTRY_COMPARE(heldTitle, QStringLiteral("Шлюз отказал оператору"));
+    QTRY_VERIFY(shownDialogs().isEmpty());
+
+    // A payment whose receipt waits for the final state: the form tells at
+    // once that it is held back, and closes.
+    const qlonglong paid = db->getMaxPaymentId(userId) + 1;
+    PaymentWidget* form = pay(QStringLiteral("Final Power"), QStringLiteral("5566778899"), 150);
+    QVERIFY(form);
+    QTRY_VERIFY(form->isButtonEnable());
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    DialogWidget* held = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(!window->views().isEmpty()
+                                 && (held = qobject_cast<DialogWidget*>(window->views().constLast()))
+                                 && !held->isWaitState(),
+                             roadWaitMs);
+    QCOMPARE(held->title(), QStringLiteral("Платёж задержан"));
+    QCOMPARE(held->text(),
+             QStringLiteral("Платёж № %1 сохранён. Шлюз отказал оператору road (Отказ в авторизации: неверный логин, "
+                            "пароль или пункт либо оператор заблокирован, код 2): платежи оператора "
+                            "задержаны. Они уйдут, как только шлюз примет запрос этого оператора; баланс "
+                            "запрашивается каждые пять минут. Не принимайте этот платёж повторно.")
+                 .arg(paid));
+    QVERIFY(held->isButtonEnable());
+    QTest::mouseClick(held->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
+    QVERIFY(!m_gateway.findPayment(pointNumber, login, paid));
+
+    // The gateway accepts the operator again: the payment goes, once.
+    handler->requestBalance();
+    FakePayment registered;
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, paid, &registered)
+                                 && registered.state == PaymentStateCode::PsComplete,
+                             roadWaitMs);
+    QCOMPARE(registered.registeredBy, QStringLiteral("cashin"));
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
 }
 
 QTEST_MAIN(TestMainRoad)

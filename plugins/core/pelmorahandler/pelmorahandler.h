@@ -68,6 +68,8 @@ public:
     bool sendRequest(Command &command) override;
     void sendDisposableCode(QString code) override;
     void requestDisposableCode() override;
+    // The payments of the requests the relay holds for the code exchange.
+    QList<Payment> paymentsAwaitingCode() const override;
     void resetOldCommands() override;
 
     // The state to store for the gateway's answer on one payment of a check

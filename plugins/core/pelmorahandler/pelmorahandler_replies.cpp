@@ -302,6 +302,16 @@ void PelmoraHandler::requireDisposableCode(Command &command)
     }
 }
 
+QList<Payment> PelmoraHandler::paymentsAwaitingCode() const
+{
+    QList<Payment> waiting;
+    if (proxy) {
+        for (const ProxyRequest &held : proxy->heldRequests())
+            waiting += paymentsOf(held.command);
+    }
+    return waiting;
+}
+
 void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &message,
                              PaymentResultCode::CodeId result)
 {
