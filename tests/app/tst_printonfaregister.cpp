@@ -160,6 +160,15 @@ struct FaultAt
     Kit::Fault fault;
 };
 
+template <class T>
+QList<T> times(int count, T value)
+{
+    QList<T> list;
+    for (int i = 0; i < count; ++i)
+        list.append(value);
+    return list;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<FaultAt>)
@@ -222,6 +231,9 @@ private:
     void setAnswerWait(int msecs);
     // The register's status read last is out of date: the next one asks it.
     void aSecondLater();
+    // Time enough passes for every answer the register still owed to have
+    // come: the driver waits for none of them any more.
+    void lateAnswersOver();
     // The program starts again: the register's driver knows nothing of what
     // it did before.
     void restartRegister();
@@ -284,6 +296,7 @@ void PrintOnFaRegisterTest::init()
     });
     restartRegister();
     aSecondLater();
+    lateAnswersOver();
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
@@ -308,6 +321,12 @@ void PrintOnFaRegisterTest::aSecondLater()
     QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
 }
 
+void PrintOnFaRegisterTest::lateAnswersOver()
+{
+    // The register's longest answer time is a minute.
+    QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "passTime", Q_ARG(int, 600000)));
+}
+
 void PrintOnFaRegisterTest::restartRegister()
 {
     m_printer->disable();
@@ -329,10 +348,13 @@ void PrintOnFaRegisterTest::sale()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
     QCOMPARE(notPrinted.count(), 0);
 
-    // The run's first receipt opens on an emptied buffer.
-    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, Cancel, BeginCheck,
-                                    AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition, AgentData, PaymentData,
-                                    SessionInfo, TotalSumm, TotalSumm, CloseCheck}));
+    // The run's first receipt opens on an emptied buffer; the counter, which
+    // the run knows nothing of yet, is read twice alike, and read again once
+    // the close was sent.
+    QCOMPARE(sent(), (QList<quint8>{GetStatus,   FiscalStorage, FiscalStorage, BeginCheck,  Cancel,
+                                    BeginCheck,  AddToBuffer,   AddToBuffer,   AddToBuffer, CheckPosition,
+                                    AgentData,   PaymentData,   SessionInfo,   SessionInfo, TotalSumm,
+                                    TotalSumm,   CloseCheck,    SessionInfo}));
     QCOMPARE(m_register->bufferedLines(),
              (QList<QByteArray>{"City water", "Account: 123456", "Total: 19.99"}));
     const QHash<quint16, QByteArray> item = Kit::tagged(m_register->dataOf(CheckPosition).first());
@@ -349,7 +371,7 @@ void PrintOnFaRegisterTest::sale()
     // Kept with the payment, the register and its cash before the close
     // went, then recorded in its place: the payment looks as any other.
     QCOMPARE(m_records->sentWhenKept.mid(m_records->sentWhenKept.indexOf(PaymentData)),
-             (QList<quint8>{PaymentData, SessionInfo, TotalSumm, TotalSumm}));
+             (QList<quint8>{PaymentData, SessionInfo, SessionInfo, TotalSumm, TotalSumm}));
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
 }
@@ -363,9 +385,10 @@ void PrintOnFaRegisterTest::saleReturn()
 
     // Kept with its payment, as a sale's check is, before the register
     // closes it inside the return; gone once it closed.
-    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, Cancel, BeginCheck,
-                                    AddToBuffer, AddToBuffer, AddToBuffer, SessionInfo, TotalSumm, TotalSumm,
-                                    CheckPosition, AgentData, PaymentData, CloseCheck}));
+    QCOMPARE(sent(), (QList<quint8>{GetStatus,   FiscalStorage, FiscalStorage, BeginCheck,    Cancel,
+                                    BeginCheck,  AddToBuffer,   AddToBuffer,   AddToBuffer,   SessionInfo,
+                                    SessionInfo, TotalSumm,     TotalSumm,     CheckPosition, AgentData,
+                                    PaymentData, CloseCheck,    SessionInfo}));
     QVERIFY(m_records->unknown().isEmpty());
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(CheckPosition).first()).value(1079)), quint64(33333333));
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(PaymentData).first()).value(1031)), quint64(33333333));
@@ -430,10 +453,11 @@ void PrintOnFaRegisterTest::refusedCloseStoresNoRecord()
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(m_register->state().receiptNumber, lastReceipt);
     QCOMPARE(m_register->state().currentDocument, 0);
-    // The counter showed the register did not close it all the same.
-    QCOMPARE(sent().mid(sent().indexOf(CloseCheck)), (QList<quint8>{CloseCheck, SessionInfo, Cancel, AddToBuffer,
-                                                                    AddToBuffer, AddToBuffer, AddToBuffer,
-                                                                    PrintBuffer, Cut}));
+    // The counter, read twice alike, showed the register did not close it
+    // all the same.
+    QCOMPARE(sent().mid(sent().indexOf(CloseCheck)),
+             (QList<quint8>{CloseCheck, SessionInfo, SessionInfo, Cancel, AddToBuffer, AddToBuffer, AddToBuffer,
+                            AddToBuffer, PrintBuffer, Cut}));
     nextSaleIsTrue();
 }
 
@@ -551,20 +575,21 @@ void PrintOnFaRegisterTest::faultAtStep_data()
                                    << notice << notRegistered;
     // The cash is read twice alike before the close.
     const QList<quint8> cash{TotalSumm, TotalSumm};
+    // The counter is read twice alike before the close (the run knows
+    // nothing of it yet) and once after it, where it stands one above.
+    const QList<quint8> closed{CloseCheck, SessionInfo};
     QTest::newRow("numbers, damaged") << QList<FaultAt>{counterDamaged} << true << true
-                                      << QList<quint8>{SessionInfo} + cash + QList<quint8>{CloseCheck} << QString();
+                                      << QList<quint8>{SessionInfo, SessionInfo} + cash + closed << QString();
     QTest::newRow("numbers, a frame start in noise") << QList<FaultAt>{{SessionInfo, Fault::MarkerInNoise}} << true
-                                                     << true << cash + QList<quint8>{CloseCheck} << QString();
+                                                     << true << QList<quint8>{SessionInfo} + cash + closed
+                                                     << QString();
     // The print service's first read gives up; its second gets the counter.
     QTest::newRow("numbers, damaged three times")
         << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} + cash + QList<quint8>{CloseCheck} << QString();
+        << times<quint8>(4, SessionInfo) + cash + closed << QString();
     // Without the counter no close is sent.
     QTest::newRow("numbers, damaged throughout")
-        << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged, counterDamaged, counterDamaged,
-                          counterDamaged}
-        << false << false
-        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, SessionInfo, SessionInfo} + notice << notClosed;
+        << times(6, counterDamaged) << false << false << times<quint8>(5, SessionInfo) + notice << notClosed;
     // Proved by the counter one above and the cash grown by the receipt.
     const QList<quint8> proved = QList<quint8>{SessionInfo} + cash;
     QTest::newRow("close, late") << QList<FaultAt>{{CloseCheck, Fault::LateAnswer}} << true << true << proved
@@ -574,35 +599,37 @@ void PrintOnFaRegisterTest::faultAtStep_data()
     QTest::newRow("close, damaged") << QList<FaultAt>{{CloseCheck, Fault::DamagedAnswer}} << true << true << proved
                                     << QString();
     QTest::newRow("close, a frame start in noise")
-        << QList<FaultAt>{{CloseCheck, Fault::MarkerInNoise}} << true << true << nothing << QString();
+        << QList<FaultAt>{{CloseCheck, Fault::MarkerInNoise}} << true << true << QList<quint8>{SessionInfo}
+        << QString();
     QTest::newRow("close, refused though carried out")
         << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}} << true << true << proved << QString();
     QTest::newRow("close, power lost") << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} << false << false
-                                       << QList<quint8>{SessionInfo} + notice << notClosed;
+                                       << QList<quint8>{SessionInfo, SessionInfo} + notice << notClosed;
 
     // Two faults in one sale.
     QTest::newRow("numbers damaged, then the close lost")
         << QList<FaultAt>{counterDamaged, {CloseCheck, Fault::LostAnswer}} << true << true
-        << QList<quint8>{SessionInfo} + cash + QList<quint8>{CloseCheck} + proved << QString();
+        << QList<quint8>{SessionInfo, SessionInfo} + cash + QList<quint8>{CloseCheck} + proved << QString();
+    // The counter read twice alike before the close, then damaged.
+    const QList<FaultAt> counterBefore{counterAsIs, counterAsIs};
     QTest::newRow("close lost, its counter damaged once")
-        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo} + proved << QString();
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore + QList<FaultAt>{counterDamaged} << true
+        << true << QList<quint8>{SessionInfo} + proved << QString();
     QTest::newRow("close refused though carried out, its counter damaged once")
-        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}, counterAsIs, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo} + proved << QString();
+        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}} + counterBefore + QList<FaultAt>{counterDamaged}
+        << true << true << QList<quint8>{SessionInfo} + proved << QString();
     // Nothing proves the outcome: neither a cancel nor a notice goes under
     // a receipt that may be valid.
     QTest::newRow("close lost, its counter damaged throughout")
-        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, counterDamaged, counterDamaged,
-                          counterDamaged}
-        << true << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore + times(3, counterDamaged) << true
+        << false << times<quint8>(3, SessionInfo) << mayBeIssued;
     QTest::newRow("close lost, its counter lost")
-        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, {SessionInfo, Fault::LostAnswer}} << true
-        << false << QList<quint8>{SessionInfo} << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore
+               + QList<FaultAt>{{SessionInfo, Fault::LostAnswer}}
+        << true << false << QList<quint8>{SessionInfo} << mayBeIssued;
     QTest::newRow("close, power lost, its counter damaged throughout")
-        << QList<FaultAt>{{CloseCheck, Fault::PowerLost}, counterAsIs, counterDamaged, counterDamaged,
-                          counterDamaged}
-        << false << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} + counterBefore + times(3, counterDamaged) << false
+        << false << times<quint8>(3, SessionInfo) << mayBeIssued;
 }
 
 void PrintOnFaRegisterTest::faultAtStep()
@@ -661,9 +688,10 @@ void PrintOnFaRegisterTest::issuedButNotRecordedIsTold_data()
 {
     QTest::addColumn<QList<FaultAt>>("faults");
     QTest::addColumn<int>("counterReads");
-    QTest::newRow("database refuses") << QList<FaultAt>() << 1;
+    // Twice alike before the close, once after it.
+    QTest::newRow("database refuses") << QList<FaultAt>() << 3;
     QTest::newRow("database refuses a check the counter proved")
-        << QList<FaultAt>{{CloseCheck, Kit::Fault::LostAnswer}} << 2;
+        << QList<FaultAt>{{CloseCheck, Kit::Fault::LostAnswer}} << 3;
 }
 
 void PrintOnFaRegisterTest::issuedButNotRecordedIsTold()
@@ -720,9 +748,10 @@ void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close, bool sale)
                                                                                   : Kit::Fault::LostAnswer);
     // The counter is read for the numbers before the close, then comes
     // damaged every time it is read after it.
-    m_register->injectFault(SessionInfo, Kit::Fault::None);
-    for (int i = 0; i < 3; ++i)
-        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    m_records->inClose = [this] {
+        for (int i = 0; i < 3; ++i)
+            m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    };
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
@@ -736,6 +765,7 @@ void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close, bool sale)
     QCOMPARE(unknown.size(), 1);
     QCOMPARE(unknown.first().isSale, sale);
     QCOMPARE(unknown.first().registerNumber, QStringLiteral("0009876543"));
+    m_records->inClose = nullptr;
     setAnswerWait(20000);
 }
 
@@ -1055,8 +1085,8 @@ void PrintOnFaRegisterTest::slipAskedDuringTheCloseWaits()
              QStringLiteral("The receipt was not printed: the receipt printer is printing another document; print "
                             "this one again once it is done."));
     QCOMPARE(sentSinceOpening(), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition,
-                                                AgentData, PaymentData, SessionInfo, TotalSumm, TotalSumm,
-                                                CloseCheck}));
+                                                AgentData, PaymentData, SessionInfo, SessionInfo, TotalSumm,
+                                                TotalSumm, CloseCheck, SessionInfo}));
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
     QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
     QVERIFY(m_register->printouts().isEmpty());
@@ -1568,7 +1598,7 @@ void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
         if (line.first().toString().startsWith(QLatin1String("Dropped")))
             dropped << line.first().toString();
     }
-    QCOMPARE(dropped, QStringList{QStringLiteral("Dropped an answer to an earlier request: ")
+    QCOMPARE(dropped, QStringList{QStringLiteral("Dropped a late answer to Pay (0x24) [24]: ")
                                   + QString::fromLatin1(Kit::frame(0, closeAnswer).toHex(' ').toUpper())});
 
     QStringList settled;

@@ -345,7 +345,7 @@ void FaRegisterTest::lateAnswerShiftsNoLaterExchange()
     const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
     QCOMPARE(m_device->execCommand(*answered), nextError == 0);
     QCOMPARE(answered->errorCode(), nextError);
-    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a late answer to")).size(), 1);
     if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(answered.data())) {
         QCOMPARE(session->sessionNumber, 7);
         QCOMPARE(session->documentNumber, m_register->state().receiptNumber);
@@ -393,7 +393,7 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     setRegisterFor(next);
     const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
     QVERIFY(m_device->execCommand(*answered));
-    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a late answer to")).size(), 1);
     compareWithRegister(*answered);
 }
 
@@ -432,7 +432,7 @@ void FaRegisterTest::lateAnswerAfterLaterAnswersIsDropped()
         QVERIFY(m_device->execCommand(*answered));
         compareWithRegister(*answered);
     }
-    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a late answer to")).size(), 1);
 }
 
 void FaRegisterTest::longerAnswerReadByItsLayout_data()
