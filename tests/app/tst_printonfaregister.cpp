@@ -160,6 +160,33 @@ struct FaultAt
     Kit::Fault fault;
 };
 
+// The frame of the close's answer of the register's last receipt, as the
+// register stands after it.
+QByteArray lastCloseAnswer(const SimulatedKitRegister::State& afterClose)
+{
+    QByteArray data(10, '\0');
+    qToLittleEndian<quint16>(quint16(afterClose.sessionNumber), data.data());
+    qToLittleEndian<quint32>(quint32(afterClose.documentNumber), data.data() + 2);
+    qToLittleEndian<quint32>(afterClose.fiscalSign, data.data() + 6);
+    return SimulatedKitRegister::frame(0, data);
+}
+
+// The lines of the driver's log that tell a frame answered nothing.
+QStringList droppedLines(const QSignalSpy& log)
+{
+    QStringList dropped;
+    for (const QList<QVariant>& line : log) {
+        if (line.first().toString().startsWith(QLatin1String("Dropped")))
+            dropped << line.first().toString();
+    }
+    return dropped;
+}
+
+QString hexText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
 template <class T>
 QList<T> times(int count, T value)
 {
@@ -223,6 +250,11 @@ private slots:
     void registerExchangedBeforeStartUpSettlement();
     void closeAnsweredAfterLaterRequests_data();
     void closeAnsweredAfterLaterRequests();
+    void closeAnsweredTwice_data();
+    void closeAnsweredTwice();
+    void closeAnsweredLateAcrossRestart_data();
+    void closeAnsweredLateAcrossRestart();
+    void lateCashAnswerMeetsRefusedClose();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -1576,11 +1608,7 @@ void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
     QCOMPARE(notPrinted.count(), 0);
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{earlierPaymentId, operatorId, 7, lastReceipt + 1}}));
-    const SimulatedKitRegister::State afterClose = m_register->state();
-    QByteArray closeAnswer(10, '\0');
-    qToLittleEndian<quint16>(7, closeAnswer.data());
-    qToLittleEndian<quint32>(quint32(afterClose.documentNumber), closeAnswer.data() + 2);
-    qToLittleEndian<quint32>(afterClose.fiscalSign, closeAnswer.data() + 6);
+    const QByteArray closeAnswer = lastCloseAnswer(m_register->state());
 
     m_records->stored.clear();
     for (const FaultAt& fault : faults)
@@ -1593,13 +1621,8 @@ void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
     QCOMPARE(messages, told.isEmpty() ? QStringList() : QStringList{told});
     const QList<QList<qint64>> record{{paymentId, operatorId, 7, lastReceipt + 2}};
     QCOMPARE(m_records->stored, told.isEmpty() ? record : QList<QList<qint64>>());
-    QStringList dropped;
-    for (const QList<QVariant>& line : log) {
-        if (line.first().toString().startsWith(QLatin1String("Dropped")))
-            dropped << line.first().toString();
-    }
-    QCOMPARE(dropped, QStringList{QStringLiteral("Dropped a late answer to Pay (0x24) [24]: ")
-                                  + QString::fromLatin1(Kit::frame(0, closeAnswer).toHex(' ').toUpper())});
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a late answer to Pay (0x24) [24]: ")
+                                            + hexText(closeAnswer)});
 
     QStringList settled;
     if (!told.isEmpty()) {
@@ -1615,6 +1638,131 @@ void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
     }
     setAnswerWait(20000);
     nextSaleIsTrue(settled);
+}
+
+void PrintOnFaRegisterTest::closeAnsweredTwice_data()
+{
+    // The request of the next sale whose answer the repeat comes before,
+    // counted from the close.
+    QTest::addColumn<quint8>("before");
+    QTest::addColumn<int>("count");
+    // The sale's own counter read after its close comes first.
+    QTest::newRow("the next sale's counter") << quint8(SessionInfo) << 2;
+    QTest::newRow("the next sale's cash") << quint8(TotalSumm) << 1;
+    QTest::newRow("the next sale's close") << quint8(CloseCheck) << 1;
+}
+
+// The register answers a close a second time while the next sale waits for
+// an answer: the repeat answers nothing, and each sale gets the numbers of
+// its own receipt.
+void PrintOnFaRegisterTest::closeAnsweredTwice()
+{
+    QFETCH(quint8, before);
+    QFETCH(int, count);
+    const int lastReceipt = m_register->state().receiptNumber;
+    m_register->repeatAnswer(CloseCheck, before, count);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
+    const QByteArray closeAnswer = lastCloseAnswer(m_register->state());
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{earlierPaymentId, operatorId, 7, lastReceipt + 1},
+                                                      {paymentId, operatorId, 7, lastReceipt + 2}}));
+    QCOMPARE(m_register->receipts(), (QList<QList<QByteArray>>{receiptLines, receiptLines}));
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a repeated answer to Pay (0x24) [24]: ")
+                                            + hexText(closeAnswer)});
+}
+
+void PrintOnFaRegisterTest::closeAnsweredLateAcrossRestart_data()
+{
+    // Whether the close was proved at once, or left unknown until the
+    // register's next answer.
+    QTest::addColumn<bool>("proved");
+    QTest::newRow("the next sale") << true;
+    QTest::newRow("the start-up settlement") << false;
+}
+
+// The register answers a close only after the program started again: the
+// answer is dropped, and neither the next sale's record nor the settlement
+// of the check left unknown takes its numbers.
+void PrintOnFaRegisterTest::closeAnsweredLateAcrossRestart()
+{
+    QFETCH(bool, proved);
+    const int lastReceipt = m_register->state().receiptNumber;
+    setAnswerWait(600);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    if (proved) {
+        // Released as the next run reads the counter for the first time: the
+        // close was proved by the counter read after it.
+        m_register->holdAnswer(CloseCheck, SessionInfo, 2);
+    } else {
+        // The counter comes damaged three times after the close; the late
+        // answer comes as the start-up settlement reads it.
+        m_register->holdAnswer(CloseCheck, SessionInfo, 4);
+        m_records->inClose = [this] {
+            for (int i = 0; i < 3; ++i)
+                m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+        };
+    }
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
+    m_records->inClose = nullptr;
+    QCOMPARE(notPrinted.count(), proved ? 0 : 1);
+    const QList<QList<qint64>> record{{earlierPaymentId, operatorId, 7, lastReceipt + 1}};
+    QCOMPARE(m_records->stored, proved ? record : QList<QList<qint64>>());
+    const QByteArray closeAnswer = lastCloseAnswer(m_register->state());
+
+    setAnswerWait(20000);
+    restart();
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+    nextSaleIsTrue(proved ? QStringList() : QStringList{QStringLiteral("The fiscal check of payment No. 76 was issued.")});
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a late answer to Pay (0x24) [24]: ")
+                                            + hexText(closeAnswer)});
+    qint32 session = 0;
+    qint32 document = 0;
+    m_records->getFiscalPayment(earlierPaymentId, operatorId, session, document);
+    QCOMPARE(session, 7);
+    QCOMPARE(document, lastReceipt + 1);
+    m_records->getFiscalPayment(nextPaymentId, operatorId, session, document);
+    QCOMPARE(session, 7);
+    QCOMPARE(document, lastReceipt + 2);
+}
+
+// The cash query goes unanswered; its answer comes as the register refuses
+// the next sale's close, and has the size of a close's answer: it is the
+// cash's, and the close is not made. Nothing is recorded, the receipt is
+// cancelled, and the operator is told.
+void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose()
+{
+    const int lastReceipt = m_register->state().receiptNumber;
+    setAnswerWait(600);
+    m_register->holdAnswer(TotalSumm, CloseCheck, 1);
+    QCOMPARE(m_printer.dynamicCast<DeviceCore::FiscalPrinterDevice>()->cashAmount(), QStringLiteral("-1"));
+    const QByteArray cashAnswer = Kit::frame(0, QByteArray::fromHex("A086010000 0000000000"));
+    m_register->script(CloseCheck, Kit::Reply::error(57));
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the fiscal register could not close the check."));
+    QVERIFY(m_records->stored.isEmpty());
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(m_register->receipts().isEmpty());
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a late answer to Get total summ (0xB0) [b0]: ")
+                                            + hexText(cashAnswer)});
+    setAnswerWait(20000);
+    nextSaleIsTrue();
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

@@ -135,6 +135,8 @@ private slots:
     void emptyingCancelRefused_data();
     void emptyingCancelRefused();
     void longerStorageAnswerReadByItsLayout();
+    void closeAnsweredLateToEarlierRun_data();
+    void closeAnsweredLateToEarlierRun();
     void cashAmountKeepsKopecks();
     void unsentDocumentCount();
 };
@@ -1627,6 +1629,65 @@ void FaRegisterFiscalTest::longerStorageAnswerReadByItsLayout()
     QVERIFY(m_device->xReport());
     QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
     QVERIFY(errorLines().isEmpty());
+}
+
+void FaRegisterFiscalTest::closeAnsweredLateToEarlierRun_data()
+{
+    // The close's outcome in the run that sent it: proved by the counter
+    // and the cash, or not proved, its counter damaged every time after it.
+    QTest::addColumn<bool>("proved");
+    // The reads of the counter in a row in the new run: the answer, then
+    // two alike where nothing is expected, or one where it stands one above
+    // the check's counter.
+    QTest::addColumn<int>("reads");
+    QTest::newRow("the next sale") << true << 3;
+    QTest::newRow("the settlement") << false << 2;
+}
+
+// A run knows nothing of the requests of the run before: a close's answer
+// that comes as the new run reads the counter for the first time, longer
+// than the counter's layout, is taken for one read, and never for the
+// counter the next receipt is numbered by or the check settled by.
+void FaRegisterFiscalTest::closeAnsweredLateToEarlierRun()
+{
+    QFETCH(bool, proved);
+    QFETCH(int, reads);
+    sellUpToTheClose();
+    m_device->setAnswerWait(400);
+    QVERIFY(m_device->counterBeforeClose().isKnown());
+    m_register->holdAnswer(CloseCheck, SessionInfo, proved ? 2 : counterReads + 1);
+    if (!proved) {
+        for (int i = 0; i < counterReads; ++i)
+            m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    }
+    QCOMPARE(m_device->closeCheck(), proved);
+    const SentCheck check{m_device->counterBeforeClose(), true, 1000};
+    QCOMPARE(m_register->state().receiptNumber, 13);
+    // Read as session info, the close's answer tells the low byte of its
+    // document number as the high byte of the session's.
+    const QString strayed = QStringLiteral("session number %1,").arg((m_register->state().documentNumber & 0xFF) << 8);
+
+    newDevice();
+    QVERIFY(m_device->enable());
+    m_register->clearLog();
+    if (proved) {
+        cleanSaleFollows();
+        int session = 0;
+        int document = 0;
+        QVERIFY(m_device->getCheckInfo(session, document));
+        QCOMPARE(session, 7);
+        QCOMPARE(document, 14);
+    } else {
+        Counter now;
+        QCOMPARE(m_device->settleCheck(check, now), Outcome::Issued);
+        QCOMPARE(now.session, 7);
+        QCOMPARE(now.lastReceipt, 13);
+    }
+    // Taken for one read, then read again.
+    QCOMPARE(m_log.filter(strayed).size(), 1);
+    const QList<quint8> commands = sent();
+    QCOMPARE(commands.mid(commands.indexOf(SessionInfo), reads + 1),
+             times<quint8>(reads, SessionInfo) + QList<quint8>{TotalSumm});
 }
 
 QTEST_GUILESS_MAIN(FaRegisterFiscalTest)

@@ -66,6 +66,8 @@ QByteArray AnswerMatcher::endWait(bool frameCame, Clock::time_point now)
         const int earlier = oldestWaitingFitting(m_held);
         if (earlier >= 0)
             m_waiting.removeAt(earlier);
+        m_log(QStringLiteral("Took the answer held back, nothing else having come in the wait: ")
+              + hexForLog(m_held));
         answer = m_held;
         take(answer, now);
     } else if (!m_held.isEmpty()) {
@@ -146,12 +148,6 @@ void AnswerMatcher::drop(const QByteArray& frame)
 
 void AnswerMatcher::take(const QByteArray& frame, Clock::time_point now)
 {
-    // Asked again, the question got one answer: the earlier asking waits
-    // no more.
-    const int command = m_inFlight->command;
-    const int asked = oldestWaitingFitting(frame, [command](int waiting) { return waiting == command; });
-    if (asked >= 0)
-        m_waiting.removeAt(asked);
     if (carriesData(frame)) {
         m_taken.append({m_inFlight->command, m_inFlight->registersDocument, frame, now});
         while (m_taken.size() > takenKept)
