@@ -254,6 +254,7 @@ private slots:
     void closeAnsweredTwice();
     void closeAnsweredLateAcrossRestart_data();
     void closeAnsweredLateAcrossRestart();
+    void lateCashAnswerMeetsRefusedClose_data();
     void lateCashAnswerMeetsRefusedClose();
 
 private:
@@ -1733,17 +1734,28 @@ void PrintOnFaRegisterTest::closeAnsweredLateAcrossRestart()
     QCOMPARE(document, lastReceipt + 2);
 }
 
+void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose_data()
+{
+    // The cash the sale reads before its close, in kopecks: as the late
+    // answer tells it (alike to the sale's own cash answers), or moved on.
+    QTest::addColumn<quint64>("cashAtSale");
+    QTest::newRow("the cash as it was") << quint64(100000);
+    QTest::newRow("the cash moved since") << quint64(120000);
+}
+
 // The cash query goes unanswered; its answer comes as the register refuses
 // the next sale's close, and has the size of a close's answer: it is the
 // cash's, and the close is not made. Nothing is recorded, the receipt is
 // cancelled, and the operator is told.
 void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose()
 {
+    QFETCH(quint64, cashAtSale);
     const int lastReceipt = m_register->state().receiptNumber;
     setAnswerWait(600);
     m_register->holdAnswer(TotalSumm, CloseCheck, 1);
     QCOMPARE(m_printer.dynamicCast<DeviceCore::FiscalPrinterDevice>()->cashAmount(), QStringLiteral("-1"));
     const QByteArray cashAnswer = Kit::frame(0, QByteArray::fromHex("A086010000 0000000000"));
+    m_register->changeState([cashAtSale](SimulatedKitRegister::State& s) { s.cashHundredths = cashAtSale; });
     m_register->script(CloseCheck, Kit::Reply::error(57));
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);

@@ -92,6 +92,8 @@ private slots:
     void refusedStepCancelsReceipt();
     void closeAnswerAstrayStillCloses_data();
     void closeAnswerAstrayStillCloses();
+    void confirmedCloseProvedByCounter_data();
+    void confirmedCloseProvedByCounter();
     void counterAskedAgainWhileAnswersComeDamaged_data();
     void counterAskedAgainWhileAnswersComeDamaged();
     void noCloseWithoutCounter();
@@ -496,6 +498,57 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
     m_register->clearLog();
     QVERIFY(m_device->printString(QStringLiteral("after")));
     QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
+}
+
+void FaRegisterFiscalTest::confirmedCloseProvedByCounter_data()
+{
+    // What the counter shows, read twice alike after a close confirmed by an
+    // answer that was not the register's close: nothing when it stands as
+    // before.
+    QTest::addColumn<QList<Reply>>("counterAfter");
+    QTest::addColumn<bool>("mayBeIssued");
+    QTest::addColumn<QList<quint8>>("after");
+    const QList<quint8> readTwice{SessionInfo, SessionInfo};
+    // The close was not made: the receipt still open is cancelled, and a
+    // notice printed under its text.
+    QTest::newRow("not moved") << QList<Reply>() << false
+                               << readTwice
+                                      + QList<quint8>{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer,
+                                                      PrintBuffer, Cut};
+    const Reply jumped = Reply::answer(0, hex("01 0700 0F00"));
+    QTest::newRow("moved by three") << QList<Reply>{jumped, jumped} << true << readTwice;
+    const Reply otherSession = Reply::answer(0, hex("01 0800 0100"));
+    QTest::newRow("in another session") << QList<Reply>{otherSession, otherSession} << true << readTwice;
+}
+
+// The close's answer confirms it, but only the counter read after it proves
+// the receipt this check's: where it did not move the close was not made,
+// and where it moved otherwise than by one the receipt may have been issued.
+void FaRegisterFiscalTest::confirmedCloseProvedByCounter()
+{
+    QFETCH(QList<Reply>, counterAfter);
+    QFETCH(bool, mayBeIssued);
+    QFETCH(QList<quint8>, after);
+    sellUpToTheClose();
+    QVERIFY(m_device->counterBeforeClose().isKnown());
+    m_register->clearLog();
+    // A success the register's close did not give: the receipt stays open.
+    m_register->script(CloseCheck, Reply::answer(0, hex("0700 2A000000 4D4F4E59")));
+    for (const Reply& reply : counterAfter)
+        m_register->script(SessionInfo, reply);
+
+    QVERIFY(!m_device->closeCheck());
+    QCOMPARE(m_device->checkMayBeIssued(), mayBeIssued);
+    QCOMPARE(sent(), QList<quint8>{CloseCheck} + after);
+    QCOMPARE(m_register->state().receiptNumber, 12);
+    QCOMPARE(m_register->state().currentDocument, mayBeIssued ? 4 : 0);
+    QVERIFY(m_register->receipts().isEmpty());
+    // No numbers that nothing proved.
+    if (mayBeIssued) {
+        int session = 0;
+        int document = 0;
+        QVERIFY(!m_device->getCheckInfo(session, document));
+    }
 }
 
 void FaRegisterFiscalTest::counterAskedAgainWhileAnswersComeDamaged_data()
