@@ -33,13 +33,21 @@ namespace KIT {
 // long as the register may still give it (longestAnswerTime from its
 // sending); taken answers are known as long.
 //
-// What the layouts cannot tell apart: a refusal or an empty success goes
-// to the request in flight, whoever's it was; a frame that fits only the
-// request in flight's layout and is no repeat is taken, though it may be
-// an earlier request's late answer (a late answer of the same command, or
-// one the driver never knew of, from before the program started); and the
-// driver's counter reads and cash reads, which prove a close, take such a
-// frame for one read only.
+// What this cannot tell apart, and what is done then:
+//   - A refusal or an empty success could be any request's: it goes to the
+//     request in flight. The request's own answer, coming after it, then
+//     answers nothing.
+//   - A frame that fits the request in flight and no request waiting, and
+//     repeats no answer taken, is taken, though it may be the late answer
+//     of an earlier request of the same command, or of one sent before the
+//     program started (nothing of those is known here). Where it matters
+//     the driver reads again: the receipt counter until it stands where
+//     expected or two reads agree, the cash until two reads agree; and a
+//     close is proved only by the counter read after it.
+//   - A frame held that was an earlier request's whose own answer never
+//     comes in the wait is taken for the request; one that was the
+//     request's while the earlier answer was lost costs the request its
+//     whole wait. Past longestAnswerTime nothing is held for it.
 class AnswerMatcher
 {
 public:

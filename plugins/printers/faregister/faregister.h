@@ -244,6 +244,7 @@ private:
     bool readAnswer(KIT::KitRule& rule);
     // The rule takes the frame as its answer; whether it succeeded.
     bool takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received);
+    // The driver's clock: the system's, moved on by passTime().
     KIT::AnswerMatcher::Clock::time_point now() const;
     void logFailure(const KIT::KitRule& rule, const QByteArray& received);
     void readKktStatus(KktStatus& status);
@@ -355,7 +356,8 @@ private:
     QStringList m_agentData;
     QString m_lastPayment;
     QString m_customerContact;
-    // Late answers may come across a reconnect: it is not reset there.
+    // Which request a frame answers. Late answers come across a reconnect:
+    // it is not reset there.
     KIT::AnswerMatcher m_answers;
     // What passTime() moved the clock on by.
     std::chrono::milliseconds m_timePassed{0};

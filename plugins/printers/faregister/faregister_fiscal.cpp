@@ -131,8 +131,10 @@ FaRegister::SessionInfo FaRegister::readReceiptCounter(const ReceiptCounter& exp
             m_lastCounter = counter;
             return session;
         }
-        if (expected.isKnown() || previous)
-            log(QStringLiteral("The receipt counter is read again: not taken where nothing agrees with it"));
+        if (previous)
+            log(QStringLiteral("The receipt counter's reads disagree: asking again"));
+        else if (expected.isKnown())
+            log(QStringLiteral("The receipt counter stands elsewhere than expected: asking until two reads agree"));
         previous = counter;
     }
     log(QStringLiteral("The receipt counter could not be read twice alike"));
