@@ -187,15 +187,6 @@ QString hexText(const QByteArray& bytes)
     return QString::fromLatin1(bytes.toHex(' ').toUpper());
 }
 
-template <class T>
-QList<T> times(int count, T value)
-{
-    QList<T> list;
-    for (int i = 0; i < count; ++i)
-        list.append(value);
-    return list;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<FaultAt>)
@@ -619,10 +610,13 @@ void PrintOnFaRegisterTest::faultAtStep_data()
     // The print service's first read gives up; its second gets the counter.
     QTest::newRow("numbers, damaged three times")
         << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged} << true << true
-        << times<quint8>(4, SessionInfo) + cash + closed << QString();
+        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, SessionInfo} + cash + closed << QString();
     // Without the counter no close is sent.
     QTest::newRow("numbers, damaged throughout")
-        << times(6, counterDamaged) << false << false << times<quint8>(5, SessionInfo) + notice << notClosed;
+        << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged, counterDamaged, counterDamaged,
+                          counterDamaged}
+        << false << false
+        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, SessionInfo, SessionInfo} + notice << notClosed;
     // Proved by the counter one above and the cash grown by the receipt.
     const QList<quint8> proved = QList<quint8>{SessionInfo} + cash;
     QTest::newRow("close, late") << QList<FaultAt>{{CloseCheck, Fault::LateAnswer}} << true << true << proved
@@ -645,6 +639,7 @@ void PrintOnFaRegisterTest::faultAtStep_data()
         << QList<quint8>{SessionInfo, SessionInfo} + cash + QList<quint8>{CloseCheck} + proved << QString();
     // The counter read twice alike before the close, then damaged.
     const QList<FaultAt> counterBefore{counterAsIs, counterAsIs};
+    const QList<FaultAt> counterDamagedThroughout{counterDamaged, counterDamaged, counterDamaged};
     QTest::newRow("close lost, its counter damaged once")
         << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore + QList<FaultAt>{counterDamaged} << true
         << true << QList<quint8>{SessionInfo} + proved << QString();
@@ -654,15 +649,15 @@ void PrintOnFaRegisterTest::faultAtStep_data()
     // Nothing proves the outcome: neither a cancel nor a notice goes under
     // a receipt that may be valid.
     QTest::newRow("close lost, its counter damaged throughout")
-        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore + times(3, counterDamaged) << true
-        << false << times<quint8>(3, SessionInfo) << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore + counterDamagedThroughout << true
+        << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
     QTest::newRow("close lost, its counter lost")
         << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore
                + QList<FaultAt>{{SessionInfo, Fault::LostAnswer}}
         << true << false << QList<quint8>{SessionInfo} << mayBeIssued;
     QTest::newRow("close, power lost, its counter damaged throughout")
-        << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} + counterBefore + times(3, counterDamaged) << false
-        << false << times<quint8>(3, SessionInfo) << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} + counterBefore + counterDamagedThroughout << false
+        << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
 }
 
 void PrintOnFaRegisterTest::faultAtStep()
