@@ -1263,6 +1263,10 @@ void FaRegisterFiscalTest::cashAmountKeepsKopecks()
     QCOMPARE(m_device->cashAmount(), QStringLiteral("1234.56"));
     m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 123456700; });
     QCOMPARE(m_device->cashAmount(), QStringLiteral("1234567.00"));
+    // A close's answer, of the cash's size, passes for one read, never for
+    // two alike.
+    m_register->script(TotalSumm, lateCloseAnswer());
+    QCOMPARE(m_device->cashAmount(), QStringLiteral("1234567.00"));
     m_register->script(TotalSumm, Reply::error(1));
     QCOMPARE(m_device->cashAmount(), QStringLiteral("-1"));
 }

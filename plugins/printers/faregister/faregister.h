@@ -192,7 +192,8 @@ public slots:
     int countUnsynchronizedWithOFDPayments() override;
     bool needPrepareDeviceBeforeSearch() override;
     bool prepareDeviceBeforeSearch() override;
-    // Cash in the register with kopecks, "-1" when it does not tell.
+    // Cash in the register with kopecks, "-1" when it does not tell; read
+    // as counterBeforeClose() reads it.
     QString cashAmount() override;
     bool newDocument() override;
 

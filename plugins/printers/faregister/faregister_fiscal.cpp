@@ -706,10 +706,9 @@ bool FaRegister::zReport()
 
 QString FaRegister::cashAmount()
 {
-    KIT::GetTotalSummRule rule;
-    if (!execCommand(rule))
-        return QStringLiteral("-1");
-    return Utillity::toPlainAmountText(rule.firstSumm);
+    bool answered = true;
+    const qint64 cents = readCashTotal(answered);
+    return cents < 0 ? QStringLiteral("-1") : Utillity::toPlainAmountText(Utillity::fromCents(cents));
 }
 
 int FaRegister::countUnsynchronizedWithOFDPayments()
