@@ -88,8 +88,8 @@ AnswerMatcher::Verdict AnswerMatcher::verdict(const QByteArray& frame) const
         return Verdict::Drop;
     switch (answerFit(m_inFlight->layout, frame)) {
     case AnswerFit::Fits:
-        // A close's numbers are acted on as they come: a late answer of
-        // another command must not pass for them.
+        // A document's answer is the register's word that it made the
+        // document: a late answer of another command must not pass for it.
         if (m_inFlight->registersDocument && carriesData(frame)
             && oldestWaitingFitting(frame, [this](int command) { return command != m_inFlight->command; }) >= 0)
             return Verdict::Hold;

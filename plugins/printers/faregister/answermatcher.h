@@ -25,7 +25,8 @@ namespace KIT {
 //     would register a document while it fits the layout of an earlier
 //     request of another command still waiting for its answer, is held: a
 //     frame the request takes after it shows that it was the earlier one's;
-//     when the wait ends with nothing else come whole, it is the request's.
+//     when the wait ends with nothing else come, whole or in part, it is the
+//     request's.
 //   - Every other frame, and every frame between exchanges, answers
 //     nothing: it is dropped and logged, and the oldest request waiting
 //     whose layout it fits has had its answer.
@@ -37,17 +38,19 @@ namespace KIT {
 //   - A refusal or an empty success could be any request's: it goes to the
 //     request in flight. The request's own answer, coming after it, then
 //     answers nothing.
-//   - A frame that fits the request in flight and no request waiting, and
-//     repeats no answer taken, is taken, though it may be the late answer
-//     of an earlier request of the same command, or of one sent before the
-//     program started (nothing of those is known here). Where it matters
-//     the driver reads again: the receipt counter until it stands where
-//     expected or two reads agree, the cash until two reads agree; and a
-//     close is proved only by the counter read after it.
-//   - A frame held that was an earlier request's whose own answer never
-//     comes in the wait is taken for the request; one that was the
-//     request's while the earlier answer was lost costs the request its
-//     whole wait. Past longestAnswerTime nothing is held for it.
+//   - A frame that the request in flight's layout fits, no repeat and not
+//     held, is taken, though it may be a late answer: of an earlier request
+//     of the same command, of one of another command whose layout is alike
+//     (the cash's and a close's), or of one sent before the program started
+//     (nothing of those is known here). Where it matters the driver reads
+//     again: the receipt counter until it stands where expected or two
+//     reads agree, the cash until two reads agree; and a close is proved
+//     only by the counter read after it.
+//   - A frame held is taken for the request once nothing else came in its
+//     wait, though it may have been the earlier request's, the request's
+//     own answer coming later still; and where it was the request's own
+//     (the earlier answer lost), the request waits its whole wait first.
+//     Past longestAnswerTime nothing is held for the earlier request.
 class AnswerMatcher
 {
 public:
