@@ -34,10 +34,12 @@ QByteArray AbstractPort::readCommand(int msecs)
     return QByteArray();
 }
 
-void AbstractPort::discardInput()
+QByteArray AbstractPort::takeWaitingInput()
 {
-    while (!readByte().isEmpty()) {
-    }
+    QByteArray waiting;
+    for (QByteArray byte = readByte(); !byte.isEmpty(); byte = readByte())
+        waiting += byte;
+    return waiting;
 }
 
 QString AbstractPort::name() const

@@ -24,9 +24,10 @@ public:
     virtual bool sendCommand(const QByteArray& command);
     // Waits up to msecs for input and returns what is there (empty on time-out).
     virtual QByteArray readCommand(int msecs);
-    // Drops every byte received and not read yet, so that what is read next
-    // came after this call. The base drains what readByte() gives.
-    virtual void discardInput();
+    // Takes every byte received and not read yet, so that what is read next
+    // came after this call, and returns them. The base drains what
+    // readByte() gives.
+    virtual QByteArray takeWaitingInput();
 
     virtual void flush() = 0;
     virtual bool open() = 0;

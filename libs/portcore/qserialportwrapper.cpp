@@ -165,14 +165,17 @@ QByteArray QSerialPortWrapper::readCommand(int msecs)
     return answer;
 }
 
-void QSerialPortWrapper::discardInput()
+QByteArray QSerialPortWrapper::takeWaitingInput()
 {
     if (!isOpen())
-        return;
-    const qint64 stale = m_device->bytesAvailable();
-    m_device->clear(QSerialPort::Input);
-    if (stale > 0)
-        qCDebug(lcSerial) << "discarded" << stale << "stale bytes";
+        return QByteArray();
+    // Bytes the system holds reach Qt's buffer only once it looks.
+    while (m_device->waitForReadyRead(0)) {
+    }
+    const QByteArray waiting = m_device->readAll();
+    if (!waiting.isEmpty())
+        qCDebug(lcSerial).noquote() << "waiting:" << frameSummary(waiting);
+    return waiting;
 }
 
 void QSerialPortWrapper::flush()

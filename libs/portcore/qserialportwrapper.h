@@ -20,8 +20,8 @@ public:
     // Waits for the first burst of input (or msecs) unless bytes are buffered
     // already, and returns all buffered bytes.
     QByteArray readCommand(int msecs) override;
-    // Also drops what the system holds for the line and Qt has not taken yet.
-    void discardInput() override;
+    // Also takes what the system holds for the line and Qt has not taken yet.
+    QByteArray takeWaitingInput() override;
 
     void flush() override;
     bool open() override;

@@ -160,6 +160,33 @@ struct FaultAt
     Kit::Fault fault;
 };
 
+// The frame of the close's answer of the register's last receipt, as the
+// register stands after it.
+QByteArray lastCloseAnswer(const SimulatedKitRegister::State& afterClose)
+{
+    QByteArray data(10, '\0');
+    qToLittleEndian<quint16>(quint16(afterClose.sessionNumber), data.data());
+    qToLittleEndian<quint32>(quint32(afterClose.documentNumber), data.data() + 2);
+    qToLittleEndian<quint32>(afterClose.fiscalSign, data.data() + 6);
+    return SimulatedKitRegister::frame(0, data);
+}
+
+// The lines of the driver's log that tell a frame answered nothing.
+QStringList droppedLines(const QSignalSpy& log)
+{
+    QStringList dropped;
+    for (const QList<QVariant>& line : log) {
+        if (line.first().toString().startsWith(QLatin1String("Dropped")))
+            dropped << line.first().toString();
+    }
+    return dropped;
+}
+
+QString hexText(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<FaultAt>)
@@ -214,6 +241,12 @@ private slots:
     void registerExchangedBeforeStartUpSettlement();
     void closeAnsweredAfterLaterRequests_data();
     void closeAnsweredAfterLaterRequests();
+    void closeAnsweredTwice_data();
+    void closeAnsweredTwice();
+    void closeAnsweredLateAcrossRestart_data();
+    void closeAnsweredLateAcrossRestart();
+    void lateCashAnswerMeetsRefusedClose_data();
+    void lateCashAnswerMeetsRefusedClose();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -222,6 +255,9 @@ private:
     void setAnswerWait(int msecs);
     // The register's status read last is out of date: the next one asks it.
     void aSecondLater();
+    // Time enough passes for every answer the register still owed to have
+    // come: the driver waits for none of them any more.
+    void lateAnswersOver();
     // The program starts again: the register's driver knows nothing of what
     // it did before.
     void restartRegister();
@@ -284,6 +320,7 @@ void PrintOnFaRegisterTest::init()
     });
     restartRegister();
     aSecondLater();
+    lateAnswersOver();
     m_register->clearLog();
     m_records->stored.clear();
     m_records->accepts = true;
@@ -308,6 +345,12 @@ void PrintOnFaRegisterTest::aSecondLater()
     QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "forgetKktStatus"));
 }
 
+void PrintOnFaRegisterTest::lateAnswersOver()
+{
+    // The register's longest answer time is a minute.
+    QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "passTime", Q_ARG(int, 600000)));
+}
+
 void PrintOnFaRegisterTest::restartRegister()
 {
     m_printer->disable();
@@ -329,10 +372,13 @@ void PrintOnFaRegisterTest::sale()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
     QCOMPARE(notPrinted.count(), 0);
 
-    // The run's first receipt opens on an emptied buffer.
-    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, Cancel, BeginCheck,
-                                    AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition, AgentData, PaymentData,
-                                    SessionInfo, TotalSumm, TotalSumm, CloseCheck}));
+    // The run's first receipt opens on an emptied buffer; the counter, which
+    // the run knows nothing of yet, is read twice alike, and read again once
+    // the close was sent.
+    QCOMPARE(sent(), (QList<quint8>{GetStatus,   FiscalStorage, FiscalStorage, BeginCheck,  Cancel,
+                                    BeginCheck,  AddToBuffer,   AddToBuffer,   AddToBuffer, CheckPosition,
+                                    AgentData,   PaymentData,   SessionInfo,   SessionInfo, TotalSumm,
+                                    TotalSumm,   CloseCheck,    SessionInfo}));
     QCOMPARE(m_register->bufferedLines(),
              (QList<QByteArray>{"City water", "Account: 123456", "Total: 19.99"}));
     const QHash<quint16, QByteArray> item = Kit::tagged(m_register->dataOf(CheckPosition).first());
@@ -349,7 +395,7 @@ void PrintOnFaRegisterTest::sale()
     // Kept with the payment, the register and its cash before the close
     // went, then recorded in its place: the payment looks as any other.
     QCOMPARE(m_records->sentWhenKept.mid(m_records->sentWhenKept.indexOf(PaymentData)),
-             (QList<quint8>{PaymentData, SessionInfo, TotalSumm, TotalSumm}));
+             (QList<quint8>{PaymentData, SessionInfo, SessionInfo, TotalSumm, TotalSumm}));
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
 }
@@ -363,9 +409,10 @@ void PrintOnFaRegisterTest::saleReturn()
 
     // Kept with its payment, as a sale's check is, before the register
     // closes it inside the return; gone once it closed.
-    QCOMPARE(sent(), (QList<quint8>{GetStatus, FiscalStorage, FiscalStorage, BeginCheck, Cancel, BeginCheck,
-                                    AddToBuffer, AddToBuffer, AddToBuffer, SessionInfo, TotalSumm, TotalSumm,
-                                    CheckPosition, AgentData, PaymentData, CloseCheck}));
+    QCOMPARE(sent(), (QList<quint8>{GetStatus,   FiscalStorage, FiscalStorage, BeginCheck,    Cancel,
+                                    BeginCheck,  AddToBuffer,   AddToBuffer,   AddToBuffer,   SessionInfo,
+                                    SessionInfo, TotalSumm,     TotalSumm,     CheckPosition, AgentData,
+                                    PaymentData, CloseCheck,    SessionInfo}));
     QVERIFY(m_records->unknown().isEmpty());
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(CheckPosition).first()).value(1079)), quint64(33333333));
     QCOMPARE(Kit::number(Kit::tagged(m_register->dataOf(PaymentData).first()).value(1031)), quint64(33333333));
@@ -430,10 +477,11 @@ void PrintOnFaRegisterTest::refusedCloseStoresNoRecord()
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(m_register->state().receiptNumber, lastReceipt);
     QCOMPARE(m_register->state().currentDocument, 0);
-    // The counter showed the register did not close it all the same.
-    QCOMPARE(sent().mid(sent().indexOf(CloseCheck)), (QList<quint8>{CloseCheck, SessionInfo, Cancel, AddToBuffer,
-                                                                    AddToBuffer, AddToBuffer, AddToBuffer,
-                                                                    PrintBuffer, Cut}));
+    // The counter, read twice alike, showed the register did not close it
+    // all the same.
+    QCOMPARE(sent().mid(sent().indexOf(CloseCheck)),
+             (QList<quint8>{CloseCheck, SessionInfo, SessionInfo, Cancel, AddToBuffer, AddToBuffer, AddToBuffer,
+                            AddToBuffer, PrintBuffer, Cut}));
     nextSaleIsTrue();
 }
 
@@ -551,14 +599,18 @@ void PrintOnFaRegisterTest::faultAtStep_data()
                                    << notice << notRegistered;
     // The cash is read twice alike before the close.
     const QList<quint8> cash{TotalSumm, TotalSumm};
+    // The counter is read twice alike before the close (the run knows
+    // nothing of it yet) and once after it, where it stands one above.
+    const QList<quint8> closed{CloseCheck, SessionInfo};
     QTest::newRow("numbers, damaged") << QList<FaultAt>{counterDamaged} << true << true
-                                      << QList<quint8>{SessionInfo} + cash + QList<quint8>{CloseCheck} << QString();
+                                      << QList<quint8>{SessionInfo, SessionInfo} + cash + closed << QString();
     QTest::newRow("numbers, a frame start in noise") << QList<FaultAt>{{SessionInfo, Fault::MarkerInNoise}} << true
-                                                     << true << cash + QList<quint8>{CloseCheck} << QString();
+                                                     << true << QList<quint8>{SessionInfo} + cash + closed
+                                                     << QString();
     // The print service's first read gives up; its second gets the counter.
     QTest::newRow("numbers, damaged three times")
         << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} + cash + QList<quint8>{CloseCheck} << QString();
+        << QList<quint8>{SessionInfo, SessionInfo, SessionInfo, SessionInfo} + cash + closed << QString();
     // Without the counter no close is sent.
     QTest::newRow("numbers, damaged throughout")
         << QList<FaultAt>{counterDamaged, counterDamaged, counterDamaged, counterDamaged, counterDamaged,
@@ -574,35 +626,38 @@ void PrintOnFaRegisterTest::faultAtStep_data()
     QTest::newRow("close, damaged") << QList<FaultAt>{{CloseCheck, Fault::DamagedAnswer}} << true << true << proved
                                     << QString();
     QTest::newRow("close, a frame start in noise")
-        << QList<FaultAt>{{CloseCheck, Fault::MarkerInNoise}} << true << true << nothing << QString();
+        << QList<FaultAt>{{CloseCheck, Fault::MarkerInNoise}} << true << true << QList<quint8>{SessionInfo}
+        << QString();
     QTest::newRow("close, refused though carried out")
         << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}} << true << true << proved << QString();
     QTest::newRow("close, power lost") << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} << false << false
-                                       << QList<quint8>{SessionInfo} + notice << notClosed;
+                                       << QList<quint8>{SessionInfo, SessionInfo} + notice << notClosed;
 
     // Two faults in one sale.
     QTest::newRow("numbers damaged, then the close lost")
         << QList<FaultAt>{counterDamaged, {CloseCheck, Fault::LostAnswer}} << true << true
-        << QList<quint8>{SessionInfo} + cash + QList<quint8>{CloseCheck} + proved << QString();
+        << QList<quint8>{SessionInfo, SessionInfo} + cash + QList<quint8>{CloseCheck} + proved << QString();
+    // The counter read twice alike before the close, then damaged.
+    const QList<FaultAt> counterBefore{counterAsIs, counterAsIs};
+    const QList<FaultAt> counterDamagedThroughout{counterDamaged, counterDamaged, counterDamaged};
     QTest::newRow("close lost, its counter damaged once")
-        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo} + proved << QString();
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore + QList<FaultAt>{counterDamaged} << true
+        << true << QList<quint8>{SessionInfo} + proved << QString();
     QTest::newRow("close refused though carried out, its counter damaged once")
-        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}, counterAsIs, counterDamaged} << true << true
-        << QList<quint8>{SessionInfo} + proved << QString();
+        << QList<FaultAt>{{CloseCheck, Fault::FailureStatus}} + counterBefore + QList<FaultAt>{counterDamaged}
+        << true << true << QList<quint8>{SessionInfo} + proved << QString();
     // Nothing proves the outcome: neither a cancel nor a notice goes under
     // a receipt that may be valid.
     QTest::newRow("close lost, its counter damaged throughout")
-        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, counterDamaged, counterDamaged,
-                          counterDamaged}
-        << true << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore + counterDamagedThroughout << true
+        << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
     QTest::newRow("close lost, its counter lost")
-        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}, counterAsIs, {SessionInfo, Fault::LostAnswer}} << true
-        << false << QList<quint8>{SessionInfo} << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::LostAnswer}} + counterBefore
+               + QList<FaultAt>{{SessionInfo, Fault::LostAnswer}}
+        << true << false << QList<quint8>{SessionInfo} << mayBeIssued;
     QTest::newRow("close, power lost, its counter damaged throughout")
-        << QList<FaultAt>{{CloseCheck, Fault::PowerLost}, counterAsIs, counterDamaged, counterDamaged,
-                          counterDamaged}
-        << false << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
+        << QList<FaultAt>{{CloseCheck, Fault::PowerLost}} + counterBefore + counterDamagedThroughout << false
+        << false << QList<quint8>{SessionInfo, SessionInfo, SessionInfo} << mayBeIssued;
 }
 
 void PrintOnFaRegisterTest::faultAtStep()
@@ -661,9 +716,10 @@ void PrintOnFaRegisterTest::issuedButNotRecordedIsTold_data()
 {
     QTest::addColumn<QList<FaultAt>>("faults");
     QTest::addColumn<int>("counterReads");
-    QTest::newRow("database refuses") << QList<FaultAt>() << 1;
+    // Twice alike before the close, once after it.
+    QTest::newRow("database refuses") << QList<FaultAt>() << 3;
     QTest::newRow("database refuses a check the counter proved")
-        << QList<FaultAt>{{CloseCheck, Kit::Fault::LostAnswer}} << 2;
+        << QList<FaultAt>{{CloseCheck, Kit::Fault::LostAnswer}} << 3;
 }
 
 void PrintOnFaRegisterTest::issuedButNotRecordedIsTold()
@@ -720,9 +776,10 @@ void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close, bool sale)
                                                                                   : Kit::Fault::LostAnswer);
     // The counter is read for the numbers before the close, then comes
     // damaged every time it is read after it.
-    m_register->injectFault(SessionInfo, Kit::Fault::None);
-    for (int i = 0; i < 3; ++i)
-        m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    m_records->inClose = [this] {
+        for (int i = 0; i < 3; ++i)
+            m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    };
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
 
@@ -736,6 +793,7 @@ void PrintOnFaRegisterTest::leaveCheckUnknown(const QString& close, bool sale)
     QCOMPARE(unknown.size(), 1);
     QCOMPARE(unknown.first().isSale, sale);
     QCOMPARE(unknown.first().registerNumber, QStringLiteral("0009876543"));
+    m_records->inClose = nullptr;
     setAnswerWait(20000);
 }
 
@@ -1055,8 +1113,8 @@ void PrintOnFaRegisterTest::slipAskedDuringTheCloseWaits()
              QStringLiteral("The receipt was not printed: the receipt printer is printing another document; print "
                             "this one again once it is done."));
     QCOMPARE(sentSinceOpening(), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition,
-                                                AgentData, PaymentData, SessionInfo, TotalSumm, TotalSumm,
-                                                CloseCheck}));
+                                                AgentData, PaymentData, SessionInfo, SessionInfo, TotalSumm,
+                                                TotalSumm, CloseCheck, SessionInfo}));
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{paymentId, operatorId, 7, issued}}));
     QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
     QVERIFY(m_register->printouts().isEmpty());
@@ -1546,11 +1604,7 @@ void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
     QCOMPARE(notPrinted.count(), 0);
     QCOMPARE(m_records->stored, (QList<QList<qint64>>{{earlierPaymentId, operatorId, 7, lastReceipt + 1}}));
-    const SimulatedKitRegister::State afterClose = m_register->state();
-    QByteArray closeAnswer(10, '\0');
-    qToLittleEndian<quint16>(7, closeAnswer.data());
-    qToLittleEndian<quint32>(quint32(afterClose.documentNumber), closeAnswer.data() + 2);
-    qToLittleEndian<quint32>(afterClose.fiscalSign, closeAnswer.data() + 6);
+    const QByteArray closeAnswer = lastCloseAnswer(m_register->state());
 
     m_records->stored.clear();
     for (const FaultAt& fault : faults)
@@ -1563,13 +1617,8 @@ void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
     QCOMPARE(messages, told.isEmpty() ? QStringList() : QStringList{told});
     const QList<QList<qint64>> record{{paymentId, operatorId, 7, lastReceipt + 2}};
     QCOMPARE(m_records->stored, told.isEmpty() ? record : QList<QList<qint64>>());
-    QStringList dropped;
-    for (const QList<QVariant>& line : log) {
-        if (line.first().toString().startsWith(QLatin1String("Dropped")))
-            dropped << line.first().toString();
-    }
-    QCOMPARE(dropped, QStringList{QStringLiteral("Dropped an answer to an earlier request: ")
-                                  + QString::fromLatin1(Kit::frame(0, closeAnswer).toHex(' ').toUpper())});
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a late answer to Pay (0x24) [24]: ")
+                                            + hexText(closeAnswer)});
 
     QStringList settled;
     if (!told.isEmpty()) {
@@ -1585,6 +1634,142 @@ void PrintOnFaRegisterTest::closeAnsweredAfterLaterRequests()
     }
     setAnswerWait(20000);
     nextSaleIsTrue(settled);
+}
+
+void PrintOnFaRegisterTest::closeAnsweredTwice_data()
+{
+    // The request of the next sale whose answer the repeat comes before,
+    // counted from the close.
+    QTest::addColumn<quint8>("before");
+    QTest::addColumn<int>("count");
+    // The sale's own counter read after its close comes first.
+    QTest::newRow("the next sale's counter") << quint8(SessionInfo) << 2;
+    QTest::newRow("the next sale's cash") << quint8(TotalSumm) << 1;
+    QTest::newRow("the next sale's close") << quint8(CloseCheck) << 1;
+}
+
+// The register answers a close a second time while the next sale waits for
+// an answer: the repeat answers nothing, and each sale gets the numbers of
+// its own receipt.
+void PrintOnFaRegisterTest::closeAnsweredTwice()
+{
+    QFETCH(quint8, before);
+    QFETCH(int, count);
+    const int lastReceipt = m_register->state().receiptNumber;
+    m_register->repeatAnswer(CloseCheck, before, count);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
+    const QByteArray closeAnswer = lastCloseAnswer(m_register->state());
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 0);
+    QCOMPARE(m_records->stored, (QList<QList<qint64>>{{earlierPaymentId, operatorId, 7, lastReceipt + 1},
+                                                      {paymentId, operatorId, 7, lastReceipt + 2}}));
+    QCOMPARE(m_register->receipts(), (QList<QList<QByteArray>>{receiptLines, receiptLines}));
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a repeated answer to Pay (0x24) [24]: ")
+                                            + hexText(closeAnswer)});
+}
+
+void PrintOnFaRegisterTest::closeAnsweredLateAcrossRestart_data()
+{
+    // Whether the close was proved at once, or left unknown until the
+    // register's next answer.
+    QTest::addColumn<bool>("proved");
+    QTest::newRow("the next sale") << true;
+    QTest::newRow("the start-up settlement") << false;
+}
+
+// The register answers a close only after the program started again: the
+// answer is dropped, and neither the next sale's record nor the settlement
+// of the check left unknown takes its numbers.
+void PrintOnFaRegisterTest::closeAnsweredLateAcrossRestart()
+{
+    QFETCH(bool, proved);
+    const int lastReceipt = m_register->state().receiptNumber;
+    setAnswerWait(600);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    if (proved) {
+        // Released as the next run reads the counter for the first time: the
+        // close was proved by the counter read after it.
+        m_register->holdAnswer(CloseCheck, SessionInfo, 2);
+    } else {
+        // The counter comes damaged three times after the close; the late
+        // answer comes as the start-up settlement reads it.
+        m_register->holdAnswer(CloseCheck, SessionInfo, 4);
+        m_records->inClose = [this] {
+            for (int i = 0; i < 3; ++i)
+                m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+        };
+    }
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
+    m_records->inClose = nullptr;
+    QCOMPARE(notPrinted.count(), proved ? 0 : 1);
+    const QList<QList<qint64>> record{{earlierPaymentId, operatorId, 7, lastReceipt + 1}};
+    QCOMPARE(m_records->stored, proved ? record : QList<QList<qint64>>());
+    const QByteArray closeAnswer = lastCloseAnswer(m_register->state());
+
+    setAnswerWait(20000);
+    restart();
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+    nextSaleIsTrue(proved ? QStringList() : QStringList{QStringLiteral("The fiscal check of payment No. 76 was issued.")});
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a late answer to Pay (0x24) [24]: ")
+                                            + hexText(closeAnswer)});
+    qint32 session = 0;
+    qint32 document = 0;
+    m_records->getFiscalPayment(earlierPaymentId, operatorId, session, document);
+    QCOMPARE(session, 7);
+    QCOMPARE(document, lastReceipt + 1);
+    m_records->getFiscalPayment(nextPaymentId, operatorId, session, document);
+    QCOMPARE(session, 7);
+    QCOMPARE(document, lastReceipt + 2);
+}
+
+void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose_data()
+{
+    // The cash the sale reads before its close, in kopecks: as the late
+    // answer tells it (alike to the sale's own cash answers), or moved on.
+    QTest::addColumn<quint64>("cashAtSale");
+    QTest::newRow("the cash as it was") << quint64(100000);
+    QTest::newRow("the cash moved since") << quint64(120000);
+}
+
+// The cash query goes unanswered; its answer comes as the register refuses
+// the next sale's close, and has the size of a close's answer: it is the
+// cash's, and the close is not made. Nothing is recorded, the receipt is
+// cancelled, and the operator is told.
+void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose()
+{
+    QFETCH(quint64, cashAtSale);
+    const int lastReceipt = m_register->state().receiptNumber;
+    setAnswerWait(600);
+    m_register->holdAnswer(TotalSumm, CloseCheck, 1);
+    QCOMPARE(m_printer.dynamicCast<DeviceCore::FiscalPrinterDevice>()->cashAmount(), QStringLiteral("-1"));
+    const QByteArray cashAnswer = Kit::frame(0, QByteArray::fromHex("A086010000 0000000000"));
+    m_register->changeState([cashAtSale](SimulatedKitRegister::State& s) { s.cashHundredths = cashAtSale; });
+    m_register->script(CloseCheck, Kit::Reply::error(57));
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+
+    service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(notPrinted.first().first().toString(),
+             QStringLiteral("The receipt was not printed: the fiscal register could not close the check."));
+    QVERIFY(m_records->stored.isEmpty());
+    QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(m_register->receipts().isEmpty());
+    QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a late answer to Get total summ (0xB0) [b0]: ")
+                                            + hexText(cashAnswer)});
+    setAnswerWait(20000);
+    nextSaleIsTrue();
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

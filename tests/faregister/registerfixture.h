@@ -103,6 +103,13 @@ protected:
         m_device->forgetKktStatus();
     }
 
+    // The register's longest answer time goes by: no answer of a request
+    // sent before can come any more.
+    void lateAnswersOver()
+    {
+        m_device->passTime(int(std::chrono::milliseconds(KIT::AnswerMatcher::longestAnswerTime).count()) + 1);
+    }
+
     PortSystem::AbstractSerialPort* serialPort() const
     {
         return dynamic_cast<PortSystem::AbstractSerialPort*>(m_port.data());

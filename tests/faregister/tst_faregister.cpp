@@ -16,6 +16,8 @@ KIT::KitRule* ruleFor(quint8 command)
     switch (command) {
     case 0x01:
         return new KIT::KKTStatusRule;
+    case 0x03:
+        return new KIT::GetRomVersion;
     case 0x04:
         return new KIT::GetModelName;
     case 0x08:
@@ -96,6 +98,10 @@ private slots:
     void lateAnswerAfterLaterAnswersIsDropped();
     void longerAnswerReadByItsLayout_data();
     void longerAnswerReadByItsLayout();
+    void longerAnswerAfterWideRequestLost_data();
+    void longerAnswerAfterWideRequestLost();
+    void lateAnswerWhileIdleAnswersNothing_data();
+    void lateAnswerWhileIdleAnswersNothing();
     void waitLastsWholeTimeOut();
     void answerLeftFromLastRunDoesNotHideRegister();
     void executorFailures_data();
@@ -294,14 +300,20 @@ void FaRegisterTest::executorReadsAnswerPastNoiseAndPieces()
 void FaRegisterTest::executorDropsWhatWaitedBeforeRequest_data()
 {
     QTest::addColumn<QByteArray>("waiting");
-    QTest::newRow("stray byte") << QByteArray("\xB6");
-    QTest::newRow("answer nobody waits for") << SimulatedKitRegister::frame(0, hex("01 0900 2B00"));
-    QTest::newRow("refusal nobody waits for") << SimulatedKitRegister::frame(1, hex("5B"));
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("stray byte") << QByteArray("\xB6") << "Dropped bytes that are no answer: B6";
+    const QByteArray answer = SimulatedKitRegister::frame(0, hex("01 0900 2B00"));
+    QTest::newRow("answer nobody waits for")
+        << answer << QStringLiteral("Dropped an answer no request waits for: ") + KIT::hexForLog(answer);
+    const QByteArray refusal = SimulatedKitRegister::frame(1, hex("5B"));
+    QTest::newRow("refusal nobody waits for")
+        << refusal << QStringLiteral("Dropped an answer no request waits for: ") + KIT::hexForLog(refusal);
 }
 
 void FaRegisterTest::executorDropsWhatWaitedBeforeRequest()
 {
     QFETCH(QByteArray, waiting);
+    QFETCH(QString, logged);
     enableRegister();
     m_register->writeNoise(waiting);
     KIT::SessionInfoRule rule;
@@ -309,6 +321,8 @@ void FaRegisterTest::executorDropsWhatWaitedBeforeRequest()
     QCOMPARE(rule.sessionNumber, 7);
     QCOMPARE(rule.documentNumber, 12);
     QVERIFY(errorLines().isEmpty());
+    // Read and logged before the request went.
+    QCOMPARE(m_log.mid(0, 2), (QStringList{QStringLiteral("Exec CMD: GetSessionInfo (0x20) [20]"), logged}));
 }
 
 void FaRegisterTest::lateAnswerShiftsNoLaterExchange_data()
@@ -345,7 +359,7 @@ void FaRegisterTest::lateAnswerShiftsNoLaterExchange()
     const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
     QCOMPARE(m_device->execCommand(*answered), nextError == 0);
     QCOMPARE(answered->errorCode(), nextError);
-    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a late answer to")).size(), 1);
     if (auto* session = dynamic_cast<KIT::SessionInfoRule*>(answered.data())) {
         QCOMPARE(session->sessionNumber, 7);
         QCOMPARE(session->documentNumber, m_register->state().receiptNumber);
@@ -393,7 +407,7 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     setRegisterFor(next);
     const QScopedPointer<KIT::KitRule> answered(ruleFor(next));
     QVERIFY(m_device->execCommand(*answered));
-    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a late answer to")).size(), 1);
     compareWithRegister(*answered);
 }
 
@@ -432,7 +446,7 @@ void FaRegisterTest::lateAnswerAfterLaterAnswersIsDropped()
         QVERIFY(m_device->execCommand(*answered));
         compareWithRegister(*answered);
     }
-    QCOMPARE(m_log.filter(QStringLiteral("Dropped an answer to an earlier request")).size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a late answer to")).size(), 1);
 }
 
 void FaRegisterTest::longerAnswerReadByItsLayout_data()
@@ -466,6 +480,83 @@ void FaRegisterTest::longerAnswerReadByItsLayout()
     QVERIFY(m_device->execCommand(*rule));
     QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
     compareWithRegister(*rule);
+}
+
+void FaRegisterTest::longerAnswerAfterWideRequestLost_data()
+{
+    // A request whose answer layout is wide went without its answer: a text,
+    // or a count of one to eight bytes.
+    QTest::addColumn<quint8>("lost");
+    // The request after it, answered with more than its layout; it fits the
+    // lost request's.
+    QTest::addColumn<quint8>("next");
+    // The register's longest answer time went by between them.
+    QTest::addColumn<bool>("aMinuteLater");
+    QTest::newRow("32 lost, 08 a minute later") << UnsentCount << FiscalStorage << true;
+    QTest::newRow("32 lost, 20 a minute later") << UnsentCount << SessionInfo << true;
+    QTest::newRow("32 lost, 62 a minute later") << UnsentCount << Cut << true;
+    QTest::newRow("03 lost, 24 a minute later") << RomVersion << CloseCheck << true;
+    // Its answer may still come: held, the answer is the request's once
+    // nothing else came in its wait.
+    QTest::newRow("32 lost, 08 at once") << UnsentCount << FiscalStorage << false;
+}
+
+void FaRegisterTest::longerAnswerAfterWideRequestLost()
+{
+    QFETCH(quint8, lost);
+    QFETCH(quint8, next);
+    QFETCH(bool, aMinuteLater);
+    enableRegister();
+    m_device->setAnswerWait(300);
+    m_register->injectFault(lost, SimulatedKitRegister::Fault::LostAnswer);
+    const QScopedPointer<KIT::KitRule> unanswered(ruleFor(lost));
+    QVERIFY(!m_device->execCommand(*unanswered));
+    if (aMinuteLater)
+        lateAnswersOver();
+
+    setRegisterFor(next);
+    m_register->injectFault(next, SimulatedKitRegister::Fault::LongerAnswer);
+    m_log.clear();
+    const QScopedPointer<KIT::KitRule> rule(ruleFor(next));
+    QVERIFY(m_device->execCommand(*rule));
+    compareWithRegister(*rule);
+    QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
+    QCOMPARE(m_log.filter(QStringLiteral("Took the answer held back")).size(), aMinuteLater ? 0 : 1);
+}
+
+void FaRegisterTest::lateAnswerWhileIdleAnswersNothing_data()
+{
+    QTest::addColumn<bool>("reconnected");
+    QTest::newRow("between requests") << false;
+    QTest::newRow("before the first request after a reconnect") << true;
+}
+
+// The count's answer comes while the driver waits for none: it is read and
+// logged before the next request goes, and the count waits no more for it.
+void FaRegisterTest::lateAnswerWhileIdleAnswersNothing()
+{
+    QFETCH(bool, reconnected);
+    enableRegister();
+    m_register->changeState([](SimulatedKitRegister::State& s) { s.unsentDocuments = 3; });
+    m_device->setAnswerWait(300);
+    m_register->holdAnswer(UnsentCount);
+    QCOMPARE(m_device->countUnsynchronizedWithOFDPayments(), -1);
+    if (reconnected)
+        m_device->disable();
+    m_register->answerHeldNow();
+    if (reconnected)
+        QVERIFY(m_device->enable());
+
+    // Its own answer is longer than its layout, and would fit the count's.
+    setRegisterFor(FiscalStorage);
+    m_register->injectFault(FiscalStorage, SimulatedKitRegister::Fault::LongerAnswer);
+    KIT::FiscalStatusRule storage;
+    QVERIFY(m_device->execCommand(storage));
+    compareWithRegister(storage);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped")),
+             QStringList{QStringLiteral("Dropped a late answer to Unsync documents count (0x32) [32]: ")
+                         + KIT::hexForLog(SimulatedKitRegister::frame(0, hex("0300")))});
+    QVERIFY(m_log.filter(QStringLiteral("Took the answer held back")).isEmpty());
 }
 
 void FaRegisterTest::setRegisterFor(quint8 command)

@@ -26,6 +26,9 @@ SimulatedKitRegister::Reply lateCloseAnswer()
     return SimulatedKitRegister::Reply::answer(0, QByteArray::fromHex("0700 2a000000 4d4f4e59"));
 }
 
+// The reads of the receipt counter on one occasion, at most.
+constexpr int counterReads = 3;
+
 template <class T>
 QList<T> times(int count, T value)
 {
@@ -89,6 +92,8 @@ private slots:
     void refusedStepCancelsReceipt();
     void closeAnswerAstrayStillCloses_data();
     void closeAnswerAstrayStillCloses();
+    void confirmedCloseProvedByCounter_data();
+    void confirmedCloseProvedByCounter();
     void counterAskedAgainWhileAnswersComeDamaged_data();
     void counterAskedAgainWhileAnswersComeDamaged();
     void noCloseWithoutCounter();
@@ -132,6 +137,8 @@ private slots:
     void emptyingCancelRefused_data();
     void emptyingCancelRefused();
     void longerStorageAnswerReadByItsLayout();
+    void closeAnsweredLateToEarlierRun_data();
+    void closeAnsweredLateToEarlierRun();
     void cashAmountKeepsKopecks();
     void unsentDocumentCount();
 };
@@ -268,9 +275,11 @@ void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()
     QVERIFY(m_device->payment(QStringLiteral("150.00")));
     QVERIFY(m_device->closeCheck());
     // The run's first receipt opens on an emptied buffer; the close is kept
-    // back until the counter and the cash are read, twice alike.
+    // back until the counter and the cash are read, twice alike, and proved
+    // by the counter after it.
     QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, BeginCheck, CheckPosition, AgentData,
-                                    PaymentData, SessionInfo, TotalSumm, TotalSumm, CloseCheck}));
+                                    PaymentData, SessionInfo, SessionInfo, TotalSumm, TotalSumm, CloseCheck,
+                                    SessionInfo}));
 
     const QByteArray position = m_register->dataOf(CheckPosition).first();
     QCOMPARE(position.left(2), hex("2304"));
@@ -295,8 +304,10 @@ void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()
     QVERIFY(payment.value(1008).isEmpty());
 
     QCOMPARE(m_register->dataOf(CloseCheck).first(), hex("01 983A000000"));
-    QCOMPARE(m_log.last(), QStringLiteral("Registration data: Serial number 7, document number 42, "
-                                          "fiscal sign 3141592653"));
+    QVERIFY(m_log.contains(QStringLiteral("Registration data: Serial number 7, document number 42, "
+                                          "fiscal sign 3141592653")));
+    QCOMPARE(m_log.last(), QStringLiteral("Session info: Session is opened, current session number 7, last document "
+                                          "number 13"));
     // The receipt's number is its place in the session, not the fiscal
     // document number of the close's answer.
     m_register->clearLog();
@@ -401,10 +412,12 @@ void FaRegisterFiscalTest::refusedStepCancelsReceipt_data()
     QTest::newRow("item") << CheckPosition << QList<quint8>{CheckPosition, Cancel};
     QTest::newRow("agent data") << AgentData << QList<quint8>{CheckPosition, AgentData, Cancel};
     QTest::newRow("payment") << PaymentData << QList<quint8>{CheckPosition, AgentData, PaymentData, Cancel};
-    // Only the counter tells that the register did not close it all the same.
+    // Only the counter, read twice alike, tells that the register did not
+    // close it all the same.
     QTest::newRow("close") << CloseCheck
-                           << QList<quint8>{CheckPosition, AgentData,  PaymentData, SessionInfo, TotalSumm,
-                                            TotalSumm,     CloseCheck, SessionInfo, Cancel};
+                           << QList<quint8>{CheckPosition, AgentData,   PaymentData, SessionInfo,
+                                            SessionInfo,   TotalSumm,   TotalSumm,   CloseCheck,
+                                            SessionInfo,   SessionInfo, Cancel};
 }
 
 void FaRegisterFiscalTest::refusedStepCancelsReceipt()
@@ -433,13 +446,14 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses_data()
     QTest::addColumn<Kit::Fault>("fault");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QList<quint8>>("commands");
-    const QList<quint8> close{SessionInfo, TotalSumm, TotalSumm, CloseCheck};
+    const QList<quint8> close{SessionInfo, SessionInfo, TotalSumm, TotalSumm, CloseCheck};
     // The counter one above, and the cash grown by the receipt's amount.
     const QList<quint8> checked = close + QList<quint8>{SessionInfo, TotalSumm, TotalSumm};
     QTest::newRow("lost") << Kit::Fault::LostAnswer << true << checked;
     QTest::newRow("damaged") << Kit::Fault::DamagedAnswer << true << checked;
     QTest::newRow("late") << Kit::Fault::LateAnswer << true << checked;
-    QTest::newRow("a frame start in noise") << Kit::Fault::MarkerInNoise << true << close;
+    QTest::newRow("a frame start in noise") << Kit::Fault::MarkerInNoise << true
+                                            << close + QList<quint8>{SessionInfo};
     // The register carried the close out and answered with a failure.
     QTest::newRow("refused though carried out") << Kit::Fault::FailureStatus << true << checked;
     // The register comes back without the receipt: no open document, and
@@ -447,8 +461,8 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses_data()
     // text was printed: a notice tells the customer.
     QTest::newRow("power lost") << Kit::Fault::PowerLost << false
                                 << close
-                                       + QList<quint8>{SessionInfo, Cancel, AddToBuffer, AddToBuffer, AddToBuffer,
-                                                       AddToBuffer, PrintBuffer, Cut};
+                                       + QList<quint8>{SessionInfo, SessionInfo, Cancel, AddToBuffer, AddToBuffer,
+                                                       AddToBuffer, AddToBuffer, PrintBuffer, Cut};
 }
 
 void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
@@ -486,15 +500,68 @@ void FaRegisterFiscalTest::closeAnswerAstrayStillCloses()
     QCOMPARE(sent(), (QList<quint8>{AddToBuffer, PrintBuffer}));
 }
 
+void FaRegisterFiscalTest::confirmedCloseProvedByCounter_data()
+{
+    // What the counter shows, read twice alike after a close confirmed by an
+    // answer that was not the register's close: nothing when it stands as
+    // before.
+    QTest::addColumn<QList<Reply>>("counterAfter");
+    QTest::addColumn<bool>("mayBeIssued");
+    QTest::addColumn<QList<quint8>>("after");
+    const QList<quint8> readTwice{SessionInfo, SessionInfo};
+    // The close was not made: the receipt still open is cancelled, and a
+    // notice printed under its text.
+    QTest::newRow("not moved") << QList<Reply>() << false
+                               << readTwice
+                                      + QList<quint8>{Cancel, AddToBuffer, AddToBuffer, AddToBuffer, AddToBuffer,
+                                                      PrintBuffer, Cut};
+    const Reply jumped = Reply::answer(0, hex("01 0700 0F00"));
+    QTest::newRow("moved by three") << QList<Reply>{jumped, jumped} << true << readTwice;
+    const Reply otherSession = Reply::answer(0, hex("01 0800 0100"));
+    QTest::newRow("in another session") << QList<Reply>{otherSession, otherSession} << true << readTwice;
+}
+
+// The close's answer confirms it, but only the counter read after it proves
+// the receipt this check's: where it did not move the close was not made,
+// and where it moved otherwise than by one the receipt may have been issued.
+void FaRegisterFiscalTest::confirmedCloseProvedByCounter()
+{
+    QFETCH(QList<Reply>, counterAfter);
+    QFETCH(bool, mayBeIssued);
+    QFETCH(QList<quint8>, after);
+    sellUpToTheClose();
+    QVERIFY(m_device->counterBeforeClose().isKnown());
+    m_register->clearLog();
+    // A success the register's close did not give: the receipt stays open.
+    m_register->script(CloseCheck, Reply::answer(0, hex("0700 2A000000 4D4F4E59")));
+    for (const Reply& reply : counterAfter)
+        m_register->script(SessionInfo, reply);
+
+    QVERIFY(!m_device->closeCheck());
+    QCOMPARE(m_device->checkMayBeIssued(), mayBeIssued);
+    QCOMPARE(sent(), QList<quint8>{CloseCheck} + after);
+    QCOMPARE(m_register->state().receiptNumber, 12);
+    QCOMPARE(m_register->state().currentDocument, mayBeIssued ? 4 : 0);
+    QVERIFY(m_register->receipts().isEmpty());
+    // No numbers that nothing proved.
+    if (mayBeIssued) {
+        int session = 0;
+        int document = 0;
+        QVERIFY(!m_device->getCheckInfo(session, document));
+    }
+}
+
 void FaRegisterFiscalTest::counterAskedAgainWhileAnswersComeDamaged_data()
 {
     QTest::addColumn<QList<Kit::Fault>>("faults");
     QTest::addColumn<Reply>("reply");
     QTest::addColumn<bool>("read");
     QTest::addColumn<int>("requests");
-    QTest::newRow("damaged once") << QList<Kit::Fault>{Kit::Fault::DamagedAnswer} << Reply() << true << 2;
+    // Nothing is known of it on a new connection: it is read twice alike,
+    // in three reads at most.
+    QTest::newRow("damaged once") << QList<Kit::Fault>{Kit::Fault::DamagedAnswer} << Reply() << true << 3;
     QTest::newRow("damaged twice") << QList<Kit::Fault>{Kit::Fault::DamagedAnswer, Kit::Fault::DamagedAnswer}
-                                   << Reply() << true << 3;
+                                   << Reply() << false << 3;
     QTest::newRow("damaged three times") << times(3, Kit::Fault::DamagedAnswer) << Reply() << false << 3;
     // The whole wait went by already.
     QTest::newRow("no answer") << QList<Kit::Fault>{Kit::Fault::LostAnswer} << Reply() << false << 1;
@@ -528,13 +595,13 @@ void FaRegisterFiscalTest::noCloseWithoutCounter()
     QVERIFY(m_device->payment(QStringLiteral("10")));
     m_register->clearLog();
     m_device->setAnswerWait(600);
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < counterReads; ++i)
         m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
 
     // A close whose answer then went astray could not be proved: it is not
     // sent, and the receipt is cancelled.
     QVERIFY(!m_device->closeCheck());
-    QCOMPARE(sent(), (QList<quint8>{SessionInfo, SessionInfo, SessionInfo, Cancel}));
+    QCOMPARE(sent(), times(counterReads, SessionInfo) + QList<quint8>{Cancel});
     QVERIFY(!m_device->checkMayBeIssued());
     QCOMPARE(m_register->state().receiptNumber, 12);
     QCOMPARE(m_register->state().currentDocument, 0);
@@ -549,7 +616,7 @@ void FaRegisterFiscalTest::unprovedCloseIsLeftToNextOpening_data()
     QTest::addColumn<bool>("issued");
     QTest::addColumn<QList<quint8>>("opening");
 
-    const QList<Kit::Fault> damaged = times(3, Kit::Fault::DamagedAnswer);
+    const QList<Kit::Fault> damaged = times(counterReads, Kit::Fault::DamagedAnswer);
     const QList<quint8> opens{FiscalStorage, BeginCheck};
     QTest::newRow("issued, its counter damaged")
         << true << Kit::Fault::LostAnswer << damaged << true << opens;
@@ -580,14 +647,14 @@ void FaRegisterFiscalTest::unprovedCloseIsLeftToNextOpening()
         m_register->injectFault(CloseCheck, closeFault);
     else
         m_register->script(CloseCheck, Reply::silence());
-    // The first session info is read before the close.
-    m_register->injectFault(SessionInfo, Kit::Fault::None);
+    // Read before the close as it stands.
+    QVERIFY(m_device->counterBeforeClose().isKnown());
     for (const Kit::Fault fault : counterFaults)
         m_register->injectFault(SessionInfo, fault);
 
     QVERIFY(!m_device->closeCheck());
     QVERIFY(m_device->checkMayBeIssued());
-    QCOMPARE(sent(), (QList<quint8>{SessionInfo, TotalSumm, TotalSumm, CloseCheck}
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, SessionInfo, TotalSumm, TotalSumm, CloseCheck}
                       + times(counterFaults.size(), SessionInfo)));
     QCOMPARE(m_register->state().receiptNumber, issued ? 13 : 12);
     QCOMPARE(m_register->receipts(), issued ? QList<QList<QByteArray>>{{"receipt text"}} : QList<QList<QByteArray>>());
@@ -684,8 +751,8 @@ void FaRegisterFiscalTest::leaveCloseUnproved(const QString& close, SentCheck& c
         m_register->injectFault(CloseCheck, close == QLatin1String("power lost") ? Kit::Fault::PowerLost
                                                                                   : Kit::Fault::LostAnswer);
     // Read before the close as it stands, then damaged every time after it.
-    m_register->injectFault(SessionInfo, Kit::Fault::None);
-    for (int i = 0; i < 3; ++i)
+    QVERIFY(m_device->counterBeforeClose().isKnown());
+    for (int i = 0; i < counterReads; ++i)
         m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
     QVERIFY(!m_device->closeCheck());
     QVERIFY(m_device->checkMayBeIssued());
@@ -729,14 +796,15 @@ void FaRegisterFiscalTest::unprovedCloseSettledByCounter_data()
     QTest::addColumn<int>("counter");
     QTest::addColumn<QList<quint8>>("commands");
 
-    const QList<quint8> asked{FiscalStorage, SessionInfo};
+    // Anywhere but one above, the counter is read twice alike.
+    const QList<quint8> asked{FiscalStorage, SessionInfo, SessionInfo};
     // One above: the cash, read twice alike, shows the receipt is this one.
     const QList<quint8> cashAsked{FiscalStorage, SessionInfo, TotalSumm, TotalSumm};
     QTest::newRow("issued") << "carried out" << 0 << false << false << Outcome::Issued << 7 << 13 << cashAsked;
     QTest::newRow("issued, the register off line first")
         << "carried out" << 0 << false << true << Outcome::Issued << 7 << 13 << cashAsked;
     QTest::newRow("never taken: still open") << "never taken" << 0 << false << false << Outcome::NotIssued << 7 << 12
-                                             << QList<quint8>{FiscalStorage, Cancel, SessionInfo};
+                                             << QList<quint8>{FiscalStorage, Cancel, SessionInfo, SessionInfo};
     QTest::newRow("power lost") << "power lost" << 0 << false << false << Outcome::NotIssued << 7 << 12 << asked;
     QTest::newRow("issued, another receipt after it")
         << "carried out" << 1 << false << false << Outcome::Unsettled << 7 << 14 << asked;
@@ -820,19 +888,20 @@ void FaRegisterFiscalTest::nothingPrintedIntoLeftDocument()
     m_device->setAnswerWait(300);
     QVERIFY(m_device->openCheck(true));
     QVERIFY(m_device->printString(QStringLiteral("receipt text")));
-    if (lost.command == CloseCheck) {
+    if (lost.command == CloseCheck)
         m_register->script(CloseCheck, Reply::silence());
-        m_register->injectFault(SessionInfo, Kit::Fault::None);
-        for (int i = 0; i < 3; ++i)
-            m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
-    } else {
+    else
         m_register->injectFault(lost.command, lost.fault);
-    }
     int session = 0;
     int document = 0;
-    const bool closed = m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1)
-                        && m_device->payment(QStringLiteral("10")) && m_device->getCheckInfo(session, document)
-                        && m_device->closeCheck();
+    bool closed = m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1)
+                  && m_device->payment(QStringLiteral("10")) && m_device->getCheckInfo(session, document);
+    // Read before the close, its counter comes damaged every time after it.
+    if (closed && lost.command == CloseCheck) {
+        for (int i = 0; i < counterReads; ++i)
+            m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    }
+    closed = closed && m_device->closeCheck();
     QVERIFY(!closed);
     QCOMPARE(m_device->checkMayBeIssued(), lost.command == CloseCheck);
     // The register still holds the receipt open.
@@ -894,9 +963,12 @@ void FaRegisterFiscalTest::documentLeftByEarlierRunCancelledFirst_data()
     QTest::addColumn<QString>("next");
     QTest::addColumn<QList<quint8>>("commands");
     QTest::newRow("slip") << "slip" << QList<quint8>{FiscalStorage, Cancel, AddToBuffer, PrintBuffer};
-    QTest::newRow("X report") << "X report" << QList<quint8>{SessionInfo, FiscalStorage, Cancel, SessionReport};
+    // The counter a new run knows nothing of is read twice alike.
+    QTest::newRow("X report") << "X report"
+                              << QList<quint8>{SessionInfo, SessionInfo, FiscalStorage, Cancel, SessionReport};
     QTest::newRow("Z report") << "Z report"
-                              << QList<quint8>{SessionInfo, FiscalStorage, Cancel, BeginCloseSession, CloseSession};
+                              << QList<quint8>{SessionInfo, SessionInfo,       FiscalStorage,
+                                               Cancel,      BeginCloseSession, CloseSession};
     QTest::newRow("sale") << "sale" << QList<quint8>{FiscalStorage, Cancel, BeginCheck};
 }
 
@@ -1030,7 +1102,8 @@ void FaRegisterFiscalTest::closeRegisterNeverTookIsCancelled()
     m_register->script(CloseCheck, Reply::silence());
 
     QVERIFY(!m_device->closeCheck());
-    QCOMPARE(sent(), (QList<quint8>{SessionInfo, TotalSumm, TotalSumm, CloseCheck, SessionInfo, Cancel}));
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, SessionInfo, TotalSumm, TotalSumm, CloseCheck, SessionInfo,
+                                    SessionInfo, Cancel}));
     QCOMPARE(m_register->state().documentNumber, 41);
     QCOMPARE(m_register->state().currentDocument, 0);
 }
@@ -1102,7 +1175,8 @@ void FaRegisterFiscalTest::returnClosesWithOperationTypeTwo()
     QVERIFY(m_device->openCheck(false));
     QVERIFY(m_device->returnAmount(QStringLiteral("Water"), price, quantity));
     QCOMPARE(sent(), (QList<quint8>{FiscalStorage, BeginCheck, Cancel, BeginCheck, CheckPosition, AgentData,
-                                    PaymentData, SessionInfo, TotalSumm, TotalSumm, CloseCheck}));
+                                    PaymentData, SessionInfo, SessionInfo, TotalSumm, TotalSumm, CloseCheck,
+                                    SessionInfo}));
     const QHash<quint16, QByteArray> item = Kit::tagged(m_register->dataOf(CheckPosition).first());
     QCOMPARE(Kit::number(item.value(1079)), itemCents);
     QCOMPARE(item.value(1023), KIT::encodeFvln(quantity));
@@ -1142,12 +1216,14 @@ void FaRegisterFiscalTest::reports_data()
     QTest::addColumn<bool>("done");
     QTest::addColumn<QList<quint8>>("commands");
     // A report looks for a document left open, whenever in the run it comes.
+    // The counter is read twice alike: the run knows nothing of it yet.
     QTest::newRow("X, session open") << false << true << true
-                                     << QList<quint8>{SessionInfo, FiscalStorage, SessionReport};
-    QTest::newRow("X, session closed") << false << false << false << QList<quint8>{SessionInfo};
-    QTest::newRow("Z, session open") << true << true << true
-                                     << QList<quint8>{SessionInfo, FiscalStorage, BeginCloseSession, CloseSession};
-    QTest::newRow("Z, session closed") << true << false << false << QList<quint8>{SessionInfo};
+                                     << QList<quint8>{SessionInfo, SessionInfo, FiscalStorage, SessionReport};
+    QTest::newRow("X, session closed") << false << false << false << QList<quint8>{SessionInfo, SessionInfo};
+    QTest::newRow("Z, session open")
+        << true << true << true
+        << QList<quint8>{SessionInfo, SessionInfo, FiscalStorage, BeginCloseSession, CloseSession};
+    QTest::newRow("Z, session closed") << true << false << false << QList<quint8>{SessionInfo, SessionInfo};
 }
 
 void FaRegisterFiscalTest::reports()
@@ -1171,7 +1247,8 @@ void FaRegisterFiscalTest::zReportCancelsOpenDocumentFirst()
 {
     m_register->changeState([](SimulatedKitRegister::State& s) { s.currentDocument = 4; });
     QVERIFY(m_device->zReport());
-    QCOMPARE(sent(), (QList<quint8>{SessionInfo, FiscalStorage, Cancel, BeginCloseSession, CloseSession}));
+    QCOMPARE(sent(), (QList<quint8>{SessionInfo, SessionInfo, FiscalStorage, Cancel, BeginCloseSession,
+                                    CloseSession}));
 
     m_register->clearLog();
     m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = true; });
@@ -1185,6 +1262,10 @@ void FaRegisterFiscalTest::cashAmountKeepsKopecks()
     m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 123456; });
     QCOMPARE(m_device->cashAmount(), QStringLiteral("1234.56"));
     m_register->changeState([](SimulatedKitRegister::State& s) { s.cashHundredths = 123456700; });
+    QCOMPARE(m_device->cashAmount(), QStringLiteral("1234567.00"));
+    // A close's answer, of the cash's size, passes for one read, never for
+    // two alike.
+    m_register->script(TotalSumm, lateCloseAnswer());
     QCOMPARE(m_device->cashAmount(), QStringLiteral("1234567.00"));
     m_register->script(TotalSumm, Reply::error(1));
     QCOMPARE(m_device->cashAmount(), QStringLiteral("-1"));
@@ -1333,6 +1414,9 @@ void FaRegisterFiscalTest::reportSettlesOpenReceiptFirst()
     } else if (open == QLatin1String("never taken")) {
         leaveCloseUnproved(open, check);
         m_device->setAnswerWait(20000);
+        // Its close's answer, which may still come for a while, would be
+        // told from the Z report's own only by the end of its wait.
+        lateAnswersOver();
     } else {
         sellUpToTheClose();
     }
@@ -1602,6 +1686,65 @@ void FaRegisterFiscalTest::longerStorageAnswerReadByItsLayout()
     QVERIFY(m_device->xReport());
     QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
     QVERIFY(errorLines().isEmpty());
+}
+
+void FaRegisterFiscalTest::closeAnsweredLateToEarlierRun_data()
+{
+    // The close's outcome in the run that sent it: proved by the counter
+    // and the cash, or not proved, its counter damaged every time after it.
+    QTest::addColumn<bool>("proved");
+    // The reads of the counter in a row in the new run: the answer, then
+    // two alike where nothing is expected, or one where it stands one above
+    // the check's counter.
+    QTest::addColumn<int>("reads");
+    QTest::newRow("the next sale") << true << 3;
+    QTest::newRow("the settlement") << false << 2;
+}
+
+// A run knows nothing of the requests of the run before: a close's answer
+// that comes as the new run reads the counter for the first time, longer
+// than the counter's layout, is taken for one read, and never for the
+// counter the next receipt is numbered by or the check settled by.
+void FaRegisterFiscalTest::closeAnsweredLateToEarlierRun()
+{
+    QFETCH(bool, proved);
+    QFETCH(int, reads);
+    sellUpToTheClose();
+    m_device->setAnswerWait(400);
+    QVERIFY(m_device->counterBeforeClose().isKnown());
+    m_register->holdAnswer(CloseCheck, SessionInfo, proved ? 2 : counterReads + 1);
+    if (!proved) {
+        for (int i = 0; i < counterReads; ++i)
+            m_register->injectFault(SessionInfo, Kit::Fault::DamagedAnswer);
+    }
+    QCOMPARE(m_device->closeCheck(), proved);
+    const SentCheck check{m_device->counterBeforeClose(), true, 1000};
+    QCOMPARE(m_register->state().receiptNumber, 13);
+    // Read as session info, the close's answer tells the low byte of its
+    // document number as the high byte of the session's.
+    const QString strayed = QStringLiteral("session number %1,").arg((m_register->state().documentNumber & 0xFF) << 8);
+
+    newDevice();
+    QVERIFY(m_device->enable());
+    m_register->clearLog();
+    if (proved) {
+        cleanSaleFollows();
+        int session = 0;
+        int document = 0;
+        QVERIFY(m_device->getCheckInfo(session, document));
+        QCOMPARE(session, 7);
+        QCOMPARE(document, 14);
+    } else {
+        Counter now;
+        QCOMPARE(m_device->settleCheck(check, now), Outcome::Issued);
+        QCOMPARE(now.session, 7);
+        QCOMPARE(now.lastReceipt, 13);
+    }
+    // Taken for one read, then read again.
+    QCOMPARE(m_log.filter(strayed).size(), 1);
+    const QList<quint8> commands = sent();
+    QCOMPARE(commands.mid(commands.indexOf(SessionInfo), reads + 1),
+             times<quint8>(reads, SessionInfo) + QList<quint8>{TotalSumm});
 }
 
 QTEST_GUILESS_MAIN(FaRegisterFiscalTest)

@@ -31,8 +31,8 @@ private slots:
     void readCommandEndsAtFirstBurst();
     void readCommandIncludesBytesBufferedBefore();
     void readCommandTimesOutEmpty();
-    void discardInputDropsWhatWaits_data();
-    void discardInputDropsWhatWaits();
+    void takeWaitingInputTakesWhatWaits_data();
+    void takeWaitingInputTakesWhatWaits();
     void exchangeOnClosedPortDoesNothing();
     void plainOperations();
     void framesAreNeverLoggedWhole();
@@ -282,14 +282,14 @@ void SerialPortTest::readCommandTimesOutEmpty()
     QVERIFY(timer.elapsed() >= 100);
 }
 
-void SerialPortTest::discardInputDropsWhatWaits_data()
+void SerialPortTest::takeWaitingInputTakesWhatWaits_data()
 {
     QTest::addColumn<bool>("takenByPort");
     QTest::newRow("still with the system") << false;
     QTest::newRow("in the port's buffer") << true;
 }
 
-void SerialPortTest::discardInputDropsWhatWaits()
+void SerialPortTest::takeWaitingInputTakesWhatWaits()
 {
     QFETCH(bool, takenByPort);
     PtyPair pty;
@@ -302,7 +302,7 @@ void SerialPortTest::discardInputDropsWhatWaits()
     // Let the port take the bytes into its buffer without reading them.
     if (takenByPort)
         QVERIFY(port->waitForReadyRead(TestSupport::untilTheTestTimesOut));
-    port->discardInput();
+    QCOMPARE(port->takeWaitingInput(), QByteArray("STALE"));
 
     ScriptedDevice device(pty);
     device.start({{QByteArray("REQ"), {{0, QByteArray("FRESH")}}}});

@@ -45,6 +45,8 @@ constexpr int receiptDocument = 4;
 constexpr int saleOperation = 1;
 constexpr int piecePauseMsecs = 30;
 constexpr int lineWaitMsecs = 5000;
+// A held answer that no request releases.
+constexpr int releasedByTest = -2;
 
 QByteArray littleEndian(quint64 value, int size)
 {
@@ -131,6 +133,35 @@ void SimulatedKitRegister::holdAnswer(quint8 command, quint8 releasedBy, int cou
 {
     QMutexLocker locker(&m_mutex);
     m_holds[command].enqueue({QByteArray(), releasedBy, count});
+}
+
+void SimulatedKitRegister::holdAnswer(quint8 command)
+{
+    QMutexLocker locker(&m_mutex);
+    m_holds[command].enqueue({QByteArray(), releasedByTest, 1});
+}
+
+void SimulatedKitRegister::answerHeldNow()
+{
+    QByteArray bytes;
+    {
+        QMutexLocker locker(&m_mutex);
+        for (auto held = m_heldAnswers.begin(); held != m_heldAnswers.end();) {
+            if (held->releasedBy != releasedByTest) {
+                ++held;
+                continue;
+            }
+            bytes += held->bytes;
+            held = m_heldAnswers.erase(held);
+        }
+    }
+    writeAndWait(bytes);
+}
+
+void SimulatedKitRegister::repeatAnswer(quint8 command, quint8 repeatedBefore, int count)
+{
+    QMutexLocker locker(&m_mutex);
+    m_repeats[command].enqueue({QByteArray(), repeatedBefore, count});
 }
 
 void SimulatedKitRegister::setLateAnswerDelay(int msecs)
@@ -328,6 +359,13 @@ SimulatedKitRegister::Reply SimulatedKitRegister::replyTo(const Request& request
     const QByteArray released = takeReleasedAnswers(request.command);
     if (!faults.isEmpty())
         reply = spoiled(reply, faults.dequeue());
+    QQueue<HeldAnswer>& repeats = m_repeats[request.command];
+    if (!repeats.isEmpty()) {
+        HeldAnswer repeat = repeats.dequeue();
+        for (const Burst& burst : reply.bursts)
+            repeat.bytes += burst.bytes;
+        m_heldAnswers.append(repeat);
+    }
     QQueue<HeldAnswer>& holds = m_holds[request.command];
     if (!holds.isEmpty()) {
         HeldAnswer held = holds.dequeue();
@@ -346,7 +384,7 @@ QByteArray SimulatedKitRegister::takeReleasedAnswers(quint8 command)
 {
     QByteArray released;
     for (auto held = m_heldAnswers.begin(); held != m_heldAnswers.end();) {
-        if (held->releasedBy < 0 || held->releasedBy == command)
+        if (held->releasedBy == -1 || held->releasedBy == command)
             --held->requestsLeft;
         if (held->requestsLeft > 0) {
             ++held;

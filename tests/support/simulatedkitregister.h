@@ -152,6 +152,17 @@ public:
     // of command releasedBy: a late answer that comes after the answers of
     // later requests.
     void holdAnswer(quint8 command, quint8 releasedBy, int count);
+    // The answer to the next request of that command is held back until
+    // answerHeldNow() writes it.
+    void holdAnswer(quint8 command);
+    // Writes the answers held back for it now, while the driver waits for
+    // none: late answers that come between requests. Returns once they wait
+    // on the driver's side.
+    void answerHeldNow();
+    // The answer to the next request of that command goes back as it is,
+    // and once more just before the answer to the count-th request after it
+    // of command repeatedBefore: a register that answers twice.
+    void repeatAnswer(quint8 command, quint8 repeatedBefore, int count);
     // 900 ms unless set.
     void setLateAnswerDelay(int msecs);
     // Bytes on the line now, as noise; returns once they wait on the
@@ -217,7 +228,8 @@ private:
     struct HeldAnswer
     {
         QByteArray bytes;
-        // The command whose requests release it; -1: any.
+        // The command whose requests release it; -1: any; -2: none, only
+        // answerHeldNow().
         int releasedBy = -1;
         // Requests of that command still to come before it is written.
         int requestsLeft = 1;
@@ -225,6 +237,9 @@ private:
     QList<HeldAnswer> m_heldAnswers;
     // The holds of the next requests of a command, their bytes still empty.
     QHash<quint8, QQueue<HeldAnswer>> m_holds;
+    // The repeats of the answers to the next requests of a command, their
+    // bytes still empty.
+    QHash<quint8, QQueue<HeldAnswer>> m_repeats;
     int m_badFrames = 0;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -232,7 +232,7 @@ QByteArray CitizenPrinter::query(const QByteArray& command)
 {
     // The answer must be this query's: a late one or noise waiting on the
     // line is dropped first.
-    m_port->discardInput();
+    m_port->takeWaitingInput();
     m_port->sendCommand(command);
     return m_port->readCommand(m_answerWait);
 }

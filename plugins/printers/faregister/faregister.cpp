@@ -19,8 +19,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int defaultAnswerWait = 20000;
 // Bytes that are no whole frame yet get this long to become one.
 constexpr int restOfAnswerWait = 1000;
-// Requests without an answer whose late answers are watched for.
-constexpr int unansweredKept = 8;
+const QByteArray frameStart("\xB6\x29");
 constexpr int noErrorCode = -1;
 constexpr int defaultTaxSystem = 64;
 // Also tells the initialisation to read the agent data from the settings.
@@ -95,6 +94,7 @@ FaRegister::FaRegister()
     , m_receipt(Receipt::Unseen)
     , m_textPrinted(false)
     , m_lastPayment(QStringLiteral("0"))
+    , m_answers([this](const QString& line) { log(line); })
     , m_answerWait(defaultAnswerWait)
 {
 }
@@ -128,23 +128,39 @@ QString FaRegister::firmwareVersion()
 bool FaRegister::execCommand(KIT::KitRule& rule)
 {
     log(QStringLiteral("Exec CMD: ") + rule.logName());
-    // An answer belongs to the request just sent: what waits on the line
-    // before it is a late answer to an earlier one, or noise.
-    m_port->discardInput();
+    dropWhatCameBetweenRequests();
     m_port->sendCommand(rule.request());
+    m_answers.requestSent(rule, now());
     return readAnswer(rule);
+}
+
+void FaRegister::dropWhatCameBetweenRequests()
+{
+    QByteArray waiting = m_port->takeWaitingInput();
+    QByteArray noise;
+    for (KIT::FoundFrame found = KIT::findAnswerFrame(waiting); !found.frame.isEmpty();
+         found = KIT::findAnswerFrame(waiting)) {
+        noise += waiting.left(found.end - found.frame.size());
+        waiting.remove(0, found.end);
+        // No request is in flight: a late answer, a repeat, or one nobody
+        // asked for.
+        m_answers.takes(found.frame, now());
+    }
+    noise += waiting;
+    if (!noise.isEmpty())
+        log(QStringLiteral("Dropped bytes that are no answer: ") + KIT::hexForLog(noise));
 }
 
 bool FaRegister::readAnswer(KIT::KitRule& rule)
 {
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(m_answerWait);
+    const auto deadline = now() + std::chrono::milliseconds(m_answerWait);
     QByteArray received;
     QByteArray pending;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now()).count();
         if (left <= 0 || !m_port->isOpen())
             break;
-        const bool frameStarted = pending.contains(QByteArray("\xB6\x29"));
+        const bool frameStarted = pending.contains(frameStart);
         const QByteArray bytes = m_port->readCommand(int(frameStarted ? qMin<qint64>(left, restOfAnswerWait) : left));
         if (bytes.isEmpty()) {
             // A frame that stopped coming will not mend; a wait that ended
@@ -158,59 +174,29 @@ bool FaRegister::readAnswer(KIT::KitRule& rule)
         for (KIT::FoundFrame found = KIT::findAnswerFrame(pending); !found.frame.isEmpty();
              found = KIT::findAnswerFrame(pending)) {
             pending.remove(0, found.end);
-            if (takesAnswer(rule, found.frame)) {
-                rule.setAnswer(found.frame);
-                if (rule.hasError())
-                    logFailure(rule, received);
-                return !rule.hasError();
-            }
-            // An earlier request got its answer at last: nothing more comes
-            // for it.
-            const int earlier = unansweredFitting(found.frame);
-            if (earlier >= 0)
-                m_unanswered.removeAt(earlier);
-            log(QStringLiteral("Dropped an answer to an earlier request: ") + KIT::hexForLog(found.frame));
+            if (m_answers.takes(found.frame, now()))
+                return takeAnswer(rule, found.frame, received);
         }
     }
+    const QByteArray held = m_answers.endWait(pending.contains(frameStart), now());
+    if (!held.isEmpty())
+        return takeAnswer(rule, held, received);
     rule.setAnswer(KIT::answerFrame(pending));
-    if (rule.errorCode() == KIT::NoAnswer)
-        rememberUnanswered(rule);
     logFailure(rule, received);
     return false;
 }
 
-bool FaRegister::takesAnswer(const KIT::KitRule& rule, const QByteArray& frame) const
+bool FaRegister::takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received)
 {
-    switch (rule.answerFit(frame)) {
-    case KIT::AnswerFit::Fits:
-        return true;
-    case KIT::AnswerFit::Longer:
-        // A register may say more than the driver reads; but an earlier
-        // request may still get its answer, and this could be it.
-        return unansweredFitting(frame) < 0;
-    case KIT::AnswerFit::Other:
-        break;
-    }
-    return false;
+    rule.setAnswer(frame);
+    if (rule.hasError())
+        logFailure(rule, received);
+    return !rule.hasError();
 }
 
-int FaRegister::unansweredFitting(const QByteArray& frame) const
+KIT::AnswerMatcher::Clock::time_point FaRegister::now() const
 {
-    for (int i = 0; i < m_unanswered.size(); ++i) {
-        if (KIT::answerFit(m_unanswered.at(i), frame) == KIT::AnswerFit::Fits)
-            return i;
-    }
-    return -1;
-}
-
-void FaRegister::rememberUnanswered(const KIT::KitRule& rule)
-{
-    // Its answer may still come while later requests wait for their own. A
-    // register off line leaves request after request unanswered: the latest
-    // ones are kept.
-    m_unanswered.append(rule.answerSize());
-    while (m_unanswered.size() > unansweredKept)
-        m_unanswered.removeFirst();
+    return KIT::AnswerMatcher::Clock::now() + m_timePassed;
 }
 
 void FaRegister::logFailure(const KIT::KitRule& rule, const QByteArray& received)
@@ -223,9 +209,9 @@ void FaRegister::logFailure(const KIT::KitRule& rule, const QByteArray& received
 FaRegister::KktStatus FaRegister::kktStatus()
 {
     SharedKktStatus& shared = sharedKktStatus();
-    const Clock::time_point now = Clock::now();
-    if (std::chrono::duration_cast<std::chrono::seconds>(now - shared.lastQuery).count() > 0) {
-        shared.lastQuery = now;
+    const Clock::time_point asked = Clock::now();
+    if (std::chrono::duration_cast<std::chrono::seconds>(asked - shared.lastQuery).count() > 0) {
+        shared.lastQuery = asked;
         readKktStatus(shared.status);
     }
     if (shared.status.error == KIT::NoError)
@@ -273,6 +259,7 @@ void FaRegister::noteRegisterNumber(const QString& number)
         m_receipt = Receipt::Unseen;
         m_beforeClose.reset();
         m_counterAtSessionClose = ReceiptCounter();
+        m_lastCounter = ReceiptCounter();
     }
     m_registerNumber = number;
 }
@@ -280,6 +267,11 @@ void FaRegister::noteRegisterNumber(const QString& number)
 void FaRegister::forgetKktStatus()
 {
     sharedKktStatus().lastQuery = Clock::now() - std::chrono::seconds(10);
+}
+
+void FaRegister::passTime(int msecs)
+{
+    m_timePassed += std::chrono::milliseconds(msecs);
 }
 
 FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
@@ -426,8 +418,8 @@ void FaRegister::initializeDevice()
     m_receipt = Receipt::Unseen;
     m_beforeClose.reset();
     m_counterAtSessionClose = ReceiptCounter();
+    m_lastCounter = ReceiptCounter();
     m_registerNumber.reset();
-    m_unanswered.clear();
     m_taxSystem = defaultTaxSystem;
     m_agentSign = defaultAgentSign;
     setPrinterSettings(true, false, QString());

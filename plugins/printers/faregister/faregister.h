@@ -1,5 +1,6 @@
 #pragma once
 
+#include "answermatcher.h"
 #include "kitrules.h"
 
 #include <devicecore/fiscalprinterdevice.h>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 // The Terminal-FA fiscal register on a serial port, driven with the KIT
@@ -61,16 +63,13 @@ public:
     QString firmwareVersion() override;
     PrinterStates queryPrinterState() override;
 
-    // One exchange: true when it ended with result code 0. What waited on
-    // the line before the request is dropped; noise before the answer frame
-    // is skipped, and an answer in pieces is read whole. Answers carry no
-    // command code: an answer is the request's when its layout fits the
-    // request. One with more data than the request's layout is read by its
-    // layout, unless it fits the layout of an earlier request whose wait
-    // ended without its answer, however many requests were answered since.
-    // An answer that is not the request's is an earlier request's late
-    // answer: it is dropped and logged, and the wait goes on, for the whole
-    // time-out.
+    // One exchange: true when it ended with result code 0. What came on the
+    // line since the exchange before answers nothing: it is read and logged
+    // before the request goes. Noise before the answer frame is skipped, and
+    // an answer in pieces is read whole. Which frame is the request's answer
+    // KIT::AnswerMatcher tells, for every frame that comes: one that is not
+    // is dropped and logged, and the wait goes on, for the whole time-out.
+    // One with more data than the request's layout is read by its layout.
     bool execCommand(KIT::KitRule& rule);
     // Shared by every register of the process and asked at most once a second.
     // A factory number other than the one read before on this connection is
@@ -89,6 +88,10 @@ public:
     // The next kktStatus() asks the register, whenever the last query was
     // (tests start from a fresh register).
     Q_INVOKABLE void forgetKktStatus();
+    // The driver's clock moves msecs on at once, as if that time had passed
+    // without a request: how long a late answer may still come is the
+    // register's time, and tests do not wait it out.
+    Q_INVOKABLE void passTime(int msecs);
 
 public slots:
     bool enable() override;
@@ -126,11 +129,13 @@ public slots:
     // Sent only once the register's receipt counter is known, so that the
     // close can be proved: the counter and the cash are read before the
     // close as counterBeforeClose() does, and a receipt whose counter cannot
-    // be read is cancelled instead. A close refused, or whose answer was
-    // lost or damaged on the line, counts as done when the counter stands
-    // one above the one before and the cash grew by the receipt's amount,
-    // and as not done when the counter did not move. Else the receipt may
-    // have been issued: checkMayBeIssued() tells, and nothing is cancelled.
+    // be read is cancelled instead. Whatever the close answered, the counter
+    // is read after it: the receipt is closed only where the counter stands
+    // one above the one before in the same session, the close confirmed or
+    // the cash grown by the receipt's amount. Where the counter did not
+    // move, the close was not made (a confirmation then was no answer of
+    // it), and the receipt is cancelled. Else the receipt may have been
+    // issued: checkMayBeIssued() tells, and nothing is cancelled.
     bool closeCheck() override;
     // Always true. Sent where a document is or may be open: the receipt in
     // hand, a document this run left open, or one the register may have held
@@ -144,9 +149,9 @@ public slots:
     bool returnAmount(QString itemName, QString price, int quantity) override;
     // The receipt's number in the session, from the register's receipt
     // counter: while a receipt is open, the counter plus one (read with the
-    // cash, as counterBeforeClose() does); once it closed, the number it
-    // got. A counter's answer damaged on the line is asked for again: the
-    // register still answers.
+    // cash, as counterBeforeClose() does); once it closed, the number its
+    // close was proved with. The counter is read as readReceiptCounter()
+    // reads it.
     bool getCheckInfo(int& sessionNumber, int& documentNumber) override;
     // The factory number of the register on the port as the latest status
     // read showed it (kktStatus(), read as the register connects, and before
@@ -154,13 +159,15 @@ public slots:
     // connecting.
     bool readRegisterNumber(QString& number) override;
     bool checkMayBeIssued() const override;
-    // The cash is read twice over and taken only when both reads agree:
-    // its answer has the size of a close's or a session opening's, and a
-    // late one of those must not pass for it. A register that refuses the
-    // cash query leaves it not known.
+    // The counter is read as readReceiptCounter() reads it, expected where
+    // it stood when last read on this connection. The cash is read twice
+    // over and taken only when both reads agree: its answer has the size of
+    // a close's or a session opening's, and a late one of those must not
+    // pass for it. A register that refuses the cash query leaves it not
+    // known.
     ReceiptCounter counterBeforeClose() override;
-    // Answers damaged on the line are asked for again, as getCheckInfo()
-    // does, and the cash is read as counterBeforeClose() reads it. A
+    // The counter is read as readReceiptCounter() reads it, expected one
+    // above the check's, and the cash as counterBeforeClose() reads it. A
     // receipt this run left open or unproved is forgotten: the register
     // has been brought out of it. A check whose counter stood where a Z
     // report of this run found it, the register confirming the report, was
@@ -185,7 +192,8 @@ public slots:
     int countUnsynchronizedWithOFDPayments() override;
     bool needPrepareDeviceBeforeSearch() override;
     bool prepareDeviceBeforeSearch() override;
-    // Cash in the register with kopecks, "-1" when it does not tell.
+    // Cash in the register with kopecks, "-1" when it does not tell; read
+    // as counterBeforeClose() reads it.
     QString cashAmount() override;
     bool newDocument() override;
 
@@ -230,14 +238,15 @@ private:
     void setPrinterSettings(bool flag, bool switchOn, const QString& text);
     void setLastError(int code);
     void setPrinterStatus(int status);
+    // Reads what came on the line since the last exchange: it answers
+    // nothing, and is logged.
+    void dropWhatCameBetweenRequests();
     // Reads the answer to the request rule sent.
     bool readAnswer(KIT::KitRule& rule);
-    // Whether a whole frame received is the answer to the request rule sent.
-    bool takesAnswer(const KIT::KitRule& rule, const QByteArray& frame) const;
-    // The oldest request still unanswered whose layout the frame fits; -1
-    // when there is none.
-    int unansweredFitting(const QByteArray& frame) const;
-    void rememberUnanswered(const KIT::KitRule& rule);
+    // The rule takes the frame as its answer; whether it succeeded.
+    bool takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received);
+    // The driver's clock: the system's, moved on by passTime().
+    KIT::AnswerMatcher::Clock::time_point now() const;
     void logFailure(const KIT::KitRule& rule, const QByteArray& received);
     void readKktStatus(KktStatus& status);
     // The factory number a status read showed: another one than before is
@@ -250,9 +259,14 @@ private:
     bool readStorage(FiscalStorageStatus& storage);
     // An exchange of the open receipt: one without an answer loses it.
     bool receiptExchange(KIT::KitRule& rule);
-    // The session info read inside the receipt; an answer damaged on the
-    // line is asked for again, a few times at most.
-    SessionInfo readReceiptCounter();
+    // The receipt counter as the register shows it: taken at once where it
+    // stands as expected, else only once two reads in a row agree (a late
+    // or repeated answer passes for one read, never for two); an answer
+    // damaged on the line is asked for again, a few reads at most. Not
+    // known (session -1) when the reads never agreed or the register
+    // stopped answering. Every counter the driver proves or numbers a
+    // receipt by is read here.
+    SessionInfo readReceiptCounter(const ReceiptCounter& expected);
     // The cash the register holds, in kopecks, from two reads in a row that
     // agree; -1 when it cannot tell. answered turns false when the register
     // stopped answering.
@@ -280,9 +294,11 @@ private:
     // Cancels the document the register reported open: it goes with the
     // lines it holds. False, with the reason, when the register keeps it.
     bool cancelOpenDocument();
-    // Whether the register issued the receipt although the close did not
-    // answer with success, by its receipt counter and cash now.
-    CloseOutcome receiptClosedByRegister(const SentCheck& check);
+    // Whether the register issued the receipt, by its receipt counter now:
+    // moved on by one in the session, with the close confirmed or the cash
+    // grown by the receipt's amount. A close confirmed whose counter did not
+    // move was not made: its answer was not the close's.
+    CloseOutcome receiptClosedByRegister(const SentCheck& check, bool confirmed);
     // What the counter the register shows now (and the cash, read only when
     // the counter stands one above) says of a check whose close was sent.
     CheckOutcome outcomeOfClose(const SentCheck& check, ReceiptCounter& now);
@@ -332,15 +348,19 @@ private:
     // The counter a Z report of this run found, once the register confirmed
     // the report.
     ReceiptCounter m_counterAtSessionClose;
+    // Where the receipt counter stood when last read on this connection:
+    // where the next read expects it.
+    ReceiptCounter m_lastCounter;
     // The factory number the latest status read of this connection showed.
     std::optional<QString> m_registerNumber;
-    // The answer layouts of the requests of this connection whose wait
-    // ended without their answer, oldest first: their late answers may still
-    // come, whatever was answered since.
-    QList<KIT::AnswerSize> m_unanswered;
     bool m_textPrinted;
     QStringList m_agentData;
     QString m_lastPayment;
     QString m_customerContact;
+    // Which request a frame answers. Late answers come across a reconnect:
+    // it is not reset there.
+    KIT::AnswerMatcher m_answers;
+    // What passTime() moved the clock on by.
+    std::chrono::milliseconds m_timePassed{0};
     int m_answerWait;
 };

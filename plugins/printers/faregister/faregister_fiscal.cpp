@@ -17,8 +17,9 @@ constexpr int returnOperation = 2;
 constexpr int noVat = 6;
 constexpr int fullSettlement = 4;
 constexpr int sessionTooLong = 22;
-// Reads of the receipt counter on one occasion while its answers come
-// damaged: each costs a second of quiet at most.
+// Reads of the receipt counter on one occasion: two that agree, after one
+// that was no answer of the register now or came damaged on the line (each
+// damaged one costs a second of quiet at most).
 constexpr int counterReads = 3;
 // Reads of the cash on one occasion until two in a row agree.
 constexpr int cashReads = 4;
@@ -49,6 +50,18 @@ QString counterText(const DeviceCore::FiscalPrinterDevice::ReceiptCounter& count
         .arg(counter.session)
         .arg(counter.lastReceipt)
         .arg(moneyText(counter.cashCents, QStringLiteral("not read")));
+}
+
+bool sameCounter(const DeviceCore::FiscalPrinterDevice::ReceiptCounter& one,
+                 const DeviceCore::FiscalPrinterDevice::ReceiptCounter& other)
+{
+    return one.isKnown() && one.session == other.session && one.lastReceipt == other.lastReceipt;
+}
+
+// Where the counter stands once the receipt after before closed.
+DeviceCore::FiscalPrinterDevice::ReceiptCounter oneAbove(const DeviceCore::FiscalPrinterDevice::ReceiptCounter& before)
+{
+    return {before.session, before.lastReceipt + 1};
 }
 
 QString closeSeen(const DeviceCore::FiscalPrinterDevice::SentCheck& check,
@@ -99,16 +112,33 @@ bool FaRegister::receiptExchange(KIT::KitRule& rule)
     return false;
 }
 
-FaRegister::SessionInfo FaRegister::readReceiptCounter()
+FaRegister::SessionInfo FaRegister::readReceiptCounter(const ReceiptCounter& expected)
 {
-    // A register whose answer came damaged still answers and is asked again;
-    // one that does not answer was waited for long enough.
-    for (int read = 1;; ++read) {
+    std::optional<ReceiptCounter> previous;
+    for (int read = 1; read <= counterReads; ++read) {
         KIT::SessionInfoRule rule;
-        if (receiptExchange(rule) || !isDamagedAnswer(rule.errorCode()) || read == counterReads)
-            return sessionInfoFrom(rule);
-        log(QStringLiteral("The receipt counter's answer came damaged: asking again"));
+        if (!receiptExchange(rule)) {
+            // A register whose answer came damaged still answers and is asked
+            // again; one that does not answer was waited for long enough.
+            if (!isDamagedAnswer(rule.errorCode()))
+                return SessionInfo();
+            log(QStringLiteral("The receipt counter's answer came damaged"));
+            continue;
+        }
+        const SessionInfo session = sessionInfoFrom(rule);
+        const ReceiptCounter counter{session.sessionNumber, session.documentNumber};
+        if (sameCounter(counter, expected) || (previous && sameCounter(counter, *previous))) {
+            m_lastCounter = counter;
+            return session;
+        }
+        if (previous)
+            log(QStringLiteral("The receipt counter's reads disagree: asking again"));
+        else if (expected.isKnown())
+            log(QStringLiteral("The receipt counter stands elsewhere than expected: asking until two reads agree"));
+        previous = counter;
     }
+    log(QStringLiteral("The receipt counter could not be read twice alike"));
+    return SessionInfo();
 }
 
 qint64 FaRegister::readCashTotal(bool& answered)
@@ -184,19 +214,19 @@ bool FaRegister::closeReceipt(double amount, int operationType)
 
     const SentCheck check{before, operationType == saleOperation, KIT::toHundredths(amount)};
     KIT::CloseCheckRule rule(amount, operationType, QString());
-    if (execCommand(rule)) {
+    const bool confirmed = execCommand(rule);
+    if (confirmed)
         logRegistrationData(rule);
-    } else {
-        // Refused or astray, the close may still have been carried out.
-        switch (receiptClosedByRegister(check)) {
-        case CloseOutcome::Issued:
-            break;
-        case CloseOutcome::NotIssued:
-            return abandonReceipt();
-        case CloseOutcome::Unknown:
-            m_receipt = Receipt::Unproved;
-            return false;
-        }
+    // Refused or astray, the close may still have been carried out; and an
+    // answer that is not the close's may have passed for its success.
+    switch (receiptClosedByRegister(check, confirmed)) {
+    case CloseOutcome::Issued:
+        break;
+    case CloseOutcome::NotIssued:
+        return abandonReceipt();
+    case CloseOutcome::Unknown:
+        m_receipt = Receipt::Unproved;
+        return false;
     }
     // The close printed what the buffer held. Its number in the session is
     // the one after the last receipt before it; the close answer's own
@@ -205,16 +235,18 @@ bool FaRegister::closeReceipt(double amount, int operationType)
     return true;
 }
 
-FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const SentCheck& check)
+FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const SentCheck& check, bool confirmed)
 {
     // No open document proves nothing: a register that lost power comes back
     // without the receipt it never closed.
-    const SessionInfo session = readReceiptCounter();
+    const SessionInfo session = readReceiptCounter(oneAbove(check.before));
     if (session.sessionNumber < 0) {
         log(QStringLiteral("The close is not proved: the receipt counter could not be read after it"));
         return CloseOutcome::Unknown;
     }
     ReceiptCounter now{session.sessionNumber, session.documentNumber};
+    if (confirmed && sameCounter(now, oneAbove(check.before)))
+        return CloseOutcome::Issued;
     switch (outcomeOfClose(check, now)) {
     case CheckOutcome::NotIssued:
         log(QStringLiteral("The receipt is not closed: ") + closeSeen(check, now));
@@ -524,7 +556,7 @@ bool FaRegister::getCheckInfo(int& sessionNumber, int& documentNumber)
     if (m_receipt == Receipt::Open) {
         counter = readCounterBeforeClose();
     } else {
-        const SessionInfo session = readReceiptCounter();
+        const SessionInfo session = readReceiptCounter(m_lastCounter);
         counter = {session.sessionNumber, session.documentNumber};
     }
     if (!counter.isKnown())
@@ -567,7 +599,7 @@ FaRegister::ReceiptCounter FaRegister::readCounterBeforeClose()
     // Read once for the open receipt: what its close is kept with and proved by.
     if (m_receipt == Receipt::Open && m_beforeClose)
         return *m_beforeClose;
-    const SessionInfo session = readReceiptCounter();
+    const SessionInfo session = readReceiptCounter(m_lastCounter);
     if (receiptOutOfReach() || session.sessionNumber < 0)
         return {};
     bool answered = true;
@@ -589,7 +621,7 @@ FaRegister::CheckOutcome FaRegister::settleCheck(const SentCheck& check, Receipt
         return CheckOutcome::NotTold;
     }
 
-    const SessionInfo session = readReceiptCounter();
+    const SessionInfo session = readReceiptCounter(oneAbove(check.before));
     if (session.sessionNumber < 0) {
         m_lastPrinterError = m_lastErrorCode == KIT::NoAnswer ? ConnectionError : UnknowError;
         log(QStringLiteral("The unproved close is not settled: the receipt counter could not be read"));
@@ -618,7 +650,7 @@ FaRegister::CheckOutcome FaRegister::settleCheck(const SentCheck& check, Receipt
 
 bool FaRegister::reportSessionOpen(SessionInfo& session)
 {
-    session = sessionInfo();
+    session = readReceiptCounter(m_lastCounter);
     if (session.sessionNumber < 0)
         return sessionStepFailed();
     if (!session.sessionIsOpen) {
@@ -674,10 +706,9 @@ bool FaRegister::zReport()
 
 QString FaRegister::cashAmount()
 {
-    KIT::GetTotalSummRule rule;
-    if (!execCommand(rule))
-        return QStringLiteral("-1");
-    return Utillity::toPlainAmountText(rule.firstSumm);
+    bool answered = true;
+    const qint64 cents = readCashTotal(answered);
+    return cents < 0 ? QStringLiteral("-1") : Utillity::toPlainAmountText(Utillity::fromCents(cents));
 }
 
 int FaRegister::countUnsynchronizedWithOFDPayments()

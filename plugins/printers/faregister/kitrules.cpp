@@ -268,6 +268,11 @@ AnswerSize KitRule::answerSize() const
     return {0, 0};
 }
 
+bool KitRule::registersDocument() const
+{
+    return false;
+}
+
 int KitRule::errorCode() const
 {
     return m_error;
@@ -454,6 +459,11 @@ void FiscalDocumentRule::parse(const QByteArray& data)
 AnswerSize FiscalDocumentRule::answerSize() const
 {
     return {fiscalDocumentAnswerSize, fiscalDocumentAnswerSize};
+}
+
+bool FiscalDocumentRule::registersDocument() const
+{
+    return true;
 }
 
 FinishOpenSessionRule::FinishOpenSessionRule()

@@ -63,6 +63,9 @@ public:
     static QString logName(int command);
     // An empty body, unless the command has answer fields.
     virtual AnswerSize answerSize() const;
+    // Whether its answer registers a fiscal document: it carries that
+    // document's numbers, and no two such answers are alike.
+    virtual bool registersDocument() const;
 
 private:
     int m_error = 0;
@@ -129,6 +132,7 @@ public:
     quint32 fiscalSign = 0;
 
     AnswerSize answerSize() const override;
+    bool registersDocument() const override;
 };
 
 class FinishOpenSessionRule : public FiscalDocumentRule

@@ -1,0 +1,169 @@
+#include "answermatcher.h"
+
+#include "kitcodec.h"
+
+namespace KIT {
+
+namespace {
+
+// Requests without an answer whose late answers are watched for: a
+// register off line leaves request after request unanswered, and the
+// latest ones are kept.
+constexpr int waitingKept = 8;
+// Answers taken that a repeat is told by.
+constexpr int takenKept = 16;
+
+// A success with data: what a repeat or another request's answer can be
+// told by. A refusal or an empty success could be anyone's.
+bool carriesData(const QByteArray& frame)
+{
+    const Answer answer = parseAnswer(frame);
+    return answer.error == NoError && !answer.data.isEmpty();
+}
+
+} // namespace
+
+AnswerMatcher::AnswerMatcher(std::function<void(const QString&)> log)
+    : m_log(std::move(log))
+{
+}
+
+void AnswerMatcher::requestSent(const KitRule& rule, Clock::time_point now)
+{
+    m_inFlight = Request{rule.command(), rule.answerSize(), rule.registersDocument(), now};
+    m_held.clear();
+}
+
+bool AnswerMatcher::takes(const QByteArray& frame, Clock::time_point now)
+{
+    forgetOld(now);
+    const Verdict judged = verdict(frame);
+    if (judged == Verdict::Drop) {
+        drop(frame);
+        return false;
+    }
+    // The register answers in turn: what came before a frame the request
+    // may own was not its answer.
+    if (!m_held.isEmpty()) {
+        drop(m_held);
+        m_held.clear();
+    }
+    if (judged == Verdict::Hold) {
+        m_held = frame;
+        return false;
+    }
+    take(frame, now);
+    return true;
+}
+
+QByteArray AnswerMatcher::endWait(bool frameCame, Clock::time_point now)
+{
+    forgetOld(now);
+    QByteArray answer;
+    if (!m_held.isEmpty() && !frameCame) {
+        // Nothing of its own came in its whole wait: the frame is its answer,
+        // and the earlier request's counts as lost.
+        const int earlier = oldestWaitingFitting(m_held);
+        if (earlier >= 0)
+            m_waiting.removeAt(earlier);
+        m_log(QStringLiteral("Took the answer held back, nothing else having come in the wait: ")
+              + hexForLog(m_held));
+        answer = m_held;
+        take(answer, now);
+    } else if (!m_held.isEmpty()) {
+        drop(m_held);
+    } else if (!frameCame && m_inFlight) {
+        m_waiting.append(*m_inFlight);
+        while (m_waiting.size() > waitingKept)
+            m_waiting.removeFirst();
+    }
+    m_held.clear();
+    m_inFlight.reset();
+    return answer;
+}
+
+AnswerMatcher::Verdict AnswerMatcher::verdict(const QByteArray& frame) const
+{
+    if (!m_inFlight || repeated(frame))
+        return Verdict::Drop;
+    switch (answerFit(m_inFlight->layout, frame)) {
+    case AnswerFit::Fits:
+        // A document's answer is the register's word that it made the
+        // document: a late answer of another command must not pass for it.
+        if (m_inFlight->registersDocument && carriesData(frame)
+            && oldestWaitingFitting(frame, [this](int command) { return command != m_inFlight->command; }) >= 0)
+            return Verdict::Hold;
+        return Verdict::Take;
+    case AnswerFit::Longer:
+        return oldestWaitingFitting(frame) >= 0 ? Verdict::Hold : Verdict::Take;
+    case AnswerFit::Other:
+        break;
+    }
+    return Verdict::Drop;
+}
+
+const AnswerMatcher::Taken* AnswerMatcher::repeated(const QByteArray& frame) const
+{
+    if (!carriesData(frame))
+        return nullptr;
+    for (const Taken& taken : m_taken) {
+        if (taken.frame != frame)
+            continue;
+        const bool sameQuestion = m_inFlight && m_inFlight->command == taken.command && !taken.registersDocument;
+        if (!sameQuestion)
+            return &taken;
+    }
+    return nullptr;
+}
+
+int AnswerMatcher::oldestWaitingFitting(const QByteArray& frame, const std::function<bool(int)>& ofCommand) const
+{
+    for (int i = 0; i < m_waiting.size(); ++i) {
+        const Request& waiting = m_waiting.at(i);
+        if ((!ofCommand || ofCommand(waiting.command)) && answerFit(waiting.layout, frame) == AnswerFit::Fits)
+            return i;
+    }
+    return -1;
+}
+
+void AnswerMatcher::drop(const QByteArray& frame)
+{
+    // Alike to an answer taken, it may be the late answer of the same
+    // question asked again.
+    const Taken* taken = repeated(frame);
+    const int earlier = taken ? oldestWaitingFitting(frame, [taken](int command) { return command == taken->command; })
+                              : oldestWaitingFitting(frame);
+    if (earlier < 0) {
+        if (taken)
+            m_log(QStringLiteral("Dropped a repeated answer to %1: %2")
+                      .arg(KitRule::logName(taken->command), hexForLog(frame)));
+        else
+            m_log(QStringLiteral("Dropped an answer no request waits for: ") + hexForLog(frame));
+        return;
+    }
+    m_log(QStringLiteral("Dropped a late answer to %1: %2")
+              .arg(KitRule::logName(m_waiting.at(earlier).command), hexForLog(frame)));
+    m_waiting.removeAt(earlier);
+}
+
+void AnswerMatcher::take(const QByteArray& frame, Clock::time_point now)
+{
+    if (carriesData(frame)) {
+        m_taken.append({m_inFlight->command, m_inFlight->registersDocument, frame, now});
+        while (m_taken.size() > takenKept)
+            m_taken.removeFirst();
+    }
+    m_inFlight.reset();
+    m_held.clear();
+}
+
+void AnswerMatcher::forgetOld(Clock::time_point now)
+{
+    const Clock::time_point oldest = now - longestAnswerTime;
+    while (!m_waiting.isEmpty() && m_waiting.first().sentAt < oldest)
+        m_waiting.removeFirst();
+    while (!m_taken.isEmpty() && m_taken.first().at < oldest)
+        m_taken.removeFirst();
+}
+
+} // namespace KIT

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "kitrules.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace KIT {
+
+// Which request a frame from the register answers. Answers carry no command
+// code, and a register may answer late (after later requests got their
+// answers), twice, or while no request waits: every whole frame that comes
+// on the line, in an exchange or between exchanges, is judged here, and an
+// answer is taken once, by one request at most.
+//   - A frame alike to an answer taken before, with data, is that answer
+//     again and answers nothing; only a request of the same command that
+//     registers no document may get the same answer twice.
+//   - A frame that fits the layout of the request in flight is its answer.
+//     One longer than that layout (a register may say more), or one that
+//     would register a document while it fits the layout of an earlier
+//     request of another command still waiting for its answer, is held: a
+//     frame the request takes after it shows that it was the earlier one's;
+//     when the wait ends with nothing else come, whole or in part, it is the
+//     request's.
+//   - Every other frame, and every frame between exchanges, answers
+//     nothing: it is dropped and logged, and the oldest request waiting
+//     whose layout it fits has had its answer.
+// A request whose wait heard nothing keeps waiting for its answer only as
+// long as the register may still give it (longestAnswerTime from its
+// sending); taken answers are known as long.
+//
+// What this cannot tell apart, and what is done then:
+//   - A refusal or an empty success could be any request's: it goes to the
+//     request in flight. The request's own answer, coming after it, then
+//     answers nothing.
+//   - A frame that the request in flight's layout fits, no repeat and not
+//     held, is taken, though it may be a late answer: of an earlier request
+//     of the same command, of one of another command whose layout is alike
+//     (the cash's and a close's), or of one sent before the program started
+//     (nothing of those is known here). Where it matters the driver reads
+//     again: the receipt counter until it stands where expected or two
+//     reads agree, the cash until two reads agree; and a close is proved
+//     only by the counter read after it.
+//   - A frame held is taken for the request once nothing else came in its
+//     wait, though it may have been the earlier request's, the request's
+//     own answer coming later still; and where it was the request's own
+//     (the earlier answer lost), the request waits its whole wait first.
+//     Past longestAnswerTime nothing is held for the earlier request.
+class AnswerMatcher
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // The longest a register takes to answer a request: no answer comes
+    // later.
+    static constexpr std::chrono::seconds longestAnswerTime{60};
+
+    // Lines for the log go to log.
+    explicit AnswerMatcher(std::function<void(const QString&)> log);
+
+    // The rule's request went at now: frames are judged for it until its
+    // wait ends.
+    void requestSent(const KitRule& rule, Clock::time_point now);
+    // Whether a whole frame with a good CRC is the answer to the request in
+    // flight (none between exchanges).
+    bool takes(const QByteArray& frame, Clock::time_point now);
+    // The wait of the request in flight ended without an answer taken; none
+    // is in flight after it. With no frame come since, whole or in part
+    // (frameCame false), the frame held for it is its answer, and is
+    // returned; else it was an earlier request's. A request that gets no
+    // answer (nothing returned, frameCame false) waits on for a late one.
+    QByteArray endWait(bool frameCame, Clock::time_point now);
+
+private:
+    struct Request
+    {
+        int command = 0;
+        AnswerSize layout;
+        bool registersDocument = false;
+        Clock::time_point sentAt;
+    };
+
+    struct Taken
+    {
+        int command = 0;
+        bool registersDocument = false;
+        QByteArray frame;
+        Clock::time_point at;
+    };
+
+    enum class Verdict {
+        Take,
+        Hold,
+        Drop
+    };
+
+    Verdict verdict(const QByteArray& frame) const;
+    // The taken answer frame repeats; null when it repeats none.
+    const Taken* repeated(const QByteArray& frame) const;
+    // The oldest request waiting whose layout the frame fits exactly, of a
+    // command ofCommand accepts (any when empty); -1 when there is none.
+    int oldestWaitingFitting(const QByteArray& frame, const std::function<bool(int)>& ofCommand = {}) const;
+    // Logs the frame as one that answers nothing: a repeat, an earlier
+    // request's late answer (which then waits no more), or one no request
+    // waits for.
+    void drop(const QByteArray& frame);
+    void take(const QByteArray& frame, Clock::time_point now);
+    void forgetOld(Clock::time_point now);
+
+    const std::function<void(const QString&)> m_log;
+    std::optional<Request> m_inFlight;
+    // A frame the request in flight may not own.
+    QByteArray m_held;
+    // Requests whose wait heard nothing, oldest first.
+    QList<Request> m_waiting;
+    QList<Taken> m_taken;
+};
+
+} // namespace KIT
