@@ -1859,14 +1859,6 @@
 <context>
     <name>OpenMatters</name>
     <message>
-        <source>No. %1</source>
-        <translation>№&#xa0;%1</translation>
-    </message>
-    <message>
-        <source>No. %1 of operator %2</source>
-        <translation>№&#xa0;%1 оператора %2</translation>
-    </message>
-    <message>
         <source>%1 (return)</source>
         <translation>%1 (возврат)</translation>
     </message>
@@ -1921,14 +1913,21 @@
     </message>
 </context>
 <context>
-    <name>PaymentRefusal</name>
+    <name>PaymentNames</name>
     <message>
-        <source>No. %1 (%2, %3)</source>
-        <translation>№ %1 (%2, %3)</translation>
+        <source>No. %1</source>
+        <translation>№&#xa0;%1</translation>
     </message>
     <message>
-        <source>No. %1 of operator %2 (%3, %4)</source>
-        <translation>№ %1 оператора %2 (%3, %4)</translation>
+        <source>No. %1 of operator %2</source>
+        <translation>№&#xa0;%1 оператора %2</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentRefusal</name>
+    <message>
+        <source>%1 (%2, %3)</source>
+        <translation>%1 (%2, %3)</translation>
     </message>
 </context>
 <context>
@@ -2153,6 +2152,22 @@
         <source>Return check being printed</source>
         <translation>Чек возврата печатается</translation>
     </message>
+    <message>
+        <source>Accepted, then refused by the gateway</source>
+        <translation>Принят шлюзом, затем отклонён</translation>
+    </message>
+    <message>
+        <source>Not accepted by the gateway</source>
+        <translation>Не принят шлюзом</translation>
+    </message>
+    <message>
+        <source>Receipt not printed</source>
+        <translation>Чек не напечатан</translation>
+    </message>
+    <message>
+        <source>Return check not printed</source>
+        <translation>Чек возврата не напечатан</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -2167,6 +2182,10 @@
     <message>
         <source>Held back: the gateway refused the operator</source>
         <translation>Задержан: шлюз отказал оператору</translation>
+    </message>
+    <message>
+        <source>No. %1</source>
+        <translation>№&#xa0;%1</translation>
     </message>
 </context>
 <context>
@@ -2467,10 +2486,6 @@
         <translation>Не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
     </message>
     <message>
-        <source>No. %1. What is left to do with this payment is done by that operator, once signed in.</source>
-        <translation>№&#xa0;%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
-    </message>
-    <message>
         <source>Held back: the gateway refused the operator. It goes once the gateway accepts the operator again; the notice above today&apos;s list tells when.</source>
         <translation>Задержан: шлюз отказал оператору. Платёж уйдёт, как только шлюз снова примет оператора; когда — сказано над списком «Платежи за сегодня».</translation>
     </message>
@@ -2513,6 +2528,22 @@
     <message>
         <source>The cash-in could not be read from the database</source>
         <translation>Не удалось прочитать внесение из базы данных</translation>
+    </message>
+    <message>
+        <source>%1. What is left to do with this payment is done by that operator, once signed in.</source>
+        <translation>%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>The fiscal register is printing another document: printing is offered again once it is done.</source>
+        <translation>Фискальный регистратор печатает другой документ: напечатать можно будет, когда он закончит.</translation>
+    </message>
+    <message>
+        <source>The receipt printer is printing another document: printing is offered again once it is done.</source>
+        <translation>Принтер чеков печатает другой документ: напечатать можно будет, когда он закончит.</translation>
     </message>
 </context>
 <context>
@@ -2657,6 +2688,14 @@
     <message>
         <source>the fiscal register&apos;s session has lasted more than 24 hours: close it with a Z report</source>
         <translation>смена фискального регистратора длится больше 24 часов: закройте её Z-отчётом</translation>
+    </message>
+    <message>
+        <source>the fiscal register is printing another document; print this one again once it is done</source>
+        <translation>фискальный регистратор печатает другой документ; напечатайте этот чек снова, когда тот будет готов</translation>
+    </message>
+    <message>
+        <source>The return check was not printed: %1.</source>
+        <translation>Чек возврата не напечатан: %1.</translation>
     </message>
 </context>
 <context>
@@ -3262,6 +3301,10 @@
         <source>The payment is made, but its receipt was not printed: the receipt template is missing or cannot be read. Print its copy from the payment&apos;s details.</source>
         <translation>Платёж проведён, но чек не напечатан: шаблона чека нет или его не удалось прочитать. Копию чека можно напечатать из сведений о платеже.</translation>
     </message>
+    <message>
+        <source>Return check not printed</source>
+        <translation>Чек возврата не напечатан</translation>
+    </message>
 </context>
 <context>
     <name>RefundScheme</name>
@@ -3328,6 +3371,10 @@
     <message>
         <source>The return check of payment No. %1 was not printed: the refund template is missing or cannot be read. The payment stays named as one whose return check is not printed.</source>
         <translation>Чек возврата платежа №&#xa0;%1 не напечатан: шаблон возврата отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек возврата не напечатан.</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 has no refund documents to print: its folder %2 holds none.</source>
+        <translation>У платежа №&#xa0;%1 нет документов на возврат для печати: в его папке %2 их нет.</translation>
     </message>
 </context>
 <context>

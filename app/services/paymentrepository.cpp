@@ -54,6 +54,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     hideSecrets(payment);
     describeFiscalCheck(payment);
     markPrinting(payment);
+    payment.busyPrinter = m_printing->busyPrinter();
     markHeldBack(payment);
     // Printing, it is due no more unless its print fails.
     payment.receiptNotPrinted = !m_printing->isPrinting(payment.ptId, payment.userId, true)

@@ -3,17 +3,15 @@
 #include "database_p.h"
 #include "paymentstateview.h"
 
-PaymentRefusal::PaymentRefusal(const FindedPayment &payment, qint32 signedIn, bool open)
+#include <common/openmatters.h>
+
+PaymentRefusal::PaymentRefusal(const FindedPayment &payment, const PaymentNames &names, bool open)
     : m_payment(payment)
     , m_open(open)
 {
-    const QString number = QString::number(payment.ptId);
-    const QString provider = frontPanelProviderName(payment);
-    const QString amount = PaymentStateView::amountText(payment);
-    // Payment numbers repeat across operators.
-    m_name = payment.userId == signedIn
-                 ? tr("No. %1 (%2, %3)").arg(number, provider, amount)
-                 : tr("No. %1 of operator %2 (%3, %4)").arg(number, QString::number(payment.userId), provider, amount);
+    m_name = tr("%1 (%2, %3)")
+                 .arg(names.payment(payment.ptId, payment.userId), frontPanelProviderName(payment),
+                      PaymentStateView::amountText(payment));
 }
 
 PaymentRefusal PaymentRefusal::read(AbstractDb *db, qlonglong ptId, qint32 userId)
@@ -23,12 +21,14 @@ PaymentRefusal PaymentRefusal::read(AbstractDb *db, qlonglong ptId, qint32 userI
     const FindedPayment payment = db->findPaymentById(ptId, userId);
     if (payment.ptId != ptId || payment.userId != userId)
         return PaymentRefusal();
-    return PaymentRefusal(payment, db->getActiveUserId(), db->isRefusedCashOwed(ptId, userId));
+    PaymentNames names = PaymentNames::read(db);
+    names.learn(db, userId);
+    return PaymentRefusal(payment, names, db->isRefusedCashOwed(ptId, userId));
 }
 
-PaymentRefusal PaymentRefusal::owed(const FindedPayment &payment, qint32 signedIn)
+PaymentRefusal PaymentRefusal::owed(const FindedPayment &payment, const OpenMatters &matters)
 {
-    return PaymentRefusal(payment, signedIn, true);
+    return PaymentRefusal(payment, matters.paymentNames(), true);
 }
 
 bool PaymentRefusal::asksForProviderUpdate() const
