@@ -147,8 +147,9 @@ void MainFormBase::showCashBoxOperations()
 
 void MainFormBase::updateProviderList()
 {
-    DialogWidget* dialog = createQuestion(editionText(QT_TR_NOOP("Update providers")),
-                                          editionText(QT_TR_NOOP("Do you really want to update providers information?")));
+    DialogWidget* dialog =
+        createQuestion(editionText(QT_TR_NOOP("Update providers")),
+                       editionText(QT_TR_NOOP("Do you really want to update providers information?")));
     const QPointer<DialogWidget> confirmation(dialog);
     connect(dialog, &BaseWidget::buttonClicked, this, [this, confirmation] {
         // The next start fetches the list again as well.

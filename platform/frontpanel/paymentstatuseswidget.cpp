@@ -9,10 +9,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -494,7 +494,8 @@ void PaymentStatusesWidget::updateHeldNotice()
     for (const HeldOperator &held : qAsConst(m_heldOperators)) {
         lines << tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
                     "Waiting to be sent: %4. %5")
-                     .arg(PaymentNames::operatorName(held.userId, held.login), RequestResultCode::getCodeDescription(held.refusal),
+                     .arg(PaymentNames::operatorName(held.userId, held.login),
+                          RequestResultCode::getCodeDescription(held.refusal),
                           QString::number(int(held.refusal)), QString::number(held.waitingPayments),
                           held.outlook());
     }

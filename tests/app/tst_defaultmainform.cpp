@@ -1328,13 +1328,7 @@ void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen()
                              false, PaymentStateCode::PsCheckError, PaymentResultCode::WrongAccount, false, QString(),
                              0, 0)
             > 0);
-    Payment due;
-    due.userId = operatorId;
-    due.provider = m_db->getProvider(QStringLiteral("gas"), operatorId);
-    due.amount = 145;
-    due.stateId = PaymentStateCode::PsComplete;
-    due.receiptDue = true;
-    QVERIFY(m_db->addPayment(due) > 0);
+    QVERIFY(storePaidReceiptDue(m_db.data(), QStringLiteral("gas"), operatorId, 145) > 0);
 
     makeWindow();
     m_window->resize(size.isValid() ? size : m_window->minimumSize());

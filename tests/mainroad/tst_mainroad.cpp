@@ -610,7 +610,7 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     QVERIFY(notice);
     QTRY_VERIFY(!notice->isHidden());
     QCOMPARE(QTextDocumentFragment::fromHtml(notice->text()).toPlainText(),
-             QStringLiteral("Отклонены шлюзом: № %1 (Mobile One, 50.00), ответ шлюза: Account closed at the provider. "
+             QStringLiteral("Отклонены шлюзом: № %1 (Mobile One, 50.00), ответ шлюза: Account closed at the provider. "
                             "Откройте платёж, чтобы вернуть клиенту деньги или повторить платёж.")
                  .arg(earlier));
     // No window: the keyboard stays in the form, and the rest of the amount
