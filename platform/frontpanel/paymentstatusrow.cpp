@@ -45,8 +45,8 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     // Tab reaches the row; Enter or Space opens it as a click does.
     setFocusPolicy(Qt::StrongFocus);
     // A pay-out whose cash, or whose cash-out order, waits for the operator
-    // is not done yet.
-    // Nor is a payment whose document the customer has not had.
+    // is not done yet, nor is a payment whose document the customer has not
+    // had.
     const bool handOut = payment.awaitsCashHandOut() || payment.cashOutOrderMissing();
     const bool documentDue = payment.receiptNotPrinted || payment.returnNotPrinted;
     const QString stateGroup =

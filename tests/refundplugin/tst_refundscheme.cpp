@@ -590,7 +590,7 @@ void TestRefundScheme::noDocumentsIsSaid()
 
     DialogWidget* told = form();
     QVERIFY(told);
-    QCOMPARE(told->title(), QStringLiteral("Payment refunded"));
+    QCOMPARE(told->title(), QStringLiteral("Payment refund"));
     QCOMPARE(told->text(), QStringLiteral("Payment No. %1 has no refund documents to print: its folder %2 holds none.")
                                .arg(payment.ptId)
                                .arg(QDir::toNativeSeparators(folder)));

@@ -83,7 +83,7 @@ bool RefundScheme::copyRecipe(const Payment& payment, bool fiscal)
     beginRun();
     // Nothing is asked that would print nothing.
     if (refundDocuments().isEmpty())
-        showNoDocumentsForm();
+        showRefundErrorForm(noDocumentsText());
     else
         showRefundPrintForm();
     return true;
@@ -192,7 +192,7 @@ void RefundScheme::onRefundPrint()
     const QStringList texts = refundDocuments();
     // Gone since the question: "Yes" says so rather than print nothing.
     if (texts.isEmpty()) {
-        showNoDocumentsForm();
+        showRefundErrorForm(noDocumentsText());
         return;
     }
     for (const QString& text : texts) {
@@ -224,18 +224,11 @@ QStringList RefundScheme::refundDocuments()
     return texts;
 }
 
-void RefundScheme::showNoDocumentsForm()
+QString RefundScheme::noDocumentsText() const
 {
-    flowLog.info(Q_FUNC_INFO);
-    currentForm = SchemeForms::createMessageForm(
-        tr("Payment refunded"),
-        tr("Payment No. %1 has no refund documents to print: its folder %2 holds none.")
-            .arg(m_payment.ptId)
-            .arg(QDir::toNativeSeparators(refundFolder())),
-        tr("Close"), SchemeForms::CloseButton::Shown);
-    connect(currentForm, &BaseWidget::buttonClicked, this, &RefundScheme::onClose);
-    connect(currentForm, &BaseWidget::closeButtonClicked, this, &RefundScheme::onClose);
-    showWidget(currentForm);
+    return tr("Payment No. %1 has no refund documents to print: its folder %2 holds none.")
+        .arg(m_payment.ptId)
+        .arg(QDir::toNativeSeparators(refundFolder()));
 }
 
 void RefundScheme::showRefundTodayForm(double inBox)

@@ -64,8 +64,9 @@ private:
     // could not be read); empty when it takes none of it.
     QString owedCashTaken(double inBox) const;
     void showRefundPrintForm();
-    // What "Yes" on the print question would find: none, said so.
-    void showNoDocumentsForm();
+    // What is said in place of the print question, or after its "Yes", when
+    // the refund folder holds no document to print.
+    QString noDocumentsText() const;
     // The texts of the documents in the payment's refund folder, by file
     // name; its empty or unreadable files are none.
     QStringList refundDocuments();
