@@ -1882,14 +1882,6 @@
 <context>
     <name>OpenMatters</name>
     <message>
-        <source>No. %1</source>
-        <translation>№&#xa0;%1</translation>
-    </message>
-    <message>
-        <source>No. %1 of operator %2</source>
-        <translation>№&#xa0;%1 оператора %2</translation>
-    </message>
-    <message>
         <source>%1 (return)</source>
         <translation>%1 (возврат)</translation>
     </message>
@@ -1946,12 +1938,19 @@
 <context>
     <name>PaymentName</name>
     <message>
-        <source>No. %1 (%2, %3)</source>
-        <translation>№ %1 (%2, %3)</translation>
+        <source>%1 (%2, %3)</source>
+        <translation>%1 (%2, %3)</translation>
+    </message>
+</context>
+<context>
+    <name>PaymentNames</name>
+    <message>
+        <source>No. %1</source>
+        <translation>№&#xa0;%1</translation>
     </message>
     <message>
-        <source>No. %1 of operator %2 (%3, %4)</source>
-        <translation>№ %1 оператора %2 (%3, %4)</translation>
+        <source>No. %1 of operator %2</source>
+        <translation>№&#xa0;%1 оператора %2</translation>
     </message>
 </context>
 <context>
@@ -2200,6 +2199,22 @@
         <source>No answer since %1: the program sends it again with its next cycle.</source>
         <translation>Нет ответа с %1: программа отправит платёж снова при ближайшей отправке платежей.</translation>
     </message>
+    <message>
+        <source>Accepted, then refused by the gateway</source>
+        <translation>Принят шлюзом, затем отклонён</translation>
+    </message>
+    <message>
+        <source>Not accepted by the gateway</source>
+        <translation>Не принят шлюзом</translation>
+    </message>
+    <message>
+        <source>Receipt not printed</source>
+        <translation>Чек не напечатан</translation>
+    </message>
+    <message>
+        <source>Return check not printed</source>
+        <translation>Чек возврата не напечатан</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -2214,6 +2229,14 @@
     <message>
         <source>Held back: the gateway refused the operator</source>
         <translation>Задержан: шлюз отказал оператору</translation>
+    </message>
+    <message>
+        <source>No. %1</source>
+        <translation>№&#xa0;%1</translation>
+    </message>
+    <message>
+        <source>Amount could not be read from the database</source>
+        <translation>Сумма не прочитана из базы данных</translation>
     </message>
 </context>
 <context>
@@ -2522,10 +2545,6 @@
         <translation>Не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
     </message>
     <message>
-        <source>No. %1. What is left to do with this payment is done by that operator, once signed in.</source>
-        <translation>№&#xa0;%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
-    </message>
-    <message>
         <source>Held back: the gateway refused the operator. It goes once the gateway accepts the operator again; the notice above today&apos;s list tells when.</source>
         <translation>Задержан: шлюз отказал оператору. Платёж уйдёт, как только шлюз снова примет оператора; когда — сказано над списком «Платежи за сегодня».</translation>
     </message>
@@ -2576,6 +2595,22 @@
     <message>
         <source>Hand out no cash: the amount could not be read from the database. Call support.</source>
         <translation>Наличные не выдавайте: не удалось прочитать сумму из базы данных. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>%1. What is left to do with this payment is done by that operator, once signed in.</source>
+        <translation>%1. Что осталось сделать с этим платежом, сделает этот оператор, когда войдёт в программу.</translation>
+    </message>
+    <message>
+        <source>Printing</source>
+        <translation>Печать</translation>
+    </message>
+    <message>
+        <source>The fiscal register is printing another document: printing is offered again once it is done.</source>
+        <translation>Фискальный регистратор печатает другой документ: напечатать можно будет, когда он закончит.</translation>
+    </message>
+    <message>
+        <source>The receipt printer is printing another document: printing is offered again once it is done.</source>
+        <translation>Принтер чеков печатает другой документ: напечатать можно будет, когда он закончит.</translation>
     </message>
 </context>
 <context>
@@ -2720,6 +2755,14 @@
     <message>
         <source>the fiscal register&apos;s session has lasted more than 24 hours: close it with a Z report</source>
         <translation>смена фискального регистратора длится больше 24 часов: закройте её Z-отчётом</translation>
+    </message>
+    <message>
+        <source>the fiscal register is printing another document; print this one again once it is done</source>
+        <translation>фискальный регистратор печатает другой документ; напечатайте этот чек снова, когда тот будет готов</translation>
+    </message>
+    <message>
+        <source>The return check was not printed: %1.</source>
+        <translation>Чек возврата не напечатан: %1.</translation>
     </message>
 </context>
 <context>
@@ -3325,6 +3368,10 @@
         <source>The payment is made, but its receipt was not printed: the receipt template is missing or cannot be read. Print its copy from the payment&apos;s details.</source>
         <translation>Платёж проведён, но чек не напечатан: шаблона чека нет или его не удалось прочитать. Копию чека можно напечатать из сведений о платеже.</translation>
     </message>
+    <message>
+        <source>Return check not printed</source>
+        <translation>Чек возврата не напечатан</translation>
+    </message>
 </context>
 <context>
     <name>RefundScheme</name>
@@ -3395,6 +3442,10 @@
     <message>
         <source>The amount of this payment could not be read from the database: it is not refunded.</source>
         <translation>Не удалось прочитать из базы данных сумму этого платежа: платёж не возвращён.</translation>
+    </message>
+    <message>
+        <source>Payment No. %1 has no refund documents to print: its folder %2 holds none.</source>
+        <translation>У платежа №&#xa0;%1 нет документов на возврат для печати: в его папке %2 их нет.</translation>
     </message>
 </context>
 <context>

@@ -147,13 +147,9 @@ void MainFormBase::showCashBoxOperations()
 
 void MainFormBase::updateProviderList()
 {
-    DialogWidget* dialog = createDialog(editionText(QT_TR_NOOP("Update providers")),
-                                        editionText(QT_TR_NOOP("Do you really want to update providers information?")));
-    dialog->setEnableClose(false);
-    dialog->setSecondButtonVisible(true);
-    dialog->setButtonText(editionText(QT_TR_NOOP("Yes")));
-    dialog->setSecondButtonText(editionText(QT_TR_NOOP("No")));
-    dialog->setCancelButton(BaseWidget::CancelButton::Second);
+    DialogWidget* dialog =
+        createQuestion(editionText(QT_TR_NOOP("Update providers")),
+                       editionText(QT_TR_NOOP("Do you really want to update providers information?")));
     const QPointer<DialogWidget> confirmation(dialog);
     connect(dialog, &BaseWidget::buttonClicked, this, [this, confirmation] {
         // The next start fetches the list again as well.
@@ -170,12 +166,7 @@ void MainFormBase::updateProviderList()
 void MainFormBase::showLogoutWidget()
 {
     DialogWidget* dialog =
-        createDialog(editionText(QT_TR_NOOP("Logout")), editionText(QT_TR_NOOP("Do you really want to quit?")));
-    dialog->setEnableClose(false);
-    dialog->setSecondButtonVisible(true);
-    dialog->setButtonText(editionText(QT_TR_NOOP("Yes")));
-    dialog->setSecondButtonText(editionText(QT_TR_NOOP("No")));
-    dialog->setCancelButton(BaseWidget::CancelButton::Second);
+        createQuestion(editionText(QT_TR_NOOP("Logout")), editionText(QT_TR_NOOP("Do you really want to quit?")));
     connect(dialog, &BaseWidget::buttonClicked, this, &MainFormBase::closeWindow);
     // "No" takes away the confirmation it belongs to, also when a later one
     // was laid over it.
@@ -266,4 +257,16 @@ DialogWidget* MainFormBase::createDialog(const QString& title, const QString& te
     dialog->setCloseButtonVisible(false);
     dialog->setSecondButtonVisible(false);
     return dialog;
+}
+
+DialogWidget* MainFormBase::createQuestion(const QString& title, const QString& text)
+{
+    DialogWidget* question = createDialog(title, text);
+    question->setIcon(QPixmap(QStringLiteral(":/question.png")));
+    question->setEnableClose(false);
+    question->setSecondButtonVisible(true);
+    question->setButtonText(editionText(QT_TR_NOOP("Yes")));
+    question->setSecondButtonText(editionText(QT_TR_NOOP("No")));
+    question->setCancelButton(BaseWidget::CancelButton::Second);
+    return question;
 }

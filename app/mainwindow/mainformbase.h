@@ -165,9 +165,13 @@ private:
     // The window's content, blurred, whether it is shown or hidden under
     // the stack.
     QPixmap blurredPicture();
-    // A confirmation or message form of the window's kind: fixed width 700,
-    // the error icon, only the main button shown.
+    // A message form of the window's kind: fixed width 700, the error icon,
+    // only the main button shown.
     DialogWidget* createDialog(const QString& title, const QString& text);
+    // A question of the window's kind: as a message form, with the question
+    // icon and the buttons "Yes" and "No" ("No" as Escape); not closed by
+    // the close event.
+    DialogWidget* createQuestion(const QString& title, const QString& text);
     // The notice of the receipts and documents not printed and of the fiscal
     // checks the register settled, over whatever is shown.
     void showPrintNotice();

@@ -55,6 +55,7 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
     hideSecrets(payment);
     describeFiscalCheck(payment);
     markPrinting(payment);
+    payment.busyPrinter = m_printing->busyPrinter();
     markHeldBack(payment);
     payment.request = m_db->paymentInRequest(payment);
     // Printing, it is due no more unless its print fails.

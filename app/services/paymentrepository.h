@@ -37,8 +37,8 @@ public:
     // on its way (FindedPayment::request); any other payment stays as it is.
     void refreshPaymentState(qlonglong paymentId, qint32 userId);
     // The payment, and whether its receipt, or its refund's return check, is
-    // printing now, or due and not printed; an empty one when it is not
-    // found.
+    // printing now, or due and not printed, and whether the default printer
+    // takes a document now; an empty one when it is not found.
     FindedPayment paymentDetails(qlonglong paymentId, qint32 userId);
     // Today's payments of the signed-in operator, newest first, at most 30;
     // check-only payments and repeated ones left out. False, with none, when

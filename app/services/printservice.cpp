@@ -68,9 +68,9 @@ PrintService::PrintService(QSharedPointer<DocumentViewer> viewer, QObject* paren
 void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
 {
     const int printWithoutReceiptPrinter = Registry::setting(SettingKey::PrintWithoutReceiptPrinter).trimmed().toInt();
+    const Paper paper = paperOf(receipt);
     if (!receipt.toDevice) {
-        const bool printed = printOnSystemPrinter(receipt.text, receipt.isDocument,
-                                                  receipt.isCashOutOrder ? Paper::CashOutOrder : Paper::Receipt);
+        const bool printed = printOnSystemPrinter(receipt.text, receipt.isDocument, paper);
         if (receipt.isCashOutOrder)
             recordCashOutOrder(receipt, printed);
         return;
@@ -82,28 +82,35 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
         if (printWithoutReceiptPrinter != 0) {
             m_printing->begin(receipt, false);
             const auto printed = qScopeGuard([this] { m_printing->end(); });
-            if (printOnSystemPrinter(receipt.text, receipt.isDocument))
+            if (printOnSystemPrinter(receipt.text, receipt.isDocument, paper))
                 emit receiptPrinted(receipt);
             return;
         }
         PrintLog::error(QStringLiteral("Receipt of payment %1 not printed: no receipt printer").arg(receipt.paymentId));
-        reportNotPrinted(tr("no receipt printer is set up"));
+        reportNotPrinted(tr("no receipt printer is set up"), paper);
         return;
     }
     // Asked for while the printer answers another document (the windows
     // stay live meanwhile), a receipt would go into that document, or settle
     // the check being closed.
-    if (m_documentUnderWay) {
+    const BusyPrinter busy = m_printing->busyPrinter();
+    if (busy != BusyPrinter::None) {
         PrintLog::error(QStringLiteral("Receipt of payment %1 not printed: the printer is printing another document")
                             .arg(receipt.paymentId));
-        reportNotPrinted(tr("the receipt printer is printing another document; print this one again once it is done"));
+        reportNotPrinted(busy == BusyPrinter::FiscalRegister
+                             ? tr("the fiscal register is printing another document; print this one again once it "
+                                  "is done")
+                             : tr("the receipt printer is printing another document; print this one again once it "
+                                  "is done"),
+                         paper);
         return;
     }
-    const QScopedValueRollback<bool> underWay(m_documentUnderWay, true);
+    const QScopedValueRollback<Paper> printing(m_paper, paper);
     // Told as printing from before the printer's first answer, and until
     // it was told how the print ended.
-    m_printing->begin(receipt, receipt.isFiscal && printer.dynamicCast<FiscalPrinterDevice>());
-    const auto printed = qScopeGuard([this] { m_printing->end(); });
+    m_printing->occupy(receipt, printer.dynamicCast<FiscalPrinterDevice>() ? BusyPrinter::FiscalRegister
+                                                                            : BusyPrinter::ReceiptPrinter);
+    const auto released = qScopeGuard([this] { m_printing->release(); });
     if (printOnDevice(*printer, receipt))
         emit receiptPrinted(receipt);
 }
@@ -119,7 +126,7 @@ int PrintService::defaultPrinterKind() const
 
 void PrintService::settleFiscalChecks()
 {
-    if (m_documentUnderWay)
+    if (m_printing->busyPrinter() != BusyPrinter::None)
         return;
     // A check whose close never went needs no register to be told.
     m_fiscalChecks->settleUnsent();
@@ -127,7 +134,8 @@ void PrintService::settleFiscalChecks()
         DevicesManager::instance()->defaultPrinter().dynamicCast<FiscalPrinterDevice>();
     if (!fiscalPrinter)
         return;
-    const QScopedValueRollback<bool> underWay(m_documentUnderWay, true);
+    m_printing->occupy(PrintablePaymentReceipt(), BusyPrinter::FiscalRegister);
+    const auto released = qScopeGuard([this] { m_printing->release(); });
     // The state read now tells which register answers: one exchanged since
     // it connected settles none of the other one's checks.
     if (!answers(fiscalPrinter->queryPrinterState())) {
@@ -414,8 +422,29 @@ QString PrintService::printerFailure(const PrinterDevice& printer, const QString
     }
 }
 
+PrintService::Paper PrintService::paperOf(const PrintablePaymentReceipt& receipt)
+{
+    if (receipt.isCashOutOrder)
+        return Paper::CashOutOrder;
+    return receipt.isSale ? Paper::Receipt : Paper::ReturnCheck;
+}
+
+void PrintService::reportNotPrinted(const QString& reason)
+{
+    reportNotPrinted(reason, m_paper);
+}
+
 void PrintService::reportNotPrinted(const QString& reason, Paper paper)
 {
-    emit receiptNotPrinted(paper == Paper::CashOutOrder ? tr("The cash-out order was not printed: %1.").arg(reason)
-                                                        : tr("The receipt was not printed: %1.").arg(reason));
+    switch (paper) {
+    case Paper::CashOutOrder:
+        emit receiptNotPrinted(tr("The cash-out order was not printed: %1.").arg(reason));
+        return;
+    case Paper::ReturnCheck:
+        emit receiptNotPrinted(tr("The return check was not printed: %1.").arg(reason));
+        return;
+    case Paper::Receipt:
+        break;
+    }
+    emit receiptNotPrinted(tr("The receipt was not printed: %1.").arg(reason));
 }

@@ -121,19 +121,24 @@ private:
     // A pay-out's cash-out order that came out is recorded as printed with
     // it; one that did not is said to be printable from its details.
     void recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed);
-    // What a failure to print names: a receipt, or a pay-out's cash-out order.
-    enum class Paper { Receipt, CashOutOrder };
+    // What a failure to print names: a receipt, a refund's return check, or a
+    // pay-out's cash-out order.
+    enum class Paper { Receipt, ReturnCheck, CashOutOrder };
+    static Paper paperOf(const PrintablePaymentReceipt& receipt);
 
     bool printOnSystemPrinter(const QString& text, bool isDocument, Paper paper);
     // Writes the document under a name no other document has, then opens it;
     // false when either failed.
     bool writeDocument(const QString& text, Paper paper);
     bool printText(QPrinter* printer, const QString& text, Paper paper);
-    void reportNotPrinted(const QString& reason, Paper paper = Paper::Receipt);
+    // Tells that the document was not printed for reason: the one on the
+    // default printer now, or the paper named.
+    void reportNotPrinted(const QString& reason);
+    void reportNotPrinted(const QString& reason, Paper paper);
 
     QSharedPointer<DocumentViewer> m_viewer;
     QSharedPointer<FiscalCheckKeeper> m_fiscalChecks;
     QSharedPointer<PrintingNow> m_printing;
-    // A document goes to the default printer.
-    bool m_documentUnderWay = false;
+    // What the document going to the default printer is.
+    Paper m_paper = Paper::Receipt;
 };

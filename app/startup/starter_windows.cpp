@@ -216,11 +216,14 @@ QString Starter::codeWaiters() const
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     const QSharedPointer<AbstractDb> db = Registry::database();
     const QString login = m_activeUser ? m_activeUser->login : QString();
+    PaymentNames operators = PaymentNames::read(db.data());
     QStringList names;
     for (const Payment& payment : gate ? gate->paymentsAwaitingCode() : QList<Payment>()) {
         const FindedPayment stored = db ? db->findPaymentById(payment.ptId, payment.userId) : FindedPayment();
-        if (stored.ptId == payment.ptId && stored.userId == payment.userId)
-            names << PaymentName::of(stored, m_activeUser ? m_activeUser->userId : 0);
+        if (stored.ptId != payment.ptId || stored.userId != payment.userId)
+            continue;
+        operators.learn(db.data(), stored.userId);
+        names << PaymentName::of(stored, operators);
     }
     if (names.isEmpty())
         return tr("The gateway asks operator %1 for a one-time password before it answers the operator's requests.")

@@ -107,6 +107,10 @@ public:
     // receipt or its return check, on whichever road; neither is then due
     // (receiptNotPrinted, returnNotPrinted). Not set otherwise.
     PrintingDocument printing;
+    // Never stored: set by the details' look-up while the default printer
+    // takes a document, this payment's or another's, and which printer it
+    // is: it prints nothing else meanwhile.
+    BusyPrinter busyPrinter = BusyPrinter::None;
     // Never stored: set by the look-up while the gateway's refusal of its
     // operator holds the payment back; it is not sent until the gateway
     // accepts him again.

@@ -42,7 +42,14 @@ OpenMatters OpenMatters::read(AbstractDb* db, bool withPayments)
         else if (payOut.cashOutOrderMissing())
             matters.orderNotPrinted << payOut;
     }
-    matters.m_signedIn = db->getActiveUserId();
+    matters.m_names = PaymentNames::read(db);
+    for (const FindedPaymentList* list :
+         {&payOuts, &matters.receiptNotPrinted, &matters.returnNotPrinted, &matters.refusedCashOwed}) {
+        for (const FindedPayment& payment : *list)
+            matters.m_names.learn(db, payment.userId);
+    }
+    for (const FiscalCheckOutcome& check : qAsConst(matters.fiscalChecks))
+        matters.m_names.learn(db, check.userId);
     matters.m_read = true;
     return matters;
 }
@@ -103,10 +110,7 @@ QString OpenMatters::names(const FindedPaymentList& payments) const
 
 QString OpenMatters::name(qlonglong ptId, qint32 userId) const
 {
-    // Payment numbers repeat across operators.
-    if (userId == m_signedIn)
-        return QCoreApplication::translate("OpenMatters", "No. %1").arg(ptId);
-    return QCoreApplication::translate("OpenMatters", "No. %1 of operator %2").arg(ptId).arg(userId);
+    return m_names.payment(ptId, userId);
 }
 
 QString OpenMatters::name(const FiscalCheckOutcome& check) const

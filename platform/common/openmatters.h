@@ -3,6 +3,7 @@
 #include <common/common_global.h>
 #include <common/findedpayment.h>
 #include <common/fiscalcheckoutcome.h>
+#include <common/paymentnames.h>
 #include <common/printingdocument.h>
 
 #include <QList>
@@ -48,15 +49,18 @@ public:
     // that may be owed; empty when there are none.
     QString owedCashText(int currencyId) const;
 
-    // Names payments for the operator: "No. 12", and "No. 12 of operator 7"
-    // for another operator's than the one signed in when they were read.
+    // Names payments for the operator: "No. 12", and "No. 12 of operator
+    // anna" for another operator's than the one signed in when they were
+    // read (PaymentNames).
     QString names(const FindedPaymentList& payments) const;
     QString name(qlonglong ptId, qint32 userId) const;
     // A return check is named as its payment's return.
     QString name(const FiscalCheckOutcome& check) const;
     QString name(const PrintingDocument& document) const;
-    // The operator signed in when they were read.
-    qint32 signedIn() const { return m_signedIn; }
+    // The operator signed in when they were read, and the logins of the
+    // other operators whose payments they hold.
+    qint32 signedIn() const { return m_names.signedIn(); }
+    const PaymentNames& paymentNames() const { return m_names; }
 
     // Oldest first.
     FindedPaymentList cashNotHandedOut;
@@ -75,5 +79,5 @@ private:
     QString documentName(qlonglong ptId, qint32 userId, bool isSale) const;
 
     bool m_read = false;
-    qint32 m_signedIn = 0;
+    PaymentNames m_names;
 };

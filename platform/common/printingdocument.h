@@ -22,3 +22,7 @@ public:
     // printer, or on the system printer of a point without one.
     bool onFiscalRegister = false;
 };
+
+// Which default printer is taking a document now, whoever's: it takes no
+// other meanwhile, so nothing is offered to be printed on it.
+enum class BusyPrinter { None, ReceiptPrinter, FiscalRegister };

@@ -3,12 +3,9 @@
 #include "database_p.h"
 #include "paymentstateview.h"
 
-QString PaymentName::of(const FindedPayment &payment, qint32 signedIn)
+QString PaymentName::of(const FindedPayment &payment, const PaymentNames &names)
 {
-    const QString number = QString::number(payment.ptId);
-    const QString provider = frontPanelProviderName(payment);
-    const QString amount = PaymentStateView::amountText(payment);
-    return payment.userId == signedIn
-               ? tr("No. %1 (%2, %3)").arg(number, provider, amount)
-               : tr("No. %1 of operator %2 (%3, %4)").arg(number, QString::number(payment.userId), provider, amount);
+    return tr("%1 (%2, %3)")
+        .arg(names.payment(payment.ptId, payment.userId), frontPanelProviderName(payment),
+             PaymentStateView::amountText(payment));
 }

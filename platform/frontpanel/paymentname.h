@@ -3,6 +3,7 @@
 #include <frontpanel/frontpanel_global.h>
 
 #include <common/findedpayment.h>
+#include <common/paymentnames.h>
 
 #include <QCoreApplication>
 #include <QString>
@@ -14,8 +15,8 @@ class FRONTPANEL_EXPORT PaymentName
     Q_DECLARE_TR_FUNCTIONS(PaymentName)
 
 public:
-    // "No. 12 (Alfa Mobile, 103.00)"; another operator's than `signedIn`:
-    // "No. 12 of operator 7 (Alfa Mobile, 103.00)", payment numbers repeating
-    // across operators.
-    static QString of(const FindedPayment &payment, qint32 signedIn);
+    // "No. 12 (Alfa Mobile, 103.00)"; another operator's than the one
+    // signed in: "No. 12 of operator anna (Alfa Mobile, 103.00)", payment
+    // numbers repeating across operators.
+    static QString of(const FindedPayment &payment, const PaymentNames &names);
 };

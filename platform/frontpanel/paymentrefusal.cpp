@@ -3,10 +3,11 @@
 #include "paymentname.h"
 
 #include <common/abstractdb.h>
+#include <common/openmatters.h>
 
-PaymentRefusal::PaymentRefusal(const FindedPayment &payment, qint32 signedIn, bool open)
+PaymentRefusal::PaymentRefusal(const FindedPayment &payment, const PaymentNames &names, bool open)
     : m_payment(payment)
-    , m_name(PaymentName::of(payment, signedIn))
+    , m_name(PaymentName::of(payment, names))
     , m_open(open)
 {
 }
@@ -18,12 +19,14 @@ PaymentRefusal PaymentRefusal::read(AbstractDb *db, qlonglong ptId, qint32 userI
     const FindedPayment payment = db->findPaymentById(ptId, userId);
     if (payment.ptId != ptId || payment.userId != userId)
         return PaymentRefusal();
-    return PaymentRefusal(payment, db->getActiveUserId(), db->isRefusedCashOwed(ptId, userId));
+    PaymentNames names = PaymentNames::read(db);
+    names.learn(db, userId);
+    return PaymentRefusal(payment, names, db->isRefusedCashOwed(ptId, userId));
 }
 
-PaymentRefusal PaymentRefusal::owed(const FindedPayment &payment, qint32 signedIn)
+PaymentRefusal PaymentRefusal::owed(const FindedPayment &payment, const OpenMatters &matters)
 {
-    return PaymentRefusal(payment, signedIn, true);
+    return PaymentRefusal(payment, matters.paymentNames(), true);
 }
 
 bool PaymentRefusal::asksForProviderUpdate() const

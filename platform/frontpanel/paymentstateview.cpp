@@ -76,8 +76,34 @@ QString PaymentStateView::text(PaymentStateCode::CodeId state)
     return QCoreApplication::translate("PaymentStateView", "Unknown");
 }
 
+namespace {
+
+// The request at which a failed payment failed, as what is stored with it
+// tells: a check-only payment failed its check; a request the gateway
+// answered with success while the payment's state is a failure is the
+// gateway's final word on a payment it had taken; otherwise the request
+// refused: the pay request (state 6), or the cash-in, unless the gateway had
+// given the payment its number, when a status request refused it.
+QString failureText(const FindedPayment &payment)
+{
+    if (payment.stateId == PaymentStateCode::PsError)
+        return QCoreApplication::translate("PaymentStateView", "Error");
+    if (payment.onlyCheck)
+        return QCoreApplication::translate("PaymentStateView", "Check failed");
+    if (payment.payResultCode == PaymentResultCode::Success
+        || (payment.stateId == PaymentStateCode::PsCheckError && payment.serverPtId != 0))
+        return QCoreApplication::translate("PaymentStateView", "Accepted, then refused by the gateway");
+    if (payment.stateId == PaymentStateCode::PsPayError)
+        return QCoreApplication::translate("PaymentStateView", "Payment failed");
+    return QCoreApplication::translate("PaymentStateView", "Not accepted by the gateway");
+}
+
+} // namespace
+
 QString PaymentStateView::text(const FindedPayment &payment)
 {
+    if (group(payment.stateId) == Failed)
+        return failureText(payment);
     if (!payment.payOut || payment.stateId != PaymentStateCode::PsComplete)
         return text(payment.stateId);
     if (payment.awaitsCashHandOut())
@@ -191,6 +217,26 @@ QString PaymentStateView::momentText(const QDateTime &moment)
     if (moment.date() == QDate::currentDate())
         return moment.toString(QStringLiteral("HH:mm:ss"));
     return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QString PaymentStateView::documentText(const FindedPayment &payment)
+{
+    if (payment.printing.isSet())
+        return printingText(payment.printing);
+    if (payment.receiptNotPrinted)
+        return QCoreApplication::translate("PaymentStateView", "Receipt not printed");
+    if (payment.returnNotPrinted)
+        return QCoreApplication::translate("PaymentStateView", "Return check not printed");
+    return fiscalCheckText(payment.fiscalCheck);
+}
+
+QString PaymentStateView::documentGroupKey(const FindedPayment &payment)
+{
+    if (payment.printing.isSet())
+        return QStringLiteral("progress");
+    if (payment.receiptNotPrinted || payment.returnNotPrinted)
+        return QStringLiteral("failed");
+    return fiscalCheckGroupKey(payment.fiscalCheck);
 }
 
 QList<PaymentStateCode::CodeId> PaymentStateView::reportStates()

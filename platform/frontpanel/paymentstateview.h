@@ -21,9 +21,11 @@ public:
     // "completed", "progress", "failed", "returned" or "other".
     static QString groupKey(PaymentStateCode::CodeId state);
     static QString text(PaymentStateCode::CodeId state);
-    // The state of one payment as its row reads: a paid pay-out says
-    // whether its cash has been handed out, and a handed-out one whose
-    // cash-out order was never printed says so.
+    // The state of one payment as its row and its details read: a failed
+    // one says at which step it failed (its check, its cash-in, its pay
+    // request, or its final state after the gateway had taken it), a paid
+    // pay-out whether its cash has been handed out, and a handed-out one
+    // whose cash-out order was never printed says so.
     static QString text(const FindedPayment &payment);
     // What a row shows in its amount column: the amount paid, or the cash a
     // pay-out hands out with a minus sign (it leaves the box); and in its
@@ -38,6 +40,12 @@ public:
     // What a row says of the payment's document being printed now, whichever
     // road prints it; empty when none is.
     static QString printingText(const PrintingDocument &document);
+    // What a row says of the payment's document: being printed, due to the
+    // customer (its receipt or its return check never came out), or what is
+    // recorded of its fiscal check; empty when none of these is. And the
+    // group that colours it.
+    static QString documentText(const FindedPayment &payment);
+    static QString documentGroupKey(const FindedPayment &payment);
 
     // What a row says of the payment's gateway request when nobody in this
     // run waits on it: held for the one-time password, or made by a run that

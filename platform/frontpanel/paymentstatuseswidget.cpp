@@ -10,10 +10,53 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The notices stand above the list in a third of the column at most: more
+// than that scrolls, and the list keeps the rest.
+const int noticesShareDivisor = 3;
+
+// The notices' area: as tall as its word-wrapped notices are at its width,
+// up to its maximum height, beyond which it scrolls. Their height is taken
+// at the width they have beside a scroll bar, which they fit without it
+// too: whether the bar shows never changes the height asked for.
+class NoticesArea : public QScrollArea
+{
+public:
+    explicit NoticesArea(QWidget *parent)
+        : QScrollArea(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        const int width = qMax(0, this->width() - frame - verticalScrollBar()->sizeHint().width());
+        const int height = widget()->hasHeightForWidth() ? widget()->heightForWidth(width)
+                                                         : widget()->sizeHint().height();
+        return QSize(QScrollArea::sizeHint().width(), height + frame);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // Their height follows the width alone.
+        if (event->size().width() != event->oldSize().width())
+            updateGeometry();
+    }
+};
+
+} // namespace
 
 PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     : QFrame(parent)
@@ -58,9 +101,19 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("statusesSummary"));
+    // Read whole in the narrowest column.
     m_summary->setWordWrap(true);
 
-    m_heldNotice = new QLabel(this);
+    m_notices = new NoticesArea(this);
+    m_notices->setObjectName(QStringLiteral("statusesNotices"));
+    m_notices->setFrameShape(QFrame::NoFrame);
+    m_notices->setWidgetResizable(true);
+    m_notices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_notices->setFocusPolicy(Qt::NoFocus);
+    auto *notices = new QWidget(m_notices);
+    notices->setObjectName(QStringLiteral("noticesContent"));
+
+    m_heldNotice = new QLabel(notices);
     m_heldNotice->setObjectName(QStringLiteral("heldNotice"));
     // It names operators by their logins: never read as markup.
     m_heldNotice->setTextFormat(Qt::PlainText);
@@ -68,13 +121,13 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_heldNotice->hide();
 
     // These name operators by their logins too.
-    m_inFlightNotice = new QLabel(this);
+    m_inFlightNotice = new QLabel(notices);
     m_inFlightNotice->setObjectName(QStringLiteral("inFlightNotice"));
     m_inFlightNotice->setTextFormat(Qt::PlainText);
     m_inFlightNotice->setWordWrap(true);
     m_inFlightNotice->hide();
 
-    m_gatewayNotice = new QLabel(this);
+    m_gatewayNotice = new QLabel(notices);
     m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
     m_gatewayNotice->setTextFormat(Qt::PlainText);
     m_gatewayNotice->setWordWrap(true);
@@ -83,7 +136,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     // The open matters name their payments as links to the details.
     for (QLabel **notice :
          {&m_handOutNotice, &m_orderNotice, &m_receiptNotice, &m_returnNotice, &m_printingNotice, &m_fiscalCheckNotice}) {
-        *notice = new QLabel(this);
+        *notice = new QLabel(notices);
         (*notice)->setTextFormat(Qt::RichText);
         (*notice)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
         (*notice)->setWordWrap(true);
@@ -99,33 +152,33 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 
     // The payments the gateway refused, named as links to their details
     // until their money is returned or they are repeated.
-    m_refusedNotice = new QLabel(this);
+    m_refusedNotice = new QLabel(notices);
     m_refusedNotice->setObjectName(QStringLiteral("refusedNotice"));
     m_refusedNotice->setTextFormat(Qt::RichText);
     m_refusedNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_refusedNotice->setWordWrap(true);
     m_refusedNotice->hide();
     connect(m_refusedNotice, &QLabel::linkActivated, this, &PaymentStatusesWidget::onMatterClicked);
-    m_openMattersUnread = new QLabel(this);
+    m_openMattersUnread = new QLabel(notices);
     m_openMattersUnread->setObjectName(QStringLiteral("openMattersUnread"));
     m_openMattersUnread->setWordWrap(true);
     m_openMattersUnread->hide();
+
+    auto *noticesLayout = new QVBoxLayout(notices);
+    noticesLayout->setContentsMargins(0, 0, 0, 0);
+    noticesLayout->setSpacing(0);
+    for (QLabel *notice : {m_heldNotice, m_inFlightNotice, m_gatewayNotice, m_refusedNotice, m_handOutNotice,
+                           m_orderNotice, m_receiptNotice, m_returnNotice, m_printingNotice, m_fiscalCheckNotice,
+                           m_openMattersUnread})
+        noticesLayout->addWidget(notice);
+    m_notices->setWidget(notices);
+    m_notices->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(header);
-    layout->addWidget(m_heldNotice);
-    layout->addWidget(m_inFlightNotice);
-    layout->addWidget(m_gatewayNotice);
-    layout->addWidget(m_refusedNotice);
-    layout->addWidget(m_handOutNotice);
-    layout->addWidget(m_orderNotice);
-    layout->addWidget(m_receiptNotice);
-    layout->addWidget(m_returnNotice);
-    layout->addWidget(m_printingNotice);
-    layout->addWidget(m_fiscalCheckNotice);
-    layout->addWidget(m_openMattersUnread);
+    layout->addWidget(m_notices);
     layout->addWidget(m_scroll, 1);
     layout->addWidget(m_summary);
 
@@ -134,6 +187,21 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
 }
 
 PaymentStatusesWidget::~PaymentStatusesWidget() = default;
+
+void PaymentStatusesWidget::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    m_notices->setMaximumHeight(event->size().height() / noticesShareDivisor);
+}
+
+void PaymentStatusesWidget::updateNoticesArea()
+{
+    bool any = false;
+    for (const QLabel *notice : m_notices->widget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
+        any = any || !notice->isHidden();
+    m_notices->setVisible(any);
+    m_notices->updateGeometry();
+}
 
 void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment> &payments)
 {
@@ -157,8 +225,9 @@ void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment
     m_rows.clear();
 
     m_payments = payments;
+    markDueDocuments(m_payments);
     int at = 0;
-    for (const FindedPayment &payment : payments) {
+    for (const FindedPayment &payment : qAsConst(m_payments)) {
         auto *row = new PaymentStatusRow(payment, m_scroll->widget());
         connect(row, &PaymentStatusRow::clicked, this, &PaymentStatusesWidget::showPaymentInfo);
         m_rowsLayout->insertWidget(at++, row);
@@ -193,18 +262,21 @@ void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, const QList<
     m_waitingPayments = waiting;
     m_unreachedHttpStatus = unreachable ? httpStatus : 0;
     updateGatewayNotice();
+    updateNoticesArea();
 }
 
 void PaymentStatusesWidget::setHeldOperators(const QList<HeldOperator> &operators)
 {
     m_heldOperators = operators;
     updateHeldNotice();
+    updateNoticesArea();
 }
 
 void PaymentStatusesWidget::setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight)
 {
     m_paymentsInFlight = inFlight;
     updateInFlightNotice();
+    updateNoticesArea();
 }
 
 void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
@@ -212,6 +284,28 @@ void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
     m_openMatters = matters;
     m_openMattersSet = true;
     updateOpenMatters();
+    updateNoticesArea();
+    // A row says whether its document is due as the matters now tell.
+    if (markDueDocuments(m_payments))
+        updatePaymentStatusWidgets(m_payments);
+}
+
+bool PaymentStatusesWidget::markDueDocuments(QList<FindedPayment> &payments) const
+{
+    const auto listed = [](const FindedPaymentList &due, const FindedPayment &payment) {
+        return std::any_of(due.cbegin(), due.cend(), [&payment](const FindedPayment &each) {
+            return each.ptId == payment.ptId && each.userId == payment.userId;
+        });
+    };
+    bool changed = false;
+    for (FindedPayment &payment : payments) {
+        const bool receipt = listed(m_openMatters.receiptNotPrinted, payment);
+        const bool returnCheck = listed(m_openMatters.returnNotPrinted, payment);
+        changed = changed || receipt != payment.receiptNotPrinted || returnCheck != payment.returnNotPrinted;
+        payment.receiptNotPrinted = receipt;
+        payment.returnNotPrinted = returnCheck;
+    }
+    return changed;
 }
 
 void PaymentStatusesWidget::retranslate()
@@ -222,6 +316,7 @@ void PaymentStatusesWidget::retranslate()
     updateHeldNotice();
     updateInFlightNotice();
     updateOpenMatters();
+    updateNoticesArea();
     // The rows name the payments' states in words of the language too.
     if (!m_rows.isEmpty())
         updatePaymentStatusWidgets(m_payments);
@@ -307,7 +402,7 @@ void PaymentStatusesWidget::updateRefusedNotice()
 {
     QStringList named;
     for (const FindedPayment &payment : qAsConst(m_openMatters.refusedCashOwed)) {
-        const PaymentRefusal refusal = PaymentRefusal::owed(payment, m_openMatters.signedIn());
+        const PaymentRefusal refusal = PaymentRefusal::owed(payment, m_openMatters);
         QString item = link(refusal.ptId(), refusal.userId(), refusal.name());
         if (!refusal.gatewayText().isEmpty())
             item += tr(", the gateway's answer: %1").arg(refusal.gatewayText()).toHtmlEscaped();
@@ -358,11 +453,6 @@ void PaymentStatusesWidget::onMatterClicked(const QString &link)
         emit showPaymentInfo(ptId, userId);
 }
 
-QString PaymentStatusesWidget::operatorName(qint32 userId, const QString &login)
-{
-    return login.isEmpty() ? QString::number(userId) : login;
-}
-
 void PaymentStatusesWidget::updateGatewayNotice()
 {
     // The total, then whose: the list shows only the signed-in operator's.
@@ -370,7 +460,7 @@ void PaymentStatusesWidget::updateGatewayNotice()
     QStringList whose;
     for (const WaitingPayments &waiting : qAsConst(m_waitingPayments)) {
         total += waiting.count;
-        whose << QStringLiteral("%1: %2").arg(operatorName(waiting.userId, waiting.login)).arg(waiting.count);
+        whose << QStringLiteral("%1: %2").arg(PaymentNames::operatorName(waiting.userId, waiting.login)).arg(waiting.count);
     }
     QString count = QString::number(total);
     if (!whose.isEmpty())
@@ -401,7 +491,8 @@ void PaymentStatusesWidget::updateHeldNotice()
     for (const HeldOperator &held : qAsConst(m_heldOperators)) {
         lines << tr("Payments of operator %1 are held back: the gateway refused the operator (%2, code %3). "
                     "Waiting to be sent: %4. %5")
-                     .arg(operatorName(held.userId, held.login), RequestResultCode::getCodeDescription(held.refusal),
+                     .arg(PaymentNames::operatorName(held.userId, held.login),
+                          RequestResultCode::getCodeDescription(held.refusal),
                           QString::number(int(held.refusal)), QString::number(held.waitingPayments),
                           held.outlook());
     }
@@ -413,7 +504,7 @@ void PaymentStatusesWidget::updateInFlightNotice()
 {
     QStringList lines;
     for (const PaymentsInFlight &inFlight : qAsConst(m_paymentsInFlight)) {
-        const QString name = operatorName(inFlight.userId, inFlight.login);
+        const QString name = PaymentNames::operatorName(inFlight.userId, inFlight.login);
         // Whether the run that took them up sent their request is not known:
         // the program sends them itself if no answer comes.
         if (inFlight.count > 0)

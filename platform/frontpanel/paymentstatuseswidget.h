@@ -36,8 +36,11 @@ class PaymentStatusRow;
 // that payment's details. Below the rows, the totals: paid, paid out and
 // failed; a row whose amount could not be read is counted apart and makes
 // its total say it is incomplete.
-// Every label made a child of the column itself is a notice: the style
-// sheet gives each the notices' box, the totals excepted.
+// The notices stand in an area of their own above the list, a third of the
+// column at most, scrolling beyond: the list keeps the rest. Every label
+// made a child of that area is a notice, which the style sheet gives the
+// notices' box. A row says whether its document is due as the open matters
+// tell.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -74,7 +77,15 @@ signals:
     void showPaymentInfo(qlonglong paymentId, int userId);
     void showSettings();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    // Shows the notices' area while a notice is up, as tall as they are.
+    void updateNoticesArea();
+    // Marks the payments whose receipt or return check the open matters name
+    // as not printed; true when a mark changed.
+    bool markDueDocuments(QList<FindedPayment> &payments) const;
     void updatePlaceholder();
     void updateGatewayNotice();
     void updateHeldNotice();
@@ -87,8 +98,6 @@ private:
     void showMatters(QLabel *notice, const QString &text, const QStringList &links);
     // A payment's name that opens its details.
     static QString link(qlonglong ptId, qint32 userId, const QString &name);
-    // An operator by his login, or by his id when his account is not stored.
-    static QString operatorName(qint32 userId, const QString &login);
     // The payments' names, each opening its details.
     QStringList links(const FindedPaymentList &payments) const;
     // The checks' payments' names, a return check named as such.
@@ -98,6 +107,7 @@ private:
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;
     QScrollArea *m_scroll = nullptr;
+    QScrollArea *m_notices = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;

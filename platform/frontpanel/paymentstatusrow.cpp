@@ -46,12 +46,17 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     // Tab reaches the row; Enter or Space opens it as a click does.
     setFocusPolicy(Qt::StrongFocus);
     // A pay-out whose cash, or whose cash-out order, waits for the operator
-    // is not done yet.
+    // is not done yet, nor is a payment whose document the customer has not
+    // had.
     const bool handOut = payment.awaitsCashHandOut() || payment.cashOutOrderMissing();
-    const QString stateGroup = handOut ? QStringLiteral("progress") : PaymentStateView::groupKey(payment.stateId);
+    const bool documentDue = payment.receiptNotPrinted || payment.returnNotPrinted;
+    const QString stateGroup =
+        handOut || documentDue ? QStringLiteral("progress") : PaymentStateView::groupKey(payment.stateId);
     setProperty("stateGroup", stateGroup);
 
     const QString provider = frontPanelProviderName(payment);
+    // Notices name payments by their numbers: the row shows its own.
+    m_number = makeLabel(QStringLiteral("statusNumber"), tr("No. %1").arg(payment.ptId), this);
     auto *time = makeLabel(QStringLiteral("statusTime"), payment.postDate.toString(QStringLiteral("HH:mm")), this);
     m_provider = makeElidedLabel(QStringLiteral("statusProvider"), provider, this);
     m_account = makeElidedLabel(QStringLiteral("statusAccount"), payment.getMainField().value, this);
@@ -85,35 +90,39 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     m_state->setProperty("stateGroup", stopped ? QStringLiteral("failed") : stateGroup);
     if (!payment.errorMsg.isEmpty())
         m_state->setToolTip(payment.errorMsg);
+    // A state may be a sentence: on a line of its own, wrapped, so that the
+    // provider, account and amount keep their room in a narrow column.
+    m_state->setWordWrap(true);
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(10, 6, 10, 6);
     layout->setHorizontalSpacing(8);
     layout->setVerticalSpacing(2);
-    layout->addWidget(time, 0, 0);
+    layout->addWidget(m_number, 0, 0);
     layout->addWidget(m_provider, 0, 1);
-    layout->addWidget(m_amount, 0, 2);
-    layout->addWidget(m_account, 1, 1);
-    if (stopped || held || !request.isEmpty() || waiting || handOut) {
-        // A sentence, not a word: on a line of its own, so that the
-        // provider, account and amount keep their room.
-        m_state->setWordWrap(true);
-        layout->addWidget(m_state, 2, 1, 1, 2);
+    layout->addWidget(time, 1, 0);
+    layout->addWidget(m_account, 1, 1, 1, 2);
+    int line = 2;
+    if (payment.amountRead) {
+        layout->addWidget(m_amount, 0, 2);
     } else {
-        m_state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        layout->addWidget(m_state, 1, 2);
+        // Words, not a figure: on a line of their own, so that the provider
+        // keeps its room.
+        m_amount->setText(tr("Amount could not be read from the database"));
+        m_amount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        m_amount->setWordWrap(true);
+        layout->addWidget(m_amount, line++, 1, 1, 2);
     }
-    // Its receipt being printed now, whichever road prints it, or what the
-    // operator has to know before a second fiscal check.
-    const bool printing = payment.printing.isSet();
-    const QString receipt = printing ? PaymentStateView::printingText(payment.printing)
-                                     : PaymentStateView::fiscalCheckText(payment.fiscalCheck);
-    if (!receipt.isEmpty()) {
-        m_fiscalCheck = makeLabel(QStringLiteral("statusFiscalCheck"), receipt, this);
-        m_fiscalCheck->setProperty("stateGroup", printing ? QStringLiteral("progress")
-                                                          : PaymentStateView::fiscalCheckGroupKey(payment.fiscalCheck));
-        m_fiscalCheck->setWordWrap(true);
-        layout->addWidget(m_fiscalCheck, 3, 1, 1, 2);
+    layout->addWidget(m_state, line++, 1, 1, 2);
+    // Its document: being printed now, whichever road prints it, due to the
+    // customer, or what the operator has to know before a second fiscal
+    // check.
+    const QString document = PaymentStateView::documentText(payment);
+    if (!document.isEmpty()) {
+        m_document = makeLabel(QStringLiteral("statusFiscalCheck"), document, this);
+        m_document->setProperty("stateGroup", PaymentStateView::documentGroupKey(payment));
+        m_document->setWordWrap(true);
+        layout->addWidget(m_document, line, 1, 1, 2);
     }
     layout->setColumnStretch(1, 1);
 }
@@ -150,9 +159,14 @@ QString PaymentStatusRow::stateText() const
     return m_state->text();
 }
 
+QString PaymentStatusRow::numberText() const
+{
+    return m_number->text();
+}
+
 QString PaymentStatusRow::fiscalCheckText() const
 {
-    return m_fiscalCheck ? m_fiscalCheck->text() : QString();
+    return m_document ? m_document->text() : QString();
 }
 
 void PaymentStatusRow::keyPressEvent(QKeyEvent *event)

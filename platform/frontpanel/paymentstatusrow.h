@@ -8,11 +8,14 @@
 
 class QLabel;
 
-// One payment of the status list: time, provider, the payment's main field
-// as it was handed over, amount and state. A payment on its way that the
-// handler no longer sends, holds back for a refusal of its operator, or that
-// waits for an unreachable gateway, says so on a line of its own, and so
-// does one whose fiscal check went unconfirmed.
+// One payment of the status list: its number and time, provider, the
+// payment's main field as it was handed over, amount, and its state on a
+// line of its own; a payment on its way that the handler no longer sends,
+// holds back for a refusal of its operator, or that waits for an
+// unreachable gateway, says so there. Below, its document: being printed,
+// due to the customer (receiptNotPrinted, returnNotPrinted), or a fiscal
+// check that went unconfirmed. Provider and account give way in a narrow
+// column, whole in the row's tool tip; the rest is shown whole.
 // Emits clicked when clicked, or when Enter or Space is pressed on it (Tab
 // reaches it).
 class FRONTPANEL_EXPORT PaymentStatusRow : public QFrame
@@ -30,8 +33,9 @@ public:
     QString accountText() const;
     QString amountText() const;
     QString stateText() const;
-    // Its receipt being printed, or what is recorded of its fiscal check;
-    // empty when neither is.
+    QString numberText() const;
+    // Its document being printed or due, or what is recorded of its fiscal
+    // check; empty when none of these is.
     QString fiscalCheckText() const;
 
 signals:
@@ -44,9 +48,10 @@ protected:
 private:
     qlonglong m_paymentId = 0;
     int m_userId = 0;
+    QLabel *m_number = nullptr;
     QLabel *m_provider = nullptr;
     QLabel *m_account = nullptr;
     QLabel *m_amount = nullptr;
     QLabel *m_state = nullptr;
-    QLabel *m_fiscalCheck = nullptr;
+    QLabel *m_document = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <common/field.h>
 #include <common/fieldlist.h>
 #include <common/moneyfields.h>
+#include <common/paymentnames.h>
 #include <common/provider.h>
 
 #include <QFormLayout>
@@ -141,9 +142,10 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     if (payment.parentPtId > 0)
         addRow(tr("Repeat of payment"), QString::number(payment.parentPtId));
     if (othersPayment) {
-        addRow(tr("Operator"), tr("No. %1. What is left to do with this payment is done by that operator, once "
-                                  "signed in.")
-                                   .arg(payment.userId));
+        PaymentNames names = PaymentNames::read(db.data());
+        names.learn(db.data(), payment.userId);
+        addRow(tr("Operator"), tr("%1. What is left to do with this payment is done by that operator, once signed in.")
+                                   .arg(names.operatorName(payment.userId)));
         return;
     }
 
@@ -181,16 +183,22 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         break;
     case PaymentStateView::Completed:
         // The customer has had no receipt: the receipt is printed, not a
-        // copy of it; nothing is printed while it is.
-        if (payment.receiptNotPrinted)
+        // copy of it; nothing is printed while it is, nor while the printer
+        // takes another document, which it would refuse.
+        if (printerTakesAnother(payment)) {
+            addPrinterBusy(payment.busyPrinter);
+        } else if (payment.receiptNotPrinted) {
             addAction(QStringLiteral("printReceiptButton"), tr("Print the receipt"), &PaymentTooltip::printDueReceipt);
-        else if (!payment.printing.isSet() && payment.fiscalCheck.state != FiscalCheckOutcome::UnderWay)
+        } else if (!payment.printing.isSet() && payment.fiscalCheck.state != FiscalCheckOutcome::UnderWay) {
             addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
+        }
         addAction(QStringLiteral("duplicateButton"), tr("New payment with these details"),
                   &PaymentTooltip::duplicatePayment);
         break;
     case PaymentStateView::Returned:
-        if (payment.returnNotPrinted)
+        if (payment.returnNotPrinted && printerTakesAnother(payment))
+            addPrinterBusy(payment.busyPrinter);
+        else if (payment.returnNotPrinted)
             addAction(QStringLiteral("printReturnButton"), tr("Print the return check"),
                       &PaymentTooltip::printDueReceipt);
         addAction(QStringLiteral("returnButton"), tr("Refund documents"), &PaymentTooltip::returnPayment);
@@ -308,6 +316,20 @@ void PaymentTooltip::addPrinting(bool isSale, bool onFiscalRegister)
     const QString caption = !isSale ? tr("Return check") : onFiscalRegister ? tr("Fiscal check") : tr("Receipt");
     addRow(caption, onFiscalRegister ? tr("Being printed now: the fiscal register has not finished it yet.")
                                      : tr("Being printed now: the receipt printer has not finished it yet."));
+}
+
+bool PaymentTooltip::printerTakesAnother(const FindedPayment &payment)
+{
+    return payment.busyPrinter != BusyPrinter::None && !payment.printing.isSet();
+}
+
+void PaymentTooltip::addPrinterBusy(BusyPrinter printer)
+{
+    addRow(tr("Printing"), printer == BusyPrinter::FiscalRegister
+                               ? tr("The fiscal register is printing another document: printing is offered again "
+                                    "once it is done.")
+                               : tr("The receipt printer is printing another document: printing is offered again "
+                                    "once it is done."));
 }
 
 void PaymentTooltip::setEncashment(qlonglong encashmentId)

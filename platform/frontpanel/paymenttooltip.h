@@ -75,6 +75,11 @@ private:
     // A sale's receipt or its refund's return check being printed now, as
     // a fiscal check on the fiscal register or on another printer.
     void addPrinting(bool isSale, bool onFiscalRegister);
+    // The default printer takes a document other than the payment's own:
+    // nothing is offered to be printed on it meanwhile, and the details say
+    // which printer it is.
+    static bool printerTakesAnother(const FindedPayment &payment);
+    void addPrinterBusy(BusyPrinter printer);
     void addAction(const QString &objectName, const QString &text, Action action);
     void showMessage(const QString &text);
     void setPrint(const PrintablePaymentReceipt &receipt);

@@ -134,6 +134,18 @@ inline qlonglong storePayment(AbstractDb* db, const QString& providerId, Payment
                           false, QString(), 0, 0);
 }
 
+// A payment paid, of the catalogue's provider, whose receipt is due.
+inline qlonglong storePaidReceiptDue(AbstractDb* db, const QString& providerId, qint32 userId, double amount)
+{
+    Payment paid;
+    paid.userId = userId;
+    paid.provider = db->getProvider(providerId, userId);
+    paid.amount = amount;
+    paid.stateId = PaymentStateCode::PsComplete;
+    paid.receiptDue = true;
+    return db->addPayment(paid);
+}
+
 // The top form of the window's view stack as T; null when it is another.
 template <class T>
 T* top(MainFormBase& window)

@@ -9,6 +9,7 @@
 #include <frontpanel/balancewidget.h>
 #include <frontpanel/cashboxoperations.h>
 #include <frontpanel/copycheckconfirm.h>
+#include <frontpanel/elidedlabel.h>
 #include <frontpanel/favoriteproviderswidget.h>
 #include <frontpanel/groupswidget.h>
 #include <frontpanel/paymentstatuseswidget.h>
@@ -22,6 +23,7 @@
 #include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/keptfiscalcheck.h>
+#include <support/layoutprobes.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -30,6 +32,8 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -82,6 +86,15 @@ QStringList shownTexts(QWidget* form)
     for (QAbstractSpinBox* box : form->findChildren<QAbstractSpinBox*>())
         texts << box->text();
     return texts;
+}
+
+// Whether the label shows its whole text: a wrapped one is as tall as its
+// text is at its width, another as wide as its text.
+bool showsWhole(const QLabel* label)
+{
+    if (label->wordWrap())
+        return label->height() >= label->heightForWidth(label->width());
+    return label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text());
 }
 
 } // namespace
@@ -147,6 +160,9 @@ private slots:
     void escapeLeavesTheProvidersPage();
     void tileTintFollowsThePointer_data();
     void tileTintFollowsThePointer();
+    // Last: it leaves payments and held operators behind.
+    void todaysListReadsWholeOnASmallScreen_data();
+    void todaysListReadsWholeOnASmallScreen();
 
 private:
     void makeWindow();
@@ -1058,7 +1074,7 @@ void TestDefaultMainForm::paymentFiguresThatCannotBeReadAreNeverZero()
 
     auto* statuses = m_window->findChild<PaymentStatusesWidget*>();
     QCOMPARE(statuses->rows().first()->paymentId(), damaged);
-    QCOMPARE(statuses->rows().first()->amountText(), unread);
+    QCOMPARE(statuses->rows().first()->amountText(), QStringLiteral("Amount could not be read from the database"));
     const QString incomplete = QStringLiteral(" and 1 not counted: their amount or commission could not be read from "
                                               "the database, the total is incomplete");
     const QString summary = statuses->findChild<QLabel*>(QStringLiteral("statusesSummary"))->text();
@@ -1163,7 +1179,8 @@ void TestDefaultMainForm::settledFiscalCheckToldAndListed()
     QCOMPARE(notice->text(), QStringLiteral("The fiscal check of payment No. %1 was not issued: it can be printed "
                                             "again.")
                                  .arg(paymentId));
-    QCOMPARE(fiscalCheckListed(), QStringLiteral("Fiscal check not issued, can be printed again"));
+    // Not issued: the customer's receipt is due again, and its row says so.
+    QCOMPARE(fiscalCheckListed(), QStringLiteral("Receipt not printed"));
     QVERIFY(press(notice, QStringLiteral("pushButtonMain")));
     QVERIFY(m_window->views().isEmpty());
 }
@@ -1324,6 +1341,82 @@ void TestDefaultMainForm::tileTintFollowsThePointer()
     }
     QVERIFY(!m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"))->underMouse());
     QVERIFY(focused->hasFocus());
+}
+
+void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen_data()
+{
+    QTest::addColumn<QSize>("size");
+    // The window's least size, then a small screen's.
+    QTest::newRow("least size") << QSize();
+    QTest::newRow("1024 x 768") << QSize(1024, 768);
+}
+
+// What a new operator reads at the point: rows with their number,
+// provider, account, amount and state, whole or whole in the row's tool
+// tip; the totals whole; two operators held and a refusal above the list,
+// which keeps its share of the column.
+void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen()
+{
+    QFETCH(QSize, size);
+    const auto released = qScopeGuard([this] {
+        m_db->removeCachedId(6);
+        m_db->removeCachedId(7);
+    });
+    for (const int held : {6, 7}) {
+        UserInfo known;
+        QVERIFY(m_db->getUserInfo(held, known) || ServiceSetup::addOperator(m_db.data(), held));
+        QVERIFY(m_db->addPayment(m_db->getProvider(QStringLiteral("water"), operatorId), {}, 100, 1, held, false,
+                                 PaymentStateCode::PsPrepared, PaymentResultCode::Success, false, QString(), 0, 0)
+                > 0);
+        m_db->addCachedId(held, RequestResultCode::AuthorizationError);
+    }
+    FieldShortInfo account;
+    account.name = QStringLiteral("account");
+    account.value = QStringLiteral("40817810099910004312");
+    QVERIFY(m_db->addPayment(m_db->getProvider(QStringLiteral("water"), operatorId), {account}, 145, 0, operatorId,
+                             false, PaymentStateCode::PsCheckError, PaymentResultCode::WrongAccount, false, QString(),
+                             0, 0)
+            > 0);
+    QVERIFY(storePaidReceiptDue(m_db.data(), QStringLiteral("gas"), operatorId, 145) > 0);
+
+    makeWindow();
+    m_window->resize(size.isValid() ? size : m_window->minimumSize());
+    auto* statuses = m_window->findChild<PaymentStatusesWidget*>();
+    QVERIFY(settles(statuses));
+
+    for (const char* told : {"heldNotice", "refusedNotice", "receiptNotice"})
+        QVERIFY2(statuses->findChild<QLabel*>(QLatin1String(told))->isVisible(), told);
+    const int column = statuses->height();
+    QVERIFY(statuses->findChild<QScrollArea*>(QStringLiteral("statusesNotices"))->height() <= column / 3);
+    QVERIFY(statuses->findChild<QScrollArea*>(QStringLiteral("statusesScroll"))->height() >= column / 3);
+
+    const QList<PaymentStatusRow*> rows = statuses->rows();
+    QVERIFY(rows.size() >= 2);
+    QStringList states;
+    for (const PaymentStatusRow* row : rows) {
+        QVERIFY(row->width() <= row->parentWidget()->width());
+        for (const char* whole : {"statusNumber", "statusAmount", "statusState"}) {
+            const QLabel* label = row->findChild<QLabel*>(QLatin1String(whole));
+            QVERIFY2(row->contentsRect().contains(label->geometry()) && showsWhole(label), whole);
+        }
+        // Given way, they still read: their first letters at least, their
+        // whole in the row's tool tip.
+        for (const char* elided : {"statusProvider", "statusAccount"}) {
+            const auto* label = row->findChild<ElidedLabel*>(QLatin1String(elided));
+            const QString shown = label->shownText();
+            QVERIFY2(shown == label->text()
+                         || (shown.startsWith(label->text().left(8)) && row->toolTip().contains(label->text())),
+                     qPrintable(shown));
+        }
+        const QLabel* document = row->findChild<QLabel*>(QStringLiteral("statusFiscalCheck"));
+        QVERIFY(!document || showsWhole(document));
+        states << row->stateText() + QLatin1Char('/') + row->fiscalCheckText();
+    }
+    QVERIFY2(states.contains(QStringLiteral("Not accepted by the gateway/")), qPrintable(states.join(QLatin1Char('|'))));
+    QVERIFY2(states.contains(QStringLiteral("Paid/Receipt not printed")), qPrintable(states.join(QLatin1Char('|'))));
+    const QLabel* totals = statuses->findChild<QLabel*>(QStringLiteral("statusesSummary"));
+    QVERIFY(totals->text().startsWith(QStringLiteral("In the list: ")));
+    QVERIFY(showsWhole(totals));
 }
 
 QTEST_MAIN(TestDefaultMainForm)

@@ -646,8 +646,8 @@ void TestOpenMatters::returnTheRegisterRefusedStaysDue()
     QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
     auto* told = top<DialogWidget>(*m_window);
     QVERIFY(told);
-    QCOMPARE(told->text(), QStringLiteral("The receipt was not printed: the fiscal register could not register the "
-                                          "return."));
+    QCOMPARE(told->text(), QStringLiteral("The return check was not printed: the fiscal register could not register "
+                                          "the return."));
     QVERIFY(press(told, QStringLiteral("pushButtonMain")));
     const QString notPrinted = QStringLiteral("Return check not printed: No. %1. Open the payment and print its "
                                               "return check.")
@@ -685,8 +685,8 @@ void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()
     QVERIFY(owed > 0);
     makeWindow();
     QCOMPARE(notice("handOutNotice"),
-             QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1 of operator 6. Open a "
-                            "pay-out and hand out its cash.")
+             QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1 of operator operator6. "
+                            "Open a pay-out and hand out its cash.")
                  .arg(owed));
 
     PaymentTooltip* details = openFromNotice("handOutNotice");
@@ -696,8 +696,8 @@ void TestOpenMatters::anotherOperatorsMatterIsLeftToHim()
     QVERIFY(texts.contains(QStringLiteral("To hand out in cash")));
     const int caption = texts.indexOf(QStringLiteral("Operator"));
     QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
-    QCOMPARE(texts.value(caption + 1), QStringLiteral("No. 6. What is left to do with this payment is done by that "
-                                                      "operator, once signed in."));
+    QCOMPARE(texts.value(caption + 1), QStringLiteral("operator6. What is left to do with this payment is done by "
+                                                      "that operator, once signed in."));
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QStringLiteral("Hand out the cash")));
     QVERIFY(press(details, QStringLiteral("pushButtonClose")));
     QCOMPARE(m_db->getAmountInCashBox(), 1500.05);
@@ -720,8 +720,8 @@ void TestOpenMatters::refusedPaymentsStayNamedUntilTheMoneyIsBack()
             > 0);
 
     const QString both = QStringLiteral("Refused by the gateway: No. %1 (Provider water, 99.00), the gateway's answer: "
-                                        "Account closed; No. %2 of operator 6 (Provider water, 99.00). Open a payment "
-                                        "to return its money to the customer or to repeat it.")
+                                        "Account closed; No. %2 of operator operator6 (Provider water, 99.00). Open a "
+                                        "payment to return its money to the customer or to repeat it.")
                              .arg(yesterdays)
                              .arg(others);
     for (const bool restarted : {false, true}) {
@@ -750,8 +750,8 @@ void TestOpenMatters::refusedPaymentsStayNamedUntilTheMoneyIsBack()
             > 0);
     refresh();
     QCOMPARE(notice("refusedNotice"),
-             QStringLiteral("Refused by the gateway: No. %1 of operator 6 (Provider water, 99.00). Open a payment to "
-                            "return its money to the customer or to repeat it.")
+             QStringLiteral("Refused by the gateway: No. %1 of operator operator6 (Provider water, 99.00). Open a "
+                            "payment to return its money to the customer or to repeat it.")
                  .arg(others));
     // Its money returned to the customer, the other operator's goes too.
     QVERIFY(m_db->registerPaymentCash(m_db->getPaymentById(others, otherOperator)));

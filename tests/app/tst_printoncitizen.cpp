@@ -222,6 +222,7 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
     const QString receiptNotPrinted =
         QStringLiteral("Receipt not printed: No. %1. Open the payment and print its receipt.").arg(due);
     QCOMPARE(notice("receiptNotice"), receiptNotPrinted);
+    QCOMPARE(rowText(), QStringLiteral("Receipt not printed"));
 
     // Opened from the notice before the print, from the keyboard.
     auto* names = statuses->findChild<QLabel*>(QStringLiteral("receiptNotice"));
@@ -283,7 +284,7 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
                                         "being printed, or its fiscal check may have been issued.")
                              .arg(due));
     QCOMPARE(notice("printingNotice"), QString());
-    QCOMPARE(rowText(), QString());
+    QCOMPARE(rowText(), paperRunsOut ? QStringLiteral("Receipt not printed") : QString());
     QVERIFY(m_simulated->printed().contains(Simulated::textSetUp.join()));
     if (paperRunsOut) {
         // Due again at once, everywhere, and offered again.

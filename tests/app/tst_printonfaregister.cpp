@@ -1110,7 +1110,7 @@ void PrintOnFaRegisterTest::slipAskedDuringTheCloseWaits()
     QCOMPARE(openInClose, 0);
     QCOMPARE(notPrinted.count(), 1);
     QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the receipt printer is printing another document; print "
+             QStringLiteral("The receipt was not printed: the fiscal register is printing another document; print "
                             "this one again once it is done."));
     QCOMPARE(sentSinceOpening(), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, AddToBuffer, CheckPosition,
                                                 AgentData, PaymentData, SessionInfo, SessionInfo, TotalSumm,

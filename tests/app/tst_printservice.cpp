@@ -22,6 +22,7 @@ namespace {
 const int operatorId = 5;
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 150.00");
 const QString notPrinted = QStringLiteral("The receipt was not printed: %1.");
+const QString returnNotPrinted = QStringLiteral("The return check was not printed: %1.");
 
 QString logged(const QString& text)
 {
@@ -336,7 +337,7 @@ void TestPrintService::fiscalStepFails()
     QCOMPARE(fiscalRecord(paymentId), stored);
     const QStringList expectedReports = report.isEmpty() ? QStringList()
                                         : closed         ? QStringList{report.arg(paymentId)}
-                                                         : QStringList{notPrinted.arg(report)};
+                                                         : QStringList{(sale ? notPrinted : returnNotPrinted).arg(report)};
     QStringList reported;
     for (const QList<QVariant>& emission : qAsConst(reports))
         reported << emission.first().toString();
@@ -711,7 +712,7 @@ void TestPrintService::oneDocumentAtATime_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QStringList>("refused");
 
-    const QStringList busy{QStringLiteral("The receipt was not printed: the receipt printer is printing another "
+    const QStringList busy{QStringLiteral("The receipt was not printed: the fiscal register is printing another "
                                           "document; print this one again once it is done.")};
     QTest::newRow("a slip") << "slip" << busy;
     QTest::newRow("a fiscal receipt") << "fiscal" << busy;
@@ -738,7 +739,11 @@ void TestPrintService::oneDocumentAtATime()
     QStringList reportedMeanwhile;
     FiscalCheckOutcome::State toldMeanwhile = FiscalCheckOutcome::NoRecord;
     int openMeanwhile = -1;
+    // What the details of any payment read: nothing is offered to print.
+    PaymentRepository repository(m_db.data(), service.fiscalChecks(), service.printing());
+    BusyPrinter busyMeanwhile = BusyPrinter::None;
     fiscal->whileClosing = [&] {
+        busyMeanwhile = repository.paymentDetails(902, operatorId).busyPrinter;
         const int sentBefore = fiscal->calls.size();
         PrintablePaymentReceipt second = saleReceipt(902);
         second.isFiscal = asked == QLatin1String("fiscal");
@@ -758,6 +763,8 @@ void TestPrintService::oneDocumentAtATime()
 
     QCOMPARE(sentMeanwhile, QStringList());
     QCOMPARE(reportedMeanwhile, refused);
+    QCOMPARE(busyMeanwhile, BusyPrinter::FiscalRegister);
+    QCOMPARE(repository.paymentDetails(902, operatorId).busyPrinter, BusyPrinter::None);
     QCOMPARE(toldMeanwhile, FiscalCheckOutcome::UnderWay);
     QCOMPARE(openMeanwhile, 0);
     // The earlier check was settled before the sale, and only it.

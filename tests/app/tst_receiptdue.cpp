@@ -241,6 +241,7 @@ private slots:
     // Printed by another road, here as the copy of a payment read back
     // after a restart, the receipt is due no more.
     void receiptPrintedAsACopyIsDueNoMore();
+    void paymentRefusedAtTheEndOwesNoReceipt_data();
     void paymentRefusedAtTheEndOwesNoReceipt();
     // Printed as soon as it was stored, or meant to be: a receipt that did
     // not come out is due like one that waited.
@@ -396,30 +397,60 @@ void TestReceiptDue::receiptPrintedAsACopyIsDueNoMore()
     QCOMPARE(details->availableActions(), (QStringList{QStringLiteral("copyButton"), QStringLiteral("duplicateButton")}));
 }
 
+void TestReceiptDue::paymentRefusedAtTheEndOwesNoReceipt_data()
+{
+    QTest::addColumn<bool>("atItsFinalState");
+    QTest::addColumn<QString>("told");
+    // The step it failed at, as its row and its details read.
+    QTest::addColumn<QString>("state");
+
+    QTest::newRow("its cash-in refused") << false << "Account is closed" << "Not accepted by the gateway";
+    QTest::newRow("refused at its final state")
+        << true << "Отклонён Payment accepted" << "Accepted, then refused by the gateway";
+}
+
 void TestReceiptDue::paymentRefusedAtTheEndOwesNoReceipt()
 {
+    QFETCH(bool, atItsFinalState);
+    QFETCH(QString, told);
+    QFETCH(QString, state);
     HandlerFixture f;
     QVERIFY2(prepare(f), qPrintable(f.error()));
-    f.gateway.refuseNextPayments(1, PaymentResultCode::WrongAccount, true, QStringLiteral("Account is closed"));
+    if (atItsFinalState) {
+        // Taken with its cash-in; its status answer is the gateway's refusal.
+        f.gateway.setStatusQueriesBeforeCompletion(1);
+        f.gateway.setFinalState(PaymentStateCode::PsCheckError);
+    } else {
+        f.gateway.refuseNextPayments(1, PaymentResultCode::WrongAccount, true, QStringLiteral("Account is closed"));
+    }
     auto run = std::make_unique<Workstation>(f);
     QVERIFY(run->open());
     QVERIFY(run->pay(QStringLiteral("150")));
     // The gateway's answer to the wait is its refusal.
     QVERIFY(f.tick(1));
+    if (atItsFinalState) {
+        QCOMPARE(f.state(1, annaId), QStringLiteral("PsStatus"));
+        QVERIFY(f.ageStateChanges(60));
+        QVERIFY(f.tick(1));
+    }
     // The run tells the refusal and ends without a receipt.
     QTRY_VERIFY_WITH_TIMEOUT(top<DialogWidget>(*run->window)
                                  && top<DialogWidget>(*run->window)->title() == QLatin1String("Error"),
                              TestSupport::untilTheTestTimesOut);
     auto* refusal = top<DialogWidget>(*run->window);
-    QCOMPARE(refusal->text(), QStringLiteral("Account is closed"));
+    QCOMPARE(refusal->text(), told);
     QVERIFY(press(refusal, QStringLiteral("pushButtonMain")));
     QVERIFY(run->window->views().isEmpty());
     QCOMPARE(run->notice("receiptNotice"), QString());
+    run->refresh();
+    const QList<PaymentStatusRow*> rows = run->window->findChild<PaymentStatusesWidget*>()->rows();
+    QVERIFY(!rows.isEmpty());
+    QCOMPARE(rows.first()->stateText(), state);
 
     // Its cash is handed back by its refund, not with a receipt.
     PaymentTooltip* details = run->openFromList(1);
     QVERIFY(details);
-    QCOMPARE(detailsRow(details, QStringLiteral("State")), QStringLiteral("Check failed"));
+    QCOMPARE(detailsRow(details, QStringLiteral("State")), state);
     QCOMPARE(detailsRow(details, QStringLiteral("Receipt")), QString());
     QCOMPARE(details->availableActions(),
              (QStringList{QStringLiteral("retryButton"), QStringLiteral("duplicateButton"),

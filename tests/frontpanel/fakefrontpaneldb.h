@@ -57,6 +57,8 @@ public:
     QHash<QString, QStringList> schemes;
     QHash<QString, Provider> providers;
     QList<CashOperation> operations;
+    // The operators' logins by id; the signed-in operator is 5.
+    QHash<qint32, QString> logins;
     // What is still open; none readable when openMattersRead is false.
     FindedPaymentList openPayOutList;
     FindedPaymentList unprintedReceiptList;
@@ -195,7 +197,14 @@ public:
     bool getActiveUserInfo(UserInfo &) override { return false; }
     bool setActiveUser(qint32) override { return false; }
     bool getUserInfo(const QString &, UserInfo &) override { return false; }
-    bool getUserInfo(qint32, UserInfo &) override { return false; }
+    bool getUserInfo(qint32 userId, UserInfo &user) override
+    {
+        if (!logins.contains(userId))
+            return false;
+        user.userId = userId;
+        user.login = logins.value(userId);
+        return true;
+    }
     bool getRegistredUsers(QStringList &, QStringList &) override { return false; }
     void getBalance(qreal &, qreal &) override {}
     GroupList getGroupsById(QList<int>) override { return {}; }

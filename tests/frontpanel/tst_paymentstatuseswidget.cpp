@@ -79,6 +79,10 @@ private slots:
     void stoppedPaymentStaysReadableInANarrowColumn();
     void fiscalCheckToldOnALineOfItsOwn_data();
     void fiscalCheckToldOnALineOfItsOwn();
+    void failedPaymentSaysAtWhichStep_data();
+    void failedPaymentSaysAtWhichStep();
+    void dueDocumentToldInItsRow_data();
+    void dueDocumentToldInItsRow();
     void gatewayNoticeTellsHowManyWait();
     void heldNoticeTellsWhoseHowManyAndWhy();
     void waitingPaymentsToldInRussian_data();
@@ -258,9 +262,9 @@ void TestPaymentStatusesWidget::figuresNotReadAreToldAndNotSummed()
     widget.setStatusesLoaded();
     widget.updatePaymentStatusWidgets({payOut, commissionUnread, unread, taken});
     const QList<PaymentStatusRow *> rows = widget.rows();
-    QCOMPARE(rows.at(0)->amountText(), QStringLiteral("could not be read"));
+    QCOMPARE(rows.at(0)->amountText(), QStringLiteral("Amount could not be read from the database"));
     QCOMPARE(rows.at(1)->amountText(), QStringLiteral("50.00"));
-    QCOMPARE(rows.at(2)->amountText(), QStringLiteral("could not be read"));
+    QCOMPARE(rows.at(2)->amountText(), QStringLiteral("Amount could not be read from the database"));
     QCOMPARE(rows.at(3)->amountText(), QStringLiteral("99.01"));
     const auto unreadMark = [](PaymentStatusRow *row) {
         return row->findChild<QLabel *>(QStringLiteral("statusAmount"))->property("unread").toBool();
@@ -425,6 +429,88 @@ void TestPaymentStatusesWidget::fiscalCheckToldOnALineOfItsOwn()
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
     for (const char *name : {"statusProvider", "statusAccount", "statusAmount", "statusState"})
         QVERIFY2(label->geometry().top() >= row->findChild<QLabel *>(QLatin1String(name))->geometry().bottom(), name);
+}
+
+void TestPaymentStatusesWidget::failedPaymentSaysAtWhichStep_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("onlyCheck");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<qint64>("gatewayNumber");
+    QTest::addColumn<QString>("text");
+
+    const int refused = PaymentResultCode::WrongAccount;
+    const int success = PaymentResultCode::Success;
+    const int checkError = PaymentStateCode::PsCheckError;
+    const int payError = PaymentStateCode::PsPayError;
+    QTest::newRow("its check") << checkError << true << refused << qint64(0) << "Check failed";
+    QTest::newRow("its cash-in") << checkError << false << refused << qint64(0) << "Not accepted by the gateway";
+    QTest::newRow("its pay request") << payError << false << refused << qint64(7000001) << "Payment failed";
+    // The gateway's answer succeeded and its state is a failure: the
+    // gateway's final word on a payment it had taken.
+    QTest::newRow("its final state, stored as state 3")
+        << checkError << false << success << qint64(7000001) << "Accepted, then refused by the gateway";
+    QTest::newRow("its final state, stored as state 6")
+        << payError << false << success << qint64(7000001) << "Accepted, then refused by the gateway";
+    QTest::newRow("a status request refused")
+        << checkError << false << refused << qint64(7000001) << "Accepted, then refused by the gateway";
+    QTest::newRow("another reason") << int(PaymentStateCode::PsError) << false << refused << qint64(0) << "Error";
+}
+
+void TestPaymentStatusesWidget::failedPaymentSaysAtWhichStep()
+{
+    QFETCH(int, state);
+    QFETCH(bool, onlyCheck);
+    QFETCH(int, result);
+    QFETCH(qint64, gatewayNumber);
+    QFETCH(QString, text);
+    FindedPayment entry = payment(12, PaymentStateCode::CodeId(state), QStringLiteral("79161234567"), 145);
+    entry.onlyCheck = onlyCheck;
+    entry.payResultCode = PaymentResultCode::CodeId(result);
+    entry.serverPtId = gatewayNumber;
+
+    PaymentStatusRow row(entry);
+    QCOMPARE(row.stateText(), text);
+    QCOMPARE(row.property("stateGroup").toString(), QStringLiteral("failed"));
+}
+
+void TestPaymentStatusesWidget::dueDocumentToldInItsRow_data()
+{
+    QTest::addColumn<bool>("refunded");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QString>("document");
+    QTest::newRow("receipt") << false << "Paid" << "Receipt not printed";
+    QTest::newRow("return check") << true << "Returned" << "Return check not printed";
+}
+
+// The row of a payment whose document the customer has not had says so, as
+// the open matters read from the database tell, and no more once printed.
+void TestPaymentStatusesWidget::dueDocumentToldInItsRow()
+{
+    QFETCH(bool, refunded);
+    QFETCH(QString, state);
+    QFETCH(QString, document);
+    const FindedPayment due = payment(4, refunded ? PaymentStateCode::PsReturned : PaymentStateCode::PsComplete,
+                                      QStringLiteral("79161234567"), 145);
+    auto db = QSharedPointer<FakeFrontPanelDb>::create();
+    (refunded ? db->unprintedReturnList : db->unprintedReceiptList) = {due};
+
+    PaymentStatusesWidget widget;
+    QVERIFY(showInColumn(widget, {due, payment(3, PaymentStateCode::PsComplete, QStringLiteral("1"), 1)}));
+    QCOMPARE(widget.rows().first()->fiscalCheckText(), QString());
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    const PaymentStatusRow *row = widget.rows().first();
+    QCOMPARE(row->stateText(), state);
+    QCOMPARE(row->fiscalCheckText(), document);
+    QCOMPARE(row->property("stateGroup").toString(), QStringLiteral("progress"));
+    QCOMPARE(widget.rows().last()->fiscalCheckText(), QString());
+    // The next refresh keeps it.
+    widget.updatePaymentStatusWidgets({due, payment(3, PaymentStateCode::PsComplete, QStringLiteral("1"), 1)});
+    QCOMPARE(widget.rows().first()->fiscalCheckText(), document);
+
+    (refunded ? db->unprintedReturnList : db->unprintedReceiptList).clear();
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    QCOMPARE(widget.rows().first()->fiscalCheckText(), QString());
 }
 
 void TestPaymentStatusesWidget::longNamesAreElidedWithTheWholeAtHand()
@@ -830,7 +916,8 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
 }
 
 // Each notice above the list in the box the notices share, whatever it
-// tells: its own background and words, apart from the column's.
+// tells: its own background and words, apart from the column's and the
+// totals'.
 void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
 {
     PaymentStatusesWidget widget;
@@ -841,14 +928,13 @@ void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
     const QColor column = widget.palette().color(QPalette::Window);
     QVERIFY(box != column);
 
+    // The totals below the list are none.
+    QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->palette().color(QPalette::Window), column);
     QStringList notices;
-    for (const QLabel *label : widget.findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+    const QWidget *area = widget.findChild<QWidget *>(QStringLiteral("noticesContent"));
+    for (const QLabel *label : area->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
         const QString name = label->objectName();
         const QPalette shown = label->palette();
-        if (name == QLatin1String("statusesSummary")) {
-            QCOMPARE(shown.color(QPalette::Window), column);
-            continue;
-        }
         notices << name;
         // Held and refused payments are told in a box of their own colour,
         // apart too.

@@ -17,6 +17,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(FindedPayment::CashOutOrder)
+Q_DECLARE_METATYPE(BusyPrinter)
 
 namespace {
 
@@ -83,6 +84,8 @@ private slots:
     // A paid payment whose receipt never came out says so and offers it.
     void unprintedReceiptOffersItsPrint_data();
     void unprintedReceiptOffersItsPrint();
+    void nothingOfferedThatThePrinterWouldRefuse_data();
+    void nothingOfferedThatThePrinterWouldRefuse();
     void paymentOnItsWayTellsWhy_data();
     void paymentOnItsWayTellsWhy();
     void fiscalCheckTold_data();
@@ -206,8 +209,8 @@ void TestPaymentTooltip::payOutOffersOnlyItsCashAndOrder_data()
     QTest::newRow("refused") << int(PaymentStateCode::PsPayError) << false << Order::NotRecorded << "Payment failed"
                              << QStringList{} << "Transfer amount"
                              << "Nothing is handed out: the gateway did not pay the transfer." << QString();
-    QTest::newRow("check refused") << int(PaymentStateCode::PsCheckError) << false << Order::NotRecorded
-                                   << "Check failed" << QStringList{} << "Transfer amount"
+    QTest::newRow("cash-in refused") << int(PaymentStateCode::PsCheckError) << false << Order::NotRecorded
+                                     << "Not accepted by the gateway" << QStringList{} << "Transfer amount"
                                    << "Nothing is handed out: the gateway did not pay the transfer." << QString();
 }
 
@@ -350,6 +353,7 @@ void TestPaymentTooltip::anotherOperatorsPayOutIsLeftToHim()
     QFETCH(QString, said);
     FindedPayment payOut = payment(PaymentStateCode::CodeId(state));
     payOut.userId = 7;
+    m_db->logins.insert(7, QStringLiteral("boris"));
     payOut.payOut = true;
     payOut.payOutAmount = 600;
     payOut.cashHandedOut = handedOut;
@@ -362,7 +366,7 @@ void TestPaymentTooltip::anotherOperatorsPayOutIsLeftToHim()
     const QString all = texts.join(QLatin1Char('|'));
     QVERIFY2(texts.value(texts.indexOf(caption) + 1) == said, qPrintable(all));
     QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Operator")) + 1),
-             QStringLiteral("No. 7. What is left to do with this payment is done by that operator, once signed in."));
+             QStringLiteral("boris. What is left to do with this payment is done by that operator, once signed in."));
     // Nothing the signed-in operator would do himself.
     for (const QString &toDo : {QStringLiteral("To do"), QStringLiteral("print it and have the recipient sign it"),
                                 QStringLiteral("Hand out the cash")})
@@ -581,6 +585,62 @@ void TestPaymentTooltip::unprintedReceiptOffersItsPrint()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(print.size(), 1);
     QCOMPARE(print.first(), (QList<QVariant>{paid.ptId, userId}));
+}
+
+void TestPaymentTooltip::nothingOfferedThatThePrinterWouldRefuse_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("documentDue");
+    QTest::addColumn<BusyPrinter>("busy");
+    QTest::addColumn<bool>("itsOwnDocument");
+    QTest::addColumn<QStringList>("actions");
+    // What the details say of the printer; empty when they say nothing.
+    QTest::addColumn<QString>("printing");
+
+    const QString onRegister = QStringLiteral("The fiscal register is printing another document: printing is offered "
+                                              "again once it is done.");
+    const QString onPrinter = QStringLiteral("The receipt printer is printing another document: printing is offered "
+                                             "again once it is done.");
+    const int paid = PaymentStateCode::PsComplete;
+    const int returned = PaymentStateCode::PsReturned;
+    QTest::newRow("copy, register busy") << paid << false << BusyPrinter::FiscalRegister << false
+                                         << QStringList{"duplicateButton"} << onRegister;
+    QTest::newRow("due receipt, printer busy") << paid << true << BusyPrinter::ReceiptPrinter << false
+                                               << QStringList{"duplicateButton"} << onPrinter;
+    QTest::newRow("due return check, register busy") << returned << true << BusyPrinter::FiscalRegister << false
+                                                     << QStringList{"returnButton"} << onRegister;
+    QTest::newRow("its own receipt printing") << paid << false << BusyPrinter::FiscalRegister << true
+                                              << QStringList{"duplicateButton"} << QString();
+    QTest::newRow("printer free") << paid << false << BusyPrinter::None << false
+                                  << QStringList{"copyButton", "duplicateButton"} << QString();
+}
+
+// One document at a time on the default printer: while it takes one,
+// nothing it would refuse is offered, and the details say which printer.
+void TestPaymentTooltip::nothingOfferedThatThePrinterWouldRefuse()
+{
+    QFETCH(int, state);
+    QFETCH(bool, documentDue);
+    QFETCH(BusyPrinter, busy);
+    QFETCH(bool, itsOwnDocument);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, printing);
+    FindedPayment shown = payment(PaymentStateCode::CodeId(state));
+    shown.receiptNotPrinted = documentDue && state == PaymentStateCode::PsComplete;
+    shown.returnNotPrinted = documentDue && state == PaymentStateCode::PsReturned;
+    shown.busyPrinter = busy;
+    if (itsOwnDocument) {
+        shown.printing.ptId = shown.ptId;
+        shown.printing.userId = shown.userId;
+        shown.printing.onFiscalRegister = true;
+    }
+    PaymentTooltip details(nullptr);
+    details.setPayment(shown);
+
+    QCOMPARE(details.availableActions(), actions);
+    const QStringList texts = labelTexts(&details);
+    const int caption = texts.indexOf(QStringLiteral("Printing"));
+    QCOMPARE(caption < 0 ? QString() : texts.value(caption + 1), printing);
 }
 
 void TestPaymentTooltip::paymentOnItsWayTellsWhy_data()

@@ -678,7 +678,7 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     QTRY_VERIFY(!text.isEmpty());
     QVERIFY(!windowOverTheForm);
     QCOMPARE(title, QStringLiteral("Платёж отклонён"));
-    QCOMPARE(text, QStringLiteral("Шлюз отказал в платеже № %1 (Mobile One, 50.00). Платёж назван над списком «Платежи "
+    QCOMPARE(text, QStringLiteral("Шлюз отказал в платеже № %1 (Mobile One, 50.00). Платёж назван над списком «Платежи "
                                   "за сегодня», пока клиенту не вернут деньги или платёж не повторят.\n"
                                   "Ответ шлюза: Account closed at the provider")
                        .arg(earlier));
@@ -728,7 +728,7 @@ void TestMainRoad::aRefusalWaitsWhileTheSearchIsTyped()
     });
     m_starter->windowGate()->endQuietTime();
     QTRY_VERIFY(!text.isEmpty());
-    QVERIFY2(text.startsWith(QStringLiteral("Шлюз отказал в платеже № %1 (Mobile One, 60.00).").arg(earlier)),
+    QVERIFY2(text.startsWith(QStringLiteral("Шлюз отказал в платеже №\u00a0%1 (Mobile One, 60.00).").arg(earlier)),
              qPrintable(text));
     QTRY_VERIFY(shownDialogs().isEmpty());
     QCOMPARE(search->text(), QStringLiteral("Final"));
@@ -815,7 +815,7 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
     QVERIFY(codeWindowHadTheKeyboard);
     QCOMPARE(codeWindowText,
              QStringLiteral("Шлюз запрашивает у оператора road одноразовый пароль, прежде чем принять платежи: "
-                            "№ %1 (Mobile One, 50.00), № %2 (Final Power, 140.00).")
+                            "№\u00a0%1 (Mobile One, 50.00), №\u00a0%2 (Final Power, 140.00).")
                  .arg(earlier)
                  .arg(paid));
 

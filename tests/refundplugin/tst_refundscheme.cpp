@@ -86,7 +86,8 @@ private slots:
     void refusedCashOutShowsAnError_data();
     void refusedCashOutShowsAnError();
     void printsTheRefundDocuments();
-    void noDocumentsStillFinishes();
+    void noDocumentsIsSaid_data();
+    void noDocumentsIsSaid();
     void closingAnyFormEndsAtOnce_data();
     void closingAnyFormEndsAtOnce();
     void onlyRefundsAndDocumentsAreOffered();
@@ -214,6 +215,8 @@ void TestRefundScheme::entry()
         QVERIFY(shownForm->leftButtonIsVisible());
         QCOMPARE(shownForm->leftButtonText(), QStringLiteral("No"));
         QCOMPARE(shownForm->helpId(), 350);
+        // A question, not an error.
+        QCOMPARE(shownForm->icon().toImage(), QPixmap(QStringLiteral(":/question.png")).toImage());
     } else {
         QCOMPARE(shownForm->buttonText(), QStringLiteral("Close"));
         QVERIFY(!shownForm->leftButtonIsVisible());
@@ -482,7 +485,7 @@ void TestRefundScheme::refundWithoutReturnIsTold()
     QCOMPARE(m_run->printed.size(), 0);
     DialogWidget* notice = form();
     QVERIFY(notice);
-    QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
+    QCOMPARE(notice->title(), QStringLiteral("Return check not printed"));
     QCOMPARE(notice->text(), QStringLiteral("The refund is registered, but its fiscal return could not be built: the "
                                             "refund template is missing or cannot be read. The return was not "
                                             "printed."));
@@ -553,6 +556,7 @@ void TestRefundScheme::printsTheRefundDocuments()
     QCOMPARE(print->text(), QStringLiteral("Do you want to print documents for refund?"));
     QCOMPARE(print->buttonText(), QStringLiteral("Yes"));
     QCOMPARE(print->leftButtonText(), QStringLiteral("No"));
+    QCOMPARE(print->icon().toImage(), QPixmap(QStringLiteral(":/question.png")).toImage());
     emit print->buttonClicked();
 
     QCOMPARE(m_run->printed.size(), 2);
@@ -569,15 +573,42 @@ void TestRefundScheme::printsTheRefundDocuments()
     QCOMPARE(m_run->finished.first().first().toBool(), true);
 }
 
-void TestRefundScheme::noDocumentsStillFinishes()
+void TestRefundScheme::noDocumentsIsSaid_data()
 {
-    Payment payment = storeFailed(100, PaymentStateCode::PsReturned);
+    // Whether the folder held a document when the question was asked, gone
+    // by "Yes".
+    QTest::addColumn<bool>("goneMeanwhile");
+    QTest::newRow("none to ask for") << false;
+    QTest::newRow("gone before Yes") << true;
+}
+
+void TestRefundScheme::noDocumentsIsSaid()
+{
+    QFETCH(bool, goneMeanwhile);
+    const Payment payment = storeFailed(100, PaymentStateCode::PsReturned);
     QVERIFY(payment.ptId > 0);
+    const QString folder = QDir(m_run->fixture.documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId));
+    if (goneMeanwhile)
+        QVERIFY(writeFile(QDir(folder).filePath(QStringLiteral("claim.html")), QByteArrayLiteral("claim")));
     QVERIFY(m_run->scheme->copyRecipe(payment, true));
-    emit form()->buttonClicked();
+    if (goneMeanwhile) {
+        QCOMPARE(form()->text(), QStringLiteral("Do you want to print documents for refund?"));
+        QVERIFY(QFile::remove(QDir(folder).filePath(QStringLiteral("claim.html"))));
+        emit form()->buttonClicked();
+    }
+
+    DialogWidget* told = form();
+    QVERIFY(told);
+    QCOMPARE(told->title(), QStringLiteral("Payment refund"));
+    QCOMPARE(told->text(), QStringLiteral("Payment No. %1 has no refund documents to print: its folder %2 holds none.")
+                               .arg(payment.ptId)
+                               .arg(QDir::toNativeSeparators(folder)));
+    QCOMPARE(told->buttonText(), QStringLiteral("Close"));
     QCOMPARE(m_run->printed.size(), 0);
-    QVERIFY(m_run->finished.wait(outcomeWaitMs));
-    QCOMPARE(m_run->finished.first().first().toBool(), true);
+    QVERIFY(m_run->finished.isEmpty());
+    emit told->buttonClicked();
+    QCOMPARE(m_run->finished.size(), 1);
+    QCOMPARE(m_run->finished.first().first().toBool(), false);
 }
 
 void TestRefundScheme::closingAnyFormEndsAtOnce_data()
@@ -601,6 +632,11 @@ void TestRefundScheme::closingAnyFormEndsAtOnce()
     const Payment payment = storeFailed(100, state, false, document);
     QVERIFY(payment.ptId > 0);
     const QStringList before = m_run->fixture.payments();
+    // The print question is asked of documents there are.
+    if (state == PaymentStateCode::PsReturned)
+        QVERIFY(writeFile(QDir(m_run->fixture.documents())
+                              .filePath(QStringLiteral("refund_%1/claim.html").arg(payment.ptId)),
+                          QByteArrayLiteral("claim")));
     QVERIFY(state == PaymentStateCode::PsReturned ? m_run->scheme->copyRecipe(payment, false)
                                                   : m_run->scheme->repeatPayment(payment));
     DialogWidget* shown = form();

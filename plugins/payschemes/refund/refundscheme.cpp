@@ -86,7 +86,11 @@ bool RefundScheme::copyRecipe(const Payment& payment, bool fiscal)
         return false;
     m_payment = payment;
     beginRun();
-    showRefundPrintForm();
+    // Nothing is asked that would print nothing.
+    if (refundDocuments().isEmpty())
+        showRefundErrorForm(noDocumentsText());
+    else
+        showRefundPrintForm();
     return true;
 }
 
@@ -140,8 +144,10 @@ void RefundScheme::onRefundAccept()
         currentForm->setWaitState(true, 0);
     // The cash-out stands either way: a return that could not be built is
     // said, not dropped.
-    finishAfterReceipt(built, tr("The refund is registered, but its fiscal return could not be built: the refund "
-                                 "template is missing or cannot be read. The return was not printed."));
+    finishAfterReceipt(built,
+                       tr("The refund is registered, but its fiscal return could not be built: the refund template "
+                          "is missing or cannot be read. The return was not printed."),
+                       ReceiptNotice::Document::ReturnCheck);
 }
 
 bool RefundScheme::printDueReceipt(const Payment& payment)
@@ -155,7 +161,8 @@ bool RefundScheme::printDueReceipt(const Payment& payment)
     finishAfterReceipt(printReturnCheck(),
                        tr("The return check of payment No. %1 was not printed: the refund template is missing or "
                           "cannot be read. The payment stays named as one whose return check is not printed.")
-                           .arg(payment.ptId));
+                           .arg(payment.ptId),
+                       ReceiptNotice::Document::ReturnCheck);
     return true;
 }
 
@@ -187,14 +194,13 @@ void RefundScheme::onRefundPrint()
 {
     if (!isActive() || isFinishing())
         return;
-    templateDir = refundFolder();
-    const QFileInfoList files =
-        QDir(templateDir).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
-    for (const QFileInfo& file : files) {
-        templateName = file.fileName();
-        const QString text = loadReceiptTempate();
-        if (text.isEmpty())
-            continue;
+    const QStringList texts = refundDocuments();
+    // Gone since the question: "Yes" says so rather than print nothing.
+    if (texts.isEmpty()) {
+        showRefundErrorForm(noDocumentsText());
+        return;
+    }
+    for (const QString& text : texts) {
         PrintablePaymentReceipt document;
         document.text = text;
         document.isFiscal = false;
@@ -206,6 +212,28 @@ void RefundScheme::onRefundPrint()
     if (currentForm)
         currentForm->setWaitState(true, 0);
     finish();
+}
+
+QStringList RefundScheme::refundDocuments()
+{
+    templateDir = refundFolder();
+    const QFileInfoList files =
+        QDir(templateDir).entryInfoList(QDir::Files | QDir::NoSymLinks, QDir::Name | QDir::IgnoreCase);
+    QStringList texts;
+    for (const QFileInfo& file : files) {
+        templateName = file.fileName();
+        const QString text = loadReceiptTempate();
+        if (!text.isEmpty())
+            texts << text;
+    }
+    return texts;
+}
+
+QString RefundScheme::noDocumentsText() const
+{
+    return tr("Payment No. %1 has no refund documents to print: its folder %2 holds none.")
+        .arg(m_payment.ptId)
+        .arg(QDir::toNativeSeparators(refundFolder()));
 }
 
 void RefundScheme::showRefundTodayForm(double inBox)
@@ -255,9 +283,7 @@ void RefundScheme::showRefundErrorForm(const QString& text)
 
 void RefundScheme::createQuestion(const QString& title, const QString& text, void (RefundScheme::*onYes)())
 {
-    currentForm = SchemeForms::createMessageForm(title, text, tr("Yes"), SchemeForms::CloseButton::Shown);
-    currentForm->setLeftButtonText(tr("No"));
-    currentForm->setLeftButtonVisible(true);
+    currentForm = SchemeForms::createQuestionForm(title, text, tr("Yes"), tr("No"));
     connect(currentForm, &BaseWidget::buttonClicked, this, onYes);
     connect(currentForm, &BaseWidget::leftButtonClicked, this, &RefundScheme::onClose);
     connect(currentForm, &BaseWidget::closeButtonClicked, this, &RefundScheme::onClose);

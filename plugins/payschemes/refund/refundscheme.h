@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class DialogWidget;
 
@@ -14,8 +15,9 @@ class DialogWidget;
 // the operator (naming the pay-outs whose owed cash it would take),
 // registers the cash-out (the payment becomes refunded, its return check
 // due) and has the fiscal return check printed. For a refunded payment it
-// offers the documents kept in its refund folder instead, and prints its
-// return check again while that never came out. The payment service
+// offers the documents kept in its refund folder instead, or says that
+// there are none, and prints its return check again while that never came
+// out. The payment service
 // reaches it for a payment of the signed-in operator from the history; one
 // object serves every refund.
 class RefundScheme : public PaymentSchemeBase
@@ -62,6 +64,12 @@ private:
     // could not be read); empty when it takes none of it.
     QString owedCashTaken(double inBox) const;
     void showRefundPrintForm();
+    // What is said in place of the print question, or after its "Yes", when
+    // the refund folder holds no document to print.
+    QString noDocumentsText() const;
+    // The texts of the documents in the payment's refund folder, by file
+    // name; its empty or unreadable files are none.
+    QStringList refundDocuments();
     void showRefundErrorForm(const QString& text);
     // A question as the current form, not shown yet: "Yes" goes to onYes,
     // "No" and the close button end the process.

@@ -356,15 +356,15 @@ void PaymentSchemeBase::finishWithReceipt(bool fiscal)
     finishAfterReceipt(createPaymentReceipt(fiscal));
 }
 
-void PaymentSchemeBase::finishAfterReceipt(bool printed, const QString& notPrinted)
+void PaymentSchemeBase::finishAfterReceipt(bool printed, const QString& notPrinted, ReceiptNotice::Document document)
 {
     m_finishing = true;
     if (printed && m_receiptsPrinted) {
         delayedFinish(finishDelayMs);
         return;
     }
-    DialogWidget* notice =
-        ReceiptNotice::createForm(notPrinted.isEmpty() ? ReceiptNotice::paymentReceiptNotPrinted() : notPrinted);
+    DialogWidget* notice = ReceiptNotice::createForm(
+        notPrinted.isEmpty() ? ReceiptNotice::paymentReceiptNotPrinted() : notPrinted, document);
     const quint64 run = m_run;
     connect(notice, &BaseWidget::buttonClicked, this, [this, notice, run] {
         // One finish, whatever the clicks, and none for a run already over.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <operationflow/abstractpaymentprocess.h>
+#include <schemeparts/receiptnotice.h>
 
 #include <forms/lowercommissioncalculator.h>
 #include <forms/uppercommissioncalculator.h>
@@ -171,9 +172,11 @@ protected:
     void finishWithReceipt(bool fiscal);
     // The end of every run that moved money: it ends with success a second
     // later when its receipt, and every receipt moneyMoved() was told of,
-    // was printed; a receipt that was not is told first (ReceiptNotice),
-    // notPrinted by default the payment's, and the notice's "Close" ends it.
-    void finishAfterReceipt(bool printed, const QString& notPrinted = QString());
+    // was printed; a receipt that was not is told first (ReceiptNotice, of
+    // the document named), notPrinted by default the payment's, and the
+    // notice's "Close" ends it.
+    void finishAfterReceipt(bool printed, const QString& notPrinted = QString(),
+                            ReceiptNotice::Document document = ReceiptNotice::Document::Receipt);
     // Money of this run has moved before its end (a payment stored, its
     // receipt printed or not): from now on the run ends only with success,
     // through finishAfterReceipt(), the operator's close too.

@@ -8,10 +8,12 @@
 
 namespace ReceiptNotice {
 
-DialogWidget* createForm(const QString& notPrinted)
+DialogWidget* createForm(const QString& notPrinted, Document document)
 {
-    return SchemeForms::createMessageForm(QCoreApplication::translate("ReceiptNotice", "Receipt not printed"),
-                                          notPrinted, QCoreApplication::translate("ReceiptNotice", "Close"),
+    const QString title = document == Document::ReturnCheck
+                              ? QCoreApplication::translate("ReceiptNotice", "Return check not printed")
+                              : QCoreApplication::translate("ReceiptNotice", "Receipt not printed");
+    return SchemeForms::createMessageForm(title, notPrinted, QCoreApplication::translate("ReceiptNotice", "Close"),
                                           SchemeForms::CloseButton::Hidden);
 }
 

@@ -10,9 +10,14 @@ class DialogWidget;
 // copy is.
 namespace ReceiptNotice {
 
-// The notice "Receipt not printed" with the text notPrinted and "Close" as
-// its only button; the caller connects the button and shows it.
-DialogWidget* createForm(const QString& notPrinted);
+// The document the notice speaks of: a sale's receipt or a refund's return
+// check.
+enum class Document { Receipt, ReturnCheck };
+
+// The notice "Receipt not printed", or "Return check not printed", with the
+// text notPrinted and "Close" as its only button; the caller connects the
+// button and shows it.
+DialogWidget* createForm(const QString& notPrinted, Document document = Document::Receipt);
 
 // The notice of a payment whose receipt was not printed: its copy can be
 // printed from the payment's details.

@@ -32,6 +32,16 @@ DialogWidget* createMessageForm(const QString& title, const QString& text, const
     return form;
 }
 
+DialogWidget* createQuestionForm(const QString& title, const QString& text, const QString& yesText,
+                                 const QString& noText)
+{
+    DialogWidget* form = createMessageForm(title, text, yesText, CloseButton::Shown);
+    form->setIcon(QPixmap(QStringLiteral(":/question.png")));
+    form->setLeftButtonText(noText);
+    form->setLeftButtonVisible(true);
+    return form;
+}
+
 DialogWidget* createDialogForm(const QString& title, const QString& buttonText)
 {
     auto* form = new DialogWidget;

@@ -27,6 +27,12 @@ enum class CloseButton { Shown, Hidden };
 DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
                                 CloseButton closeButton);
 
+// A form that asks the operator a question: the question icon, a title, a
+// plain text, the main button with yesText, the left button with noText
+// and the close button. The caller connects the buttons.
+DialogWidget* createQuestionForm(const QString& title, const QString& text, const QString& yesText,
+                                 const QString& noText);
+
 // A form that asks the operator to wait: createMessageForm() with the wait
 // icon in place of the error icon. The caller puts it in the wait state.
 DialogWidget* createWaitForm(const QString& title, const QString& text, const QString& buttonText,

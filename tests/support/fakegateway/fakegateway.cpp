@@ -144,6 +144,11 @@ void FakeGateway::setStatusQueriesBeforeCompletion(int count)
     m_desk.ledger().setStatusQueriesBeforeCompletion(count);
 }
 
+void FakeGateway::setFinalState(PaymentStateCode::CodeId state)
+{
+    m_desk.ledger().setFinalState(state);
+}
+
 void FakeGateway::setPaymentParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters)
 {
     m_desk.ledger().setParameters(provider, parameters);

@@ -77,6 +77,8 @@ public:
     // The payment of that point, operator and number; false when none.
     bool findPayment(int pointId, const QString &login, qlonglong id, FakePayment *payment = nullptr) const;
     void setStatusQueriesBeforeCompletion(int count);
+    // The final state a payment reaches once those status queries ran out.
+    void setFinalState(PaymentStateCode::CodeId state);
     void refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal = true,
                             const QString &description = QStringLiteral("Payment refused"));
     // Checks and cash-ins whose field holds that value are refused, fatally,

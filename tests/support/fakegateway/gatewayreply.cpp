@@ -18,6 +18,8 @@ QString stateDescription(PaymentStateCode::CodeId state)
     case PaymentStateCode::PsChecked: return QStringLiteral("Проверен");
     case PaymentStateCode::PsComplete: return QStringLiteral("Оплачен");
     case PaymentStateCode::PsStatus: return QStringLiteral("В обработке");
+    case PaymentStateCode::PsCheckError:
+    case PaymentStateCode::PsPayError: return QStringLiteral("Отклонён");
     default: return QString();
     }
 }

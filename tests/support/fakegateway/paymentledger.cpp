@@ -61,7 +61,7 @@ PaymentLedger::Answer PaymentLedger::status(int pointId, const QString &login, c
     }
     ++record->requests;
     if (record->statusQueriesLeft > 0 && --record->statusQueriesLeft == 0)
-        setState(*record, PaymentStateCode::PsComplete, PaymentStateType::Final);
+        setState(*record, m_finalState, PaymentStateType::Final);
     answer.found = true;
     answer.payment = *record;
     return answer;

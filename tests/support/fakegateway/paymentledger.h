@@ -43,6 +43,9 @@ public:
     // Payments stay "in progress" for that many status queries after cash-in
     // or pay; 0 (at first) completes them at once.
     void setStatusQueriesBeforeCompletion(int count) { m_statusQueries = qMax(0, count); }
+    // The final state those status queries end in: completed at first, or a
+    // failure the gateway tells with success as its answer's result.
+    void setFinalState(PaymentStateCode::CodeId state) { m_finalState = state; }
     // The next check, cash-in or pay requests get this payment result and
     // change nothing.
     void refuseNext(int count, PaymentResultCode::CodeId code, bool fatal, const QString &description);
@@ -100,6 +103,7 @@ private:
     QMultiHash<QString, Requirement> m_requirements;
     qlonglong m_nextServerId = 7000001;
     int m_statusQueries = 0;
+    PaymentStateCode::CodeId m_finalState = PaymentStateCode::PsComplete;
     QHash<QString, QList<QPair<QString, QString>>> m_parameters;
     QHash<QString, QList<QPair<QString, QString>>> m_checkParameters;
     std::function<bool(const QString &)> m_isKnownProvider;
