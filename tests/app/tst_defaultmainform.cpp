@@ -1378,6 +1378,13 @@ void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen()
                              0, 0)
             > 0);
     QVERIFY(storePaidReceiptDue(m_db.data(), QStringLiteral("gas"), operatorId, 145) > 0);
+    // An amount not read is words, not a figure: the provider keeps its room.
+    const qlonglong damaged = storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
+    QVERIFY(damaged > 0);
+    QVERIFY(m_files.exec(QStringLiteral("base"),
+                         QStringLiteral("UPDATE payTransaction SET dealerToPay='x' WHERE ptId=%1 AND userId=%2")
+                             .arg(damaged)
+                             .arg(operatorId)));
 
     makeWindow();
     m_window->resize(size.isValid() ? size : m_window->minimumSize());
