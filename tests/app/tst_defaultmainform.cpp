@@ -168,6 +168,9 @@ private:
     void makeWindow();
     void loadIdentificationCheck();
     void showPaymentDetails(qlonglong paymentId);
+    // A paid payment whose amount the database holds as no number; 0 when
+    // it could not be stored.
+    qlonglong storePaymentWithUnreadableAmount();
     QStackedWidget* stackedWidget() const;
     QStackedWidget* pages() const;
 
@@ -251,6 +254,17 @@ QStackedWidget* TestDefaultMainForm::stackedWidget() const
 QStackedWidget* TestDefaultMainForm::pages() const
 {
     return m_window->findChild<QStackedWidget*>(QStringLiteral("pages"));
+}
+
+qlonglong TestDefaultMainForm::storePaymentWithUnreadableAmount()
+{
+    const qlonglong id = storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
+    const bool damaged = id > 0
+        && m_files.exec(QStringLiteral("base"),
+                        QStringLiteral("UPDATE payTransaction SET dealerToPay='x' WHERE ptId=%1 AND userId=%2")
+                            .arg(id)
+                            .arg(operatorId));
+    return damaged ? id : 0;
 }
 
 void TestDefaultMainForm::opensOnProvidersPageWithoutTransfers()
@@ -1059,12 +1073,8 @@ void TestDefaultMainForm::cashThatCannotBeReadIsNeverZero()
 
 void TestDefaultMainForm::paymentFiguresThatCannotBeReadAreNeverZero()
 {
-    const qlonglong damaged = storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
+    const qlonglong damaged = storePaymentWithUnreadableAmount();
     QVERIFY(damaged > 0);
-    QVERIFY(m_files.exec(QStringLiteral("base"),
-                         QStringLiteral("UPDATE payTransaction SET dealerToPay='x' WHERE ptId=%1 AND userId=%2")
-                             .arg(damaged)
-                             .arg(operatorId)));
     QVERIFY(m_files.exec(QStringLiteral("users"), QStringLiteral("UPDATE users SET balance='x' WHERE active=1")));
     makeWindow();
     const QString unread = QStringLiteral("could not be read");
@@ -1379,12 +1389,8 @@ void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen()
             > 0);
     QVERIFY(storePaidReceiptDue(m_db.data(), QStringLiteral("gas"), operatorId, 145) > 0);
     // An amount not read is words, not a figure: the provider keeps its room.
-    const qlonglong damaged = storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
+    const qlonglong damaged = storePaymentWithUnreadableAmount();
     QVERIFY(damaged > 0);
-    QVERIFY(m_files.exec(QStringLiteral("base"),
-                         QStringLiteral("UPDATE payTransaction SET dealerToPay='x' WHERE ptId=%1 AND userId=%2")
-                             .arg(damaged)
-                             .arg(operatorId)));
 
     makeWindow();
     m_window->resize(size.isValid() ? size : m_window->minimumSize());
