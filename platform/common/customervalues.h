@@ -20,10 +20,12 @@ class FieldList;
 // reads that kind of text: the gateway's library for the gateway's requests
 // and replies (setGatewayReader), a scheme for the service it asks
 // (setReader). Of a command that carries a customer's values
-// (Command::carriesCustomerValues), the parameter and the query of its
-// address are the customer's, and so is all of an answer that no reader
-// knows (a page a server sent instead). What an answer says of itself is
-// never a customer's (AnswerValues).
+// (Command::carriesCustomerValues), the parameter is the customer's, and so
+// is all of an answer that no reader knows (a page a server sent instead).
+// The address a request goes to is the program's own, its query too: it
+// comes from the settings (a service's address, its key, the point) and
+// carries a customer's value only as the command's parameter. What an
+// answer says of itself is never a customer's (AnswerValues).
 namespace CustomerValues {
 
 // Where a customer's value stands in a text: its first character and length.
@@ -70,9 +72,9 @@ COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldList &f
 // The payment is final: its values are kept as other values are.
 COMMON_EXPORT void settlePayment(qlonglong ptId, qint32 userId);
 
-// Remembers what a request carries for a customer: the command's values,
-// those of its address's query and those of its body.
-COMMON_EXPORT void rememberRequest(const Command &command, const QString &address, const QString &body);
+// Remembers what a request carries for a customer: the command's parameter
+// and the values of its body.
+COMMON_EXPORT void rememberRequest(const Command &command, const QString &body);
 // Remembers what the reply to the command carries for a customer, as an
 // answer: however much it brings, it pushes out nothing a customer typed or
 // the program sent.
