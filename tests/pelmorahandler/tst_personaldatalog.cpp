@@ -176,6 +176,7 @@ private slots:
     void echoesOfWhatWasAsked();
     void payOutRoad();
     void transferCreationRoad();
+    void fieldsNamedByThePerson();
 
 private:
     // The values that were typed and are nowhere in the logs.
@@ -815,6 +816,39 @@ void TestPersonalDataLog::transferCreationRoad()
                                  QStringLiteral("Для Алевтины к юбилею"), QStringLiteral("P-100245")})
         QVERIFY2(showing(lines, value).isEmpty(), qPrintable(value + QLatin1Char('\n') + showing(lines, value).join('\n')));
     QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("Получатель +* *** ***-**-** не может принять перевод")).isEmpty());
+}
+
+// A gateway's answer gives a person's values under fields named by whose
+// they are, in plain words of either language, and in small letters: each
+// is the customer's, in the reply's log copy and in every later line that
+// echoes it; the answer's own message stays readable.
+void TestPersonalDataLog::fieldsNamedByThePerson()
+{
+    const Values persons{{"payer", "соколов игнат петрович"}, {"recipient", "гаврилова анна"},
+                         {"abonent", "ким олег"}, {"получатель", "жукова зинаида"}, {"владелец", "лаптев глеб"},
+                         {"отправитель", "осипова вера"}};
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    Values answer = persons;
+    answer << qMakePair(QStringLiteral("message"), QStringLiteral("платёж принят"));
+    f.gateway.setPaymentParameters(QStringLiteral("101"), answer);
+    const ProgramLogs logs;
+    const qlonglong ptId = f.storePayment(11);
+    QVERIFY(ptId > 0);
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+
+    const Log4Qt::SignedLog log{QStringLiteral("DefaultLogger")};
+    log.info("void Module::onPaid()", QStringLiteral("Плательщик Соколов И.П., получатель Гаврилова А., абонент Ким О., "
+                                                     "Жуковой Зинаиде от Лаптева Глеба, отправитель Осипова В.: "
+                                                     "платёж принят"));
+    QCOMPARE(logs.of("DefaultLogger").constLast(),
+             QStringLiteral("[void Module::onPaid()]\nПлательщик ******* *.*., получатель ********* *., абонент *** *., "
+                            "******* ******* от ******* *****, отправитель ******* *.: платёж принят"));
+    for (const auto& [name, value] : persons)
+        QCOMPARE(showing(logs.all(), value), QStringList());
+    QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("<parameter name=\"message\">платёж принят</parameter>")).isEmpty());
 }
 
 QTEST_MAIN(TestPersonalDataLog)
