@@ -148,6 +148,19 @@ void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields)
     Log4Qt::PersonalData::hold(paymentHolder(ptId, userId), valuesOf(fields));
 }
 
+void holdPayment(qlonglong ptId, qint32 userId, const FieldShortInfoList &stored)
+{
+    FieldList fields;
+    for (const FieldShortInfo &entered : stored) {
+        Field field;
+        field.name = entered.name;
+        field.type = entered.type;
+        field.value = entered.value;
+        fields.addField(field);
+    }
+    holdPayment(ptId, userId, fields);
+}
+
 void settlePayment(qlonglong ptId, qint32 userId)
 {
     Log4Qt::PersonalData::release(paymentHolder(ptId, userId));

@@ -2,6 +2,7 @@
 
 #include <common/commandtype.h>
 #include <common/common_global.h>
+#include <common/fieldshortinfo.h>
 
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,9 @@ COMMON_EXPORT void nextClient();
 // The values of the fields of a payment stored, as remember(fields) takes
 // them, are kept whatever else is met until it is final (settlePayment).
 COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields);
+// The same of a payment stored before this run, its fields as the database
+// keeps them.
+COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldShortInfoList &stored);
 // The payment is final: its values are kept as other values are.
 COMMON_EXPORT void settlePayment(qlonglong ptId, qint32 userId);
 
