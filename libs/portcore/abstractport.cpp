@@ -1,7 +1,6 @@
 #include "abstractport.h"
 
-#include "framesummary.h"
-
+#include <logging/devicebytes.h>
 #include <logging/logger.h>
 
 namespace PortSystem {
@@ -21,7 +20,7 @@ AbstractPort::~AbstractPort()
 bool AbstractPort::sendCommand(const QByteArray& command)
 {
     m_logger->trace(QStringLiteral("AbstractPort: %1 - Send command %2")
-                        .arg(m_name, frameSummary(command)));
+                        .arg(m_name, Log4Qt::DeviceBytes::summary(command)));
     write(command);
     flush();
     return true;

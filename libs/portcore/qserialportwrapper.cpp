@@ -1,6 +1,6 @@
 #include "qserialportwrapper.h"
 
-#include "framesummary.h"
+#include <logging/devicebytes.h>
 
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -125,7 +125,7 @@ QSerialPortWrapper::~QSerialPortWrapper()
 bool QSerialPortWrapper::sendCommand(const QByteArray& command)
 {
     qCDebug(lcSerial) << "write thread id:" << QThread::currentThreadId();
-    qCDebug(lcSerial).noquote() << "write:" << frameSummary(command);
+    qCDebug(lcSerial).noquote() << "write:" << Log4Qt::DeviceBytes::summary(command);
     if (!isOpen())
         return false;
 
@@ -161,7 +161,7 @@ QByteArray QSerialPortWrapper::readCommand(int msecs)
     }
 
     const QByteArray answer = m_device->readAll();
-    qCDebug(lcSerial).noquote() << "read:" << frameSummary(answer);
+    qCDebug(lcSerial).noquote() << "read:" << Log4Qt::DeviceBytes::summary(answer);
     return answer;
 }
 
@@ -174,7 +174,7 @@ QByteArray QSerialPortWrapper::takeWaitingInput()
     }
     const QByteArray waiting = m_device->readAll();
     if (!waiting.isEmpty())
-        qCDebug(lcSerial).noquote() << "waiting:" << frameSummary(waiting);
+        qCDebug(lcSerial).noquote() << "waiting:" << Log4Qt::DeviceBytes::summary(waiting);
     return waiting;
 }
 
@@ -221,7 +221,7 @@ int QSerialPortWrapper::write(const QByteArray& data)
 {
     if (!isOpen())
         return 0;
-    qCDebug(lcSerial).noquote() << "write:" << frameSummary(data);
+    qCDebug(lcSerial).noquote() << "write:" << Log4Qt::DeviceBytes::summary(data);
     const qint64 written = m_device->write(data);
     if (m_device->waitForBytesWritten(writeWaitMsecs))
         qCDebug(lcSerial) << "written";
@@ -234,7 +234,7 @@ QByteArray QSerialPortWrapper::read(qint64 maxSize)
     if (!isOpen())
         return QByteArray();
     const QByteArray data = m_device->readAll();
-    qCDebug(lcSerial).noquote() << "read:" << frameSummary(data);
+    qCDebug(lcSerial).noquote() << "read:" << Log4Qt::DeviceBytes::summary(data);
     return data;
 }
 

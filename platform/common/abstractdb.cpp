@@ -232,3 +232,9 @@ bool AbstractDb::setReturnPrinted(qlonglong ptId, qint32 userId)
     Q_UNUSED(userId)
     return false;
 }
+
+bool AbstractDb::unsettledPayments(FindedPaymentList &payments)
+{
+    payments.clear();
+    return false;
+}

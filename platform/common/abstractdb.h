@@ -376,4 +376,13 @@ public:
     // False when the write failed. This default records nothing and answers
     // false; the worker overrides it.
     virtual bool setReturnPrinted(qlonglong ptId, qint32 userId);
+
+    // The payments of every operator that a gateway answer may still speak
+    // of, whatever their day: those under way (due, held back, in a request
+    // of this run or of one that ended, waiting for their final state,
+    // whatever their failed attempts), the pay-outs whose cash is or may be
+    // owed (openPayOuts) and the refusals whose cash is owed
+    // (refusedCashOwed). False, with the list emptied, when they could not be
+    // read. This default cannot tell; the worker overrides it.
+    virtual bool unsettledPayments(FindedPaymentList &payments);
 };

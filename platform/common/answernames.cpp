@@ -71,16 +71,33 @@ const Words &personsWords()
         {"surname", "patronym", "familiya", "familia", "фамили", "otchestv", "отчеств", "passport", "pasport",
          "паспорт", "document", "документ", "snils", "снилс", "address", "adres", "adress", "адрес", "birth", "rozhd",
          "рожд", "phone", "telefon", "телефон", "mobile", "msisdn", "email", "mailbox", "почт", "account", "schet",
-         "счет", "contract", "dogovor", "договор", "card", "карт", "holder"}};
+         "счет", "contract", "dogovor", "договор", "card", "карт"}};
     return words;
 }
 
-// The names of a person written as words that say whose name it is.
-bool namesAPerson(const QString &glued)
+// The words that name a person whose values a field holds: a payer, a
+// recipient, a client, an owner. Whatever else such a field's name says
+// ("payer", "recipientName", "ownerAddress", «ПолучательФИО»), it holds that
+// person's value; a word of them as the stem of longer words too
+// («плательщика», "payername", "clients"). In English, in Russian and in
+// Russian written in Latin letters.
+const Words &personWords()
 {
-    static const char *const names[] = {"lastname",   "firstname",  "middlename",   "fullname",  "givenname",
-                                        "familyname", "secondname", "clientname",   "customername", "payername",
-                                        "personname", "ownername",  "recipientname", "sendername"};
+    static const Words words{
+        {"receiver"},
+        {"person", "client", "customer", "payer", "payee", "recipient", "sender", "owner", "holder", "beneficiar",
+         "subscriber", "abonent", "buyer", "consumer", "debtor", "tenant", "applicant", "плательщ", "получател",
+         "клиент", "абонент", "отправител", "владел", "держател", "бенефициар", "подписчик", "покупател",
+         "потребител", "должник", "заявител", "собственник", "нанимател", "platelsh", "platelsch", "poluchatel",
+         "klient", "otpravitel", "vladel", "pokupatel", "potrebitel", "dolzhnik", "sobstvennik"}};
+    return words;
+}
+
+// The names of a person's name written as one word: "lastname", "fullname".
+bool namesAName(const QString &glued)
+{
+    static const char *const names[] = {"lastname",   "firstname",  "middlename", "fullname",
+                                        "givenname",  "familyname", "secondname"};
     return std::any_of(std::begin(names), std::end(names),
                        [&glued](const char *name) { return glued.contains(QLatin1String(name)); });
 }
@@ -130,7 +147,10 @@ Holds whatHolds(const QString &name, const QString &within)
         return Holds::Result;
     if (descriptors().has(held))
         return Holds::Nothing;
-    if (personsWords().hasAny(words) || namesAPerson(words.join(QString())))
+    // A field named by whose it is, or standing in such a member, holds
+    // that person's value whatever its letters.
+    if (personsWords().hasAny(words) || personWords().hasAny(words) || personWords().hasAny(wordsOf(within))
+        || namesAName(words.join(QString())))
         return Holds::PersonsValue;
     return Holds::Nothing;
 }

@@ -20,7 +20,9 @@ enum class Holds {
     // A person's value: a name in any letters ("lastName", "fio",
     // "dogovor_surname", "Фамилия"), an address, a date of birth, a
     // document ("passport", "inn", "snils"), a phone, an e-mail, an
-    // account, a contract or a card.
+    // account, a contract or a card; and whatever a field named by the
+    // person it belongs to holds ("payer", "recipientName", «Плательщик»,
+    // "abonent"), or a member of such a field gives.
     PersonsValue
 };
 

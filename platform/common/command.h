@@ -19,12 +19,13 @@ public:
     // The fields as one line of text, for the logs. A customer's parameter
     // shows as many "*" as it has characters.
     QString getFields() const;
-    // Whether the parameter, the query of the address the command is sent to
-    // and an answer that is no gateway text are a customer's values (a
-    // transfer number, a phone, a passport): those of every command but the
-    // few that carry the program's own there (the logo kind of the provider
-    // list, the provider id of the vouchers, the file a logo download fills,
-    // the version file of an update).
+    // Whether the parameter and an answer that is no gateway text are a
+    // customer's values (a transfer number, a phone, a passport, the person
+    // a check service searches): those of every command but the few that
+    // carry the program's own there (the logo kind of the provider list, the
+    // provider id of the vouchers, the file a logo download fills, the
+    // version file of an update). A customer's value a request puts into the
+    // query of its address is its parameter too.
     bool carriesCustomerValues() const;
 
     QString id;                    // a UUID text without braces

@@ -9,8 +9,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
-#include <QUrl>
-#include <QUrlQuery>
 
 namespace {
 
@@ -64,17 +62,15 @@ QString hidden(const QString &text, const CustomerValues::Found &found)
     return masked;
 }
 
-// A query value, and each word of it: a query writes a blank as "+".
-QStringList queryValues(const QString &address)
+// A parameter, and each word of it when it has several (a person searched
+// by name and birth date).
+QStringList parameterValues(const QString &parameter)
 {
-    static const QRegularExpression blanks(QStringLiteral("[+\\s]+"));
-    QStringList values;
-    for (const auto &item : QUrlQuery(QUrl(address)).queryItems(QUrl::FullyDecoded)) {
-        const QStringList words = item.second.split(blanks, Qt::SkipEmptyParts);
-        values << words.join(QLatin1Char(' '));
-        if (words.size() > 1)
-            values << words;
-    }
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList words = parameter.split(blanks, Qt::SkipEmptyParts);
+    QStringList values{words.join(QLatin1Char(' '))};
+    if (words.size() > 1)
+        values << words;
     return values;
 }
 
@@ -152,18 +148,29 @@ void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields)
     Log4Qt::PersonalData::hold(paymentHolder(ptId, userId), valuesOf(fields));
 }
 
+void holdPayment(qlonglong ptId, qint32 userId, const FieldShortInfoList &stored)
+{
+    FieldList fields;
+    for (const FieldShortInfo &entered : stored) {
+        Field field;
+        field.name = entered.name;
+        field.type = entered.type;
+        field.value = entered.value;
+        fields.addField(field);
+    }
+    holdPayment(ptId, userId, fields);
+}
+
 void settlePayment(qlonglong ptId, qint32 userId)
 {
     Log4Qt::PersonalData::release(paymentHolder(ptId, userId));
 }
 
-void rememberRequest(const Command &command, const QString &address, const QString &body)
+void rememberRequest(const Command &command, const QString &body)
 {
     QStringList values;
-    if (command.carriesCustomerValues()) {
-        values << command.params;
-        values << queryValues(address);
-    }
+    if (command.carriesCustomerValues())
+        values << parameterValues(command.params);
     if (!body.isEmpty())
         values << read(command, body).meant;
     remember(values);

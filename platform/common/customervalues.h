@@ -2,6 +2,7 @@
 
 #include <common/commandtype.h>
 #include <common/common_global.h>
+#include <common/fieldshortinfo.h>
 
 #include <QString>
 #include <QStringList>
@@ -20,10 +21,12 @@ class FieldList;
 // reads that kind of text: the gateway's library for the gateway's requests
 // and replies (setGatewayReader), a scheme for the service it asks
 // (setReader). Of a command that carries a customer's values
-// (Command::carriesCustomerValues), the parameter and the query of its
-// address are the customer's, and so is all of an answer that no reader
-// knows (a page a server sent instead). What an answer says of itself is
-// never a customer's (AnswerValues).
+// (Command::carriesCustomerValues), the parameter is the customer's, and so
+// is all of an answer that no reader knows (a page a server sent instead).
+// The address a request goes to is the program's own, its query too: it
+// comes from the settings (a service's address, its key, the point) and
+// carries a customer's value only as the command's parameter. What an
+// answer says of itself is never a customer's (AnswerValues).
 namespace CustomerValues {
 
 // Where a customer's value stands in a text: its first character and length.
@@ -67,12 +70,15 @@ COMMON_EXPORT void nextClient();
 // The values of the fields of a payment stored, as remember(fields) takes
 // them, are kept whatever else is met until it is final (settlePayment).
 COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields);
+// The same of a payment stored before this run, its fields as the database
+// keeps them.
+COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldShortInfoList &stored);
 // The payment is final: its values are kept as other values are.
 COMMON_EXPORT void settlePayment(qlonglong ptId, qint32 userId);
 
-// Remembers what a request carries for a customer: the command's values,
-// those of its address's query and those of its body.
-COMMON_EXPORT void rememberRequest(const Command &command, const QString &address, const QString &body);
+// Remembers what a request carries for a customer: the command's parameter
+// and the values of its body.
+COMMON_EXPORT void rememberRequest(const Command &command, const QString &body);
 // Remembers what the reply to the command carries for a customer, as an
 // answer: however much it brings, it pushes out nothing a customer typed or
 // the program sent.

@@ -125,7 +125,8 @@ public:
     static Command comFindMoneyTransferQuestion(const QString &sender, const QString &number);
     static Command comMoneyTransferCodeRemindQuestion(const QString &sender, const QString &transferId);
     static Command comIdentification(const QString &sender, const FieldList &fields);
-    // Requests of the outside check service: recipient "ordalis".
-    static Command comOrdalis_CheckPassport(const QString &sender);
-    static Command comOrdalis_CheckFizBankrot(const QString &sender);
+    // Requests of the outside check service: recipient "ordalis", the
+    // customer's passport number or person searched as the parameter.
+    static Command comOrdalis_CheckPassport(const QString &sender, const QString &passportNumber);
+    static Command comOrdalis_CheckFizBankrot(const QString &sender, const QString &person);
 };

@@ -119,12 +119,16 @@ Command Utillity::comIdentification(const QString &sender, const FieldList &fiel
     return command;
 }
 
-Command Utillity::comOrdalis_CheckPassport(const QString &sender)
+Command Utillity::comOrdalis_CheckPassport(const QString &sender, const QString &passportNumber)
 {
-    return makeCommand(CommandType::OrdalisCheckPassport, sender, QStringLiteral("ordalis"));
+    Command command = makeCommand(CommandType::OrdalisCheckPassport, sender, QStringLiteral("ordalis"));
+    command.params = passportNumber;
+    return command;
 }
 
-Command Utillity::comOrdalis_CheckFizBankrot(const QString &sender)
+Command Utillity::comOrdalis_CheckFizBankrot(const QString &sender, const QString &person)
 {
-    return makeCommand(CommandType::OrdalisCheckFizBankrot, sender, QStringLiteral("ordalis"));
+    Command command = makeCommand(CommandType::OrdalisCheckFizBankrot, sender, QStringLiteral("ordalis"));
+    command.params = person;
+    return command;
 }

@@ -19,17 +19,21 @@ public:
     void set(const QStringList &words)
     {
         QSet<QString> keys;
+        ValueTree texts;
         for (const QString &word : words) {
             const QString key = EchoForms::keyOf(word);
             if (key.isEmpty())
                 continue;
             keys.insert(key);
+            texts.insert(EchoKey{key, QString(), false});
             // Nor is it looked for by its stem («Горэлектросети»).
             for (const QString &stem : NameWords::stemsOf(key))
                 keys.insert(stem);
         }
+        std::shared_ptr<const ValueNode> published = texts.publish();
         QMutexLocker locker(&m_mutex);
         m_keys.swap(keys);
+        m_texts.swap(published);
     }
 
     bool contains(const QString &key) const
@@ -38,9 +42,17 @@ public:
         return m_keys.contains(key);
     }
 
+    // The words whole, as a text writes them.
+    std::shared_ptr<const ValueNode> texts() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_texts;
+    }
+
 private:
     mutable QMutex m_mutex;
     QSet<QString> m_keys;
+    std::shared_ptr<const ValueNode> m_texts = ValueTree().publish();
 };
 
 OwnWords &ownWords()
@@ -136,8 +148,10 @@ bool PersonalData::isOwn(const QString &value)
 
 MaskedText PersonalData::masked(const QString &text)
 {
+    const std::shared_ptr<const ValueNode> ownTexts = ownWords().texts();
     TextEchoes echoes(text);
     echoes.hideCardNumbers();
+    echoes.spare(*ownTexts);
     echoes.hide(*remembered().current());
     return MaskedText(echoes.result());
 }

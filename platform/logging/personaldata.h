@@ -42,7 +42,11 @@ class MaskedText;
 // an id ("ptId=…", "<pt_id>…") taken for a card, nor is the whole part of an
 // amount ("15000" in "15000.00"). Amounts, moments and the words set with
 // setOwnWords (what the catalogue says of itself) are never remembered, nor
-// looked for alone as a word of a customer's value.
+// looked for alone as a word of a customer's value; where a text writes one
+// of those words whole (a provider's name: «Водоканал Гаврилов-Ям», «ТСЖ
+// «Малышева 51»»), an echo inside it is the program's word and stays,
+// whoever is called alike («Гаврилова», «ул. Малышева») is masked
+// everywhere else.
 class LOGGING_EXPORT PersonalData
 {
 public:
@@ -72,7 +76,8 @@ public:
 
     // What the program itself says that a peer may echo as a customer's
     // value (the providers' names and ids, the catalogue's list entries):
-    // never remembered. Replaces the words set before.
+    // never remembered, and readable where a text writes them whole.
+    // Replaces the words set before.
     static void setOwnWords(const QStringList &words);
     // Whether the value is the program's own: an amount ("1500.00",
     // "R 200.00"), a moment (a date with its time of day:

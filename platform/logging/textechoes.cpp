@@ -609,6 +609,48 @@ Q_ALWAYS_INLINE bool beginsValue(const Units &units, int unit, const Characters 
     return QChar::isUpper(c) && QChar::isLower(before);
 }
 
+// The next word unit from the unit on; -1 at the end, or at the program's
+// own words: no value is read across them.
+template<class Units>
+Q_ALWAYS_INLINE int nextWordUnit(const Units &units, int unit, const Characters &characters)
+{
+    for (const int count = units.count(); unit < count && !units.isOwn(unit); ++unit) {
+        if (characters.isWord(units.at(unit)))
+            return unit;
+    }
+    return -1;
+}
+
+// Goes down the tree from the word unit `start` as far as the words from
+// there follow a key, and tells each node reached: reached(node, last,
+// length), with the last unit read and the count of the key's characters.
+template<class Units, class Reached>
+Q_ALWAYS_INLINE void followKeys(const Units &units, int start, const ValueNode &tree, const Characters &characters,
+                                Reached reached)
+{
+    const ValueNode *node = &tree;
+    int unit = start;
+    int length = 0;
+    while (unit >= 0) {
+        const ValueNode *next = node->child(characters.folded(units.at(unit)));
+        if (!next)
+            return;
+        const ValueNode::Label &label = next->label();
+        const int labelLength = int(label.size());
+        int last = unit;
+        for (int matched = 1; matched < labelLength; ++matched) {
+            const int at = nextWordUnit(units, last + 1, characters);
+            if (at < 0 || characters.folded(units.at(at)) != label[std::size_t(matched)])
+                return;
+            last = at;
+        }
+        length += labelLength;
+        node = next;
+        reached(*node, last, length);
+        unit = nextWordUnit(units, last + 1, characters);
+    }
+}
+
 } // namespace
 
 template<class Units>
@@ -616,46 +658,15 @@ void TextEchoes::hideEchoes(const Units &units, const ValueNode &values)
 {
     const int count = units.count();
     const Characters &characters = Characters::table();
-    // The next word unit from the unit on; -1 at the end, or at the
-    // program's own words: no value is read across them.
-    const auto nextWordUnit = [&units, &characters, count](int unit) {
-        for (; unit < count && !units.isOwn(unit); ++unit) {
-            if (characters.isWord(units.at(unit)))
-                return unit;
-        }
-        return -1;
-    };
     for (int start = 0; start < count; ++start) {
         if (units.isOwn(start) || !characters.isWord(units.at(start)) || !beginsValue(units, start, characters))
             continue;
-        // Down the tree as far as the words from here follow a key.
-        const ValueNode *node = &values;
-        int unit = start;
-        int length = 0;
-        while (unit >= 0) {
-            const ValueNode *next = node->child(characters.folded(units.at(unit)));
-            if (!next)
-                break;
-            const ValueNode::Label &label = next->label();
-            const int labelLength = int(label.size());
-            int last = unit;
-            int matched = 1;
-            for (; matched < labelLength; ++matched) {
-                const int at = nextWordUnit(last + 1);
-                if (at < 0 || characters.folded(units.at(at)) != label[std::size_t(matched)])
-                    break;
-                last = at;
-            }
-            if (matched < labelLength)
-                break;
-            length += labelLength;
-            node = next;
-            if (node->endsKey())
-                hideEcho(units, start, last, length, node->beside());
-            if (node->endsStem())
+        followKeys(units, start, values, characters, [this, &units, start](const ValueNode &node, int last, int length) {
+            if (node.endsKey())
+                hideEcho(units, start, last, length, node.beside());
+            if (node.endsStem())
                 hideInflected(units, start, last, length);
-            unit = nextWordUnit(last + 1);
-        }
+        });
     }
 }
 
@@ -740,10 +751,50 @@ void TextEchoes::hideInflected(const Units &units, int first, int last, int leng
 template<class Units>
 void TextEchoes::hideWordUnits(const Units &units, int first, int last)
 {
+    if (standsInOwnText(units, first, last))
+        return;
     const Characters &characters = Characters::table();
     for (int unit = first; unit <= last; ++unit) {
         if (!units.isOwn(unit) && characters.isWord(units.at(unit)))
             hideLettersAndDigits(units.start(unit), units.end(unit));
+    }
+}
+
+template<class Units>
+bool TextEchoes::standsInOwnText(const Units &units, int first, int last)
+{
+    if (!m_ownTexts || !m_ownTexts->hasChildren())
+        return false;
+    if (m_inOwnText.empty())
+        markOwnTexts(units);
+    const Characters &characters = Characters::table();
+    for (int unit = first; unit <= last; ++unit) {
+        if (characters.isWord(units.at(unit)) && !m_inOwnText[std::size_t(units.start(unit))])
+            return false;
+    }
+    return true;
+}
+
+template<class Units>
+void TextEchoes::markOwnTexts(const Units &units)
+{
+    m_inOwnText.assign(static_cast<std::size_t>(m_text.size()), 0);
+    const int count = units.count();
+    const Characters &characters = Characters::table();
+    const auto isWordUnit = [&units, &characters, count](int unit) {
+        return unit >= 0 && unit < count && !units.isOwn(unit) && characters.isWord(units.at(unit));
+    };
+    for (int start = 0; start < count; ++start) {
+        if (!isWordUnit(start) || isWordUnit(start - 1))
+            continue;
+        // The longest text from here that ends where a word does.
+        int end = -1;
+        followKeys(units, start, *m_ownTexts, characters, [&end, &isWordUnit](const ValueNode &node, int last, int) {
+            if (node.endsKey() && !isWordUnit(last + 1))
+                end = last;
+        });
+        if (end >= 0)
+            std::fill(m_inOwnText.begin() + units.start(start), m_inOwnText.begin() + units.end(end), 1);
     }
 }
 

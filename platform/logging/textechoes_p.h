@@ -33,6 +33,12 @@ public:
     // with a case ending that ends the word, if shorter than four letters in
     // a word that begins with a capital.
     void hide(const ValueNode &values);
+    // An echo that stands wholly inside one of these texts of the program's
+    // own, where the text writes it whole (a provider's name as the
+    // catalogue writes it: «Водоканал Гаврилов-Ям»), is left: what stands
+    // there is the program's word, whoever is called alike. Set before
+    // hide(); kept alive by the caller until then.
+    void spare(const ValueNode &ownTexts) { m_ownTexts = &ownTexts; }
     QString result() const { return m_masked; }
 
 private:
@@ -52,6 +58,14 @@ private:
     void hideInflected(const Units &units, int first, int last, int length);
     template<class Units>
     void hideWordUnits(const Units &units, int first, int last);
+    // Whether the word units from first to last all stand inside texts of
+    // the program's own (spare()).
+    template<class Units>
+    bool standsInOwnText(const Units &units, int first, int last);
+    // Marks where the texts of the program's own stand, each from where a
+    // word begins to where one ends.
+    template<class Units>
+    void markOwnTexts(const Units &units);
     void markOwnWords();
     void markGuid(int from);
     void markAttribute(int from);
@@ -79,6 +93,10 @@ private:
     QString m_masked;
     QChar *m_maskedData = nullptr;
     std::vector<char> m_own;
+    const ValueNode *m_ownTexts = nullptr;
+    // Where texts of the program's own stand (spare()), by position; read
+    // once an echo is found.
+    std::vector<char> m_inOwnText;
     // Whether the text holds anything that may be an escape.
     bool m_mayEscape = false;
     // The characters meant, each with the first position that writes it.

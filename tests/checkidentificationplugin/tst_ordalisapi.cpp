@@ -7,6 +7,7 @@
 #include <common/abstracthttpclient.h>
 #include <common/utillity.h>
 #include <logging/personaldata.h>
+#include <logging/signedlog.h>
 
 #include <QUrl>
 #include <QtTest>
@@ -64,6 +65,7 @@ private slots:
     void noQueryInTextsOrLogs();
     void theAnswersOwnWordsAreNoClientsValues_data();
     void theAnswersOwnWordsAreNoClientsValues();
+    void theKeyOfTheSettingsIsNoClientsValue();
 
 private:
     void makeClient(bool baseEndsInSlash = false);
@@ -290,7 +292,7 @@ void TestOrdalisApi::replyToAnotherCommandIsDropped()
     m_run->service.setAnswer(FakeCheckService::passport,
                              FakeCheckService::json(R"([{"passportNumber":"4510123456","isInvalid":false}])"));
     // Somebody else's request of the same type, with no check of this client waiting.
-    Command foreign = Utillity::comOrdalis_CheckPassport(QStringLiteral("somebody"));
+    Command foreign = Utillity::comOrdalis_CheckPassport(QStringLiteral("somebody"), QStringLiteral("4510654321"));
     http()->SendGetQuery(foreign, m_run->service.baseUrl() + QStringLiteral("/checkPassport?key=other"));
     http()->sendQueued();
     QTRY_COMPARE_WITH_TIMEOUT(m_httpReplies.size(), 1, replyWaitMs);
@@ -301,7 +303,7 @@ void TestOrdalisApi::replyToAnotherCommandIsDropped()
                               FakeCheckService::held(FakeCheckService::json(R"([{"passportNumber":"1","isInvalid":true}])")));
     m_api->checkPassport(QStringLiteral("4510123456"));
     QTRY_COMPARE_WITH_TIMEOUT(m_run->service.requestCount(FakeCheckService::passport), 2, replyWaitMs);
-    foreign = Utillity::comOrdalis_CheckPassport(QStringLiteral("somebody"));
+    foreign = Utillity::comOrdalis_CheckPassport(QStringLiteral("somebody"), QStringLiteral("4510654321"));
     http()->SendGetQuery(foreign, m_run->service.baseUrl() + QStringLiteral("/checkPassport?key=other"));
     http()->sendQueued();
     QTRY_COMPARE_WITH_TIMEOUT(m_httpReplies.size(), 2, replyWaitMs);
@@ -495,6 +497,28 @@ void TestOrdalisApi::theAnswersOwnWordsAreNoClientsValues()
     m_api->checkPassport(QStringLiteral("4510123456"));
     QTRY_COMPARE_WITH_TIMEOUT(answers(), 1, replyWaitMs);
     QCOMPARE(Log4Qt::PersonalData::mask(line), logged);
+}
+
+// The service's key comes with its address from the settings, as the demo
+// run's "demo-key": it is no client's value and masks nothing that reads
+// alike, the operator's login "demo" among them; the passport the check sent
+// is masked.
+void TestOrdalisApi::theKeyOfTheSettingsIsNoClientsValue()
+{
+    makeClient();
+    m_api.reset(new OrdalisAPI(m_run->service.baseUrl(), QStringLiteral("demo-key")));
+    connect(m_api.data(), &OrdalisAPI::passportChecked, this,
+            [this](Reply<PassportInfo> reply) { m_passports << reply; });
+    m_run->service.setAnswer(FakeCheckService::passport,
+                             FakeCheckService::json(R"([{"passportNumber":"4510 123456","isInvalid":false}])"));
+    m_api->checkPassport(QStringLiteral("4510 123456"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_passports.size(), 1, replyWaitMs);
+    QVERIFY(m_run->service.requestLines().join('\n').contains("key=demo-key&passportNumber=4510+123456"));
+
+    const Log4Qt::SignedLog log{QStringLiteral("GateLogger")};
+    log.info("void Module::onChecked()", QStringLiteral("<login>demo</login> passport 4510 123456 checked"));
+    QCOMPARE(m_run->logged().constLast(),
+             QStringLiteral("[void Module::onChecked()]\n<login>demo</login> passport **** ****** checked"));
 }
 
 QTEST_MAIN(TestOrdalisApi)

@@ -475,39 +475,34 @@ void TestRecords::commandParametersInTheLog_data()
 {
     QTest::addColumn<CommandType::TypeId>("type");
     QTest::addColumn<QString>("params");
-    QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("logged");
     QTest::addColumn<QString>("echo");
     QTest::addColumn<QString>("loggedEcho");
-    const QString gate = QStringLiteral("http://127.0.0.1:8080/gate");
     // A customer's: a transfer number, a phone, and whatever a command not
-    // known to carry the program's own value carries, also in the query of
-    // its address.
-    QTest::newRow("transfer search") << CommandType::FindMoneyTransfer << "771240001" << gate << "*********"
+    // known to carry the program's own value carries.
+    QTest::newRow("transfer search") << CommandType::FindMoneyTransfer << "771240001" << "*********"
                                      << "<result>771 240 001 not found</result>"
                                      << "<result>*** *** *** not found</result>";
-    QTest::newRow("code request") << CommandType::MoneyTransferCodeRemind << "771240001" << gate << "*********"
+    QTest::newRow("code request") << CommandType::MoneyTransferCodeRemind << "771240001" << "*********"
                                   << "<result>Transfer 771240001 not found</result>"
                                   << "<result>Transfer ********* not found</result>";
-    QTest::newRow("person search") << CommandType::FindPerson << "79161234567" << gate << "***********"
+    QTest::newRow("person search") << CommandType::FindPerson << "79161234567" << "***********"
                                    << "Client +7 916 123-45-67 unknown" << "Client +* *** ***-**-** unknown";
-    QTest::newRow("another command") << CommandType::Identification << "4510 123456" << gate << "***********"
+    QTest::newRow("another command") << CommandType::Identification << "4510 123456" << "***********"
                                      << "<result>4510123456 not found</result>"
                                      << "<result>********** not found</result>";
-    QTest::newRow("passport check")
-        << CommandType::OrdalisCheckPassport << "" << "http://127.0.0.1:8080/checkPassport?key=K3y&passportNumber=4510123456"
-        << "" << "Passport 4510 123456 not found" << "Passport **** ****** not found";
+    QTest::newRow("passport check") << CommandType::OrdalisCheckPassport << "4510123456" << "**********"
+                                    << "Passport 4510 123456 not found" << "Passport **** ****** not found";
     QTest::newRow("bankruptcy check")
-        << CommandType::OrdalisCheckFizBankrot << ""
-        << "http://127.0.0.1:8080/fizBankr?key=K3y&q=%D0%98%D0%B2%D0%B0%D0%BD%D0%BE%D0%B2+%D0%98%D0%B2%D0%B0%D0%BD+1980-02-01"
-        << "" << QStringLiteral("Должник ИВАНОВ И., 1980-02-01") << QStringLiteral("Должник ****** *., ****-**-**");
+        << CommandType::OrdalisCheckFizBankrot << QStringLiteral("Иванов Иван 1980-02-01")
+        << QStringLiteral("**********************") << QStringLiteral("Должник ИВАНОВ И., 1980-02-01")
+        << QStringLiteral("Должник ****** *., ****-**-**");
     // The program's own.
-    QTest::newRow("provider list") << CommandType::ProviderList << "png" << gate + "?logos=png" << "png"
+    QTest::newRow("provider list") << CommandType::ProviderList << "png" << "png"
                                    << "<result>png logos</result>" << "<result>png logos</result>";
-    QTest::newRow("vouchers") << CommandType::Vouchers << "10400" << gate << "10400"
+    QTest::newRow("vouchers") << CommandType::Vouchers << "10400" << "10400"
                               << "<result>10400 has none</result>" << "<result>10400 has none</result>";
-    QTest::newRow("logo download") << CommandType::Logos << "logos/104.png"
-                                   << "http://127.0.0.1:8080/logos/104.png?size=10400" << "logos/104.png"
+    QTest::newRow("logo download") << CommandType::Logos << "logos/104.png" << "logos/104.png"
                                    << "<result>logos/104.png, 10400</result>"
                                    << "<result>logos/104.png, 10400</result>";
 }
@@ -516,7 +511,6 @@ void TestRecords::commandParametersInTheLog()
 {
     QFETCH(CommandType::TypeId, type);
     QFETCH(QString, params);
-    QFETCH(QString, address);
     QFETCH(QString, logged);
     QFETCH(QString, echo);
     QFETCH(QString, loggedEcho);
@@ -531,7 +525,7 @@ void TestRecords::commandParametersInTheLog()
 
     // Once the command is sent, a log that echoes what it asked hides it,
     // however it is written.
-    CustomerValues::rememberRequest(command, address, QString());
+    CustomerValues::rememberRequest(command, QString());
     Log4Qt::Logger *logger = Log4Qt::Logger::logger(QStringLiteral("GateLogger"));
     auto memory = QSharedPointer<Log4Qt::MemoryAppender>::create();
     logger->addAppender(memory);

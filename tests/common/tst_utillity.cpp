@@ -419,8 +419,10 @@ void TestUtillity::builders_data()
     QTest::newRow("find transfer") << Utillity::comFindMoneyTransferQuestion("", "N123") << 17 << handler << "N123";
     QTest::newRow("code reminder") << Utillity::comMoneyTransferCodeRemindQuestion("", "T9") << 18 << handler << "T9";
     QTest::newRow("identification") << Utillity::comIdentification("", FieldList()) << 20 << handler << "";
-    QTest::newRow("passport") << Utillity::comOrdalis_CheckPassport("") << 28 << "ordalis" << "";
-    QTest::newRow("bankruptcy") << Utillity::comOrdalis_CheckFizBankrot("") << 29 << "ordalis" << "";
+    QTest::newRow("passport") << Utillity::comOrdalis_CheckPassport("", "4510123456") << 28 << "ordalis"
+                              << "4510123456";
+    QTest::newRow("bankruptcy") << Utillity::comOrdalis_CheckFizBankrot("", "Иванов Иван 1980-02-01") << 29
+                                << "ordalis" << "Иванов Иван 1980-02-01";
 }
 
 void TestUtillity::builders()

@@ -1,5 +1,9 @@
 #include "registerfixture.h"
 
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
+#include <logging/personaldata.h>
+
 using Reply = SimulatedKitRegister::Reply;
 using Printer = DeviceCore::PrinterDevice;
 using Kit = SimulatedKitRegister;
@@ -81,6 +85,7 @@ private slots:
     void failedOpeningLeavesPlainPrintsPrinting();
     void tryOpenCheckRepairsClosedSession();
     void tryOpenCheckGivesUpOnSilentRegister();
+    void silentRegisterLogsNoCustomersValue();
     void saleSendsItemAgentDataAndPayment();
     void agentDataFromSettingsFile();
     void contactGoesWithPaymentAfterLastItem();
@@ -266,6 +271,45 @@ void FaRegisterFiscalTest::tryOpenCheckGivesUpOnSilentRegister()
     // One time-out: no repair is tried on a register that does not answer.
     QCOMPARE(sent(), QList<quint8>{FiscalStorage});
     m_register->setSilent(false);
+}
+
+// The register falls silent inside a receipt whose line holds the payer's
+// name and phone: the device log names the command that got no answer and
+// the error, and shows the line's bytes with the provider's name readable
+// and neither the name nor the phone, in hex or as text.
+void FaRegisterFiscalTest::silentRegisterLogsNoCustomersValue()
+{
+    const QString name = QStringLiteral("Соколов Игнат Петрович");
+    const QString phone = QStringLiteral("9161234567");
+    Log4Qt::PersonalData::remember(QStringList{name, phone});
+    // As the devices' manager writes a device's lines.
+    Log4Qt::Logger* deviceLog = Log4Qt::Logger::logger(QStringLiteral("DeviceCore"));
+    const auto logged = QSharedPointer<Log4Qt::MemoryAppender>::create();
+    deviceLog->addAppender(logged);
+    connect(m_device.data(), &FaRegister::logMessage, this, [deviceLog](QString line) { deviceLog->warn(line); });
+
+    QVERIFY(m_device->openCheck(true));
+    m_device->setAnswerWait(300);
+    m_register->setSilent(true);
+    QVERIFY(!m_device->printString(QStringLiteral("Водоканал: плательщик %1, тел. %2").arg(name, phone)));
+    m_register->setSilent(false);
+    deviceLog->removeAppender(logged);
+
+    const QString lines = logged->lines().join(QLatin1Char('\n'));
+    const auto hexOf = [](const QString& text) { return QString::fromLatin1(KIT::encodeText(text).toHex(' ').toUpper()); };
+    for (const QString& value : {QStringLiteral("Соколов"), QStringLiteral("Игнат"), QStringLiteral("Петрович"), phone}) {
+        QVERIFY2(!lines.contains(value, Qt::CaseInsensitive), qPrintable(value + QStringLiteral(" in:\n") + lines));
+        QVERIFY2(!lines.contains(hexOf(value)), qPrintable(value + QStringLiteral(" in:\n") + lines));
+    }
+    QVERIFY2(lines.contains(QStringLiteral("Exec CMD: Add string to buffer (0x64)")), qPrintable(lines));
+    QVERIFY2(lines.contains(QStringLiteral("Error exec CMD: \"EmptyReply\"")), qPrintable(lines));
+    const QStringList request = logged->lines().filter(QStringLiteral("Error request: "));
+    QCOMPARE(request.size(), 1);
+    const QByteArray sentFrame = KIT::buildFrame(AddToBuffer, m_register->dataOf(AddToBuffer).constLast());
+    QVERIFY2(request.first().startsWith(QStringLiteral("Error request: ") + KIT::hexForLog(sentFrame.left(11))
+                                        + QLatin1Char(' ') + hexOf(QStringLiteral("Водоканал: плательщик "))),
+             qPrintable(request.first()));
+    QCOMPARE(request.first().size(), QStringLiteral("Error request: ").size() + sentFrame.size() * 3 - 1);
 }
 
 void FaRegisterFiscalTest::saleSendsItemAgentDataAndPayment()

@@ -383,6 +383,17 @@ void tst_PersonalData::everyLoggerMasks_data()
     QTest::newRow("a provider's name among a customer's words")
         << QStringList{"Лебедева Водоканал"} << QStringLiteral("Payment for Водоканал stored: Лебедева")
         << QStringLiteral("Payment for Водоканал stored: ********") << FieldList() << QStringList{"Водоканал"};
+    // A provider's name stays readable where a text writes it whole, though
+    // a client or a street typed is called alike; they are masked wherever
+    // else a text echoes them.
+    QTest::newRow("a provider's name a client is called alike")
+        << QStringList{} << QStringLiteral("Платёж в Водоканал Гаврилов-Ям: плательщик Гаврилова А., Гаврилову")
+        << QStringLiteral("Платёж в Водоканал Гаврилов-Ям: плательщик ********* *., *********")
+        << FieldList(QList<Field>{field(QString(), "Гаврилова Анна")}) << QStringList{"Водоканал Гаврилов-Ям"};
+    QTest::newRow("a provider's name a typed street is in")
+        << QStringList{} << QStringLiteral("ТСЖ «Малышева 51»: ул. Малышева, д. 5; улица Малышева, ТСЖ Малышева")
+        << QStringLiteral("ТСЖ «Малышева 51»: **. ********, *. *; улица ********, ТСЖ ********")
+        << FieldList(QList<Field>{field(QString(), "ул. Малышева, д. 5")}) << QStringList{"ТСЖ «Малышева 51»"};
     QTest::newRow("JSON member names") << QStringList{"Surname"}
                                        << QStringLiteral("[{\"surname\": \"Surname\", \"isSurname\":true}]")
                                        << QStringLiteral("[{\"surname\": \"*******\", \"isSurname\":true}]")

@@ -10,6 +10,7 @@
 #include <support/typedkeys.h>
 
 #include <common/commonmetatypes.h>
+#include <common/customervalues.h>
 #include <common/field.h>
 #include <common/fieldlist.h>
 #include <common/instanceholder.h>
@@ -23,6 +24,7 @@
 #include <logging/level.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
+#include <logging/personaldata.h>
 #include <logging/signedlog.h>
 #include <operationflow/paymentstatechecker.h>
 
@@ -176,6 +178,8 @@ private slots:
     void echoesOfWhatWasAsked();
     void payOutRoad();
     void transferCreationRoad();
+    void paymentLeftUnderWayByTheRunBefore();
+    void fieldsNamedByThePerson();
 
 private:
     // The values that were typed and are nowhere in the logs.
@@ -815,6 +819,104 @@ void TestPersonalDataLog::transferCreationRoad()
                                  QStringLiteral("Для Алевтины к юбилею"), QStringLiteral("P-100245")})
         QVERIFY2(showing(lines, value).isEmpty(), qPrintable(value + QLatin1Char('\n') + showing(lines, value).join('\n')));
     QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("Получатель +* *** ***-**-** не может принять перевод")).isEmpty());
+}
+
+namespace {
+
+// As the program starts again: what it remembered of the run before is
+// gone, pushed out here by as many values as it keeps.
+void forgetTheRunBefore()
+{
+    for (int meeting = 0; meeting < 100; ++meeting) {
+        QStringList others;
+        for (int i = 0; i < 100; ++i)
+            others << QStringLiteral("6%1").arg(meeting * 100 + i, 10, 10, QLatin1Char('0'));
+        CustomerValues::remember(others);
+    }
+}
+
+} // namespace
+
+// A payment was left waiting for its final state when the program stopped.
+// The next run knows nothing of its customer until it reads the payment
+// again, before its first request: the gateway's refusal that echoes the
+// contract and the payer reaches no log in clear, and the gateway's own
+// words stay readable.
+void TestPersonalDataLog::paymentLeftUnderWayByTheRunBefore()
+{
+    const QString contract = QStringLiteral("0457781293");
+    const QString payer = QStringLiteral("Соколов Игнат Петрович");
+    const QString refusal = QStringLiteral("Договор %1 не найден у провайдера; плательщик Соколов И.П., платёж по "
+                                           "договору %1 отклонён")
+                                .arg(contract);
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    f.gateway.setStatusQueriesBeforeCompletion(1);
+    f.gateway.setFinalState(PaymentStateCode::PsPayError, refusal);
+    Provider provider;
+    provider.providerId = QStringLiteral("101");
+    provider.name = QStringLiteral("Provider 101");
+    provider.fields = fieldsOf({{"contract", contract}, {"payer", payer}});
+    const qlonglong ptId = f.db->addPayment(provider, FieldShortInfoList(), 102.0, 2.0, 11, false,
+                                            PaymentStateCode::PsPrepared, PaymentResultCode::Undefined, false,
+                                            QString(), 0, 0);
+    QVERIFY(ptId > 0);
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsStatus"));
+
+    f.stop();
+    CustomerValues::settlePayment(ptId, 11);
+    forgetTheRunBefore();
+    QCOMPARE(Log4Qt::PersonalData::mask(refusal), refusal);
+
+    QVERIFY(f.start());
+    QVERIFY(f.db->setActiveUser(11));
+    f.handler->bindUser(&f.operatorInfo(11), true);
+    const ProgramLogs logs;
+    QVERIFY(f.ageStateChanges(5 * 60));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPayError"));
+
+    QVERIFY(f.gateway.exchanges().constLast().reply.contains(refusal.toUtf8()));
+    const QStringList all = logs.all();
+    for (const QString& value : {contract, QStringLiteral("Соколов"), QStringLiteral("Игнат")})
+        QCOMPARE(showing(all, value), QStringList());
+    QVERIFY2(!all.filter(QStringLiteral(" не найден у провайдера; плательщик ******* *.*., платёж по договору")).isEmpty(),
+             qPrintable(all.join(QLatin1Char('\n'))));
+}
+
+// A gateway's answer gives a person's values under fields named by whose
+// they are, in plain words of either language, and in small letters: each
+// is the customer's, in the reply's log copy and in every later line that
+// echoes it; the answer's own message stays readable.
+void TestPersonalDataLog::fieldsNamedByThePerson()
+{
+    const Values persons{{"payer", "соколов игнат петрович"}, {"recipient", "гаврилова анна"},
+                         {"abonent", "ким олег"}, {"получатель", "жукова зинаида"}, {"владелец", "лаптев глеб"},
+                         {"отправитель", "осипова вера"}};
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    Values answer = persons;
+    answer << qMakePair(QStringLiteral("message"), QStringLiteral("платёж принят"));
+    f.gateway.setPaymentParameters(QStringLiteral("101"), answer);
+    const ProgramLogs logs;
+    const qlonglong ptId = f.storePayment(11);
+    QVERIFY(ptId > 0);
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+
+    const Log4Qt::SignedLog log{QStringLiteral("DefaultLogger")};
+    log.info("void Module::onPaid()", QStringLiteral("Плательщик Соколов И.П., получатель Гаврилова А., абонент Ким О., "
+                                                     "Жуковой Зинаиде от Лаптева Глеба, отправитель Осипова В.: "
+                                                     "платёж принят"));
+    QCOMPARE(logs.of("DefaultLogger").constLast(),
+             QStringLiteral("[void Module::onPaid()]\nПлательщик ******* *.*., получатель ********* *., абонент *** *., "
+                            "******* ******* от ******* *****, отправитель ******* *.: платёж принят"));
+    for (const auto& [name, value] : persons)
+        QCOMPARE(showing(logs.all(), value), QStringList());
+    QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("<parameter name=\"message\">платёж принят</parameter>")).isEmpty());
 }
 
 QTEST_MAIN(TestPersonalDataLog)

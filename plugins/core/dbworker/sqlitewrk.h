@@ -221,6 +221,7 @@ public:
     bool isReturnNotPrinted(qlonglong ptId, qint32 userId) override;
     bool refusedCashOwed(FindedPaymentList &payments) override;
     bool isRefusedCashOwed(qlonglong ptId, qint32 userId) override;
+    bool unsettledPayments(FindedPaymentList &payments) override;
 
     bool setReceiptPrinted(qlonglong ptId, qint32 userId) override;
     bool setReturnPrinted(qlonglong ptId, qint32 userId) override;

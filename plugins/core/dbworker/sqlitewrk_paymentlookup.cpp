@@ -229,6 +229,20 @@ bool SQLiteWrk::isRefusedCashOwed(qlonglong ptId, qint32 userId)
     return isPaymentWhere(ptId, userId, refusedCashOwedPayment, Q_FUNC_INFO);
 }
 
+bool SQLiteWrk::unsettledPayments(FindedPaymentList &payments)
+{
+    FindedPaymentList payOuts;
+    FindedPaymentList refused;
+    if (!paymentsWhere(QStringLiteral("p.stateId IN (%1)").arg(stateList(PaymentStateCode::underWay())), payments,
+                       Q_FUNC_INFO)
+        || !openPayOuts(payOuts) || !refusedCashOwed(refused)) {
+        payments.clear();
+        return false;
+    }
+    payments << payOuts << refused;
+    return true;
+}
+
 bool SQLiteWrk::paymentsWhere(const QString &condition, FindedPaymentList &payments, const char *signature)
 {
     payments.clear();

@@ -123,7 +123,7 @@ void HttpClient::enqueue(const Command &command, const QString &url, const QStri
 {
     // Known before anything about the request is logged, and before the
     // answer may echo them.
-    CustomerValues::rememberRequest(command, url, body);
+    CustomerValues::rememberRequest(command, body);
     auto *request = new ReqStruct;
     request->command = command;
     request->url = url;

@@ -8,6 +8,7 @@
 #include "paymentexporter.h"
 #include "requestresultproxy.h"
 
+#include <common/customervalues.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <gatewire/balancecommand.h>
@@ -151,7 +152,21 @@ bool PelmoraHandler::sendRequest(Command &command)
 
 void PelmoraHandler::post(Command &command, Request &request)
 {
+    holdValuesOfUnsettledPayments();
     proxy->SendPostQuery(command, Registry::setting(SettingKey::GatewayUrl), request.getXML());
+}
+
+void PelmoraHandler::holdValuesOfUnsettledPayments()
+{
+    if (unsettledValuesHeld)
+        return;
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    FindedPaymentList payments;
+    if (!db || !db->unsettledPayments(payments))
+        return;
+    for (const FindedPayment &payment : qAsConst(payments))
+        CustomerValues::holdPayment(payment.ptId, payment.userId, payment.fields);
+    unsettledValuesHeld = true;
 }
 
 void PelmoraHandler::setRequestCommand(Command &command, Request &request)

@@ -91,8 +91,15 @@ private:
     // Dispatch of queued commands.
     void checkCommand();
     void setRequestCommand(Command &command, Request &request);
-    // Signs the request and hands its text to the relay for the gateway URL.
+    // Signs the request and hands its text to the relay for the gateway URL;
+    // the first of a run not before holdValuesOfUnsettledPayments() did.
     void post(Command &command, Request &request);
+    // Once a run: the customer's values of every stored payment an answer may
+    // still speak of, read from the database, are held for its logs
+    // (CustomerValues::holdPayment), as they were when it was stored, should
+    // an answer echo them. Tried again before the next request while the
+    // database cannot tell.
+    void holdValuesOfUnsettledPayments();
 
     // The payment cycle.
     void checkPayment();
@@ -173,4 +180,5 @@ private:
     const UserInfo *user = nullptr;
     PaymentExporter *exporter = nullptr;
     bool fullMode = false;
+    bool unsettledValuesHeld = false;
 };

@@ -53,7 +53,7 @@ void OrdalisAPI::checkPassport(QString passportNumber)
 {
     const QString address = buildUrl(QStringLiteral("checkPassport"),
                                      { qMakePair(QStringLiteral("passportNumber"), passportNumber) });
-    send(Utillity::comOrdalis_CheckPassport(objectName()), address);
+    send(Utillity::comOrdalis_CheckPassport(objectName(), passportNumber), address);
 }
 
 void OrdalisAPI::checkFizBankrot(QString lastName, QString firstName, QString middleName, QDate birthDate)
@@ -61,7 +61,7 @@ void OrdalisAPI::checkFizBankrot(QString lastName, QString firstName, QString mi
     const QString person = lastName + QLatin1Char(' ') + firstName + QLatin1Char(' ') + middleName + QLatin1Char(' ')
                            + birthDate.toString(QStringLiteral("yyyy-MM-dd"));
     const QString address = buildUrl(QStringLiteral("fizBankr"), { qMakePair(QStringLiteral("q"), person) });
-    send(Utillity::comOrdalis_CheckFizBankrot(objectName()), address);
+    send(Utillity::comOrdalis_CheckFizBankrot(objectName(), person), address);
 }
 
 void OrdalisAPI::dropPendingChecks()

@@ -1,6 +1,7 @@
 #include "kitcodec.h"
 
 #include <common/utillity.h>
+#include <logging/devicebytes.h>
 
 #include <QTextCodec>
 
@@ -233,7 +234,7 @@ QByteArray encodeStlv(const Stlv& stlv)
 
 QString hexForLog(const QByteArray& bytes)
 {
-    return QString::fromLatin1(bytes.toHex(' ').toUpper());
+    return Log4Qt::DeviceBytes::hex(bytes);
 }
 
 QByteArray encodeText(const QString& text, int limit)

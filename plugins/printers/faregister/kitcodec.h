@@ -81,7 +81,8 @@ quint64 decodeLittleEndian(const QByteArray& bytes);
 QByteArray encodeTlv(const Tlv& tlv);
 QByteArray encodeStlv(const Stlv& stlv);
 
-// "B6 29 00 01 01 8C EF".
+// Bytes exchanged with the register as its log lines write them: "B6 29 00
+// 01 01 8C EF", a customer's value among them masked (Log4Qt::DeviceBytes).
 QString hexForLog(const QByteArray& bytes);
 
 // Text for the register in code page 866, cut to limit characters when limit >= 0.

@@ -144,9 +144,9 @@ void FakeGateway::setStatusQueriesBeforeCompletion(int count)
     m_desk.ledger().setStatusQueriesBeforeCompletion(count);
 }
 
-void FakeGateway::setFinalState(PaymentStateCode::CodeId state)
+void FakeGateway::setFinalState(PaymentStateCode::CodeId state, const QString &description)
 {
-    m_desk.ledger().setFinalState(state);
+    m_desk.ledger().setFinalState(state, description);
 }
 
 void FakeGateway::setPaymentParameters(const QString &provider, const QList<QPair<QString, QString>> &parameters)

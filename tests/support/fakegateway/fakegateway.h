@@ -77,8 +77,9 @@ public:
     // The payment of that point, operator and number; false when none.
     bool findPayment(int pointId, const QString &login, qlonglong id, FakePayment *payment = nullptr) const;
     void setStatusQueriesBeforeCompletion(int count);
-    // The final state a payment reaches once those status queries ran out.
-    void setFinalState(PaymentStateCode::CodeId state);
+    // The final state a payment reaches once those status queries ran out,
+    // and the text the answer that brings it gives with its result.
+    void setFinalState(PaymentStateCode::CodeId state, const QString &description = QString());
     void refuseNextPayments(int count, PaymentResultCode::CodeId code, bool fatal = true,
                             const QString &description = QStringLiteral("Payment refused"));
     // Checks and cash-ins whose field holds that value are refused, fatally,

@@ -60,8 +60,10 @@ PaymentLedger::Answer PaymentLedger::status(int pointId, const QString &login, c
         return answer;
     }
     ++record->requests;
-    if (record->statusQueriesLeft > 0 && --record->statusQueriesLeft == 0)
+    if (record->statusQueriesLeft > 0 && --record->statusQueriesLeft == 0) {
         setState(*record, m_finalState, PaymentStateType::Final);
+        answer.description = m_finalDescription;
+    }
     answer.found = true;
     answer.payment = *record;
     return answer;

@@ -44,8 +44,13 @@ public:
     // or pay; 0 (at first) completes them at once.
     void setStatusQueriesBeforeCompletion(int count) { m_statusQueries = qMax(0, count); }
     // The final state those status queries end in: completed at first, or a
-    // failure the gateway tells with success as its answer's result.
-    void setFinalState(PaymentStateCode::CodeId state) { m_finalState = state; }
+    // failure the gateway tells with success as its answer's result, and the
+    // text that result gives with it.
+    void setFinalState(PaymentStateCode::CodeId state, const QString &description)
+    {
+        m_finalState = state;
+        m_finalDescription = description;
+    }
     // The next check, cash-in or pay requests get this payment result and
     // change nothing.
     void refuseNext(int count, PaymentResultCode::CodeId code, bool fatal, const QString &description);
@@ -104,6 +109,7 @@ private:
     qlonglong m_nextServerId = 7000001;
     int m_statusQueries = 0;
     PaymentStateCode::CodeId m_finalState = PaymentStateCode::PsComplete;
+    QString m_finalDescription;
     QHash<QString, QList<QPair<QString, QString>>> m_parameters;
     QHash<QString, QList<QPair<QString, QString>>> m_checkParameters;
     std::function<bool(const QString &)> m_isKnownProvider;
