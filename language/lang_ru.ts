@@ -1379,6 +1379,10 @@
         <source>The gateway refused operator %1 (%2, code %3): the operator&apos;s payments are held back. %4</source>
         <translation>Шлюз отказал оператору %1 (%2, код %3): платежи оператора задержаны. %4</translation>
     </message>
+    <message>
+        <source>If the operator&apos;s login or password has changed, the operator signs in again with the right ones: close the program, start it again and, for a new password, register with it (&quot;Register&quot; on the sign-in form).</source>
+        <translation>Если логин или пароль оператора изменился, оператору нужно войти снова с верными данными: закройте программу, запустите её снова и, если пароль новый, зарегистрируйтесь с ним («Регистрация» в окне входа).</translation>
+    </message>
 </context>
 <context>
     <name>HelpWindow</name>
