@@ -1364,6 +1364,14 @@
         <source>The amount of this pay-out could not be read from the database: no cash is handed out and no cash-out order is printed for it. Call support.</source>
         <translation>Не удалось прочитать из базы данных сумму этой выплаты: наличные по ней не выдаются, расходный кассовый ордер не печатается. Обратитесь в службу поддержки.</translation>
     </message>
+    <message>
+        <source>The transfer&apos;s amount in the gateway&apos;s answer could not be read: the transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>Не удалось прочитать сумму перевода в ответе шлюза: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>The gateway gives this transfer an amount of %1: a transfer of nothing or less is not paid out.</source>
+        <translation>Шлюз указал сумму перевода %1: перевод на нулевую или отрицательную сумму не выплачивается.</translation>
+    </message>
 </context>
 <context>
     <name>HeldOperator</name>
