@@ -91,6 +91,31 @@ bool signIn(LoginWidget* form)
     return true;
 }
 
+// The sign-in as the start-up runs it: the account it announces is bound to
+// the handler, without payment sending, while the gateway confirms it.
+struct SignInRun
+{
+    explicit SignInRun(PelmoraHandler* handler)
+    {
+        QObject::connect(&process, &AuthorizationProcess::activeUserChanged, &process, [this, handler](UserInfo info) {
+            bound = info;
+            handler->bindUser(&bound, false);
+        });
+    }
+    // Starts the process and shows its form.
+    bool start()
+    {
+        if (!process.start())
+            return false;
+        form()->show();
+        return QTest::qWaitForWindowExposed(form());
+    }
+    LoginWidget* form() const { return process.loginWidget(); }
+
+    AuthorizationProcess process;
+    UserInfo bound;
+};
+
 } // namespace
 
 class TestRefusedOperator : public QObject
@@ -123,20 +148,11 @@ void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()
     const QString hash = AuthorizationProcess::userHash(anna.login, annasPassword, anna.privateKey);
     QVERIFY(f.exec(QStringLiteral("users"), QStringLiteral("UPDATE users SET hash='%1' WHERE userId=11").arg(hash)));
 
-    // The start-up binds the account the sign-in announces, without
-    // payment sending, while the gateway confirms it.
-    UserInfo bound;
-    AuthorizationProcess process;
-    QVERIFY(connect(&process, &AuthorizationProcess::activeUserChanged, this, [&](UserInfo info) {
-        bound = info;
-        f.handler->bindUser(&bound, false);
-    }));
-    QSignalSpy finished(&process, &OperationFlow::processFinished);
+    SignInRun run(f.handler);
+    QSignalSpy finished(&run.process, &OperationFlow::processFinished);
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
-    QVERIFY(process.start());
-    LoginWidget* form = process.loginWidget();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(run.start());
+    LoginWidget* form = run.form();
     QCOMPARE(form->login(), anna.login);
     QCOMPARE(form->keyPath(), anna.privateKey);
 
@@ -159,9 +175,9 @@ void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()
 
     // The start-up goes on with payment sending and the main window, which
     // holds nothing back.
-    f.handler->bindUser(&bound, true);
+    f.handler->bindUser(&run.bound, true);
     MainWindow main;
-    QVERIFY(main.open(f.db, &bound));
+    QVERIFY(main.open(f.db, &run.bound));
     QVERIFY(main.heldNotice());
     QVERIFY(!main.heldNotice()->isVisible());
 
@@ -312,17 +328,10 @@ void TestRefusedOperator::registeredWithTheNewPasswordSendsTheHeldPaymentAtOnce(
     f.stop();
     QVERIFY(f.start());
     RegisteredHandler registered(f.handler);
-    UserInfo bound;
-    AuthorizationProcess process;
-    QVERIFY(connect(&process, &AuthorizationProcess::activeUserChanged, this, [&](UserInfo info) {
-        bound = info;
-        f.handler->bindUser(&bound, false);
-    }));
-    QSignalSpy finished(&process, &OperationFlow::processFinished);
-    QVERIFY(process.start());
-    LoginWidget* form = process.loginWidget();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    SignInRun run(f.handler);
+    QSignalSpy finished(&run.process, &OperationFlow::processFinished);
+    QVERIFY(run.start());
+    LoginWidget* form = run.form();
     auto* mainButton = form->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
     QVERIFY(mainButton);
     QVERIFY(type(form, QStringLiteral("Password"), oldPassword));
@@ -341,7 +350,7 @@ void TestRefusedOperator::registeredWithTheNewPasswordSendsTheHeldPaymentAtOnce(
     QVERIFY(type(form, QStringLiteral("Password"), newPassword));
     QVERIFY(mainButton->isEnabled());
     QTest::mouseClick(mainButton, Qt::LeftButton);
-    QCOMPARE(bound.userId, 0);
+    QCOMPARE(run.bound.userId, 0);
     QVERIFY(f.tick(1));
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), true);
