@@ -60,8 +60,8 @@ public:
     int currency = 643;
     double fee = 0;
     double amount = 0;
-    // False while no "amount" element, or the last one, read as a number:
-    // such a transfer is never paid out.
+    // Whether the last "amount" element read as a number; false without
+    // one. A transfer whose amount is not read is never paid out.
     bool amountRead = false;
     MoneyTransferRecipient recipient;
 };
