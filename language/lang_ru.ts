@@ -1364,6 +1364,14 @@
         <source>The amount of this pay-out could not be read from the database: no cash is handed out and no cash-out order is printed for it. Call support.</source>
         <translation>Не удалось прочитать из базы данных сумму этой выплаты: наличные по ней не выдаются, расходный кассовый ордер не печатается. Обратитесь в службу поддержки.</translation>
     </message>
+    <message>
+        <source>The transfer&apos;s amount in the gateway&apos;s answer could not be read: the transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>Не удалось прочитать сумму перевода в ответе шлюза: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>The gateway gives this transfer an amount of %1: a transfer of nothing or less is not paid out.</source>
+        <translation>Шлюз указал сумму перевода %1: перевод на нулевую или отрицательную сумму не выплачивается.</translation>
+    </message>
 </context>
 <context>
     <name>HeldOperator</name>
@@ -1378,6 +1386,10 @@
     <message>
         <source>The gateway refused operator %1 (%2, code %3): the operator&apos;s payments are held back. %4</source>
         <translation>Шлюз отказал оператору %1 (%2, код %3): платежи оператора задержаны. %4</translation>
+    </message>
+    <message>
+        <source>If the operator&apos;s login or password has changed, the operator signs in again with the right ones: close the program, start it again and, for a new password, register with it (&quot;Register&quot; on the sign-in form).</source>
+        <translation>Если логин или пароль оператора изменился, оператору нужно войти снова с верными данными: закройте программу, запустите её снова и, если пароль новый, зарегистрируйтесь с ним («Регистрация» в окне входа).</translation>
     </message>
 </context>
 <context>

@@ -22,6 +22,12 @@ bool AbstractDb::retryUnreachedPayments()
     return false;
 }
 
+bool AbstractDb::retryRefusedPayments(qint32 userId)
+{
+    Q_UNUSED(userId)
+    return false;
+}
+
 bool AbstractDb::setPayOutOrderPrinted(qlonglong ptId, qint32 userId)
 {
     Q_UNUSED(ptId)

@@ -227,6 +227,11 @@ public:
     // for it become due at once, their counts of failed attempts kept. This
     // default does nothing and answers false; the worker overrides it.
     virtual bool retryUnreachedPayments();
+    // The gateway accepts the operator again: his payments that a failed
+    // request put back become due at once, their counts of failed attempts
+    // kept. This default does nothing and answers false; the worker
+    // overrides it.
+    virtual bool retryRefusedPayments(qint32 userId);
     // Records the cash-out order of a pay-out whose cash has left the box
     // as printed (FindedPayment::cashOutOrder); false for any other payment.
     // The worker records the order as not printed with the cash-out itself

@@ -14,7 +14,9 @@
 struct COMMON_EXPORT HeldOperator
 {
     // What the program does with his payments, in the words the operator
-    // reads wherever they are said to be held back.
+    // reads wherever they are said to be held back; for a refusal of his
+    // login or password (code 2), also that he signs in again with the
+    // right ones.
     QString outlook() const;
     // The refusal and what becomes of his payments, as the program tells
     // it in a window of its own: "The gateway refused operator anna (<the

@@ -10,6 +10,7 @@
 #include <pelmorahandler/pelmorahandler.h>
 #include <support/typedkeys.h>
 
+#include <forms/fieldview.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 
@@ -34,14 +35,36 @@ const char heldBoris[] =
     "point, code 3). Waiting to be sent: 2. They are sent again at the next start of the program, or sooner if the "
     "gateway accepts a request of the operator already on its way.";
 // Blocked at the gateway: told in the program's words for code 2, never in
-// the gateway's own.
+// the gateway's own, with what to do when her login or password changed.
 QString heldAnna(int waiting)
 {
     return QStringLiteral("Payments of operator anna are held back: the gateway refused the operator (Authorization "
                           "refused: wrong login, password or point, or the operator is blocked, code 2). Waiting to "
                           "be sent: %1. They go as soon as the gateway accepts a request of the operator again; the "
-                          "balance is asked for every five minutes.")
+                          "balance is asked for every five minutes. If the operator's login or password has "
+                          "changed, the operator signs in again with the right ones: close the program, start it "
+                          "again and, for a new password, register with it (\"Register\" on the sign-in form).")
         .arg(waiting);
+}
+
+QLineEdit* fieldEditor(LoginWidget* form, const QString& caption)
+{
+    for (FieldView* view : form->findChildren<FieldView*>()) {
+        if (view->caption() == caption)
+            return qobject_cast<QLineEdit*>(view->inputWidget());
+    }
+    return nullptr;
+}
+
+// Types the text into the form's field key by key.
+bool type(LoginWidget* form, const QString& caption, const QString& text)
+{
+    QLineEdit* field = fieldEditor(form, caption);
+    if (!field)
+        return false;
+    field->setFocus();
+    TestSupport::typeKeys(field, text);
+    return field->text() == text;
 }
 
 QLineEdit* passwordField(LoginWidget* form)
@@ -68,6 +91,31 @@ bool signIn(LoginWidget* form)
     return true;
 }
 
+// The sign-in as the start-up runs it: the account it announces is bound to
+// the handler, without payment sending, while the gateway confirms it.
+struct SignInRun
+{
+    explicit SignInRun(PelmoraHandler* handler)
+    {
+        QObject::connect(&process, &AuthorizationProcess::activeUserChanged, &process, [this, handler](UserInfo info) {
+            bound = info;
+            handler->bindUser(&bound, false);
+        });
+    }
+    // Starts the process and shows its form.
+    bool start()
+    {
+        if (!process.start())
+            return false;
+        form()->show();
+        return QTest::qWaitForWindowExposed(form());
+    }
+    LoginWidget* form() const { return process.loginWidget(); }
+
+    AuthorizationProcess process;
+    UserInfo bound;
+};
+
 } // namespace
 
 class TestRefusedOperator : public QObject
@@ -79,6 +127,10 @@ private slots:
 
     void refusedSignInThenSignInSendsThePayments();
     void operatorWhoStaysRefusedIsHeldAndTold();
+    // The gateway changed her password: her payment and her sign-in with
+    // the old one are refused; registered with the new one, she is let
+    // through at once and her payment goes with the next cycle.
+    void registeredWithTheNewPasswordSendsTheHeldPaymentAtOnce();
 };
 
 void TestRefusedOperator::initTestCase()
@@ -96,20 +148,11 @@ void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()
     const QString hash = AuthorizationProcess::userHash(anna.login, annasPassword, anna.privateKey);
     QVERIFY(f.exec(QStringLiteral("users"), QStringLiteral("UPDATE users SET hash='%1' WHERE userId=11").arg(hash)));
 
-    // The start-up binds the account the sign-in announces, without
-    // payment sending, while the gateway confirms it.
-    UserInfo bound;
-    AuthorizationProcess process;
-    QVERIFY(connect(&process, &AuthorizationProcess::activeUserChanged, this, [&](UserInfo info) {
-        bound = info;
-        f.handler->bindUser(&bound, false);
-    }));
-    QSignalSpy finished(&process, &OperationFlow::processFinished);
+    SignInRun run(f.handler);
+    QSignalSpy finished(&run.process, &OperationFlow::processFinished);
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
-    QVERIFY(process.start());
-    LoginWidget* form = process.loginWidget();
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
+    QVERIFY(run.start());
+    LoginWidget* form = run.form();
     QCOMPARE(form->login(), anna.login);
     QCOMPARE(form->keyPath(), anna.privateKey);
 
@@ -132,9 +175,9 @@ void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()
 
     // The start-up goes on with payment sending and the main window, which
     // holds nothing back.
-    f.handler->bindUser(&bound, true);
+    f.handler->bindUser(&run.bound, true);
     MainWindow main;
-    QVERIFY(main.open(f.db, &bound));
+    QVERIFY(main.open(f.db, &run.bound));
     QVERIFY(main.heldNotice());
     QVERIFY(!main.heldNotice()->isVisible());
 
@@ -235,6 +278,104 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
         QCOMPARE(f.state(ptId, 12), QStringLiteral("PsComplete"));
         QVERIFY(f.gateway.findPayment(78, QStringLiteral("boris"), ptId));
     }
+}
+
+void TestRefusedOperator::registeredWithTheNewPasswordSendsTheHeldPaymentAtOnce()
+{
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const UserInfo& anna = f.addOperator(11, QStringLiteral("anna"));
+    // Her account as she registered it, with the password the gateway took
+    // then; the gateway now wants another.
+    const QString oldPassword = QStringLiteral("old-pass");
+    const QString newPassword = QStringLiteral("new-pass");
+    QVERIFY(f.exec(QStringLiteral("users"),
+                   QStringLiteral("UPDATE users SET hash='%1', password='%2' WHERE userId=11")
+                       .arg(AuthorizationProcess::userHash(anna.login, oldPassword, anna.privateKey),
+                            AuthorizationProcess::passwordDigest(oldPassword))));
+    f.gateway.setOperatorPassword(anna.login, newPassword);
+
+    // In an earlier run the gateway refused the payment she took: it waits,
+    // and her main window says why and what to do.
+    qlonglong ptId = 0;
+    {
+        RegisteredHandler registered(f.handler);
+        UserInfo signedIn;
+        QVERIFY(f.db->getUserInfo(11, signedIn));
+        QVERIFY(f.db->setActiveUser(11));
+        f.handler->bindUser(&signedIn, true);
+        ptId = f.storePayment(11);
+        QVERIFY(f.tick(1));
+        QVERIFY(f.db->hasCachedId(11));
+        QCOMPARE(f.state(ptId, 11), QStringLiteral("PsPrepared"));
+        QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("payResultCode")), QStringLiteral("RequestFailed"));
+        MainWindow main;
+        QVERIFY(main.open(f.db, &signedIn));
+        QVERIFY(main.heldNotice()->isVisible());
+        QCOMPARE(main.heldNotice()->text(), heldAnna(1));
+    }
+    // She starts the program again at once: for the payment cycle the
+    // refusal is still recent and would hold the payment back a while
+    // yet. Its last change is put a minute ahead, so that the test's own
+    // pace does not matter.
+    QVERIFY(f.exec(QStringLiteral("base"),
+                   QStringLiteral("UPDATE payTransaction SET stateUpdate=datetime('now','localtime','+1 minutes') "
+                                  "WHERE ptId=%1 AND userId=11")
+                       .arg(ptId)));
+
+    // The next run: the sign-in with her old password is refused, which
+    // holds her again.
+    f.stop();
+    QVERIFY(f.start());
+    RegisteredHandler registered(f.handler);
+    SignInRun run(f.handler);
+    QSignalSpy finished(&run.process, &OperationFlow::processFinished);
+    QVERIFY(run.start());
+    LoginWidget* form = run.form();
+    auto* mainButton = form->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+    QVERIFY(mainButton);
+    QVERIFY(type(form, QStringLiteral("Password"), oldPassword));
+    QTest::mouseClick(mainButton, Qt::LeftButton);
+    QVERIFY(f.tick(1));
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!form->isWaitState());
+    QVERIFY(f.db->hasCachedId(11));
+
+    // She registers with the new password: the gateway accepts her, and she
+    // is let through before the sign-in has even ended.
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
+    QVERIFY(form->isRegisterMode());
+    QCOMPARE(form->login(), anna.login);
+    QVERIFY(type(form, QStringLiteral("Point number"), QString::number(anna.pointId)));
+    QVERIFY(type(form, QStringLiteral("Password"), newPassword));
+    QVERIFY(mainButton->isEnabled());
+    QTest::mouseClick(mainButton, Qt::LeftButton);
+    QCOMPARE(run.bound.userId, 0);
+    QVERIFY(f.tick(1));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toBool(), true);
+    QVERIFY(!f.db->hasCachedId(11));
+
+    // The start-up goes on with the account the gateway confirmed: the
+    // main window holds nothing back, and her payment goes with the first
+    // cycle, signed with the new password, no balance answer waited for.
+    UserInfo active;
+    QVERIFY(f.db->getActiveUserInfo(active));
+    QCOMPARE(active.userId, 11);
+    f.handler->bindUser(&active, true);
+    MainWindow main;
+    QVERIFY(main.open(f.db, &active));
+    QVERIFY(!main.heldNotice()->isVisible());
+    const int sent = f.sentRequests();
+    const int replies = f.replies();
+    f.handler->runCycle();
+    f.http->sendQueued();
+    QCOMPARE(f.sentRequests(), sent + 1);
+    QVERIFY(f.flush(1, replies));
+    QCOMPARE(f.state(ptId, 11), QStringLiteral("PsComplete"));
+    QVERIFY(f.gateway.findPayment(anna.pointId, anna.login, ptId));
+    main.refresh();
+    QVERIFY(!main.heldNotice()->isVisible());
 }
 
 QTEST_MAIN(TestRefusedOperator)

@@ -1334,8 +1334,12 @@ void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
     const UserInfo* user = m_starter->activeUser();
     const auto* held = window->findChild<QLabel*>(QStringLiteral("heldNotice"));
     QVERIFY(held);
+    // A refusal of the login or password says how to give the right ones.
     const QString outlook = QStringLiteral("They go as soon as the gateway accepts a request of the operator again; "
-                                           "the balance is asked for every five minutes.");
+                                           "the balance is asked for every five minutes. If the operator's login or "
+                                           "password has changed, the operator signs in again with the right ones: "
+                                           "close the program, start it again and, for a new password, register "
+                                           "with it (\"Register\" on the sign-in form).");
 
     // The handler holds the operator back and tells the refusal: the window
     // and the notice say the same of what happens, and the program goes on

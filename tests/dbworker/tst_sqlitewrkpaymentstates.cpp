@@ -70,6 +70,7 @@ private slots:
     void unreachedGatewayIsTriedOnceAMinute();
     void unreachedAttemptsAreNotCounted();
     void waitingPaymentsAreDueOnceTheGatewayAnswers();
+    void refusedPaymentsAreDueOnceTheOperatorIsAccepted();
     void paymentFailingItsHashIsNotSent();
     void transitionalStatesComeBackAfterTenMinutes();
     void heldPaymentsStayUntilTheirRequestGoes();
@@ -386,6 +387,32 @@ void TestSqliteWrkPaymentStates::waitingPaymentsAreDueOnceTheGatewayAnswers()
     QCOMPARE(column("stateId", 1, 7), QString("PsStatus"));
     QCOMPARE(column("fatalError", 1), QString("7"));
     QCOMPARE(column("stateUpdate", 4), changedOnTheWay);
+}
+
+void TestSqliteWrkPaymentStates::refusedPaymentsAreDueOnceTheOperatorIsAccepted()
+{
+    // Put back by a refusal of their operator a moment ago.
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsStatus, 600, 10), 2LL);
+    QCOMPARE(place(7, PaymentStateCode::PsPrepared, 600, 10), 1LL);
+    // Waiting for the gateway, and on its way: not his refusal's.
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 600, 10), 3LL);
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 600, 10), 4LL);
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=?, fatalError=3",
+                               {EnumKeys::key(PaymentResultCode::RequestFailed)}));
+    QVERIFY(PaymentWorker::run("UPDATE payTransaction SET payResultCode=? WHERE userId=5 AND ptId=3",
+                               {EnumKeys::key(PaymentResultCode::GatewayUnreachable)}));
+    const QString othersChange = column("stateUpdate", 1, 7);
+    const QString changedOnTheWay = column("stateUpdate", 4);
+    QCOMPARE(due(), QList<qlonglong>());
+
+    // Operator 5 is accepted again: his go, their failed attempts counted.
+    QVERIFY(m_wrk->retryRefusedPayments(5));
+    QCOMPARE(due(), QList<qlonglong>({1, 2}));
+    QCOMPARE(column("fatalError", 1), QString("3"));
+    QCOMPARE(column("stateUpdate", 1, 7), othersChange);
+    QCOMPARE(column("stateUpdate", 4), changedOnTheWay);
+    QVERIFY(!m_wrk->retryRefusedPayments(0));
 }
 
 void TestSqliteWrkPaymentStates::paymentFailingItsHashIsNotSent()

@@ -464,6 +464,17 @@ void TestGrantMoneyTransfer::findReplyIsChecked_data()
     QTest::newRow("last name in capitals") << findReply() << "PETROV" << QString();
     QTest::newRow("trailing space") << findReply() << "Petrov " << "Recipient information not correct";
     QTest::newRow("other first name") << findReply("10", "Ivana") << "Petrov" << "Recipient information not correct";
+    // An amount not read, or nothing to pay, is never paid out.
+    const QString notRead = QStringLiteral("The transfer's amount in the gateway's answer could not be read: the "
+                                           "transfer is not paid out and no cash is handed out. Call support.");
+    QTest::newRow("amount no number") << findReply("abc") << "Petrov" << notRead;
+    QTest::newRow("amount with a decimal comma") << findReply("1500,00") << "Petrov" << notRead;
+    QTest::newRow("amount 0") << findReply("0") << "Petrov"
+                              << QString::fromUtf8("The gateway gives this transfer an amount of 0.00 \u20bd: a "
+                                                   "transfer of nothing or less is not paid out.");
+    QTest::newRow("amount below 0") << findReply("-5") << "Petrov"
+                                    << QString::fromUtf8("The gateway gives this transfer an amount of -5.00 \u20bd: "
+                                                         "a transfer of nothing or less is not paid out.");
     QTest::newRow("no reply") << QString() << "Petrov" << "Transfer search error";
     QTest::newRow("reply without result") << emptyReply() << "Petrov" << "Transfer search error";
     QTest::newRow("no transfer")
@@ -494,10 +505,13 @@ void TestGrantMoneyTransfer::findReplyIsChecked()
     QCOMPARE(shown->buttonText(), QStringLiteral("Close"));
     QVERIFY(m_run->host.subProcesses.isEmpty());
     QVERIFY(m_run->finished.isEmpty());
+    // Nothing more goes to the gateway: no code is sent, nothing is paid.
+    QVERIFY(!m_handler->runOnce());
     emit shown->buttonClicked();
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QVERIFY(m_run->fixture.payments().isEmpty());
+    QCOMPARE(m_run->fixture.db()->getAmountInCashBox(), 1500.05);
 }
 
 void TestGrantMoneyTransfer::foreignAndRepeatedRepliesAreLeftAlone()

@@ -47,6 +47,10 @@ class TestMoneyTransferInfo : public QObject
 private slots:
     void parseList_data();
     void parseList();
+    // An amount is read only from a number written with a point: anything
+    // else is an amount not read, never one of 0.
+    void amountRead_data();
+    void amountRead();
     void parseReplacesTheList();
     void partsIgnoreOtherNodes();
     void findAttributeByType_data();
@@ -114,6 +118,46 @@ void TestMoneyTransferInfo::parseList()
     MoneyTransferList list;
     list.parseMoneyTransferList(xml);
     QCOMPARE(describe(list), transfers);
+}
+
+void TestMoneyTransferInfo::amountRead_data()
+{
+    QTest::addColumn<QString>("transfer");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("amount");
+
+    const auto with = [](const QString& amount) {
+        return QStringLiteral("<moneyTransfer id=\"a\"><amount currency=\"643\">%1</amount></moneyTransfer>")
+            .arg(amount);
+    };
+    QTest::newRow("decimal point") << with("1500.05") << true << 1500.05;
+    QTest::newRow("blanks around") << with(" 10.5 ") << true << 10.5;
+    QTest::newRow("zero") << with("0") << true << 0.0;
+    QTest::newRow("negative") << with("-5") << true << -5.0;
+    QTest::newRow("decimal comma") << with("1500,00") << false << 0.0;
+    QTest::newRow("no number") << with("abc") << false << 0.0;
+    QTest::newRow("infinite") << with("inf") << false << 0.0;
+    QTest::newRow("empty") << with(QString()) << false << 0.0;
+    QTest::newRow("no amount") << QStringLiteral("<moneyTransfer id=\"a\"/>") << false << 0.0;
+    QTest::newRow("last amount not read")
+        << QStringLiteral("<moneyTransfer id=\"a\"><amount>10</amount><amount>ten</amount></moneyTransfer>") << false
+        << 0.0;
+    QTest::newRow("last amount read")
+        << QStringLiteral("<moneyTransfer id=\"a\"><amount>ten</amount><amount>10</amount></moneyTransfer>") << true
+        << 10.0;
+}
+
+void TestMoneyTransferInfo::amountRead()
+{
+    QFETCH(QString, transfer);
+    QFETCH(bool, read);
+    QFETCH(double, amount);
+
+    MoneyTransferList list;
+    list.parseMoneyTransferList(QStringLiteral("<moneyTransfers>%1</moneyTransfers>").arg(transfer));
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(list.first().amountRead, read);
+    QCOMPARE(list.first().amount, amount);
 }
 
 void TestMoneyTransferInfo::parseReplacesTheList()

@@ -177,6 +177,9 @@ public:
     // Dates the last change of every payment waiting for the gateway, in a
     // state the handler sends from, two minutes back.
     bool retryUnreachedPayments() override;
+    // The same for the operator's payments whose last attempt failed
+    // (PaymentResultCode::RequestFailed).
+    bool retryRefusedPayments(qint32 userId) override;
     // Payments of a request held back, in memory: the list starts empty
     // with each run.
     void holdPayments(qint32 userId, const QList<qlonglong> &ptIds) override;
@@ -299,6 +302,10 @@ private:
     // operator's, since the requests of a run that ended are never answered,
     // whoever signs in next; those of a request held back in this run stay.
     bool ResetTransitionalStatuses();
+    // Payments in a state the handler sends from whose last attempt ended
+    // with `lastResult`, of that operator (0: of every operator), made due
+    // at once; false, logged under signature, when the statement failed.
+    bool makeDueAtOnce(PaymentResultCode::CodeId lastResult, qint32 userId, const char *signature);
     // The look-up of payments under the worker's own condition text, whose
     // "?" take `values` in order; newest first, at most `limit` (> 0). False,
     // logged, with none, when the read failed.

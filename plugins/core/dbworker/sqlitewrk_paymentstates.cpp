@@ -419,19 +419,35 @@ bool SQLiteWrk::changePaymentStates(const QList<QPair<qlonglong, PaymentStateCod
 
 bool SQLiteWrk::retryUnreachedPayments()
 {
-    const QString statement =
-        QStringLiteral("UPDATE payTransaction SET stateUpdate = %5 WHERE payResultCode = '%1' AND stateId IN ('%2', "
-                       "'%3', '%4')")
-            .arg(EnumKeys::key(PaymentResultCode::GatewayUnreachable), key(PaymentStateCode::PsPrepared),
-                 key(PaymentStateCode::PsChecked), key(PaymentStateCode::PsStatus), dueAtOnce);
+    return makeDueAtOnce(PaymentResultCode::GatewayUnreachable, 0, Q_FUNC_INFO);
+}
+
+bool SQLiteWrk::retryRefusedPayments(qint32 userId)
+{
+    return userId != 0 && makeDueAtOnce(PaymentResultCode::RequestFailed, userId, Q_FUNC_INFO);
+}
+
+bool SQLiteWrk::makeDueAtOnce(PaymentResultCode::CodeId lastResult, qint32 userId, const char *signature)
+{
+    QString statement = QStringLiteral("UPDATE payTransaction SET stateUpdate = %1 WHERE payResultCode = ? AND "
+                                       "stateId IN ('%2', '%3', '%4')")
+                            .arg(dueAtOnce, key(PaymentStateCode::PsPrepared), key(PaymentStateCode::PsChecked),
+                                 key(PaymentStateCode::PsStatus));
+    QVariantList values{EnumKeys::key(lastResult)};
+    if (userId != 0) {
+        statement += QStringLiteral(" AND userId = ?");
+        values.append(userId);
+    }
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
-    if (!execPrepared(query, statement, {})) {
-        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error retrying payments waiting for the gateway: \"%1\"\n%2")
-                                      .arg(driverError(query), statement));
+    if (!execPrepared(query, statement, values)) {
+        sqlLog.error(signature,
+                     QStringLiteral("Error making payments due: \"%1\"\n%2").arg(driverError(query), statement));
         return false;
     }
-    sqlLog.info(Q_FUNC_INFO, QStringLiteral("Payments waiting for the gateway are due: %1")
-                                 .arg(query.numRowsAffected()));
+    sqlLog.info(signature, QStringLiteral("Payments whose last attempt ended %1 are due%2: %3")
+                               .arg(EnumKeys::key(lastResult),
+                                    userId != 0 ? QStringLiteral(" for user %1").arg(userId) : QString(),
+                                    QString::number(query.numRowsAffected())));
     return true;
 }
 

@@ -38,7 +38,8 @@ class Response;
 //
 // An operator the gateway refuses goes on the database's exclusion list, and
 // his payments wait; the next request of his that the gateway answers (his
-// next sign-in, say) takes him off it again.
+// next sign-in or registration, say) takes him off it again, and his
+// payments go with the next cycle.
 //
 // The database ("database") and the settings ("settings") are taken from the
 // registry at each use. Nothing is sent while no operator is bound, and
@@ -161,12 +162,14 @@ private:
     // code given (10 counts as a failed attempt), except those the operator
     // has deleted meanwhile.
     void putBack(const QList<Payment> &payments, const QString &message, PaymentResultCode::CodeId result);
-    // The operator whose credentials signed the request: the owner of its
-    // payments, or the bound operator for any other command; 0 when none.
-    qint32 requestOwner(const Command &command) const;
+    // The operator whose credentials signed the request the gateway
+    // answered: the owner of its payments, the operator an init answer
+    // names (a registration's account has no id before it), or the bound
+    // operator for any other command; 0 when none.
+    qint32 requestOwner(const Command &command, const Response &response) const;
     // Puts the operator on the exclusion list with the refusal's code; his
     // payments wait until the gateway accepts him again, and readmit takes
-    // him off then.
+    // him off then and makes the payments a refusal put back due at once.
     void exclude(qint32 userId, RequestResultCode::CodeId refusal);
     void readmit(qint32 userId);
 

@@ -8,6 +8,7 @@
 #include "requestresultproxy.h"
 
 #include <common/registry.h>
+#include <gatewire/initresult.h>
 #include <gatewire/requestresult.h>
 #include <gatewire/response.h>
 
@@ -101,7 +102,7 @@ void PelmoraHandler::parseReply(Command &aCommand, QString aReply, qlonglong req
         onRequestError(code, fatal, text, aCommand);
         return;
     }
-    readmit(requestOwner(aCommand));
+    readmit(requestOwner(aCommand, *response));
 
     switch (aCommand.type) {
     case CommandType::Cashin:
@@ -330,10 +331,14 @@ void PelmoraHandler::putBack(const QList<Payment> &payments, const QString &mess
     emit paymentsChanged();
 }
 
-qint32 PelmoraHandler::requestOwner(const Command &command) const
+qint32 PelmoraHandler::requestOwner(const Command &command, const Response &response) const
 {
     if (isPaymentCommand(command.type) || command.type == CommandType::Batch)
         return ownerOf(paymentsOf(command));
+    // A registration's init goes out before the account has its id: the
+    // gateway's answer names the operator it accepted.
+    if (const auto *init = dynamic_cast<const InitResult *>(response.result); init && init->userId > 0)
+        return init->userId;
     return boundUserId();
 }
 
@@ -357,5 +362,7 @@ void PelmoraHandler::readmit(qint32 userId)
     gateLog.info(Q_FUNC_INFO, QStringLiteral("The gateway accepts user %1 again: his payments are sent again")
                                   .arg(userId));
     db->removeCachedId(userId);
+    // What his refusal put back goes with the next cycle.
+    db->retryRefusedPayments(userId);
     emit paymentsChanged();
 }

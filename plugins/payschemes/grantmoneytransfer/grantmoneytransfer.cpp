@@ -259,7 +259,7 @@ void GrantMoneyTransfer::onFindReply(Response* response)
             attribute.value = db->getFieldVariantValue(provider().providerId, attribute.value);
     }
 
-    const QString refusal = cashBoxRefusal();
+    const QString refusal = payOutRefusal();
     if (!refusal.isEmpty()) {
         showFatalError(refusal);
         return;
@@ -397,7 +397,7 @@ void GrantMoneyTransfer::onDoneComplete()
     doneForm->setWaitState(true, 0);
     // The gateway pays the transfer first and the cash waits for its answer:
     // the box must still hold it then, beside what it owes meanwhile.
-    const QString refusal = cashBoxRefusal();
+    const QString refusal = payOutRefusal();
     if (!refusal.isEmpty()) {
         showFatalError(refusal);
         return;
@@ -495,14 +495,22 @@ void GrantMoneyTransfer::onPayingTimeout()
                       "is still being sent; its details show its state."));
 }
 
-QString GrantMoneyTransfer::cashBoxRefusal() const
+QString GrantMoneyTransfer::payOutRefusal() const
 {
+    const MoneyTransferInfo transfer = firstTransfer();
+    if (!transfer.amountRead)
+        return tr("The transfer's amount in the gateway's answer could not be read: the transfer is not paid out "
+                  "and no cash is handed out. Call support.");
+    const qint64 amount = Utillity::toCents(transfer.amount);
+    if (amount <= 0)
+        return tr("The gateway gives this transfer an amount of %1: a transfer of nothing or less is not paid out.")
+            .arg(money(amount));
+
     const QSharedPointer<AbstractDb> db = Registry::database();
     double cash = 0;
     if (db && !db->readAmountInCashBox(cash))
         return tr("How much cash the box holds could not be read from the database: this transfer is not paid "
                   "out. Start the pay-out again.");
-    const qint64 amount = Utillity::toCents(firstTransfer().amount);
     const qint64 inBox = Utillity::toCents(cash);
     if (!db || amount > inBox)
         return tr("Insufficient funds to grant a transfer");

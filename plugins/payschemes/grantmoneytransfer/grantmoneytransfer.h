@@ -17,16 +17,16 @@ class Response;
 
 // Pays out in cash a money transfer that the gateway holds for a recipient.
 // The operator enters the transfer number, the recipient's phone and names;
-// the gateway finds the transfer, which must be covered by the cash box and
-// name the same recipient, without taking cash owed to pay-outs awaiting
-// hand-out; "checkidentification" identifies the client with
-// those names fixed, and the person identified must be that recipient; the
-// gateway sends the recipient an SMS code, which the operator enters; a
-// check-only payment carrying the transfer id and the code is checked by the
-// gateway; "Print" turns it into a real payment, which the gateway pays; only
-// then does the transfer amount leave the cash box and the cash-out order
-// come. One object serves every pay-out of its plug-in; each start() begins
-// anew.
+// the gateway finds the transfer, whose amount must read as one above 0, be
+// covered by the cash box and name the same recipient, without taking cash
+// owed to pay-outs awaiting hand-out; "checkidentification" identifies the
+// client with those names fixed, and the person identified must be that
+// recipient; the gateway sends the recipient an SMS code, which the operator
+// enters; a check-only payment carrying the transfer id and the code is
+// checked by the gateway; "Print" turns it into a real payment, which the
+// gateway pays; only then does the transfer amount leave the cash box and the
+// cash-out order come. One object serves every pay-out of its plug-in; each
+// start() begins anew.
 class GrantMoneyTransfer : public PaymentSchemeBase
 {
     Q_OBJECT
@@ -110,11 +110,13 @@ private:
     void onCodeRemindReply(Response* response);
     // The first transfer found; an empty one when none was.
     MoneyTransferInfo firstTransfer() const;
-    // Why the cash box cannot pay the first transfer out: it holds less
-    // than the transfer, or paying it would take cash owed to pay-outs the
-    // gateway has paid and the operator has not handed out yet (or that
-    // cash could not be read); empty when it can.
-    QString cashBoxRefusal() const;
+    // Why the first transfer cannot be paid out: its amount in the
+    // gateway's answer could not be read or is not above 0, the cash box
+    // holds less than the transfer, or paying it would take cash owed to
+    // pay-outs the gateway has paid and the operator has not handed out yet
+    // (or that cash could not be read); empty when it can. The search and
+    // the press that pays both go through it.
+    QString payOutRefusal() const;
     // Why the cash box cannot hand out the first transfer's cash: what it
     // lacks and what to do; empty when it holds the cash.
     QString handOutShortfall() const;

@@ -128,6 +128,7 @@ MoneyTransferInfo GrantMoneyTransfer::storedTransfer(const FindedPayment& paymen
     MoneyTransferInfo transfer;
     transfer.id = fieldValue(payment.fields, transferIdField);
     transfer.amount = payment.payOutAmount;
+    transfer.amountRead = payment.amountRead;
     transfer.recipient.lname = fieldValue(payment.serviceFields, recipientLnameField);
     transfer.recipient.fname = fieldValue(payment.serviceFields, recipientFnameField);
     transfer.recipient.mname = fieldValue(payment.serviceFields, recipientMnameField);

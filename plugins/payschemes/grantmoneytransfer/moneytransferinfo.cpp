@@ -13,11 +13,22 @@ bool isElementNamed(const QDomNode& node, QLatin1String lowerName)
     return node.isElement() && node.nodeName().toLower() == lowerName;
 }
 
-double toNumber(const QString& text)
+// False, with 0, when the text is no finite number.
+bool readNumber(const QString& text, double& number)
 {
     bool ok = false;
-    const double number = text.toDouble(&ok);
-    return ok && std::isfinite(number) ? number : 0;
+    number = text.toDouble(&ok);
+    if (ok && std::isfinite(number))
+        return true;
+    number = 0;
+    return false;
+}
+
+double toNumber(const QString& text)
+{
+    double number = 0;
+    readNumber(text, number);
+    return number;
 }
 
 int toStatus(const QString& code)
@@ -90,7 +101,7 @@ void MoneyTransferInfo::parseMoneyTransfer(const QDomNode& node)
             if (!ok)
                 currency = 0;
             fee = toNumber(amountElement.attribute(QStringLiteral("fee")));
-            amount = toNumber(amountElement.text());
+            amountRead = readNumber(amountElement.text(), amount);
         } else if (isElementNamed(child, QLatin1String("recipient"))) {
             recipient.parseRecipient(child);
         }

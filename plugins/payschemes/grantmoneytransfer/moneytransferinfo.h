@@ -6,7 +6,8 @@
 
 // The money transfers of the gateway's find reply, as the pay-out reads
 // them: plain values, copied freely. Numbers are read with a decimal point
-// whatever the locale; a text that is no number reads as 0.
+// whatever the locale; a text that is no number (a decimal comma included)
+// reads as 0, and an amount so read is said to be not read.
 
 // One fact about the recipient, such as the type or number of an identity
 // document.
@@ -59,6 +60,9 @@ public:
     int currency = 643;
     double fee = 0;
     double amount = 0;
+    // Whether the last "amount" element read as a number; false without
+    // one. A transfer whose amount is not read is never paid out.
+    bool amountRead = false;
     MoneyTransferRecipient recipient;
 };
 
