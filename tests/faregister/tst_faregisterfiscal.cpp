@@ -141,6 +141,7 @@ private slots:
     void closeAnsweredLateToEarlierRun();
     void refusedCloseSaidTwiceIsCancelled_data();
     void refusedCloseSaidTwiceIsCancelled();
+    void sameRefusalOfNextCloseIsItsOwn();
     void zReportAnsweredByAnotherProvesNothing();
     void cashAmountKeepsKopecks();
     void unsentDocumentCount();
@@ -1815,6 +1816,25 @@ void FaRegisterFiscalTest::refusedCloseSaidTwiceIsCancelled()
     m_register->clearLog();
     cleanSaleFollows();
     QVERIFY(m_device->closeRefusal().isEmpty());
+}
+
+// The next close refused alike, after other answers, is refused in its own
+// right: no repeat of the refusal before.
+void FaRegisterFiscalTest::sameRefusalOfNextCloseIsItsOwn()
+{
+    for (int sale = 1; sale <= 2; ++sale) {
+        m_register->script(CloseCheck, Reply::error(57));
+        QVERIFY(m_device->tryOpenCheck(true));
+        QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+        QVERIFY(m_device->payment(QStringLiteral("10")));
+        m_register->clearLog();
+        QVERIFY(!m_device->closeCheck());
+        QVERIFY(!m_device->checkMayBeIssued());
+        QCOMPARE(m_device->closeRefusal(), QStringLiteral("WrongSum"));
+        QCOMPARE(sent().mid(sent().indexOf(CloseCheck)), (QList<quint8>{CloseCheck, SessionInfo, SessionInfo, Cancel}));
+        QCOMPARE(m_register->state().currentDocument, 0);
+    }
+    QCOMPARE(m_register->state().receiptNumber, 12);
 }
 
 // A Z report whose answer was another's, the register having refused it:

@@ -151,6 +151,8 @@ void AnswerMatcher::take(const QByteArray& frame, bool inDoubt, Clock::time_poin
     }
     if (isRegisterRefusal(parseAnswer(frame).error))
         m_refusal = taken;
+    else
+        m_refusal.reset();
     m_inFlight.reset();
     m_held.clear();
 }

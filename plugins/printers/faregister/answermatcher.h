@@ -25,7 +25,7 @@ namespace KIT {
 //     data than a layout of bounded size (a register may say more), is its
 //     answer. One that may be an earlier request's instead (it fits the
 //     layout of an earlier request still waiting for its answer, or is a
-//     refusal alike to the one taken last) is held while the frames read
+//     refusal alike to the answer taken last) is held while the frames read
 //     with it are judged: the register answers in turn, so a frame after it
 //     that the request takes shows it was the earlier one's. With none after
 //     it, it is taken at once, in doubt: no wait for an answer that may
@@ -106,7 +106,7 @@ private:
     Verdict verdict(const QByteArray& frame) const;
     // The taken answer frame repeats; null when it repeats none.
     const Taken* repeated(const QByteArray& frame) const;
-    // Whether the frame is a refusal alike to the one taken last: a
+    // Whether the frame is a refusal alike to the answer taken last: a
     // register may say it twice.
     bool repeatsRefusal(const QByteArray& frame) const;
     // The oldest request waiting whose layout the frame fits exactly, of a
@@ -126,6 +126,7 @@ private:
     // Requests whose wait heard nothing, oldest first.
     QList<Request> m_waiting;
     QList<Taken> m_taken;
+    // The answer taken last, where it was a refusal.
     std::optional<Taken> m_refusal;
 };
 

@@ -77,7 +77,7 @@ public:
     bool execCommand(KIT::KitRule& rule);
     // Whether the answer the last exchange took may be an earlier request's:
     // it fits one still waiting for its answer, or is a refusal alike to the
-    // one taken before it. Nothing is proved by such an answer alone.
+    // answer taken before it. Nothing is proved by such an answer alone.
     bool answerInDoubt() const;
     // Shared by every register of the process and asked at most once a second.
     // A factory number other than the one read before on this connection is
