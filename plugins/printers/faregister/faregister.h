@@ -67,13 +67,12 @@ public:
     // line since the exchange before answers nothing: it is judged and
     // logged before the request goes, and so is what is read behind the
     // answer, once read whole. Noise before the answer frame is skipped, and
-    // an answer in pieces is
-    // read whole. Which frame is the request's answer KIT::AnswerMatcher
-    // tells, for every frame that comes: one that is not is dropped and
-    // logged, and the wait goes on, for the whole time-out; one that may be
-    // an earlier request's is taken once no frame read with it shows it
-    // was (answerInDoubt()). One with more data than the request's layout
-    // is read by its layout.
+    // an answer in pieces is read whole. Which frame is the request's answer
+    // KIT::AnswerMatcher tells, for every frame that comes: one that is not
+    // is dropped and logged, and the wait goes on, for the whole time-out;
+    // one that may be an earlier request's is taken once no frame read with
+    // it shows it was (answerInDoubt()), with no wait for more. One with
+    // more data than the request's layout is read by its layout.
     bool execCommand(KIT::KitRule& rule);
     // Whether the answer the last exchange took may be an earlier request's:
     // it fits one still waiting for its answer, or is a refusal alike to the
