@@ -2776,6 +2776,14 @@
         <source>The return check was not printed: %1.</source>
         <translation>Чек возврата не напечатан: %1.</translation>
     </message>
+    <message>
+        <source>the fiscal register refused to close the check: %1</source>
+        <translation>фискальный регистратор отказался закрыть чек: %1</translation>
+    </message>
+    <message>
+        <source>the fiscal register refused to register the return: %1</source>
+        <translation>фискальный регистратор отказался зарегистрировать возврат: %1</translation>
+    </message>
 </context>
 <context>
     <name>Provider</name>

@@ -343,7 +343,17 @@ void PrintService::leaveUnclosedCheck(FiscalPrinterDevice& fiscalRegister, const
     }
     if (ofPayment)
         m_fiscalChecks->notIssued();
-    cancelCheck(fiscalRegister, FiscalCheckKeeper::closeNotMade(receipt.isSale));
+    cancelCheck(fiscalRegister, printerFailure(fiscalRegister, closeNotMade(fiscalRegister, receipt.isSale)));
+}
+
+QString PrintService::closeNotMade(const FiscalPrinterDevice& fiscalRegister, bool isSale)
+{
+    const QString refusal = fiscalRegister.closeRefusal();
+    if (refusal.isEmpty())
+        return FiscalCheckKeeper::closeNotMade(isSale);
+    return (isSale ? tr("the fiscal register refused to close the check: %1")
+                   : tr("the fiscal register refused to register the return: %1"))
+        .arg(refusal);
 }
 
 void PrintService::cancelCheck(FiscalPrinterDevice& fiscalRegister, const QString& reason)

@@ -110,8 +110,12 @@ private:
     // as the register told. True when the register issued the check.
     bool closeFilledCheck(DeviceCore::FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt);
     // After a close the register did not confirm: a check it may have
-    // issued is left as it is and reported so, any other cancelled.
+    // issued is left as it is and reported so, any other cancelled, and
+    // reported with the register's refusal where it gave one.
     void leaveUnclosedCheck(DeviceCore::FiscalPrinterDevice& fiscalRegister, const PrintablePaymentReceipt& receipt);
+    // Why the register made no check of the close: its refusal in its own
+    // words, where it gave one.
+    static QString closeNotMade(const DeviceCore::FiscalPrinterDevice& fiscalRegister, bool isSale);
     // Cancels the check a failed step left open and reports the receipt as
     // not printed for reason.
     void cancelCheck(DeviceCore::FiscalPrinterDevice& fiscalRegister, const QString& reason);

@@ -65,6 +65,10 @@ public:
     // before the register has settled it (settleCheck()). False unless the
     // driver can lose sight of a close.
     virtual bool checkMayBeIssued() const { return false; }
+    // After a failed closeCheck() or returnAmount() that made no check: why
+    // the register refused the close, in its own words; empty when it did
+    // not refuse it, or the driver cannot tell.
+    virtual QString closeRefusal() const { return QString(); }
     // Where the register stands before the close of the open check: what
     // the close is kept with, and settled by later, also after a restart.
     // Read now unless read in this check already; after a close that

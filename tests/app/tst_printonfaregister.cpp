@@ -5,12 +5,12 @@
 #include <dbworker/dbfixture.h>
 #include <dbworker/sqlitewrk.h>
 #include <support/ptypair.h>
+#include <support/recordingserialport.h>
 #include <support/simulatedkitregister.h>
 
 #include <common/enumkeys.h>
 #include <common/instanceholder.h>
 #include <devicecore/fiscalprinterdevice.h>
-#include <portcore/portsfactory.h>
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -27,6 +27,7 @@ enum Command : quint8 {
     FiscalStorage = 0x08,
     Cancel = 0x10,
     SessionInfo = 0x20,
+    OpenSession = 0x22,
     BeginCheck = 0x23,
     CloseCheck = 0x24,
     BeginCloseSession = 0x29,
@@ -46,6 +47,8 @@ const qint64 paymentId = 77;
 const qint64 earlierPaymentId = 76;
 // The next customer's.
 const qint64 nextPaymentId = 78;
+// A payment stored in the base, its receipt or return check due.
+const qint64 duePaymentId = 90;
 
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 19.99");
 const QList<QByteArray> receiptLines{"City water", "Account: 123456", "Total: 19.99"};
@@ -247,6 +250,10 @@ private slots:
     void closeAnsweredLateAcrossRestart();
     void lateCashAnswerMeetsRefusedClose_data();
     void lateCashAnswerMeetsRefusedClose();
+    void documentAfterOneLostAnswer_data();
+    void documentAfterOneLostAnswer();
+    void refusedCloseSaidTwice_data();
+    void refusedCloseSaidTwice();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -278,6 +285,8 @@ private:
     QSharedPointer<IniSetting> m_settings;
     QSharedPointer<FiscalRecords> m_records;
     PtyPair m_pty;
+    // The register's line, counting the waits that ran out on it.
+    RecordingSerialPort* m_line = nullptr;
     QScopedPointer<SimulatedKitRegister> m_register;
     QSharedPointer<DeviceCore::PrinterDevice> m_printer;
 };
@@ -294,8 +303,8 @@ void PrintOnFaRegisterTest::initTestCase()
     m_records->line = m_register.data();
     QVERIFY(m_records->connectDB(m_files.databases()));
     InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
-    const QSharedPointer<PortSystem::AbstractPort> port =
-        PortSystem::PortsFactory::createSerialPort(QStringLiteral("ttyKIT"), m_pty.slavePath());
+    m_line = new RecordingSerialPort(QStringLiteral("ttyKIT"), m_pty.slavePath());
+    const QSharedPointer<PortSystem::AbstractPort> port(m_line);
     m_printer = SerialPrinterSetup::loadDefaultPrinter(*m_settings, QStringLiteral("faregister"), port,
                                                        PortSystem::Baud115200, PortSystem::NoFlowControl);
     QVERIFY(m_printer);
@@ -312,6 +321,7 @@ void PrintOnFaRegisterTest::init()
     m_register->setSilent(false);
     m_register->changeState([](SimulatedKitRegister::State& s) {
         s.printerStatus = 0;
+        s.paperLeft = -1;
         s.currentDocument = 0;
         s.cashHundredths = 100000;
         s.sessionOpen = true;
@@ -332,7 +342,9 @@ void PrintOnFaRegisterTest::init()
     m_records->inClose = nullptr;
     m_records->inBegin = nullptr;
     QVERIFY(m_files.exec(QStringLiteral("base"),
-                         QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome")));
+                         QStringLiteral("DELETE FROM fiscalPayment; DELETE FROM fiscalOutcome; DELETE FROM "
+                                        "refundReturn; DELETE FROM payTransaction WHERE ptId = %1")
+                             .arg(duePaymentId)));
 }
 
 void PrintOnFaRegisterTest::setAnswerWait(int msecs)
@@ -473,7 +485,8 @@ void PrintOnFaRegisterTest::refusedCloseStoresNoRecord()
 
     QCOMPARE(notPrinted.count(), 1);
     QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the fiscal register could not close the check."));
+             QStringLiteral("The receipt was not printed: the fiscal register refused to close the check: "
+                            "CheckIsClosed."));
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(m_register->state().receiptNumber, lastReceipt);
     QCOMPARE(m_register->state().currentDocument, 0);
@@ -1741,7 +1754,7 @@ void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose_data()
 // The cash query goes unanswered; its answer comes as the register refuses
 // the next sale's close, and has the size of a close's answer: it is the
 // cash's, and the close is not made. Nothing is recorded, the receipt is
-// cancelled, and the operator is told.
+// cancelled, and the operator is told the register's refusal.
 void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose()
 {
     QFETCH(quint64, cashAtSale);
@@ -1760,7 +1773,7 @@ void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose()
 
     QCOMPARE(notPrinted.count(), 1);
     QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the fiscal register could not close the check."));
+             QStringLiteral("The receipt was not printed: the fiscal register refused to close the check: WrongSum."));
     QVERIFY(m_records->stored.isEmpty());
     QCOMPARE(m_records->fiscalCheckOutcome(paymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
     QCOMPARE(m_register->state().receiptNumber, lastReceipt);
@@ -1769,6 +1782,167 @@ void PrintOnFaRegisterTest::lateCashAnswerMeetsRefusedClose()
     QCOMPARE(droppedLines(log), QStringList{QStringLiteral("Dropped a late answer to Get total summ (0xB0) [b0]: ")
                                             + hexText(cashAnswer)});
     setAnswerWait(20000);
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::documentAfterOneLostAnswer_data()
+{
+    // The request whose answer the register loses, in a document of its own;
+    // the document after it is a sale, or the Z report.
+    QTest::addColumn<quint8>("lost");
+    QTest::addColumn<bool>("zReportNext");
+    QTest::newRow("the cash's answer lost, then a sale") << quint8(TotalSumm) << false;
+    QTest::newRow("a session's opening lost, then a sale") << quint8(OpenSession) << false;
+    QTest::newRow("a close's answer lost, then the Z report") << quint8(CloseCheck) << true;
+}
+
+// The register loses one answer; the document after it gets the register's
+// own answers as they come, though the lost one's might still come and
+// would look alike: none of its waits runs out, and its record is the
+// register's.
+void PrintOnFaRegisterTest::documentAfterOneLostAnswer()
+{
+    QFETCH(quint8, lost);
+    QFETCH(bool, zReportNext);
+    const auto fiscalRegister = m_printer.dynamicCast<DeviceCore::FiscalPrinterDevice>();
+    setAnswerWait(300);
+    m_register->injectFault(lost, Kit::Fault::LostAnswer);
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    switch (lost) {
+    case TotalSumm:
+        QCOMPARE(fiscalRegister->cashAmount(), QStringLiteral("-1"));
+        break;
+    case OpenSession:
+        m_register->changeState([](SimulatedKitRegister::State& s) { s.sessionOpen = false; });
+        QVERIFY(!fiscalRegister->openSession());
+        QCOMPARE(m_register->state().sessionNumber, 8);
+        break;
+    default:
+        // Proved by the counter and the cash read after it.
+        service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), earlierPaymentId));
+        QCOMPARE(m_records->stored.size(), 1);
+        break;
+    }
+    QCOMPARE(notPrinted.count(), 0);
+
+    setAnswerWait(20000);
+    const int waits = m_line->waitsRunOut;
+    const SimulatedKitRegister::State before = m_register->state();
+    m_register->clearLog();
+    m_records->stored.clear();
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+    if (zReportNext) {
+        QVERIFY(fiscalRegister->zReport());
+        QVERIFY(!m_register->state().sessionOpen);
+    } else {
+        service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
+        QCOMPARE(notPrinted.count(), 0);
+        QCOMPARE(m_records->stored,
+                 (QList<QList<qint64>>{{paymentId, operatorId, before.sessionNumber, before.receiptNumber + 1}}));
+        QCOMPARE(m_register->receipts(), QList<QList<QByteArray>>{receiptLines});
+        // Its close's answer proves nothing: the counter and the cash do.
+        QCOMPARE(sent().mid(sent().indexOf(CloseCheck)),
+                 (QList<quint8>{CloseCheck, SessionInfo, TotalSumm, TotalSumm}));
+    }
+    QCOMPARE(m_line->waitsRunOut, waits);
+    QStringList lines;
+    for (const QList<QVariant>& line : log)
+        lines << line.first().toString();
+    // Its answers that fit the lost request's layout are taken in doubt: the
+    // Z report's, or the sale's cash and close.
+    QCOMPARE(lines.filter(QStringLiteral("Took the answer, though it may be an earlier request's")).size(),
+             zReportNext ? 1 : 5);
+    if (!zReportNext)
+        QCOMPARE(lines.filter(QStringLiteral("The close's answer may be an earlier request's")).size(), 1);
+    QVERIFY(droppedLines(log).isEmpty());
+    // The next shift begins with its first receipt.
+    if (zReportNext)
+        QVERIFY(fiscalRegister->openSession());
+    nextSaleIsTrue();
+}
+
+void PrintOnFaRegisterTest::refusedCloseSaidTwice_data()
+{
+    QTest::addColumn<bool>("sale");
+    // The register's refusal: its paper runs out at the close (64), or the
+    // sum is wrong (57).
+    QTest::addColumn<int>("refusal");
+    // The repeat comes alone, before the answer of the counter read after
+    // the close; else together with it.
+    QTest::addColumn<bool>("alone");
+    QTest::addColumn<QString>("told");
+    const QString paperOut = QStringLiteral("%1 was not printed: the printer is out of paper.");
+    for (const bool alone : {false, true}) {
+        const char* comes = alone ? "alone" : "with the counter";
+        QTest::addRow("sale, paper out, its repeat %s", comes)
+            << true << 64 << alone << paperOut.arg(QStringLiteral("The receipt"));
+        QTest::addRow("sale, a wrong sum, its repeat %s", comes)
+            << true << 57 << alone
+            << "The receipt was not printed: the fiscal register refused to close the check: WrongSum.";
+        QTest::addRow("return, paper out, its repeat %s", comes)
+            << false << 64 << alone << paperOut.arg(QStringLiteral("The return check"));
+        QTest::addRow("return, a wrong sum, its repeat %s", comes)
+            << false << 57 << alone
+            << "The return check was not printed: the fiscal register refused to register the return: WrongSum.";
+    }
+}
+
+// The register refuses a close and says so twice: the close is told as
+// refused in the register's words, the receipt left open is cancelled, and
+// the document stays due, a sale's receipt as a refund's return check.
+void PrintOnFaRegisterTest::refusedCloseSaidTwice()
+{
+    QFETCH(bool, sale);
+    QFETCH(int, refusal);
+    QFETCH(bool, alone);
+    QFETCH(QString, told);
+    const SimulatedKitRegister::State before = m_register->state();
+    QVERIFY(m_files.exec(QStringLiteral("base"),
+                         QStringLiteral("INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, "
+                                        "providerId, receiptDue) VALUES (%1, %2, '%3', 0, 19.99, 'water', %4)")
+                             .arg(duePaymentId)
+                             .arg(operatorId)
+                             .arg(sale ? QStringLiteral("PsComplete") : QStringLiteral("PsReturned"))
+                             .arg(sale ? 1 : 0)));
+    if (!sale)
+        QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("INSERT INTO refundReturn (ptId, userId, printed) "
+                                                                    "VALUES (%1, %2, 0)")
+                                                         .arg(duePaymentId)
+                                                         .arg(operatorId)));
+    if (refusal == 64)
+        m_register->changeState([](SimulatedKitRegister::State& s) { s.paperLeft = 0; });
+    else
+        m_register->script(CloseCheck, Kit::Reply::error(refusal));
+    m_register->repeatAnswer(CloseCheck, SessionInfo, 1);
+    // The counter read after the close gets its own answer only with the
+    // next read's.
+    if (alone)
+        m_records->inClose = [this] { m_register->holdAnswer(SessionInfo, SessionInfo, 1); };
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+
+    service.printReceipt(fiscalReceipt(sale, QStringLiteral("19.99"), duePaymentId));
+
+    QStringList messages;
+    for (const QList<QVariant>& signal : notPrinted)
+        messages << signal.first().toString();
+    QCOMPARE(messages, QStringList{told});
+    QVERIFY(m_records->stored.isEmpty());
+    QCOMPARE(m_records->fiscalCheckOutcome(duePaymentId, operatorId).state, FiscalCheckOutcome::NoRecord);
+    QCOMPARE(m_register->state().receiptNumber, before.receiptNumber);
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QVERIFY(m_register->receipts().isEmpty());
+    QCOMPARE(sentSinceOpening().count(Cancel), 1);
+    QVERIFY(sale ? m_records->isReceiptNotPrinted(duePaymentId, operatorId)
+                 : m_records->isReturnNotPrinted(duePaymentId, operatorId));
+
+    m_records->inClose = nullptr;
+    m_register->changeState([](SimulatedKitRegister::State& s) {
+        s.printerStatus = 0;
+        s.paperLeft = -1;
+    });
+    aSecondLater();
     nextSaleIsTrue();
 }
 

@@ -5,6 +5,7 @@
 #include <faregister/kitrules.h>
 #include <support/eventwaits.h>
 #include <support/ptypair.h>
+#include <support/recordingserialport.h>
 #include <support/simulatedkitregister.h>
 
 #include <common/settingkey.h>
@@ -57,8 +58,8 @@ protected:
         m_pty.reset(new PtyPair);
         QVERIFY(m_pty->isValid());
         m_register.reset(new SimulatedKitRegister(*m_pty));
-        m_port = PortSystem::PortsFactory::createSerialPort(QStringLiteral("ttyKIT"), m_pty->slavePath());
-        QVERIFY(m_port);
+        m_line = new RecordingSerialPort(QStringLiteral("ttyKIT"), m_pty->slavePath());
+        m_port.reset(m_line);
         serialPort()->setBaudRate(PortSystem::Baud115200);
         serialPort()->setDataBits(PortSystem::Data8);
         serialPort()->setParity(PortSystem::NoParity);
@@ -86,6 +87,7 @@ protected:
         QCOMPARE(m_register->badFrames(), 0);
         m_device.reset();
         m_port.reset();
+        m_line = nullptr;
         m_register.reset();
         m_pty.reset();
         m_home.reset();
@@ -109,6 +111,9 @@ protected:
     {
         m_device->passTime(int(std::chrono::milliseconds(KIT::AnswerMatcher::longestAnswerTime).count()) + 1);
     }
+
+    // How often the driver waited on a silent line until its wait ran out.
+    int waitsRunOut() const { return m_line->waitsRunOut; }
 
     PortSystem::AbstractSerialPort* serialPort() const
     {
@@ -140,6 +145,7 @@ protected:
     QScopedPointer<PtyPair> m_pty;
     QScopedPointer<SimulatedKitRegister> m_register;
     QSharedPointer<PortSystem::AbstractPort> m_port;
+    RecordingSerialPort* m_line = nullptr;
     QScopedPointer<FaRegister> m_device;
     QStringList m_log;
 };

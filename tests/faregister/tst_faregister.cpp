@@ -26,8 +26,12 @@ KIT::KitRule* ruleFor(quint8 command)
         return new KIT::CancelDocumentRule;
     case 0x20:
         return new KIT::SessionInfoRule;
+    case 0x22:
+        return new KIT::FinishOpenSessionRule;
     case 0x24:
         return new KIT::CloseCheckRule(10, 1, QString());
+    case 0x2A:
+        return new KIT::FinishCloseSessionRule;
     case 0x32:
         return new KIT::CountUnsyncDocumentsRule;
     case 0x62:
@@ -102,6 +106,12 @@ private slots:
     void longerAnswerAfterWideRequestLost();
     void lateAnswerWhileIdleAnswersNothing_data();
     void lateAnswerWhileIdleAnswersNothing();
+    void answerAfterLostOneTakenWithoutWait_data();
+    void answerAfterLostOneTakenWithoutWait();
+    void framesBehindTheAnswerJudged_data();
+    void framesBehindTheAnswerJudged();
+    void refusalRepeatedIsNoAnswer_data();
+    void refusalRepeatedIsNoAnswer();
     void waitLastsWholeTimeOut();
     void answerLeftFromLastRunDoesNotHideRegister();
     void executorFailures_data();
@@ -155,12 +165,21 @@ void FaRegisterTest::enableReadsModelAndInitialises()
     // Which register it is comes last: what the checks it prints are kept with.
     QCOMPARE(sent(), (QList<quint8>{GetModel, PrinterSettings, ConfigVersion, GetStatus}));
     QCOMPARE(m_register->dataOf(PrinterSettings).first(), hex("3F75010000 4275010000 41750000"));
-    QCOMPARE(m_log, (QStringList{"Exec CMD: GetModel (0x04) [04]", "Exec CMD: PrintSetting (0x78) [78]",
+    // Each exchange's answer is logged as taken after its command.
+    QStringList taken;
+    QStringList lines;
+    for (const QString& line : qAsConst(m_log))
+        (line.startsWith(QLatin1String("Took the answer: ")) ? taken : lines) << line;
+    QCOMPARE(lines, (QStringList{"Exec CMD: GetModel (0x04) [04]", "Exec CMD: PrintSetting (0x78) [78]",
                                  "Exec CMD: Get KKT configurtion version (0x0B) [0b]", "Config version: 1.2.0",
                                  "Exec CMD: GetStatus (0x01) [01]",
                                  "KKT state: error='NoError' factoryNumber=0009876543 date/time='2024-03-15 10:42:00' "
                                  "fatalErrors=no FNPresent=yes FNInFiscalMode=yes printerStatus='OK'",
                                  "Register number: 0009876543"}));
+    QCOMPARE(taken.size(), 4);
+    QCOMPARE(m_log.at(1), QStringLiteral("Took the answer: ")
+                              + KIT::hexForLog(SimulatedKitRegister::frame(0, QByteArray("TERMINAL-FA", 12))));
+    QCOMPARE(m_log.at(3), QStringLiteral("Took the answer: ") + KIT::hexForLog(SimulatedKitRegister::frame(0, {})));
     QString number;
     QVERIFY(m_device->readRegisterNumber(number));
     QCOMPARE(number, QStringLiteral("0009876543"));
@@ -496,8 +515,8 @@ void FaRegisterTest::longerAnswerAfterWideRequestLost_data()
     QTest::newRow("32 lost, 20 a minute later") << UnsentCount << SessionInfo << true;
     QTest::newRow("32 lost, 62 a minute later") << UnsentCount << Cut << true;
     QTest::newRow("03 lost, 24 a minute later") << RomVersion << CloseCheck << true;
-    // Its answer may still come: held, the answer is the request's once
-    // nothing else came in its wait.
+    // Its answer may still come: the answer is the request's, in doubt,
+    // once nothing else came with it.
     QTest::newRow("32 lost, 08 at once") << UnsentCount << FiscalStorage << false;
 }
 
@@ -521,7 +540,8 @@ void FaRegisterTest::longerAnswerAfterWideRequestLost()
     QVERIFY(m_device->execCommand(*rule));
     compareWithRegister(*rule);
     QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
-    QCOMPARE(m_log.filter(QStringLiteral("Took the answer held back")).size(), aMinuteLater ? 0 : 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Took the answer, though it may be an earlier request's")).size(),
+             aMinuteLater ? 0 : 1);
 }
 
 void FaRegisterTest::lateAnswerWhileIdleAnswersNothing_data()
@@ -556,7 +576,149 @@ void FaRegisterTest::lateAnswerWhileIdleAnswersNothing()
     QCOMPARE(m_log.filter(QStringLiteral("Dropped")),
              QStringList{QStringLiteral("Dropped a late answer to Unsync documents count (0x32) [32]: ")
                          + KIT::hexForLog(SimulatedKitRegister::frame(0, hex("0300")))});
-    QVERIFY(m_log.filter(QStringLiteral("Took the answer held back")).isEmpty());
+    QVERIFY(m_log.filter(QStringLiteral("Took the answer, though")).isEmpty());
+}
+
+void FaRegisterTest::answerAfterLostOneTakenWithoutWait_data()
+{
+    // The request whose answer is lost, and the next one, whose answer comes
+    // alone and may be the lost one's; or cannot be.
+    QTest::addColumn<quint8>("lost");
+    QTest::addColumn<quint8>("next");
+    QTest::addColumn<bool>("inDoubt");
+    // A close's answer and the cash's have one layout, and so have the
+    // documents' answers.
+    QTest::newRow("the cash lost, then a close") << TotalSumm << CloseCheck << true;
+    QTest::newRow("a session's opening lost, then a close") << OpenSession << CloseCheck << true;
+    QTest::newRow("a close lost, then a session's close") << CloseCheck << CloseSession << true;
+    QTest::newRow("the counter lost, then the counter") << SessionInfo << SessionInfo << true;
+    // A text fits every answer with data.
+    QTest::newRow("the model lost, then the status") << GetModel << GetStatus << true;
+    QTest::newRow("a close lost, then the counter") << CloseCheck << SessionInfo << false;
+}
+
+// The earlier request's answer may still come, but the register answers in
+// turn: an answer that comes alone is taken at once, in doubt where it may
+// be the earlier one's, and no wait runs out for it.
+void FaRegisterTest::answerAfterLostOneTakenWithoutWait()
+{
+    QFETCH(quint8, lost);
+    QFETCH(quint8, next);
+    QFETCH(bool, inDoubt);
+    enableRegister();
+    setRegisterFor(lost);
+    m_device->setAnswerWait(300);
+    m_register->injectFault(lost, SimulatedKitRegister::Fault::LostAnswer);
+    const QScopedPointer<KIT::KitRule> unanswered(ruleFor(lost));
+    QVERIFY(!m_device->execCommand(*unanswered));
+    QCOMPARE(unanswered->errorCode(), 257);
+
+    setRegisterFor(next);
+    m_device->setAnswerWait(20000);
+    const int waits = waitsRunOut();
+    m_log.clear();
+    const QScopedPointer<KIT::KitRule> rule(ruleFor(next));
+    QVERIFY(m_device->execCommand(*rule));
+    compareWithRegister(*rule);
+    QCOMPARE(m_device->answerInDoubt(), inDoubt);
+    QCOMPARE(waitsRunOut(), waits);
+    QCOMPARE(m_log.filter(QStringLiteral("Took the answer")).size(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Took the answer, though it may be an earlier request's")).size(),
+             inDoubt ? 1 : 0);
+    QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
+}
+
+void FaRegisterTest::framesBehindTheAnswerJudged_data()
+{
+    // What comes behind the counter's answer, in the same write; and the
+    // rest of it, in a later one.
+    QTest::addColumn<QByteArray>("behind");
+    QTest::addColumn<QByteArray>("rest");
+    QTest::addColumn<QString>("logged");
+    const QByteArray refusal = SimulatedKitRegister::frame(1, hex("40"));
+    const QString noRequest = QStringLiteral("Dropped an answer no request waits for: ") + KIT::hexForLog(refusal);
+    QTest::newRow("a refusal") << refusal << QByteArray() << noRequest;
+    QTest::newRow("a refusal in two pieces") << refusal.left(4) << refusal.mid(4) << noRequest;
+    const QByteArray counter = SimulatedKitRegister::frame(0, hex("01 0700 0C00"));
+    QTest::newRow("the answer again")
+        << counter << QByteArray()
+        << QStringLiteral("Dropped a repeated answer to GetSessionInfo (0x20) [20]: ") + KIT::hexForLog(counter);
+    QTest::newRow("noise") << hex("13 B6") << QByteArray() << QStringLiteral("Dropped bytes that are no answer: 13 B6");
+}
+
+// Frames read behind the answer taken answer nothing: each is judged and
+// logged once read whole, at the latest before the next request goes.
+void FaRegisterTest::framesBehindTheAnswerJudged()
+{
+    QFETCH(QByteArray, behind);
+    QFETCH(QByteArray, rest);
+    QFETCH(QString, logged);
+    enableRegister();
+    Reply reply = Reply::bytes(SimulatedKitRegister::frame(0, hex("01 0700 0C00")) + behind);
+    if (!rest.isEmpty())
+        reply.bursts.append({50, rest});
+    m_register->script(SessionInfo, reply);
+    KIT::SessionInfoRule counter;
+    QVERIFY(m_device->execCommand(counter));
+    QCOMPARE(counter.documentNumber, 12);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped")), rest.isEmpty() ? QStringList{logged} : QStringList());
+    if (!rest.isEmpty())
+        QVERIFY(m_pty->waitForSlaveInput(rest.size(), TestSupport::untilTheTestTimesOut));
+
+    KIT::KKTStatusRule status;
+    QVERIFY(m_device->execCommand(status));
+    compareWithRegister(status);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped")), QStringList{logged});
+    QVERIFY(errorLines().isEmpty());
+}
+
+void FaRegisterTest::refusalRepeatedIsNoAnswer_data()
+{
+    // The repeat comes with the counter's own answer, or alone before it.
+    QTest::addColumn<bool>("alone");
+    QTest::newRow("with the counter's answer") << false;
+    QTest::newRow("alone") << true;
+}
+
+// A register that says its refusal of a close twice: the repeat goes to no
+// request where the counter's own answer comes with it, and is taken in
+// doubt where it comes alone.
+void FaRegisterTest::refusalRepeatedIsNoAnswer()
+{
+    QFETCH(bool, alone);
+    enableRegister();
+    setRegisterFor(CloseCheck);
+    m_register->script(CloseCheck, Reply::error(57));
+    m_register->repeatAnswer(CloseCheck, SessionInfo, 1);
+    // The counter's own answer comes only with the next one's.
+    if (alone)
+        m_register->holdAnswer(SessionInfo, SessionInfo, 1);
+    KIT::CloseCheckRule close(10, 1, QString());
+    QVERIFY(!m_device->execCommand(close));
+    QCOMPARE(close.errorCode(), 57);
+    QVERIFY(!m_device->answerInDoubt());
+
+    KIT::SessionInfoRule counter;
+    QCOMPARE(m_device->execCommand(counter), !alone);
+    QCOMPARE(m_device->answerInDoubt(), alone);
+    const QString repeat = QStringLiteral("Dropped a repeated answer to Pay (0x24) [24]: ")
+                           + KIT::hexForLog(SimulatedKitRegister::frame(1, hex("39")));
+    if (!alone) {
+        QCOMPARE(counter.documentNumber, 12);
+        QCOMPARE(m_log.filter(QStringLiteral("Dropped")), QStringList{repeat});
+        return;
+    }
+    QCOMPARE(counter.errorCode(), 57);
+    // Asked again, the counter gets the answers of both reads: the first
+    // one's, the second's behind it as the first one's again.
+    KIT::SessionInfoRule again;
+    QVERIFY(m_device->execCommand(again));
+    QCOMPARE(again.documentNumber, 12);
+    KIT::KKTStatusRule status;
+    QVERIFY(m_device->execCommand(status));
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped")),
+             QStringList{QStringLiteral("Dropped a repeated answer to GetSessionInfo (0x20) [20]: ")
+                         + KIT::hexForLog(SimulatedKitRegister::frame(0, hex("01 0700 0C00")))});
 }
 
 void FaRegisterTest::setRegisterFor(quint8 command)
@@ -583,8 +745,8 @@ void FaRegisterTest::compareWithRegister(const KIT::KitRule& rule)
         QCOMPARE(session->sessionNumber, 7);
         QCOMPARE(session->documentNumber, state.receiptNumber);
     }
-    if (auto* close = dynamic_cast<const KIT::CloseCheckRule*>(&rule))
-        QCOMPARE(close->documentNumber, state.documentNumber);
+    if (auto* document = dynamic_cast<const KIT::FiscalDocumentRule*>(&rule))
+        QCOMPARE(document->documentNumber, state.documentNumber);
     if (auto* cut = dynamic_cast<const KIT::CutPaperRule*>(&rule))
         QCOMPARE(cut->printerStatus, 3);
     if (auto* summ = dynamic_cast<const KIT::GetTotalSummRule*>(&rule))
@@ -661,9 +823,11 @@ void FaRegisterTest::executorFailures()
     QVERIFY(!m_device->execCommand(rule));
     QCOMPARE(rule.errorCode(), code);
     QCOMPARE(rule.sessionNumber, -1);
-    QCOMPARE(m_log, (QStringList{"Exec CMD: GetSessionInfo (0x20) [20]", errorLine,
-                                 "Error request: B6 29 00 01 20 " + KIT::hexForLog(KIT::crc16(hex("000120"))),
-                                 "Error response: " + KIT::hexForLog(response)}));
+    // Only a whole frame with a good CRC is an answer taken.
+    const QStringList taken = code < 256 ? QStringList{"Took the answer: " + KIT::hexForLog(response)} : QStringList();
+    const QStringList failure{errorLine, "Error request: B6 29 00 01 20 " + KIT::hexForLog(KIT::crc16(hex("000120"))),
+                              "Error response: " + KIT::hexForLog(response)};
+    QCOMPARE(m_log, QStringList{"Exec CMD: GetSessionInfo (0x20) [20]"} + taken + failure);
     // Nothing is sent again.
     QCOMPARE(sent(), QList<quint8>{SessionInfo});
 }

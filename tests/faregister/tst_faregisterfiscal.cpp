@@ -144,6 +144,10 @@ private slots:
     void longerStorageAnswerReadByItsLayout();
     void closeAnsweredLateToEarlierRun_data();
     void closeAnsweredLateToEarlierRun();
+    void refusedCloseSaidTwiceIsCancelled_data();
+    void refusedCloseSaidTwiceIsCancelled();
+    void sameRefusalOfNextCloseIsItsOwn();
+    void zReportAnsweredByAnotherProvesNothing();
     void cashAmountKeepsKopecks();
     void unsentDocumentCount();
 };
@@ -1789,6 +1793,124 @@ void FaRegisterFiscalTest::closeAnsweredLateToEarlierRun()
     const QList<quint8> commands = sent();
     QCOMPARE(commands.mid(commands.indexOf(SessionInfo), reads + 1),
              times<quint8>(reads, SessionInfo) + QList<quint8>{TotalSumm});
+}
+
+void FaRegisterFiscalTest::refusedCloseSaidTwiceIsCancelled_data()
+{
+    QTest::addColumn<bool>("sale");
+    // The register's refusal: its paper runs out at the close (64), or the
+    // sum is wrong (57).
+    QTest::addColumn<int>("refusal");
+    // The repeat comes alone as the counter read after the close waits;
+    // else together with that read's own answer.
+    QTest::addColumn<bool>("alone");
+    for (const bool alone : {false, true}) {
+        const char* comes = alone ? "alone" : "with the counter";
+        for (const bool sale : {true, false}) {
+            const char* check = sale ? "sale" : "return";
+            QTest::addRow("%s, paper out, its repeat %s", check, comes) << sale << 64 << alone;
+            QTest::addRow("%s, a wrong sum, its repeat %s", check, comes) << sale << 57 << alone;
+        }
+    }
+}
+
+// A refusal the register says twice is one refusal: the counter read after
+// the close is asked again where the repeat took its place, shows the
+// close not made, and the receipt is cancelled; the refusal is kept in the
+// register's words, paper out named.
+void FaRegisterFiscalTest::refusedCloseSaidTwiceIsCancelled()
+{
+    QFETCH(bool, sale);
+    QFETCH(int, refusal);
+    QFETCH(bool, alone);
+    QVERIFY(m_device->openCheck(sale));
+    QVERIFY(m_device->printString(QStringLiteral("receipt text")));
+    QVERIFY(m_device->counterBeforeClose().isKnown());
+    if (refusal == 64)
+        m_register->changeState([](SimulatedKitRegister::State& s) { s.paperLeft = 0; });
+    else
+        m_register->script(CloseCheck, Reply::error(refusal));
+    m_register->repeatAnswer(CloseCheck, SessionInfo, 1);
+    // The counter's own answer comes only with the next read's.
+    if (alone)
+        m_register->holdAnswer(SessionInfo, SessionInfo, 1);
+    m_register->clearLog();
+
+    const bool closed = sale ? m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1)
+                                   && m_device->payment(QStringLiteral("10")) && m_device->closeCheck()
+                             : m_device->returnAmount(QStringLiteral("Water"), QStringLiteral("10"), 1);
+    QVERIFY(!closed);
+    QVERIFY(!m_device->checkMayBeIssued());
+    QCOMPARE(m_device->closeRefusal(), refusal == 64 ? QStringLiteral("WrongStatePrinter") : QStringLiteral("WrongSum"));
+    QCOMPARE(int(m_device->lastPrinterError()), int(refusal == 64 ? Printer::NoPaperError : Printer::UnknowError));
+    const QList<quint8> commands = sent();
+    QCOMPARE(commands.mid(commands.indexOf(CloseCheck), alone ? 5 : 4),
+             (alone ? QList<quint8>{CloseCheck, SessionInfo, SessionInfo, SessionInfo, Cancel}
+                    : QList<quint8>{CloseCheck, SessionInfo, SessionInfo, Cancel}));
+    QCOMPARE(m_register->state().currentDocument, 0);
+    QCOMPARE(m_register->state().receiptNumber, 12);
+    QVERIFY(m_register->receipts().isEmpty());
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a repeated answer to Pay (0x24) [24]")).size(), alone ? 0 : 1);
+
+    m_register->changeState([](SimulatedKitRegister::State& s) {
+        s.printerStatus = 0;
+        s.paperLeft = -1;
+    });
+    m_device->forgetKktStatus();
+    m_register->clearLog();
+    cleanSaleFollows();
+    QVERIFY(m_device->closeRefusal().isEmpty());
+}
+
+// The next close refused alike, after other answers, is refused in its own
+// right: no repeat of the refusal before.
+void FaRegisterFiscalTest::sameRefusalOfNextCloseIsItsOwn()
+{
+    for (int sale = 1; sale <= 2; ++sale) {
+        m_register->script(CloseCheck, Reply::error(57));
+        QVERIFY(m_device->tryOpenCheck(true));
+        QVERIFY(m_device->registration(QStringLiteral("Water"), QStringLiteral("10"), 1));
+        QVERIFY(m_device->payment(QStringLiteral("10")));
+        m_register->clearLog();
+        QVERIFY(!m_device->closeCheck());
+        QVERIFY(!m_device->checkMayBeIssued());
+        QCOMPARE(m_device->closeRefusal(), QStringLiteral("WrongSum"));
+        QCOMPARE(sent().mid(sent().indexOf(CloseCheck)), (QList<quint8>{CloseCheck, SessionInfo, SessionInfo, Cancel}));
+        QCOMPARE(m_register->state().currentDocument, 0);
+    }
+    QCOMPARE(m_register->state().receiptNumber, 12);
+}
+
+// A Z report whose answer was another's, the register having refused it:
+// the session goes on, and the counter the report found proves nothing of
+// the checks kept at it once a read shows the session still open.
+void FaRegisterFiscalTest::zReportAnsweredByAnotherProvesNothing()
+{
+    m_register->script(CloseSession, lateCloseAnswer());
+    QVERIFY(m_device->zReport());
+    QVERIFY(m_register->state().sessionOpen);
+
+    // A sale of the same session at the same counter, issued, its close not
+    // proved.
+    SentCheck check;
+    leaveCloseUnproved(QStringLiteral("carried out"), check);
+    QCOMPARE(check.before.session, 7);
+    QCOMPARE(check.before.lastReceipt, 12);
+    QCOMPARE(m_register->state().receiptNumber, 13);
+    QCOMPARE(m_log.filter(QStringLiteral("Session 7 is still open: the Z report taken as closing it at receipt "
+                                         "counter 12 did not"))
+                 .size(),
+             1);
+
+    // The register closes the session itself and opens the next.
+    m_register->changeState([](SimulatedKitRegister::State& s) {
+        ++s.sessionNumber;
+        s.receiptNumber = 0;
+    });
+    Counter now;
+    QCOMPARE(m_device->settleCheck(check, now), Outcome::Unsettled);
+    QCOMPARE(now.session, 8);
+    QCOMPARE(now.lastReceipt, 0);
 }
 
 QTEST_GUILESS_MAIN(FaRegisterFiscalTest)

@@ -6,7 +6,8 @@
 #include <QList>
 
 // A real serial port that also keeps every command written through it, so
-// that a test sees where one write ends and the next begins.
+// that a test sees where one write ends and the next begins, and counts the
+// waits for bytes that ran out: how often the code waited on a silent line.
 class RecordingSerialPort : public PortSystem::QSerialPortWrapper
 {
 public:
@@ -18,5 +19,14 @@ public:
         return QSerialPortWrapper::sendCommand(command);
     }
 
+    QByteArray readCommand(int msecs) override
+    {
+        const QByteArray bytes = QSerialPortWrapper::readCommand(msecs);
+        if (bytes.isEmpty())
+            ++waitsRunOut;
+        return bytes;
+    }
+
     QList<QByteArray> sent;
+    int waitsRunOut = 0;
 };

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 enum Command : quint8 {
@@ -42,11 +44,14 @@ enum RegisterError {
 };
 
 constexpr int receiptDocument = 4;
+constexpr int printerOutOfPaper = 2;
 constexpr int saleOperation = 1;
 constexpr int piecePauseMsecs = 30;
 constexpr int lineWaitMsecs = 5000;
 // A held answer that no request releases.
 constexpr int releasedByTest = -2;
+// Whatever waits on the line.
+constexpr int maxRead = 1 << 16;
 
 QByteArray littleEndian(quint64 value, int size)
 {
@@ -314,18 +319,25 @@ void SimulatedKitRegister::run()
 
 void SimulatedKitRegister::takeFrames(QByteArray& pending)
 {
+    Request request;
+    while (nextRequest(pending, request))
+        writeReply(replyTo(request), pending);
+}
+
+bool SimulatedKitRegister::nextRequest(QByteArray& pending, Request& request)
+{
     for (;;) {
         const int start = pending.indexOf("\xB6\x29");
         if (start < 0) {
             pending = pending.endsWith('\xB6') ? QByteArray("\xB6") : QByteArray();
-            return;
+            return false;
         }
         pending.remove(0, start);
         if (pending.size() < 4)
-            return;
+            return false;
         const int length = (quint8(pending.at(2)) << 8) | quint8(pending.at(3));
         if (pending.size() < length + 6)
-            return;
+            return false;
         const QByteArray bytes = pending.left(length + 6);
         pending.remove(0, length + 6);
 
@@ -334,12 +346,42 @@ void SimulatedKitRegister::takeFrames(QByteArray& pending)
             ++m_badFrames;
             continue;
         }
-        const Request request{quint8(bytes.at(4)), bytes.mid(5, length - 1)};
-        for (const Burst& burst : replyTo(request).bursts) {
+        request = {quint8(bytes.at(4)), bytes.mid(5, length - 1)};
+        return true;
+    }
+}
+
+void SimulatedKitRegister::writeReply(const Reply& reply, QByteArray& pending)
+{
+    QByteArray bytes;
+    bool paused = false;
+    for (const Burst& burst : reply.bursts) {
+        if (burst.pauseMsecs > 0) {
+            m_pty.writeToDevice(bytes);
+            bytes.clear();
             QThread::msleep(burst.pauseMsecs);
-            m_pty.writeToDevice(burst.bytes);
+            paused = true;
+        }
+        bytes += burst.bytes;
+    }
+    // The requests that came while it paused are answered right behind it.
+    if (paused) {
+        pending += m_pty.readFromDevice(maxRead, 1);
+        Request request;
+        while (nextRequest(pending, request)) {
+            const Reply next = replyTo(request);
+            const bool pauses = std::any_of(next.bursts.cbegin(), next.bursts.cend(),
+                                            [](const Burst& burst) { return burst.pauseMsecs > 0; });
+            if (pauses) {
+                m_pty.writeToDevice(bytes);
+                writeReply(next, pending);
+                return;
+            }
+            for (const Burst& burst : next.bursts)
+                bytes += burst.bytes;
         }
     }
+    m_pty.writeToDevice(bytes);
 }
 
 SimulatedKitRegister::Reply SimulatedKitRegister::replyTo(const Request& request)
@@ -460,6 +502,16 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
 {
     State& s = m_state;
     const bool inReceipt = s.currentDocument == receiptDocument;
+    // Whether the printer prints a printout now, the paper taking it.
+    auto printed = [&s]() {
+        if (s.printerStatus == 0 && s.paperLeft == 0)
+            s.printerStatus = printerOutOfPaper;
+        if (s.printerStatus != 0)
+            return false;
+        if (s.paperLeft > 0)
+            --s.paperLeft;
+        return true;
+    };
     auto documentRegistered = [&s]() {
         ++s.documentNumber;
         return Reply::answer(0, littleEndian(quint64(s.sessionNumber), 2) + littleEndian(quint64(s.documentNumber), 4)
@@ -513,6 +565,8 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
     case CloseCheck: {
         if (!inReceipt)
             return Reply::error(CheckIsClosed);
+        if (!printed())
+            return Reply::error(PrinterNotReady);
         // Operation type, then the amount in hundredths: a sale brings cash
         // in, a return takes it out.
         const quint64 amount = number(request.data.mid(1, 5));
@@ -552,7 +606,7 @@ SimulatedKitRegister::Reply SimulatedKitRegister::answerAsRegister(const Request
     case PrintBuffer:
         if (s.currentDocument != 0)
             return Reply::error(WrongState);
-        if (s.printerStatus != 0)
+        if (!printed())
             return Reply::error(PrinterNotReady);
         m_printouts.append(m_printBuffer);
         m_printBuffer.clear();

@@ -33,7 +33,10 @@ class PtyPair;
 // tells): a session's opening and closing are documents, not receipts. A
 // receipt opened while the print buffer holds lines takes them in: they come
 // out with its close, or go with its cancel. The cash it holds grows by each
-// sale closed and shrinks by each return.
+// sale closed and shrinks by each return. What it writes back in one go
+// (an answer held back and the answer it came with, an answer and its
+// repeat) reaches the line in one write; an answer that comes late has the
+// answers to the requests that came meanwhile right behind it.
 class SimulatedKitRegister
 {
 public:
@@ -108,7 +111,12 @@ public:
         bool fatalErrors = false;
         bool fiscalStoragePresent = true;
         bool fiscalMode = true;
+        // 2: out of paper (the printer statuses of the status answer).
         int printerStatus = 0;
+        // Printouts the paper still gives (a receipt closed, a print of the
+        // buffer); -1: no end. The printout tried at 0 finds the paper out:
+        // the printer then reports it, and refuses to print (64).
+        int paperLeft = -1;
         int cutStatus = 0;
         bool sessionOpen = true;
         // The open session is over 24 hours old: it takes no receipt (error
@@ -202,6 +210,13 @@ public:
 private:
     void run();
     void takeFrames(QByteArray& pending);
+    // Takes the next whole request with a good CRC out of pending; false
+    // when none came whole yet.
+    bool nextRequest(QByteArray& pending, Request& request);
+    // Writes a reply as the register does: the bytes between pauses in one
+    // go, and once it paused (an answer that comes late), the answers to the
+    // requests that came meanwhile right behind it.
+    void writeReply(const Reply& reply, QByteArray& pending);
     Reply replyTo(const Request& request);
     Reply answerAsRegister(const Request& request);
     Reply spoiled(const Reply& reply, Fault fault);

@@ -37,69 +37,54 @@ void AnswerMatcher::requestSent(const KitRule& rule, Clock::time_point now)
 bool AnswerMatcher::takes(const QByteArray& frame, Clock::time_point now)
 {
     forgetOld(now);
-    const Verdict judged = verdict(frame);
-    if (judged == Verdict::Drop) {
+    if (verdict(frame) == Verdict::Drop) {
         drop(frame);
         return false;
     }
     // The register answers in turn: what came before a frame the request
-    // may own was not its answer.
+    // may own was not its answer. Judged again, the frame no longer meets
+    // the request that answer was.
     if (!m_held.isEmpty()) {
         drop(m_held);
         m_held.clear();
     }
-    if (judged == Verdict::Hold) {
+    if (verdict(frame) == Verdict::Hold) {
         m_held = frame;
         return false;
     }
-    take(frame, now);
+    take(frame, false, now);
     return true;
 }
 
-QByteArray AnswerMatcher::endWait(bool frameCame, Clock::time_point now)
+QByteArray AnswerMatcher::takeHeld(Clock::time_point now)
 {
     forgetOld(now);
-    QByteArray answer;
-    if (!m_held.isEmpty() && !frameCame) {
-        // Nothing of its own came in its whole wait: the frame is its answer,
-        // and the earlier request's counts as lost.
-        const int earlier = oldestWaitingFitting(m_held);
-        if (earlier >= 0)
-            m_waiting.removeAt(earlier);
-        m_log(QStringLiteral("Took the answer held back, nothing else having come in the wait: ")
-              + hexForLog(m_held));
-        answer = m_held;
-        take(answer, now);
-    } else if (!m_held.isEmpty()) {
+    const QByteArray answer = m_held;
+    // The earlier request keeps waiting: its answer may still come.
+    if (!answer.isEmpty())
+        take(answer, true, now);
+    return answer;
+}
+
+void AnswerMatcher::endWait(bool frameCame, Clock::time_point now)
+{
+    forgetOld(now);
+    if (!m_held.isEmpty())
         drop(m_held);
-    } else if (!frameCame && m_inFlight) {
+    else if (!frameCame && m_inFlight) {
         m_waiting.append(*m_inFlight);
         while (m_waiting.size() > waitingKept)
             m_waiting.removeFirst();
     }
     m_held.clear();
     m_inFlight.reset();
-    return answer;
 }
 
 AnswerMatcher::Verdict AnswerMatcher::verdict(const QByteArray& frame) const
 {
-    if (!m_inFlight || repeated(frame))
+    if (!m_inFlight || repeated(frame) || answerFit(m_inFlight->layout, frame) == AnswerFit::Other)
         return Verdict::Drop;
-    switch (answerFit(m_inFlight->layout, frame)) {
-    case AnswerFit::Fits:
-        // A document's answer is the register's word that it made the
-        // document: a late answer of another command must not pass for it.
-        if (m_inFlight->registersDocument && carriesData(frame)
-            && oldestWaitingFitting(frame, [this](int command) { return command != m_inFlight->command; }) >= 0)
-            return Verdict::Hold;
-        return Verdict::Take;
-    case AnswerFit::Longer:
-        return oldestWaitingFitting(frame) >= 0 ? Verdict::Hold : Verdict::Take;
-    case AnswerFit::Other:
-        break;
-    }
-    return Verdict::Drop;
+    return oldestWaitingFitting(frame) >= 0 || repeatsRefusal(frame) ? Verdict::Hold : Verdict::Take;
 }
 
 const AnswerMatcher::Taken* AnswerMatcher::repeated(const QByteArray& frame) const
@@ -114,6 +99,11 @@ const AnswerMatcher::Taken* AnswerMatcher::repeated(const QByteArray& frame) con
             return &taken;
     }
     return nullptr;
+}
+
+bool AnswerMatcher::repeatsRefusal(const QByteArray& frame) const
+{
+    return m_refusal && m_refusal->frame == frame;
 }
 
 int AnswerMatcher::oldestWaitingFitting(const QByteArray& frame, const std::function<bool(int)>& ofCommand) const
@@ -131,6 +121,8 @@ void AnswerMatcher::drop(const QByteArray& frame)
     // Alike to an answer taken, it may be the late answer of the same
     // question asked again.
     const Taken* taken = repeated(frame);
+    if (!taken && repeatsRefusal(frame))
+        taken = &*m_refusal;
     const int earlier = taken ? oldestWaitingFitting(frame, [taken](int command) { return command == taken->command; })
                               : oldestWaitingFitting(frame);
     if (earlier < 0) {
@@ -146,13 +138,21 @@ void AnswerMatcher::drop(const QByteArray& frame)
     m_waiting.removeAt(earlier);
 }
 
-void AnswerMatcher::take(const QByteArray& frame, Clock::time_point now)
+void AnswerMatcher::take(const QByteArray& frame, bool inDoubt, Clock::time_point now)
 {
+    m_log((inDoubt ? QStringLiteral("Took the answer, though it may be an earlier request's: ")
+                   : QStringLiteral("Took the answer: "))
+          + hexForLog(frame));
+    const Taken taken{m_inFlight->command, m_inFlight->registersDocument, frame, now};
     if (carriesData(frame)) {
-        m_taken.append({m_inFlight->command, m_inFlight->registersDocument, frame, now});
+        m_taken.append(taken);
         while (m_taken.size() > takenKept)
             m_taken.removeFirst();
     }
+    if (isRegisterRefusal(parseAnswer(frame).error))
+        m_refusal = taken;
+    else
+        m_refusal.reset();
     m_inFlight.reset();
     m_held.clear();
 }
@@ -164,6 +164,8 @@ void AnswerMatcher::forgetOld(Clock::time_point now)
         m_waiting.removeFirst();
     while (!m_taken.isEmpty() && m_taken.first().at < oldest)
         m_taken.removeFirst();
+    if (m_refusal && m_refusal->at < oldest)
+        m_refusal.reset();
 }
 
 } // namespace KIT

@@ -16,17 +16,20 @@ namespace KIT {
 // code, and a register may answer late (after later requests got their
 // answers), twice, or while no request waits: every whole frame that comes
 // on the line, in an exchange or between exchanges, is judged here, and an
-// answer is taken once, by one request at most.
+// answer is taken once, by one request at most. Every frame is logged as
+// taken or dropped.
 //   - A frame alike to an answer taken before, with data, is that answer
 //     again and answers nothing; only a request of the same command that
 //     registers no document may get the same answer twice.
-//   - A frame that fits the layout of the request in flight is its answer.
-//     One longer than that layout (a register may say more), or one that
-//     would register a document while it fits the layout of an earlier
-//     request of another command still waiting for its answer, is held: a
-//     frame the request takes after it shows that it was the earlier one's;
-//     when the wait ends with nothing else come, whole or in part, it is the
-//     request's.
+//   - A frame that fits the layout of the request in flight, or has more
+//     data than a layout of bounded size (a register may say more), is its
+//     answer. One that may be an earlier request's instead (it fits the
+//     layout of an earlier request still waiting for its answer, or is a
+//     refusal alike to the answer taken last) is held while the frames read
+//     with it are judged: the register answers in turn, so a frame after it
+//     that the request takes shows it was the earlier one's. With none after
+//     it, it is taken at once, in doubt: no wait for an answer that may
+//     never come.
 //   - Every other frame, and every frame between exchanges, answers
 //     nothing: it is dropped and logged, and the oldest request waiting
 //     whose layout it fits has had its answer.
@@ -36,21 +39,18 @@ namespace KIT {
 //
 // What this cannot tell apart, and what is done then:
 //   - A refusal or an empty success could be any request's: it goes to the
-//     request in flight. The request's own answer, coming after it, then
-//     answers nothing.
+//     request in flight (in doubt while earlier requests wait). The
+//     request's own answer, coming after it, then answers nothing.
 //   - A frame that the request in flight's layout fits, no repeat and not
-//     held, is taken, though it may be a late answer: of an earlier request
-//     of the same command, of one of another command whose layout is alike
-//     (the cash's and a close's), or of one sent before the program started
-//     (nothing of those is known here). Where it matters the driver reads
-//     again: the receipt counter until it stands where expected or two
-//     reads agree, the cash until two reads agree; and a close is proved
-//     only by the counter read after it.
-//   - A frame held is taken for the request once nothing else came in its
-//     wait, though it may have been the earlier request's, the request's
-//     own answer coming later still; and where it was the request's own
-//     (the earlier answer lost), the request waits its whole wait first.
-//     Past longestAnswerTime nothing is held for the earlier request.
+//     in doubt, is taken, though it may be a late answer of a request sent
+//     before the program started (nothing of those is known here).
+//   - A frame taken in doubt may have been the earlier request's, the
+//     request's own answer coming later still.
+// Where that matters the driver reads again: the receipt counter until it
+// stands where expected (an answer in doubt never does) or two reads agree,
+// the cash until two reads agree; a close is proved only by the counter
+// read after it, and one whose answer is in doubt as a close that did not
+// answer.
 class AnswerMatcher
 {
 public:
@@ -67,14 +67,18 @@ public:
     // wait ends.
     void requestSent(const KitRule& rule, Clock::time_point now);
     // Whether a whole frame with a good CRC is the answer to the request in
-    // flight (none between exchanges).
+    // flight (none between exchanges). One that may be an earlier request's
+    // is held instead, until takeHeld() or the next frame.
     bool takes(const QByteArray& frame, Clock::time_point now);
+    // The frames read so far are judged and no other is coming in with
+    // them: the frame held is the request's answer, taken in doubt, and
+    // returned; empty when none is held.
+    QByteArray takeHeld(Clock::time_point now);
     // The wait of the request in flight ended without an answer taken; none
-    // is in flight after it. With no frame come since, whole or in part
-    // (frameCame false), the frame held for it is its answer, and is
-    // returned; else it was an earlier request's. A request that gets no
-    // answer (nothing returned, frameCame false) waits on for a late one.
-    QByteArray endWait(bool frameCame, Clock::time_point now);
+    // is in flight after it. A frame held then was an earlier request's (a
+    // frame came after it, whole or in part); a request that heard nothing
+    // at all (frameCame false) waits on for a late answer.
+    void endWait(bool frameCame, Clock::time_point now);
 
 private:
     struct Request
@@ -102,6 +106,9 @@ private:
     Verdict verdict(const QByteArray& frame) const;
     // The taken answer frame repeats; null when it repeats none.
     const Taken* repeated(const QByteArray& frame) const;
+    // Whether the frame is a refusal alike to the answer taken last: a
+    // register may say it twice.
+    bool repeatsRefusal(const QByteArray& frame) const;
     // The oldest request waiting whose layout the frame fits exactly, of a
     // command ofCommand accepts (any when empty); -1 when there is none.
     int oldestWaitingFitting(const QByteArray& frame, const std::function<bool(int)>& ofCommand = {}) const;
@@ -109,7 +116,7 @@ private:
     // request's late answer (which then waits no more), or one no request
     // waits for.
     void drop(const QByteArray& frame);
-    void take(const QByteArray& frame, Clock::time_point now);
+    void take(const QByteArray& frame, bool inDoubt, Clock::time_point now);
     void forgetOld(Clock::time_point now);
 
     const std::function<void(const QString&)> m_log;
@@ -119,6 +126,8 @@ private:
     // Requests whose wait heard nothing, oldest first.
     QList<Request> m_waiting;
     QList<Taken> m_taken;
+    // The answer taken last, where it was a refusal.
+    std::optional<Taken> m_refusal;
 };
 
 } // namespace KIT

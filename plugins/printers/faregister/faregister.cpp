@@ -26,7 +26,6 @@ constexpr int defaultTaxSystem = 64;
 constexpr int defaultAgentSign = 128;
 constexpr int unknownPrinterStatus = 255;
 constexpr int printerReady = 0;
-constexpr int printerOutOfPaper = 2;
 constexpr int printerCutterError = 6;
 // The register's refusal of a command that another state needs.
 constexpr int wrongState = 2;
@@ -128,6 +127,7 @@ QString FaRegister::firmwareVersion()
 bool FaRegister::execCommand(KIT::KitRule& rule)
 {
     log(QStringLiteral("Exec CMD: ") + rule.logName());
+    m_answerInDoubt = false;
     dropWhatCameBetweenRequests();
     m_port->sendCommand(rule.request());
     m_answers.requestSent(rule, now());
@@ -136,17 +136,25 @@ bool FaRegister::execCommand(KIT::KitRule& rule)
 
 void FaRegister::dropWhatCameBetweenRequests()
 {
-    QByteArray waiting = m_port->takeWaitingInput();
+    QByteArray waiting = m_unfinishedFrame + m_port->takeWaitingInput();
+    m_unfinishedFrame.clear();
+    dropUnasked(waiting);
+}
+
+void FaRegister::dropUnasked(QByteArray& bytes, bool keepUnfinished)
+{
     QByteArray noise;
-    for (KIT::FoundFrame found = KIT::findAnswerFrame(waiting); !found.frame.isEmpty();
-         found = KIT::findAnswerFrame(waiting)) {
-        noise += waiting.left(found.end - found.frame.size());
-        waiting.remove(0, found.end);
+    for (KIT::FoundFrame found = KIT::findAnswerFrame(bytes); !found.frame.isEmpty();
+         found = KIT::findAnswerFrame(bytes)) {
+        noise += bytes.left(found.end - found.frame.size());
+        bytes.remove(0, found.end);
         // No request is in flight: a late answer, a repeat, or one nobody
         // asked for.
         m_answers.takes(found.frame, now());
     }
-    noise += waiting;
+    const int unfinished = keepUnfinished ? bytes.indexOf(frameStart) : -1;
+    noise += bytes.left(unfinished < 0 ? bytes.size() : unfinished);
+    bytes = unfinished < 0 ? QByteArray() : bytes.mid(unfinished);
     if (!noise.isEmpty())
         log(QStringLiteral("Dropped bytes that are no answer: ") + KIT::hexForLog(noise));
 }
@@ -175,23 +183,40 @@ bool FaRegister::readAnswer(KIT::KitRule& rule)
              found = KIT::findAnswerFrame(pending)) {
             pending.remove(0, found.end);
             if (m_answers.takes(found.frame, now()))
-                return takeAnswer(rule, found.frame, received);
+                return takeAnswer(rule, found.frame, received, pending);
+        }
+        // Every frame read is judged, and none is coming in behind them: a
+        // frame held as perhaps an earlier request's is this one's, in doubt.
+        if (!pending.contains(frameStart)) {
+            const QByteArray held = m_answers.takeHeld(now());
+            if (!held.isEmpty()) {
+                m_answerInDoubt = true;
+                return takeAnswer(rule, held, received, pending);
+            }
         }
     }
-    const QByteArray held = m_answers.endWait(pending.contains(frameStart), now());
-    if (!held.isEmpty())
-        return takeAnswer(rule, held, received);
+    m_answers.endWait(pending.contains(frameStart), now());
     rule.setAnswer(KIT::answerFrame(pending));
     logFailure(rule, received);
     return false;
 }
 
-bool FaRegister::takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received)
+bool FaRegister::takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received,
+                            const QByteArray& after)
 {
     rule.setAnswer(frame);
     if (rule.hasError())
         logFailure(rule, received);
+    // What came behind the answer answers nothing; a frame still coming in
+    // is judged once whole.
+    m_unfinishedFrame = after;
+    dropUnasked(m_unfinishedFrame, true);
     return !rule.hasError();
+}
+
+bool FaRegister::answerInDoubt() const
+{
+    return m_answerInDoubt;
 }
 
 KIT::AnswerMatcher::Clock::time_point FaRegister::now() const
@@ -525,7 +550,7 @@ bool FaRegister::cut()
     switch (rule.printerStatus) {
     case printerReady:
         return true;
-    case printerOutOfPaper:
+    case KIT::PrinterOutOfPaper:
         m_lastPrinterError = NoPaperError;
         return false;
     case printerCutterError:

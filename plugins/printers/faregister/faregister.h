@@ -64,13 +64,20 @@ public:
     PrinterStates queryPrinterState() override;
 
     // One exchange: true when it ended with result code 0. What came on the
-    // line since the exchange before answers nothing: it is read and logged
-    // before the request goes. Noise before the answer frame is skipped, and
+    // line since the exchange before answers nothing: it is judged and
+    // logged before the request goes, and so is what is read behind the
+    // answer, once read whole. Noise before the answer frame is skipped, and
     // an answer in pieces is read whole. Which frame is the request's answer
     // KIT::AnswerMatcher tells, for every frame that comes: one that is not
-    // is dropped and logged, and the wait goes on, for the whole time-out.
-    // One with more data than the request's layout is read by its layout.
+    // is dropped and logged, and the wait goes on, for the whole time-out;
+    // one that may be an earlier request's is taken once no frame read with
+    // it shows it was (answerInDoubt()), with no wait for more. One with
+    // more data than the request's layout is read by its layout.
     bool execCommand(KIT::KitRule& rule);
+    // Whether the answer the last exchange took may be an earlier request's:
+    // it fits one still waiting for its answer, or is a refusal alike to the
+    // answer taken before it. Nothing is proved by such an answer alone.
+    bool answerInDoubt() const;
     // Shared by every register of the process and asked at most once a second.
     // A factory number other than the one read before on this connection is
     // another register on the port: what the run knew of the one before (a
@@ -159,6 +166,10 @@ public slots:
     // connecting.
     bool readRegisterNumber(QString& number) override;
     bool checkMayBeIssued() const override;
+    // The register's words for its refusal of the last close, where it
+    // refused it and did not make it; the last printer error then names a
+    // printer out of paper.
+    QString closeRefusal() const override;
     // The counter is read as readReceiptCounter() reads it, expected where
     // it stood when last read on this connection. The cash is read twice
     // over and taken only when both reads agree: its answer has the size of
@@ -241,10 +252,17 @@ private:
     // Reads what came on the line since the last exchange: it answers
     // nothing, and is logged.
     void dropWhatCameBetweenRequests();
+    // Judges the whole frames in bytes with no request in flight, each one
+    // answering nothing, and logs the noise around them. With
+    // keepUnfinished a frame still coming in at the end stays in bytes;
+    // else bytes is used up.
+    void dropUnasked(QByteArray& bytes, bool keepUnfinished = false);
     // Reads the answer to the request rule sent.
     bool readAnswer(KIT::KitRule& rule);
-    // The rule takes the frame as its answer; whether it succeeded.
-    bool takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received);
+    // The rule takes the frame as its answer, and what was read after it is
+    // judged; whether it succeeded.
+    bool takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received,
+                    const QByteArray& after);
     // The driver's clock: the system's, moved on by passTime().
     KIT::AnswerMatcher::Clock::time_point now() const;
     void logFailure(const KIT::KitRule& rule, const QByteArray& received);
@@ -264,9 +282,13 @@ private:
     // or repeated answer passes for one read, never for two); an answer
     // damaged on the line is asked for again, a few reads at most. Not
     // known (session -1) when the reads never agreed or the register
-    // stopped answering. Every counter the driver proves or numbers a
-    // receipt by is read here.
+    // stopped answering. An answer in doubt is never taken at once, and a
+    // refusal in doubt is asked again. Every counter the driver proves or
+    // numbers a receipt by is read here.
     SessionInfo readReceiptCounter(const ReceiptCounter& expected);
+    // A session read open that a Z report of this run was taken as closing:
+    // the report's answer was not its, and its counter proves nothing.
+    void noteSessionOpen(const SessionInfo& session);
     // The cash the register holds, in kopecks, from two reads in a row that
     // agree; -1 when it cannot tell. answered turns false when the register
     // stopped answering.
@@ -333,6 +355,10 @@ private:
     // Closes the open receipt, or cancels it when the register did not
     // issue it; a close whose outcome is not known leaves it as it is.
     bool closeReceipt(double amount, int operationType);
+    // The register refused the close with that code and did not make it:
+    // kept for closeRefusal(), and the last printer error says why, paper
+    // out named.
+    void tellCloseRefused(int code);
     void logRegistrationData(const KIT::FiscalDocumentRule& rule);
     void log(const QString& text);
 
@@ -346,8 +372,11 @@ private:
     // the close not proved.
     std::optional<ReceiptCounter> m_beforeClose;
     // The counter a Z report of this run found, once the register confirmed
-    // the report.
+    // the report, until a read shows that session still open.
     ReceiptCounter m_counterAtSessionClose;
+    // The register's code of its refusal of the last close it did not make;
+    // 0 when it did not refuse it.
+    int m_closeRefusal = 0;
     // Where the receipt counter stood when last read on this connection:
     // where the next read expects it.
     ReceiptCounter m_lastCounter;
@@ -360,6 +389,10 @@ private:
     // Which request a frame answers. Late answers come across a reconnect:
     // it is not reset there.
     KIT::AnswerMatcher m_answers;
+    // The start of a frame read behind the answer last taken: judged whole
+    // with what comes on the line before the next request.
+    QByteArray m_unfinishedFrame;
+    bool m_answerInDoubt = false;
     // What passTime() moved the clock on by.
     std::chrono::milliseconds m_timePassed{0};
     int m_answerWait;

@@ -17,6 +17,8 @@ constexpr int returnOperation = 2;
 constexpr int noVat = 6;
 constexpr int fullSettlement = 4;
 constexpr int sessionTooLong = 22;
+// The register refuses what its printer cannot print now.
+constexpr int printerCannotPrint = 64;
 // Reads of the receipt counter on one occasion: two that agree, after one
 // that was no answer of the register now or came damaged on the line (each
 // damaged one costs a second of quiet at most).
@@ -119,26 +121,48 @@ FaRegister::SessionInfo FaRegister::readReceiptCounter(const ReceiptCounter& exp
         KIT::SessionInfoRule rule;
         if (!receiptExchange(rule)) {
             // A register whose answer came damaged still answers and is asked
-            // again; one that does not answer was waited for long enough.
-            if (!isDamagedAnswer(rule.errorCode()))
+            // again, and so is one whose refusal may be an earlier request's
+            // or the repeat of one; one that does not answer was waited for
+            // long enough.
+            if (isDamagedAnswer(rule.errorCode()))
+                log(QStringLiteral("The receipt counter's answer came damaged"));
+            else if (answerInDoubt())
+                log(QStringLiteral("The receipt counter's refusal may be an earlier request's: asking again"));
+            else
                 return SessionInfo();
-            log(QStringLiteral("The receipt counter's answer came damaged"));
             continue;
         }
         const SessionInfo session = sessionInfoFrom(rule);
         const ReceiptCounter counter{session.sessionNumber, session.documentNumber};
-        if (sameCounter(counter, expected) || (previous && sameCounter(counter, *previous))) {
+        // An answer in doubt counts only as one of two reads that agree.
+        if ((!answerInDoubt() && sameCounter(counter, expected)) || (previous && sameCounter(counter, *previous))) {
             m_lastCounter = counter;
+            noteSessionOpen(session);
             return session;
         }
         if (previous)
             log(QStringLiteral("The receipt counter's reads disagree: asking again"));
+        else if (answerInDoubt())
+            log(QStringLiteral("The receipt counter's answer may be an earlier request's: asking until two reads "
+                               "agree"));
         else if (expected.isKnown())
             log(QStringLiteral("The receipt counter stands elsewhere than expected: asking until two reads agree"));
         previous = counter;
     }
     log(QStringLiteral("The receipt counter could not be read twice alike"));
     return SessionInfo();
+}
+
+void FaRegister::noteSessionOpen(const SessionInfo& session)
+{
+    if (!session.sessionIsOpen || !m_counterAtSessionClose.isKnown()
+        || session.sessionNumber != m_counterAtSessionClose.session)
+        return;
+    // The Z report's answer was not the report's: the session goes on.
+    log(QStringLiteral("Session %1 is still open: the Z report taken as closing it at receipt counter %2 did not")
+            .arg(session.sessionNumber)
+            .arg(m_counterAtSessionClose.lastReceipt));
+    m_counterAtSessionClose = ReceiptCounter();
 }
 
 qint64 FaRegister::readCashTotal(bool& answered)
@@ -201,6 +225,7 @@ void FaRegister::endReceiptInHand()
 
 bool FaRegister::closeReceipt(double amount, int operationType)
 {
+    m_closeRefusal = KIT::NoError;
     if (receiptOutOfReach())
         return false;
     const ReceiptCounter before = readCounterBeforeClose();
@@ -214,16 +239,26 @@ bool FaRegister::closeReceipt(double amount, int operationType)
 
     const SentCheck check{before, operationType == saleOperation, KIT::toHundredths(amount)};
     KIT::CloseCheckRule rule(amount, operationType, QString());
-    const bool confirmed = execCommand(rule);
-    if (confirmed)
+    const bool answered = execCommand(rule);
+    const bool inDoubt = answerInDoubt();
+    if (answered)
         logRegistrationData(rule);
+    // An answer that may be an earlier request's confirms nothing: the close
+    // is proved as one whose answer went astray.
+    if (inDoubt)
+        log(QStringLiteral("The close's answer may be an earlier request's: the close is proved without it"));
+    const bool confirmed = answered && !inDoubt;
+    const int refusal = KIT::isRegisterRefusal(rule.errorCode()) && !inDoubt ? rule.errorCode() : int(KIT::NoError);
     // Refused or astray, the close may still have been carried out; and an
     // answer that is not the close's may have passed for its success.
     switch (receiptClosedByRegister(check, confirmed)) {
     case CloseOutcome::Issued:
         break;
     case CloseOutcome::NotIssued:
-        return abandonReceipt();
+        abandonReceipt();
+        if (refusal != KIT::NoError)
+            tellCloseRefused(refusal);
+        return false;
     case CloseOutcome::Unknown:
         m_receipt = Receipt::Unproved;
         return false;
@@ -233,6 +268,28 @@ bool FaRegister::closeReceipt(double amount, int operationType)
     // document number counts every fiscal document.
     m_receipt = Receipt::Closed;
     return true;
+}
+
+void FaRegister::tellCloseRefused(int code)
+{
+    m_closeRefusal = code;
+    // A register that stopped answering at the cancel is what the operator
+    // has to see to.
+    if (m_lastPrinterError == ConnectionError)
+        return;
+    m_lastPrinterError = UnknowError;
+    if (code != printerCannotPrint)
+        return;
+    // Why its printer cannot print, as the register tells it now.
+    forgetKktStatus();
+    const KktStatus status = kktStatus();
+    if (status.error == KIT::NoError && status.printerStatus == KIT::PrinterOutOfPaper)
+        m_lastPrinterError = NoPaperError;
+}
+
+QString FaRegister::closeRefusal() const
+{
+    return m_closeRefusal == KIT::NoError ? QString() : KIT::errorText(m_closeRefusal);
 }
 
 FaRegister::CloseOutcome FaRegister::receiptClosedByRegister(const SentCheck& check, bool confirmed)

@@ -96,6 +96,11 @@ quint64 truncated(double value)
 
 } // namespace
 
+bool isRegisterRefusal(int error)
+{
+    return error > NoError && error < CrcMismatch;
+}
+
 QByteArray buildFrame(quint8 command, const QByteArray& data)
 {
     const int length = 1 + data.size();

@@ -20,6 +20,10 @@ enum ExchangeError {
     MalformedAnswer = 258
 };
 
+// Whether a result code is the register's own refusal (1 to 255), not the
+// exchange's.
+bool isRegisterRefusal(int error);
+
 struct Answer
 {
     // 0, the register's code (1 to 255) or an ExchangeError. A failure

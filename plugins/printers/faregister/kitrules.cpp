@@ -246,7 +246,7 @@ void KitRule::setAnswer(const QByteArray& bytes)
 AnswerFit answerFit(const AnswerSize& size, const QByteArray& frame)
 {
     const Answer answer = parseAnswer(frame);
-    if (answer.error > NoError && answer.error < CrcMismatch)
+    if (isRegisterRefusal(answer.error))
         return AnswerFit::Fits;
     if (answer.error != NoError || answer.data.size() < size.minimum)
         return AnswerFit::Other;

@@ -92,6 +92,8 @@ public:
 
 // The fiscal storage's current document while none is open.
 constexpr int NoOpenDocument = 0;
+// The printer status the status and cut answers give when the paper is out.
+constexpr int PrinterOutOfPaper = 2;
 
 class FiscalStatusRule : public KitRule
 {
