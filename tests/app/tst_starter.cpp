@@ -317,6 +317,11 @@ void TestStarter::logsDatabasesAndTimers()
     QVERIFY(QFileInfo(home.filePath(QStringLiteral("documents"))).isDir());
     QVERIFY(QFileInfo(home.filePath(QStringLiteral("settings.ini"))).isFile());
 
+    // The handler and its timers come once the program's first window is drawn.
+    QWidget first;
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(m_starter->mainTimer().isActive());
     QCOMPARE(m_starter->mainTimer().interval(), 5000);
     QVERIFY(!m_starter->balanceTimer().isActive());
