@@ -1,10 +1,10 @@
 #include "paymentrepository.h"
 
 #include <common/abstractdb.h>
+#include <common/clock.h>
 #include <common/userinfo.h>
 #include <common/utillity.h>
 
-#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QMap>
@@ -69,8 +69,8 @@ FindedPayment PaymentRepository::paymentDetails(qlonglong paymentId, qint32 user
 bool PaymentRepository::paymentStatusList(FindedPaymentList& payments)
 {
     const QList<State> states = completedStates + inProgressStates + failedStates + refundedStates;
-    const QDateTime from(QDate::currentDate(), QTime(0, 0));
-    const QDateTime to = QDateTime::currentDateTime();
+    const QDateTime to = Clock::now();
+    const QDateTime from(to.date(), QTime(0, 0));
     if (!m_db->readPaymentsByStatusAndDate(states, from, to, false, activeOperator, statusListLimit, payments)) {
         payments.clear();
         return false;

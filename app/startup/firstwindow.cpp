@@ -11,8 +11,8 @@ namespace {
 class ExposeWatch : public QObject
 {
 public:
-    explicit ExposeWatch(std::function<void()> work)
-        : QObject(QCoreApplication::instance())
+    ExposeWatch(std::function<void()> work, QObject* context)
+        : QObject(context)
         , m_work(std::move(work))
     {
         QCoreApplication::instance()->installEventFilter(this);
@@ -25,7 +25,7 @@ public:
             QCoreApplication::instance()->removeEventFilter(this);
             // The window draws itself while this event is delivered: the
             // work comes after, from the event loop.
-            QTimer::singleShot(0, QCoreApplication::instance(), std::move(m_work));
+            QTimer::singleShot(0, parent(), std::move(m_work));
             deleteLater();
         }
         return false;
@@ -37,7 +37,7 @@ private:
 
 } // namespace
 
-void FirstWindow::whenDrawn(std::function<void()> work)
+void FirstWindow::whenDrawn(std::function<void()> work, QObject* context)
 {
-    new ExposeWatch(std::move(work));
+    new ExposeWatch(std::move(work), context ? context : QCoreApplication::instance());
 }

@@ -1,5 +1,6 @@
 #include "starter.h"
 
+#include "firstwindow.h"
 #include "initializationprocess.h"
 #include "logbanner.h"
 #include "loggersetup.h"
@@ -249,10 +250,9 @@ bool Starter::start()
     } else {
         refuseUnsafePlugins(unsafePlugins);
     }
-    initCoreObjects();
-    initDeviceCore();
+    connectDatabases();
     createProcesses(authorization);
-    StartupTrace::mark("core objects");
+    StartupTrace::mark("databases and processes");
 
     m_popupWindowManager = std::make_unique<PopupWindowManager>();
     m_processManager->setViewManager(m_popupWindowManager.get());
@@ -261,15 +261,24 @@ bool Starter::start()
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
 
     connectHandler();
+    m_helpCollection = QFileInfo(QStringLiteral("../language/Help_ru.qhc")).absoluteFilePath();
+    if (m_application)
+        m_application->installEventFilter(this);
+    FirstWindow::whenDrawn([this] { finishStart(); }, this);
+    imageFormats.waitForFinished();
+    return true;
+}
+
+void Starter::finishStart()
+{
+    if (std::exchange(m_startFinished, true))
+        return;
+    setUpGateway();
+    initDeviceCore();
     // A run the program never ended (it was killed) left a client's images.
     if (const int removed = UnfinishedRunFiles::removeAll())
         defaultLog.info(Q_FUNC_INFO, QStringLiteral("%1 image files of unfinished runs removed").arg(removed));
     startArchiving();
-    m_helpCollection = QFileInfo(QStringLiteral("../language/Help_ru.qhc")).absoluteFilePath();
-    if (m_application)
-        m_application->installEventFilter(this);
-    imageFormats.waitForFinished();
-    return true;
 }
 
 void Starter::removeForUpdateDatabases()
@@ -291,6 +300,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
     databaseUpdaterLog()->info(tr("Start initialize databases"));
     // The update's connections live and die on its own thread.
     QFuture<DatabaseUpdate> running = QtConcurrent::run([writable] {
+        loadSqliteDriver();
         DatabaseTools::DatabaseUpdater updater;
         DatabaseUpdate update;
         update.updated = updater.initialize(QDir(writable + QStringLiteral("databases")).absolutePath(),
@@ -368,7 +378,7 @@ void Starter::checkCorePlugins()
     }
 }
 
-void Starter::initCoreObjects()
+void Starter::connectDatabases()
 {
     // A program that cannot serve opens no database: a damaged one stays untouched.
     if (m_startFailure)
@@ -391,7 +401,13 @@ void Starter::initCoreObjects()
         else
             m_lostPaymentsDatabase.clear();
     }
+}
 
+void Starter::setUpGateway()
+{
+    // Nothing goes to the gateway from a program that cannot serve.
+    if (m_startFailure)
+        return;
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning httpclient"));
     const int interval = mainTimerInterval(Registry::setting(SettingKey::MainTimerInterval));
     if (const auto http = Registry::httpClient()) {
@@ -407,7 +423,7 @@ void Starter::initCoreObjects()
         gate->bindUser(nullptr, false);
     }
     defaultLog.info(Q_FUNC_INFO, QStringLiteral("tuning handler end"));
-    db->setOldCommandToError();
+    Registry::database()->setOldCommandToError();
 
     m_mainTimer.stop();
     m_balanceTimer.stop();

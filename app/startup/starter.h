@@ -35,13 +35,17 @@ namespace PluginsSystem {
 class PluginsManager;
 }
 
-// The program's start-up object, alive for the whole run. start() brings the
-// system up in a fixed order: data types, settings, logs, databases and
-// plug-ins (the databases are brought up to date while the plug-ins load),
-// the shared registry, the gateway handler and its timers, the
-// device and port settings, the process manager with the four start-up
-// processes, the pop-up view manager, language and skin, the handler's error
-// signals, log archiving and context help.
+// The program's start-up object, alive for the whole run. start() brings up
+// what the sign-in window needs, in a fixed order: data types, settings,
+// logs, databases and plug-ins (the databases are brought up to date while
+// the plug-ins load and the sign-in form is built), language and skin, the
+// shared registry, the databases' connections, the process manager with the
+// four start-up processes, the pop-up view manager, the handler's error
+// signals and context help. The rest comes once the sign-in window is drawn,
+// or earlier at the operator's first act that needs it (a sign-in, a
+// registration, the settings form): the gateway handler and its timers, the
+// handler's commands left by an earlier run, the device and port settings,
+// the removal of an unfinished run's files and log archiving.
 //
 // showLoginForm() then runs the start-up chain: sign-in ("Authorization"),
 // version check ("CheckVersion"), provider update ("UpdateProvider", only
@@ -189,7 +193,12 @@ private:
     // The core plug-ins' root objects into the registry.
     void registerCorePlugins(PluginsSystem::PluginsManager* plugins);
     void checkCorePlugins();
-    void initCoreObjects();
+    // The databases' connections; a start failure when they do not open.
+    void connectDatabases();
+    // What the sign-in window does not need, once.
+    void finishStart();
+    // The HTTP proxy, the handler, its earlier run's commands and timers.
+    void setUpGateway();
     void initDeviceCore();
     // The sign-in process comes built: its form is made while the plug-ins load.
     void createProcesses(const QSharedPointer<AuthorizationProcess>& authorization);
@@ -246,6 +255,7 @@ private:
     QPointer<DisposableCodeWindow> m_codeWindow;
     WindowGate m_windowGate;
     bool m_blockingWindowOpen = false;
+    bool m_startFinished = false;
     // The handler keeps a pointer to it: it lives until the next bind.
     std::unique_ptr<UserInfo> m_activeUser;
     QPointer<QWidget> m_mainWindow;

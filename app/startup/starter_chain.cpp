@@ -95,6 +95,9 @@ void Starter::showLoginForm()
 
 void Starter::onAuthorizationProcessActiveUserChanged(UserInfo userInfo)
 {
+    // The sign-in's command goes to a handler that is set up, after the
+    // commands of an earlier run were closed.
+    finishStart();
     setTemporaryUser(userInfo);
 }
 

@@ -316,6 +316,8 @@ void Starter::showShortSettings()
 {
     if (m_shortSettings || !m_popupWindowManager)
         return;
+    // The form shows and tries the devices and ports.
+    finishStart();
     auto* form = new SettingsWidget(false);
     m_shortSettings = form;
     if (!connect(form, SIGNAL(closeSettings()), this, SLOT(closeSettings())))

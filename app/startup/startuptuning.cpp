@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImageReader>
+#include <QSqlDatabase>
 
 #include <future>
 
@@ -40,6 +41,14 @@ void FontConfiguration::waitUntilRead()
 bool skipSqlitePageCacheReserve()
 {
     return sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0) == SQLITE_OK;
+}
+
+void loadSqliteDriver()
+{
+    // The driver's library stays loaded when its connection goes.
+    const QString connection = QStringLiteral("tellary-driver-ahead");
+    QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    QSqlDatabase::removeDatabase(connection);
 }
 
 void listImageFormatPlugins()

@@ -23,6 +23,12 @@ void waitUntilRead();
 // first connection; answers whether it did.
 bool skipSqlitePageCacheReserve();
 
+// Loads Qt's SQLite driver, which the database update takes first: asked for
+// later, while the plug-ins' libraries load, it would wait for the system's
+// loader, which takes one library at a time. Safe on any thread once the
+// application object and its library paths are set.
+void loadSqliteDriver();
+
 // Lists the image format plug-ins, which Qt does before it reads its first
 // image, without loading any of them. Safe on any thread once the application
 // object and its library paths are set.

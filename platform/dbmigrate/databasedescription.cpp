@@ -1,9 +1,8 @@
 #include "databasedescription.h"
 
-#include <QDomDocument>
-#include <QDomElement>
 #include <QFile>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 namespace DatabaseTools {
 
@@ -19,54 +18,57 @@ bool DatabaseDescription::load(const QString &fileName, QString &error)
         return false;
     }
 
-    QDomDocument document;
-    QString parseError;
-    int line = 0;
-    if (!document.setContent(&file, &parseError, &line)) {
-        error = QStringLiteral("database description '%1' is not valid XML (line %2): %3")
-                    .arg(fileName, QString::number(line), parseError);
-        return false;
-    }
-
-    const QDomElement root = document.documentElement();
-    const QString name = root.attribute(QStringLiteral("name"));
-    static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (root.tagName() != QLatin1String("database") || !safeName.match(name).hasMatch()) {
-        error = QStringLiteral("database description '%1' has no valid <database name=...> root")
-                    .arg(fileName);
-        return false;
-    }
-
+    // Read in one pass; a fault of the XML itself is told before any fault of
+    // what it describes.
+    QXmlStreamReader reader(&file);
+    QString name;
     QList<QStringList> steps;
-    for (QDomElement version = root.firstChildElement(QStringLiteral("version"));
-         !version.isNull();
-         version = version.nextSiblingElement(QStringLiteral("version"))) {
-        bool isNumber = false;
-        const int number = version.attribute(QStringLiteral("number")).toInt(&isNumber);
-        if (!isNumber || number != steps.size() + 1) {
-            error = QStringLiteral("database description '%1': version %2 found where %3 was expected")
-                        .arg(fileName, version.attribute(QStringLiteral("number")),
-                             QString::number(steps.size() + 1));
-            return false;
+    QString fault;
+    if (reader.readNextStartElement()) {
+        name = reader.attributes().value(QLatin1String("name")).toString();
+        static const QRegularExpression safeName(QStringLiteral("^[A-Za-z0-9_]+$"));
+        if (reader.name() != QLatin1String("database") || !safeName.match(name).hasMatch())
+            fault = QStringLiteral("database description '%1' has no valid <database name=...> root").arg(fileName);
+        while (reader.readNextStartElement()) {
+            if (reader.name() != QLatin1String("version")) {
+                reader.skipCurrentElement();
+                continue;
+            }
+            const QStringRef numberText = reader.attributes().value(QLatin1String("number"));
+            bool isNumber = false;
+            const int number = numberText.toInt(&isNumber);
+            if (fault.isEmpty() && (!isNumber || number != steps.size() + 1))
+                fault = QStringLiteral("database description '%1': version %2 found where %3 was expected")
+                            .arg(fileName, numberText.toString(), QString::number(steps.size() + 1));
+            QStringList statements;
+            while (reader.readNextStartElement()) {
+                if (reader.name() != QLatin1String("statement")) {
+                    reader.skipCurrentElement();
+                    continue;
+                }
+                const QString text =
+                    reader.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                if (!text.isEmpty())
+                    statements.append(text);
+            }
+            if (fault.isEmpty() && statements.isEmpty())
+                fault = QStringLiteral("database description '%1': version %2 has no statement")
+                            .arg(fileName, QString::number(number));
+            steps.append(statements);
         }
-        QStringList statements;
-        for (QDomElement statement = version.firstChildElement(QStringLiteral("statement"));
-             !statement.isNull();
-             statement = statement.nextSiblingElement(QStringLiteral("statement"))) {
-            const QString text = statement.text().trimmed();
-            if (!text.isEmpty())
-                statements.append(text);
-        }
-        if (statements.isEmpty()) {
-            error = QStringLiteral("database description '%1': version %2 has no statement")
-                        .arg(fileName, QString::number(number));
-            return false;
-        }
-        steps.append(statements);
     }
-
-    if (steps.isEmpty()) {
-        error = QStringLiteral("database description '%1' has no version").arg(fileName);
+    // The rest of the document must be well-formed too.
+    while (!reader.atEnd())
+        reader.readNext();
+    if (reader.hasError()) {
+        error = QStringLiteral("database description '%1' is not valid XML (line %2): %3")
+                    .arg(fileName, QString::number(reader.lineNumber()), reader.errorString());
+        return false;
+    }
+    if (fault.isEmpty() && steps.isEmpty())
+        fault = QStringLiteral("database description '%1' has no version").arg(fileName);
+    if (!fault.isEmpty()) {
+        error = fault;
         return false;
     }
 

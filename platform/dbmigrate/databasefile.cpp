@@ -5,8 +5,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 #include <QVariant>
+#include <QtEndian>
 
 namespace DatabaseTools {
 
@@ -14,6 +14,11 @@ namespace {
 
 const QFileDevice::Permissions ownerOnly =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+
+// SQLite's file header: 100 bytes, starting with its format's name; the
+// user_version a big-endian 32-bit number at byte 60.
+const int headerSize = 100;
+const int userVersionOffset = 60;
 
 } // namespace
 
@@ -43,22 +48,33 @@ void DatabaseFile::restrictFilesToOwner(const QString &path)
 
 int DatabaseFile::storedVersion(const QString &path, QString &error)
 {
+    // What the log holds counts: SQLite reads it, read only, and moves none
+    // of it into the file.
+    if (QFileInfo::exists(path + QStringLiteral("-wal")))
+        return storedVersionThroughSqlite(path, error);
+    // The file alone is complete: its header says the version, at no cost of
+    // a connection.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("cannot open database file '%1': %2").arg(path, file.errorString());
+        return -1;
+    }
+    const QByteArray header = file.read(headerSize);
+    if (header.size() < headerSize || !header.startsWith(QByteArrayLiteral("SQLite format 3\0"))) {
+        error = QStringLiteral("cannot read the schema version of '%1': file is not a database").arg(path);
+        return -1;
+    }
+    return qFromBigEndian<qint32>(header.constData() + userVersionOffset);
+}
+
+int DatabaseFile::storedVersionThroughSqlite(const QString &path, QString &error)
+{
     const QString connectionName = QStringLiteral("DatabaseUpdater:read:%1").arg(path);
     int version = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        if (QFileInfo::exists(path + QStringLiteral("-wal"))) {
-            // What the log holds counts; read only, SQLite moves none of it
-            // into the file.
-            db.setDatabaseName(path);
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        } else {
-            // The file alone is complete: read as immutable, it gets no
-            // -wal and -shm files beside it.
-            db.setDatabaseName(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)
-                               + QStringLiteral("?immutable=1"));
-            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        }
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {
             QSqlQuery query(db);
             if (query.exec(QStringLiteral("PRAGMA user_version")) && query.next())

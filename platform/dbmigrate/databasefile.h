@@ -52,6 +52,8 @@ private:
     // SQLite's quick check.
     bool connect(QString &error);
     bool passesQuickCheck(QString &error);
+    // storedVersion() of a file whose write-ahead log is still beside it.
+    static int storedVersionThroughSqlite(const QString &path, QString &error);
 
     const QString m_path;
     const QString m_connectionName;

@@ -2,6 +2,7 @@
 
 #include "frontpanelstyle.h"
 
+#include <common/clock.h>
 #include <common/utillity.h>
 
 #include <QCoreApplication>
@@ -214,7 +215,7 @@ QString PaymentStateView::momentText(const QDateTime &moment)
 {
     // To the second: the program acts at that moment, not at the minute's
     // start.
-    if (moment.date() == QDate::currentDate())
+    if (moment.date() == Clock::today())
         return moment.toString(QStringLiteral("HH:mm:ss"));
     return moment.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }

@@ -28,6 +28,8 @@ class TestFirstWindow : public QObject
 
 private slots:
     void workComesAfterTheFirstWindowIsDrawn();
+    // Work that belongs to an object gone before the window is drawn.
+    void workOfAnObjectGoneIsDropped();
 };
 
 void TestFirstWindow::workComesAfterTheFirstWindowIsDrawn()
@@ -52,6 +54,22 @@ void TestFirstWindow::workComesAfterTheFirstWindowIsDrawn()
     QTRY_VERIFY_WITH_TIMEOUT(second.paints > 0, untilTheTestTimesOut);
     QVERIFY(TestSupport::fireTimersDueWithin(0));
     QCOMPARE(runs, 1);
+}
+
+void TestFirstWindow::workOfAnObjectGoneIsDropped()
+{
+    int runs = 0;
+    auto* owner = new QObject;
+    FirstWindow::whenDrawn([&] { ++runs; }, owner);
+    delete owner;
+    int otherRuns = 0;
+    FirstWindow::whenDrawn([&] { ++otherRuns; });
+
+    CountedPaints window;
+    window.resize(200, 100);
+    window.show();
+    QTRY_COMPARE_WITH_TIMEOUT(otherRuns, 1, untilTheTestTimesOut);
+    QCOMPARE(runs, 0);
 }
 
 QTEST_MAIN(TestFirstWindow)

@@ -26,6 +26,7 @@
 #include <frontpanel/paymenttooltip.h>
 #include <support/eventwaits.h>
 #include <support/keptfiscalcheck.h>
+#include <support/testclock/testclock.h>
 #include <support/typedkeys.h>
 
 #include <QApplication>
@@ -88,9 +89,9 @@ private slots:
     // returned or it is repeated.
     void refusedPaymentsStayNamedUntilTheMoneyIsBack();
     // A pay-out sent whose outcome was not known when the program ended:
-    // after the restart its row says it is being paid, and the cash box and
-    // the encashment name it as maybe owed, apart from what is owed; once
-    // the gateway has paid it, it is owed and named so.
+    // after the restart its row says when it goes again, and the cash box
+    // and the encashment name it as maybe owed, apart from what is owed;
+    // once the gateway has paid it, it is owed and named so.
     void payOutNotFinalMayBeOwed();
 
 private:
@@ -132,6 +133,8 @@ private:
 
 void TestOpenMatters::initTestCase()
 {
+    // Before the first database connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
     QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
     m_db = ServiceSetup::openDatabase(m_files, operatorId, {otherOperator});
     QVERIFY(m_db);
@@ -163,6 +166,7 @@ void TestOpenMatters::init()
 
 void TestOpenMatters::cleanup()
 {
+    TestClock::release();
     DeviceCore::DevicesManager::instance()->setDefaultPrinter({});
     dropWindow();
     InstanceHolder::instance()->put(QStringLiteral("grantmoneytransfer"), QSharedPointer<QObject>());
@@ -762,10 +766,15 @@ void TestOpenMatters::refusedPaymentsStayNamedUntilTheMoneyIsBack()
 
 void TestOpenMatters::payOutNotFinalMayBeOwed()
 {
+    // Sent at noon by a run that ended before the answer came; the program
+    // starts again a minute later.
+    const QDateTime sentAt(QDate::currentDate(), QTime(12, 0));
+    TestClock::set(sentAt);
     const qlonglong owed = storePaidPayOut(QStringLiteral("200"));
     const qlonglong sent = storePayOut(m_db.data(), operatorId, QStringLiteral("1000"), PaymentStateCode::PsPaying);
     QVERIFY(owed > 0 && sent > 0);
     m_db->disconnectDB();
+    TestClock::set(sentAt.addSecs(60));
     QVERIFY(openDatabase());
     makeWindow();
 
@@ -775,7 +784,8 @@ void TestOpenMatters::payOutNotFinalMayBeOwed()
             row = each;
     }
     QVERIFY(row);
-    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("statusState"))->text(), QStringLiteral("Paying"));
+    QCOMPARE(row->findChild<QLabel*>(QStringLiteral("statusState"))->text(),
+             QStringLiteral("No answer to a request of an earlier run: sent again at 12:10:00"));
     // Nothing is to be done about it yet: the notice names only the owed one.
     const QString handOut = QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a "
                                            "pay-out and hand out its cash.");

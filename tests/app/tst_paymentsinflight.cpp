@@ -13,6 +13,7 @@
 #include "handlerwindow.h"
 
 #include <handlerfixture.h>
+#include <support/testclock/testclock.h>
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
 
@@ -108,6 +109,8 @@ class TestPaymentsInFlight : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void goesOnceAndIsToldMeanwhile_data();
     void goesOnceAndIsToldMeanwhile();
     void refreshLeavesARequestOnItsWay_data();
@@ -118,6 +121,20 @@ private slots:
 void TestPaymentsInFlight::initTestCase()
 {
     registerCommonMetaTypes();
+    // Before the first database connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
+}
+
+void TestPaymentsInFlight::init()
+{
+    // The day's middle, whenever the test runs: the moments shown are of
+    // today, and ten minutes on still are.
+    TestClock::set(QDateTime(QDate::currentDate(), QTime(12, 0)));
+}
+
+void TestPaymentsInFlight::cleanup()
+{
+    TestClock::release();
 }
 
 void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile_data()

@@ -298,12 +298,17 @@ void TestStarter::logsDatabasesAndTimers()
 {
     QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
     const QDir home(m_home.path());
-    const QDate today = QDate::currentDate();
-    const QString month = QLocale::c().toString(today, QStringLiteral("yyyy_MM"));
-    const QString day = QLocale::c().toString(today, QStringLiteral("dd"));
-    for (const QString& folder : {QString(), QStringLiteral("/gate"), QStringLiteral("/sql"), QStringLiteral("/device")})
-        QVERIFY(QFileInfo(home.filePath(QStringLiteral("logs/%1%2/log_%3.txt").arg(month, folder, day))).isFile());
-    QFile log(home.filePath(QStringLiteral("logs/%1/log_%2.txt").arg(month, day)));
+    // The logs of the day the program started on, in the folder of its month
+    // (the first ones: a run past midnight goes on in the next day's).
+    const QDir logs(home.filePath(QStringLiteral("logs")));
+    const QStringList months = logs.entryList({QStringLiteral("????_??")}, QDir::Dirs, QDir::Name);
+    QVERIFY(!months.isEmpty());
+    const QDir month(logs.filePath(months.first()));
+    const QStringList days = month.entryList({QStringLiteral("log_??.txt")}, QDir::Files, QDir::Name);
+    QVERIFY(!days.isEmpty());
+    for (const QString& folder : {QStringLiteral("gate"), QStringLiteral("sql"), QStringLiteral("device")})
+        QVERIFY(QFileInfo(month.filePath(folder + QLatin1Char('/') + days.first())).isFile());
+    QFile log(month.filePath(days.first()));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(log.readAll());
     QVERIFY(text.contains(QStringLiteral("[bool Starter::start()]\n") + QString(64, QLatin1Char('*'))));
@@ -317,6 +322,11 @@ void TestStarter::logsDatabasesAndTimers()
     QVERIFY(QFileInfo(home.filePath(QStringLiteral("documents"))).isDir());
     QVERIFY(QFileInfo(home.filePath(QStringLiteral("settings.ini"))).isFile());
 
+    // The handler and its timers come once the program's first window is drawn.
+    QWidget first;
+    first.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(m_starter->mainTimer().isActive());
     QCOMPARE(m_starter->mainTimer().interval(), 5000);
     QVERIFY(!m_starter->balanceTimer().isActive());

@@ -1,7 +1,8 @@
 #include "dbfixture.h"
 #include "paymentworker.h"
-#include "sqliteclock.h"
 #include "workerfixture.h"
+
+#include <support/testclock/testclock.h>
 
 #include <common/customervalues.h>
 #include <common/enumkeys.h>
@@ -129,7 +130,7 @@ private:
 
 void TestSqliteWrkPaymentStates::initTestCase()
 {
-    QVERIFY(SqliteClock::install());
+    QVERIFY(TestClock::install());
     // The zone the run was registered for must be the one in force.
     const int offset = QDateTime::currentDateTime().offsetFromUtc();
     if (qgetenv("TZ") == "Europe/Moscow")
@@ -141,7 +142,7 @@ void TestSqliteWrkPaymentStates::initTestCase()
 void TestSqliteWrkPaymentStates::init()
 {
     m_now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
-    SqliteClock::set(m_now);
+    TestClock::set(m_now);
     WorkerFixture::open(m_db, m_wrk, 5);
 }
 
@@ -490,7 +491,7 @@ void TestSqliteWrkPaymentStates::heldPaymentsStayUntilTheirRequestGoes()
     QCOMPARE(rows(), QStringList({"5|1|PsChecking|" + timeText(m_now.addSecs(-601)),
                                   "5|2|PsPaying|" + timeText(m_now.addSecs(-601)),
                                   "7|1|PsPrepared|" + timeText(m_now.addSecs(-120))}));
-    SqliteClock::set(m_now.addSecs(3600));
+    TestClock::set(m_now.addSecs(3600));
     QCOMPARE(due(5), QList<qlonglong>());
 
     // Told as held, whatever their age: nothing says when they go.
@@ -511,7 +512,7 @@ void TestSqliteWrkPaymentStates::heldPaymentsStayUntilTheirRequestGoes()
     m_wrk->releasePayments(5, {2});
     QCOMPARE(column("stateUpdate", 2), timeText(sent));
     QCOMPARE(column("stateUpdate", 1), timeText(m_now.addSecs(-601)));
-    SqliteClock::set(sent.addSecs(600));
+    TestClock::set(sent.addSecs(600));
     QCOMPARE(requestOf(2).stage, PaymentInRequest::Sent);
     QVERIFY(!requestOf(2).byEndedRun);
     QCOMPARE(requestOf(2).sentAgainAt, sent.addSecs(600));
@@ -519,7 +520,7 @@ void TestSqliteWrkPaymentStates::heldPaymentsStayUntilTheirRequestGoes()
     QCOMPARE(inFlight.size(), 1);
     QCOMPARE(inFlight.first().held, 1);
     QCOMPARE(due(5), QList<qlonglong>());
-    SqliteClock::set(sent.addSecs(601));
+    TestClock::set(sent.addSecs(601));
     QCOMPARE(requestOf(2).stage, PaymentInRequest::Hanging);
     QCOMPARE(due(5), QList<qlonglong>({2}));
     QCOMPARE(column("stateId", 2), QStringLiteral("PsChecked"));
@@ -562,7 +563,7 @@ void TestSqliteWrkPaymentStates::gatewayAnswersChangeStates()
     QVERIFY(PaymentWorker::run("UPDATE payTransaction SET attributes=? WHERE ptId=1",
                                {"<parameters><parameter name=\"code\">1</parameter>"
                                 "<parameter name=\"name\">Иван</parameter></parameters>"}));
-    SqliteClock::set(m_now.addSecs(5));
+    TestClock::set(m_now.addSecs(5));
 
     QList<PaymentStatus> answers{
         parsedStatus(answer(1, "PsChecked", "Success", false,
@@ -707,7 +708,7 @@ void TestSqliteWrkPaymentStates::resetsSendAgainOnlyWhatNoRequestCarries()
     m_wrk->releasePayments(5, {5});
     QVERIFY(m_wrk->resetPayments({4, 5}, 5));
     QCOMPARE(column("stateId", 5), QString("PsChecking"));
-    SqliteClock::set(m_now.addSecs(601));
+    TestClock::set(m_now.addSecs(601));
     QVERIFY(m_wrk->resetPayments({4, 5}, 5));
     QCOMPARE(column("stateId", 4), QString("PsStatus"));
     QCOMPARE(column("stateId", 5), QString("PsPrepared"));

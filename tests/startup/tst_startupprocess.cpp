@@ -29,7 +29,11 @@ private slots:
 
 private:
     void startProgram(QProcess& process, const QString& home, const QString& folder = QString());
-    static QString dayLog(const QString& home);
+    // The program's main log files, every day's in order: a run that goes
+    // on past midnight writes on into the next day's.
+    static QStringList dayLogFiles(const QString& home);
+    // What the program wrote to them.
+    static QString dayLogs(const QString& home);
     static QString read(const QString& path);
     static void terminate(QProcess& process);
     // Starts the program on the folder, waits until it logged the line (once
@@ -58,11 +62,25 @@ void TestStartupProcess::startProgram(QProcess& process, const QString& home, co
     QVERIFY(process.waitForStarted(-1));
 }
 
-QString TestStartupProcess::dayLog(const QString& home)
+QStringList TestStartupProcess::dayLogFiles(const QString& home)
 {
-    const QDate today = QDate::currentDate();
-    return home + QStringLiteral("/logs/") + QLocale::c().toString(today, QStringLiteral("yyyy_MM"))
-        + QStringLiteral("/log_") + QLocale::c().toString(today, QStringLiteral("dd")) + QStringLiteral(".txt");
+    // Month folders and day files sort by their dates.
+    QStringList files;
+    const QDir logs(home + QStringLiteral("/logs"));
+    for (const QString& month : logs.entryList({QStringLiteral("????_??")}, QDir::Dirs, QDir::Name)) {
+        const QDir folder(logs.filePath(month));
+        for (const QString& day : folder.entryList({QStringLiteral("log_*")}, QDir::Files, QDir::Name))
+            files << folder.filePath(day);
+    }
+    return files;
+}
+
+QString TestStartupProcess::dayLogs(const QString& home)
+{
+    QString text;
+    for (const QString& file : dayLogFiles(home))
+        text += read(file);
+    return text;
 }
 
 QString TestStartupProcess::read(const QString& path)
@@ -86,7 +104,7 @@ void TestStartupProcess::singleInstanceSurvivesAKill()
 
     QProcess first;
     startProgram(first, home.path());
-    QTRY_COMPARE_WITH_TIMEOUT(read(dayLog(home.path())).count(started), 1, untilTheTestTimesOut);
+    QTRY_COMPARE_WITH_TIMEOUT(dayLogs(home.path()).count(started), 1, untilTheTestTimesOut);
 
     // A second copy on the same folder says so and ends with 0, writing nothing.
     QProcess second;
@@ -96,18 +114,18 @@ void TestStartupProcess::singleInstanceSurvivesAKill()
                              untilTheTestTimesOut);
     QCOMPARE(second.state(), QProcess::Running);
     terminate(second);
-    QCOMPARE(read(dayLog(home.path())).count(started), 1);
+    QCOMPARE(dayLogs(home.path()).count(started), 1);
 
     // A copy that was killed leaves nothing that blocks the next start.
     first.kill();
     QVERIFY(first.waitForFinished(-1));
     QProcess third;
     startProgram(third, home.path());
-    QTRY_COMPARE_WITH_TIMEOUT(read(dayLog(home.path())).count(started), 2, untilTheTestTimesOut);
+    QTRY_COMPARE_WITH_TIMEOUT(dayLogs(home.path()).count(started), 2, untilTheTestTimesOut);
     terminate(third);
 
-    // The day's file went on; the closing banner is the third copy's.
-    const QString log = read(dayLog(home.path()));
+    // The log went on; the closing banner is the third copy's.
+    const QString log = dayLogs(home.path());
     QCOMPARE(log.count(QStringLiteral("PROGRAM CLOSED at")), 1);
     QVERIFY(log.lastIndexOf(started) < log.indexOf(QStringLiteral("PROGRAM CLOSED at")));
     // The database updater's file is rewritten at every start.
@@ -120,7 +138,7 @@ void TestStartupProcess::startsFromAnyFolderIntoItsWritableFolder()
     QTemporaryDir elsewhere;
     QProcess program;
     startProgram(program, home.path(), elsewhere.path());
-    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home.path())).contains(QStringLiteral("Device system initialization")),
+    QTRY_VERIFY_WITH_TIMEOUT(dayLogs(home.path()).contains(QStringLiteral("Device system initialization")),
                              untilTheTestTimesOut);
     terminate(program);
 
@@ -134,7 +152,7 @@ void TestStartupProcess::startsFromAnyFolderIntoItsWritableFolder()
     QCOMPARE(settings.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
 
     // The program's own plug-ins were found beside it, not in the folder it was started from.
-    const QString log = read(dayLog(home.path()));
+    const QString log = dayLogs(home.path());
     QVERIFY(!log.contains(QStringLiteral("Core plug-in \"database\"")));
     QVERIFY(!log.contains(QStringLiteral("Core plug-in \"httpclient\"")));
     QVERIFY(!log.contains(QStringLiteral("DataBase in")));
@@ -143,10 +161,10 @@ void TestStartupProcess::startsFromAnyFolderIntoItsWritableFolder()
 
 void TestStartupProcess::runUntilLogged(const QString& home, const QString& line)
 {
-    const int before = read(dayLog(home)).count(line);
+    const int before = dayLogs(home).count(line);
     QProcess program;
     startProgram(program, home);
-    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home)).count(line) > before, untilTheTestTimesOut);
+    QTRY_VERIFY_WITH_TIMEOUT(dayLogs(home).count(line) > before, untilTheTestTimesOut);
     terminate(program);
 }
 
@@ -183,7 +201,9 @@ void TestStartupProcess::whatItCreatesIsOwnerOnly()
                                     QStringLiteral("databases/base.dat"), QStringLiteral("documents"),
                                     QStringLiteral("settings.ini")})
         QVERIFY2(checked.contains(expected), qPrintable(expected));
-    QVERIFY(checked.contains(QDir(home).relativeFilePath(dayLog(home))));
+    QVERIFY(!dayLogFiles(home).isEmpty());
+    for (const QString& file : dayLogFiles(home))
+        QVERIFY2(checked.contains(QDir(home).relativeFilePath(file)), qPrintable(file));
 }
 
 void TestStartupProcess::damagedFileStopsTheStart_data()
@@ -213,7 +233,8 @@ void TestStartupProcess::damagedFileStopsTheStart()
     if (damage == QLatin1String("page")) {
         // A healthy start first, then one page of the file overwritten.
         runUntilLogged(home, QStringLiteral("Device system initialization"));
-        QVERIFY(QFile::remove(dayLog(home)));
+        for (const QString& file : dayLogFiles(home))
+            QVERIFY(QFile::remove(file));
         QFile broken(path);
         QVERIFY(broken.open(QIODevice::ReadWrite));
         QVERIFY(broken.seek(broken.size() > 4096 ? 4096 : 0));
@@ -237,7 +258,7 @@ void TestStartupProcess::damagedFileStopsTheStart()
     // The file is as it was, and the program went no further than saying so.
     QCOMPARE(contentOf(path), before);
     QCOMPARE(QFileInfo(path).isDir(), damage == QLatin1String("folder"));
-    const QString log = read(dayLog(home));
+    const QString log = dayLogs(home);
     QVERIFY(!log.contains(QStringLiteral("tuning handler")));
     if (file == QLatin1String("settings.ini"))
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("databases"))));
@@ -250,7 +271,7 @@ void TestStartupProcess::lostPaymentsDatabaseIsToldOnce()
     const QString told = QStringLiteral("Payments database %1 was missing and was created empty")
                              .arg(folder.filePath(QStringLiteral("databases/base.dat")));
     runUntilLogged(home, QStringLiteral("Device system initialization"));
-    QCOMPARE(read(dayLog(home)).count(told), 0);
+    QCOMPARE(dayLogs(home).count(told), 0);
 
     // An operator signed in here once; then the payments went missing.
     QVERIFY(TestSupport::SqliteCli::exec(folder.filePath(QStringLiteral("databases/users.dat")),
@@ -260,7 +281,7 @@ void TestStartupProcess::lostPaymentsDatabaseIsToldOnce()
 
     runUntilLogged(home, told);
     runUntilLogged(home, QStringLiteral("tuning handler end"));
-    QCOMPARE(read(dayLog(home)).count(told), 1);
+    QCOMPARE(dayLogs(home).count(told), 1);
 }
 
 // Support reads in the log why "Make camera snapshot" is offered or not:
@@ -271,9 +292,9 @@ void TestStartupProcess::logsTheCamerasItFound()
     QProcess program;
     startProgram(program, home.path());
     const QRegularExpression cameras(QStringLiteral("No camera is connected|Cameras found: .+"));
-    QTRY_VERIFY_WITH_TIMEOUT(read(dayLog(home.path())).contains(cameras), untilTheTestTimesOut);
+    QTRY_VERIFY_WITH_TIMEOUT(dayLogs(home.path()).contains(cameras), untilTheTestTimesOut);
     terminate(program);
-    QCOMPARE(read(dayLog(home.path())).count(cameras), 1);
+    QCOMPARE(dayLogs(home.path()).count(cameras), 1);
 }
 
 QTEST_GUILESS_MAIN(TestStartupProcess)

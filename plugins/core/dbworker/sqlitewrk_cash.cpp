@@ -7,6 +7,7 @@
 #include "storedamount.h"
 #include "storeddatetime.h"
 
+#include <common/clock.h>
 #include <common/enumkeys.h>
 #include <common/utillity.h>
 
@@ -34,7 +35,7 @@ const char payOutScheme[] = "GrantMoneyTransfer";
 
 QString now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return Clock::now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
+#include <common/clock.h>
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +50,7 @@ bool SQLiteWrk::connectDB(const QString &folder)
     QSqlQuery now(QSqlDatabase::database(m_baseConnection, false));
     const bool dated = now.exec(QStringLiteral("SELECT datetime('now','localtime')")) && now.next();
     m_requests.begin(dated ? now.value(0).toString()
-                           : QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                           : Clock::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 
     // A failed purge only leaves old rows behind; it is logged and must not
     // keep the program from working with databases that did open.

@@ -8,6 +8,7 @@
 #include "storedamount.h"
 #include "storeddatetime.h"
 
+#include <common/clock.h>
 #include <common/utillity.h>
 
 #include <QDateTime>
@@ -90,7 +91,7 @@ bool SQLiteWrk::readEncashmentInfoForCurrentState(bool withStatistic, Encashment
     // leaves a report that could not be read.
     bool read = true;
     encashment = Encashment();
-    const QDateTime started = QDateTime::currentDateTime();
+    const QDateTime started = Clock::now();
     encashment.startDate = started;
     encashment.postDate = started;
     const QSqlDatabase db = QSqlDatabase::database(m_baseConnection, false);
@@ -122,7 +123,7 @@ bool SQLiteWrk::readEncashmentInfoForCurrentState(bool withStatistic, Encashment
     bool foundEnd = false;
     encashment.endCBop =
         getMaxIdForTable(QStringLiteral("id"), QStringLiteral("cashbox"), m_baseConnection, QString(), &foundEnd);
-    encashment.postDate = QDateTime::currentDateTime();
+    encashment.postDate = Clock::now();
     encashment.userId = m_activeUserId;
     QString error;
     const bool amountRead = readCashBalance(encashment.amount, error);

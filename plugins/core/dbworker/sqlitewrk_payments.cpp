@@ -6,6 +6,7 @@
 #include "sqllog.h"
 #include "sqlitewrk.h"
 
+#include <common/clock.h>
 #include <common/customervalues.h>
 #include <common/enumkeys.h>
 #include <common/utillity.h>
@@ -96,7 +97,7 @@ qlonglong SQLiteWrk::insertPayment(const Provider &provider, const FieldShortInf
     const double dealerAmount = Utillity::roundOur(rate.convertGateToDealer(amount), 2);
     const double dealerCommission = Utillity::roundOur(rate.convertGateToDealer(commission), 2);
 
-    const QDateTime postDate = QDateTime::currentDateTime();
+    const QDateTime postDate = Clock::now();
     const QString postDateText = postDate.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const QString hash = Utillity::getPaymentHash(ptId, provider, gateAmount, gateCommission, userId, postDate);
 

@@ -1,4 +1,6 @@
-#include "sqliteclock.h"
+#include "testclock.h"
+
+#include <common/clock.h>
 
 #include <sqlite3.h>
 
@@ -10,27 +12,32 @@ namespace {
 const sqlite3_int64 julianEpochMs = 210866760000000LL;
 
 sqlite3_vfs clockVfs;
-std::atomic<qint64> unixMs{0};
+std::atomic<qint64> stoppedAtMs{0};
+std::atomic<bool> stopped{false};
+
+sqlite3_int64 julianNowMs()
+{
+    return julianEpochMs + Clock::now().toMSecsSinceEpoch();
+}
 
 int currentTimeInt64(sqlite3_vfs *, sqlite3_int64 *now)
 {
-    *now = julianEpochMs + unixMs.load();
+    *now = julianNowMs();
     return SQLITE_OK;
 }
 
 int currentTime(sqlite3_vfs *, double *now)
 {
-    *now = double(julianEpochMs + unixMs.load()) / 86400000.0;
+    *now = double(julianNowMs()) / 86400000.0;
     return SQLITE_OK;
 }
 
 } // namespace
 
-namespace SqliteClock {
+namespace TestClock {
 
 bool install()
 {
-    set(QDateTime::currentDateTime());
     if (clockVfs.zName)
         return true;
     sqlite3_vfs *system = sqlite3_vfs_find(nullptr);
@@ -46,12 +53,20 @@ bool install()
 
 void set(const QDateTime &now)
 {
-    unixMs = now.toMSecsSinceEpoch() / 1000 * 1000;
+    stoppedAtMs = now.toMSecsSinceEpoch() / 1000 * 1000;
+    if (!stopped.exchange(true))
+        Clock::setSource([] { return QDateTime::fromMSecsSinceEpoch(stoppedAtMs.load()); });
 }
 
 QDateTime now()
 {
-    return QDateTime::fromMSecsSinceEpoch(unixMs.load());
+    return Clock::now();
 }
 
-} // namespace SqliteClock
+void release()
+{
+    stopped = false;
+    Clock::setSource({});
+}
+
+} // namespace TestClock
