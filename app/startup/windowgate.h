@@ -23,9 +23,11 @@ class QWidget;
 // operator works in another application (no window of the program has the
 // keyboard) and while another window of the gate is open; then the windows
 // waiting come one at a time, in the order they were raised, never inside
-// the work of whoever raised them. A window that comes takes no key in its
-// first moment (FirstMoment). Before the main window there is nothing to
-// guard: a window comes at once.
+// the work of whoever raised them. The first window each of them brings up
+// takes no key in its first moment (FirstMoment); one it opens in turn at
+// the operator's own asking (the question before the password window
+// closes) takes keys at once.
+// Before the main window there is nothing to guard: a window comes at once.
 class WindowGate : public QObject
 {
     Q_OBJECT

@@ -238,6 +238,9 @@ private:
     PaymentWidget* pay(const QString& providerName, const QString& account, int amount);
     // Clicks the provider's tile; its form, or null.
     PaymentWidget* openForm(const QString& providerName);
+    // Opens the provider search on the window with no form over it and
+    // types there key by key; the search's field, or null.
+    QLineEdit* typeInTheSearch(const QString& keys);
     // A payment of the signed-in operator to Mobile One for that account and
     // amount, stored as an earlier run left it, due to be sent.
     qlonglong storeEarlierPayment(const QString& account, int amount);
@@ -346,6 +349,18 @@ PaymentWidget* TestMainRoad::openForm(const QString& providerName)
     QTest::mouseClick(tile, Qt::LeftButton);
     auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
     return form && form->isVisible() ? form : nullptr;
+}
+
+QLineEdit* TestMainRoad::typeInTheSearch(const QString& keys)
+{
+    DefaultMainForm* window = mainWindow();
+    if (!window || !window->views().isEmpty())
+        return nullptr;
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    if (!search || !QTest::qWaitFor([search] { return QApplication::focusWidget() == search; }))
+        return nullptr;
+    return typeKeys(keys) ? search : nullptr;
 }
 
 qlonglong TestMainRoad::storeEarlierPayment(const QString& account, int amount)
@@ -733,12 +748,8 @@ void TestMainRoad::aRefusalWaitsWhileTheSearchIsTyped()
 
     // The operator opens the search and types a provider's name into it,
     // no form on the window.
-    QVERIFY(window->views().isEmpty());
-    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
-    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QLineEdit* search = typeInTheSearch(QStringLiteral("Fin"));
     QVERIFY(search);
-    QTRY_COMPARE(QApplication::focusWidget(), search);
-    QVERIFY(typeKeys(QStringLiteral("Fin")));
 
     // Meanwhile the gateway refuses an earlier payment: its window waits
     // while the operator types.
@@ -953,12 +964,8 @@ void TestMainRoad::aWindowThatComesTakesNoKeyTypedBeforeIt()
     m_gateway.requireOneTimeCode(login);
 
     // The operator types «20» into the provider search.
-    QVERIFY(window->views().isEmpty());
-    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
-    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QLineEdit* search = typeInTheSearch(QStringLiteral("20"));
     QVERIFY(search);
-    QTRY_COMPARE(QApplication::focusWidget(), search);
-    QVERIFY(typeKeys(QStringLiteral("20")));
 
     // Meanwhile a payment an earlier run took goes, and the gateway wants
     // the one-time password for it: the window waits while the operator
@@ -1168,12 +1175,8 @@ void TestMainRoad::eachWindowWaitingAtTheGateComes()
                                QStringLiteral("Amount out of the provider's limits"));
 
     // The operator types into the provider search.
-    QVERIFY(window->views().isEmpty());
-    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
-    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QLineEdit* search = typeInTheSearch(QStringLiteral("Mob"));
     QVERIFY(search);
-    QTRY_COMPARE(QApplication::focusWidget(), search);
-    QVERIFY(typeKeys(QStringLiteral("Mob")));
 
     // Meanwhile the gateway refuses an earlier payment for a catalogue that
     // is behind: the question whether to update the providers waits.
