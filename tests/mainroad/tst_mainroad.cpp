@@ -1188,11 +1188,13 @@ void TestMainRoad::eachWindowWaitingAtTheGateComes()
     // Then the gateway answers two balance requests with an error, the
     // second in other words: one window waits for that error, with its
     // latest words.
+    QSignalSpy errors(handler.data(), SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
+    QVERIFY(errors.isValid());
     for (const QString& words : {QStringLiteral("The gateway is busy"), QStringLiteral("The gateway is still busy")}) {
-        const int exchanges = m_gateway.exchanges().size();
+        const int told = errors.count();
         m_gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false, words);
         handler->requestBalance();
-        QTRY_VERIFY_WITH_TIMEOUT(m_gateway.exchanges().size() > exchanges, roadWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(errors.count() > told, roadWaitMs);
     }
     QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(!DialogDriver::runningDialog());
