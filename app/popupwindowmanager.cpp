@@ -75,6 +75,12 @@ void PopupWindowManager::presentPopup(DialogWidget* dialog)
         frame->present();
 }
 
+void PopupWindowManager::refitPopup(DialogWidget* dialog)
+{
+    if (auto* frame = dialog ? qobject_cast<WindowFrame*>(dialog->window()) : nullptr)
+        frame->fitToWidget();
+}
+
 void PopupWindowManager::openFrame(QWidget* widget)
 {
     if (!widget)

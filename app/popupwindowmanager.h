@@ -35,6 +35,9 @@ public:
     // Brings a dialog that execPopup() runs to the front with the keyboard,
     // its window fitted to what the dialog says now.
     static void presentPopup(DialogWidget* dialog);
+    // Fits the window of a dialog that execPopup() runs to what the dialog
+    // says now, where it stands; the keyboard stays where it is.
+    static void refitPopup(DialogWidget* dialog);
 
 private:
     void openFrame(QWidget* widget);

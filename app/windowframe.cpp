@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 const int closeButtonDelayMs = 100;
@@ -71,7 +73,8 @@ void WindowFrame::present()
     raise();
     if (!m_attachedWidget->isAncestorOf(focusWidget()))
         m_attachedWidget->setFocus(Qt::OtherFocusReason);
-    takeKeyboard();
+    if (QApplication::activeWindow())
+        takeKeyboard();
 }
 
 QWidget* WindowFrame::attachedWidget() const
@@ -217,7 +220,8 @@ void WindowFrame::takeKeyboard()
 void WindowFrame::comeBackAbove()
 {
     raise();
-    takeKeyboard();
+    if (QApplication::activeWindow())
+        takeKeyboard();
 }
 
 bool WindowFrame::staysAbove(const QWidget* window) const
@@ -232,10 +236,32 @@ bool WindowFrame::staysAbove(const QWidget* window) const
     return !frame || !frame->m_keptAbove;
 }
 
-void WindowFrame::fitAndCentre()
+void WindowFrame::fitToWidget()
 {
+    m_fitPending = true;
+    fit();
+}
+
+bool WindowFrame::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // The frame's layout has taken in what its widget says now.
+    if (event->type() == QEvent::LayoutRequest && std::exchange(m_fitPending, false))
+        fit();
+    return handled;
+}
+
+void WindowFrame::fit()
+{
+    if (!m_attachedWidget || !isVisible())
+        return;
     m_layout->activate();
     resize(sizeHint());
+}
+
+void WindowFrame::fitAndCentre()
+{
+    fit();
     centreOnScreen();
 }
 

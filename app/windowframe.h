@@ -12,7 +12,8 @@ class QVBoxLayout;
 // request of the window system into the form's own close button. It deletes
 // itself when it closes. The window that speaks has the keyboard: a frame
 // takes it when it shows its widget, and when it closes gives it back to the
-// window that had it.
+// window that had it. A frame already shown never takes it from another
+// application: it takes it back only while a window of the program has it.
 class WindowFrame : public QWidget
 {
     Q_OBJECT
@@ -32,6 +33,11 @@ public:
     // Fits the frame to its widget again (what the widget says changed),
     // centres it and brings it to the front with the keyboard.
     void present();
+    // Fits the frame to its widget again where it stands, the keyboard left
+    // where it is: now, and once more when the widget's layout has settled
+    // on what it says now (a text that changed takes a few passes of the
+    // event loop to reach the frame).
+    void fitToWidget();
     // Keeps the frame above the program's other windows until it closes: a
     // window shown later (not a modal one, nor another frame kept above) is
     // put under it again and the keyboard comes back to the frame, also each
@@ -45,11 +51,13 @@ signals:
     void closeRequired();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void detachWidget();
+    void fit();
     void fitAndCentre();
     void centreOnScreen();
     // Activates the frame, minding the window that had the keyboard.
@@ -69,6 +77,8 @@ private:
     // The window the operator had the keyboard in when the frame took it.
     QPointer<QWidget> m_keyboardBefore;
     bool m_keptAbove = false;
+    // Fit again at the frame's next layout pass.
+    bool m_fitPending = false;
     // Windows shown while the frame is kept above that the operator has not
     // clicked into: the window system may activate them any time after
     // their show, and the frame then takes the keyboard back.

@@ -1024,6 +1024,13 @@
     </message>
 </context>
 <context>
+    <name>FirstMoment</name>
+    <message>
+        <source>Keys pressed now go nowhere: this window opened on its own. It takes keys once none has been pressed for a second.</source>
+        <translation>Нажатые сейчас клавиши никуда не идут: это окно открылось само. Оно примет клавиши, когда секунду не будет нажато ни одной.</translation>
+    </message>
+</context>
+<context>
     <name>FiscalCheckKeeper</name>
     <message>
         <source>another fiscal check is being printed</source>
@@ -4126,6 +4133,18 @@ Not paid: %4.</source>
     <message>
         <source>The gateway asks operator %1 for a one-time password before it takes these payments: %2.</source>
         <translation>Шлюз запрашивает у оператора %1 одноразовый пароль, прежде чем принять платежи: %2.</translation>
+    </message>
+    <message>
+        <source>Quit the program?</source>
+        <translation>Выйти из программы?</translation>
+    </message>
+    <message>
+        <source>Closing the password window ends the program. The payments waiting for the one-time password stay unsent.</source>
+        <translation>Закрытие окна пароля завершает программу. Платежи, ждущие одноразового пароля, останутся неотправленными.</translation>
+    </message>
+    <message>
+        <source>Enter the password</source>
+        <translation>Ввести пароль</translation>
     </message>
 </context>
 <context>

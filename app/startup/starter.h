@@ -154,8 +154,9 @@ public slots:
     void onRequestResultError(RequestResultCode::CodeId code, QString message);
     // The one-time password window, or an answer of the code exchange that
     // ends the program, through the gate; the requests waiting for the code
-    // stay held meanwhile. The window names the payments that wait for it;
-    // closing it ends the program.
+    // stay held meanwhile. The window names the payments that wait for it,
+    // as long as it is open; closing it ends the program once the operator
+    // confirms it.
     void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
 
     // The error window and the provider update question say the latest
@@ -170,7 +171,8 @@ public slots:
     // succeeded, a form opened behind it): the window closes.
     void closeErrorWindow();
     // Payments moved on: a window saying the operator is held back closes
-    // once the gateway accepted him again.
+    // once the gateway accepted him again; the password window names the
+    // payments that wait for it now.
     void onPaymentsChanged();
 
     // The settings form during sign-in.
@@ -225,6 +227,9 @@ private:
     void askForTheCode(DisposableCodeResultCode::CodeId code);
     // Whose payments wait for the one-time password, as its window says.
     QString codeWaiters() const;
+    // Asked when the operator closes the password window: true when the
+    // operator chooses to end the program.
+    bool quitWithoutTheCode();
     // An Escape in a start-up form, whose Escape ends the program, while the
     // error window is open: it is meant for the error.
     bool isEscapeForTheErrorWindow(QObject* receiver, QEvent* event) const;

@@ -36,6 +36,42 @@ QString operatorRefusedTitle()
     return Starter::tr("Operator refused");
 }
 
+// What the windows passing the gate speak of: a later window about the same
+// thing takes the place of one waiting, or the words of the one open.
+namespace Subject {
+
+QString oneTimeCode()
+{
+    return QStringLiteral("one-time code");
+}
+
+QString operatorHeld()
+{
+    return QStringLiteral("operator held");
+}
+
+QString providerUpdate()
+{
+    return QStringLiteral("provider update");
+}
+
+QString requestError(RequestResultCode::CodeId code)
+{
+    return QStringLiteral("request error %1").arg(int(code));
+}
+
+QString paymentError(PaymentResultCode::CodeId code)
+{
+    return QStringLiteral("payment error %1").arg(int(code));
+}
+
+QString refusal(qlonglong ptId, qint32 userId)
+{
+    return QStringLiteral("refusal of payment %1 of operator %2").arg(ptId).arg(userId);
+}
+
+} // namespace Subject
+
 // Texts in these windows may come from the gateway: always plain text.
 DialogWidget* createErrorWindow(const QString& title, const QString& text)
 {
@@ -73,7 +109,7 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
         return;
     case RequestResultCode::NetworkError:
     case RequestResultCode::TemporaryError:
-        m_windowGate.pass(WindowGate::Kind::Message, [this, message] { showErrorInfoWindow(message); });
+        m_windowGate.pass(Subject::requestError(code), [this, message] { showErrorInfoWindow(message); });
         return;
     case RequestResultCode::WrongSignature:
     case RequestResultCode::AuthorizationError:
@@ -92,7 +128,7 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
     // window the program goes on and his payments wait for the gateway to
     // accept him again, as the notice above today's payments says.
     if (m_mainWindow) {
-        m_windowGate.pass(WindowGate::Kind::Message, [this, code, message] { showOperatorHeld(code, message); });
+        m_windowGate.pass(Subject::operatorHeld(), [this, code, message] { showOperatorHeld(code, message); });
         return;
     }
     showBlockingWindow(message);
@@ -105,7 +141,7 @@ void Starter::onPaymentRefused(qlonglong ptId, qint32 userId)
                              : QSharedPointer<AbstractPaymentProcess>();
     if (process && process->carriesPayment(ptId, userId))
         return;
-    m_windowGate.pass(WindowGate::Kind::Message, [this, ptId, userId] { showRefusal(ptId, userId); });
+    m_windowGate.pass(Subject::refusal(ptId, userId), [this, ptId, userId] { showRefusal(ptId, userId); });
 }
 
 void Starter::showRefusal(qlonglong ptId, qint32 userId)
@@ -151,6 +187,14 @@ void Starter::onPaymentsChanged()
 {
     if (m_errorWindow && m_errorWindow->title() == operatorRefusedTitle() && !isOperatorHeld())
         closeErrorWindow();
+    // The requests held for the code may have changed.
+    if (m_codeWindow) {
+        const QString waiters = codeWaiters();
+        if (m_codeWindow->text() != waiters) {
+            m_codeWindow->setText(waiters);
+            PopupWindowManager::refitPopup(m_codeWindow);
+        }
+    }
 }
 
 void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString message)
@@ -164,17 +208,17 @@ void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString messa
     case PaymentResultCode::AmountOutOfLimits:
     case PaymentResultCode::ProviderDisabled:
     case PaymentResultCode::WrongCommission:
-        m_windowGate.pass(WindowGate::Kind::Message, [this, message] { showUpdateProviderWindow(message); });
+        m_windowGate.pass(Subject::providerUpdate(), [this, message] { showUpdateProviderWindow(message); });
         return;
     default:
-        m_windowGate.pass(WindowGate::Kind::Message, [this, message] { showErrorInfoWindow(message); });
+        m_windowGate.pass(Subject::paymentError(code), [this, message] { showErrorInfoWindow(message); });
         return;
     }
 }
 
 void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
 {
-    m_windowGate.pass(WindowGate::Kind::OneTimeCode, [this, code] { askForTheCode(code); });
+    m_windowGate.pass(Subject::oneTimeCode(), [this, code] { askForTheCode(code); });
 }
 
 void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
@@ -191,6 +235,7 @@ void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
     window->getTextLabel()->setTextFormat(Qt::PlainText);
     window->setText(codeWaiters());
     window->adjustSize();
+    window->setCloseConfirmation([this] { return quitWithoutTheCode(); });
     m_codeWindow = window;
     int result = DialogWidget::CloseResult;
     PopupWindowManager::execPopup(window, true, &result);
@@ -209,6 +254,23 @@ void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
         QTimer::singleShot(QuitDelay, this, &Starter::quit);
         break;
     }
+}
+
+bool Starter::quitWithoutTheCode()
+{
+    DialogWidget* question = createErrorWindow(
+        tr("Quit the program?"), tr("Closing the password window ends the program. The payments waiting for the "
+                                    "one-time password stay unsent."));
+    question->setIcon(QPixmap(QStringLiteral(":/question.png")));
+    // Enter and Escape lead back to the password: only a deliberate choice
+    // of the other button ends the program.
+    question->setButtonText(tr("Enter the password"));
+    question->setCancelButton(BaseWidget::CancelButton::Main);
+    question->setLeftButtonText(tr("Quit program"));
+    question->setLeftButtonVisible(true);
+    int result = DialogWidget::CloseResult;
+    PopupWindowManager::execPopup(question, true, &result);
+    return result == DialogWidget::LeftButtonResult;
 }
 
 QString Starter::codeWaiters() const

@@ -1,11 +1,13 @@
 #include "windowgate.h"
 
+#include "firstmoment.h"
 #include "mainformbase.h"
 
 #include <forms/basewidget.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QEvent>
+#include <QWidget>
 
 #include <utility>
 
@@ -38,7 +40,7 @@ void WindowGate::watch(MainFormBase* window)
     followForms();
 }
 
-void WindowGate::pass(Kind kind, std::function<void()> show)
+void WindowGate::pass(const QString& subject, std::function<void()> show)
 {
     if (!m_window) {
         show();
@@ -46,20 +48,24 @@ void WindowGate::pass(Kind kind, std::function<void()> show)
     }
     bool replaced = false;
     for (Waiting& waiting : m_waiting) {
-        if (waiting.kind == kind) {
+        if (waiting.subject == subject) {
             waiting.show = std::move(show);
             replaced = true;
             break;
         }
     }
     if (!replaced)
-        m_waiting.append({kind, std::move(show)});
+        m_waiting.append({subject, std::move(show)});
     releaseSoon();
 }
 
 bool WindowGate::isOpen() const
 {
-    return !m_window || (!m_running && !m_quiet.isActive() && !formTakesKeys());
+    if (!m_window)
+        return true;
+    // No window of the program has the keyboard: the operator works in
+    // another application, and the window waits for the operator's return.
+    return !m_running && !m_quiet.isActive() && !formTakesKeys() && QApplication::activeWindow();
 }
 
 bool WindowGate::holdsWindows() const
@@ -78,11 +84,65 @@ void WindowGate::endQuietTime()
     releaseSoon();
 }
 
+void WindowGate::setFirstMoment(int ms)
+{
+    m_firstMoment = ms;
+}
+
+void WindowGate::endFirstMoment()
+{
+    for (const QPointer<FirstMoment>& moment : qAsConst(m_moments)) {
+        if (moment)
+            moment->end();
+    }
+    m_moments.clear();
+}
+
 bool WindowGate::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && m_window && watched->isWidgetType())
+    if (!m_window || !watched->isWidgetType())
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress:
         m_quiet.start();
+        return holdsKey(watched, event);
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+        return holdsKey(watched, event);
+    case QEvent::Show:
+        if (m_awaitingArrival && isRaisedWindow(static_cast<QWidget*>(watched))) {
+            m_awaitingArrival = false;
+            m_moments.append(new FirstMoment(static_cast<QWidget*>(watched), m_firstMoment));
+        }
+        break;
+    case QEvent::WindowActivate:
+        // The operator may be back from another application.
+        releaseSoon();
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+bool WindowGate::holdsKey(QObject* receiver, QEvent* event)
+{
+    bool held = false;
+    for (auto moment = m_moments.begin(); moment != m_moments.end();) {
+        if (!*moment || (*moment)->isOver()) {
+            moment = m_moments.erase(moment);
+            continue;
+        }
+        held = (*moment)->holdsKey(receiver, event) || held;
+        ++moment;
+    }
+    return held;
+}
+
+bool WindowGate::isRaisedWindow(const QWidget* widget) const
+{
+    return widget->isWindow() && widget != m_window
+           && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
 }
 
 bool WindowGate::formTakesKeys() const
@@ -123,7 +183,7 @@ int WindowGate::nextToShow() const
 {
     if (m_running) {
         for (int i = 0; i < m_waiting.size(); ++i) {
-            if (m_waiting.at(i).kind == m_runningKind)
+            if (m_waiting.at(i).subject == m_runningSubject)
                 return i;
         }
         return -1;
@@ -134,8 +194,10 @@ int WindowGate::nextToShow() const
 void WindowGate::run(const Waiting& window)
 {
     const bool outerRunning = std::exchange(m_running, true);
-    const Kind outerKind = std::exchange(m_runningKind, window.kind);
+    const QString outerSubject = std::exchange(m_runningSubject, window.subject);
+    const bool outerAwaiting = std::exchange(m_awaitingArrival, true);
     window.show();
+    m_awaitingArrival = outerAwaiting;
     m_running = outerRunning;
-    m_runningKind = outerKind;
+    m_runningSubject = outerSubject;
 }

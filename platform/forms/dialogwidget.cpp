@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int IconSize = 64;
 }
@@ -50,7 +52,7 @@ DialogWidget::DialogWidget(QWidget* parent)
     connect(this, &BaseWidget::leftButtonClicked, this, [this] { done(LeftButtonResult); });
     connect(this, &BaseWidget::rightButtonClicked, this, [this] { done(RightButtonResult); });
     connect(this, &BaseWidget::secondButtonClicked, this, [this] { done(SecondButtonResult); });
-    connect(this, &BaseWidget::closeButtonClicked, this, [this] { done(CloseResult); });
+    connect(this, &BaseWidget::closeButtonClicked, this, &DialogWidget::closeWhenConfirmed);
 }
 
 DialogWidget::~DialogWidget()
@@ -118,6 +120,30 @@ void DialogWidget::done(int result)
         return;
     m_result = result;
     m_loop->quit();
+}
+
+void DialogWidget::setCloseConfirmation(std::function<bool()> confirmed)
+{
+    m_closeConfirmation = std::move(confirmed);
+}
+
+void DialogWidget::closeWhenConfirmed()
+{
+    if (!m_closeConfirmation) {
+        done(CloseResult);
+        return;
+    }
+    // One question at a time, however often the close is asked for meanwhile.
+    if (!m_loop || m_confirmingClose)
+        return;
+    QPointer<DialogWidget> guard(this);
+    m_confirmingClose = true;
+    const bool confirmed = m_closeConfirmation();
+    if (!guard)
+        return;
+    m_confirmingClose = false;
+    if (confirmed)
+        done(CloseResult);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event)

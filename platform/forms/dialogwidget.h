@@ -4,6 +4,8 @@
 
 #include <QPixmap>
 
+#include <functional>
+
 class QEventLoop;
 class QLabel;
 
@@ -48,12 +50,17 @@ public:
     bool isRunning() const;
     // Ends a running exec() with the given result; nothing when not running.
     void done(int result);
+    // Asked before the close button (also pressed by Escape or a close of
+    // the window system) ends exec(): the run goes on unless it answers
+    // true. done() asks nothing.
+    void setCloseConfirmation(std::function<bool()> confirmed);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void updateMessageRow();
+    void closeWhenConfirmed();
 
     QLabel* m_titleLabel = nullptr;
     QLabel* m_iconLabel = nullptr;
@@ -62,4 +69,6 @@ private:
     QPixmap m_icon;
     QEventLoop* m_loop = nullptr;
     int m_result = CloseResult;
+    std::function<bool()> m_closeConfirmation;
+    bool m_confirmingClose = false;
 };

@@ -54,6 +54,28 @@ void whenRunning(Action action)
     poll->start();
 }
 
+// As whenRunning(), for a dialog other than one that runs already (a
+// question it asks, say).
+template <class Action>
+void whenAnotherRuns(const DialogWidget* running, Action action)
+{
+    auto* poll = new QTimer(&pendingPolls());
+    poll->setInterval(10);
+    const QPointer<const DialogWidget> first(running);
+    QObject::connect(poll, &QTimer::timeout, [poll, first, action] {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* dialog = qobject_cast<DialogWidget*>(widget);
+            if (dialog && dialog != first && dialog->isRunning() && dialog->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                action(dialog);
+                return;
+            }
+        }
+    });
+    poll->start();
+}
+
 inline void click(QWidget* form, const char* buttonName)
 {
     if (auto* button = form->findChild<QPushButton*>(QLatin1String(buttonName)))

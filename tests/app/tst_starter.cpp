@@ -69,6 +69,7 @@ private slots:
     void providerUpdateCallbacks();
     void oneTimeCodeIsSentToTheHandler();
     void oneTimeCodeResendAsksForANewCode();
+    void closingTheCodeWindowEndsTheProgramOnceConfirmed();
     void otherCodeAnswersBlock();
     void helpRequests();
     void helpOverTheSignInFormClosesBackToIt_data();
@@ -262,15 +263,19 @@ void TestStarter::initTestCase()
     m_starter = new Starter(qApp);
     m_starter->setPluginFolder(m_plugins.path());
     QVERIFY(m_starter->start());
-    // The operator's pause after a key ends where a test says so.
+    // The operator's pause after a key, and the first moment of a window
+    // that comes, end where a test says so.
     m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
+    m_starter->windowGate()->setFirstMoment(TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::cleanup()
 {
     DialogDriver::cancelAll();
-    if (m_starter)
+    if (m_starter) {
         m_starter->windowGate()->endQuietTime();
+        m_starter->windowGate()->endFirstMoment();
+    }
     if (m_starter && m_starter->popupWindowManager())
         m_starter->popupWindowManager()->closeViews();
 }
@@ -611,6 +616,37 @@ void TestStarter::oneTimeCodeResendAsksForANewCode()
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
     QCOMPARE(m_handler->codeRequests(), before + 1);
     QCOMPARE(m_handler->sentCodes().size(), 1);
+}
+
+void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
+{
+    // Escape asks first, and Escape in the question leads back to the
+    // password; the close button asks again, and the operator chooses to
+    // quit.
+    QStringList asked;
+    bool backToThePassword = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* window) {
+        DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
+            asked << question->title();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        });
+        QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
+        backToThePassword = window->isRunning();
+        DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
+            asked << question->title() + QStringLiteral(" / ") + question->leftButtonText();
+            DialogDriver::click(question, "pushButtonLeft");
+        });
+        DialogDriver::click(window, "pushButtonClose");
+    });
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+    QCOMPARE(asked, (QStringList{QStringLiteral("Quit the program?"),
+                                 QStringLiteral("Quit the program? / Quit program")}));
+    QVERIFY(backToThePassword);
+    // The quit 100 ms later: let it happen, then bring the run back.
+    QVERIFY(waitForQuit());
+    QVERIFY(m_handler->isStopped());
+    m_handler->setStopped(false);
+    QVERIFY(Registry::database()->connectDB(m_home.path() + QStringLiteral("/databases")));
 }
 
 void TestStarter::otherCodeAnswersBlock()
@@ -1139,6 +1175,8 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
             QWidget* focused = QApplication::focusWidget();
             return QApplication::activeWindow() == refusal->window() && focused && refusal->isAncestorOf(focused);
         });
+        // Read, once its first moment is over.
+        m_starter->windowGate()->endFirstMoment();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     });
     const qlonglong ptId = storeRefusedPayment(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));

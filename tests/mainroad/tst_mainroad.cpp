@@ -7,6 +7,7 @@
 
 #include <app/dialogdriver.h>
 #include <app/recordingdevices.h>
+#include <app/windowactivations.h>
 #include <support/eventwaits.h>
 #include <support/fakegateway/fakegateway.h>
 #include <support/filedialoganswer.h>
@@ -119,6 +120,33 @@ bool typeInto(QWidget* editor, const QString& keys)
     return typeKeys(keys);
 }
 
+// Answers each window that comes as the operator reads it, a question with
+// its left button ("No"), a message with its main one, and notes it as
+// "title: text"; notes too the most windows that ran at once.
+void answerEachWindow(QStringList& seen, int& mostAtOnce)
+{
+    auto* poll = new QTimer(&DialogDriver::pendingPolls());
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [&seen, &mostAtOnce] {
+        QList<DialogWidget*> running;
+        for (QWidget* widget : QApplication::allWidgets()) {
+            auto* dialog = qobject_cast<DialogWidget*>(widget);
+            if (dialog && dialog->isRunning() && dialog->isVisible())
+                running << dialog;
+        }
+        mostAtOnce = qMax(mostAtOnce, running.size());
+        for (DialogWidget* shown : running) {
+            if (shown->property("answered").toBool())
+                continue;
+            shown->setProperty("answered", true);
+            seen << shown->title() + QStringLiteral(": ") + shown->text();
+            const char* button = shown->leftButtonIsVisible() ? "pushButtonLeft" : "pushButtonMain";
+            QTest::mouseClick(shown->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
+        }
+    });
+    poll->start();
+}
+
 // The windows of the program's dialogs on screen.
 QList<DialogWidget*> shownDialogs()
 {
@@ -199,6 +227,9 @@ private slots:
     void aRefusalWaitsWhileTheSearchIsTyped();
     void aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone();
     void aHeldOperatorsPaymentIsToldAtOnce();
+    void aWindowThatComesTakesNoKeyTypedBeforeIt();
+    void theCodeWindowNamesEveryPaymentHeldForIt();
+    void eachWindowWaitingAtTheGateComes();
 
 private:
     DefaultMainForm* mainWindow() const;
@@ -207,6 +238,9 @@ private:
     PaymentWidget* pay(const QString& providerName, const QString& account, int amount);
     // Clicks the provider's tile; its form, or null.
     PaymentWidget* openForm(const QString& providerName);
+    // Opens the provider search on the window with no form over it and
+    // types there key by key; the search's field, or null.
+    QLineEdit* typeInTheSearch(const QString& keys);
     // A payment of the signed-in operator to Mobile One for that account and
     // amount, stored as an earlier run left it, due to be sent.
     qlonglong storeEarlierPayment(const QString& account, int amount);
@@ -272,14 +306,17 @@ void TestMainRoad::initTestCase()
     m_starter->setPluginFolder(bin + QStringLiteral("/plugins"));
     QVERIFY(m_starter->start());
     QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
-    // The operator's pause after a key ends where a test says so.
+    // The operator's pause after a key, and the first moment of a window
+    // that comes, end where a test says so.
     m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
+    m_starter->windowGate()->setFirstMoment(TestSupport::untilTheTestTimesOut);
 }
 
 void TestMainRoad::cleanup()
 {
     DialogDriver::cancelAll();
     m_starter->windowGate()->endQuietTime();
+    m_starter->windowGate()->endFirstMoment();
     // The program's folder, as the program runs from it: printing on the
     // system printer went to this test's own folder.
     QDir::setCurrent(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin"));
@@ -312,6 +349,18 @@ PaymentWidget* TestMainRoad::openForm(const QString& providerName)
     QTest::mouseClick(tile, Qt::LeftButton);
     auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
     return form && form->isVisible() ? form : nullptr;
+}
+
+QLineEdit* TestMainRoad::typeInTheSearch(const QString& keys)
+{
+    DefaultMainForm* window = mainWindow();
+    if (!window || !window->views().isEmpty())
+        return nullptr;
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
+    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    if (!search || !QTest::qWaitFor([search] { return QApplication::focusWidget() == search; }))
+        return nullptr;
+    return typeKeys(keys) ? search : nullptr;
 }
 
 qlonglong TestMainRoad::storeEarlierPayment(const QString& account, int amount)
@@ -699,12 +748,8 @@ void TestMainRoad::aRefusalWaitsWhileTheSearchIsTyped()
 
     // The operator opens the search and types a provider's name into it,
     // no form on the window.
-    QVERIFY(window->views().isEmpty());
-    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
-    auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
+    QLineEdit* search = typeInTheSearch(QStringLiteral("Fin"));
     QVERIFY(search);
-    QTRY_COMPARE(QApplication::focusWidget(), search);
-    QVERIFY(typeKeys(QStringLiteral("Fin")));
 
     // Meanwhile the gateway refuses an earlier payment: its window waits
     // while the operator types.
@@ -759,11 +804,12 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
             return;
         }
         // The password, key by key, and Enter, once the window has the
-        // keyboard.
+        // keyboard and the operator has seen it.
         codeWindowText = shown->text();
         codeWindowHadTheKeyboard = QTest::qWaitFor([shown] {
             return QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget());
         });
+        m_starter->windowGate()->endFirstMoment();
         typeKeys(code);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -907,6 +953,277 @@ void TestMainRoad::aHeldOperatorsPaymentIsToldAtOnce()
                              roadWaitMs);
     QCOMPARE(registered.registeredBy, QStringLiteral("cashin"));
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
+}
+
+void TestMainRoad::aWindowThatComesTakesNoKeyTypedBeforeIt()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+    const int exchangesBefore = m_gateway.exchanges().size();
+    const QString code = QStringLiteral("730215");
+    m_gateway.setOneTimeCode(code);
+    m_gateway.requireOneTimeCode(login);
+
+    // The operator types «20» into the provider search.
+    QLineEdit* search = typeInTheSearch(QStringLiteral("20"));
+    QVERIFY(search);
+
+    // Meanwhile a payment an earlier run took goes, and the gateway wants
+    // the one-time password for it: the window waits while the operator
+    // types.
+    const qlonglong earlier = storeEarlierPayment(QStringLiteral("9160000004"), 70);
+    QVERIFY(earlier > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(m_starter->windowGate()->holdsWindows(), roadWaitMs);
+
+    // The operator pauses in another application: the window does not take
+    // the keyboard from it, it waits for the operator's return. (One that
+    // came would be sent away asking for a new password, and said.)
+    bool cameWhileElsewhere = false;
+    DialogDriver::whenRunning([&cameWhileElsewhere](DialogWidget* shown) {
+        cameWhileElsewhere = true;
+        shown->done(DialogWidget::LeftButtonResult);
+    });
+    QApplication::setActiveWindow(nullptr);
+    m_starter->windowGate()->endQuietTime();
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(!cameWhileElsewhere);
+    QVERIFY(m_starter->windowGate()->holdsWindows());
+    DialogDriver::cancelAll();
+
+    // Back in the program, the window comes; the operator, who has not seen
+    // it yet, types on for the search: «2», then Escape.
+    bool hadTheKeyboard = false;
+    bool keysWentNowhere = false;
+    QString note;
+    bool noteGone = false;
+    QString questionTitle;
+    QString questionText;
+    QString quitButton;
+    bool backToThePassword = false;
+    bool answered = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* shown) {
+        const QPointer<DisposableCodeWindow> codeWindow(shown);
+        auto* field = shown->findChild<QLineEdit*>();
+        hadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        // A question that Escape asked would be answered, and said.
+        bool asked = false;
+        DialogDriver::whenAnotherRuns(shown, [&asked](DialogWidget* question) {
+            asked = true;
+            question->done(DialogWidget::MainButtonResult);
+        });
+        typeKeys(QStringLiteral("2"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        // The program would end 100 ms after the window was closed.
+        TestSupport::fireTimersDueWithin(200);
+        keysWentNowhere = !asked && codeWindow && codeWindow->isRunning() && codeWindow->isVisible()
+                          && field->text().isEmpty() && search->text() == QStringLiteral("20");
+        DialogDriver::cancelAll();
+        // The window says that it waits for the operator.
+        const auto* shownNote = shown->window()->findChild<QLabel*>(QStringLiteral("firstMomentNote"));
+        note = shownNote && shownNote->isVisible() ? shownNote->text() : QString();
+
+        // The operator has seen it: once no key has come for a moment, Escape
+        // asks before the program ends, and Enter leads back to the password.
+        m_starter->windowGate()->endFirstMoment();
+        noteGone = !shown->window()->findChild<QLabel*>(QStringLiteral("firstMomentNote"));
+        DialogDriver::whenAnotherRuns(shown, [&](DialogWidget* question) {
+            questionTitle = question->title();
+            questionText = question->text();
+            quitButton = question->leftButtonText();
+            if (QTest::qWaitFor([question] { return hasTheKeyboard(question); }))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            else
+                question->done(DialogWidget::MainButtonResult);
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        backToThePassword = codeWindow && codeWindow->isRunning()
+                            && QTest::qWaitFor([field] { return hasTheKeyboard(field); });
+        // The password, key by key, and Enter.
+        if (backToThePassword) {
+            typeKeys(code);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+        answered = true;
+    });
+    QApplication::setActiveWindow(window);
+    QTRY_VERIFY_WITH_TIMEOUT(answered && !DialogDriver::runningDialog(), roadWaitMs);
+
+    QVERIFY(hadTheKeyboard);
+    QVERIFY(keysWentNowhere);
+    QCOMPARE(note, QStringLiteral("Нажатые сейчас клавиши никуда не идут: это окно открылось само. Оно примет "
+                                  "клавиши, когда секунду не будет нажато ни одной."));
+    QVERIFY(noteGone);
+    QCOMPARE(questionTitle, QStringLiteral("Выйти из программы?"));
+    QCOMPARE(questionText, QStringLiteral("Закрытие окна пароля завершает программу. Платежи, ждущие одноразового "
+                                          "пароля, останутся неотправленными."));
+    QCOMPARE(quitButton, QStringLiteral("Выйти из программы"));
+    QVERIFY(backToThePassword);
+
+    // The program goes on: the payment goes with the password typed, which
+    // is the only one the gateway got; the search keeps what was typed for it.
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QStringList codesSent;
+    for (const TestSupport::GatewayExchange& exchange : m_gateway.exchanges().mid(exchangesBefore)) {
+        if (exchange.hasDisposableCode)
+            codesSent << exchange.disposableCode;
+    }
+    QCOMPARE(codesSent, QStringList{code});
+    QTRY_VERIFY(hasTheKeyboard(search));
+    QCOMPARE(search->text(), QStringLiteral("20"));
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
+}
+
+void TestMainRoad::theCodeWindowNamesEveryPaymentHeldForIt()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const QSharedPointer<AbstractHandler> handler = Registry::handler();
+    const int userId = m_starter->activeUser()->userId;
+    const QString code = QStringLiteral("615370");
+    m_gateway.setOneTimeCode(code);
+    m_gateway.requireOneTimeCode(login);
+    const auto* inFlight = window->findChild<QLabel*>(QStringLiteral("inFlightNotice"));
+    QVERIFY(inFlight);
+    const auto awaitsTheCode = [handler](qlonglong ptId) {
+        for (const Payment& payment : handler->paymentsAwaitingCode()) {
+            if (payment.ptId == ptId)
+                return true;
+        }
+        return false;
+    };
+    const auto stateOf = [this](qlonglong ptId) {
+        const PaymentStatusRow* row = historyRow(ptId);
+        return row ? row->stateText() : QString();
+    };
+    const QString heldState = QStringLiteral("Ждёт одноразового пароля: уйдёт после его ввода");
+    const auto heldNotice = [](int count) {
+        return QStringLiteral("Платежи оператора road ждут одноразового пароля: %1. Они уйдут после его ввода.")
+            .arg(count);
+    };
+
+    // A payment an earlier run took is held for the password, and the
+    // window that asks for it comes.
+    const qlonglong first = storeEarlierPayment(QStringLiteral("9160000005"), 80);
+    QVERIFY(first > 0);
+    qlonglong second = 0;
+    QString firstState;
+    QString firstNotice;
+    QString firstText;
+    QString secondState;
+    QString secondNotice;
+    QString secondText;
+    // Every line of the window's text in sight.
+    bool textWhole = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* shown) {
+        // The row and the notice tell it already, without the list's refresh.
+        TestSupport::fireTimersDueWithin(0);
+        firstState = stateOf(first);
+        firstNotice = inFlight->isVisible() ? inFlight->text() : QString();
+        firstText = shown->text();
+
+        // While the window is open, another payment of an earlier run goes
+        // and is held for the password too: the window names it, the row and
+        // the notice tell it, at once.
+        second = storeEarlierPayment(QStringLiteral("9160000006"), 90);
+        if (!QTest::qWaitFor([&] { return second > 0 && awaitsTheCode(second); }, roadWaitMs))
+            second = 0;
+        TestSupport::fireTimersDueWithin(0);
+        secondState = stateOf(second);
+        secondNotice = inFlight->isVisible() ? inFlight->text() : QString();
+        secondText = shown->text();
+        const QLabel* label = shown->getTextLabel();
+        textWhole = QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); });
+
+        m_starter->windowGate()->endFirstMoment();
+        if (QTest::qWaitFor([shown] { return hasTheKeyboard(shown); })) {
+            typeKeys(code);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else {
+            shown->done(DialogWidget::CloseResult);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(!secondText.isEmpty() && !DialogDriver::runningDialog(), roadWaitMs);
+
+    QCOMPARE(firstState, heldState);
+    QCOMPARE(firstNotice, heldNotice(1));
+    QCOMPARE(firstText, QStringLiteral("Шлюз запрашивает у оператора road одноразовый пароль, прежде чем принять "
+                                       "платежи: №\u00a0%1 (Mobile One, 80.00).")
+                            .arg(first));
+    QCOMPARE(secondState, heldState);
+    QCOMPARE(secondNotice, heldNotice(2));
+    QCOMPARE(secondText, QStringLiteral("Шлюз запрашивает у оператора road одноразовый пароль, прежде чем принять "
+                                        "платежи: №\u00a0%1 (Mobile One, 80.00), №\u00a0%2 (Mobile One, 90.00).")
+                             .arg(first)
+                             .arg(second));
+    QVERIFY(textWhole);
+
+    // Both go with the password.
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(first, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(second, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QTRY_VERIFY(inFlight->isHidden());
+}
+
+void TestMainRoad::eachWindowWaitingAtTheGateComes()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const QSharedPointer<AbstractHandler> handler = Registry::handler();
+    const int userId = m_starter->activeUser()->userId;
+    const QString refusedAccount = QStringLiteral("9160000007");
+    m_gateway.refuseFieldValue(QStringLiteral("account"), refusedAccount, PaymentResultCode::AmountOutOfLimits,
+                               QStringLiteral("Amount out of the provider's limits"));
+
+    // The operator types into the provider search.
+    QLineEdit* search = typeInTheSearch(QStringLiteral("Mob"));
+    QVERIFY(search);
+
+    // Meanwhile the gateway refuses an earlier payment for a catalogue that
+    // is behind: the question whether to update the providers waits.
+    const qlonglong earlier = storeEarlierPayment(refusedAccount, 40);
+    QVERIFY(earlier > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsCheckError, roadWaitMs);
+    QTRY_VERIFY(m_starter->windowGate()->holdsWindows());
+
+    // Then the gateway answers two balance requests with an error, the
+    // second in other words: one window waits for that error, with its
+    // latest words.
+    QSignalSpy errors(handler.data(), SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
+    QVERIFY(errors.isValid());
+    for (const QString& words : {QStringLiteral("The gateway is busy"), QStringLiteral("The gateway is still busy")}) {
+        const int told = errors.count();
+        m_gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false, words);
+        handler->requestBalance();
+        QTRY_VERIFY_WITH_TIMEOUT(errors.count() > told, roadWaitMs);
+    }
+    QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QVERIFY(!DialogDriver::runningDialog());
+    QCOMPARE(search->text(), QStringLiteral("Mob"));
+
+    // The operator's pause: each window comes, one at a time, in the order
+    // they were raised.
+    QStringList seen;
+    int mostAtOnce = 0;
+    answerEachWindow(seen, mostAtOnce);
+    m_starter->windowGate()->endQuietTime();
+    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && !m_starter->windowGate()->holdsWindows()
+                                 && !DialogDriver::runningDialog(),
+                             roadWaitMs);
+    QVERIFY(TestSupport::fireTimersDueWithin(200));
+    QCOMPARE(seen, (QStringList{
+                       QStringLiteral("Ошибка: Шлюз отказал в платеже №\u00a0%1 (Mobile One, 40.00). Платёж назван над "
+                                      "списком «Платежи за сегодня», пока клиенту не вернут деньги или платёж не "
+                                      "повторят.\nОтвет шлюза: Amount out of the provider's limits\nНужно обновить "
+                                      "список поставщиков. Обновить сейчас?")
+                           .arg(earlier),
+                       QStringLiteral("Ошибка: The gateway is still busy")}));
+    QCOMPARE(mostAtOnce, 1);
+    QVERIFY(!m_starter->windowGate()->holdsWindows());
+    QVERIFY(!m_starter->processManager()->currentProcess());
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }
 
 QTEST_MAIN(TestMainRoad)

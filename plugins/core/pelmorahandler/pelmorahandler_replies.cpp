@@ -217,6 +217,9 @@ void PelmoraHandler::setPaymentsHeld(const Command &command, bool held)
         else
             db->releasePayments(it.key(), it.value());
     }
+    // Their rows and the notices say it at once, and so does the password
+    // window that names them.
+    emit paymentsChanged();
 }
 
 void PelmoraHandler::onRequestError(RequestResultCode::CodeId code, bool fatal, QString message, Command &command)
