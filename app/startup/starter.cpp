@@ -12,6 +12,7 @@
 #include "operationflowmanager.h"
 #include "popupwindowmanager.h"
 #include "signin/authorizationprocess.h"
+#include "signin/privatekeyreader.h"
 #include "update/checkversionprocess.h"
 #include "update/updateproviderprocess.h"
 
@@ -250,7 +251,7 @@ bool Starter::start()
     if (pluginsSafe) {
         reading.waitForFinished();
         takeCorePlugins({QLatin1String(DatabasePluginName)});
-        checkCorePlugins();
+        checkProgramPlugins();
         StartupTrace::mark("core plug-ins");
     } else {
         refuseUnsafePlugins(unsafePlugins);
@@ -265,6 +266,7 @@ bool Starter::start()
     if (!connect(settingsObject.data(), SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString))))
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
 
+    connectHandler();
     m_helpCollection = QFileInfo(QStringLiteral("../language/Help_ru.qhc")).absoluteFilePath();
     if (m_application)
         m_application->installEventFilter(this);
@@ -378,15 +380,18 @@ void Starter::takeCorePlugins(const QStringList& names)
     }
 }
 
-void Starter::checkCorePlugins()
+void Starter::checkProgramPlugins()
 {
     if (!Registry::database())
         refuseMissingPlugin(QLatin1String(DatabasePluginName));
-    // The gateway's are taken later: here they need only be found, or be in
-    // the registry already.
-    const QStringList found = PluginsSystem::PluginsManager::instance()->findWithType(QStringLiteral("core"));
-    for (const char* const gatewayPlugin : gatewayPluginNames) {
-        const QString name = QLatin1String(gatewayPlugin);
+    // The others are taken later, the gateway's once the sign-in window is
+    // drawn, the key reader at the first sign-in or registration: here they
+    // need only be found, or be in the registry already.
+    QStringList later = {QLatin1String(KeyReaderPluginName)};
+    for (const char* const gatewayPlugin : gatewayPluginNames)
+        later << QLatin1String(gatewayPlugin);
+    const QStringList found = PluginsSystem::PluginsManager::instance()->plugins();
+    for (const QString& name : qAsConst(later)) {
         if (!found.contains(name) && !InstanceHolder::instance()->get(name))
             refuseMissingPlugin(name);
     }
@@ -500,8 +505,9 @@ void Starter::createProcesses(const QSharedPointer<AuthorizationProcess>& author
 void Starter::connectHandler()
 {
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
-    if (!gate)
+    if (!gate || gate.data() == m_followedHandler)
         return;
+    m_followedHandler = gate.data();
     const bool connected =
         connect(gate.data(), SIGNAL(paymentResultError(PaymentResultCode::CodeId,QString)), this,
                 SLOT(onPaymentResultError(PaymentResultCode::CodeId,QString)))

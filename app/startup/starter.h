@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class AbstractHandler;
 class ArchLogs;
 class AuthorizationProcess;
 class CheckVersionProcess;
@@ -197,9 +198,9 @@ private:
     // The root objects of the named core plug-ins found in the folder into
     // the registry.
     void takeCorePlugins(const QStringList& names);
-    // Before the sign-in window: the database plug-in is in the registry and
-    // the gateway's are at hand.
-    void checkCorePlugins();
+    // Before the sign-in window: the database plug-in is in the registry,
+    // the gateway's plug-ins and the key reader are at hand.
+    void checkProgramPlugins();
     // The gateway's plug-ins into the registry and the handler's signals
     // followed; when one cannot be loaded, the blocking window.
     void takeGatewayPlugins();
@@ -213,6 +214,8 @@ private:
     void initDeviceCore();
     // The sign-in process comes built: its form is made while the plug-ins load.
     void createProcesses(const QSharedPointer<AuthorizationProcess>& authorization);
+    // The handler's signals followed, once per handler: from the start when
+    // one is registered before it, else once the gateway's plug-ins are taken.
     void connectHandler();
     void startArchiving();
     void stopArchiving();
@@ -267,6 +270,7 @@ private:
     QPointer<DialogWidget> m_errorWindow;
     QPointer<DialogWidget> m_updateQuestion;
     QPointer<DisposableCodeWindow> m_codeWindow;
+    QPointer<AbstractHandler> m_followedHandler;
     WindowGate m_windowGate;
     bool m_blockingWindowOpen = false;
     bool m_startFinished = false;
