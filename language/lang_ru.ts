@@ -77,6 +77,10 @@
         <source>Error create a new user</source>
         <translation>Не удалось зарегистрировать нового пользователя</translation>
     </message>
+    <message>
+        <source>The program component &quot;%1&quot; could not be loaded</source>
+        <translation>Не удалось загрузить компонент программы «%1»</translation>
+    </message>
 </context>
 <context>
     <name>BalanceWidget</name>

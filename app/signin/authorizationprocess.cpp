@@ -2,12 +2,13 @@
 
 #include "defaultlog.h"
 #include "loginwidget.h"
+#include "privatekeyreader.h"
 
 #include <common/abstractdb.h>
 #include <common/command.h>
 #include <common/registry.h>
 #include <common/utillity.h>
-#include <gatewire/rsakey.h>
+#include <plugincore/pluginsmanager.h>
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -16,8 +17,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTextCodec>
-
-#include <memory>
 
 namespace {
 
@@ -79,10 +78,15 @@ bool AuthorizationProcess::stop()
 
 QString AuthorizationProcess::userHash(const QString& login, const QString& password, const QString& keyPath)
 {
-    QByteArray keyData;
-    const std::unique_ptr<OpenSSLCrypt::RsaKey> key(OpenSSLCrypt::RsaKey::load(keyPath));
-    if (key && !key->isPublicOnly())
-        keyData = key->privateKeyData(OpenSSLCrypt::RsaKey::Der);
+    const QSharedPointer<QObject> plugin =
+        PluginsSystem::PluginsManager::instance()->plugin(QLatin1String(KeyReaderPluginName));
+    const PrivateKeyReader* keys = qobject_cast<PrivateKeyReader*>(plugin.data());
+    if (!keys) {
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The key reader plug-in \"%1\" is not loaded")
+                                          .arg(QLatin1String(KeyReaderPluginName)));
+        return QString();
+    }
+    QByteArray keyData = keys->privateKeyDer(keyPath);
 
     QCryptographicHash hash(QCryptographicHash::Md5);
     hash.addData(login.toUtf8());
@@ -144,8 +148,13 @@ void AuthorizationProcess::onSingInButtonClicked()
     const QString password = m_loginWidget->password().trimmed();
     const QString keyPath = m_loginWidget->keyPath();
 
+    const QString hash = userHash(login, password, keyPath);
+    if (hash.isEmpty()) {
+        refuseWithoutKeyReader(tr("Sing in error"));
+        return;
+    }
     UserInfo user;
-    if (!db->getUserInfo(userHash(login, password, keyPath), user)) {
+    if (!db->getUserInfo(hash, user)) {
         refuseAttempt(tr("User not found or private key not valid. "), tr("Sing in error"));
         return;
     }
@@ -168,6 +177,10 @@ void AuthorizationProcess::onRegisterButtonClicked()
     const QString keyPath = m_loginWidget->keyPath();
 
     const QString hash = userHash(login, password, keyPath);
+    if (hash.isEmpty()) {
+        refuseWithoutKeyReader(tr("Error create a new user"));
+        return;
+    }
     UserInfo existing;
     if (db->getUserInfo(hash, existing)) {
         refuseAttempt(tr("This user already exists"), tr("Error create a new user"));
@@ -299,6 +312,12 @@ void AuthorizationProcess::cancelOperatorInit()
     m_loginWidget->setButtonEnable(false);
     // Ready for another try: the password is typed again.
     m_loginWidget->selectNext(true);
+}
+
+void AuthorizationProcess::refuseWithoutKeyReader(const QString& title)
+{
+    refuseAttempt(tr("The program component \"%1\" could not be loaded").arg(QLatin1String(KeyReaderPluginName)),
+                  title);
 }
 
 void AuthorizationProcess::refuseAttempt(const QString& message, const QString& title)

@@ -35,7 +35,8 @@ public:
 
     // The account look-up key: MD5, as 32 lower-case hex characters, of the
     // UTF-8 login, the UTF-8 password and the DER private key read from
-    // keyPath (nothing when the file holds no private key).
+    // keyPath (nothing when the file holds no private key). Empty when the
+    // key reader plug-in cannot be loaded: no account is found or made then.
     static QString userHash(const QString& login, const QString& password, const QString& keyPath);
     // The stored form of a password: Base64 of the SHA-1 of its Windows-1251 bytes.
     static QString passwordDigest(const QString& password);
@@ -73,6 +74,8 @@ private:
     void cancelOperatorInit();
     // Password cleared, main button disabled, the message sent.
     void refuseAttempt(const QString& message, const QString& title);
+    // An attempt refused because no key file can be read without the plug-in.
+    void refuseWithoutKeyReader(const QString& title);
 
     QPointer<LoginWidget> m_loginWidget;
     QString m_currentCommandId;

@@ -12,6 +12,7 @@
 #include "operationflowmanager.h"
 #include "popupwindowmanager.h"
 #include "signin/authorizationprocess.h"
+#include "signin/privatekeyreader.h"
 #include "update/checkversionprocess.h"
 #include "update/updateproviderprocess.h"
 
@@ -47,7 +48,10 @@
 
 namespace {
 
-const char* const corePluginNames[] = {"database", "handler", "httpclient"};
+// The core plug-ins: the sign-in window reads the database; the gateway's,
+// the handler and the HTTP client, are taken once it is drawn.
+const char* const DatabasePluginName = "database";
+const char* const gatewayPluginNames[] = {"handler", "httpclient"};
 const char* const HelpPluginName = "helpviewer";
 
 bool writableByOthers(const QFileInfo& file)
@@ -209,28 +213,29 @@ bool Starter::start()
     }
 
     removeForUpdateDatabases();
-    // Only the program's own folder, and only while nobody else can put a
-    // library into it.
-    const QString unsafePlugins = unsafePluginFile(m_pluginFolder);
-    // The plug-ins' libraries load, the image plug-ins are listed and the
-    // databases update, each on a thread of its own, while the sign-in form
-    // is built here. The manager is made here, so that it belongs to this
-    // thread.
+    // The databases update on a thread of their own, the plug-ins' libraries
+    // load and the image plug-ins are listed on two more, while the sign-in
+    // form is built here. The update goes first: the sign-in window waits
+    // for it.
     PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
-    // Threads of the pool: waiting for a job waits for no thread to end.
-    const bool pluginsSafe = unsafePlugins.isEmpty();
+    QString unsafePlugins;
     QFuture<void> reading;
     QFuture<void> imageFormats;
-    if (pluginsSafe) {
-        reading = QtConcurrent::run([this, plugins] {
-            readPlugins(plugins);
-            StartupTrace::mark("plug-ins loaded (beside)");
-        });
-        // The sign-in form reads its first image meanwhile.
-        imageFormats = QtConcurrent::run(listImageFormatPlugins);
-    }
     QSharedPointer<AuthorizationProcess> authorization;
-    updateDatabasesDuring([this, &authorization] {
+    updateDatabasesDuring([&] {
+        // Only the program's own folder, and only while nobody else can put
+        // a library into it. The manager was made here, so that it belongs
+        // to this thread; threads of the pool: waiting for a job waits for
+        // no thread to end.
+        unsafePlugins = unsafePluginFile(m_pluginFolder);
+        if (unsafePlugins.isEmpty()) {
+            reading = QtConcurrent::run([this, plugins] {
+                readPlugins(plugins);
+                StartupTrace::mark("plug-ins loaded (beside)");
+            });
+            // The sign-in form reads its first image meanwhile.
+            imageFormats = QtConcurrent::run(listImageFormatPlugins);
+        }
         // The sign-in form is the first to use a font.
         FontConfiguration::waitUntilRead();
         StartupTrace::mark("font configuration read");
@@ -242,10 +247,11 @@ bool Starter::start()
         authorization = QSharedPointer<AuthorizationProcess>::create();
         StartupTrace::mark("sign-in form built");
     });
+    const bool pluginsSafe = unsafePlugins.isEmpty();
     if (pluginsSafe) {
         reading.waitForFinished();
-        registerCorePlugins(plugins);
-        checkCorePlugins();
+        takeCorePlugins({QLatin1String(DatabasePluginName)});
+        checkProgramPlugins();
         StartupTrace::mark("core plug-ins");
     } else {
         refuseUnsafePlugins(unsafePlugins);
@@ -273,6 +279,9 @@ void Starter::finishStart()
 {
     if (std::exchange(m_startFinished, true))
         return;
+    // Nothing goes to the gateway from a program that cannot serve.
+    if (!m_startFailure)
+        takeGatewayPlugins();
     setUpGateway();
     initDeviceCore();
     // A run the program never ended (it was killed) left a client's images.
@@ -294,12 +303,15 @@ void Starter::removeForUpdateDatabases()
 void Starter::updateDatabasesDuring(const std::function<void()>& work)
 {
     const QString writable = Utillity::getWritablePath();
-    LoggerSetup::setupDatabaseUpdaterLogger(writable);
     const QString paymentsDatabase = QDir(writable + QStringLiteral("databases")).absoluteFilePath(QStringLiteral("base.dat"));
     const bool paymentsDatabaseMissing = !QFileInfo::exists(paymentsDatabase);
-    databaseUpdaterLog()->info(tr("Start initialize databases"));
-    // The update's connections live and die on its own thread.
-    QFuture<DatabaseUpdate> running = QtConcurrent::run([writable] {
+    // Its words are taken here, before the language is set.
+    const QString starting = tr("Start initialize databases");
+    // The update's connections live and die on its own thread; its log file
+    // is written anew there too.
+    QFuture<DatabaseUpdate> running = QtConcurrent::run([writable, starting] {
+        LoggerSetup::setupDatabaseUpdaterLogger(writable);
+        databaseUpdaterLog()->info(starting);
         loadSqliteDriver();
         DatabaseTools::DatabaseUpdater updater;
         DatabaseUpdate update;
@@ -355,27 +367,59 @@ void Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
     plugins->setPluginPath(m_pluginFolder);
     plugins->cacheMetaData(QLatin1String(CheckVersionProcess::CurrentVersion));
     plugins->loadPlugins();
-    plugins->loadLibraries(QStringLiteral("core"));
+    plugins->loadLibrary(QLatin1String(DatabasePluginName));
 }
 
-void Starter::registerCorePlugins(PluginsSystem::PluginsManager* plugins)
+void Starter::takeCorePlugins(const QStringList& names)
 {
-    const QStringList names = plugins->findWithType(QStringLiteral("core"));
-    for (const QString& name : names)
-        InstanceHolder::instance()->put(name, plugins->plugin(name));
-}
-
-void Starter::checkCorePlugins()
-{
-    const bool present[] = {!Registry::database().isNull(), !Registry::handler().isNull(),
-                            !Registry::httpClient().isNull()};
-    for (int i = 0; i < 3; ++i) {
-        if (present[i])
-            continue;
-        const QString name = QLatin1String(corePluginNames[i]);
-        defaultLog.error(Q_FUNC_INFO, QStringLiteral("Core plug-in \"%1\" is not loaded").arg(name));
-        failStart(QT_TR_NOOP("The program component \"%1\" could not be loaded"), {name});
+    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
+    const QStringList found = plugins->findWithType(QStringLiteral("core"));
+    for (const QString& name : names) {
+        if (found.contains(name))
+            InstanceHolder::instance()->put(name, plugins->plugin(name));
     }
+}
+
+void Starter::checkProgramPlugins()
+{
+    if (!Registry::database())
+        refuseMissingPlugin(QLatin1String(DatabasePluginName));
+    // The others are taken later, the gateway's once the sign-in window is
+    // drawn, the key reader at the first sign-in or registration: here they
+    // need only be found, or be in the registry already.
+    QStringList later = {QLatin1String(KeyReaderPluginName)};
+    for (const char* const gatewayPlugin : gatewayPluginNames)
+        later << QLatin1String(gatewayPlugin);
+    const QStringList found = PluginsSystem::PluginsManager::instance()->plugins();
+    for (const QString& name : qAsConst(later)) {
+        if (!found.contains(name) && !InstanceHolder::instance()->get(name))
+            refuseMissingPlugin(name);
+    }
+}
+
+void Starter::takeGatewayPlugins()
+{
+    QStringList names;
+    for (const char* const gatewayPlugin : gatewayPluginNames)
+        names << QLatin1String(gatewayPlugin);
+    takeCorePlugins(names);
+    const bool present[] = {!Registry::handler().isNull(), !Registry::httpClient().isNull()};
+    for (int i = 0; i < names.size(); ++i) {
+        if (!present[i])
+            refuseMissingPlugin(names.at(i));
+    }
+    if (m_startFailure) {
+        // Over the sign-in window, from the event loop.
+        QTimer::singleShot(0, this, [this] { showBlockingWindow(startFailure()); });
+        return;
+    }
+    connectHandler();
+}
+
+void Starter::refuseMissingPlugin(const QString& name)
+{
+    defaultLog.error(Q_FUNC_INFO, QStringLiteral("Core plug-in \"%1\" is not loaded").arg(name));
+    failStart(QT_TR_NOOP("The program component \"%1\" could not be loaded"), {name});
 }
 
 void Starter::connectDatabases()
@@ -461,8 +505,9 @@ void Starter::createProcesses(const QSharedPointer<AuthorizationProcess>& author
 void Starter::connectHandler()
 {
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
-    if (!gate)
+    if (!gate || gate.data() == m_followedHandler)
         return;
+    m_followedHandler = gate.data();
     const bool connected =
         connect(gate.data(), SIGNAL(paymentResultError(PaymentResultCode::CodeId,QString)), this,
                 SLOT(onPaymentResultError(PaymentResultCode::CodeId,QString)))

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class AbstractHandler;
 class ArchLogs;
 class AuthorizationProcess;
 class CheckVersionProcess;
@@ -38,14 +39,16 @@ class PluginsManager;
 // The program's start-up object, alive for the whole run. start() brings up
 // what the sign-in window needs, in a fixed order: data types, settings,
 // logs, databases and plug-ins (the databases are brought up to date while
-// the plug-ins load and the sign-in form is built), language and skin, the
-// shared registry, the databases' connections, the process manager with the
-// four start-up processes, the pop-up view manager, the handler's error
-// signals and context help. The rest comes once the sign-in window is drawn,
-// or earlier at the operator's first act that needs it (a sign-in, a
-// registration, the settings form): the gateway handler and its timers, the
-// handler's commands left by an earlier run, the device and port settings,
-// the removal of an unfinished run's files and log archiving.
+// the plug-ins are registered, the database plug-in loads and the sign-in
+// form is built), language and skin, the shared registry, the databases'
+// connections, the process manager with the four start-up processes, the
+// pop-up view manager and context help. The rest comes once the sign-in
+// window is drawn, or earlier at the operator's first act that needs it (a
+// sign-in, a registration, the settings form): the gateway's plug-ins, the
+// handler and the HTTP client, with the handler's error signals, the handler
+// set up with its timers, the handler's commands left by an earlier run, the
+// device and port settings, the removal of an unfinished run's files and log
+// archiving.
 //
 // showLoginForm() then runs the start-up chain: sign-in ("Authorization"),
 // version check ("CheckVersion"), provider update ("UpdateProvider", only
@@ -189,12 +192,19 @@ private:
     // runs on this one, then tells what the update found.
     void updateDatabasesDuring(const std::function<void()>& work);
     void refuseUnsafePlugins(const QString& unsafeFile);
-    // Registers the plug-ins of the folder and loads the core ones'
-    // libraries; creates no object, so it may run on another thread.
+    // Registers the plug-ins of the folder and loads the database plug-in's
+    // library; creates no object, so it may run on another thread.
     void readPlugins(PluginsSystem::PluginsManager* plugins);
-    // The core plug-ins' root objects into the registry.
-    void registerCorePlugins(PluginsSystem::PluginsManager* plugins);
-    void checkCorePlugins();
+    // The root objects of the named core plug-ins found in the folder into
+    // the registry.
+    void takeCorePlugins(const QStringList& names);
+    // Before the sign-in window: the database plug-in is in the registry,
+    // the gateway's plug-ins and the key reader are at hand.
+    void checkProgramPlugins();
+    // The gateway's plug-ins into the registry and the handler's signals
+    // followed; when one cannot be loaded, the blocking window.
+    void takeGatewayPlugins();
+    void refuseMissingPlugin(const QString& name);
     // The databases' connections; a start failure when they do not open.
     void connectDatabases();
     // What the sign-in window does not need, once.
@@ -204,6 +214,8 @@ private:
     void initDeviceCore();
     // The sign-in process comes built: its form is made while the plug-ins load.
     void createProcesses(const QSharedPointer<AuthorizationProcess>& authorization);
+    // The handler's signals followed, once per handler: from the start when
+    // one is registered before it, else once the gateway's plug-ins are taken.
     void connectHandler();
     void startArchiving();
     void stopArchiving();
@@ -258,6 +270,7 @@ private:
     QPointer<DialogWidget> m_errorWindow;
     QPointer<DialogWidget> m_updateQuestion;
     QPointer<DisposableCodeWindow> m_codeWindow;
+    QPointer<AbstractHandler> m_followedHandler;
     WindowGate m_windowGate;
     bool m_blockingWindowOpen = false;
     bool m_startFinished = false;

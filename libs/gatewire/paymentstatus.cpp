@@ -63,18 +63,6 @@ bool PaymentStatus::read(const QDomNode& node, bool& dated)
     return true;
 }
 
-QString PaymentStatus::getStateDescr() const
-{
-    QString text;
-    if (!state.description.isEmpty())
-        text = state.description + QLatin1Char(' ');
-    if (!result.description.isEmpty())
-        text += result.description;
-    else
-        text += PaymentResultCode::getCodeDescription(result.code);
-    return text;
-}
-
 QString PaymentStatus::print(QString prefix)
 {
     QString text = prefix + QStringLiteral("<* PaymentStatus *>\n");

@@ -23,8 +23,20 @@ public:
     QString print(QString prefix) override;
 
     // The state text, a blank, then the result text or, when that is empty,
-    // the display text of the result code.
-    QString getStateDescr() const;
+    // the display text of the result code. Defined here: the database
+    // worker, which stores it, reads the reply types without loading this
+    // library.
+    QString getStateDescr() const
+    {
+        QString text;
+        if (!state.description.isEmpty())
+            text = state.description + QLatin1Char(' ');
+        if (!result.description.isEmpty())
+            text += result.description;
+        else
+            text += PaymentResultCode::getCodeDescription(result.code);
+        return text;
+    }
 
     PaymentResult result;
     qlonglong ptId;        // the workstation's number of the payment

@@ -18,7 +18,7 @@ public:
     // store it and find the plug-in again by it.
     virtual QString pluginName() const = 0;
     // 20 for "core" and "payscheme" plug-ins, 12 for "printer", 24 for
-    // "scanner", 30 for "camera", 40 for "help".
+    // "scanner", 30 for "camera", 40 for "help", 50 for "key".
     virtual int typeCode() const = 0;
 };
 

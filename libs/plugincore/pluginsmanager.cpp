@@ -176,16 +176,15 @@ void PluginsManager::loadPlugins()
     m_logger->info(QStringLiteral("PluginsManager: Stop load plugins"));
 }
 
-void PluginsManager::loadLibraries(const QString &type)
+void PluginsManager::loadLibrary(const QString &name)
 {
-    for (const PluginInfo &record : qAsConst(m_registry)) {
-        if (record.type != type)
-            continue;
-        // The library stays loaded when its loader goes.
-        QPluginLoader loader(record.file.absoluteFilePath());
-        if (mismatch(loader, record).isEmpty())
-            loader.load();
-    }
+    const auto record = m_registry.constFind(name);
+    if (record == m_registry.cend())
+        return;
+    // The library stays loaded when its loader goes.
+    QPluginLoader loader(record->file.absoluteFilePath());
+    if (mismatch(loader, *record).isEmpty())
+        loader.load();
 }
 
 QStringList PluginsManager::plugins() const

@@ -59,11 +59,11 @@ public:
     // declares money ("moneyFields") are money from then on (MoneyFields).
     void loadPlugins();
 
-    // Loads the libraries of the registered plug-ins of that type without
-    // creating their root objects: plugin() then finds them loaded. A library
-    // that does not load, or is not the plug-in registered, is left to
-    // plugin() to report.
-    void loadLibraries(const QString &type);
+    // Loads the library of the registered plug-in without creating its root
+    // object: plugin() then finds it loaded. A name not registered, a
+    // library that does not load, or one that is not the plug-in registered
+    // is left to plugin() to report.
+    void loadLibrary(const QString &name);
 
     QStringList plugins() const;
     // The names of the plug-ins whose type equals type exactly.

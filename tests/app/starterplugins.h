@@ -14,13 +14,14 @@
 namespace StarterPlugins {
 
 // A plug-in folder for the start-up object with only the program's database,
-// HTTP and help plug-ins (links to the build's), loaded from there, and a
-// stand-in for the gateway side registered as "handler" before the start.
+// HTTP, key reader and help plug-ins (links to the build's), loaded from
+// there, and a stand-in for the gateway side registered as "handler" before
+// the start.
 // Null, with the reason, when a plug-in is missing.
 inline TestSupport::FakeHandler* prepare(const QString& folder, QString& failure)
 {
     for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so"),
-                                   QStringLiteral("libhelpviewerplugin.so")}) {
+                                   QStringLiteral("libkeyreader.so"), QStringLiteral("libhelpviewerplugin.so")}) {
         const QString built = TestSupport::builtPluginPath(library);
         if (!QFile::link(built, folder + QLatin1Char('/') + library)) {
             failure = built;

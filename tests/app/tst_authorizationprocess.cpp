@@ -6,6 +6,7 @@
 #include "windowframe.h"
 
 #include <fakehandler/fakehandler.h>
+#include <support/builtplugins.h>
 #include <support/eventwaits.h>
 #include <support/sqlitecli.h>
 
@@ -197,6 +198,9 @@ void TestAuthorizationProcess::initTestCase()
     QVERIFY(m_db);
     InstanceHolder::instance()->put(QStringLiteral("database"), database);
     QVERIFY(m_db->connectDB(databases));
+    // The key reader, and the cryptography library with it, comes with the
+    // first account hash.
+    QVERIFY(!TestSupport::isMapped(TestSupport::builtPluginPath(QStringLiteral("libkeyreader.so"))));
 
     m_log.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(m_log);
@@ -309,6 +313,7 @@ void TestAuthorizationProcess::userHash()
     const QString expected = witnessHash(cashier + secret, keyCounts ? m_der : QString());
     QCOMPARE(expected.size(), 32);
     QCOMPARE(AuthorizationProcess::userHash(cashier, secret, keyPath), expected);
+    QVERIFY(TestSupport::isMapped(TestSupport::builtPluginPath(QStringLiteral("libkeyreader.so"))));
 }
 
 void TestAuthorizationProcess::startWithoutAccounts()

@@ -8,6 +8,7 @@
 #include <handlerfixture.h>
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
+#include <support/builtplugins.h>
 #include <support/typedkeys.h>
 
 #include <forms/fieldview.h>
@@ -131,11 +132,17 @@ private slots:
     // the old one are refused; registered with the new one, she is let
     // through at once and her payment goes with the next cycle.
     void registeredWithTheNewPasswordSendsTheHeldPaymentAtOnce();
+
+private:
+    QTemporaryDir m_keyReaderFolder;
 };
 
 void TestRefusedOperator::initTestCase()
 {
     registerCommonMetaTypes();
+    // The sign-in reads the operator's key through the program's key reader.
+    QVERIFY(m_keyReaderFolder.isValid());
+    QVERIFY(TestSupport::registerKeyReader(m_keyReaderFolder.path()));
 }
 
 void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()

@@ -108,8 +108,10 @@ void TestSignInFirst::theRestComesOnceTheSignInWindowIsDrawn()
     QVERIFY(!earlier.isEmpty());
     const QSharedPointer<AbstractDb> db = Registry::database();
 
-    // Shown and not yet drawn: nothing of the rest.
+    // Shown and not yet drawn: nothing of the rest, and of the core plug-ins
+    // only the database (this process's first start).
     QVERIFY(form->isVisible());
+    QVERIFY(!Registry::httpClient());
     QVERIFY(!m_starter->mainTimer().isActive());
     QVERIFY(!m_starter->findChild<ArchLogs*>());
     QCOMPARE(db->getCommandStateById(earlier), CommandState::Waiting);
@@ -117,6 +119,7 @@ void TestSignInFirst::theRestComesOnceTheSignInWindowIsDrawn()
     QVERIFY(QTest::qWaitForWindowExposed(form->window()));
     QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(restIsDone());
+    QVERIFY(Registry::httpClient());
     QCOMPARE(m_starter->mainTimer().interval(), 5000);
     QVERIFY(!m_handler->boundUser());
     QCOMPARE(db->getCommandStateById(earlier), CommandState::Error);

@@ -282,12 +282,13 @@ void TestStarter::cleanup()
 
 void TestStarter::registryHoldsExactlyTheStartUpObjects()
 {
+    // No window was drawn yet: of the core plug-ins only the database, which
+    // the sign-in window reads, beside the test's stand-in handler.
     QStringList names = InstanceHolder::instance()->names();
     names.sort();
     QCOMPARE(names, (QStringList {QStringLiteral("Authorization"), QStringLiteral("CheckVersion"),
                                   QStringLiteral("Initialization"), QStringLiteral("UpdateProvider"),
-                                  QStringLiteral("database"), QStringLiteral("handler"), QStringLiteral("httpclient"),
-                                  QStringLiteral("settings")}));
+                                  QStringLiteral("database"), QStringLiteral("handler"), QStringLiteral("settings")}));
     // Every object lives on the GUI thread, also the plug-ins whose
     // libraries were loaded on another.
     for (const QString& name : names) {
@@ -327,11 +328,15 @@ void TestStarter::logsDatabasesAndTimers()
     QVERIFY(QFileInfo(home.filePath(QStringLiteral("documents"))).isDir());
     QVERIFY(QFileInfo(home.filePath(QStringLiteral("settings.ini"))).isFile());
 
-    // The handler and its timers come once the program's first window is drawn.
+    // The HTTP client, the handler and its timers come once the program's
+    // first window is drawn.
     QWidget first;
     first.show();
     QVERIFY(QTest::qWaitForWindowExposed(&first));
     QVERIFY(TestSupport::fireTimersDueWithin(0));
+    const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
+    QVERIFY(http);
+    QCOMPARE(http->thread(), QThread::currentThread());
     QVERIFY(m_starter->mainTimer().isActive());
     QCOMPARE(m_starter->mainTimer().interval(), 5000);
     QVERIFY(!m_starter->balanceTimer().isActive());

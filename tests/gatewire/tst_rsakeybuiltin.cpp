@@ -1,5 +1,5 @@
-// The main program compiles the key source into itself: this test does the
-// same and covers the module's digest and signing helpers.
+// The program's key reader plug-in compiles the key source into itself: this
+// test does the same and covers the module's digest and signing helpers.
 #include "opensslcli.h"
 
 #include <gatewire/rsakey.h>

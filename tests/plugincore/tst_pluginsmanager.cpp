@@ -381,9 +381,11 @@ void tst_PluginsManager::librariesLoadElsewhereRootObjectsHere()
     QVERIFY(!isMapped(printer));
 
     std::async(std::launch::async, [&manager] {
-        manager.loadLibraries(QStringLiteral("printer"));
-        // A library that does not load is not reported here.
-        manager.loadLibraries(QStringLiteral("core"));
+        manager.loadLibrary(QStringLiteral("testprinter"));
+        // A library that does not load, or a name not registered, is not
+        // reported here.
+        manager.loadLibrary(QStringLiteral("broken"));
+        manager.loadLibrary(QStringLiteral("nothing"));
     }).wait();
     QVERIFY(isMapped(printer));
     QVERIFY(!isMapped(fixture(QStringLiteral("scanner"))));
@@ -705,7 +707,7 @@ void tst_PluginsManager::editedCacheCannotSwapPlugins()
         PluginsManager manager;
         startOn(manager, plugins.path());
         m_log->clear();
-        manager.loadLibraries(QStringLiteral("payscheme"));
+        manager.loadLibrary(QStringLiteral("default"));
         QVERIFY(!isMapped(handlerLibrary));
         QVERIFY(!manager.plugin(QStringLiteral("default")));
         QVERIFY(!manager.plugin(QStringLiteral("handler")));
@@ -739,7 +741,7 @@ void tst_PluginsManager::foreignInterfaceIsNotLoaded()
     QVERIFY(manager.plugins().contains(QStringLiteral("alien")));
     m_log->clear();
 
-    manager.loadLibraries(QStringLiteral("core"));
+    manager.loadLibrary(QStringLiteral("alien"));
     QVERIFY(!isMapped(alien));
     QVERIFY(!manager.plugin(QStringLiteral("alien")));
     QVERIFY(!isMapped(alien));

@@ -34,6 +34,22 @@ inline PluginsSystem::PluginsManager* registerBuiltPlugins()
     return manager;
 }
 
+// Registers the program's key reader plug-in alone, from the folder, which
+// gets a link to the build's: a sign-in or a registration reads the
+// operator's key through it, and no other plug-in of the build is registered
+// with it. False when the build has none.
+inline bool registerKeyReader(const QString& folder)
+{
+    const QString library = QStringLiteral("libkeyreader.so");
+    if (!QFile::link(builtPluginPath(library), QDir(folder).filePath(library)))
+        return false;
+    PluginsSystem::PluginsManager* manager = PluginsSystem::PluginsManager::instance();
+    manager->setSearchDeep(1);
+    manager->setPluginPath(folder);
+    manager->loadPlugins();
+    return manager->plugins().contains(QStringLiteral("keyreader"));
+}
+
 // Loads the plug-ins built into bin/plugins as the program loads them and
 // gives the one called name, null when it did not load.
 inline QSharedPointer<QObject> loadBuiltPlugin(const QString& name)
