@@ -51,7 +51,12 @@ namespace {
 // The core plug-ins: the sign-in window reads the database; the gateway's,
 // the handler and the HTTP client, are taken once it is drawn.
 const char* const DatabasePluginName = "database";
-const char* const gatewayPluginNames[] = {"handler", "httpclient"};
+
+QStringList gatewayPluginNames()
+{
+    return {QStringLiteral("handler"), QStringLiteral("httpclient")};
+}
+
 const char* const HelpPluginName = "helpviewer";
 
 bool writableByOthers(const QFileInfo& file)
@@ -387,9 +392,7 @@ void Starter::checkProgramPlugins()
     // The others are taken later, the gateway's once the sign-in window is
     // drawn, the key reader at the first sign-in or registration: here they
     // need only be found, or be in the registry already.
-    QStringList later = {QLatin1String(KeyReaderPluginName)};
-    for (const char* const gatewayPlugin : gatewayPluginNames)
-        later << QLatin1String(gatewayPlugin);
+    const QStringList later = QStringList(QLatin1String(KeyReaderPluginName)) + gatewayPluginNames();
     const QStringList found = PluginsSystem::PluginsManager::instance()->plugins();
     for (const QString& name : qAsConst(later)) {
         if (!found.contains(name) && !InstanceHolder::instance()->get(name))
@@ -399,9 +402,7 @@ void Starter::checkProgramPlugins()
 
 void Starter::takeGatewayPlugins()
 {
-    QStringList names;
-    for (const char* const gatewayPlugin : gatewayPluginNames)
-        names << QLatin1String(gatewayPlugin);
+    const QStringList names = gatewayPluginNames();
     takeCorePlugins(names);
     const bool present[] = {!Registry::handler().isNull(), !Registry::httpClient().isNull()};
     for (int i = 0; i < names.size(); ++i) {
