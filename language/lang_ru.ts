@@ -1028,13 +1028,6 @@
     </message>
 </context>
 <context>
-    <name>FirstMoment</name>
-    <message>
-        <source>Keys pressed now go nowhere: this window opened on its own. It takes keys once none has been pressed for a second.</source>
-        <translation>Нажатые сейчас клавиши никуда не идут: это окно открылось само. Оно примет клавиши, когда секунду не будет нажато ни одной.</translation>
-    </message>
-</context>
-<context>
     <name>FiscalCheckKeeper</name>
     <message>
         <source>another fiscal check is being printed</source>
@@ -2359,6 +2352,10 @@
     <message>
         <source>Payments of operator %1 wait for the one-time password: %2. They go once it is entered.</source>
         <translation>Платежи оператора %1 ждут одноразового пароля: %2. Они уйдут после его ввода.</translation>
+    </message>
+    <message>
+        <source>Windows the program opened on its own wait for the operator: %1. To turn to the window, press %2 or click it.</source>
+        <translation>Окна, открытые программой, ждут оператора: %1. Чтобы перейти к окну, нажмите %2 или щёлкните по нему.</translation>
     </message>
 </context>
 <context>
@@ -4150,6 +4147,18 @@ Not paid: %4.</source>
         <source>Enter the password</source>
         <translation>Ввести пароль</translation>
     </message>
+    <message>
+        <source>To enter the password</source>
+        <translation>Чтобы ввести пароль</translation>
+    </message>
+    <message>
+        <source>To answer</source>
+        <translation>Чтобы ответить</translation>
+    </message>
+    <message>
+        <source>To turn to this window</source>
+        <translation>Чтобы перейти к этому окну</translation>
+    </message>
 </context>
 <context>
     <name>TextPaymentFieldView</name>
@@ -4211,6 +4220,13 @@ Not paid: %4.</source>
     <message>
         <source>%1 For example: %2</source>
         <translation>%1 Например: %2</translation>
+    </message>
+</context>
+<context>
+    <name>UntakenWindow</name>
+    <message>
+        <source>%1, press %2 or click the window.</source>
+        <translation>%1, нажмите %2 или щёлкните по окну.</translation>
     </message>
 </context>
 <context>

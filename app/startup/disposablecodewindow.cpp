@@ -1,8 +1,10 @@
 #include "disposablecodewindow.h"
 
 #include <common/fieldlist.h>
+#include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 
+#include <QLineEdit>
 #include <QTimer>
 
 QString DisposableCodeWindow::lastCode;
@@ -48,6 +50,8 @@ DisposableCodeWindow::DisposableCodeWindow(QWidget* parent)
     setContentWidget(view, false);
 
     connect(view, &PaymentFieldListView::paymentFieldChanged, this, &DisposableCodeWindow::onCodeChanged);
+    m_codeEditor = view->getPaymentFieldViewByName(m_codeField.name)->findChild<QLineEdit*>();
+    m_codeEditor->setMaxLength(m_codeField.maxLength);
 
     // The locked look of the resend button.
     setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(100,100,100);}"));
@@ -69,6 +73,12 @@ QString DisposableCodeWindow::code() const
 int DisposableCodeWindow::secondsLeft() const
 {
     return m_secondsLeft;
+}
+
+void DisposableCodeWindow::clearCode()
+{
+    m_codeEditor->clear();
+    m_codeEditor->setFocus(Qt::OtherFocusReason);
 }
 
 void DisposableCodeWindow::onCodeChanged(QString name, QString value)

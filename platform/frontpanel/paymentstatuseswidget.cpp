@@ -113,6 +113,11 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     auto *notices = new QWidget(m_notices);
     notices->setObjectName(QStringLiteral("noticesContent"));
 
+    m_windowsNotice = new QLabel(notices);
+    m_windowsNotice->setObjectName(QStringLiteral("windowsNotice"));
+    m_windowsNotice->setWordWrap(true);
+    m_windowsNotice->hide();
+
     m_heldNotice = new QLabel(notices);
     m_heldNotice->setObjectName(QStringLiteral("heldNotice"));
     // It names operators by their logins: never read as markup.
@@ -167,7 +172,7 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     auto *noticesLayout = new QVBoxLayout(notices);
     noticesLayout->setContentsMargins(0, 0, 0, 0);
     noticesLayout->setSpacing(0);
-    for (QLabel *notice : {m_heldNotice, m_inFlightNotice, m_gatewayNotice, m_refusedNotice, m_handOutNotice,
+    for (QLabel *notice : {m_windowsNotice, m_heldNotice, m_inFlightNotice, m_gatewayNotice, m_refusedNotice, m_handOutNotice,
                            m_orderNotice, m_receiptNotice, m_returnNotice, m_printingNotice, m_fiscalCheckNotice,
                            m_openMattersUnread})
         noticesLayout->addWidget(notice);
@@ -272,6 +277,14 @@ void PaymentStatusesWidget::setHeldOperators(const QList<HeldOperator> &operator
     updateNoticesArea();
 }
 
+void PaymentStatusesWidget::setWindowsAwaitingTheOperator(int count, const QString &takeKey)
+{
+    m_windowsAwaitingTheOperator = count;
+    m_takeKey = takeKey;
+    updateWindowsNotice();
+    updateNoticesArea();
+}
+
 void PaymentStatusesWidget::setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight)
 {
     m_paymentsInFlight = inFlight;
@@ -313,6 +326,7 @@ void PaymentStatusesWidget::retranslate()
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
     updateGatewayNotice();
+    updateWindowsNotice();
     updateHeldNotice();
     updateInFlightNotice();
     updateOpenMatters();
@@ -483,6 +497,15 @@ void PaymentStatusesWidget::updateGatewayNotice()
                    .arg(count);
     m_gatewayNotice->setVisible(m_gatewayUnreachable);
     m_gatewayNotice->setText(text);
+}
+
+void PaymentStatusesWidget::updateWindowsNotice()
+{
+    m_windowsNotice->setVisible(m_windowsAwaitingTheOperator > 0);
+    m_windowsNotice->setText(tr("Windows the program opened on its own wait for the operator: %1. To turn to the "
+                                "window, press %2 or click it.")
+                                 .arg(m_windowsAwaitingTheOperator)
+                                 .arg(m_takeKey));
 }
 
 void PaymentStatusesWidget::updateHeldNotice()

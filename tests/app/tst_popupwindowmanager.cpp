@@ -1,3 +1,4 @@
+#include "dialogdriver.h"
 #include "popupwindowmanager.h"
 #include "windowactivations.h"
 #include "windowframe.h"
@@ -9,7 +10,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -50,6 +53,8 @@ private slots:
     void execPopupWithoutResult();
     void dialogHasTheKeyboardUntilItEnds_data();
     void dialogHasTheKeyboardUntilItEnds();
+    void dialogRaisedOnItsOwnWaitsToBeTaken_data();
+    void dialogRaisedOnItsOwnWaitsToBeTaken();
 };
 
 void TestPopupWindowManager::cleanup()
@@ -252,6 +257,90 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
     // The keyboard goes back where it was.
     QTRY_COMPARE(QApplication::activeWindow(), &behind);
     QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken_data()
+{
+    QTest::addColumn<bool>("byKey");
+    // Its button clicked as soon as it is taken, before the window system
+    // has said where the keyboard is.
+    QTest::addColumn<bool>("answeredAtOnce");
+    QTest::newRow("taken by its key") << true << false;
+    QTest::newRow("taken by a click") << false << false;
+    QTest::newRow("taken by a click, answered at once") << false << true;
+}
+
+void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, answeredAtOnce);
+    // The window the operator types in.
+    QWidget behind;
+    auto* field = new QLineEdit(&behind);
+    behind.show();
+    behind.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&behind));
+    field->setFocus();
+
+    QPointer<DialogWidget> dialog = new DialogWidget;
+    dialog->setCloseButtonVisible(false);
+    dialog->setCancelButton(BaseWidget::CancelButton::Main);
+    auto* answer = new QLineEdit;
+    dialog->setContentWidget(answer, false);
+    bool keysStayed = false;
+    bool nothingActed = false;
+    QString note;
+    int takenCalls = 0;
+    bool keyboardInTheDialog = false;
+    QTimer::singleShot(0, dialog, [&] {
+        WindowFrame* frame = frameOf(dialog);
+        note = DialogDriver::untakenNote(dialog);
+        // What the operator types goes where he types, also what is sent
+        // to the dialog while the window system makes it active; Escape and
+        // Enter do nothing to it, nor a wheel over it.
+        TestSupport::fireTimersDueWithin(0);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QTest::keyClicks(answer, QStringLiteral("cd"));
+        QTest::keyClick(answer, Qt::Key_Escape);
+        QTest::keyClick(answer, Qt::Key_Return);
+        QWheelEvent wheel(QPointF(5, 5), answer->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(answer, &wheel);
+        nothingActed = dialog && dialog->isRunning() && answer->text().isEmpty() && frame
+                       && frame->awaitsTheOperator();
+        keysStayed = QTest::qWaitFor([field] { return hasTheKeyboard(field); }) && field->text() == "abcd";
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        else
+            DialogDriver::clickOn(dialog);
+        if (answeredAtOnce) {
+            keyboardInTheDialog = true;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+            return;
+        }
+        keyboardInTheDialog = QTest::qWaitFor([answer] { return hasTheKeyboard(answer); });
+        if (keyboardInTheDialog) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ef"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            dialog->done(DialogWidget::CloseResult);
+        }
+    });
+
+    int result = -1;
+    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), [&takenCalls] { ++takenCalls; },
+                                           &result);
+
+    QCOMPARE(note, QStringLiteral("To answer, press F2 or click the window."));
+    QVERIFY(nothingActed);
+    QVERIFY(keysStayed);
+    QVERIFY(keyboardInTheDialog);
+    QCOMPARE(takenCalls, 1);
+    QCOMPARE(result, int(DialogWidget::MainButtonResult));
+    // The keyboard goes back where it was.
+    QTRY_COMPARE(QApplication::activeWindow(), &behind);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->text(), QStringLiteral("abcd"));
 }
 
 QTEST_MAIN(TestPopupWindowManager)

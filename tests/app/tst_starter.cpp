@@ -87,7 +87,7 @@ private slots:
     void escapeInTheSignInFormClosesTheErrorFirst();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
-    void refusalOverTheMainWindowHasTheKeyboard();
+    void refusalOverTheMainWindowWaitsToBeTaken();
     void refusalEndsWhenAFormOpensBehindIt();
     void refusalWaitsUntilTheFormIsDone_data();
     void refusalWaitsUntilTheFormIsDone();
@@ -263,19 +263,11 @@ void TestStarter::initTestCase()
     m_starter = new Starter(qApp);
     m_starter->setPluginFolder(m_plugins.path());
     QVERIFY(m_starter->start());
-    // The operator's pause after a key, and the first moment of a window
-    // that comes, end where a test says so.
-    m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
-    m_starter->windowGate()->setFirstMoment(TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::cleanup()
 {
     DialogDriver::cancelAll();
-    if (m_starter) {
-        m_starter->windowGate()->endQuietTime();
-        m_starter->windowGate()->endFirstMoment();
-    }
     if (m_starter && m_starter->popupWindowManager())
         m_starter->popupWindowManager()->closeViews();
 }
@@ -1156,7 +1148,7 @@ void TestStarter::chainEndsInTheHandOver()
     m_starter->processManager()->stopCurrentProcess();
 }
 
-void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
+void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
 {
     // The main window of the hand-over, no form over it, its payments
     // history open.
@@ -1168,21 +1160,34 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
     QCOMPARE(pages->currentIndex(), 1);
     QWidget* focusedBefore = QApplication::focusWidget();
     QVERIFY(focusedBefore && window->isAncestorOf(focusedBefore) && focusedBefore->isVisible());
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("windowsNotice"));
+    QVERIFY(notice);
 
     // The gateway refuses a payment sent in the background: its words in a
-    // window of their own, which has the keyboard; Escape closes it and
-    // reaches nothing under it.
+    // window of their own, which comes without the keyboard and says how to
+    // take it; the notice counts it. The key it names takes it, and Escape
+    // then closes it and reaches nothing under it.
     QString text;
-    bool refusalHadTheKeyboard = false;
+    QString note;
+    QString counted;
+    bool keyboardStayed = false;
+    bool refusalTaken = false;
+    bool countedNoMore = false;
     DialogDriver::whenRunning([&](DialogWidget* refusal) {
         text = refusal->text();
-        refusalHadTheKeyboard = QTest::qWaitFor([refusal] {
-            QWidget* focused = QApplication::focusWidget();
-            return QApplication::activeWindow() == refusal->window() && focused && refusal->isAncestorOf(focused);
+        TestSupport::fireTimersDueWithin(0);
+        keyboardStayed = QTest::qWaitFor([window, focusedBefore] {
+            return QApplication::activeWindow() == window && QApplication::focusWidget() == focusedBefore;
         });
-        // Read, once its first moment is over.
-        m_starter->windowGate()->endFirstMoment();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        note = DialogDriver::untakenNote(refusal);
+        counted = notice->isHidden() ? QString() : notice->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        refusalTaken = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
+        countedNoMore = notice->isHidden();
+        if (refusalTaken)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            refusal->done(DialogWidget::CloseResult);
     });
     const qlonglong ptId = storeRefusedPayment(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
     QVERIFY(ptId > 0);
@@ -1193,7 +1198,13 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
                                   "payments until its money is returned to the customer or it is repeated.\n"
                                   "The gateway's answer: Subscriber not found")
                        .arg(ptId));
-    QVERIFY(refusalHadTheKeyboard);
+    QVERIFY(keyboardStayed);
+    QCOMPARE(note, QStringLiteral("To turn to this window, press F2 or click the window."));
+    QCOMPARE(counted, QStringLiteral("Windows the program opened on its own wait for the operator: 1. To turn to "
+                                     "the window, press F2 or click it."));
+    QVERIFY(refusalTaken);
+    QVERIFY(countedNoMore);
+    QTRY_VERIFY(shownDialogs().isEmpty());
     QCOMPARE(pages->currentIndex(), 1);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
     QCOMPARE(QApplication::focusWidget(), focusedBefore);
@@ -1204,18 +1215,16 @@ void TestStarter::refusalEndsWhenAFormOpensBehindIt()
     MainFormBase* window = mainWindowAlone();
     QVERIFY(window);
 
-    bool refusalHadTheKeyboard = false;
-    bool windowHadTheKeyboard = false;
+    bool windowKeptTheKeyboard = false;
     bool refusalEnded = false;
     QPointer<CashBoxOperations> form;
     bool formHadTheKeyboard = false;
     DialogDriver::whenRunning([&](DialogWidget* refusal) {
         const QPointer<DialogWidget> shown(refusal);
-        refusalHadTheKeyboard = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
-        // The operator turns to the main window and clicks the balance:
-        // the cash-box form opens behind the refusal.
-        window->activateWindow();
-        windowHadTheKeyboard = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+        // The refusal beside it, the operator clicks the balance: the
+        // cash-box form opens behind the refusal.
+        TestSupport::fireTimersDueWithin(0);
+        windowKeptTheKeyboard = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
         QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
                           Qt::LeftButton);
         const QList<QWidget*> views = window->views();
@@ -1229,8 +1238,7 @@ void TestStarter::refusalEndsWhenAFormOpensBehindIt()
                                                        QStringLiteral("Subscriber not found")),
                                    m_starter->activeUser()->userId);
 
-    QTRY_VERIFY(refusalHadTheKeyboard);
-    QVERIFY(windowHadTheKeyboard);
+    QTRY_VERIFY(windowKeptTheKeyboard);
     QVERIFY(form);
     QVERIFY(refusalEnded);
     QVERIFY(formHadTheKeyboard);
@@ -1302,7 +1310,7 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("103"));
     DialogDriver::cancelAll();
 
-    // The form done and the operator's pause over, the window comes, once.
+    // The form done, the window comes, once.
     QString shownTitle;
     QString shownText;
     DialogDriver::whenRunning([&](DialogWidget* dialog) {
@@ -1311,9 +1319,6 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
         DialogDriver::click(dialog, asked.isEmpty() ? "pushButtonMain" : "pushButtonLeft");
     });
     window->closeViews();
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
-    QVERIFY(shownText.isEmpty());
-    m_starter->windowGate()->endQuietTime();
     QTRY_VERIFY(!shownText.isEmpty());
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above "
@@ -1355,24 +1360,21 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
     QCOMPARE(amount->text(), QStringLiteral("103"));
-    // Enter goes on to the name of who brought the cash, Escape closes the
-    // form: both act on the form.
+    // Enter goes on to the name of who brought the cash: it acts on the form.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("cashInInspector")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(window->views().isEmpty());
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(!windowTookKeys);
     QVERIFY(m_starter->windowGate()->holdsWindows());
     DialogDriver::cancelAll();
 
-    // The operator's pause over, the question comes.
+    // Escape closes the form, and then the question comes.
     QString text;
     DialogDriver::whenRunning([&text](DialogWidget* question) {
         text = question->text();
         DialogDriver::click(question, "pushButtonLeft");
     });
-    m_starter->windowGate()->endQuietTime();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(window->views().isEmpty());
     QTRY_VERIFY(!text.isEmpty());
     QCOMPARE(text, QStringLiteral("Out of limits\nNeed to update providers information. Update now?"));
     QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
