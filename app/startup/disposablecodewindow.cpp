@@ -16,6 +16,15 @@ QString twoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// The resend button on its dark background, locked or not: light words, and
+// room for all of them.
+QString resendButtonStyle(const QString& background, const QString& words)
+{
+    return QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  %1; color: %2; "
+                          "border: none; border-radius: 4px; padding: 0 20px;}")
+        .arg(background, words);
+}
+
 } // namespace
 
 DisposableCodeWindow::DisposableCodeWindow(QWidget* parent)
@@ -54,7 +63,7 @@ DisposableCodeWindow::DisposableCodeWindow(QWidget* parent)
     m_codeEditor->setMaxLength(m_codeField.maxLength);
 
     // The locked look of the resend button.
-    setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(100,100,100);}"));
+    setStyleSheet(resendButtonStyle(QStringLiteral("rgb(100,100,100)"), QStringLiteral("rgb(225,225,225)")));
 
     m_timer = new QTimer(this);
     m_timer->stop();
@@ -97,7 +106,7 @@ void DisposableCodeWindow::onTimerTick()
         m_secondsLeft = 0;
         m_timer->stop();
         setLeftButtonEnable(true);
-        setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(78,78,78);}"));
+        setStyleSheet(resendButtonStyle(QStringLiteral("rgb(78,78,78)"), QStringLiteral("white")));
         setLeftButtonText(m_resendButtonText);
         return;
     }
