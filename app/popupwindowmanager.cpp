@@ -51,11 +51,11 @@ void PopupWindowManager::execPopup(DialogWidget* dialog, bool modal, int* result
     exec(new WindowFrame(modal), dialog, result);
 }
 
-void PopupWindowManager::execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose,
+void PopupWindowManager::execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* work,
                                             const std::function<void()>& taken, int* result)
 {
     auto* frame = new WindowFrame(false);
-    frame->waitForTheOperator(purpose);
+    frame->waitForTheOperator(purpose, work);
     QObject::connect(frame, &WindowFrame::taken, frame, taken);
     exec(frame, dialog, result);
 }
@@ -93,6 +93,12 @@ void PopupWindowManager::refitPopup(DialogWidget* dialog)
 {
     if (auto* frame = dialog ? qobject_cast<WindowFrame*>(dialog->window()) : nullptr)
         frame->fitToWidget();
+}
+
+void PopupWindowManager::setPopupInSight(DialogWidget* dialog, bool inSight)
+{
+    if (auto* frame = dialog ? qobject_cast<WindowFrame*>(dialog->window()) : nullptr)
+        frame->setInSight(inSight);
 }
 
 void PopupWindowManager::openFrame(QWidget* widget)

@@ -31,11 +31,11 @@ public:
     // windows until it ends (WindowFrame::keepAbove).
     static void execPopup(DialogWidget* dialog, bool modal, int* result);
     // As execPopup() for a dialog the program raised on its own: never
-    // modal, it stands beside the work and waits for the operator to take
-    // it (WindowFrame::waitForTheOperator, with the purpose its note names);
-    // taken is called once he does.
-    static void execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, const std::function<void()>& taken,
-                                   int* result);
+    // modal, it stands at the foot of the window of the work and waits for
+    // the operator to take it (WindowFrame::waitForTheOperator, with the
+    // purpose its note names); taken is called once he does.
+    static void execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* work,
+                                   const std::function<void()>& taken, int* result);
     // Ends a dialog that execPopup() runs, as its close button would, and
     // takes its window away at once, also while a later dialog runs inside
     // its event loop. Nothing for a null dialog or one that does not run.
@@ -47,6 +47,9 @@ public:
     // Fits the window of a dialog that execPopup() runs to what the dialog
     // says now, where it stands; the keyboard stays where it is.
     static void refitPopup(DialogWidget* dialog);
+    // Puts the window of a dialog that execPopup() runs out of sight, or
+    // back in sight where it stood; the keyboard stays where it is.
+    static void setPopupInSight(DialogWidget* dialog, bool inSight);
 
 private:
     static void exec(WindowFrame* frame, DialogWidget* dialog, int* result);

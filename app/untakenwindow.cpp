@@ -73,7 +73,7 @@ UntakenWindow::UntakenWindow(QWidget* window, const QString& purpose)
 
 bool UntakenWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (isTakeKey(event)) {
+    if (isTakeKey(event) && m_window->isVisible()) {
         take();
         return true;
     }

@@ -9,7 +9,7 @@ class QWidget;
 
 // A window the program raised on its own, until the operator takes it by an
 // act of his own: a click on it, or the key it names pressed anywhere in the
-// program. Until then no input acts on it: keys and input-method text go on
+// program while the window is in sight. Until then no input acts on it: keys and input-method text go on
 // to the window the operator types in, shortcuts are not tried, clicks, the
 // wheel and the rest go nowhere, and when the window system makes it the
 // active window all the same, the keyboard goes back where the operator

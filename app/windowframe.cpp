@@ -40,16 +40,12 @@ WindowFrame::WindowFrame(bool modal, QWidget* parent)
     setLayout(m_layout);
 }
 
-void WindowFrame::waitForTheOperator(const QString& purpose)
+void WindowFrame::waitForTheOperator(const QString& purpose, QWidget* work)
 {
     m_raisedOnItsOwn = true;
+    m_work = work;
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    // Where the operator works: the frame stands beside it, and the keyboard
-    // goes back there when the frame closes.
-    QWidget* active = QApplication::activeWindow();
-    if (active != this)
-        m_keyboardBefore = active;
     m_untaken = new UntakenWindow(this, purpose);
     connect(m_untaken, &UntakenWindow::taken, this, &WindowFrame::onTaken);
 }
@@ -57,6 +53,16 @@ void WindowFrame::waitForTheOperator(const QString& purpose)
 bool WindowFrame::awaitsTheOperator() const
 {
     return m_untaken;
+}
+
+void WindowFrame::setInSight(bool inSight)
+{
+    if (!m_attachedWidget || inSight == isVisible())
+        return;
+    const QRect place = geometry();
+    setVisible(inSight);
+    if (inSight)
+        setGeometry(place);
 }
 
 void WindowFrame::onTaken()
@@ -318,8 +324,8 @@ void WindowFrame::fitAndPlace()
 void WindowFrame::placeBesideTheWork()
 {
     QRect work = availableArea();
-    if (m_keyboardBefore && m_keyboardBefore->isVisible())
-        work = m_keyboardBefore->frameGeometry();
+    if (m_work && m_work->isVisible())
+        work = m_work->frameGeometry();
     QRect frame = geometry();
     frame.moveBottomLeft(work.bottomLeft());
     setGeometry(frame);

@@ -27,13 +27,17 @@ public:
 
     // Before its widget is attached: the program raises the frame on its
     // own. It is shown without being activated, never modal, at the foot of
-    // the window the operator works in, beside the work, and waits for the
-    // operator to take it (UntakenWindow, whose note says what for: purpose);
-    // then it takes the keyboard, that once. Nothing else ever makes it take
-    // the keyboard: not what it is told later, not a window shown after it.
-    void waitForTheOperator(const QString& purpose);
+    // the window of the work (at the screen's when there is none), and waits
+    // for the operator to take it (UntakenWindow, whose note says what for:
+    // purpose); then it takes the keyboard, that once. Nothing else ever
+    // makes it take the keyboard: not what it is told later, not a window
+    // shown after it, not being put back in sight.
+    void waitForTheOperator(const QString& purpose, QWidget* work);
     // Whether the frame waits for the operator to take it.
     bool awaitsTheOperator() const;
+    // Out of sight, or back in sight where it stood; the keyboard stays
+    // where it is.
+    void setInSight(bool inSight);
 
     // Drops the widget carried so far (deleted later); a non-null widget is
     // then carried, limited to the screen, shown, centred and given the
@@ -75,7 +79,7 @@ private:
     void detachWidget();
     void fit();
     // Fits the frame and puts it in its place: centred on the screen, or,
-    // raised on its own, at the foot of the window the operator works in.
+    // raised on its own, at the foot of the window of the work.
     void fitAndPlace();
     void centreOnScreen();
     void placeBesideTheWork();
@@ -102,6 +106,8 @@ private:
     QPointer<QWidget> m_keyboardBefore;
     bool m_keptAbove = false;
     bool m_raisedOnItsOwn = false;
+    // The window whose foot a frame raised on its own stands at.
+    QPointer<QWidget> m_work;
     // The frame asked the window system for the keyboard.
     bool m_askedForKeyboard = false;
     QPointer<UntakenWindow> m_untaken;

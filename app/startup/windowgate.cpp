@@ -4,7 +4,7 @@
 #include "popupwindowmanager.h"
 #include "untakenwindow.h"
 
-#include <forms/basewidget.h>
+#include <forms/dialogwidget.h>
 
 #include <memory>
 #include <utility>
@@ -63,7 +63,10 @@ void WindowGate::exec(DialogWidget* dialog, bool modal, const QString& purpose, 
         --m_untaken;
         tellWaiting();
     };
-    PopupWindowManager::execRaisedOnItsOwn(dialog, purpose, settle, result);
+    const QPointer<DialogWidget> outer = m_shown;
+    m_shown = dialog;
+    PopupWindowManager::execRaisedOnItsOwn(dialog, purpose, m_window, settle, result);
+    m_shown = outer;
     settle();
 }
 
@@ -106,12 +109,13 @@ void WindowGate::followForms()
 
 void WindowGate::releaseSoon()
 {
-    if (!m_waiting.isEmpty())
-        m_release.start();
+    m_release.start();
 }
 
 void WindowGate::release()
 {
+    if (m_shown)
+        PopupWindowManager::setPopupInSight(m_shown, !formTakesKeys());
     for (int next = nextToShow(); next >= 0; next = nextToShow()) {
         const Waiting window = m_waiting.takeAt(next);
         tellWaiting();

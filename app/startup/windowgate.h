@@ -19,13 +19,14 @@ class MainFormBase;
 // but one that only shows a wait, which has nothing to type) and while
 // another window of the gate is open; then the windows waiting come one at
 // a time, in the order they were raised, never inside the work of whoever
-// raised them. Each comes beside the work and never takes the keyboard or
-// acts on any input until the operator takes it by an act of his own
-// (UntakenWindow: a click on it, or the key its note names); meanwhile every
-// key stays where the operator types, and the main window's notice counts
-// the windows that wait for him, at the gate or shown. One it opens in turn
-// at the operator's own asking (the question before the password window
-// closes) takes keys at once.
+// raised them. Each comes at the foot of the main window and never takes the
+// keyboard or acts on any input until the operator takes it by an act of his
+// own (UntakenWindow: a click on it, or the key its note names); meanwhile
+// every key stays where the operator types, and the main window's notice
+// counts the windows that wait for him, at the gate or shown. While a form
+// takes the operator's keys the window shown is out of sight, back once the
+// form is done. One it opens in turn at the operator's own asking (the
+// question before the password window closes) takes keys at once.
 // Before the main window there is nothing to guard: a window comes at once,
 // the answer to the sign-in the operator asked for.
 class WindowGate : public QObject
@@ -72,6 +73,8 @@ private:
     // The gate learns when the forms laid on the window turn to a wait or go.
     void followForms();
     void releaseSoon();
+    // The window shown keeps out of the sight of a form that takes keys, and
+    // the windows waiting come that may.
     void release();
     // The waiting window that may come now; -1 when none may.
     int nextToShow() const;
@@ -89,4 +92,6 @@ private:
     bool m_awaitingArrival = false;
     // Windows shown that the operator has not taken yet.
     int m_untaken = 0;
+    // The window the gate's run brought up, while it is open.
+    QPointer<DialogWidget> m_shown;
 };

@@ -88,8 +88,9 @@ inline void click(QWidget* form, const char* buttonName)
 // it; empty once it is taken.
 inline QString untakenNote(const QWidget* dialog)
 {
-    const auto* note = dialog->window()->findChild<QLabel*>(QStringLiteral("untakenNote"));
-    return note && note->isVisible() ? note->text() : QString();
+    const QWidget* window = dialog->window();
+    const auto* note = window->findChild<QLabel*>(QStringLiteral("untakenNote"));
+    return note && note->isVisibleTo(window) ? note->text() : QString();
 }
 
 // The operator's click on the window, as on a window raised on its own,

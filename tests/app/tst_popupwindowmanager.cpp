@@ -328,8 +328,8 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
     });
 
     int result = -1;
-    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), [&takenCalls] { ++takenCalls; },
-                                           &result);
+    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), &behind,
+                                           [&takenCalls] { ++takenCalls; }, &result);
 
     QCOMPARE(note, QStringLiteral("To answer, press F2 or click the window."));
     QVERIFY(nothingActed);

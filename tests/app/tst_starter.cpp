@@ -92,6 +92,7 @@ private slots:
     void refusalWaitsUntilTheFormIsDone_data();
     void refusalWaitsUntilTheFormIsDone();
     void aPaymentErrorWaitsUntilTheFormIsDone();
+    void aWindowShownKeepsOutOfTheSightOfAForm();
     void operatorRefusedInTheMainWindowIsHeldUntilAccepted();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
@@ -1380,6 +1381,51 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
     QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
     QTRY_VERIFY(shownDialogs().isEmpty());
     QVERIFY(!m_starter->windowGate()->holdsWindows());
+}
+
+void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm()
+{
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+    const int codesBefore = m_handler->sentCodes().size();
+
+    // The password window comes beside the work. The operator opens the cash
+    // box before he takes it: the window goes out of the form's sight, and
+    // its key takes nothing meanwhile; the form done, the window is back
+    // where it stood, still waiting for him.
+    QPoint placed;
+    bool outOfSight = false;
+    bool keysInTheForm = false;
+    bool waitedMeanwhile = false;
+    QPoint back;
+    bool taken = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* codeWindow) {
+        QWidget* frame = codeWindow->window();
+        placed = frame->pos();
+        CashBoxOperations* form = openCashBox(window);
+        outOfSight = form && QTest::qWaitFor([frame] { return !frame->isVisible(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
+        keysInTheForm = form && hasTheKeyboard(form)
+                        && form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text() == "25";
+        waitedMeanwhile = !DialogDriver::untakenNote(codeWindow).isEmpty();
+        window->closeViews();
+        if (QTest::qWaitFor([frame] { return frame->isVisible(); }))
+            back = frame->pos();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        taken = QTest::qWaitFor([codeWindow] { return hasTheKeyboard(codeWindow); });
+        QTest::keyClicks(codeWindow->findChild<QLineEdit*>(), QStringLiteral("5150"));
+        DialogDriver::click(codeWindow, "pushButtonMain");
+    });
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+
+    QTRY_COMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QVERIFY(outOfSight);
+    QVERIFY(keysInTheForm);
+    QVERIFY(waitedMeanwhile);
+    QCOMPARE(back, placed);
+    QVERIFY(taken);
+    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("5150"));
 }
 
 void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
