@@ -67,7 +67,6 @@ UntakenWindow::UntakenWindow(QWidget* window, const QString& purpose)
                                          "color: white; padding: 8px 24px; }"));
     placeNote();
     m_note->show();
-    m_note->raise();
     qApp->installEventFilter(this);
 }
 
@@ -78,8 +77,9 @@ bool UntakenWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (isForTheWindow(watched) && isInput(event))
-        return holdInput(watched, event);
-    if (watched == m_window && event->type() == QEvent::Resize)
+        return holdInput(event);
+    // Over the window's foot, and over what the window carries.
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
         placeNote();
     if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
         auto* activated = static_cast<QWidget*>(watched);
@@ -100,9 +100,8 @@ bool UntakenWindow::isForTheWindow(QObject* receiver) const
     return receiver->isWindowType() && receiver == m_window->windowHandle();
 }
 
-bool UntakenWindow::holdInput(QObject* receiver, QEvent* event)
+bool UntakenWindow::holdInput(QEvent* event)
 {
-    Q_UNUSED(receiver)
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -157,4 +156,5 @@ void UntakenWindow::placeNote()
     const int width = m_window->width();
     const int height = qMax(m_note->heightForWidth(width), NoteLeastHeight);
     m_note->setGeometry(0, m_window->height() - height, width, height);
+    m_note->raise();
 }

@@ -9,13 +9,14 @@ class QWidget;
 
 // A window the program raised on its own, until the operator takes it by an
 // act of his own: a click on it, or the key it names pressed anywhere in the
-// program while the window is in sight. Until then no input acts on it: keys and input-method text go on
-// to the window the operator types in, shortcuts are not tried, clicks, the
-// wheel and the rest go nowhere, and when the window system makes it the
-// active window all the same, the keyboard goes back where the operator
-// was. A note over its foot, where its buttons are, names the key. What
-// happens meanwhile (its words re-told, another window shown, the operator
-// back from another application) changes nothing of this.
+// program while the window is in sight. Until then no input acts on it: keys
+// and input-method text go on to the window the operator types in,
+// shortcuts are not tried, clicks, the wheel and the rest go nowhere, and
+// when the window system makes it the active window all the same, the
+// keyboard goes back where the operator was. A note over its foot, where its
+// buttons are, names the key. What happens meanwhile (its words told again,
+// another window shown, the operator back from another application) changes
+// nothing of this. No time counts: the operator's pauses decide nothing.
 // Lives as long as the window until it is taken: then it says so and goes.
 class UntakenWindow : public QObject
 {
@@ -44,7 +45,7 @@ private:
     bool isForTheWindow(QObject* receiver) const;
     // What an input event addressed to the window does meanwhile; true when
     // it is to go no further.
-    bool holdInput(QObject* receiver, QEvent* event);
+    bool holdInput(QEvent* event);
     // Sends a key or input-method event on to the window the operator types in.
     void passOn(QEvent* event);
     void take();

@@ -61,8 +61,11 @@ void WindowFrame::setInSight(bool inSight)
         return;
     const QRect place = geometry();
     setVisible(inSight);
-    if (inSight)
-        setGeometry(place);
+    if (!inSight)
+        return;
+    setGeometry(place);
+    // What it was told meanwhile.
+    fitToWidget();
 }
 
 void WindowFrame::onTaken()

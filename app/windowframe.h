@@ -16,8 +16,8 @@ class UntakenWindow;
 // window that had it. A frame already shown never takes it from another
 // application: it takes it back only while a window of the program has it.
 // A frame raised on its own (waitForTheOperator()) is the exception: it
-// stands at the foot of the window the operator works in and has the
-// keyboard only when the operator takes it.
+// stands at the foot of the window of the work and has the keyboard only
+// when the operator takes it.
 class WindowFrame : public QWidget
 {
     Q_OBJECT
@@ -35,8 +35,8 @@ public:
     void waitForTheOperator(const QString& purpose, QWidget* work);
     // Whether the frame waits for the operator to take it.
     bool awaitsTheOperator() const;
-    // Out of sight, or back in sight where it stood; the keyboard stays
-    // where it is.
+    // Out of sight, or back in sight where it stood, fitted to what its
+    // widget says now; the keyboard stays where it is.
     void setInSight(bool inSight);
 
     // Drops the widget carried so far (deleted later); a non-null widget is

@@ -34,6 +34,19 @@ WindowFrame* frameOf(QWidget* widget)
     return widget ? qobject_cast<WindowFrame*>(widget->window()) : nullptr;
 }
 
+// Shows the window with a field, active, the keyboard in the field; null
+// when it did not become the active window.
+QLineEdit* showTypingWindow(QWidget& window)
+{
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    field->setFocus();
+    return field;
+}
+
 } // namespace
 
 // Process widgets in pop-up frames, and dialogs run in a frame of their own.
@@ -216,11 +229,8 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
     QFETCH(bool, windowShownMeanwhile);
     // The window the dialog speaks of, the operator typing in its field.
     QWidget behind;
-    auto* field = new QLineEdit(&behind);
-    behind.show();
-    behind.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&behind));
-    field->setFocus();
+    QLineEdit* field = showTypingWindow(behind);
+    QVERIFY(field);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
 
     // As the start-up's windows are: Escape presses the main button.
@@ -276,11 +286,8 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
     QFETCH(bool, answeredAtOnce);
     // The window the operator types in.
     QWidget behind;
-    auto* field = new QLineEdit(&behind);
-    behind.show();
-    behind.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&behind));
-    field->setFocus();
+    QLineEdit* field = showTypingWindow(behind);
+    QVERIFY(field);
 
     QPointer<DialogWidget> dialog = new DialogWidget;
     dialog->setCloseButtonVisible(false);
@@ -290,11 +297,15 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
     bool keysStayed = false;
     bool nothingActed = false;
     QString note;
+    bool noteOverTheButtons = false;
     int takenCalls = 0;
     bool keyboardInTheDialog = false;
     QTimer::singleShot(0, dialog, [&] {
         WindowFrame* frame = frameOf(dialog);
         note = DialogDriver::untakenNote(dialog);
+        const auto* button = dialog->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+        const QWidget* atTheButton = frame->childAt(frame->mapFromGlobal(button->mapToGlobal(button->rect().center())));
+        noteOverTheButtons = atTheButton && atTheButton->objectName() == QStringLiteral("untakenNote");
         // What the operator types goes where he types, also what is sent
         // to the dialog while the window system makes it active; Escape and
         // Enter do nothing to it, nor a wheel over it.
@@ -332,6 +343,7 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
                                            [&takenCalls] { ++takenCalls; }, &result);
 
     QCOMPARE(note, QStringLiteral("To answer, press F2 or click the window."));
+    QVERIFY(noteOverTheButtons);
     QVERIFY(nothingActed);
     QVERIFY(keysStayed);
     QVERIFY(keyboardInTheDialog);

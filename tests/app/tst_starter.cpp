@@ -619,8 +619,8 @@ void TestStarter::oneTimeCodeResendAsksForANewCode()
 void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
 {
     // Escape asks first, and Escape in the question leads back to the
-    // password; the close button asks again, and the operator chooses to
-    // quit.
+    // password; so do Tabs and Enter, which never reach the way out; the
+    // close button asks again, and the operator chooses to quit by a click.
     QStringList asked;
     bool backToThePassword = false;
     DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* window) {
@@ -631,13 +631,21 @@ void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
         QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
         backToThePassword = window->isRunning();
         DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
+            asked << question->title();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
+        backToThePassword = backToThePassword && window->isRunning();
+        DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
             asked << question->title() + QStringLiteral(" / ") + question->leftButtonText();
             DialogDriver::click(question, "pushButtonLeft");
         });
         DialogDriver::click(window, "pushButtonClose");
     });
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
-    QCOMPARE(asked, (QStringList{QStringLiteral("Quit the program?"),
+    QCOMPARE(asked, (QStringList{QStringLiteral("Quit the program?"), QStringLiteral("Quit the program?"),
                                  QStringLiteral("Quit the program? / Quit program")}));
     QVERIFY(backToThePassword);
     // The quit 100 ms later: let it happen, then bring the run back.
