@@ -94,6 +94,18 @@ QString sending(const PaymentTooltip* details)
     return QString();
 }
 
+// Who signs in on the next run, as the sign-in leaves him: Anna herself or
+// Boris; an empty account when the worker refused him.
+UserInfo signInNext(HandlerFixture& f, bool herself)
+{
+    if (!herself)
+        return f.signIn(borisId, QStringLiteral("boris"), 78) ? f.operatorInfo(borisId) : UserInfo();
+    if (!f.db->setActiveUser(annaId))
+        return UserInfo();
+    f.handler->bindUser(&f.operatorInfo(annaId), true);
+    return f.operatorInfo(annaId);
+}
+
 // The gateway's registration of Anna's payment: how many requests it had.
 int requestsOf(const HandlerFixture& f, qlonglong ptId)
 {
@@ -182,15 +194,8 @@ void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile()
     QVERIFY(f.start());
     QVERIFY(f.ageStateChanges(30));
     RegisteredHandler registered(f.handler);
-    UserInfo next;
-    if (herself) {
-        QVERIFY(f.db->setActiveUser(annaId));
-        f.handler->bindUser(&f.operatorInfo(annaId), true);
-        next = f.operatorInfo(annaId);
-    } else {
-        QVERIFY(f.signIn(borisId, QStringLiteral("boris"), 78));
-        next = f.operatorInfo(borisId);
-    }
+    UserInfo next = signInNext(f, herself);
+    QVERIFY(next.userId != 0);
     MainWindow main;
     QVERIFY(main.open(f.db, &next));
     QCOMPARE(main.window->findChild<PaymentStatusesWidget*>()->rows().size(), herself ? 1 : 0);
@@ -448,15 +453,8 @@ void TestPaymentsInFlight::heldForThePasswordGoesFirstAfterARestart()
     QVERIFY(f.start());
     const qlonglong waited = f.storePayment(annaId, 55.0, 0.0);
     RegisteredHandler registered(f.handler);
-    UserInfo next;
-    if (herself) {
-        QVERIFY(f.db->setActiveUser(annaId));
-        f.handler->bindUser(&f.operatorInfo(annaId), true);
-        next = f.operatorInfo(annaId);
-    } else {
-        QVERIFY(f.signIn(borisId, QStringLiteral("boris"), 78));
-        next = f.operatorInfo(borisId);
-    }
+    UserInfo next = signInNext(f, herself);
+    QVERIFY(next.userId != 0);
     MainWindow main;
     QVERIFY(main.open(f.db, &next));
     const QLabel* notice = main.notice("inFlightNotice");
