@@ -557,6 +557,17 @@ void TestSqliteWrkPaymentStates::aHoldLastsUntilItsRequestGoesOrItsStateMoves()
     QList<PaymentStatus> answers{parsedStatus(answer(3, "PsComplete", "Success", false))};
     QVERIFY(m_wrk->processPaymentStatuses(answers, 5));
     QCOMPARE(held(), QStringList());
+
+    // A hold the database refuses is logged.
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 10), 5LL);
+    QVERIFY(m_db->exec("base", "CREATE TRIGGER refuse BEFORE UPDATE OF codeHeldBy ON payTransaction "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    m_db->clearLog();
+    m_wrk->holdPayments(5, {5});
+    QCOMPARE(held(), QStringList());
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains("\nError holding payments for the one-time code: \"refused"));
 }
 
 void TestSqliteWrkPaymentStates::heldByARunThatEndedGoWithTheFirstSweep()
