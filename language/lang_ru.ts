@@ -2238,6 +2238,14 @@
         <source>Return check not printed</source>
         <translation>Чек возврата не напечатан</translation>
     </message>
+    <message>
+        <source>Held for the one-time password by an earlier run: goes with the next sending</source>
+        <translation>Ждал одноразового пароля в прошлом запуске: уйдёт при ближайшей отправке платежей</translation>
+    </message>
+    <message>
+        <source>Held in the program for the one-time password when its run ended, and never sent: the program sends it with its next cycle, after the password if the gateway asks for it again.</source>
+        <translation>Ждал в программе одноразового пароля, когда её прошлый запуск завершился, и не был отправлен: программа отправит его при ближайшей отправке платежей, а если шлюз снова запросит пароль, то после его ввода.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -2359,6 +2367,10 @@
     <message>
         <source>Payments of operator %1 wait for the one-time password: %2. They go once it is entered.</source>
         <translation>Платежи оператора %1 ждут одноразового пароля: %2. Они уйдут после его ввода.</translation>
+    </message>
+    <message>
+        <source>Payments of operator %1 waited for the one-time password in an earlier run and were not sent: %2. They go with the program&apos;s next sending.</source>
+        <translation>Платежи оператора %1 ждали одноразового пароля в прошлом запуске и не были отправлены: %2. Они уйдут при ближайшей отправке платежей.</translation>
     </message>
 </context>
 <context>

@@ -369,8 +369,10 @@ public:
     // The gateway handler holds a request of these payments of one operator
     // back, unsent, while the gateway waits for a one-time code: however long
     // that lasts, the sweep of due payments does not take them up as
-    // unanswered, or they would travel in two requests. Kept in memory: a
-    // new run holds none. This default keeps nothing; the worker overrides it.
+    // unanswered, or they would travel in two requests. Stored at once: once
+    // the run has ended, however it ended, they are told as held by it and
+    // never sent, and the next run's first sweep takes them up. This default
+    // keeps nothing; the worker overrides it.
     virtual void holdPayments(qint32 userId, const QList<qlonglong> &ptIds);
     // Their held request has gone out (or was dropped): they count as taken
     // up from now, and the sweep takes them up again only once a request

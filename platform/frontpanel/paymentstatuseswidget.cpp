@@ -516,6 +516,10 @@ void PaymentStatusesWidget::updateInFlightNotice()
         if (inFlight.held > 0)
             lines << tr("Payments of operator %1 wait for the one-time password: %2. They go once it is entered.")
                          .arg(name, QString::number(inFlight.held));
+        if (inFlight.heldByEndedRun > 0)
+            lines << tr("Payments of operator %1 waited for the one-time password in an earlier run and were not "
+                        "sent: %2. They go with the program's next sending.")
+                         .arg(name, QString::number(inFlight.heldByEndedRun));
     }
     m_inFlightNotice->setVisible(!lines.isEmpty());
     m_inFlightNotice->setText(lines.join(QLatin1Char('\n')));

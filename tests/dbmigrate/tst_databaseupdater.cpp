@@ -69,6 +69,13 @@ bool withoutRepeatedMarks(const QString &base)
                                                 "ALTER TABLE payTransaction DROP COLUMN repeated"));
 }
 
+// The same of the step that stores the requests held for the one-time code.
+bool withoutHeldRequests(const QString &base)
+{
+    return SqliteCli::exec(base, QStringLiteral("DROP TRIGGER payTransaction_codeHoldEnds;"
+                                                "ALTER TABLE payTransaction DROP COLUMN codeHeldBy"));
+}
+
 void writeFile(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -209,7 +216,7 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
     row("base", "payTransaction",
         "ptId stateId data attributes postDate stateUpdate providerId toPay onlyCheck commission userId "
         "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError receiptDue "
-        "cashHandedOut repeated");
+        "cashHandedOut repeated codeHeldBy");
     row("base", "repay", "ptId userId parentPtId parentUserId");
     row("base", "cashbox", "id amount toBox ptId operationId encId userId balance postDate");
     row("base", "toBoxOperation", "id amount userId inspector serverId postDate");
@@ -413,6 +420,7 @@ void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
     // The file as version 6 left it, with a check kept unknown; what later
     // versions made is not there either.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
@@ -452,6 +460,7 @@ void TestDatabaseUpdater::voucherNotPrintedOfAnEarlierVersionIsDue()
     const QString base = file(QStringLiteral("base"));
     const int marking = stepHolding(QStringLiteral("base"), QStringLiteral("ADD COLUMN receiptDue"));
     QVERIFY(marking > 0);
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
@@ -477,6 +486,7 @@ void TestDatabaseUpdater::receiptMarksOfAnEarlierVersionMeanOneThing()
     // The file as the step before left it: payments waiting for their final
     // state without a mark, and marks that mean nothing.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "DROP TABLE refundReturn;"
@@ -512,6 +522,7 @@ void TestDatabaseUpdater::documentsOfChecksNotIssuedOfAnEarlierVersionAreOwed()
     // The file as the step before left it: the payments' checks kept as the
     // register settled them, or not yet, and no document owed for them.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, receiptDue) VALUES "
         "(1, 5, 'PsComplete', 0, 100, 'water', 0), (2, 5, 'PsStatus', 0, 100, 'water', 0), "
@@ -549,6 +560,7 @@ void TestDatabaseUpdater::payOutCashOfAnEarlierVersionKept()
     // The file as the step before left it: a pay-out handed out (its cash
     // left the box), one whose cash is still in it, and a payment taken.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
@@ -576,6 +588,7 @@ void TestDatabaseUpdater::repeatsOfAnEarlierVersionMarked()
     // another operator's, one refused and not repeated, and one repeated by
     // a payment of its own operator.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "INSERT INTO payTransaction (ptId, userId, stateId, providerId, toPay) VALUES (1, 5, 'PsPayError', 'water', "

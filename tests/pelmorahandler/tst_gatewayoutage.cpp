@@ -233,6 +233,8 @@ void TestGatewayOutage::paymentsStoppedByAnEarlierVersionAreTakenUpAgain()
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_refused")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN repeated")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TRIGGER payTransaction_codeHoldEnds")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN codeHeldBy")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = 3")));
 
     // This version's start brings the file up to date.
