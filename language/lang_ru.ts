@@ -4166,6 +4166,18 @@ Not paid: %4.</source>
         <source>Enter the password</source>
         <translation>Ввести пароль</translation>
     </message>
+    <message>
+        <source>The database file %1 says it is of version %2, but its tables are not those of that version. It was left as it is.</source>
+        <translation>Файл базы данных %1 помечен версией %2, но его таблицы не совпадают с таблицами этой версии. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The database file %1 could not be brought up to date from version %2 to version %3. It was left as it is.</source>
+        <translation>Файл базы данных %1 не удалось обновить с версии %2 до версии %3. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The databases in %1 could not be prepared for work; the log of the database update says why.</source>
+        <translation>Базы данных в %1 не удалось подготовить к работе; причина записана в журнале обновления баз данных.</translation>
+    </message>
 </context>
 <context>
     <name>TextPaymentFieldView</name>

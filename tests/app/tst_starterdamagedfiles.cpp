@@ -25,6 +25,11 @@ private slots:
     void damagedFileBlocksTheStart();
     void newerDatabaseBlocksTheStart_data();
     void newerDatabaseBlocksTheStart();
+    // A payments database whose version is not that of its tables, or whose
+    // update fails, stops the start like a damaged one: the operator is told
+    // and not a byte of the databases is written.
+    void databaseNotBroughtUpToDateBlocksTheStart_data();
+    void databaseNotBroughtUpToDateBlocksTheStart();
     void lostPaymentsDatabaseIsShown();
 
 private:
@@ -200,6 +205,69 @@ void TestStarterDamagedFiles::newerDatabaseBlocksTheStart()
     QCOMPARE(button, QString::fromUtf8("Выйти из программы"));
 
     // Not a byte written, to that file or any other, and no file made.
+    const QMap<QString, QByteArray> after = contentsOf(databases);
+    QCOMPARE(after.keys(), before.keys());
+    for (const QString& name : before.keys())
+        QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
+}
+
+void TestStarterDamagedFiles::databaseNotBroughtUpToDateBlocksTheStart_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("told");
+
+    // Version 12 of the payments database adds the column "repeated" and an
+    // index on it; version 13 only mends rows.
+    const QString notOfItsVersion = QString::fromUtf8("Файл базы данных %1 помечен версией %2, но его таблицы не "
+                                                      "совпадают с таблицами этой версии. Он оставлен без изменений.");
+    QTest::newRow("says 11, tables of 13") << "PRAGMA user_version = 11" << "11" << notOfItsVersion;
+    QTest::newRow("says 13, tables of 11")
+        << "DROP INDEX payTransaction_refused; ALTER TABLE payTransaction DROP COLUMN repeated" << "13"
+        << notOfItsVersion;
+    // Step 13 keeps the return of a refund whose check was not issued: here
+    // a trigger refuses it.
+    QTest::newRow("a step that fails")
+        << "INSERT INTO payTransaction (ptId, userId, stateId) VALUES (1, 5, 'PsReturned');"
+           "INSERT INTO fiscalOutcome (ptId, userId, isSale, sessionNumber, lastReceipt) VALUES (1, 5, 0, 7, 12);"
+           "CREATE TRIGGER returnRefused BEFORE INSERT ON refundReturn BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+           "PRAGMA user_version = 12"
+        << "12"
+        << QString::fromUtf8("Файл базы данных %1 не удалось обновить с версии %2 до версии 13. Он оставлен без "
+                             "изменений.");
+}
+
+void TestStarterDamagedFiles::databaseNotBroughtUpToDateBlocksTheStart()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, version);
+    QFETCH(QString, told);
+    QTemporaryDir home;
+    QVERIFY(startOn(home.path()));
+    QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+    quitStarter();
+
+    const QString path = home.filePath(QStringLiteral("databases/base.dat"));
+    QCOMPARE(TestSupport::SqliteCli::value(path, QStringLiteral("PRAGMA user_version")), QStringLiteral("13"));
+    QString error;
+    QVERIFY2(TestSupport::SqliteCli::exec(path, change, &error), qPrintable(error));
+    const QString databases = home.filePath(QStringLiteral("databases"));
+    const QMap<QString, QByteArray> before = contentsOf(databases);
+
+    QTranslator russian;
+    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    QVERIFY(startOn(home.path()));
+    QCOMPARE(m_starter->startFailure(), told.arg(path, version));
+
+    // The blocking window in place of the sign-in; its button ends the program.
+    QString text;
+    QString button;
+    QVERIFY(endsInTheBlockingWindow(&text, &button));
+    QCOMPARE(text, told.arg(path, version) + QString::fromUtf8("\nЗа подробностями обратитесь к менеджеру"));
+    QVERIFY(m_handler->isStopped());
+
     const QMap<QString, QByteArray> after = contentsOf(databases);
     QCOMPARE(after.keys(), before.keys());
     for (const QString& name : before.keys())
