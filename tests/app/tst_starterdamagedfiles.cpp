@@ -7,9 +7,29 @@
 #include <support/sqlitecli.h>
 
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
+
+namespace {
+
+// The program's Russian interface for as long as it lives.
+class RussianInterface
+{
+public:
+    RussianInterface()
+        : m_loaded(m_translator.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru"))
+                   && QCoreApplication::installTranslator(&m_translator))
+    {
+    }
+    ~RussianInterface() { QCoreApplication::removeTranslator(&m_translator); }
+    bool isLoaded() const { return m_loaded; }
+
+private:
+    QTranslator m_translator;
+    const bool m_loaded;
+};
+
+} // namespace
 
 // What the operator is shown when the files of the writable folder are
 // damaged or lost: the start-up object in this process on a folder of the
@@ -44,6 +64,9 @@ private:
     static QByteArray randomBytes();
     // Every file of the folder with its bytes.
     static QMap<QString, QByteArray> contentsOf(const QString& folder);
+    // The first file made, removed or changed between the two; empty when
+    // none was.
+    static QString changedFile(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after);
 
     QTemporaryDir m_plugins;
     TestSupport::FakeHandler* m_handler = nullptr;
@@ -117,6 +140,16 @@ QMap<QString, QByteArray> TestStarterDamagedFiles::contentsOf(const QString& fol
     return contents;
 }
 
+QString TestStarterDamagedFiles::changedFile(const QMap<QString, QByteArray>& before,
+                                            const QMap<QString, QByteArray>& after)
+{
+    for (const QString& name : (before.keys() + after.keys())) {
+        if (!before.contains(name) || !after.contains(name) || before.value(name) != after.value(name))
+            return name;
+    }
+    return QString();
+}
+
 void TestStarterDamagedFiles::damagedFileBlocksTheStart_data()
 {
     QTest::addColumn<QString>("file");
@@ -186,10 +219,8 @@ void TestStarterDamagedFiles::newerDatabaseBlocksTheStart()
     const QMap<QString, QByteArray> before = contentsOf(databases);
 
     // As the program runs with its Russian interface.
-    QTranslator russian;
-    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    const RussianInterface russian;
+    QVERIFY(russian.isLoaded());
     QVERIFY(startOn(home.path()));
     const QString told = QString::fromUtf8("Файл базы данных %1 записан более новой версией программы: его версия %2, "
                                            "а эта программа работает с версиями до %3. Он оставлен без изменений; "
@@ -205,10 +236,7 @@ void TestStarterDamagedFiles::newerDatabaseBlocksTheStart()
     QCOMPARE(button, QString::fromUtf8("Выйти из программы"));
 
     // Not a byte written, to that file or any other, and no file made.
-    const QMap<QString, QByteArray> after = contentsOf(databases);
-    QCOMPARE(after.keys(), before.keys());
-    for (const QString& name : before.keys())
-        QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
+    QCOMPARE(changedFile(before, contentsOf(databases)), QString());
 }
 
 void TestStarterDamagedFiles::databaseNotBroughtUpToDateBlocksTheStart_data()
@@ -254,10 +282,8 @@ void TestStarterDamagedFiles::databaseNotBroughtUpToDateBlocksTheStart()
     const QString databases = home.filePath(QStringLiteral("databases"));
     const QMap<QString, QByteArray> before = contentsOf(databases);
 
-    QTranslator russian;
-    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    const RussianInterface russian;
+    QVERIFY(russian.isLoaded());
     QVERIFY(startOn(home.path()));
     QCOMPARE(m_starter->startFailure(), told.arg(path, version));
 
@@ -267,11 +293,7 @@ void TestStarterDamagedFiles::databaseNotBroughtUpToDateBlocksTheStart()
     QVERIFY(endsInTheBlockingWindow(&text, &button));
     QCOMPARE(text, told.arg(path, version) + QString::fromUtf8("\nЗа подробностями обратитесь к менеджеру"));
     QVERIFY(m_handler->isStopped());
-
-    const QMap<QString, QByteArray> after = contentsOf(databases);
-    QCOMPARE(after.keys(), before.keys());
-    for (const QString& name : before.keys())
-        QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
+    QCOMPARE(changedFile(before, contentsOf(databases)), QString());
 }
 
 void TestStarterDamagedFiles::lostPaymentsDatabaseIsShown()
