@@ -36,6 +36,7 @@ public:
 
     // The stored schema version; -1 with an error text when it cannot be read.
     int version(QString &error);
+    // The file's tables, columns, indexes, views and triggers.
     bool readSchema(DatabaseSchema &schema, QString &error);
     // Runs the description's steps after version `from` and stores its
     // latest version, all in one transaction: a step that fails leaves the

@@ -183,11 +183,8 @@ bool DatabaseUpdater::schemaIsOfItsVersion(const DatabaseDescription &descriptio
         fail(made.error);
         return false;
     }
-    const DatabaseSchema &ofItsVersion = made.atVersion;
-    const DatabaseSchema &latest = made.latest;
-
-    const DatabaseSchema lacking = ofItsVersion.without(actual);
-    const DatabaseSchema ofLaterVersions = latest.without(ofItsVersion).sharedWith(actual);
+    const DatabaseSchema lacking = made.atVersion.without(actual);
+    const DatabaseSchema ofLaterVersions = made.latest.without(made.atVersion).sharedWith(actual);
     if (lacking.isEmpty() && ofLaterVersions.isEmpty())
         return true;
     m_unupdatedFiles << UnupdatedDatabase{file.path(), version, description.latestVersion(), true};
