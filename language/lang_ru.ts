@@ -1153,6 +1153,14 @@
     </message>
 </context>
 <context>
+    <name>GatewayAmount</name>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <comment>a text of the gateway&apos;s answer as it came</comment>
+        <translation>«%1»</translation>
+    </message>
+</context>
+<context>
     <name>GisgmpScheme</name>
     <message>
         <source>Find</source>
@@ -1376,12 +1384,20 @@
         <translation>Не удалось прочитать из базы данных сумму этой выплаты: наличные по ней не выдаются, расходный кассовый ордер не печатается. Обратитесь в службу поддержки.</translation>
     </message>
     <message>
-        <source>The transfer&apos;s amount in the gateway&apos;s answer could not be read: the transfer is not paid out and no cash is handed out. Call support.</source>
-        <translation>Не удалось прочитать сумму перевода в ответе шлюза: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+        <source>The gateway gives this transfer an amount of %1: a transfer of nothing is not paid out.</source>
+        <translation>Шлюз указал сумму перевода %1: перевод на нулевую сумму не выплачивается.</translation>
     </message>
     <message>
-        <source>The gateway gives this transfer an amount of %1: a transfer of nothing or less is not paid out.</source>
-        <translation>Шлюз указал сумму перевода %1: перевод на нулевую или отрицательную сумму не выплачивается.</translation>
+        <source>The gateway&apos;s answer gives no amount for this transfer: the transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>В ответе шлюза нет суммы перевода: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>The gateway gives this transfer&apos;s amount as %1, which is not an amount in roubles and kopecks: the transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>Шлюз указал сумму перевода как %1, а это не сумма в рублях и копейках: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>The gateway gives this transfer amounts that do not agree: %1. The transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>Шлюз указал для перевода несовпадающие суммы: %1. Перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
     </message>
 </context>
 <context>
@@ -1758,8 +1774,8 @@
         <translation>Сумма к оплате, %1, меньше наименьшего платежа поставщика, %2: оплатить её нельзя</translation>
     </message>
     <message>
-        <source>The sum due on this contract cannot be read: the contract cannot be paid</source>
-        <translation>Сумму к оплате по договору не удалось прочесть: оплатить договор нельзя</translation>
+        <source>The gateway gives the sum due on this contract as %1, which is not an amount in roubles and kopecks: the contract cannot be paid</source>
+        <translation>Шлюз указал сумму к оплате по договору как %1, а это не сумма в рублях и копейках: оплатить договор нельзя</translation>
     </message>
 </context>
 <context>
@@ -4161,6 +4177,18 @@ Not paid: %4.</source>
     <message>
         <source>Enter the password</source>
         <translation>Ввести пароль</translation>
+    </message>
+    <message>
+        <source>The database file %1 says it is of version %2, but its tables are not those of that version. It was left as it is.</source>
+        <translation>Файл базы данных %1 помечен версией %2, но его таблицы не совпадают с таблицами этой версии. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The database file %1 could not be brought up to date from version %2 to version %3. It was left as it is.</source>
+        <translation>Файл базы данных %1 не удалось обновить с версии %2 до версии %3. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The databases in %1 could not be prepared for work; the log of the database update says why.</source>
+        <translation>Базы данных в %1 не удалось подготовить к работе; причина записана в журнале обновления баз данных.</translation>
     </message>
 </context>
 <context>

@@ -75,6 +75,7 @@ struct DatabaseUpdate
     QString error;
     QStringList damagedFiles;
     QList<DatabaseTools::NewerDatabase> newerFiles;
+    QList<DatabaseTools::UnupdatedDatabase> unupdatedFiles;
 };
 
 } // namespace
@@ -154,6 +155,8 @@ QString Starter::startFailure() const
     const QStringList& subjects = m_startFailureSubjects;
     if (subjects.size() == 3)
         return tr(m_startFailure).arg(subjects.at(0), subjects.at(1), subjects.at(2));
+    if (subjects.size() == 2)
+        return tr(m_startFailure).arg(subjects.at(0), subjects.at(1));
     return tr(m_startFailure).arg(subjects.value(0));
 }
 
@@ -326,6 +329,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
         update.error = updater.lastTextError();
         update.damagedFiles = updater.damagedFiles();
         update.newerFiles = updater.newerFiles();
+        update.unupdatedFiles = updater.unupdatedFiles();
         StartupTrace::mark("databases updated (beside)");
         return update;
     });
@@ -354,6 +358,35 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
                              "this program works with versions up to %3. It was left as it is; start the newer "
                              "version of the program."),
                   {file, QString::number(newer.version), QString::number(newer.knownVersion)});
+    } else if (!update.unupdatedFiles.isEmpty()) {
+        // Queries of this version would fail on its tables, or the rows it
+        // wrote would lack what the update makes of them.
+        const DatabaseTools::UnupdatedDatabase& unupdated = update.unupdatedFiles.first();
+        const QString file = QDir::toNativeSeparators(unupdated.path);
+        const QString version = QString::number(unupdated.version);
+        if (unupdated.schemaNotOfItsVersion) {
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 says it has version %2, but its tables are "
+                                                         "not that version's: start-up stopped")
+                                              .arg(file, version));
+            failStart(QT_TR_NOOP("The database file %1 says it is of version %2, but its tables are not those of "
+                                 "that version. It was left as it is."),
+                      {file, version});
+        } else {
+            const QString known = QString::number(unupdated.knownVersion);
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 could not be updated from version %2 to %3: "
+                                                         "start-up stopped")
+                                              .arg(file, version, known));
+            failStart(QT_TR_NOOP("The database file %1 could not be brought up to date from version %2 to version %3. "
+                                 "It was left as it is."),
+                      {file, version, known});
+        }
+    } else if (!update.updated) {
+        const QString folder = QDir::toNativeSeparators(writable + QStringLiteral("databases"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The databases in %1 could not be prepared: start-up stopped")
+                                          .arg(folder));
+        failStart(QT_TR_NOOP("The databases in %1 could not be prepared for work; the log of the database update "
+                             "says why."),
+                  {folder});
     } else if (paymentsDatabaseMissing) {
         m_lostPaymentsDatabase = QDir::toNativeSeparators(paymentsDatabase);
     }

@@ -224,9 +224,11 @@ void TestGatewayOutage::paymentsStoppedByAnEarlierVersionAreTakenUpAgain()
                                  &message),
                  qPrintable(message));
     }
-    // Without the tables, and the column, later versions made.
+    // Without the tables, the columns and the indexes later versions made.
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE payOutOrder")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE fiscalOutcome")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE refundReturn")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_provider")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));

@@ -5,6 +5,7 @@
 #include <common/abstractdb.h>
 #include <common/registry.h>
 #include <common/settingkey.h>
+#include <common/utillity.h>
 #include <operationflow/flowlog.h>
 
 namespace {
@@ -112,7 +113,7 @@ QString GrantMoneyTransfer::loadReceiptTempate()
 
 FieldShortInfoList GrantMoneyTransfer::transferServiceFields(const MoneyTransferInfo& transfer)
 {
-    FieldShortInfo amount = serviceField(amountField, QString::number(transfer.amount, 'f', 2));
+    FieldShortInfo amount = serviceField(amountField, Utillity::toPlainAmountText(transfer.amount.value()));
     amount.caption = tr("Transfer amount");
     const MoneyTransferRecipient& recipient = transfer.recipient;
     return {amount,
@@ -127,8 +128,8 @@ MoneyTransferInfo GrantMoneyTransfer::storedTransfer(const FindedPayment& paymen
 {
     MoneyTransferInfo transfer;
     transfer.id = fieldValue(payment.fields, transferIdField);
-    transfer.amount = payment.payOutAmount;
-    transfer.amountRead = payment.amountRead;
+    if (payment.amountRead)
+        transfer.amount = GatewayAmount::ofCents(Utillity::toCents(payment.payOutAmount));
     transfer.recipient.lname = fieldValue(payment.serviceFields, recipientLnameField);
     transfer.recipient.fname = fieldValue(payment.serviceFields, recipientFnameField);
     transfer.recipient.mname = fieldValue(payment.serviceFields, recipientMnameField);
