@@ -377,6 +377,25 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt 15000, 1250000.")
         << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt *****, *******.")
         << FieldList() << QStringList();
+    // An account or phone the program or a peer pads with zeros or runs
+    // into other digits is still the customer's: a long one wherever it
+    // stands, a short one after zeros. The numbers around it, amounts,
+    // moments and ids, stay the program's.
+    QTest::newRow("a short number padded with zeros")
+        << QStringList{"4577812"} << QStringLiteral("ЛС 0004577812; 14577812, 45778120, 4577812.00")
+        << QStringLiteral("ЛС 000*******; 14577812, 45778120, 4577812.00") << FieldList() << QStringList();
+    QTest::newRow("a long number run into other digits")
+        << QStringList{"457781292", "79161234567"}
+        << QStringLiteral("ЛС 000457781292, 4577812926, 12457781292; тел. 791612345676")
+        << QStringLiteral("ЛС 000*********, *********6, 12*********; тел. ***********6") << FieldList()
+        << QStringList();
+    QTest::newRow("the program's numbers beside a long one")
+        << QStringList{"457781292"}
+        << QStringLiteral("платёж 1042 по ЛС 0457781292 на 457781292.00 от 14.03.2024 10:42, шлюз 4577812930, "
+                          "запрос 20240314104200, чек 45778129")
+        << QStringLiteral("платёж 1042 по ЛС 0********* на 457781292.00 от 14.03.2024 10:42, шлюз 4577812930, "
+                          "запрос 20240314104200, чек 45778129")
+        << FieldList() << QStringList();
     QTest::newRow("a provider's name")
         << QStringList{"Горводоканал"} << QStringLiteral("Payment for Горводоканал stored")
         << QStringLiteral("Payment for Горводоканал stored") << FieldList() << QStringList{"Горводоканал"};
