@@ -7,6 +7,7 @@
 #include <pelmorahandler/pelmorahandler.h>
 #include <schemefixture/schemefixture.h>
 #include <support/eventwaits.h>
+#include <support/forgottenrun.h>
 #include <support/typedkeys.h>
 
 #include <common/commonmetatypes.h>
@@ -179,6 +180,7 @@ private slots:
     void payOutRoad();
     void transferCreationRoad();
     void paymentLeftUnderWayByTheRunBefore();
+    void payOutRefusedAfterARestart();
     void fieldsNamedByThePerson();
 
 private:
@@ -549,6 +551,11 @@ Provider payOutProvider()
     provider.name = QStringLiteral("Transfer pay-out");
     provider.paySchemas = QStringList{QStringLiteral("grantmoneytransfer")};
     provider.fields = fieldsOf({{"number", QString()}, {"code", QString()}});
+    Field documentType;
+    documentType.name = QStringLiteral("doctype");
+    documentType.type = QStringLiteral("list");
+    documentType.variants << Attribute(QStringLiteral("21"), QStringLiteral("Паспорт гражданина РФ"));
+    provider.fields.addField(documentType);
     return provider;
 }
 
@@ -821,22 +828,6 @@ void TestPersonalDataLog::transferCreationRoad()
     QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("Получатель +* *** ***-**-** не может принять перевод")).isEmpty());
 }
 
-namespace {
-
-// As the program starts again: what it remembered of the run before is
-// gone, pushed out here by as many values as it keeps.
-void forgetTheRunBefore()
-{
-    for (int meeting = 0; meeting < 100; ++meeting) {
-        QStringList others;
-        for (int i = 0; i < 100; ++i)
-            others << QStringLiteral("6%1").arg(meeting * 100 + i, 10, 10, QLatin1Char('0'));
-        CustomerValues::remember(others);
-    }
-}
-
-} // namespace
-
 // A payment was left waiting for its final state when the program stopped.
 // The next run knows nothing of its customer until it reads the payment
 // again, before its first request: the gateway's refusal that echoes the
@@ -867,7 +858,7 @@ void TestPersonalDataLog::paymentLeftUnderWayByTheRunBefore()
 
     f.stop();
     CustomerValues::settlePayment(ptId, 11);
-    forgetTheRunBefore();
+    TestSupport::forgetTheRunBefore();
     QCOMPARE(Log4Qt::PersonalData::mask(refusal), refusal);
 
     QVERIFY(f.start());
@@ -884,6 +875,121 @@ void TestPersonalDataLog::paymentLeftUnderWayByTheRunBefore()
         QCOMPARE(showing(all, value), QStringList());
     QVERIFY2(!all.filter(QStringLiteral(" не найден у провайдера; плательщик ******* *.*., платёж по договору")).isEmpty(),
              qPrintable(all.join(QLatin1Char('\n'))));
+}
+
+// The pay of a pay-out was on its way when the program stopped. The next
+// run, which remembers nothing of its recipient, sends it again, and the
+// gateway refuses it with words that name her: neither the names and the
+// document the gateway told of her nor the phone typed for her reach a log
+// in clear. The catalogue's name of her document stays readable in the
+// catalogue the gateway sends.
+void TestPersonalDataLog::payOutRefusedAfterARestart()
+{
+    const QString number = QStringLiteral("771240031");
+    const QString phone = QStringLiteral("79161234531");
+    const QString code = QStringLiteral("482931");
+    const QString refusal = QStringLiteral("Выплата отклонена: получатель Петров Иван Сергеевич, паспорт 4510 123456, "
+                                           "телефон %1")
+                                .arg(phone);
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    const ProgramFolder folder(f.home());
+    QVERIFY(folder.isReady());
+    ProviderList catalogue{payOutProvider()};
+    QVERIFY(f.db->updateProvider(catalogue, 11));
+    QVERIFY(f.db->registerCashIn(1000, QStringLiteral("Kassa"), 0, 11) > 0);
+    QVERIFY(f.gateway.setCatalogue(QStringLiteral(
+        "<catalogue><provlist><provider id=\"101\" title=\"Transfer pay-out\" currency=\"643\" min=\"1\" "
+        "max=\"300000\" schema=\"grantmoneytransfer\"><text id=\"number\" title=\"Номер перевода\"/><text "
+        "id=\"code\" title=\"Код получения\"/><list id=\"doctype\" title=\"Документ получателя\"><item "
+        "key=\"21\">Паспорт гражданина РФ</item></list></provider></provlist></catalogue>")));
+    const Identification identification(f.handler);
+    f.gateway.setDataReply(
+        QStringLiteral("moneyTransfers"),
+        QStringLiteral("<moneyTransfers><moneyTransfer id=\"%1\" code=\"created\"><amount currency=\"643\">500.00"
+                       "</amount><recipient Fname=\"Иван\" Mname=\"Сергеевич\" Lname=\"Петров\"><attribute "
+                       "type=\"DocumentType\" value=\"21\" title=\"Документ\"/><attribute type=\"DocumentNumber\" "
+                       "value=\"4510 123456\" title=\"Номер\"/></recipient></moneyTransfer></moneyTransfers>")
+            .arg(number));
+    f.gateway.setDataReply(QStringLiteral("identification"), identificationReply);
+    f.gateway.setDataReply(QStringLiteral("moneyTransferCodeRemind"),
+                           QStringLiteral("<moneyTransferCodeRemind id=\"%1\"/>").arg(number));
+
+    // The pay-out as the operator runs it, up to the pay sent.
+    GrantMoneyTransfer payOut;
+    payOut.setUserId(11);
+    payOut.setUserCurrencyId(643);
+    payOut.setProvider(payOutProvider());
+    SchemeTest::ProcessHost host;
+    host.attach(&payOut);
+    const auto form = [&host] { return host.current<DialogWidget>(); };
+    QVERIFY(payOut.start());
+    for (const auto& [name, value] : {std::pair<QString, QString>{"number", number}, {"phone", phone},
+                                      {"fname", QStringLiteral("Иван")}, {"lname", QStringLiteral("Петров")}})
+        QVERIFY2(typeInto(form(), name, value), qPrintable(name));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    f.handler->timerMainFunc();
+    QVERIFY(f.flush(1));
+    QTRY_COMPARE(form()->title(), QStringLiteral("Initialization"));
+    QVERIFY(f.flush(1));
+    QVERIFY(typeInto(form(), QStringLiteral("mname"), QStringLiteral("Сергеевич")));
+    QVERIFY(typeInto(form(), QStringLiteral("passport"), QStringLiteral("4510 123456")));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QVERIFY(f.flush(1));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+    f.handler->timerMainFunc();
+    QVERIFY(f.flush(1));
+    QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+    QVERIFY(typeInto(form(), QStringLiteral("code"), code));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QVERIFY(f.tick(1));
+    QTRY_COMPARE(form()->buttonText(), QStringLiteral("Print"));
+    f.gateway.hangNextRequests(1);
+    QSignalSpy received(&f.gateway, &TestSupport::FakeGateway::requestReceived);
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    f.handler->timerMainFunc();
+    QVERIFY(received.wait(TestSupport::untilTheTestTimesOut));
+    // The checked pay-out on its way.
+    QCOMPARE(f.state(1, 11), QStringLiteral("PsPaying"));
+
+    // The program stops; the next run knows nothing of the recipient.
+    payOut.stop();
+    f.stop();
+    CustomerValues::nextClient();
+    CustomerValues::settlePayment(1, 11);
+    TestSupport::forgetTheRunBefore();
+    QCOMPARE(Log4Qt::PersonalData::mask(refusal), refusal);
+
+    QVERIFY(f.start());
+    QVERIFY(f.db->setActiveUser(11));
+    f.handler->bindUser(&f.operatorInfo(11), true);
+    const ProgramLogs logs;
+    f.gateway.refuseNextPayments(1, PaymentResultCode::WrongAccount, true, refusal);
+    QVERIFY(f.ageStateChanges(11 * 60));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(1, 11), QStringLiteral("PsPayError"));
+    Command providers;
+    providers.type = CommandType::ProviderList;
+    providers.who = QStringLiteral("tester");
+    providers.whom = f.handler->objectName();
+    QVERIFY(f.db->addCommand(providers));
+    f.handler->timerMainFunc();
+    QVERIFY(f.flush(1));
+
+    QVERIFY(f.gateway.exchanges().at(f.gateway.exchanges().size() - 2).reply.contains(refusal.toUtf8()));
+    const QStringList all = logs.all();
+    for (const QString& value : {QStringLiteral("Петров"), QStringLiteral("Иван"), QStringLiteral("Сергеевич"),
+                                 QStringLiteral("4510 123456"), phone, number})
+        QVERIFY2(showing(all, value).isEmpty(), qPrintable(value + QLatin1Char('\n') + showing(all, value).join('\n')));
+    QVERIFY2(!all.filter(QStringLiteral("Выплата отклонена: получатель ****** **** *********, паспорт **** ******, "
+                                        "телефон ***********"))
+                  .isEmpty(),
+             qPrintable(all.join(QLatin1Char('\n'))));
+    QVERIFY2(!logs.of("GateLogger").filter(QStringLiteral("Паспорт гражданина РФ")).isEmpty(),
+             qPrintable(logs.of("GateLogger").join(QLatin1Char('\n'))));
 }
 
 // A gateway's answer gives a person's values under fields named by whose
