@@ -384,12 +384,15 @@ public:
     // false; the worker overrides it.
     virtual bool setReturnPrinted(qlonglong ptId, qint32 userId);
 
-    // The payments of every operator that a gateway answer may still speak
-    // of, whatever their day: those under way (due, held back, in a request
-    // of this run or of one that ended, waiting for their final state,
-    // whatever their failed attempts), the pay-outs whose cash is or may be
-    // owed (openPayOuts) and the refusals whose cash is owed
-    // (refusedCashOwed). False, with the list emptied, when they could not be
-    // read. This default cannot tell; the worker overrides it.
+    // The payments of every operator that a road may still write, a gateway
+    // answer, a receipt or an order, whatever their day: those under way
+    // (due, held back, in a request of this run or of one that ended,
+    // waiting for their final state, whatever their failed attempts), the
+    // pay-outs whose cash is or may be owed or whose order is not printed
+    // (openPayOuts), the refusals whose cash is owed (refusedCashOwed), and
+    // the paid or returned ones that owe their receipt or return check, due
+    // to print or waiting on a check the register may have issued. False,
+    // with the list emptied, when they could not be read. This default
+    // cannot tell; the worker overrides it.
     virtual bool unsettledPayments(FindedPaymentList &payments);
 };

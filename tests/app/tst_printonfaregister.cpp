@@ -1,9 +1,14 @@
+#include "operationflowmanager.h"
 #include "paymentrepository.h"
+#include "paymentservice.h"
 #include "printservice.h"
+#include "providerrepository.h"
 #include "serialprintersetup.h"
+#include "servicesetup.h"
 
 #include <dbworker/dbfixture.h>
 #include <dbworker/sqlitewrk.h>
+#include <support/forgottenrun.h>
 #include <support/ptypair.h>
 #include <support/recordingserialport.h>
 #include <support/simulatedkitregister.h>
@@ -11,10 +16,14 @@
 #include <common/enumkeys.h>
 #include <common/instanceholder.h>
 #include <devicecore/fiscalprinterdevice.h>
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtEndian>
 #include <QtTest>
 
@@ -254,6 +263,7 @@ private slots:
     void documentAfterOneLostAnswer();
     void refusedCloseSaidTwice_data();
     void refusedCloseSaidTwice();
+    void dueReceiptOfAnEarlierRunLogsNoPayer();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -1944,6 +1954,88 @@ void PrintOnFaRegisterTest::refusedCloseSaidTwice()
     });
     aSecondLater();
     nextSaleIsTrue();
+}
+
+// A payment paid in an earlier run, its receipt due, is printed from its
+// details after the program started again, knowing nothing of its
+// customer: the register refuses the line with the payer's name, and the
+// device log shows that line's frame with neither the payer nor the
+// account in it, as text or as their bytes; the caption beside stays.
+void PrintOnFaRegisterTest::dueReceiptOfAnEarlierRunLogsNoPayer()
+{
+    const QString account = QStringLiteral("45778129");
+    const QString payer = QStringLiteral("Кравцова Лидия Ивановна");
+    QTemporaryDir home;
+    QDir folder(home.path());
+    QVERIFY(folder.mkpath(QStringLiteral("app")) && folder.mkpath(QStringLiteral("templates/ru")));
+    QFile receiptTemplate(folder.filePath(QStringLiteral("templates/ru/check_payment.tmp")));
+    QVERIFY(receiptTemplate.open(QIODevice::WriteOnly));
+    QVERIFY(receiptTemplate.write(QStringLiteral("%%fieldList%%\nИтого: %%amount%%\n").toUtf8()) > 0);
+    receiptTemplate.close();
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("app"))));
+    qint64 due = 0;
+    const auto leave = qScopeGuard([this, &current, &due] {
+        QDir::setCurrent(current);
+        const QString drop = QStringLiteral("DELETE FROM payTransaction WHERE ptId = %1 AND userId = %2");
+        m_files.exec(QStringLiteral("base"), drop.arg(due).arg(operatorId));
+    });
+
+    QVERIFY(ServiceSetup::addOperator(m_records.data(), operatorId) && m_records->setActiveUser(operatorId));
+    Provider water = ServiceSetup::provider(QStringLiteral("water"), {QStringLiteral("default")});
+    Field payerField;
+    payerField.name = QStringLiteral("payer");
+    payerField.caption = QStringLiteral("Payer");
+    payerField.type = QStringLiteral("text");
+    water.appendField(payerField);
+    QVERIFY(ServiceSetup::storeCatalogue(m_records.data(), {water}));
+    Payment paid;
+    paid.userId = operatorId;
+    paid.provider = water;
+    paid.provider.setFieldValue(QStringLiteral("account"), account);
+    paid.provider.setFieldValue(QStringLiteral("payer"), payer);
+    paid.amount = 19.99;
+    paid.stateId = PaymentStateCode::PsComplete;
+    paid.receiptDue = true;
+    due = m_records->addPayment(paid);
+    QVERIFY(due > 0);
+
+    CustomerValues::nextClient();
+    TestSupport::forgetTheRunBefore();
+    restart();
+    QVERIFY(m_records->setActiveUser(operatorId));
+    QCOMPARE(Log4Qt::PersonalData::mask(payer + QLatin1Char(' ') + account), payer + QLatin1Char(' ') + account);
+
+    m_register->script(AddToBuffer, Kit::Reply::answer(0, QByteArray()));
+    m_register->script(AddToBuffer, Kit::Reply::error(64));
+    const auto printService = QSharedPointer<PrintService>::create();
+    PaymentService payments(m_records.data(), printService,
+                            QSharedPointer<ProviderRepository>::create(m_records.data()),
+                            QSharedPointer<OperationFlowManager>::create(m_records.data()));
+    QSignalSpy notPrinted(printService.data(), &PrintService::receiptNotPrinted);
+    Log4Qt::Logger* deviceLogger = Log4Qt::Logger::logger(QStringLiteral("DeviceCore"));
+    const auto deviceLog = QSharedPointer<Log4Qt::MemoryAppender>::create();
+    deviceLogger->addAppender(deviceLog);
+    payments.printDueReceipt(due, operatorId);
+    deviceLogger->removeAppender(deviceLog);
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(sentSinceOpening().mid(0, 4), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, Cancel}));
+    const QString lines = deviceLog->lines().join(QLatin1Char('\n'));
+    // As the register's code page writes the text.
+    const auto bytesOf = [](const QString& text) {
+        return QString::fromLatin1(QTextCodec::codecForName("IBM 866")->fromUnicode(text).toHex(' ').toUpper());
+    };
+    for (const QString& value :
+         {QStringLiteral("Кравцова"), QStringLiteral("Лидия"), QStringLiteral("Ивановна"), account}) {
+        QVERIFY2(!lines.contains(value, Qt::CaseInsensitive) && !lines.contains(bytesOf(value)),
+                 qPrintable(value + QStringLiteral(" in:\n") + lines));
+    }
+    const QStringList request = deviceLog->lines().filter(QStringLiteral("Error request: "));
+    QCOMPARE(request.size(), 1);
+    QVERIFY2(request.first().contains(bytesOf(QStringLiteral("Payer: "))
+                                      + QStringLiteral(" ** ** ** ** ** ** ** ** 20 ** ** ** ** ** 20")),
+             qPrintable(request.first()));
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

@@ -351,6 +351,7 @@ void GrantMoneyTransfer::onEnterCodeComplete()
     const MoneyTransferInfo& transfer = transfers.first();
 
     m_payment.serviceFields = transferServiceFields(transfer);
+    m_payment.serviceFields << recipientPhoneField(getValueForName(QStringLiteral("phone"), getOutputData()));
     m_payment.amount = 0;
     setFieldValue(QStringLiteral("number"), transfer.id);
     setFieldValue(QStringLiteral("code"), getValueForName(QStringLiteral("code"), getOutputData()));

@@ -133,6 +133,9 @@ private:
     // What the cash-out order needs of the transfer, kept with the stored
     // pay-out beside its amount; and the transfer read back from them.
     static FieldShortInfoList transferServiceFields(const MoneyTransferInfo& transfer);
+    // The phone the recipient gave, kept with the stored pay-out: a refusal
+    // may name it whenever it comes.
+    static FieldShortInfo recipientPhoneField(const QString& phone);
     static MoneyTransferInfo storedTransfer(const FindedPayment& payment);
 
     static QString getValueForName(const QString& name, const QVariant& data);

@@ -20,13 +20,14 @@ const char recipientFnameField[] = "recipientFname";
 const char recipientMnameField[] = "recipientMname";
 const char documentTypeField[] = "recipientDocumentType";
 const char documentNumberField[] = "recipientDocumentNumber";
+const char phoneField[] = "recipientPhone";
 
-FieldShortInfo serviceField(const char* name, const QString& value)
+FieldShortInfo serviceField(const char* name, const QString& value, const QString& type = QStringLiteral("text"))
 {
     FieldShortInfo field;
     field.name = QLatin1String(name);
     field.value = value;
-    field.type = QStringLiteral("text");
+    field.type = type;
     return field;
 }
 
@@ -120,8 +121,15 @@ FieldShortInfoList GrantMoneyTransfer::transferServiceFields(const MoneyTransfer
             serviceField(recipientLnameField, recipient.lname),
             serviceField(recipientFnameField, recipient.fname),
             serviceField(recipientMnameField, recipient.mname),
-            serviceField(documentTypeField, findAttributeByType(recipient, QStringLiteral("DocumentType")).value),
+            // The catalogue's name of the kind of document: no customer's value.
+            serviceField(documentTypeField, findAttributeByType(recipient, QStringLiteral("DocumentType")).value,
+                         QStringLiteral("list")),
             serviceField(documentNumberField, findAttributeByType(recipient, QStringLiteral("DocumentNumber")).value)};
+}
+
+FieldShortInfo GrantMoneyTransfer::recipientPhoneField(const QString& phone)
+{
+    return serviceField(phoneField, phone);
 }
 
 MoneyTransferInfo GrantMoneyTransfer::storedTransfer(const FindedPayment& payment)
