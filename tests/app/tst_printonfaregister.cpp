@@ -52,6 +52,9 @@ const qint64 nextPaymentId = 78;
 const qint64 duePaymentId = 90;
 
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 19.99");
+const QString notAnswering =
+    QStringLiteral("The receipt was not printed: the printer does not answer: it is switched off or unplugged, and "
+                   "the program prints on it again as soon as it answers.");
 const QList<QByteArray> receiptLines{"City water", "Account: 123456", "Total: 19.99"};
 // The receipt printed as a slip, then fed.
 const QList<QList<QByteArray>> slipPrintouts{receiptLines, {"  "}};
@@ -588,8 +591,7 @@ void PrintOnFaRegisterTest::silentRegisterStopsAtFirstTimeOut()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
 
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the printer does not answer."));
+    QCOMPARE(notPrinted.first().first().toString(), notAnswering);
     QCOMPARE(sent(), QList<quint8>{GetStatus});
     QVERIFY(m_records->stored.isEmpty());
 }
@@ -1535,8 +1537,7 @@ void PrintOnFaRegisterTest::emptyingStepFails()
 
     service.printReceipt(document);
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the printer does not answer."));
+    QCOMPARE(notPrinted.first().first().toString(), notAnswering);
     QVERIFY(m_register->printouts().isEmpty());
     QVERIFY(m_register->receipts().isEmpty());
 
@@ -1563,7 +1564,7 @@ void PrintOnFaRegisterTest::failedZReportThenLostClose_data()
     QTest::newRow("its beginning refused") << quint8(BeginCloseSession) << 2 << over24Hours;
     QTest::newRow("its close refused") << quint8(CloseSession) << 64 << over24Hours;
     QTest::newRow("its close's answer lost")
-        << quint8(CloseSession) << 0 << QStringLiteral("The receipt was not printed: the printer does not answer.");
+        << quint8(CloseSession) << 0 << notAnswering;
 }
 
 // A sale on a session over 24 hours closes it first; a Z report that failed
