@@ -7,6 +7,7 @@
 #include <support/ptypair.h>
 #include <support/recordingserialport.h>
 #include <support/simulatedcitizenprinter.h>
+#include <support/testclock/testclock.h>
 
 #include <common/instanceholder.h>
 #include <frontpanel/paymentstatuseswidget.h>
@@ -63,6 +64,7 @@ class PrintOnCitizenTest : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void receiptPrintsAsText_data();
@@ -106,6 +108,8 @@ private:
 void PrintOnCitizenTest::initTestCase()
 {
     QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
+    // Before the first database connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
     m_db = ServiceSetup::openDatabase(m_files, operatorId);
     QVERIFY(m_db);
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), {ServiceSetup::provider(QStringLiteral("water"),
@@ -170,12 +174,20 @@ QStringList PrintOnCitizenTest::messages(const QSignalSpy& reports)
 
 void PrintOnCitizenTest::init()
 {
+    // The day's middle, whenever the test runs: a payment paid now is one of
+    // today's list while the test looks at it.
+    TestClock::set(QDateTime(QDate::currentDate(), QTime(12, 0)));
     m_simulated->changeState([](Simulated::State& s) {
         s.paper = QByteArray(1, 0x12);
         s.paperLeft = -1;
     });
     m_simulated->clearLog();
     m_port->sent.clear();
+}
+
+void PrintOnCitizenTest::cleanup()
+{
+    TestClock::release();
 }
 
 void PrintOnCitizenTest::cleanupTestCase()
