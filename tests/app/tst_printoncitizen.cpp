@@ -87,11 +87,14 @@ private:
     // Its line closes at the printer's end, as when it is unplugged or
     // switched off.
     void unplugPrinter();
-    // A payment paid after the wait for its final state, its receipt due;
-    // its id.
+    // The base's only payment, paid after the wait for its final state, its
+    // receipt due; its id, 0 when it was not stored.
     qlonglong paymentWithDueReceipt();
     // The due receipt of that payment, as the operator prints it.
     static PrintablePaymentReceipt dueReceiptOf(qlonglong payment);
+    // What the printer takes for one receipt: the text's set-up, the text,
+    // the printer's three feeds, the print service's feed and its cut.
+    static QByteArray wholeReceipt();
     // Every message the service reported, in order.
     static QStringList messages(const QSignalSpy& reports);
 
@@ -146,6 +149,8 @@ void PrintOnCitizenTest::unplugPrinter()
 
 qlonglong PrintOnCitizenTest::paymentWithDueReceipt()
 {
+    if (!m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM payTransaction")))
+        return 0;
     Payment paid;
     paid.userId = operatorId;
     paid.provider = m_db->getProvider(QStringLiteral("water"), operatorId);
@@ -162,6 +167,12 @@ PrintablePaymentReceipt PrintOnCitizenTest::dueReceiptOf(qlonglong payment)
     receipt.userId = operatorId;
     receipt.isDueReceipt = true;
     return receipt;
+}
+
+QByteArray PrintOnCitizenTest::wholeReceipt()
+{
+    const QByteArray text = QTextCodec::codecForName("IBM 866")->fromUnicode(receiptText) + "\n\r";
+    return Simulated::textSetUp.join() + text + Simulated::lineFeed.repeated(4) + Simulated::cut;
 }
 
 QStringList PrintOnCitizenTest::messages(const QSignalSpy& reports)
@@ -225,8 +236,7 @@ void PrintOnCitizenTest::receiptPrintsAsText()
         expected << ready[0] << ready[1] << Simulated::lineFeed;
     expected << ready[0] << ready[1] << Simulated::cut;
     QCOMPARE(m_port->sent, expected);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '),
-                 (Simulated::textSetUp.join() + text + Simulated::lineFeed.repeated(4) + Simulated::cut).toHex(' '));
+    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
 }
 
 void PrintOnCitizenTest::paperOutReported_data()
@@ -262,7 +272,6 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver_data()
 void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
 {
     QFETCH(bool, paperRunsOut);
-    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM payTransaction")));
     // Paid after the wait for its final state: its receipt is due.
     const qlonglong due = paymentWithDueReceipt();
     QVERIFY(due > 0);
@@ -376,7 +385,6 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
 // prints, as does the due one.
 void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
 {
-    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM payTransaction")));
     const qlonglong due = paymentWithDueReceipt();
     QVERIFY(due > 0);
     Services services;
@@ -400,9 +408,7 @@ void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(reports.count(), 1);
-    const QByteArray text = QTextCodec::codecForName("IBM 866")->fromUnicode(receiptText) + "\n\r";
-    const QByteArray oneReceipt = Simulated::textSetUp.join() + text + Simulated::lineFeed.repeated(4) + Simulated::cut;
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), (oneReceipt + oneReceipt).toHex(' '));
+    QTRY_COMPARE(m_simulated->printed().toHex(' '), (wholeReceipt() + wholeReceipt()).toHex(' '));
     QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
     QCOMPARE(m_port->waitsRunOut, waits);
 }
@@ -413,7 +419,6 @@ void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
 // comes out once, whole.
 void PrintOnCitizenTest::coverOpenedUnderTheReceiptIsTold()
 {
-    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM payTransaction")));
     const qlonglong due = paymentWithDueReceipt();
     QVERIFY(due > 0);
     Services services;
@@ -445,9 +450,7 @@ void PrintOnCitizenTest::coverOpenedUnderTheReceiptIsTold()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(reports.count(), 1);
-    const QByteArray text = QTextCodec::codecForName("IBM 866")->fromUnicode(receiptText) + "\n\r";
-    QTRY_COMPARE(m_simulated->printed().toHex(' '),
-                 (Simulated::textSetUp.join() + text + Simulated::lineFeed.repeated(4) + Simulated::cut).toHex(' '));
+    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
     QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
 }
 

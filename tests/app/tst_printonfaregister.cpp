@@ -74,6 +74,15 @@ PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount, qint64
     return receipt;
 }
 
+// Payment 1's receipt as a slip, no fiscal check.
+PrintablePaymentReceipt slipOfPaymentOne()
+{
+    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("4.35"), 1);
+    slip.isFiscal = false;
+    slip.text = QStringLiteral("Payment No. 1\nAccepted: 4.35\nThank you");
+    return slip;
+}
+
 // The program stops dead where the test says: nothing after it runs.
 struct Killed
 {
@@ -1410,10 +1419,7 @@ void PrintOnFaRegisterTest::linesOfAnEarlierSlipNeverPrinted()
     }
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
-    PrintablePaymentReceipt first = fiscalReceipt(true, QStringLiteral("4.35"), 1);
-    first.isFiscal = false;
-    first.text = QStringLiteral("Payment No. 1\nAccepted: 4.35\nThank you");
-    service.printReceipt(first);
+    service.printReceipt(slipOfPaymentOne());
     QCOMPARE(notPrinted.count(), 1);
     QVERIFY(notPrinted.first().first().toString().startsWith(QStringLiteral("The receipt was not printed: ")));
     QVERIFY(m_register->printouts().isEmpty());
@@ -2046,10 +2052,7 @@ void PrintOnFaRegisterTest::storageAnswerInDoubtKeepsSlipLinesOut()
     m_register->script(PrintBuffer, Kit::Reply::error(64));
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
-    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("4.35"), 1);
-    slip.isFiscal = false;
-    slip.text = QStringLiteral("Payment No. 1\nAccepted: 4.35\nThank you");
-    service.printReceipt(slip);
+    service.printReceipt(slipOfPaymentOne());
     QCOMPARE(notPrinted.count(), 1);
 
     arrangeLateAnswer(SessionInfo, FiscalStorage, true);
