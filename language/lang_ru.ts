@@ -874,6 +874,10 @@
         <source>Unknown error</source>
         <translation>Неизвестная ошибка</translation>
     </message>
+    <message>
+        <source>Printer is off line</source>
+        <translation>Принтер в режиме офлайн</translation>
+    </message>
 </context>
 <context>
     <name>DisposableCodeResultCode</name>
@@ -2772,10 +2776,6 @@
         <translation>принтер чеков не настроен</translation>
     </message>
     <message>
-        <source>the printer does not answer</source>
-        <translation>принтер не отвечает</translation>
-    </message>
-    <message>
         <source>the fiscal register stopped answering</source>
         <translation>фискальный регистратор перестал отвечать</translation>
     </message>
@@ -2822,6 +2822,18 @@
     <message>
         <source>the fiscal register refused to register the return: %1</source>
         <translation>фискальный регистратор отказался зарегистрировать возврат: %1</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s cover is open</source>
+        <translation>открыта крышка принтера</translation>
+    </message>
+    <message>
+        <source>the printer is off line</source>
+        <translation>принтер в режиме офлайн и не печатает</translation>
+    </message>
+    <message>
+        <source>the printer does not answer: it is switched off or unplugged, and the program prints on it again as soon as it answers</source>
+        <translation>принтер не отвечает: он выключен или отсоединён; программа снова будет печатать на нём, как только он ответит</translation>
     </message>
 </context>
 <context>
