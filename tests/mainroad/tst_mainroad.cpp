@@ -1158,8 +1158,7 @@ void TestMainRoad::theCodeWindowNamesEveryPaymentHeldForIt()
         secondNotice = inFlight->isVisible() ? inFlight->text() : QString();
         secondText = shown->text();
         const QLabel* label = shown->getTextLabel();
-        textWhole = QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); },
-                                    roadWaitMs);
+        textWhole = QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); });
 
         m_starter->windowGate()->endFirstMoment();
         if (QTest::qWaitFor([shown] { return hasTheKeyboard(shown); })) {
