@@ -5,6 +5,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
+#include <common/clock.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <devicecore/devicesmanager.h>
@@ -14,7 +15,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMetaEnum>
@@ -386,7 +386,7 @@ bool PrintService::writeDocument(const QString& text, Paper paper)
     Utillity::createDir(folder);
 
     // Two documents of one second both stay: the later one gets a counter.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd_hh_mm_ss"));
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyy.MM.dd_hh_mm_ss"));
     QFile file;
     for (int copy = 0; copy < maxDocumentNames && !file.isOpen(); ++copy) {
         file.setFileName(folder

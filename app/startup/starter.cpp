@@ -20,6 +20,7 @@
 #include <common/abstracthandler.h>
 #include <common/abstracthttpclient.h>
 #include <common/abstractsetting.h>
+#include <common/clock.h>
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
 #include <common/registry.h>
@@ -92,7 +93,7 @@ Starter::Starter(QApplication* application, QObject* parent)
 
 Starter::~Starter()
 {
-    defaultLog.info(Q_FUNC_INFO, LogBanner::closeText(QDateTime::currentDateTime()));
+    defaultLog.info(Q_FUNC_INFO, LogBanner::closeText(Clock::now()));
     m_mainTimer.stop();
     m_balanceTimer.stop();
     m_pendingUpdateCallback = nullptr;
@@ -204,8 +205,8 @@ bool Starter::start()
     InstanceHolder::instance()->put(QStringLiteral("settings"), settingsObject);
     StartupTrace::mark("settings");
 
-    LoggerSetup::setupLoggers(Utillity::getWritablePath(), QDate::currentDate());
-    defaultLog.info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
+    LoggerSetup::setupLoggers(Utillity::getWritablePath(), Clock::today());
+    defaultLog.info(Q_FUNC_INFO, LogBanner::startText(Clock::now(),
                                                       QLatin1String(CheckVersionProcess::CurrentVersion)));
     StartupTrace::mark("logs");
 

@@ -5,6 +5,7 @@
 #include "paymentstateview.h"
 #include "reportsummary.h"
 
+#include <common/clock.h>
 #include <common/utillity.h>
 
 #include <QButtonGroup>
@@ -70,7 +71,7 @@ ReportWidget::ReportWidget(QWidget *parent)
     for (QDateEdit *edit : {m_from, m_to}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setDate(QDate::currentDate());
+        edit->setDate(Clock::today());
     }
     m_show = new QPushButton(header);
     m_show->setObjectName(QStringLiteral("showReportButton"));
@@ -146,7 +147,7 @@ ReportWidget::~ReportWidget() = default;
 void ReportWidget::prepareToShow(ReportWidget::ReportMode mode)
 {
     setMode(mode);
-    setPeriod(QDate::currentDate(), QDate::currentDate());
+    setPeriod(Clock::today(), Clock::today());
 }
 
 ReportWidget::ReportMode ReportWidget::mode() const

@@ -613,6 +613,7 @@ void TestStarter::oneTimeCodeIsSentToTheHandler()
 void TestStarter::oneTimeCodeResendAsksForANewCode()
 {
     const int before = m_handler->codeRequests();
+    const int codesSent = m_handler->sentCodes().size();
     DialogDriver::whenRunning<DisposableCodeWindow>([](DisposableCodeWindow* window) {
         for (int i = 0; i < DisposableCodeWindow::LockSeconds; ++i)
             QMetaObject::invokeMethod(window, "onTimerTick");
@@ -620,7 +621,8 @@ void TestStarter::oneTimeCodeResendAsksForANewCode()
     });
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
     QCOMPARE(m_handler->codeRequests(), before + 1);
-    QCOMPARE(m_handler->sentCodes().size(), 1);
+    // A new code is asked for, none sent.
+    QCOMPARE(m_handler->sentCodes().size(), codesSent);
 }
 
 void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()

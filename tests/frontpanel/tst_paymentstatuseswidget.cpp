@@ -8,6 +8,7 @@
 #include <common/instanceholder.h>
 #include <common/openmatters.h>
 #include <common/utillity.h>
+#include <support/testclock/testclock.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -25,6 +26,9 @@ Q_DECLARE_METATYPE(FindedPayment::CashOutOrder)
 
 namespace {
 
+// The widgets tell "today" by the program's clock, stopped on this day.
+const QDate testDay(2026, 3, 5);
+
 FindedPayment payment(qlonglong ptId, PaymentStateCode::CodeId state, const QString &account, double amount)
 {
     FindedPayment entry;
@@ -34,7 +38,7 @@ FindedPayment payment(qlonglong ptId, PaymentStateCode::CodeId state, const QStr
     entry.providerTitle = QStringLiteral("Provider %1").arg(ptId);
     entry.stateId = state;
     entry.dealerToPay = amount;
-    entry.postDate = QDateTime(QDate::currentDate(), QTime(12, 30));
+    entry.postDate = QDateTime(testDay, QTime(12, 30));
     FieldShortInfo field;
     field.name = QStringLiteral("account");
     field.value = account;
@@ -59,6 +63,7 @@ class TestPaymentStatusesWidget : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void rowsFollowTheList();
     void providerNameFromTheCatalogue();
@@ -102,6 +107,12 @@ void TestPaymentStatusesWidget::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    TestClock::set(QDateTime(testDay, QTime(12, 0)));
+}
+
+void TestPaymentStatusesWidget::cleanupTestCase()
+{
+    TestClock::release();
 }
 
 void TestPaymentStatusesWidget::rowsFollowTheList()
@@ -653,10 +664,8 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
         << "Платежи оператора anna ждут ответа шлюза: 2. Если к 14:05:40 ответа не будет, программа отправит их сама."
         << 0;
     QTest::newRow("in flight past midnight") << "inFlight" << 0 << false
-        << QStringLiteral("Платежи оператора anna ждут ответа шлюза: 2. Если к %1 14:05:40 ответа не будет, "
-                          "программа отправит их сама.")
-               .arg(QDate::currentDate().addDays(1).toString(QStringLiteral("dd.MM.yyyy")))
-        << 1;
+        << "Платежи оператора anna ждут ответа шлюза: 2. Если к 06.03.2026 14:05:40 ответа не будет, программа "
+           "отправит их сама." << 1;
 }
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
@@ -695,7 +704,7 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
         anna.userId = 11;
         anna.login = QStringLiteral("anna");
         anna.count = 2;
-        anna.sentAgainAt = QDateTime(QDate::currentDate().addDays(daysAhead), QTime(14, 5, 40));
+        anna.sentAgainAt = QDateTime(testDay.addDays(daysAhead), QTime(14, 5, 40));
         widget.setPaymentsInFlight({anna});
         QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("inFlightNotice"))->text(), text);
         return;

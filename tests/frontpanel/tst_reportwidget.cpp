@@ -6,6 +6,7 @@
 
 #include <common/instanceholder.h>
 #include <common/utillity.h>
+#include <support/testclock/testclock.h>
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,9 @@
 #include <QTest>
 
 namespace {
+
+// "Today" is the program's clock's, stopped on this day.
+const QDate testDay(2026, 3, 5);
 
 FindedPayment payment(qlonglong ptId, const QString &providerId, PaymentStateCode::CodeId state, double amount,
                       double commission, const QString &account = QString())
@@ -27,7 +31,7 @@ FindedPayment payment(qlonglong ptId, const QString &providerId, PaymentStateCod
     entry.stateId = state;
     entry.dealerToPay = amount;
     entry.dealerCommission = commission;
-    entry.postDate = QDateTime(QDate::currentDate(), QTime(10, 0));
+    entry.postDate = QDateTime(testDay, QTime(10, 0));
     if (!account.isEmpty()) {
         FieldShortInfo field;
         field.name = QStringLiteral("account");
@@ -40,7 +44,7 @@ FindedPayment payment(qlonglong ptId, const QString &providerId, PaymentStateCod
 CashOperation movement(qint64 id, int kind, bool toBox, double amount, qint64 ptId = 0, qint64 encId = 0,
                        qint64 operationId = 0, int userId = 5)
 {
-    return CashOperation(id, kind, toBox, ptId, QDateTime(QDate::currentDate(), QTime(9, 0)), amount, 0, encId,
+    return CashOperation(id, kind, toBox, ptId, QDateTime(testDay, QTime(9, 0)), amount, 0, encId,
                          operationId, userId);
 }
 
@@ -58,6 +62,7 @@ class TestReportWidget : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -96,6 +101,12 @@ void TestReportWidget::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    TestClock::set(QDateTime(testDay, QTime(12, 0)));
+}
+
+void TestReportWidget::cleanupTestCase()
+{
+    TestClock::release();
 }
 
 void TestReportWidget::init()
@@ -326,8 +337,8 @@ void TestReportWidget::paymentsReportReadsTheOperatorsDay()
     QCOMPARE(query.userId, -1);
     QCOMPARE(query.onlyCheck, false);
     QCOMPARE(query.limit, 0);
-    QCOMPARE(query.from, QDateTime(QDate::currentDate(), QTime(0, 0)));
-    QCOMPARE(query.to.date(), QDate::currentDate());
+    QCOMPARE(query.from, QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    QCOMPARE(query.to.date(), QDate(2026, 3, 5));
     for (PaymentStateCode::CodeId state : {PaymentStateCode::PsComplete, PaymentStateCode::PsPrepared,
                                            PaymentStateCode::PsStatus, PaymentStateCode::PsPayError,
                                            PaymentStateCode::PsReturned})
