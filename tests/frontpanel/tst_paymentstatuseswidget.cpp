@@ -582,7 +582,7 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     QVERIFY(notice);
     QVERIFY(!notice->isVisible());
 
-    // One line per operator; one whose account is not stored is named by
+    // One notice per operator; one whose account is not stored is named by
     // his id, and a login is shown as typed, never as markup.
     HeldOperator boris;
     boris.userId = 12;
@@ -593,21 +593,33 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     unknown.userId = 14;
     unknown.refusal = RequestResultCode::NeedDisposableCode;
     unknown.waitingPayments = 1;
+    const auto told = [&widget] {
+        QStringList texts;
+        for (const QLabel *held : widget.findChildren<QLabel *>(QStringLiteral("heldNotice"))) {
+            if (held->isVisible()) {
+                texts << held->text();
+                if (held->textFormat() != Qt::PlainText)
+                    texts << QStringLiteral("<not plain text>");
+            }
+        }
+        return texts;
+    };
     widget.setHeldOperators({boris, unknown});
     QVERIFY(notice->isVisible());
-    QCOMPARE(notice->textFormat(), Qt::PlainText);
-    QCOMPARE(notice->text(),
-             QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the operator "
-                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They are sent "
-                            "again at the next start of the program, or sooner if the gateway accepts a request of the "
-                            "operator already on its way.\n"
-                            "Payments of operator 14 are held back: the gateway refused the operator (A one-time "
-                            "password is required, code 7). Waiting to be sent: 1. They are sent again at the next "
-                            "start of the program, or sooner if the gateway accepts a request of the operator already "
-                            "on its way."));
+    QCOMPARE(told(),
+             QStringList({QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the "
+                                         "operator (Access denied for this operator or point, code 3). Waiting to be "
+                                         "sent: 2. They are sent again at the next start of the program, or sooner "
+                                         "if the gateway accepts a request of the operator already on its way."),
+                          QStringLiteral("Payments of operator 14 are held back: the gateway refused the operator (A "
+                                         "one-time password is required, code 7). Waiting to be sent: 1. They are "
+                                         "sent again at the next start of the program, or sooner if the gateway "
+                                         "accepts a request of the operator already on its way.")}));
 
+    widget.setHeldOperators({unknown});
+    QCOMPARE(told().size(), 1);
     widget.setHeldOperators({});
-    QVERIFY(!notice->isVisible());
+    QVERIFY(told().isEmpty());
 }
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
