@@ -324,7 +324,7 @@ std::unique_ptr<QTextDocument> NoticeLabel::layOut(int width, int lines, bool *c
     const QMargins around = contentsMargins();
     document->setTextWidth(qMax(1, width - around.left() - around.right() - 2 * margin()));
 
-    const LastLine last = lastLineShown(*document, lines);
+    const LastLine last = lines > 0 ? lastLineShown(*document, lines) : LastLine();
     *cut = last.end >= 0;
     if (!*cut)
         return document;

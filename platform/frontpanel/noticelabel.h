@@ -26,7 +26,7 @@ public:
 
     // Keeps the fold as it is: a notice the operator unfolded stays so.
     void setText(const QString &text);
-    // How many lines it shows folded; two at first.
+    // How many lines it shows folded, two at first; 0 for all of them.
     void setFoldedLines(int lines);
     // The operator unfolded it.
     bool isUnfolded() const;
@@ -34,7 +34,7 @@ public:
     bool folds() const;
     // What it shows: the whole text, or its first lines ending in "…".
     QString shownText() const;
-    // Its height at that width, folded to that many lines.
+    // Its height at that width, folded to that many lines (0: all).
     int foldedHeight(int width, int lines) const;
 
     int heightForWidth(int width) const override;

@@ -97,10 +97,20 @@ void NoticesArea::shareRoom()
 {
     const QList<NoticeLabel *> shown = shownNotices();
     const int width = noticeWidth();
-    int taken = 0;
-    for (const NoticeLabel *notice : shown)
-        taken += notice->isUnfolded() ? notice->heightForWidth(width) : notice->foldedHeight(width, 1);
     const int room = maximumHeight() - 2 * frameWidth();
+    const auto taking = [&shown, width](int lines) {
+        int taken = 0;
+        for (const NoticeLabel *notice : shown)
+            taken += notice->isUnfolded() ? notice->heightForWidth(width) : notice->foldedHeight(width, lines);
+        return taken;
+    };
+    const int allLines = 0;
+    if (taking(allLines) <= room) {
+        for (NoticeLabel *notice : shown)
+            notice->setFoldedLines(allLines);
+        return;
+    }
+    int taken = taking(1);
     for (NoticeLabel *notice : shown) {
         if (notice->isUnfolded())
             continue;

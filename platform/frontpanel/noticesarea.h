@@ -8,10 +8,10 @@ class QVBoxLayout;
 
 // The notices above today's list, one under the other in an area of their
 // own, shown while one of them is up. The area is as tall as they are, up
-// to the room it is given, beyond which it scrolls. Folded, each notice
-// shows two lines while all of them fit the room that way; where they would
-// not, the later ones show one line. A notice the operator unfolded takes
-// its whole height.
+// to the room it is given, beyond which it scrolls. The notices show whole
+// while all of them fit the room so; else, folded, each shows two lines
+// while all fit that way, and where they would not, the later ones show
+// one line. A notice the operator unfolded takes its whole height.
 class NoticesArea : public QScrollArea
 {
 public:

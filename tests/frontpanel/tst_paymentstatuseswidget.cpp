@@ -2,16 +2,19 @@
 #include "signalrecorder.h"
 
 #include <frontpanel/elidedlabel.h>
+#include <frontpanel/noticelabel.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 
 #include <common/instanceholder.h>
 #include <common/openmatters.h>
 #include <common/utillity.h>
+#include <support/layoutprobes.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
@@ -93,6 +96,9 @@ private slots:
     void payOutAtEachState();
     void openMattersNamedByPaymentNumber();
     void everyNoticeStandsInTheNoticeBox();
+    // In a tall column the notices show whole; where they would not all fit
+    // their third of it, each shows a line or two, all of them in view.
+    void noticesFoldOnlyWhereTheyWouldNotFit();
 
 private:
     QTemporaryDir m_home;
@@ -971,6 +977,54 @@ void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
     for (const char *told : {"inFlightNotice", "receiptNotice", "returnNotice", "printingNotice", "fiscalCheckNotice",
                              "refusedNotice", "openMattersUnread"})
         QVERIFY2(notices.contains(QLatin1String(told)), told);
+}
+
+void TestPaymentStatusesWidget::noticesFoldOnlyWhereTheyWouldNotFit()
+{
+    QList<HeldOperator> held;
+    for (const char *login : {"anna", "boris"}) {
+        HeldOperator refused;
+        refused.userId = held.size() + 11;
+        refused.login = QLatin1String(login);
+        refused.refusal = RequestResultCode::AuthorizationError;
+        refused.waitingPayments = 2;
+        held << refused;
+    }
+    auto db = QSharedPointer<FakeFrontPanelDb>::create();
+    FindedPayment receiptDue = payment(4, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 100);
+    db->unprintedReceiptList = {receiptDue};
+    PaymentStatusesWidget widget;
+    widget.setHeldOperators(held);
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    const auto notices = [&widget] {
+        QList<NoticeLabel *> shown;
+        for (NoticeLabel *notice : widget.findChildren<NoticeLabel *>()) {
+            if (notice->isVisible())
+                shown << notice;
+        }
+        return shown;
+    };
+
+    QVERIFY(showInColumn(widget, {}));
+    widget.resize(320, 2400);
+    QVERIFY(settles(&widget));
+    QCOMPARE(notices().size(), 3);
+    for (const NoticeLabel *notice : notices()) {
+        QVERIFY2(!notice->folds(), qPrintable(notice->shownText()));
+        QVERIFY(notice->height() >= notice->QLabel::heightForWidth(notice->width()));
+    }
+
+    widget.resize(320, 600);
+    QVERIFY(settles(&widget));
+    const auto *area = widget.findChild<QScrollArea *>(QStringLiteral("statusesNotices"));
+    for (const NoticeLabel *notice : notices()) {
+        const QString shown = notice->shownText();
+        QVERIFY2(notice->contentsRect().height() < 3 * notice->fontMetrics().height(), qPrintable(shown));
+        const QRect where(notice->mapTo(area->viewport(), QPoint()), notice->size());
+        QVERIFY2(area->viewport()->rect().contains(where), qPrintable(shown));
+    }
+    QVERIFY(notices().first()->folds());
+    QVERIFY(notices().first()->shownText().endsWith(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)
