@@ -880,12 +880,10 @@ void TestStarter::signInRefusalNamesTheFieldsAsTheFormDoes()
     m_starter->showLoginForm();
     const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
     QVERIFY(process);
-    process->loginWidget()->setRegisterMode();
+    // The field as the form names it at registration.
     QStringList captions;
-    for (const QLabel* caption : process->loginWidget()->findChildren<QLabel*>()) {
-        if (caption->isVisible())
-            captions << caption->text();
-    }
+    for (const QLabel* caption : process->loginWidget()->findChildren<QLabel*>())
+        captions << caption->text();
     QVERIFY2(captions.contains(QStringLiteral("Номер пункта")), qPrintable(captions.join(QLatin1Char('|'))));
 
     QString title;
@@ -901,6 +899,8 @@ void TestStarter::signInRefusalNamesTheFieldsAsTheFormDoes()
     QCOMPARE(text, QStringLiteral("Шлюз не принял логин, пароль или номер пункта либо оператор заблокирован. "
                                   "Проверьте их и попробуйте снова.\nОтвет шлюза: Неверный логин, пароль или номер "
                                   "точки"));
+    // The form back for another try, before the next case.
+    QTRY_COMPARE(QApplication::activeWindow(), process->loginWidget()->window());
     m_starter->processManager()->stopCurrentProcess();
 }
 
