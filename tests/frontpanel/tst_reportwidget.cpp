@@ -423,10 +423,13 @@ void TestReportWidget::historyReadsWholeOnASmallScreen()
     report.resize(1024, 720);
     report.show();
     report.prepareToShow(ReportWidget::PaymentsReport);
+    // Their day, whenever the day turns.
+    report.setPeriod(water.postDate.date(), water.postDate.date());
     QVERIFY(QTest::qWaitForWindowExposed(&report));
     QVERIFY(settles(&report));
 
     QTableWidget *table = report.table();
+    QCOMPARE(table->rowCount(), 3);
     QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(table->columnViewportPosition(6) + table->columnWidth(6), table->viewport()->width());
     const QFontMetrics letters(table->font());
