@@ -1457,6 +1457,9 @@ void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
         button = dialog->buttonText();
         if (QTest::qWaitFor([held] { return !held->isHidden(); }))
             toldAbove = held->text();
+        // What the window system says of the window's coming reaches it
+        // before the gateway's acceptance, as it would on the point's screen.
+        QCoreApplication::processEvents();
         Registry::database()->removeCachedId(user->userId);
         emit m_handler->paymentsChanged();
         closedByItself = QTest::qWaitFor([shown] { return !shown || !shown->isVisible(); });
