@@ -4202,6 +4202,18 @@ Not paid: %4.</source>
         <source>The databases in %1 could not be prepared for work; the log of the database update says why.</source>
         <translation>Базы данных в %1 не удалось подготовить к работе; причина записана в журнале обновления баз данных.</translation>
     </message>
+    <message>
+        <source>The gateway did not accept the signature of the request: check the path to key.</source>
+        <translation>Шлюз не принял подпись запроса: проверьте путь к ключу.</translation>
+    </message>
+    <message>
+        <source>The gateway denies access to this operator or to this point number.</source>
+        <translation>Шлюз не даёт доступа этому оператору или пункту с этим номером.</translation>
+    </message>
+    <message>
+        <source>The gateway did not accept the login, the password or the point number, or the operator is blocked. Check them and try again.</source>
+        <translation>Шлюз не принял логин, пароль или номер пункта либо оператор заблокирован. Проверьте их и попробуйте снова.</translation>
+    </message>
 </context>
 <context>
     <name>TextPaymentFieldView</name>

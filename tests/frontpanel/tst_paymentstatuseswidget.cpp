@@ -2,6 +2,7 @@
 #include "signalrecorder.h"
 
 #include <frontpanel/elidedlabel.h>
+#include <frontpanel/noticelabel.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 
@@ -9,10 +10,12 @@
 #include <common/openmatters.h>
 #include <common/utillity.h>
 #include <support/testclock/testclock.h>
+#include <support/layoutprobes.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
@@ -98,6 +101,9 @@ private slots:
     void payOutAtEachState();
     void openMattersNamedByPaymentNumber();
     void everyNoticeStandsInTheNoticeBox();
+    // In a tall column the notices show whole; where they would not all fit
+    // their third of it, each shows a line or two, all of them in view.
+    void noticesFoldOnlyWhereTheyWouldNotFit();
 
 private:
     QTemporaryDir m_home;
@@ -593,7 +599,7 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     QVERIFY(notice);
     QVERIFY(!notice->isVisible());
 
-    // One line per operator; one whose account is not stored is named by
+    // One notice per operator; one whose account is not stored is named by
     // his id, and a login is shown as typed, never as markup.
     HeldOperator boris;
     boris.userId = 12;
@@ -604,21 +610,33 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     unknown.userId = 14;
     unknown.refusal = RequestResultCode::NeedDisposableCode;
     unknown.waitingPayments = 1;
+    const auto told = [&widget] {
+        QStringList texts;
+        for (const QLabel *held : widget.findChildren<QLabel *>(QStringLiteral("heldNotice"))) {
+            if (held->isVisible()) {
+                texts << held->text();
+                if (held->textFormat() != Qt::PlainText)
+                    texts << QStringLiteral("<not plain text>");
+            }
+        }
+        return texts;
+    };
     widget.setHeldOperators({boris, unknown});
     QVERIFY(notice->isVisible());
-    QCOMPARE(notice->textFormat(), Qt::PlainText);
-    QCOMPARE(notice->text(),
-             QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the operator "
-                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They are sent "
-                            "again at the next start of the program, or sooner if the gateway accepts a request of the "
-                            "operator already on its way.\n"
-                            "Payments of operator 14 are held back: the gateway refused the operator (A one-time "
-                            "password is required, code 7). Waiting to be sent: 1. They are sent again at the next "
-                            "start of the program, or sooner if the gateway accepts a request of the operator already "
-                            "on its way."));
+    QCOMPARE(told(),
+             QStringList({QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the "
+                                         "operator (Access denied for this operator or point, code 3). Waiting to be "
+                                         "sent: 2. They are sent again at the next start of the program, or sooner "
+                                         "if the gateway accepts a request of the operator already on its way."),
+                          QStringLiteral("Payments of operator 14 are held back: the gateway refused the operator (A "
+                                         "one-time password is required, code 7). Waiting to be sent: 1. They are "
+                                         "sent again at the next start of the program, or sooner if the gateway "
+                                         "accepts a request of the operator already on its way.")}));
 
+    widget.setHeldOperators({unknown});
+    QCOMPARE(told().size(), 1);
     widget.setHeldOperators({});
-    QVERIFY(!notice->isVisible());
+    QVERIFY(told().isEmpty());
 }
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
@@ -968,6 +986,54 @@ void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
     for (const char *told : {"inFlightNotice", "receiptNotice", "returnNotice", "printingNotice", "fiscalCheckNotice",
                              "refusedNotice", "openMattersUnread"})
         QVERIFY2(notices.contains(QLatin1String(told)), told);
+}
+
+void TestPaymentStatusesWidget::noticesFoldOnlyWhereTheyWouldNotFit()
+{
+    QList<HeldOperator> held;
+    for (const char *login : {"anna", "boris"}) {
+        HeldOperator refused;
+        refused.userId = held.size() + 11;
+        refused.login = QLatin1String(login);
+        refused.refusal = RequestResultCode::AuthorizationError;
+        refused.waitingPayments = 2;
+        held << refused;
+    }
+    auto db = QSharedPointer<FakeFrontPanelDb>::create();
+    FindedPayment receiptDue = payment(4, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 100);
+    db->unprintedReceiptList = {receiptDue};
+    PaymentStatusesWidget widget;
+    widget.setHeldOperators(held);
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    const auto notices = [&widget] {
+        QList<NoticeLabel *> shown;
+        for (NoticeLabel *notice : widget.findChildren<NoticeLabel *>()) {
+            if (notice->isVisible())
+                shown << notice;
+        }
+        return shown;
+    };
+
+    QVERIFY(showInColumn(widget, {}));
+    widget.resize(320, 2400);
+    QVERIFY(settles(&widget));
+    QCOMPARE(notices().size(), 3);
+    for (const NoticeLabel *notice : notices()) {
+        QVERIFY2(!notice->folds(), qPrintable(notice->shownText()));
+        QVERIFY(notice->height() >= notice->QLabel::heightForWidth(notice->width()));
+    }
+
+    widget.resize(320, 600);
+    QVERIFY(settles(&widget));
+    const auto *area = widget.findChild<QScrollArea *>(QStringLiteral("statusesNotices"));
+    for (const NoticeLabel *notice : notices()) {
+        const QString shown = notice->shownText();
+        QVERIFY2(notice->contentsRect().height() < 3 * notice->fontMetrics().height(), qPrintable(shown));
+        const QRect where(notice->mapTo(area->viewport(), QPoint()), notice->size());
+        QVERIFY2(area->viewport()->rect().contains(where), qPrintable(shown));
+    }
+    QVERIFY(notices().first()->folds());
+    QVERIFY(notices().first()->shownText().endsWith(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)
