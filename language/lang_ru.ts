@@ -874,6 +874,10 @@
         <source>Unknown error</source>
         <translation>Неизвестная ошибка</translation>
     </message>
+    <message>
+        <source>Printer is off line</source>
+        <translation>Принтер в режиме офлайн</translation>
+    </message>
 </context>
 <context>
     <name>DisposableCodeResultCode</name>
@@ -1146,6 +1150,14 @@
     </message>
 </context>
 <context>
+    <name>GatewayAmount</name>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <comment>a text of the gateway&apos;s answer as it came</comment>
+        <translation>«%1»</translation>
+    </message>
+</context>
+<context>
     <name>GisgmpScheme</name>
     <message>
         <source>Find</source>
@@ -1369,12 +1381,20 @@
         <translation>Не удалось прочитать из базы данных сумму этой выплаты: наличные по ней не выдаются, расходный кассовый ордер не печатается. Обратитесь в службу поддержки.</translation>
     </message>
     <message>
-        <source>The transfer&apos;s amount in the gateway&apos;s answer could not be read: the transfer is not paid out and no cash is handed out. Call support.</source>
-        <translation>Не удалось прочитать сумму перевода в ответе шлюза: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+        <source>The gateway gives this transfer an amount of %1: a transfer of nothing is not paid out.</source>
+        <translation>Шлюз указал сумму перевода %1: перевод на нулевую сумму не выплачивается.</translation>
     </message>
     <message>
-        <source>The gateway gives this transfer an amount of %1: a transfer of nothing or less is not paid out.</source>
-        <translation>Шлюз указал сумму перевода %1: перевод на нулевую или отрицательную сумму не выплачивается.</translation>
+        <source>The gateway&apos;s answer gives no amount for this transfer: the transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>В ответе шлюза нет суммы перевода: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>The gateway gives this transfer&apos;s amount as %1, which is not an amount in roubles and kopecks: the transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>Шлюз указал сумму перевода как %1, а это не сумма в рублях и копейках: перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
+    </message>
+    <message>
+        <source>The gateway gives this transfer amounts that do not agree: %1. The transfer is not paid out and no cash is handed out. Call support.</source>
+        <translation>Шлюз указал для перевода несовпадающие суммы: %1. Перевод не выплачивается, наличные не выдаются. Обратитесь в службу поддержки.</translation>
     </message>
 </context>
 <context>
@@ -1751,8 +1771,8 @@
         <translation>Сумма к оплате, %1, меньше наименьшего платежа поставщика, %2: оплатить её нельзя</translation>
     </message>
     <message>
-        <source>The sum due on this contract cannot be read: the contract cannot be paid</source>
-        <translation>Сумму к оплате по договору не удалось прочесть: оплатить договор нельзя</translation>
+        <source>The gateway gives the sum due on this contract as %1, which is not an amount in roubles and kopecks: the contract cannot be paid</source>
+        <translation>Шлюз указал сумму к оплате по договору как %1, а это не сумма в рублях и копейках: оплатить договор нельзя</translation>
     </message>
 </context>
 <context>
@@ -2231,6 +2251,14 @@
         <source>Return check not printed</source>
         <translation>Чек возврата не напечатан</translation>
     </message>
+    <message>
+        <source>Held for the one-time password by an earlier run: goes with the next sending</source>
+        <translation>Ждал одноразового пароля в прошлом запуске: уйдёт при ближайшей отправке платежей</translation>
+    </message>
+    <message>
+        <source>Held in the program for the one-time password when its run ended, and never sent: the program sends it with its next cycle, after the password if the gateway asks for it again.</source>
+        <translation>Ждал в программе одноразового пароля, когда её прошлый запуск завершился, и не был отправлен: программа отправит его при ближайшей отправке платежей, а если шлюз снова запросит пароль, то после его ввода.</translation>
+    </message>
 </context>
 <context>
     <name>PaymentStatusRow</name>
@@ -2352,6 +2380,10 @@
     <message>
         <source>Payments of operator %1 wait for the one-time password: %2. They go once it is entered.</source>
         <translation>Платежи оператора %1 ждут одноразового пароля: %2. Они уйдут после его ввода.</translation>
+    </message>
+    <message>
+        <source>Payments of operator %1 waited for the one-time password in an earlier run and were not sent: %2. They go with the program&apos;s next sending.</source>
+        <translation>Платежи оператора %1 ждали одноразового пароля в прошлом запуске и не были отправлены: %2. Они уйдут при ближайшей отправке платежей.</translation>
     </message>
     <message>
         <source>Windows the program opened on its own wait for the operator: %1. To turn to the window, press %2 or click it.</source>
@@ -2741,10 +2773,6 @@
         <translation>принтер чеков не настроен</translation>
     </message>
     <message>
-        <source>the printer does not answer</source>
-        <translation>принтер не отвечает</translation>
-    </message>
-    <message>
         <source>the fiscal register stopped answering</source>
         <translation>фискальный регистратор перестал отвечать</translation>
     </message>
@@ -2791,6 +2819,18 @@
     <message>
         <source>the fiscal register refused to register the return: %1</source>
         <translation>фискальный регистратор отказался зарегистрировать возврат: %1</translation>
+    </message>
+    <message>
+        <source>the printer&apos;s cover is open</source>
+        <translation>открыта крышка принтера</translation>
+    </message>
+    <message>
+        <source>the printer is off line</source>
+        <translation>принтер в режиме офлайн и не печатает</translation>
+    </message>
+    <message>
+        <source>the printer does not answer: it is switched off or unplugged, and the program prints on it again as soon as it answers</source>
+        <translation>принтер не отвечает: он выключен или отсоединён; программа снова будет печатать на нём, как только он ответит</translation>
     </message>
 </context>
 <context>
@@ -4146,6 +4186,30 @@ Not paid: %4.</source>
     <message>
         <source>Enter the password</source>
         <translation>Ввести пароль</translation>
+    </message>
+    <message>
+        <source>The database file %1 says it is of version %2, but its tables are not those of that version. It was left as it is.</source>
+        <translation>Файл базы данных %1 помечен версией %2, но его таблицы не совпадают с таблицами этой версии. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The database file %1 could not be brought up to date from version %2 to version %3. It was left as it is.</source>
+        <translation>Файл базы данных %1 не удалось обновить с версии %2 до версии %3. Он оставлен без изменений.</translation>
+    </message>
+    <message>
+        <source>The databases in %1 could not be prepared for work; the log of the database update says why.</source>
+        <translation>Базы данных в %1 не удалось подготовить к работе; причина записана в журнале обновления баз данных.</translation>
+    </message>
+    <message>
+        <source>The gateway did not accept the signature of the request: check the path to key.</source>
+        <translation>Шлюз не принял подпись запроса: проверьте путь к ключу.</translation>
+    </message>
+    <message>
+        <source>The gateway denies access to this operator or to this point number.</source>
+        <translation>Шлюз не даёт доступа этому оператору или пункту с этим номером.</translation>
+    </message>
+    <message>
+        <source>The gateway did not accept the login, the password or the point number, or the operator is blocked. Check them and try again.</source>
+        <translation>Шлюз не принял логин, пароль или номер пункта либо оператор заблокирован. Проверьте их и попробуйте снова.</translation>
     </message>
     <message>
         <source>To enter the password</source>

@@ -3,6 +3,7 @@
 #include "defaultlog.h"
 #include "ziper.h"
 
+#include <common/clock.h>
 #include <common/utillity.h>
 
 #include <QDateTime>
@@ -59,7 +60,7 @@ void ArchLogs::setStepInterval(int milliseconds)
 
 QDate ArchLogs::today() const
 {
-    return m_today.isValid() ? m_today : QDate::currentDate();
+    return m_today.isValid() ? m_today : Clock::today();
 }
 
 void ArchLogs::run()

@@ -8,6 +8,8 @@
 #include "providerrepository.h"
 
 #include <common/abstractdb.h>
+#include <common/customervalues.h>
+#include <common/findedpayment.h>
 #include <operationflow/abstractpaymentprocess.h>
 
 
@@ -81,7 +83,7 @@ void PaymentService::retryPayment(qlonglong paymentId, qint32 userId)
     if (m_db->isRepayed(payment.ptId, payment.userId))
         throw PaymentServiceException(tr("Operation not supported for this payment"));
 
-    runOnPayment(payment.provider,
+    runOnPayment(payment, payment.provider,
                  [&payment](AbstractPaymentProcess& process) { return process.repeatPayment(payment); });
 }
 
@@ -93,7 +95,7 @@ void PaymentService::duplicatePayment(qlonglong paymentId, qint32 userId)
     if (!payment.provider.active)
         throw PaymentServiceException(tr("Provider not active for current user"));
 
-    runOnPayment(payment.provider,
+    runOnPayment(payment, payment.provider,
                  [&payment](AbstractPaymentProcess& process) { return process.duplicatePayment(payment); });
 }
 
@@ -103,7 +105,7 @@ void PaymentService::returnPayment(qlonglong paymentId, qint32 userId)
     if (!getOwnPayment(paymentId, userId, payment))
         throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
 
-    runOnPayment(refundProvider(), [&payment](AbstractPaymentProcess& process) {
+    runOnPayment(payment, refundProvider(), [&payment](AbstractPaymentProcess& process) {
         if (payment.stateId == PaymentStateCode::PsReturned)
             return process.copyRecipe(payment, false);
         return process.repeatPayment(payment);
@@ -121,7 +123,7 @@ void PaymentService::makeCheckCopy(qlonglong paymentId, qint32 userId, bool fisc
                                          "issued: no second fiscal check is printed for it.")
                                           .arg(paymentId));
 
-    runOnPayment(payment.provider,
+    runOnPayment(payment, payment.provider,
                  [&payment, fiscal](AbstractPaymentProcess& process) { return process.copyRecipe(payment, fiscal); });
 }
 
@@ -131,7 +133,8 @@ void PaymentService::handOutPayOut(qlonglong paymentId, qint32 userId)
     if (!getOwnPayment(paymentId, userId, payment))
         throw PaymentServiceException(tr("Payment with id %1 not found").arg(paymentId));
 
-    runOnPayment(payment.provider, [&payment](AbstractPaymentProcess& process) { return process.handOutCash(payment); });
+    runOnPayment(payment, payment.provider,
+                 [&payment](AbstractPaymentProcess& process) { return process.handOutCash(payment); });
 }
 
 void PaymentService::printDueReceipt(qlonglong paymentId, qint32 userId)
@@ -152,7 +155,7 @@ void PaymentService::printDueReceipt(qlonglong paymentId, qint32 userId)
                                          "being printed, or its fiscal check may have been issued.")
                                           .arg(paymentId));
 
-    runOnPayment(refunded ? refundProvider() : payment.provider,
+    runOnPayment(payment, refunded ? refundProvider() : payment.provider,
                  [&payment](AbstractPaymentProcess& process) { return process.printDueReceipt(payment); });
 }
 
@@ -279,12 +282,15 @@ bool PaymentService::getOwnPayment(qlonglong paymentId, qint32 userId, Payment& 
     return getPayment(paymentId, signedIn, payment) && payment.userId == signedIn;
 }
 
-void PaymentService::runOnPayment(const Provider& provider,
+void PaymentService::runOnPayment(const Payment& payment, const Provider& provider,
                                   const std::function<bool(AbstractPaymentProcess&)>& call)
 {
     releasePaymentProcess();
     const QSharedPointer<AbstractPaymentProcess> process = createPaymentProcess(provider);
     m_paymentProcess = process;
+    // Whatever day it is of, what its receipt, return or order prints is
+    // its customer's.
+    CustomerValues::remember(m_db->findPaymentById(payment.ptId, payment.userId));
     if (!call(*process)) {
         releasePaymentProcess();
         throw PaymentServiceException(tr("Operation not supported for this payment"));

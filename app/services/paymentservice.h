@@ -94,8 +94,10 @@ private:
     // The stored payment, only when it is one of the signed-in operator's.
     bool getOwnPayment(qlonglong paymentId, qint32 userId, Payment& payment);
     // Creates the scheme for the provider and hands the payment to it through
-    // call; throws when the scheme declines.
-    void runOnPayment(const Provider& provider, const std::function<bool(AbstractPaymentProcess&)>& call);
+    // call, its customer's values the client's at the counter
+    // (CustomerValues::remember); throws when the scheme declines.
+    void runOnPayment(const Payment& payment, const Provider& provider,
+                      const std::function<bool(AbstractPaymentProcess&)>& call);
 
     AbstractDb* m_db;
     QSharedPointer<PrintService> m_printService;

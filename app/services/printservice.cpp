@@ -5,6 +5,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
+#include <common/clock.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <devicecore/devicesmanager.h>
@@ -14,9 +15,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMetaEnum>
 #include <QPainter>
 #include <QPrinter>
 #include <QScopeGuard>
@@ -45,6 +46,21 @@ QString registerAmount(const QString& amount)
 bool answers(PrinterDevice::PrinterStates state)
 {
     return state.testFlag(PrinterDevice::ConnectionYesState) || !state.testFlag(PrinterDevice::ConnectionNoState);
+}
+
+// "ConnectionYesState|PaperEndState" for the log.
+QString stateKeys(PrinterDevice::PrinterStates state)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<PrinterDevice::PrinterState>().valueToKeys(int(state)));
+}
+
+// The printer's state before a document, once the devices manager looked for
+// it if it was not in service: a printer not found does not answer.
+PrinterDevice::PrinterStates stateBeforeDocument(PrinterDevice& printer)
+{
+    if (!DevicesManager::instance()->bringIntoService(printer))
+        return PrinterDevice::ConnectionNoState;
+    return printer.queryPrinterState();
 }
 
 } // namespace
@@ -137,8 +153,9 @@ void PrintService::settleFiscalChecks()
     m_printing->occupy(PrintablePaymentReceipt(), BusyPrinter::FiscalRegister);
     const auto released = qScopeGuard([this] { m_printing->release(); });
     // The state read now tells which register answers: one exchanged since
-    // it connected settles none of the other one's checks.
-    if (!answers(fiscalPrinter->queryPrinterState())) {
+    // it connected settles none of the other one's checks. One that did not
+    // start is looked for at the next receipt, not waited for now.
+    if (!fiscalPrinter->isEnable() || !answers(fiscalPrinter->queryPrinterState())) {
         PrintLog::error(QStringLiteral("Fiscal checks not settled at start-up: the printer does not answer"));
         return;
     }
@@ -192,19 +209,16 @@ void PrintService::recordCashOutOrder(const PrintablePaymentReceipt& receipt, bo
 
 bool PrintService::printOnDevice(PrinterDevice& printer, const PrintablePaymentReceipt& receipt)
 {
-    // Paper running low still prints; only paper out stops the receipt.
-    const PrinterDevice::PrinterStates state = printer.queryPrinterState();
-    // A printer that did not answer is not asked again for every step.
-    if (!answers(state)) {
-        PrintLog::error(QStringLiteral("printer does not answer"));
-        reportNotPrinted(tr("the printer does not answer"));
+    const PrinterDevice::PrinterStates state = stateBeforeDocument(printer);
+    // A printer that did not answer is not asked again for every step; one
+    // whose own state stops it is told by it.
+    const QString stopped = whyNotPrinting(state);
+    if (!stopped.isEmpty()) {
+        PrintLog::error(QStringLiteral("printer does not print: ") + stateKeys(state));
+        reportNotPrinted(stopped);
         return false;
     }
-    if (state.testFlag(PrinterDevice::PaperEndState)) {
-        PrintLog::error(QStringLiteral("fiscalPrinter paper end"));
-        reportNotPrinted(tr("the printer is out of paper"));
-        return false;
-    }
+    // Paper running low still prints.
     if (state.testFlag(PrinterDevice::PaperLessState))
         PrintLog::warn(QStringLiteral("fiscalPrinter paper less"));
 
@@ -372,7 +386,7 @@ bool PrintService::writeDocument(const QString& text, Paper paper)
     Utillity::createDir(folder);
 
     // Two documents of one second both stay: the later one gets a counter.
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy.MM.dd_hh_mm_ss"));
+    const QString stamp = Clock::now().toString(QStringLiteral("yyyy.MM.dd_hh_mm_ss"));
     QFile file;
     for (int copy = 0; copy < maxDocumentNames && !file.isOpen(); ++copy) {
         file.setFileName(folder
@@ -416,13 +430,42 @@ bool PrintService::printText(QPrinter* printer, const QString& text, Paper paper
     return painter.end();
 }
 
+QString PrintService::whyNotPrinting(PrinterDevice::PrinterStates state)
+{
+    for (const PrinterDevice::PrinterState stop : {PrinterDevice::CoverOpenState, PrinterDevice::PaperEndState,
+                                                   PrinterDevice::OffLineState}) {
+        if (state.testFlag(stop))
+            return printerStateWords(stop);
+    }
+    return answers(state) ? QString() : printerStateWords(PrinterDevice::ConnectionNoState);
+}
+
+QString PrintService::printerStateWords(PrinterDevice::PrinterState state)
+{
+    switch (state) {
+    case PrinterDevice::CoverOpenState:
+        return tr("the printer's cover is open");
+    case PrinterDevice::PaperEndState:
+        return tr("the printer is out of paper");
+    case PrinterDevice::OffLineState:
+        return tr("the printer is off line");
+    default:
+        return tr("the printer does not answer: it is switched off or unplugged, and the program prints on it "
+                  "again as soon as it answers");
+    }
+}
+
 QString PrintService::printerFailure(const PrinterDevice& printer, const QString& otherwise)
 {
     switch (printer.lastPrinterError()) {
     case PrinterDevice::NoPaperError:
-        return tr("the printer is out of paper");
+        return printerStateWords(PrinterDevice::PaperEndState);
     case PrinterDevice::ConnectionError:
-        return tr("the printer does not answer");
+        return printerStateWords(PrinterDevice::ConnectionNoState);
+    case PrinterDevice::CoverOpenError:
+        return printerStateWords(PrinterDevice::CoverOpenState);
+    case PrinterDevice::OffLineError:
+        return printerStateWords(PrinterDevice::OffLineState);
     case PrinterDevice::CheckOpenedError:
         return tr("the fiscal register holds an open document");
     case PrinterDevice::SessionTimeoutError:

@@ -5,6 +5,7 @@
 #include "printingnow.h"
 
 #include <common/printablepaymentreceipt.h>
+#include <devicecore/printerdevice.h>
 
 #include <QObject>
 #include <QSharedPointer>
@@ -14,7 +15,6 @@ class QPrinter;
 
 namespace DeviceCore {
 class FiscalPrinterDevice;
-class PrinterDevice;
 }
 
 // Puts receipts on paper or on screen. A receipt for a device goes to the
@@ -24,9 +24,10 @@ class PrinterDevice;
 // the system printer: as an HTML document opened in the system's viewer, or
 // as plain text. Printing never throws and the payment always stands; a
 // receipt that could not be printed (a device receipt without any receipt
-// printer among them, a printer that does not answer, paper that ran out
-// before the receipt was fed and cut, a fiscal check the register did not
-// close) is logged and reported by signal, and so are a fiscal check the
+// printer among them, a printer that does not answer or whose state stops
+// it, paper that ran out before the receipt was fed and cut, a fiscal check
+// the register did not close) is logged and reported by signal in the
+// printer's own words, and so are a fiscal check the
 // register issued whose numbers could not be stored with the payment and one
 // the register may have issued without confirming it. One document at a
 // time goes to the default printer: the windows stay live while a register
@@ -43,7 +44,8 @@ class PrinterDevice;
 // settlement cannot be had or stored, or the kept checks cannot be read,
 // that register prints nothing. A pay-out's cash-out order is recorded with
 // the pay-out once it came out. Every call reads the devices manager and the
-// settings afresh.
+// settings afresh; before each document on the default printer, the devices
+// manager looks for it again when it is not in service.
 class PrintService : public QObject
 {
     Q_OBJECT
@@ -122,6 +124,12 @@ private:
     // The operator's words for the printer's last error; otherwise, those of
     // the step that failed, for an error that tells nothing more.
     static QString printerFailure(const DeviceCore::PrinterDevice& printer, const QString& otherwise);
+    // The operator's words for a printer's state in which it prints nothing:
+    // no answer, its cover open, its paper out, off line; empty when it
+    // prints (paper running low among them).
+    static QString whyNotPrinting(DeviceCore::PrinterDevice::PrinterStates state);
+    // The operator's words for one such state; any other is no answer.
+    static QString printerStateWords(DeviceCore::PrinterDevice::PrinterState state);
     // A pay-out's cash-out order that came out is recorded as printed with
     // it; one that did not is said to be printable from its details.
     void recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed);

@@ -1,8 +1,10 @@
 #include "loggersetup.h"
 
+#include <common/clock.h>
 #include <common/utillity.h>
 #include <logging/dailyrollingfileappender.h>
 #include <logging/fileappender.h>
+#include <logging/logclock.h>
 #include <logging/logger.h>
 #include <logging/ttcclayout.h>
 
@@ -19,6 +21,8 @@ QSharedPointer<Log4Qt::Layout> layout()
 
 void LoggerSetup::setupLoggers(const QString& writablePath, const QDate& startDate)
 {
+    // A line's time and its file's day are the program's.
+    Log4Qt::setClock(&Clock::now);
     const QString logs = writablePath + QStringLiteral("logs");
     const QString month = monthFolder(writablePath, startDate);
     Utillity::createDir(logs);

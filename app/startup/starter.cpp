@@ -20,6 +20,7 @@
 #include <common/abstracthandler.h>
 #include <common/abstracthttpclient.h>
 #include <common/abstractsetting.h>
+#include <common/clock.h>
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
 #include <common/registry.h>
@@ -75,6 +76,7 @@ struct DatabaseUpdate
     QString error;
     QStringList damagedFiles;
     QList<DatabaseTools::NewerDatabase> newerFiles;
+    QList<DatabaseTools::UnupdatedDatabase> unupdatedFiles;
 };
 
 } // namespace
@@ -91,7 +93,7 @@ Starter::Starter(QApplication* application, QObject* parent)
 
 Starter::~Starter()
 {
-    defaultLog.info(Q_FUNC_INFO, LogBanner::closeText(QDateTime::currentDateTime()));
+    defaultLog.info(Q_FUNC_INFO, LogBanner::closeText(Clock::now()));
     m_mainTimer.stop();
     m_balanceTimer.stop();
     m_pendingUpdateCallback = nullptr;
@@ -154,6 +156,8 @@ QString Starter::startFailure() const
     const QStringList& subjects = m_startFailureSubjects;
     if (subjects.size() == 3)
         return tr(m_startFailure).arg(subjects.at(0), subjects.at(1), subjects.at(2));
+    if (subjects.size() == 2)
+        return tr(m_startFailure).arg(subjects.at(0), subjects.at(1));
     return tr(m_startFailure).arg(subjects.value(0));
 }
 
@@ -201,8 +205,8 @@ bool Starter::start()
     InstanceHolder::instance()->put(QStringLiteral("settings"), settingsObject);
     StartupTrace::mark("settings");
 
-    LoggerSetup::setupLoggers(Utillity::getWritablePath(), QDate::currentDate());
-    defaultLog.info(Q_FUNC_INFO, LogBanner::startText(QDateTime::currentDateTime(),
+    LoggerSetup::setupLoggers(Utillity::getWritablePath(), Clock::today());
+    defaultLog.info(Q_FUNC_INFO, LogBanner::startText(Clock::now(),
                                                       QLatin1String(CheckVersionProcess::CurrentVersion)));
     StartupTrace::mark("logs");
 
@@ -326,6 +330,7 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
         update.error = updater.lastTextError();
         update.damagedFiles = updater.damagedFiles();
         update.newerFiles = updater.newerFiles();
+        update.unupdatedFiles = updater.unupdatedFiles();
         StartupTrace::mark("databases updated (beside)");
         return update;
     });
@@ -354,6 +359,35 @@ void Starter::updateDatabasesDuring(const std::function<void()>& work)
                              "this program works with versions up to %3. It was left as it is; start the newer "
                              "version of the program."),
                   {file, QString::number(newer.version), QString::number(newer.knownVersion)});
+    } else if (!update.unupdatedFiles.isEmpty()) {
+        // Queries of this version would fail on its tables, or the rows it
+        // wrote would lack what the update makes of them.
+        const DatabaseTools::UnupdatedDatabase& unupdated = update.unupdatedFiles.first();
+        const QString file = QDir::toNativeSeparators(unupdated.path);
+        const QString version = QString::number(unupdated.version);
+        if (unupdated.schemaNotOfItsVersion) {
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 says it has version %2, but its tables are "
+                                                         "not that version's: start-up stopped")
+                                              .arg(file, version));
+            failStart(QT_TR_NOOP("The database file %1 says it is of version %2, but its tables are not those of "
+                                 "that version. It was left as it is."),
+                      {file, version});
+        } else {
+            const QString known = QString::number(unupdated.knownVersion);
+            defaultLog.error(Q_FUNC_INFO, QStringLiteral("Database file %1 could not be updated from version %2 to %3: "
+                                                         "start-up stopped")
+                                              .arg(file, version, known));
+            failStart(QT_TR_NOOP("The database file %1 could not be brought up to date from version %2 to version %3. "
+                                 "It was left as it is."),
+                      {file, version, known});
+        }
+    } else if (!update.updated) {
+        const QString folder = QDir::toNativeSeparators(writable + QStringLiteral("databases"));
+        defaultLog.error(Q_FUNC_INFO, QStringLiteral("The databases in %1 could not be prepared: start-up stopped")
+                                          .arg(folder));
+        failStart(QT_TR_NOOP("The databases in %1 could not be prepared for work; the log of the database update "
+                             "says why."),
+                  {folder});
     } else if (paymentsDatabaseMissing) {
         m_lostPaymentsDatabase = QDir::toNativeSeparators(paymentsDatabase);
     }

@@ -190,7 +190,9 @@ public slots:
 private:
     void removeForUpdateDatabases();
     // Brings the databases up to date on a thread of their own while work()
-    // runs on this one, then tells what the update found.
+    // runs on this one, then tells what the update found: a database that
+    // is damaged, newer, not of the version it says or not brought up to
+    // date stops the start.
     void updateDatabasesDuring(const std::function<void()>& work);
     void refuseUnsafePlugins(const QString& unsafeFile);
     // Registers the plug-ins of the folder and loads the database plug-in's

@@ -88,6 +88,29 @@ QString toTurnToIt()
     return Starter::tr("To turn to this window");
 }
 
+// The gateway refused at sign-in or registration what the operator typed:
+// the program's words, naming the fields as the sign-in form does, then the
+// gateway's own, which may call them otherwise.
+QString signInRefusal(RequestResultCode::CodeId code, const QString& message)
+{
+    QString text;
+    switch (code) {
+    case RequestResultCode::WrongSignature:
+        text = Starter::tr("The gateway did not accept the signature of the request: check the path to key.");
+        break;
+    case RequestResultCode::AccessDenied:
+        text = Starter::tr("The gateway denies access to this operator or to this point number.");
+        break;
+    default:
+        text = Starter::tr("The gateway did not accept the login, the password or the point number, or the operator "
+                           "is blocked. Check them and try again.");
+        break;
+    }
+    if (!message.isEmpty() && message != RequestResultCode::getCodeDescription(code))
+        text += QLatin1Char('\n') + Starter::tr("The gateway's answer: %1").arg(message);
+    return text;
+}
+
 // Texts in these windows may come from the gateway: always plain text.
 DialogWidget* createErrorWindow(const QString& title, const QString& text)
 {
@@ -133,7 +156,7 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
         // At sign-in the gateway refused what the operator typed (login,
         // password, point or key): the form is ready for another try.
         if (m_authorizationProcess && m_authorizationProcess->isActive()) {
-            showErrorInfoWindow(message, tr("Sing in error"));
+            showErrorInfoWindow(signInRefusal(code, message), tr("Sing in error"));
             return;
         }
         break;

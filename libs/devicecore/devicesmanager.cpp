@@ -193,6 +193,8 @@ bool DevicesManager::startDevice(const QString& id, const QString& name, QHash<Q
     if (!device->enable()) {
         m_logger->error(QStringLiteral("DevicesManager: Fail load device %1. Don't check plugin %2on port %3")
                             .arg(name, pluginName, portName));
+        // Switched off or unplugged now, it may be back before a document.
+        m_devices.insert(id, device);
         return false;
     }
 
@@ -205,6 +207,22 @@ bool DevicesManager::startDevice(const QString& id, const QString& name, QHash<Q
         settings.insert(titleKey, device->deviceName());
         m_settings->saveDeviceSettings(settings, newId);
     }
+    return true;
+}
+
+bool DevicesManager::bringIntoService(AbstractDevice& device)
+{
+    if (device.isEnable() && !device.port()->deviceGone())
+        return true;
+    device.disable();
+    const QString portName = device.port()->name();
+    if (!device.enable()) {
+        m_logger->warn(QStringLiteral("DevicesManager: Device %1 does not answer on port %2")
+                           .arg(device.deviceName(), portName));
+        return false;
+    }
+    m_logger->info(QStringLiteral("DevicesManager: Device %1 answers again on port %2 with settings %3")
+                       .arg(device.deviceName(), portName, device.port()->settingsToString()));
     return true;
 }
 

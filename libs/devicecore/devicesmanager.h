@@ -58,9 +58,18 @@ public:
     void setDefaultPrinter(const QSharedPointer<PrinterDevice>& printer);
 
     // Loads and enables every device of the settings store. Devices that could
-    // not be started are appended to failed by name; their settings are kept.
-    // Settings without a port or plug-in are removed.
+    // not be started are appended to failed by name; their settings are kept,
+    // and one whose plug-in and port were found is kept as well, not in
+    // service, to be looked for again before a document. Settings without a
+    // port or plug-in are removed.
     void loadDevices(QStringList& failed);
+    // Before each document on the device: one that is not in service (it did
+    // not start, or its port lost it: unplugged, or switched off at its end
+    // of a USB line) is looked for again on its port, opened anew under the
+    // same name. Whether it is in service now. One in service that stopped
+    // answering on a port still open is asked again by the document's own
+    // first query.
+    bool bringIntoService(AbstractDevice& device);
     // Adds a device made elsewhere and enables it; replace allows replacing an entry.
     bool registerDevice(QSharedPointer<AbstractDevice> device, bool replace = false);
     // Writes the settings of the registered device of that name.

@@ -181,6 +181,8 @@ QString PrinterDevice::printerStateDescription(PrinterState state) const
         return tr("Check is opened");
     case CheckClosedState:
         return tr("Check closed");
+    case OffLineState:
+        return tr("Printer is off line");
     }
     return QString();
 }
@@ -214,6 +216,10 @@ QString PrinterDevice::printerErrorDescription(PrinterError error) const
         return tr("Not supported in current cash register mode");
     case UnknowError:
         return tr("Unknown error");
+    case CoverOpenError:
+        return tr("Printer cover is open");
+    case OffLineError:
+        return tr("Printer is off line");
     }
     return QString();
 }

@@ -39,7 +39,10 @@ public:
         CutterError = 9,
         Overheat = 10,
         NotSupportedInCurrentMode = 11,
-        UnknowError = 12
+        UnknowError = 12,
+        CoverOpenError = 13,
+        // Off line for a cause it does not tell.
+        OffLineError = 14
     };
     Q_ENUM(PrinterError)
 
@@ -61,7 +64,9 @@ public:
         SessionOpenedState = 0x4000,
         SessionClosedState = 0x8000,
         CheckOpenedState = 0x10000,
-        CheckClosedState = 0x20000
+        CheckClosedState = 0x20000,
+        // It answers, but prints nothing, for a cause it does not tell.
+        OffLineState = 0x40000
     };
     Q_ENUM(PrinterState)
     Q_DECLARE_FLAGS(PrinterStates, PrinterState)

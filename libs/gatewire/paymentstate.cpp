@@ -1,6 +1,8 @@
 #include "paymentstate.h"
 #include "replyparsing_p.h"
 
+#include <common/clock.h>
+
 using namespace ReplyParsing;
 
 PaymentState::PaymentState()
@@ -13,7 +15,7 @@ void PaymentState::reset()
     description.clear();
     code = PaymentStateCode::PsUndefined;
     type = PaymentStateType::Undefined;
-    date = QDateTime::currentDateTime();
+    date = Clock::now();
 }
 
 bool PaymentState::init(QDomNode node)
@@ -26,7 +28,7 @@ bool PaymentState::init(QDomNode node)
     // The clock is read only for a state that gives no date: a batch
     // answer's hundreds of states would read it for nothing.
     if (!named || !element.hasAttribute(QStringLiteral("date")))
-        date = QDateTime::currentDateTime();
+        date = Clock::now();
     if (!named)
         return false;
     description = element.text();

@@ -1,12 +1,14 @@
 #include "paymentstatus.h"
 #include "replyparsing_p.h"
 
+#include <common/clock.h>
+
 using namespace ReplyParsing;
 
 PaymentStatus::PaymentStatus()
     : ptId(0)
     , serverPtId(0)
-    , postDate(QDateTime::currentDateTime())
+    , postDate(Clock::now())
 {
 }
 
@@ -20,7 +22,7 @@ bool PaymentStatus::init(const QDomNode& node)
     // The current time only where the answer gives no post date: a batch
     // answer's hundreds of payments would read the clock for nothing.
     if (!dated)
-        postDate = QDateTime::currentDateTime();
+        postDate = Clock::now();
     return complete;
 }
 

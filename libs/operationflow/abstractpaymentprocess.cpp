@@ -5,6 +5,7 @@
 
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
+#include <common/clock.h>
 #include <common/customervalues.h>
 #include <common/heldoperator.h>
 #include <common/moneyfields.h>
@@ -424,7 +425,7 @@ ReceiptTemplate AbstractPaymentProcess::fillReceiptTemplate(const QString& templ
         db->getUserInfo(qint32(m_payment.userId), user);
 
     qlonglong transactionId = 0;
-    QDateTime date = QDateTime::currentDateTime();
+    QDateTime date = Clock::now();
     const FindedPayment stored = (db && m_payment.ptId > 0) ? db->findPaymentById(m_payment.ptId, m_payment.userId)
                                                             : FindedPayment();
     if (stored.ptId > 0) {

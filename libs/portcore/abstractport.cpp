@@ -41,6 +41,11 @@ QByteArray AbstractPort::takeWaitingInput()
     return waiting;
 }
 
+bool AbstractPort::deviceGone()
+{
+    return false;
+}
+
 QString AbstractPort::name() const
 {
     return m_name;

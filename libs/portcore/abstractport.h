@@ -28,6 +28,11 @@ public:
     // came after this call, and returns them. The base drains what
     // readByte() gives.
     virtual QByteArray takeWaitingInput();
+    // Whether the device the port was opened on went away since (unplugged,
+    // or its end of the line closed): the port then closed itself, and opens
+    // anew under its name once the device is back. The port looks at the
+    // line first. The base has no device of its own to lose.
+    virtual bool deviceGone();
 
     virtual void flush() = 0;
     virtual bool open() = 0;

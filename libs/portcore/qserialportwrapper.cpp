@@ -108,6 +108,14 @@ void applyFlowControl(QSerialPort* device, Flow flow)
     }
 }
 
+// A line that fails to read or write has lost its device: a hung-up line
+// reads as at its end, and one whose device was removed fails outright.
+bool isDeviceLost(QSerialPort::SerialPortError error)
+{
+    return error == QSerialPort::ResourceError || error == QSerialPort::ReadError
+           || error == QSerialPort::WriteError;
+}
+
 } // namespace
 
 QSerialPortWrapper::QSerialPortWrapper(const QString& name, const QString& systemLocation)
@@ -133,6 +141,7 @@ bool QSerialPortWrapper::sendCommand(const QByteArray& command)
     timer.setSingleShot(true);
     QEventLoop loop;
     QObject::connect(m_device, &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
+    QObject::connect(m_device, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     m_device->write(command);
     timer.start(writeWaitMsecs);
@@ -154,10 +163,13 @@ QByteArray QSerialPortWrapper::readCommand(int msecs)
         timer.setSingleShot(true);
         QEventLoop loop;
         QObject::connect(m_device, &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+        QObject::connect(m_device, &QSerialPort::aboutToClose, &loop, &QEventLoop::quit);
         QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
         timer.start(msecs);
         loop.exec();
         timer.stop();
+        if (!isOpen())
+            return QByteArray();
     }
 
     const QByteArray answer = m_device->readAll();
@@ -170,12 +182,22 @@ QByteArray QSerialPortWrapper::takeWaitingInput()
     if (!isOpen())
         return QByteArray();
     // Bytes the system holds reach Qt's buffer only once it looks.
-    while (m_device->waitForReadyRead(0)) {
+    while (isOpen() && m_device->waitForReadyRead(0)) {
     }
+    if (!isOpen())
+        return QByteArray();
     const QByteArray waiting = m_device->readAll();
     if (!waiting.isEmpty())
         qCDebug(lcSerial).noquote() << "waiting:" << Log4Qt::DeviceBytes::summary(waiting);
     return waiting;
+}
+
+bool QSerialPortWrapper::deviceGone()
+{
+    // A hang-up waiting on the line shows once the port looks at it.
+    if (isOpen())
+        m_device->waitForReadyRead(0);
+    return m_deviceGone;
 }
 
 void QSerialPortWrapper::flush()
@@ -194,7 +216,15 @@ bool QSerialPortWrapper::open()
     releaseDevice();
 
     qCDebug(lcSerial) << "open thread id:" << QThread::currentThreadId();
+    m_deviceGone = false;
     m_device = new QSerialPort;
+    // An open device is the wrapper's own: it closes it before it goes.
+    QSerialPort* const device = m_device;
+    QObject::connect(m_device, &QSerialPort::errorOccurred, m_device,
+                     [this, device](QSerialPort::SerialPortError error) {
+                         if (isDeviceLost(error) && device->isOpen() && device == m_device)
+                             loseDevice();
+                     });
     m_device->setBaudRate(toQtBaudRate(baudRate()), QSerialPort::AllDirections);
     applyParity(m_device, parity());
     applyStopBits(m_device, stopBits());
@@ -250,6 +280,13 @@ QByteArray QSerialPortWrapper::readByte()
     if (!isOpen() || m_device->bytesAvailable() < 1)
         return QByteArray();
     return m_device->read(1);
+}
+
+void QSerialPortWrapper::loseDevice()
+{
+    qCDebug(lcSerial) << "device gone:" << m_device->errorString();
+    m_deviceGone = true;
+    close();
 }
 
 QString QSerialPortWrapper::systemLocation() const

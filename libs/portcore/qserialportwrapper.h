@@ -8,7 +8,11 @@ namespace PortSystem {
 
 // A serial port over Qt's QSerialPort. The port is known by its name (which
 // never holds "/", so its settings group never nests) and opened by its
-// system location; a port made without a location opens by its name.
+// system location; a port made without a location opens by its name. A
+// device that goes away (a USB adapter unplugged, the line closed at its
+// other end) closes the port at once: its handle is dead, and held open it
+// would keep the system from giving the device its name back when it
+// returns. No wait on the port outlasts it.
 class PORTCORE_EXPORT QSerialPortWrapper : public AbstractSerialPort
 {
 public:
@@ -22,6 +26,7 @@ public:
     QByteArray readCommand(int msecs) override;
     // Also takes what the system holds for the line and Qt has not taken yet.
     QByteArray takeWaitingInput() override;
+    bool deviceGone() override;
 
     void flush() override;
     bool open() override;
@@ -36,9 +41,12 @@ public:
 
 private:
     void releaseDevice();
+    // The device is gone: the port lets go of its dead handle.
+    void loseDevice();
 
     const QString m_systemLocation;
     QSerialPort* m_device = nullptr;
+    bool m_deviceGone = false;
 };
 
 } // namespace PortSystem

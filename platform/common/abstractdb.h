@@ -369,8 +369,10 @@ public:
     // The gateway handler holds a request of these payments of one operator
     // back, unsent, while the gateway waits for a one-time code: however long
     // that lasts, the sweep of due payments does not take them up as
-    // unanswered, or they would travel in two requests. Kept in memory: a
-    // new run holds none. This default keeps nothing; the worker overrides it.
+    // unanswered, or they would travel in two requests. Stored at once: once
+    // the run has ended, however it ended, they are told as held by it and
+    // never sent, and the next run's first sweep takes them up. This default
+    // keeps nothing; the worker overrides it.
     virtual void holdPayments(qint32 userId, const QList<qlonglong> &ptIds);
     // Their held request has gone out (or was dropped): they count as taken
     // up from now, and the sweep takes them up again only once a request
@@ -382,12 +384,15 @@ public:
     // false; the worker overrides it.
     virtual bool setReturnPrinted(qlonglong ptId, qint32 userId);
 
-    // The payments of every operator that a gateway answer may still speak
-    // of, whatever their day: those under way (due, held back, in a request
-    // of this run or of one that ended, waiting for their final state,
-    // whatever their failed attempts), the pay-outs whose cash is or may be
-    // owed (openPayOuts) and the refusals whose cash is owed
-    // (refusedCashOwed). False, with the list emptied, when they could not be
-    // read. This default cannot tell; the worker overrides it.
+    // The payments of every operator that a road may still write, a gateway
+    // answer, a receipt or an order, whatever their day: those under way
+    // (due, held back, in a request of this run or of one that ended,
+    // waiting for their final state, whatever their failed attempts), the
+    // pay-outs whose cash is or may be owed or whose order is not printed
+    // (openPayOuts), the refusals whose cash is owed (refusedCashOwed), and
+    // the paid or returned ones that owe their receipt or return check, due
+    // to print or waiting on a check the register may have issued. False,
+    // with the list emptied, when they could not be read. This default
+    // cannot tell; the worker overrides it.
     virtual bool unsettledPayments(FindedPaymentList &payments);
 };

@@ -223,4 +223,12 @@ bool readJson(const QString &text, Found *found, const QString &name)
     return true;
 }
 
+QStringList customersValues(const QString &name, const QString &value)
+{
+    Found members;
+    if (readJson(value, &members, name))
+        return members.meant;
+    return isOwn(name, value) || value.isEmpty() ? QStringList() : QStringList{value};
+}
+
 } // namespace AnswerValues

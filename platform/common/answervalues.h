@@ -4,6 +4,7 @@
 #include <common/customervalues.h>
 
 #include <QString>
+#include <QStringList>
 
 // What a peer's answer says of itself rather than of a customer, declared
 // once for every reader of answers (the gateway's parameters, the check
@@ -41,5 +42,10 @@ COMMON_EXPORT bool isOwn(const QString &name, const QString &value, const QStrin
 // list it is in, within the member around it. The text itself is given
 // under the name, if any (a gateway's parameter).
 COMMON_EXPORT bool readJson(const QString &text, CustomerValues::Found *found, const QString &name = QString());
+
+// What the value the answer gives under the name carries of a customer, as
+// meant: the members of its JSON text that do (readJson), else the value
+// itself unless the answer says it of itself (isOwn).
+COMMON_EXPORT QStringList customersValues(const QString &name, const QString &value);
 
 } // namespace AnswerValues

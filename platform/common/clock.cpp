@@ -1,12 +1,17 @@
 #include "clock.h"
 
+#include <memory>
 #include <utility>
 
 namespace {
 
-std::function<QDateTime()>& source()
+using Source = std::function<QDateTime()>;
+
+// Read from every thread (each log line reads the clock), set by a test at
+// any moment: swapped whole, never changed in place.
+std::shared_ptr<const Source>& source()
 {
-    static std::function<QDateTime()> set;
+    static std::shared_ptr<const Source> set;
     return set;
 }
 
@@ -14,7 +19,8 @@ std::function<QDateTime()>& source()
 
 QDateTime Clock::now()
 {
-    return source() ? source()() : QDateTime::currentDateTime();
+    const std::shared_ptr<const Source> set = std::atomic_load(&source());
+    return set ? (*set)() : QDateTime::currentDateTime();
 }
 
 QDate Clock::today()
@@ -24,5 +30,6 @@ QDate Clock::today()
 
 void Clock::setSource(std::function<QDateTime()> clock)
 {
-    source() = std::move(clock);
+    std::atomic_store(&source(), clock ? std::make_shared<const Source>(std::move(clock))
+                                       : std::shared_ptr<const Source>());
 }

@@ -1,8 +1,10 @@
 #include <common/customervalues.h>
 
+#include <common/answervalues.h>
 #include <common/command.h>
 #include <common/fieldlist.h>
 #include <common/fieldmask.h>
+#include <common/findedpayment.h>
 
 #include <logging/personaldata.h>
 
@@ -74,16 +76,11 @@ QStringList parameterValues(const QString &parameter)
     return values;
 }
 
-// A list field's entry is the catalogue's: its key and its text alike.
-bool isEntryOfItsList(const Field &field)
+// A list field's entry is the catalogue's, its key and its text alike: the
+// value of a field of its type is chosen from its list.
+bool isListEntry(const QString &type)
 {
-    if (field.type != QLatin1String("list"))
-        return false;
-    for (const Attribute &entry : field.variants) {
-        if (entry.name == field.value || entry.value == field.value)
-            return true;
-    }
-    return false;
+    return type == QLatin1String("list");
 }
 
 // The values of the fields, as sent, as typed and as shown.
@@ -91,13 +88,36 @@ QStringList valuesOf(const FieldList &fields)
 {
     QStringList values;
     for (const Field &field : fields) {
-        if (field.value.isEmpty() || isEntryOfItsList(field))
+        if (field.value.isEmpty() || isListEntry(field.type))
             continue;
         values << field.value << field.shownValue();
         const FieldMask mask(field.format);
         if (!field.money && !mask.isEmpty())
             values << mask.typed(field.value) << mask.shown(field.value);
     }
+    values.removeDuplicates();
+    return values;
+}
+
+// The values of fields as a payment stores them; the provider's name
+// stored among them by earlier releases is the catalogue's.
+QStringList valuesOf(const FieldShortInfoList &fields)
+{
+    QStringList values;
+    for (const FieldShortInfo &field : fields) {
+        const bool providersName = field.name.trimmed() == QLatin1String("providerTitle");
+        if (!field.value.isEmpty() && !isListEntry(field.type) && !providersName)
+            values << field.value;
+    }
+    return values;
+}
+
+// What a stored payment carries of its customer.
+QStringList valuesOf(const FindedPayment &payment)
+{
+    QStringList values = valuesOf(payment.fields) + valuesOf(payment.serviceFields);
+    for (const Attribute &parameter : payment.attributes)
+        values << AnswerValues::customersValues(parameter.name, parameter.value);
     values.removeDuplicates();
     return values;
 }
@@ -143,22 +163,19 @@ void nextClient()
     Log4Qt::PersonalData::release(atTheCounter);
 }
 
-void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields)
+void remember(const FindedPayment &payment)
 {
-    Log4Qt::PersonalData::hold(paymentHolder(ptId, userId), valuesOf(fields));
+    Log4Qt::PersonalData::hold(atTheCounter, valuesOf(payment));
 }
 
-void holdPayment(qlonglong ptId, qint32 userId, const FieldShortInfoList &stored)
+void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields, const FieldShortInfoList &serviceFields)
 {
-    FieldList fields;
-    for (const FieldShortInfo &entered : stored) {
-        Field field;
-        field.name = entered.name;
-        field.type = entered.type;
-        field.value = entered.value;
-        fields.addField(field);
-    }
-    holdPayment(ptId, userId, fields);
+    Log4Qt::PersonalData::hold(paymentHolder(ptId, userId), valuesOf(fields) + valuesOf(serviceFields));
+}
+
+void holdPayment(const FindedPayment &payment)
+{
+    Log4Qt::PersonalData::hold(paymentHolder(payment.ptId, payment.userId), valuesOf(payment));
 }
 
 void settlePayment(qlonglong ptId, qint32 userId)

@@ -10,6 +10,7 @@
 
 class Command;
 class FieldList;
+class FindedPayment;
 
 // The values a customer typed, or a peer returned for one, and the forms the
 // program knows them in. What is found is remembered as personal data
@@ -27,6 +28,15 @@ class FieldList;
 // comes from the settings (a service's address, its key, the point) and
 // carries a customer's value only as the command's parameter. What an
 // answer says of itself is never a customer's (AnswerValues).
+//
+// What a payment carries of its customer is declared here, for every road
+// that holds it: the values of its fields and service fields, but a list
+// field's entry, which is the catalogue's (a service field the program fills
+// with the catalogue's or the gateway's own words is stored as a list field:
+// a document's type), and the provider's name ("providerTitle"), and the
+// parameters the gateway answered for it, but what the answer says of
+// itself (AnswerValues::customersValues). Its receipts and orders are
+// printed from these.
 namespace CustomerValues {
 
 // Where a customer's value stands in a text: its first character and length.
@@ -67,12 +77,18 @@ COMMON_EXPORT void remember(const FieldList &fields);
 // kept as other values are, the latest within a bound.
 COMMON_EXPORT void nextClient();
 
-// The values of the fields of a payment stored, as remember(fields) takes
-// them, are kept whatever else is met until it is final (settlePayment).
-COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields);
-// The same of a payment stored before this run, its fields as the database
-// keeps them.
-COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldShortInfoList &stored);
+// The operator acts on a stored payment again, of any day (prints its
+// receipt or a copy, returns it, hands its cash out): what it carries of its
+// customer is the client's at the counter.
+COMMON_EXPORT void remember(const FindedPayment &payment);
+
+// What a payment stored carries of its customer, its fields as
+// remember(fields) takes them, is kept whatever else is met until it is
+// final (settlePayment).
+COMMON_EXPORT void holdPayment(qlonglong ptId, qint32 userId, const FieldList &fields,
+                               const FieldShortInfoList &serviceFields);
+// The same of a payment stored before this run, as the database keeps it.
+COMMON_EXPORT void holdPayment(const FindedPayment &payment);
 // The payment is final: its values are kept as other values are.
 COMMON_EXPORT void settlePayment(qlonglong ptId, qint32 userId);
 

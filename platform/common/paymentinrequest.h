@@ -18,7 +18,11 @@ struct PaymentInRequest
         Sent,
         // Its request has had no answer for longer than the program waits:
         // the program's next cycle sends the payment again.
-        Hanging
+        Hanging,
+        // Its request was held for the one-time code by a run of the program
+        // that has ended, and never left: the program's next cycle sends the
+        // payment, after the code if the gateway asks for it again.
+        HeldByEndedRun
     };
 
     // Whether a request of it is held or on its way: sending it now would

@@ -16,6 +16,12 @@ QString PaymentNames::operatorName(qint32 userId, const QString& login)
     return login.isEmpty() ? QString::number(userId) : login;
 }
 
+QString PaymentNames::operatorName(AbstractDb* db, qint32 userId)
+{
+    UserInfo user;
+    return operatorName(userId, db && db->getUserInfo(userId, user) ? user.login : QString());
+}
+
 void PaymentNames::learn(AbstractDb* db, qint32 userId)
 {
     if (!db || userId == m_signedIn || m_logins.contains(userId))

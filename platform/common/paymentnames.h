@@ -22,6 +22,9 @@ public:
     static PaymentNames read(AbstractDb* db);
     // An operator as every notice names him.
     static QString operatorName(qint32 userId, const QString& login);
+    // The same, his login read from the database: for the cash box's
+    // documents, which name the signed-in operator too.
+    static QString operatorName(AbstractDb* db, qint32 userId);
 
     // Reads the login of another operator than the one signed in, unless
     // it is known already.

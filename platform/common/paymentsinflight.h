@@ -4,10 +4,11 @@
 #include <QString>
 
 // The payments of one operator of the workstation in a gateway request that
-// nobody in this run waits on: held for the one-time code, or taken up by a
-// run that ended, whose request may never have left and whose answer never
-// comes. A request this run has on its way is answered or failed within the
-// transfer time-out, and its payments' rows tell it.
+// nobody in this run waits on: held for the one-time code, by this run or by
+// one that ended, or taken up by a run that ended, whose request may never
+// have left and whose answer never comes. A request this run has on its way
+// is answered or failed within the transfer time-out, and its payments' rows
+// tell it.
 struct PaymentsInFlight
 {
     qint32 userId = 0;
@@ -22,4 +23,7 @@ struct PaymentsInFlight
     // Held unsent for the one-time code: they go once the code exchange is
     // over.
     int held = 0;
+    // Held unsent for the one-time code by a run that ended: they go with
+    // this run's next cycle.
+    int heldByEndedRun = 0;
 };

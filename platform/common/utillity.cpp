@@ -3,6 +3,7 @@
 #include "numberwords.h"
 #include "paymenthash.h"
 
+#include <common/clock.h>
 #include <common/typedamount.h>
 
 #include <logging/logger.h>
@@ -179,7 +180,7 @@ QString Utillity::getMachineKey()
 
 QString Utillity::getTimeZone()
 {
-    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    const int offset = Clock::now().offsetFromUtc();
     const int minutes = std::abs(offset) / 60;
     return QStringLiteral("%1%2:%3")
         .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))

@@ -1,5 +1,8 @@
 #include "databasefile.h"
 
+#include "databasedescription.h"
+#include "databaseschema.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -115,7 +118,11 @@ bool DatabaseFile::open(QString &error)
     if (!connect(error))
         return false;
     restrictFilesToOwner(m_path);
+    return true;
+}
 
+bool DatabaseFile::useWriteAheadLog(QString &error)
+{
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
     if (!query.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !query.next()) {
         error = QStringLiteral("cannot switch '%1' to WAL mode: %2").arg(m_path, query.lastError().text());
@@ -186,6 +193,11 @@ int DatabaseFile::version(QString &error)
     return query.value(0).toInt();
 }
 
+bool DatabaseFile::readSchema(DatabaseSchema &schema, QString &error)
+{
+    return schema.read(QSqlDatabase::database(m_connectionName, false), error);
+}
+
 bool DatabaseFile::exec(const QString &statement, QString &error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));
@@ -195,23 +207,26 @@ bool DatabaseFile::exec(const QString &statement, QString &error)
     return false;
 }
 
-bool DatabaseFile::applyStep(int version, const QStringList &statements, QString &error)
+bool DatabaseFile::applySteps(const DatabaseDescription &description, int from, int &failedVersion, QString &error)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    failedVersion = from + 1;
     if (!db.transaction()) {
         error = db.lastError().text();
         return false;
     }
     bool ok = true;
-    for (const QString &statement : statements) {
-        if (!exec(statement, error)) {
-            ok = false;
-            break;
+    for (int version = from + 1; ok && version <= description.latestVersion(); ++version) {
+        failedVersion = version;
+        for (const QString &statement : description.statements(version)) {
+            ok = exec(statement, error);
+            if (!ok)
+                break;
         }
     }
     // The version is only a number of ours, so it can be part of the text.
     if (ok)
-        ok = exec(QStringLiteral("PRAGMA user_version = %1").arg(version), error);
+        ok = exec(QStringLiteral("PRAGMA user_version = %1").arg(description.latestVersion()), error);
     if (ok && db.commit())
         return true;
     if (ok)

@@ -5,6 +5,9 @@
 
 namespace DatabaseTools {
 
+class DatabaseDescription;
+class DatabaseSchema;
+
 // One SQLite database file while the updater works on it: created
 // owner-only when missing, kept in WAL mode, its schema version read from
 // and written to the file's user_version.
@@ -24,14 +27,21 @@ public:
     // integrity check; such a file is left exactly as it was.
     bool isDamaged() const { return m_damaged; }
 
+    // Connects to the file, creating a missing one; nothing is written to
+    // a file that was there.
     bool open(QString &error);
     void close();
+    // Switches the file to WAL mode.
+    bool useWriteAheadLog(QString &error);
 
     // The stored schema version; -1 with an error text when it cannot be read.
     int version(QString &error);
-    // Runs the statements of one step and stores `version`, all in one
-    // transaction: a failed step leaves the file as it was.
-    bool applyStep(int version, const QStringList &statements, QString &error);
+    // The file's tables, columns, indexes, views and triggers.
+    bool readSchema(DatabaseSchema &schema, QString &error);
+    // Runs the description's steps after version `from` and stores its
+    // latest version, all in one transaction: a step that fails leaves the
+    // file as it was, failedVersion the version it was to make.
+    bool applySteps(const DatabaseDescription &description, int from, int &failedVersion, QString &error);
     // Moves everything from the write-ahead log into the file itself, so that
     // a copy of the file alone is complete.
     bool checkpoint(QString &error);

@@ -2,6 +2,7 @@
 
 #include "databasedescription.h"
 #include "databasefile.h"
+#include "databaseschema.h"
 
 #include <logging/logger.h>
 
@@ -47,6 +48,11 @@ QList<NewerDatabase> DatabaseUpdater::newerFiles() const
     return m_newerFiles;
 }
 
+QList<UnupdatedDatabase> DatabaseUpdater::unupdatedFiles() const
+{
+    return m_unupdatedFiles;
+}
+
 void DatabaseUpdater::fail(const QString &error)
 {
     updaterLog()->error(error);
@@ -61,6 +67,7 @@ bool DatabaseUpdater::initialize(const QString &databasesDir, const QString &des
     m_lastError.clear();
     m_damagedFiles.clear();
     m_newerFiles.clear();
+    m_unupdatedFiles.clear();
     updaterLog()->info(QStringLiteral("Update databases in '%1' from '%2'").arg(databasesDir, descriptionDir));
 
     if (!QDir().mkpath(databasesDir)) {
@@ -143,11 +150,61 @@ bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, con
         refuseNewer(file.path(), current, latest);
         return false;
     }
+    // Steps run on the schema their version left; on any other they would
+    // fail half-way or make rows wrong, and a file that says it is up to
+    // date would be read by queries it cannot answer.
+    if (file.hadContent() && !schemaIsOfItsVersion(description, file, current))
+        return false;
+    if (!file.useWriteAheadLog(error)) {
+        fail(error);
+        return false;
+    }
     if (current == latest) {
         updaterLog()->info(QStringLiteral("Database '%1' is up to date (version %2)").arg(name).arg(current));
         return true;
     }
+    if (migrate(description, file, current, backupDir))
+        return true;
+    if (file.hadContent())
+        m_unupdatedFiles << UnupdatedDatabase{file.path(), current, latest, false};
+    return false;
+}
 
+bool DatabaseUpdater::schemaIsOfItsVersion(const DatabaseDescription &description, DatabaseFile &file, int version)
+{
+    QString error;
+    DatabaseSchema actual;
+    if (!file.readSchema(actual, error)) {
+        fail(error);
+        return false;
+    }
+    const StepSchemas made = StepSchemas::build(description, version);
+    if (!made.isBuilt()) {
+        fail(made.error);
+        return false;
+    }
+    const DatabaseSchema lacking = made.atVersion.without(actual);
+    const DatabaseSchema ofLaterVersions = made.latest.without(made.atVersion).sharedWith(actual);
+    if (lacking.isEmpty() && ofLaterVersions.isEmpty())
+        return true;
+    m_unupdatedFiles << UnupdatedDatabase{file.path(), version, description.latestVersion(), true};
+    QStringList faults;
+    if (!lacking.isEmpty())
+        faults << QStringLiteral("it lacks %1").arg(lacking.describe());
+    if (!ofLaterVersions.isEmpty())
+        faults << QStringLiteral("it has %1 of later versions").arg(ofLaterVersions.describe());
+    fail(QStringLiteral("database '%1' says it has schema version %2, but its schema is not that version's: %3; "
+                        "it is left as it is")
+             .arg(file.path(), QString::number(version), faults.join(QStringLiteral("; "))));
+    return false;
+}
+
+bool DatabaseUpdater::migrate(const DatabaseDescription &description, DatabaseFile &file, int current,
+                              const QString &backupDir)
+{
+    const QString name = description.name();
+    const int latest = description.latestVersion();
+    QString error;
     if (file.hadContent()) {
         // Never change a file without a copy of it to go back to.
         if (!QDir().mkpath(backupDir)) {
@@ -173,11 +230,10 @@ bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, con
         updaterLog()->info(QStringLiteral("Create database '%1' (version %2)").arg(name).arg(latest));
     }
 
-    for (int version = current + 1; version <= latest; ++version) {
-        if (!file.applyStep(version, description.statements(version), error)) {
-            fail(QStringLiteral("Error update database '%1' to version %2: %3").arg(name).arg(version).arg(error));
-            return false;
-        }
+    int failedVersion = 0;
+    if (!file.applySteps(description, current, failedVersion, error)) {
+        fail(QStringLiteral("Error update database '%1' to version %2: %3").arg(name).arg(failedVersion).arg(error));
+        return false;
     }
     updaterLog()->info(QStringLiteral("Database '%1' is at version %2").arg(name).arg(latest));
     return true;

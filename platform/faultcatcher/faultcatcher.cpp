@@ -1,7 +1,8 @@
 #include "faultcatcher.h"
 
+#include <common/clock.h>
+
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -103,7 +104,7 @@ bool FaultCatcher::init(const QString& dumpFolder)
 
     m_dumpFile = QDir(dumpFolder).absoluteFilePath(
         QStringLiteral("crash_%1_%2.txt")
-            .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")))
+            .arg(Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")))
             .arg(QCoreApplication::applicationPid()));
     const QByteArray path = QFile::encodeName(m_dumpFile);
     const size_t length = std::min(size_t(path.size()), sizeof dumpPath - 1);

@@ -2,7 +2,9 @@
 
 #include "reportsummary.h"
 
+#include <common/abstractdb.h>
 #include <common/abstractsetting.h>
+#include <common/paymentnames.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 
@@ -18,6 +20,12 @@ QString amountText(int currencyId, double amount)
 QString dateText(const QDateTime &date)
 {
     return date.toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+}
+
+// An operator by his login, as every other text names him.
+QString operatorName(int userId)
+{
+    return PaymentNames::operatorName(Registry::database().data(), userId);
 }
 
 // The point's name and address from the settings, when there are settings.
@@ -70,7 +78,7 @@ QString CashDocuments::cashInText(const CashRefillInfo &cashIn, int currencyId)
     lines << tr("CASH-IN No. %1").arg(cashIn.id)
           << dateText(cashIn.postDate)
           << tr("Brought by: %1").arg(cashIn.inspector)
-          << tr("Operator: %1").arg(cashIn.userId)
+          << tr("Operator: %1").arg(operatorName(cashIn.userId))
           << tr("Amount: %1").arg(amountText(currencyId, cashIn.amount));
     return lines.join(QLatin1Char('\n'));
 }
@@ -85,12 +93,12 @@ QString CashDocuments::encashmentText(const Encashment &encashment, int currency
         lines << tr("CASH BOX REPORT") << dateText(encashment.postDate);
     }
     lines << tr("Period from: %1").arg(dateText(encashment.startDate))
-          << tr("Operator: %1").arg(encashment.userId) << QString();
+          << tr("Operator: %1").arg(operatorName(encashment.userId)) << QString();
 
     const QList<int> userIds = encashment.statistic.userIds();
     for (int userId : userIds) {
         if (userIds.size() > 1 || userId != encashment.userId)
-            lines << tr("Operator %1:").arg(userId);
+            lines << tr("Operator %1:").arg(operatorName(userId));
         const QList<StatisticItem> items = encashment.statistic.items(userId);
         for (const StatisticItem &item : items) {
             lines << QStringLiteral("%1: %2 / %3")

@@ -179,6 +179,9 @@ QString PaymentStateView::requestText(const FindedPayment &payment)
         return QCoreApplication::translate("PaymentStateView", "No answer to a request of an earlier run: sent "
                                                                "again at %1")
             .arg(momentText(request.sentAgainAt));
+    if (request.stage == PaymentInRequest::HeldByEndedRun)
+        return QCoreApplication::translate("PaymentStateView", "Held for the one-time password by an earlier run: "
+                                                               "goes with the next sending");
     return QString();
 }
 
@@ -205,6 +208,11 @@ QString PaymentStateView::requestDetails(const FindedPayment &payment)
         return QCoreApplication::translate("PaymentStateView", "No answer since %1: the program sends it again with "
                                                                "its next cycle.")
             .arg(since);
+    case PaymentInRequest::HeldByEndedRun:
+        return QCoreApplication::translate("PaymentStateView", "Held in the program for the one-time password when "
+                                                               "its run ended, and never sent: the program sends it "
+                                                               "with its next cycle, after the password if the "
+                                                               "gateway asks for it again.");
     case PaymentInRequest::NotInRequest:
         break;
     }

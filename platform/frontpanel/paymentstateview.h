@@ -48,8 +48,9 @@ public:
     static QString documentGroupKey(const FindedPayment &payment);
 
     // What a row says of the payment's gateway request when nobody in this
-    // run waits on it: held for the one-time password, or made by a run that
-    // ended, with when it goes again; empty otherwise.
+    // run waits on it: held for the one-time password, by this run or by one
+    // that ended, or made by a run that ended, with when it goes again;
+    // empty otherwise.
     static QString requestText(const FindedPayment &payment);
     // What the details say of it whenever it is in a request or its request
     // hangs; empty when it is in none.

@@ -1,6 +1,8 @@
 #include "paymentstatuseswidget.h"
 
 #include "frontpanelstyle.h"
+#include "noticelabel.h"
+#include "noticesarea.h"
 #include "paymentrefusal.h"
 #include "paymentstateview.h"
 #include "paymentstatusrow.h"
@@ -23,38 +25,6 @@ namespace {
 // The notices stand above the list in a third of the column at most: more
 // than that scrolls, and the list keeps the rest.
 const int noticesShareDivisor = 3;
-
-// The notices' area: as tall as its word-wrapped notices are at its width,
-// up to its maximum height, beyond which it scrolls. Their height is taken
-// at the width they have beside a scroll bar, which they fit without it
-// too: whether the bar shows never changes the height asked for.
-class NoticesArea : public QScrollArea
-{
-public:
-    explicit NoticesArea(QWidget *parent)
-        : QScrollArea(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    }
-
-    QSize sizeHint() const override
-    {
-        const int frame = 2 * frameWidth();
-        const int width = qMax(0, this->width() - frame - verticalScrollBar()->sizeHint().width());
-        const int height = widget()->hasHeightForWidth() ? widget()->heightForWidth(width)
-                                                         : widget()->sizeHint().height();
-        return QSize(QScrollArea::sizeHint().width(), height + frame);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QScrollArea::resizeEvent(event);
-        // Their height follows the width alone.
-        if (event->size().width() != event->oldSize().width())
-            updateGeometry();
-    }
-};
 
 } // namespace
 
@@ -105,79 +75,22 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_summary->setWordWrap(true);
 
     m_notices = new NoticesArea(this);
-    m_notices->setObjectName(QStringLiteral("statusesNotices"));
-    m_notices->setFrameShape(QFrame::NoFrame);
-    m_notices->setWidgetResizable(true);
-    m_notices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_notices->setFocusPolicy(Qt::NoFocus);
-    auto *notices = new QWidget(m_notices);
-    notices->setObjectName(QStringLiteral("noticesContent"));
-
-    m_windowsNotice = new QLabel(notices);
-    m_windowsNotice->setObjectName(QStringLiteral("windowsNotice"));
-    m_windowsNotice->setWordWrap(true);
-    m_windowsNotice->hide();
-
-    m_heldNotice = new QLabel(notices);
-    m_heldNotice->setObjectName(QStringLiteral("heldNotice"));
-    // It names operators by their logins: never read as markup.
-    m_heldNotice->setTextFormat(Qt::PlainText);
-    m_heldNotice->setWordWrap(true);
-    m_heldNotice->hide();
-
-    // These name operators by their logins too.
-    m_inFlightNotice = new QLabel(notices);
-    m_inFlightNotice->setObjectName(QStringLiteral("inFlightNotice"));
-    m_inFlightNotice->setTextFormat(Qt::PlainText);
-    m_inFlightNotice->setWordWrap(true);
-    m_inFlightNotice->hide();
-
-    m_gatewayNotice = new QLabel(notices);
-    m_gatewayNotice->setObjectName(QStringLiteral("gatewayNotice"));
-    m_gatewayNotice->setTextFormat(Qt::PlainText);
-    m_gatewayNotice->setWordWrap(true);
-    m_gatewayNotice->hide();
-
-    // The open matters name their payments as links to the details.
-    for (QLabel **notice :
-         {&m_handOutNotice, &m_orderNotice, &m_receiptNotice, &m_returnNotice, &m_printingNotice, &m_fiscalCheckNotice}) {
-        *notice = new QLabel(notices);
-        (*notice)->setTextFormat(Qt::RichText);
-        (*notice)->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-        (*notice)->setWordWrap(true);
-        (*notice)->hide();
-        connect(*notice, &QLabel::linkActivated, this, &PaymentStatusesWidget::onMatterClicked);
-    }
-    m_handOutNotice->setObjectName(QStringLiteral("handOutNotice"));
-    m_orderNotice->setObjectName(QStringLiteral("orderNotice"));
-    m_receiptNotice->setObjectName(QStringLiteral("receiptNotice"));
-    m_returnNotice->setObjectName(QStringLiteral("returnNotice"));
-    m_printingNotice->setObjectName(QStringLiteral("printingNotice"));
-    m_fiscalCheckNotice->setObjectName(QStringLiteral("fiscalCheckNotice"));
-
+    // How many windows the program opened on its own wait for the operator.
+    m_windowsNotice = m_notices->addNotice(QStringLiteral("windowsNotice"), Qt::PlainText);
+    // They name operators by their logins: never read as markup.
+    m_heldNotices << m_notices->addNotice(QStringLiteral("heldNotice"), Qt::PlainText);
+    m_inFlightNotices << m_notices->addNotice(QStringLiteral("inFlightNotice"), Qt::PlainText);
+    m_gatewayNotice = m_notices->addNotice(QStringLiteral("gatewayNotice"), Qt::PlainText);
     // The payments the gateway refused, named as links to their details
     // until their money is returned or they are repeated.
-    m_refusedNotice = new QLabel(notices);
-    m_refusedNotice->setObjectName(QStringLiteral("refusedNotice"));
-    m_refusedNotice->setTextFormat(Qt::RichText);
-    m_refusedNotice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_refusedNotice->setWordWrap(true);
-    m_refusedNotice->hide();
-    connect(m_refusedNotice, &QLabel::linkActivated, this, &PaymentStatusesWidget::onMatterClicked);
-    m_openMattersUnread = new QLabel(notices);
-    m_openMattersUnread->setObjectName(QStringLiteral("openMattersUnread"));
-    m_openMattersUnread->setWordWrap(true);
-    m_openMattersUnread->hide();
-
-    auto *noticesLayout = new QVBoxLayout(notices);
-    noticesLayout->setContentsMargins(0, 0, 0, 0);
-    noticesLayout->setSpacing(0);
-    for (QLabel *notice : {m_windowsNotice, m_heldNotice, m_inFlightNotice, m_gatewayNotice, m_refusedNotice, m_handOutNotice,
-                           m_orderNotice, m_receiptNotice, m_returnNotice, m_printingNotice, m_fiscalCheckNotice,
-                           m_openMattersUnread})
-        noticesLayout->addWidget(notice);
-    m_notices->setWidget(notices);
-    m_notices->hide();
+    m_refusedNotice = addMatterNotice(QStringLiteral("refusedNotice"));
+    m_handOutNotice = addMatterNotice(QStringLiteral("handOutNotice"));
+    m_orderNotice = addMatterNotice(QStringLiteral("orderNotice"));
+    m_receiptNotice = addMatterNotice(QStringLiteral("receiptNotice"));
+    m_returnNotice = addMatterNotice(QStringLiteral("returnNotice"));
+    m_printingNotice = addMatterNotice(QStringLiteral("printingNotice"));
+    m_fiscalCheckNotice = addMatterNotice(QStringLiteral("fiscalCheckNotice"));
+    m_openMattersUnread = m_notices->addNotice(QStringLiteral("openMattersUnread"), Qt::PlainText);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -196,16 +109,26 @@ PaymentStatusesWidget::~PaymentStatusesWidget() = default;
 void PaymentStatusesWidget::resizeEvent(QResizeEvent *event)
 {
     QFrame::resizeEvent(event);
-    m_notices->setMaximumHeight(event->size().height() / noticesShareDivisor);
+    m_notices->setRoom(event->size().height() / noticesShareDivisor);
 }
 
-void PaymentStatusesWidget::updateNoticesArea()
+NoticeLabel *PaymentStatusesWidget::addMatterNotice(const QString &name)
 {
-    bool any = false;
-    for (const QLabel *notice : m_notices->widget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly))
-        any = any || !notice->isHidden();
-    m_notices->setVisible(any);
-    m_notices->updateGeometry();
+    NoticeLabel *notice = m_notices->addNotice(name, Qt::RichText);
+    notice->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(notice, &QLabel::linkActivated, this, &PaymentStatusesWidget::onMatterClicked);
+    return notice;
+}
+
+void PaymentStatusesWidget::showLines(QList<NoticeLabel *> &notices, const QStringList &lines)
+{
+    while (notices.size() < lines.size())
+        notices << m_notices->addNotice(notices.last()->objectName(), notices.last()->textFormat(), notices.last());
+    for (int i = 0; i < notices.size(); ++i) {
+        NoticeLabel *notice = notices.at(i);
+        notice->setText(lines.value(i));
+        notice->setVisible(i < lines.size());
+    }
 }
 
 void PaymentStatusesWidget::updatePaymentStatusWidgets(const QList<FindedPayment> &payments)
@@ -267,14 +190,14 @@ void PaymentStatusesWidget::setGatewayUnreachable(bool unreachable, const QList<
     m_waitingPayments = waiting;
     m_unreachedHttpStatus = unreachable ? httpStatus : 0;
     updateGatewayNotice();
-    updateNoticesArea();
+    m_notices->noticesChanged();
 }
 
 void PaymentStatusesWidget::setHeldOperators(const QList<HeldOperator> &operators)
 {
     m_heldOperators = operators;
     updateHeldNotice();
-    updateNoticesArea();
+    m_notices->noticesChanged();
 }
 
 void PaymentStatusesWidget::setWindowsAwaitingTheOperator(int count, const QString &takeKey)
@@ -282,14 +205,14 @@ void PaymentStatusesWidget::setWindowsAwaitingTheOperator(int count, const QStri
     m_windowsAwaitingTheOperator = count;
     m_takeKey = takeKey;
     updateWindowsNotice();
-    updateNoticesArea();
+    m_notices->noticesChanged();
 }
 
 void PaymentStatusesWidget::setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight)
 {
     m_paymentsInFlight = inFlight;
     updateInFlightNotice();
-    updateNoticesArea();
+    m_notices->noticesChanged();
 }
 
 void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
@@ -297,7 +220,7 @@ void PaymentStatusesWidget::setOpenMatters(const OpenMatters &matters)
     m_openMatters = matters;
     m_openMattersSet = true;
     updateOpenMatters();
-    updateNoticesArea();
+    m_notices->noticesChanged();
     // A row says whether its document is due as the matters now tell.
     if (markDueDocuments(m_payments))
         updatePaymentStatusWidgets(m_payments);
@@ -330,7 +253,7 @@ void PaymentStatusesWidget::retranslate()
     updateHeldNotice();
     updateInFlightNotice();
     updateOpenMatters();
-    updateNoticesArea();
+    m_notices->noticesChanged();
     // The rows name the payments' states in words of the language too.
     if (!m_rows.isEmpty())
         updatePaymentStatusWidgets(m_payments);
@@ -429,7 +352,7 @@ void PaymentStatusesWidget::updateRefusedNotice()
                                  .arg(named.join(QStringLiteral("; "))));
 }
 
-void PaymentStatusesWidget::showMatters(QLabel *notice, const QString &text, const QStringList &links)
+void PaymentStatusesWidget::showMatters(NoticeLabel *notice, const QString &text, const QStringList &links)
 {
     notice->setVisible(!links.isEmpty());
     notice->setText(text.toHtmlEscaped().arg(links.join(QStringLiteral(", "))));
@@ -519,8 +442,7 @@ void PaymentStatusesWidget::updateHeldNotice()
                           QString::number(int(held.refusal)), QString::number(held.waitingPayments),
                           held.outlook());
     }
-    m_heldNotice->setVisible(!lines.isEmpty());
-    m_heldNotice->setText(lines.join(QLatin1Char('\n')));
+    showLines(m_heldNotices, lines);
 }
 
 void PaymentStatusesWidget::updateInFlightNotice()
@@ -539,7 +461,10 @@ void PaymentStatusesWidget::updateInFlightNotice()
         if (inFlight.held > 0)
             lines << tr("Payments of operator %1 wait for the one-time password: %2. They go once it is entered.")
                          .arg(name, QString::number(inFlight.held));
+        if (inFlight.heldByEndedRun > 0)
+            lines << tr("Payments of operator %1 waited for the one-time password in an earlier run and were not "
+                        "sent: %2. They go with the program's next sending.")
+                         .arg(name, QString::number(inFlight.heldByEndedRun));
     }
-    m_inFlightNotice->setVisible(!lines.isEmpty());
-    m_inFlightNotice->setText(lines.join(QLatin1Char('\n')));
+    showLines(m_inFlightNotices, lines);
 }

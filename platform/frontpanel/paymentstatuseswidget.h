@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QList>
 
+class NoticeLabel;
+class NoticesArea;
 class QLabel;
 class QScrollArea;
 class QToolButton;
@@ -21,26 +23,27 @@ class PaymentStatusRow;
 // main window hands them over (card numbers already masked). A click on a
 // row asks for the payment's details; the gear button asks for the settings.
 // Above the rows, one quiet line tells while the gateway cannot be reached
-// and how many payments of whom wait to be sent, and one line per other
-// operator whose payments wait for the gateway's answer tells how many and
-// by when the program sends them itself. The open matters, of any day, each
-// have a line of their own naming the payments by their numbers: payments
-// the gateway refused whose money is neither returned nor paid on by a
-// repeat (also by provider and amount, on a line of their own colour),
-// pay-outs the gateway has paid whose cash has not been handed out,
-// pay-outs whose cash-out order was never printed, paid payments whose
-// receipt never came out, refunded payments whose return check never came
-// out, the document being printed (on the fiscal register or on the
-// receipt printer), fiscal checks the register has not settled; or one line
-// saying they could not be read. A click on a name, or Enter on it, asks for
-// that payment's details. Below the rows, the totals: paid, paid out and
-// failed; a row whose amount could not be read is counted apart and makes
-// its total say it is incomplete.
+// and how many payments of whom wait to be sent, one notice per operator
+// the gateway refused tells whose payments are held back, and one per other
+// matter of an operator whose payments wait for the gateway's answer or for
+// the one-time password tells how many and what they wait for. The open
+// matters, of any day, each have a notice of their own naming the payments
+// by their numbers: payments the gateway refused whose money is neither
+// returned nor paid on by a repeat (also by provider and amount, in a notice
+// of their own colour), pay-outs the gateway has paid whose cash has not
+// been handed out, pay-outs whose cash-out order was never printed, paid
+// payments whose receipt never came out, refunded payments whose return
+// check never came out, the document being printed (on the fiscal register
+// or on the receipt printer), fiscal checks the register has not settled;
+// or one notice saying they could not be read. A click on a name, or Enter
+// on it, asks for that payment's details. Below the rows, the totals: paid,
+// paid out and failed; a row whose amount could not be read is counted apart
+// and makes its total say it is incomplete.
 // The notices stand in an area of their own above the list, a third of the
-// column at most, scrolling beyond: the list keeps the rest. Every label
-// made a child of that area is a notice, which the style sheet gives the
-// notices' box. A row says whether its document is due as the open matters
-// tell.
+// column at most, each in a line or two with its whole text a click away
+// (NoticesArea, NoticeLabel): the list keeps the rest. Every label made a
+// child of that area is a notice, which the style sheet gives the notices'
+// box. A row says whether its document is due as the open matters tell.
 class FRONTPANEL_EXPORT PaymentStatusesWidget : public QFrame
 {
     Q_OBJECT
@@ -60,12 +63,13 @@ public:
     // the HTTP status of the server that answered in the gateway's place (0
     // when none did), or hides it once the gateway answers.
     void setGatewayUnreachable(bool unreachable, const QList<WaitingPayments> &waiting = {}, int httpStatus = 0);
-    // Shows the notice of held payments, above the others, with one line per
+    // Shows the notices of held payments, above the others, one per
     // operator the gateway refused: whose payments are held back, how many,
-    // why, and what they wait for; hides it when there are none.
+    // why, and what they wait for; hides them when there are none.
     void setHeldOperators(const QList<HeldOperator> &operators);
-    // Shows the notice of other operators' payments on their way to the
-    // gateway, one line per operator; hides it when there are none.
+    // Shows the notices of payments on their way to the gateway or waiting
+    // for the one-time password, one per operator and what they wait for;
+    // hides them when there are none.
     void setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight);
     // Shows the matters as read from the database, in place of the last.
     void setOpenMatters(const OpenMatters &matters);
@@ -85,8 +89,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    // Shows the notices' area while a notice is up, as tall as they are.
-    void updateNoticesArea();
+    // A notice of the open matters: its payments' names open their details.
+    NoticeLabel *addMatterNotice(const QString &name);
+    // One notice of that kind per line, as many as there are lines.
+    void showLines(QList<NoticeLabel *> &notices, const QStringList &lines);
     // Marks the payments whose receipt or return check the open matters name
     // as not printed; true when a mark changed.
     bool markDueDocuments(QList<FindedPayment> &payments) const;
@@ -100,7 +106,7 @@ private:
     // The document being printed, by the road that prints it.
     void updatePrintingNotice();
     // A line of the open matters: the text, its %1 the names as links.
-    void showMatters(QLabel *notice, const QString &text, const QStringList &links);
+    void showMatters(NoticeLabel *notice, const QString &text, const QStringList &links);
     // A payment's name that opens its details.
     static QString link(qlonglong ptId, qint32 userId, const QString &name);
     // The payments' names, each opening its details.
@@ -112,22 +118,22 @@ private:
     QLabel *m_title = nullptr;
     QToolButton *m_settingsButton = nullptr;
     QScrollArea *m_scroll = nullptr;
-    QScrollArea *m_notices = nullptr;
+    NoticesArea *m_notices = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;
-    QLabel *m_windowsNotice = nullptr;
-    QLabel *m_heldNotice = nullptr;
-    QLabel *m_inFlightNotice = nullptr;
-    QLabel *m_gatewayNotice = nullptr;
-    QLabel *m_refusedNotice = nullptr;
-    QLabel *m_handOutNotice = nullptr;
-    QLabel *m_orderNotice = nullptr;
-    QLabel *m_receiptNotice = nullptr;
-    QLabel *m_returnNotice = nullptr;
-    QLabel *m_printingNotice = nullptr;
-    QLabel *m_fiscalCheckNotice = nullptr;
-    QLabel *m_openMattersUnread = nullptr;
+    NoticeLabel *m_windowsNotice = nullptr;
+    QList<NoticeLabel *> m_heldNotices;
+    QList<NoticeLabel *> m_inFlightNotices;
+    NoticeLabel *m_gatewayNotice = nullptr;
+    NoticeLabel *m_refusedNotice = nullptr;
+    NoticeLabel *m_handOutNotice = nullptr;
+    NoticeLabel *m_orderNotice = nullptr;
+    NoticeLabel *m_receiptNotice = nullptr;
+    NoticeLabel *m_returnNotice = nullptr;
+    NoticeLabel *m_printingNotice = nullptr;
+    NoticeLabel *m_fiscalCheckNotice = nullptr;
+    NoticeLabel *m_openMattersUnread = nullptr;
     QList<PaymentStatusRow *> m_rows;
     QList<FindedPayment> m_payments;
     bool m_loaded = false;

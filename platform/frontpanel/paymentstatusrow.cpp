@@ -72,7 +72,7 @@ PaymentStatusRow::PaymentStatusRow(const FindedPayment &payment, QWidget *parent
     // Nothing is sent while the gateway refuses its operator.
     const bool held = onItsWay && !stopped && payment.heldBack;
     // Its request waits for the one-time password, or a run that ended left
-    // it unanswered: when it goes.
+    // it held so or unanswered: when it goes.
     const QString request = onItsWay ? PaymentStateView::requestText(payment) : QString();
     // Its last attempt did not reach the gateway: it goes once the gateway answers.
     const bool waiting = onItsWay && !stopped && !held && request.isEmpty()

@@ -378,7 +378,7 @@ void PaymentTooltip::setCashRefill(qlonglong cashRefillId)
     const int currency = frontPanelCurrency(db);
     addRow(tr("Date"), cashIn.postDate.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     addRow(tr("Brought by"), cashIn.inspector);
-    addRow(tr("Operator"), QString::number(cashIn.userId));
+    addRow(tr("Operator"), PaymentNames::operatorName(db.data(), cashIn.userId));
     addRow(tr("Amount"), FrontPanelStyle::money(currency, cashIn.amount));
     setPrint(CashDocuments::cashInSlip(cashIn, currency));
 }

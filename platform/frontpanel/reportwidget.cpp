@@ -1,10 +1,12 @@
 #include "reportwidget.h"
 
 #include "database_p.h"
+#include "elidedlabel.h"
 #include "frontpanelstyle.h"
 #include "paymentstateview.h"
 #include "reportsummary.h"
 
+#include <common/clock.h>
 #include <common/utillity.h>
 
 #include <QButtonGroup>
@@ -16,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,6 +33,21 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment = Qt::AlignL
 }
 
 const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+
+// Draws its column on one line whatever the table wraps, elided where it
+// does not fit: an account number has no words to part at.
+class OneLineDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features &= ~QStyleOptionViewItem::WrapText;
+    }
+};
 
 // A text that may be elided in its column keeps its whole value at hand.
 QTableWidgetItem *wholeInToolTip(QTableWidgetItem *item)
@@ -51,8 +69,12 @@ ReportWidget::ReportWidget(QWidget *parent)
     m_back = new QPushButton(header);
     m_back->setObjectName(QStringLiteral("closeReportButton"));
     m_back->setCursor(Qt::PointingHandCursor);
-    m_title = new QLabel(header);
+    // The checked tab names the report too: in a narrow window the title
+    // gives way, whole in its tool tip, and the buttons and the period keep
+    // their words.
+    m_title = new ElidedLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("reportTitle"));
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     m_paymentsTab = new QPushButton(header);
     m_paymentsTab->setObjectName(QStringLiteral("paymentsTab"));
     m_cashTab = new QPushButton(header);
@@ -70,7 +92,7 @@ ReportWidget::ReportWidget(QWidget *parent)
     for (QDateEdit *edit : {m_from, m_to}) {
         edit->setCalendarPopup(true);
         edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        edit->setDate(QDate::currentDate());
+        edit->setDate(Clock::today());
     }
     m_show = new QPushButton(header);
     m_show->setObjectName(QStringLiteral("showReportButton"));
@@ -103,8 +125,13 @@ ReportWidget::ReportWidget(QWidget *parent)
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setCursor(Qt::PointingHandCursor);
+    // A state or a provider too long for its column goes on over more lines
+    // of its row; an account, which has no words to part at, is elided, whole
+    // in its tool tip.
     m_table->setTextElideMode(Qt::ElideRight);
-    m_table->setWordWrap(false);
+    m_table->setWordWrap(true);
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->setItemDelegateForColumn(3, new OneLineDelegate(m_table));
 
     m_totals = new QLabel(this);
     m_totals->setObjectName(QStringLiteral("reportTotals"));
@@ -146,7 +173,7 @@ ReportWidget::~ReportWidget() = default;
 void ReportWidget::prepareToShow(ReportWidget::ReportMode mode)
 {
     setMode(mode);
-    setPeriod(QDate::currentDate(), QDate::currentDate());
+    setPeriod(Clock::today(), Clock::today());
 }
 
 ReportWidget::ReportMode ReportWidget::mode() const
@@ -271,11 +298,10 @@ void ReportWidget::loadPayments()
         m_table->setItem(row, 6, state);
     }
     m_table->resizeColumnsToContents();
-    // The provider and the account share what the figures leave: a long
-    // account is elided (whole in its tool tip) and never pushes the amount,
-    // the commission and the state out of sight.
-    m_table->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
+    // The provider, the account and the state share what the figures leave:
+    // none of them pushes a figure out of sight.
+    for (int column : {2, 3, 6})
+        m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 
     if (!read) {
         showTotals({tr("The payments of this period could not be read from the database")});

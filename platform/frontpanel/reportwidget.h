@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QFrame>
 
+class ElidedLabel;
 class QDateEdit;
 class QLabel;
 class QPushButton;
@@ -70,7 +71,7 @@ private:
     QPushButton *m_show = nullptr;
     QLabel *m_fromLabel = nullptr;
     QLabel *m_toLabel = nullptr;
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     QPushButton *m_paymentsTab = nullptr;
     QPushButton *m_cashTab = nullptr;
     QDateEdit *m_from = nullptr;

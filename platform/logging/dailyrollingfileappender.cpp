@@ -1,5 +1,7 @@
 #include "dailyrollingfileappender.h"
 
+#include "logclock.h"
+
 #include <QFile>
 #include <QLocale>
 
@@ -10,7 +12,7 @@ DailyRollingFileAppender::DailyRollingFileAppender(const QSharedPointer<Layout> 
                                                    const QString &datePattern)
     : FileAppender(layout, fileName, true)
     , m_datePattern(datePattern)
-    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_clock(&now)
 {
 }
 

@@ -24,7 +24,7 @@ public:
 
     QString datePattern() const { return m_datePattern; }
 
-    // Where "now" comes from; the system clock unless a test sets another.
+    // Where "now" comes from; the logs' clock (logclock.h) unless a test sets another.
     void setClock(const Clock &clock);
 
 protected:

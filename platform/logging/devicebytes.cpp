@@ -12,40 +12,48 @@ namespace {
 
 const QByteArray hiddenByte("**");
 
-// Which of the bytes belong to a customer's value, read as a text in each
-// code page the devices write in.
-std::vector<bool> customersBytes(const QByteArray &bytes)
+// Marks the bytes of the text that belong to a customer's value, read in
+// each code page the devices write in.
+void markCustomersBytes(const QByteArray &bytes, const DeviceBytes::Text &text, std::vector<bool> &hidden)
 {
     static QTextCodec *const codePages[] = {QTextCodec::codecForName("IBM 866"),
                                             QTextCodec::codecForName("Windows-1251")};
-    std::vector<bool> hidden(static_cast<std::size_t>(bytes.size()), false);
+    const QByteArray field = bytes.mid(text.start, text.length);
     for (QTextCodec *codec : codePages) {
-        const QString text = codec ? codec->toUnicode(bytes) : QString();
+        const QString read = codec ? codec->toUnicode(field) : QString();
         // A character a byte: the masked text tells which bytes to hide.
-        if (text.size() != bytes.size())
+        if (read.size() != field.size())
             continue;
-        const QString masked = PersonalData::mask(text);
-        for (int i = 0; i < text.size(); ++i) {
-            if (masked.at(i) != text.at(i))
-                hidden[std::size_t(i)] = true;
+        const QString masked = PersonalData::mask(read);
+        for (int i = 0; i < read.size(); ++i) {
+            if (masked.at(i) != read.at(i))
+                hidden[std::size_t(text.start + i)] = true;
         }
     }
-    return hidden;
 }
 
 } // namespace
 
 QString DeviceBytes::hex(const QByteArray &bytes)
 {
-    const std::vector<bool> hidden = customersBytes(bytes);
-    QByteArray text;
-    text.reserve(bytes.size() * 3);
+    return hex(bytes, {Text{0, bytes.size()}});
+}
+
+QString DeviceBytes::hex(const QByteArray &bytes, const Texts &texts)
+{
+    std::vector<bool> hidden(static_cast<std::size_t>(bytes.size()), false);
+    for (const Text &text : texts) {
+        if (text.start >= 0 && text.length > 0 && text.start + text.length <= bytes.size())
+            markCustomersBytes(bytes, text, hidden);
+    }
+    QByteArray shown;
+    shown.reserve(bytes.size() * 3);
     for (int i = 0; i < bytes.size(); ++i) {
         if (i > 0)
-            text += ' ';
-        text += hidden[std::size_t(i)] ? hiddenByte : bytes.mid(i, 1).toHex().toUpper();
+            shown += ' ';
+        shown += hidden[std::size_t(i)] ? hiddenByte : bytes.mid(i, 1).toHex().toUpper();
     }
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(shown);
 }
 
 QString DeviceBytes::summary(const QByteArray &bytes)

@@ -1,5 +1,7 @@
 #include "loggingevent.h"
 
+#include "logclock.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -24,7 +26,7 @@ LoggingEvent::LoggingEvent(const QString &loggerName, Level level, const QString
     : m_loggerName(loggerName)
     , m_level(level)
     , m_message(message)
-    , m_timeStamp(QDateTime::currentDateTime())
+    , m_timeStamp(now())
     , m_threadName(currentThreadName())
 {
 }

@@ -14,7 +14,7 @@ class LOGGING_EXPORT LoggingEvent
 {
 public:
     LoggingEvent() = default;
-    // Stamps the event with the current time and the calling thread's name.
+    // Stamps the event with the logs' time (logclock.h) and the calling thread's name.
     LoggingEvent(const QString &loggerName, Level level, const QString &message);
 
     QString loggerName() const { return m_loggerName; }

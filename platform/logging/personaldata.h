@@ -26,8 +26,10 @@ class MaskedText;
 // in the Latin letters of a passport («SEMENOV PETR»), a phone with its
 // trunk prefix, a passport by its number with its series on either side, a
 // date in its other forms, in words too ("1 февраля 1980"), an e-mail by
-// its mailbox, an address from any of its parts to its end. Its letters and
-// digits become "*", the separators stay.
+// its mailbox, an address from any of its parts to its end, a number of
+// nine digits or more run into other digits, a shorter one padded with
+// zeros («ЛС 000457781292»). Its letters and digits become "*", the
+// separators stay.
 //
 // Card numbers need no remembering: a run of 13 to 19 digits, standing as a
 // word or beside letters ("Карта4111…"), in groups however spaced, that

@@ -36,6 +36,10 @@ const int longestCardSeparator = 3;
 // How far from a passport's number its series may stand: a word between
 // ("серия 4510 номер 123456", "№ 123456 серия 4510").
 const int farthestBeside = 16;
+// A key of this many characters is found in a longer number too: an
+// account or phone run into other digits by the program or a peer is still
+// the customer's, and no date, amount or short code is that long.
+const int fewestInLongerNumber = 9;
 
 bool isAsciiDigit(QChar c)
 {
@@ -527,6 +531,11 @@ void TextEchoes::hideLettersAndDigits(int from, int to)
     }
 }
 
+bool TextEchoes::isHidden(int position) const
+{
+    return m_maskedData && m_maskedData[position] != m_text.at(position);
+}
+
 void TextEchoes::detach()
 {
     if (!m_maskedData)
@@ -581,16 +590,48 @@ private:
     const std::vector<char> &m_own;
 };
 
+// Whether a digit of the text, not of the program's own words, stands at
+// the unit.
+template<class Units>
+Q_ALWAYS_INLINE bool isDigitUnit(const Units &units, int unit)
+{
+    return unit >= 0 && unit < units.count() && !units.isOwn(unit) && isDigitCharacter(units.at(unit));
+}
+
 // Whether a decimal point or comma and two digits, the cents of an amount,
 // stand at the unit, and no further digit.
 template<class Units>
 bool centsFollow(const Units &units, int unit)
 {
-    const auto isDigitUnit = [&units](int at) {
-        return at < units.count() && !units.isOwn(at) && isDigitCharacter(units.at(at));
-    };
-    return unit + 2 < units.count() && (units.at(unit) == '.' || units.at(unit) == ',') && isDigitUnit(unit + 1)
-           && isDigitUnit(unit + 2) && !isDigitUnit(unit + 3);
+    return unit + 2 < units.count() && (units.at(unit) == '.' || units.at(unit) == ',') && isDigitUnit(units, unit + 1)
+           && isDigitUnit(units, unit + 2) && !isDigitUnit(units, unit + 3);
+}
+
+// Whether the echo of a key of that length from the unit first to last is
+// part of another number: it stands in a longer run of digits, unless it is
+// long enough to be the customer's there (fewestInLongerNumber) or only
+// zeros stand before it ("000457781292"). The whole part of an amount is
+// the program's ("15000" in "15000.00").
+template<class Units>
+bool isPartOfAnotherNumber(const Units &units, int first, int last, int length)
+{
+    int runStart = first;
+    while (isDigitCharacter(units.at(first)) && isDigitUnit(units, runStart - 1))
+        --runStart;
+    int runEnd = last;
+    while (isDigitCharacter(units.at(last)) && isDigitUnit(units, runEnd + 1))
+        ++runEnd;
+    if (isDigitCharacter(units.at(runEnd)) && centsFollow(units, runEnd + 1))
+        return true;
+    if ((runStart == first && runEnd == last) || length >= fewestInLongerNumber)
+        return false;
+    if (runEnd != last)
+        return true;
+    for (int unit = runStart; unit < first; ++unit) {
+        if (units.at(unit) != '0')
+            return true;
+    }
+    return false;
 }
 
 // Whether a value may begin at the word unit: where a word begins, where
@@ -651,6 +692,35 @@ Q_ALWAYS_INLINE void followKeys(const Units &units, int start, const ValueNode &
     }
 }
 
+// The run of digits the units visited in order stand in, read once per run:
+// whether a customer's number may begin inside it (isPartOfAnotherNumber).
+class DigitRun
+{
+public:
+    // Whether one may begin at the digit unit, a digit before it: after
+    // zeros only, or with as many digits from it to the run's end as make a
+    // number found inside a longer one.
+    template<class Units>
+    bool mayBeginAt(const Units &units, int unit)
+    {
+        if (unit > m_end) {
+            m_end = unit;
+            while (isDigitUnit(units, m_end + 1))
+                ++m_end;
+            m_firstNonZero = unit - 1;
+            while (isDigitUnit(units, m_firstNonZero - 1))
+                --m_firstNonZero;
+            while (m_firstNonZero <= m_end && units.at(m_firstNonZero) == '0')
+                ++m_firstNonZero;
+        }
+        return unit <= m_firstNonZero || m_end - unit + 1 >= fewestInLongerNumber;
+    }
+
+private:
+    int m_end = -1;
+    int m_firstNonZero = -1;
+};
+
 } // namespace
 
 template<class Units>
@@ -658,8 +728,15 @@ void TextEchoes::hideEchoes(const Units &units, const ValueNode &values)
 {
     const int count = units.count();
     const Characters &characters = Characters::table();
+    DigitRun run;
     for (int start = 0; start < count; ++start) {
-        if (units.isOwn(start) || !characters.isWord(units.at(start)) || !beginsValue(units, start, characters))
+        if (units.isOwn(start) || !characters.isWord(units.at(start)))
+            continue;
+        // A customer's number may also begin inside a longer one, not
+        // inside an echo already hidden.
+        if (!beginsValue(units, start, characters)
+            && !(isDigitCharacter(units.at(start)) && isDigitUnit(units, start - 1) && !isHidden(units.start(start))
+                 && run.mayBeginAt(units, start)))
             continue;
         followKeys(units, start, values, characters, [this, &units, start](const ValueNode &node, int last, int length) {
             if (node.endsKey())
@@ -680,10 +757,7 @@ void TextEchoes::hideEcho(const Units &units, int first, int last, int length, c
     };
     if (length < shortestInsideWord && (isWordUnit(first - 1) || isWordUnit(last + 1)))
         return;
-    // A number inside a longer number is another number, and the whole
-    // part of an amount is the program's.
-    if (isDigitCharacter(units.at(last))
-        && ((isWordUnit(last + 1) && isDigitCharacter(units.at(last + 1))) || centsFollow(units, last + 1)))
+    if (isPartOfAnotherNumber(units, first, last, length))
         return;
     hideWordUnits(units, first, last);
     if (beside.isEmpty())

@@ -31,7 +31,11 @@ public:
     // letters digits, or a capital letter a small one; a key of fewer than
     // six characters is found only as a word of its own, and a stem only
     // with a case ending that ends the word, if shorter than four letters in
-    // a word that begins with a capital.
+    // a word that begins with a capital. A number is found inside a longer
+    // one when it has nine digits or more, whatever digits stand beside it,
+    // or when only zeros stand before it: a customer's account or phone run
+    // into other digits ("000457781292"); never as the whole part of an
+    // amount.
     void hide(const ValueNode &values);
     // An echo that stands wholly inside one of these texts of the program's
     // own, where the text writes it whole (a provider's name as the
@@ -87,6 +91,8 @@ private:
     void hideCard(int from, int to);
     // Hides the letters and digits of text[from, to).
     void hideLettersAndDigits(int from, int to);
+    // Whether the letter or digit at the position is hidden.
+    bool isHidden(int position) const;
     void detach();
 
     const QString m_text;

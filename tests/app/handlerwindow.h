@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QSharedPointer>
+#include <QStringList>
 #include <QTest>
 
 #include <memory>
@@ -53,6 +54,16 @@ struct MainWindow
     void refresh() { emit services.paymentService->paymentRegistered(Provider(), true); }
     const QLabel* notice(const char* name) const { return window->findChild<QLabel*>(QLatin1String(name)); }
     const QLabel* heldNotice() const { return notice("heldNotice"); }
+    // The held notices shown, one line per operator, top to bottom.
+    QString heldText() const
+    {
+        QStringList lines;
+        for (const QLabel* held : window->findChildren<QLabel*>(QStringLiteral("heldNotice"))) {
+            if (held->isVisible())
+                lines << held->text();
+        }
+        return lines.join(QLatin1Char('\n'));
+    }
 };
 
 } // namespace HandlerWindow

@@ -34,12 +34,12 @@ inline ProviderList catalogue()
 }
 
 // A pay-out of the amount for transfer 771240001 to Petrov Ivan Sergeevich,
-// checked and sent to the gateway, then in that state with that error; its
-// number, -1 when it was not stored.
+// by that pay-out provider, checked and sent to the gateway, then in that
+// state with that error; its number, -1 when it was not stored.
 inline qlonglong storePayOut(AbstractDb* db, qint32 userId, const QString& amount, PaymentStateCode::CodeId state,
-                             const QString& error = QString())
+                             const QString& error = QString(), const QString& providerId = QStringLiteral("grant"))
 {
-    Provider provider = db->getProvider(QStringLiteral("grant"), userId);
+    Provider provider = db->getProvider(providerId, userId);
     provider.setFieldValue(QStringLiteral("number"), transferNumber);
     provider.setFieldValue(QStringLiteral("code"), QStringLiteral("482913"));
     // What the pay-out keeps of the transfer for its order.

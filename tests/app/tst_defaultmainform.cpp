@@ -1,6 +1,7 @@
 #include "defaultapplication.h"
 #include "defaultmainform.h"
 #include "mainformfixture.h"
+#include "payoutwindowfixture.h"
 #include "recordingdevices.h"
 
 #include <common/utillity.h>
@@ -12,6 +13,7 @@
 #include <frontpanel/elidedlabel.h>
 #include <frontpanel/favoriteproviderswidget.h>
 #include <frontpanel/groupswidget.h>
+#include <frontpanel/noticelabel.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 #include <frontpanel/paymenttooltip.h>
@@ -36,6 +38,7 @@
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTextDocumentFragment>
 #include <QToolButton>
 #include <QtTest>
 
@@ -1356,18 +1359,24 @@ void TestDefaultMainForm::tileTintFollowsThePointer()
 void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen_data()
 {
     QTest::addColumn<QSize>("size");
+    // Whether every notice is in view at once, with no scrolling.
+    QTest::addColumn<bool>("noticesInView");
     // The window's least size, then a small screen's.
-    QTest::newRow("least size") << QSize();
-    QTest::newRow("1024 x 768") << QSize(1024, 768);
+    QTest::newRow("least size") << QSize() << false;
+    QTest::newRow("1024 x 768") << QSize(1024, 768) << true;
 }
 
 // What a new operator reads at the point: rows with their number,
 // provider, account, amount and state, whole or whole in the row's tool
-// tip; the totals whole; two operators held and a refusal above the list,
-// which keeps its share of the column.
+// tip; the totals whole; two operators held, his own payment held for the
+// one-time password, a refusal, a pay-out's cash and a receipt due above
+// the list, which keeps its share of the column. On the point's screen
+// every notice is in view at once, each in a line or two; the whole of
+// each is a click away, and Tab and Enter or Space away.
 void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen()
 {
     QFETCH(QSize, size);
+    QFETCH(bool, noticesInView);
     const auto released = qScopeGuard([this] {
         m_db->removeCachedId(6);
         m_db->removeCachedId(7);
@@ -1391,6 +1400,14 @@ void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen()
     // An amount not read is words, not a figure: the provider keeps its room.
     const qlonglong damaged = storePaymentWithUnreadableAmount();
     QVERIFY(damaged > 0);
+    const qlonglong awaitingCode = storePayment(m_db.data(), QStringLiteral("water"), PaymentStateCode::PsChecking,
+                                                operatorId);
+    QVERIFY(awaitingCode > 0);
+    m_db->holdPayments(operatorId, {awaitingCode});
+    const auto sent = qScopeGuard([this, awaitingCode] { m_db->releasePayments(operatorId, {awaitingCode}); });
+    QVERIFY(PayOutWindowFixture::storePayOut(m_db.data(), operatorId, QStringLiteral("600"),
+                                             PaymentStateCode::PsComplete, QString(), QStringLiteral("grant1"))
+            > 0);
 
     makeWindow();
     m_window->resize(size.isValid() ? size : m_window->minimumSize());
@@ -1430,6 +1447,71 @@ void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen()
     const QLabel* totals = statuses->findChild<QLabel*>(QStringLiteral("statusesSummary"));
     QVERIFY(totals->text().startsWith(QStringLiteral("In the list: ")));
     QVERIFY(showsWhole(totals));
+
+    // The notices up, top to bottom, each with its whole text as read.
+    const auto* notices = statuses->findChild<QScrollArea*>(QStringLiteral("statusesNotices"));
+    QList<NoticeLabel*> shown;
+    for (NoticeLabel* notice : notices->widget()->findChildren<NoticeLabel*>()) {
+        if (notice->isVisible())
+            shown << notice;
+    }
+    std::sort(shown.begin(), shown.end(), [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
+    QStringList names;
+    for (const NoticeLabel* notice : qAsConst(shown))
+        names << notice->objectName();
+    QCOMPARE(names, QStringList({"heldNotice", "heldNotice", "inFlightNotice", "refusedNotice", "handOutNotice",
+                                 "receiptNotice"}));
+    const auto whole = [](const QLabel* notice) {
+        return notice->textFormat() == Qt::RichText ? QTextDocumentFragment::fromHtml(notice->text()).toPlainText()
+                                                    : notice->text();
+    };
+    const QRect view = notices->viewport()->rect();
+    for (NoticeLabel* notice : qAsConst(shown)) {
+        const QString name = notice->objectName() + QLatin1Char(' ') + notice->shownText();
+        // A line or two: less than three lines' height.
+        QVERIFY2(notice->contentsRect().height() < 3 * notice->fontMetrics().height(), qPrintable(name));
+        const QString text = notice->shownText();
+        QVERIFY2(text == whole(notice) || (text.endsWith(QChar(0x2026)) && whole(notice).startsWith(text.chopped(1))),
+                 qPrintable(name));
+        if (noticesInView)
+            QVERIFY2(view.contains(QRect(notice->mapTo(notices->viewport(), QPoint()), notice->size())),
+                     qPrintable(name));
+
+        // A click on its first words shows it whole; another folds it.
+        if (text == whole(notice))
+            continue;
+        const QPoint firstWords = notice->contentsRect().topLeft() + QPoint(1, 1);
+        QTest::mouseClick(notice, Qt::LeftButton, {}, firstWords);
+        QVERIFY(settles(statuses));
+        QCOMPARE(notice->shownText(), whole(notice));
+        QVERIFY2(showsWhole(notice), qPrintable(name));
+        QTest::mouseClick(notice, Qt::LeftButton, {}, firstWords);
+        QVERIFY(settles(statuses));
+        QCOMPARE(notice->shownText(), text);
+    }
+
+    // Tab goes from the gear to each notice in turn, and through the names
+    // of the payments it names; Space or Enter shows one whole and folds it.
+    auto* gear = statuses->findChild<QToolButton*>(QStringLiteral("settingsButton"));
+    gear->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(gear, Qt::Key_Tab);
+    for (NoticeLabel* notice : qAsConst(shown)) {
+        QCOMPARE(QApplication::focusWidget(), notice);
+        const QString text = notice->shownText();
+        if (text != whole(notice)) {
+            QTest::keyClick(notice, Qt::Key_Space);
+            QCOMPARE(notice->shownText(), whole(notice));
+            QTest::keyClick(notice, Qt::Key_Return);
+            QCOMPARE(notice->shownText(), text);
+            QTest::keyClick(notice, Qt::Key_Enter);
+            QCOMPARE(notice->shownText(), whole(notice));
+            QTest::keyClick(notice, Qt::Key_Space);
+        }
+        for (int names = 0; QApplication::focusWidget() == notice && names < 10; ++names)
+            QTest::keyClick(notice, Qt::Key_Tab);
+        // Left, it reads as it did.
+        QCOMPARE(notice->shownText(), text);
+    }
 }
 
 QTEST_MAIN(TestDefaultMainForm)

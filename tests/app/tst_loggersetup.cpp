@@ -1,7 +1,9 @@
 #include "startup/logbanner.h"
 #include "startup/loggersetup.h"
 
+#include <common/clock.h>
 #include <logging/logger.h>
+#include <support/testclock/testclock.h>
 
 #include <QtTest>
 
@@ -14,6 +16,8 @@ private slots:
     void dayFilesPerMonthFolder();
     void secondStartTheSameDayAppends();
     void onlyInfoAndAbove();
+    // A line's time and its file's day are the program's clock's.
+    void daysFollowTheProgramsClock();
     void startBanner();
     void closeBanner();
 
@@ -110,6 +114,27 @@ void TestLoggerSetup::onlyInfoAndAbove()
     const QString text = read(writable + QStringLiteral("logs/2026_03/device/log_05.txt"));
     QVERIFY(!text.contains(QStringLiteral("I'am Created")));
     QVERIFY(text.contains(QStringLiteral("ERROR DeviceCore - device failed")));
+}
+
+void TestLoggerSetup::daysFollowTheProgramsClock()
+{
+    QTemporaryDir home;
+    const QString writable = home.path() + QLatin1Char('/');
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
+    const auto release = qScopeGuard([] { TestClock::release(); });
+    LoggerSetup::setupLoggers(writable, Clock::today());
+    Log4Qt::Logger* logger = Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"));
+    logger->info(QStringLiteral("before midnight"));
+    TestClock::set(QDateTime(QDate(2026, 3, 6), QTime(0, 0, 1)));
+    logger->info(QStringLiteral("after midnight"));
+
+    const QString day = read(writable + QStringLiteral("logs/2026_03/log_05.txt.2026-03-05"));
+    QVERIFY2(day.startsWith(QStringLiteral("2026-03-05 23:59:59.000 ")), qPrintable(day));
+    QVERIFY(day.contains(QStringLiteral("before midnight")));
+    QVERIFY(!day.contains(QStringLiteral("after midnight")));
+    const QString next = read(writable + QStringLiteral("logs/2026_03/log_05.txt"));
+    QVERIFY2(next.startsWith(QStringLiteral("2026-03-06 00:00:01.000 ")), qPrintable(next));
+    QVERIFY(next.contains(QStringLiteral("after midnight")));
 }
 
 void TestLoggerSetup::startBanner()

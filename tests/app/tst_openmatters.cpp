@@ -279,6 +279,8 @@ void TestOpenMatters::inProgramFolder()
 
 void TestOpenMatters::mattersStayInViewWhateverFollows()
 {
+    // The busy day is one day, however long its payments take to store.
+    TestClock::set(QDateTime(QDate::currentDate(), QTime(12, 0)));
     // Yesterday's pay-out, paid by the gateway after its window closed.
     const qlonglong owed = storePaidPayOut(QStringLiteral("1000"));
     QVERIFY(owed > 0);

@@ -2,6 +2,7 @@
 #include "servicesetup.h"
 
 #include <support/keptfiscalcheck.h>
+#include <support/testclock/testclock.h>
 
 #include <common/utillity.h>
 
@@ -48,6 +49,7 @@ class TestPaymentRepository : public QObject
 
 private slots:
     void initTestCase();
+    void cleanup();
 
     void refreshActsOnPaymentsInProgress_data();
     void refreshActsOnPaymentsInProgress();
@@ -79,6 +81,8 @@ private:
 
 void TestPaymentRepository::initTestCase()
 {
+    // Before the first database connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
     QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
     m_db = ServiceSetup::openDatabase(m_files, operatorId, {otherOperatorId, 7, 8});
     QVERIFY(m_db);
@@ -87,6 +91,11 @@ void TestPaymentRepository::initTestCase()
                                                                 {QStringLiteral("mts"), QStringLiteral("cardtransfer")}),
                                                        provider(QStringLiteral("grant"),
                                                                 {QStringLiteral("grantmoneytransfer")})}));
+}
+
+void TestPaymentRepository::cleanup()
+{
+    TestClock::release();
 }
 
 qlonglong TestPaymentRepository::store(const QString& providerId, PaymentStateCode::CodeId state, qint32 userId,
@@ -315,6 +324,8 @@ void TestPaymentRepository::fiscalCheckGoesWithThePayment()
 
 void TestPaymentRepository::statusListNewestThirtyOfToday()
 {
+    // Today is one day, however long its payments take to store.
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
     const int userId = 7;
     QVERIFY(signIn(userId));
     QStringList expected;
@@ -340,6 +351,7 @@ void TestPaymentRepository::statusListNewestThirtyOfToday()
 
 void TestPaymentRepository::statusListLeavesOut()
 {
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
     const int userId = 8;
     QVERIFY(signIn(userId));
     QStringList expected;
@@ -357,7 +369,7 @@ void TestPaymentRepository::statusListLeavesOut()
     const qlonglong yesterday = store(QStringLiteral("water"), PaymentStateCode::PsStatus, userId);
     QSqlQuery query(QSqlDatabase::database(QStringLiteral("base"), false));
     QVERIFY(query.prepare(QStringLiteral("UPDATE payTransaction SET postDate=? WHERE ptId=? AND userId=?")));
-    query.addBindValue(QDateTime::currentDateTime().addDays(-1).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    query.addBindValue(QStringLiteral("2026-03-04 12:00:00"));
     query.addBindValue(yesterday);
     query.addBindValue(userId);
     QVERIFY(query.exec());

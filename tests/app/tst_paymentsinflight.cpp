@@ -9,7 +9,8 @@
 // signed-in operator's own as for another's, and his own row and details say
 // the same. «Обновить состояние» sends again only a payment whose request
 // hangs: one whose request is held or on its way is left as it is, whatever
-// its answer does then.
+// its answer does then. One a run held for the one-time password, unsent,
+// when it ended is told so and goes with the next run's first request.
 #include "handlerwindow.h"
 
 #include <handlerfixture.h>
@@ -22,6 +23,7 @@
 #include <frontpanel/paymentstatusrow.h>
 #include <frontpanel/paymenttooltip.h>
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -92,6 +94,18 @@ QString sending(const PaymentTooltip* details)
     return QString();
 }
 
+// Who signs in on the next run, as the sign-in leaves him: Anna herself or
+// Boris; an empty account when the worker refused him.
+UserInfo signInNext(HandlerFixture& f, bool herself)
+{
+    if (!herself)
+        return f.signIn(borisId, QStringLiteral("boris"), 78) ? f.operatorInfo(borisId) : UserInfo();
+    if (!f.db->setActiveUser(annaId))
+        return UserInfo();
+    f.handler->bindUser(&f.operatorInfo(annaId), true);
+    return f.operatorInfo(annaId);
+}
+
 // The gateway's registration of Anna's payment: how many requests it had.
 int requestsOf(const HandlerFixture& f, qlonglong ptId)
 {
@@ -116,6 +130,8 @@ private slots:
     void refreshLeavesARequestOnItsWay_data();
     void refreshLeavesARequestOnItsWay();
     void refreshSendsAHangingPaymentOnce();
+    void heldForThePasswordGoesFirstAfterARestart_data();
+    void heldForThePasswordGoesFirstAfterARestart();
 };
 
 void TestPaymentsInFlight::initTestCase()
@@ -178,15 +194,8 @@ void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile()
     QVERIFY(f.start());
     QVERIFY(f.ageStateChanges(30));
     RegisteredHandler registered(f.handler);
-    UserInfo next;
-    if (herself) {
-        QVERIFY(f.db->setActiveUser(annaId));
-        f.handler->bindUser(&f.operatorInfo(annaId), true);
-        next = f.operatorInfo(annaId);
-    } else {
-        QVERIFY(f.signIn(borisId, QStringLiteral("boris"), 78));
-        next = f.operatorInfo(borisId);
-    }
+    UserInfo next = signInNext(f, herself);
+    QVERIFY(next.userId != 0);
     MainWindow main;
     QVERIFY(main.open(f.db, &next));
     QCOMPARE(main.window->findChild<PaymentStatusesWidget*>()->rows().size(), herself ? 1 : 0);
@@ -375,6 +384,120 @@ void TestPaymentsInFlight::refreshSendsAHangingPaymentOnce()
     QCOMPARE(requestsOf(f, ptId), 2);
     QCOMPARE(f.paymentValue(ptId, annaId, QStringLiteral("serverPtId")),
              QString::number(f.gateway.payments().first().serverPtId));
+}
+
+void TestPaymentsInFlight::heldForThePasswordGoesFirstAfterARestart_data()
+{
+    // How the run that held Anna's payment for the one-time password ended:
+    // «Выйти из программы» in the password window, or killed; whether the
+    // gateway asks for the password again on the next run; who signs in then.
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<bool>("askedAgain");
+    QTest::addColumn<bool>("herself");
+    QTest::newRow("quit, asked again") << false << true << true;
+    QTest::newRow("quit, not asked again") << false << false << true;
+    QTest::newRow("killed, asked again") << true << true << true;
+    QTest::newRow("killed, another operator") << true << false << false;
+}
+
+void TestPaymentsInFlight::heldForThePasswordGoesFirstAfterARestart()
+{
+    QFETCH(bool, killed);
+    QFETCH(bool, askedAgain);
+    QFETCH(bool, herself);
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.gateway.requireOneTimeCode(QStringLiteral("anna"));
+    f.gateway.setOneTimeCode(code);
+
+    // Anna's cash-in goes, the gateway wants the one-time password first,
+    // and her run ends while the payment waits for it.
+    qlonglong held = 0;
+    if (killed) {
+        f.addOperator(annaId, QStringLiteral("anna"));
+        held = f.storePayment(annaId);
+        f.stop();
+        QProcess runner;
+        runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        runner.start(QCoreApplication::applicationDirPath() + QStringLiteral("/handlerrunner"),
+                     {f.home(), f.gateway.url().toString(), QString::number(annaId)});
+        QVERIFY2(runner.waitForStarted(-1), qPrintable(runner.errorString()));
+        // The gateway answers it from this test's event loop.
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += runner.readAllStandardOutput()).contains("asked for the code"),
+                                 TestSupport::untilTheTestTimesOut);
+        runner.kill();
+        QVERIFY(runner.waitForFinished(-1));
+        QCOMPARE(runner.exitStatus(), QProcess::CrashExit);
+    } else {
+        QVERIFY(f.signIn(annaId, QStringLiteral("anna")));
+        held = f.storePayment(annaId);
+        QSignalSpy asked(f.handler, SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)));
+        QVERIFY(f.tick(1));
+        QVERIFY(f.flush(1));
+        QCOMPARE(asked.count(), 1);
+        // The program's closing steps.
+        f.handler->setStopped(true);
+        f.stop();
+    }
+    QCOMPARE(f.state(held, annaId), QStringLiteral("PsChecking"));
+    QCOMPARE(f.gateway.payments().size(), 0);
+    const int before = f.gateway.exchanges().size();
+
+    // The next run half a minute later, with a payment that simply waits to
+    // be sent. The notice tells of the held one whoever signs in; her own
+    // list says the same.
+    TestClock::set(TestClock::now().addSecs(30));
+    if (!askedAgain)
+        f.gateway.requireOneTimeCode(QStringLiteral("anna"), false);
+    QVERIFY(f.start());
+    const qlonglong waited = f.storePayment(annaId, 55.0, 0.0);
+    RegisteredHandler registered(f.handler);
+    UserInfo next = signInNext(f, herself);
+    QVERIFY(next.userId != 0);
+    MainWindow main;
+    QVERIFY(main.open(f.db, &next));
+    const QLabel* notice = main.notice("inFlightNotice");
+    QVERIFY(notice);
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), QStringLiteral("Payments of operator anna waited for the one-time password in an "
+                                            "earlier run and were not sent: 1. They go with the program's next "
+                                            "sending."));
+    if (herself) {
+        QCOMPARE(rowState(main, held),
+                 QStringLiteral("Held for the one-time password by an earlier run: goes with the next sending"));
+        const PaymentTooltip* details = openDetails(main, held);
+        QVERIFY(details);
+        QCOMPARE(sending(details), QStringLiteral("Held in the program for the one-time password when its run "
+                                                  "ended, and never sent: the program sends it with its next cycle, "
+                                                  "after the password if the gateway asks for it again."));
+        main.window->closeViews();
+    }
+
+    // The first cycle sends it in one request with the one that waited; if
+    // the gateway wants the password again, both wait for it and go with it.
+    QSignalSpy asked(f.handler, SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)));
+    QVERIFY(f.tick(1));
+    if (askedAgain) {
+        QVERIFY(f.flush(1));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(rowState(main, held), QStringLiteral("Waiting for the one-time password: goes once it is entered"));
+        QCOMPARE(notice->text(), QStringLiteral("Payments of operator anna wait for the one-time password: 2. They go "
+                                                "once it is entered."));
+        f.handler->sendDisposableCode(code);
+        QVERIFY(f.flush(1));
+    }
+    QCOMPARE(f.state(held, annaId), QStringLiteral("PsComplete"));
+    QCOMPARE(f.state(waited, annaId), QStringLiteral("PsComplete"));
+    const QList<TestSupport::GatewayExchange> exchanges = f.gateway.exchanges().mid(before);
+    QStringList sent;
+    for (const TestSupport::GatewayExchange& exchange : exchanges)
+        sent << exchange.command + (exchange.hasDisposableCode ? QStringLiteral(" with the password") : QString());
+    QCOMPARE(sent, askedAgain ? QStringList({"batch", "disposablecode", "batch with the password"})
+                              : QStringList({"batch"}));
+    QCOMPARE(requestsOf(f, held), 1);
+    QCOMPARE(requestsOf(f, waited), 1);
+    QTRY_VERIFY(!notice->isVisible());
 }
 
 QTEST_MAIN(TestPaymentsInFlight)

@@ -7,6 +7,7 @@
 #include <support/ptypair.h>
 #include <support/recordingserialport.h>
 #include <support/simulatedcitizenprinter.h>
+#include <support/testclock/testclock.h>
 
 #include <common/instanceholder.h>
 #include <frontpanel/paymentstatuseswidget.h>
@@ -14,10 +15,12 @@
 #include <frontpanel/paymenttooltip.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTextCodec>
+#include <QTemporaryDir>
 #include <QTextDocumentFragment>
 #include <QtTest>
 
@@ -49,11 +52,11 @@ PrintablePaymentReceipt fiscalReceipt(bool isSale)
 } // namespace
 
 // Receipts printed by the print service on the program's own Citizen printer
-// plug-in, loaded by the devices manager on a serial port at a
-// pseudo-terminal where a simulated printer answers. The printer is no fiscal
-// register: fiscal receipts come out as text. A payment's due receipt is told
-// as printing while it prints, in the default main window on the program's
-// database worker.
+// plug-in, loaded by the devices manager on a serial port whose name leads to
+// a pseudo-terminal where a simulated printer answers. The printer is no
+// fiscal register: fiscal receipts come out as text. A payment's due receipt
+// is told as printing while it prints, in the default main window on the
+// program's database worker.
 class PrintOnCitizenTest : public QObject
 {
     Q_OBJECT
@@ -61,6 +64,7 @@ class PrintOnCitizenTest : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
     void cleanupTestCase();
 
     void receiptPrintsAsText_data();
@@ -73,12 +77,32 @@ private slots:
     // and once it failed it is due again at once.
     void dueReceiptToldAsPrintingUntilItsPrintIsOver_data();
     void dueReceiptToldAsPrintingUntilItsPrintIsOver();
+    void printerPluggedBackIsUsedAgain();
+    void coverOpenedUnderTheReceiptIsTold();
 
 private:
+    // The printer comes on the line under the port's name: a new
+    // pseudo-terminal the name leads to.
+    void plugPrinterIn();
+    // Its line closes at the printer's end, as when it is unplugged or
+    // switched off.
+    void unplugPrinter();
+    // The base's only payment, paid after the wait for its final state, its
+    // receipt due; its id, 0 when it was not stored.
+    qlonglong paymentWithDueReceipt();
+    // The due receipt of that payment, as the operator prints it.
+    static PrintablePaymentReceipt dueReceiptOf(qlonglong payment);
+    // What the printer takes for one receipt: the text's set-up, the text,
+    // the printer's three feeds, the print service's feed and its cut.
+    static QByteArray wholeReceipt();
+    // Every message the service reported, in order.
+    static QStringList messages(const QSignalSpy& reports);
+
     DbFixture m_files;
     QSharedPointer<SQLiteWrk> m_db;
     QSharedPointer<IniSetting> m_settings;
-    PtyPair m_pty;
+    QTemporaryDir m_devices;
+    QScopedPointer<PtyPair> m_pty;
     QScopedPointer<SimulatedCitizenPrinter> m_simulated;
     QSharedPointer<RecordingSerialPort> m_port;
     QSharedPointer<DeviceCore::PrinterDevice> m_printer;
@@ -87,15 +111,16 @@ private:
 void PrintOnCitizenTest::initTestCase()
 {
     QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
+    // Before the first database connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
     m_db = ServiceSetup::openDatabase(m_files, operatorId);
     QVERIFY(m_db);
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), {ServiceSetup::provider(QStringLiteral("water"),
                                                                               {QStringLiteral("default")})}));
     m_settings = registerSettings();
 
-    QVERIFY(m_pty.isValid());
-    m_simulated.reset(new SimulatedCitizenPrinter(m_pty));
-    m_port.reset(new RecordingSerialPort(QStringLiteral("ttyCITIZEN"), m_pty.slavePath()));
+    plugPrinterIn();
+    m_port.reset(new RecordingSerialPort(QStringLiteral("ttyCITIZEN"), m_devices.filePath("ttyCITIZEN")));
     m_printer = SerialPrinterSetup::loadDefaultPrinter(*m_settings, QStringLiteral("CitizenPrinter"), m_port,
                                                        PortSystem::Baud19200, PortSystem::HardwareControl);
     QVERIFY(m_printer);
@@ -106,14 +131,74 @@ void PrintOnCitizenTest::initTestCase()
     QCOMPARE(PrintService().defaultPrinterKind(), 0);
 }
 
+void PrintOnCitizenTest::plugPrinterIn()
+{
+    m_pty.reset(new PtyPair);
+    QVERIFY(m_pty->isValid());
+    m_simulated.reset(new SimulatedCitizenPrinter(*m_pty));
+    const QString name = m_devices.filePath("ttyCITIZEN");
+    QFile::remove(name);
+    QVERIFY(QFile::link(m_pty->slavePath(), name));
+}
+
+void PrintOnCitizenTest::unplugPrinter()
+{
+    m_simulated.reset();
+    m_pty.reset();
+}
+
+qlonglong PrintOnCitizenTest::paymentWithDueReceipt()
+{
+    if (!m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM payTransaction")))
+        return 0;
+    Payment paid;
+    paid.userId = operatorId;
+    paid.provider = m_db->getProvider(QStringLiteral("water"), operatorId);
+    paid.amount = 19.99;
+    paid.stateId = PaymentStateCode::PsComplete;
+    paid.receiptDue = true;
+    return m_db->addPayment(paid);
+}
+
+PrintablePaymentReceipt PrintOnCitizenTest::dueReceiptOf(qlonglong payment)
+{
+    PrintablePaymentReceipt receipt = fiscalReceipt(true);
+    receipt.paymentId = payment;
+    receipt.userId = operatorId;
+    receipt.isDueReceipt = true;
+    return receipt;
+}
+
+QByteArray PrintOnCitizenTest::wholeReceipt()
+{
+    const QByteArray text = QTextCodec::codecForName("IBM 866")->fromUnicode(receiptText) + "\n\r";
+    return Simulated::textSetUp.join() + text + Simulated::lineFeed.repeated(4) + Simulated::cut;
+}
+
+QStringList PrintOnCitizenTest::messages(const QSignalSpy& reports)
+{
+    QStringList told;
+    for (const QList<QVariant>& signal : reports)
+        told << signal.first().toString();
+    return told;
+}
+
 void PrintOnCitizenTest::init()
 {
+    // The day's middle, whenever the test runs: a payment paid now is one of
+    // today's list while the test looks at it.
+    TestClock::set(QDateTime(QDate::currentDate(), QTime(12, 0)));
     m_simulated->changeState([](Simulated::State& s) {
         s.paper = QByteArray(1, 0x12);
         s.paperLeft = -1;
     });
     m_simulated->clearLog();
     m_port->sent.clear();
+}
+
+void PrintOnCitizenTest::cleanup()
+{
+    TestClock::release();
 }
 
 void PrintOnCitizenTest::cleanupTestCase()
@@ -151,8 +236,7 @@ void PrintOnCitizenTest::receiptPrintsAsText()
         expected << ready[0] << ready[1] << Simulated::lineFeed;
     expected << ready[0] << ready[1] << Simulated::cut;
     QCOMPARE(m_port->sent, expected);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '),
-                 (Simulated::textSetUp.join() + text + Simulated::lineFeed.repeated(4) + Simulated::cut).toHex(' '));
+    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
 }
 
 void PrintOnCitizenTest::paperOutReported_data()
@@ -188,15 +272,8 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver_data()
 void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
 {
     QFETCH(bool, paperRunsOut);
-    QVERIFY(m_files.exec(QStringLiteral("base"), QStringLiteral("DELETE FROM payTransaction")));
     // Paid after the wait for its final state: its receipt is due.
-    Payment paid;
-    paid.userId = operatorId;
-    paid.provider = m_db->getProvider(QStringLiteral("water"), operatorId);
-    paid.amount = 19.99;
-    paid.stateId = PaymentStateCode::PsComplete;
-    paid.receiptDue = true;
-    const qlonglong due = m_db->addPayment(paid);
+    const qlonglong due = paymentWithDueReceipt();
     QVERIFY(due > 0);
     UserInfo user;
     QVERIFY(m_db->getUserInfo(operatorId, user));
@@ -267,13 +344,9 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
         if (paperRunsOut)
             m_simulated->changeState([](Simulated::State& s) { s.paperLeft = 0; });
     });
-    PrintablePaymentReceipt receipt = fiscalReceipt(true);
-    receipt.paymentId = due;
-    receipt.userId = operatorId;
-    receipt.isDueReceipt = true;
     QSignalSpy notPrinted(services.printService.data(), &PrintService::receiptNotPrinted);
 
-    services.printService->printReceipt(receipt);
+    services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(printingMeanwhile, QStringLiteral("Being printed on the receipt printer: No. %1.").arg(due));
     QCOMPARE(receiptMeanwhile, QString());
@@ -303,6 +376,82 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
         QCOMPARE(details->availableActions(), (QStringList{"copyButton", "duplicateButton"}));
         QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
     }
+}
+
+// The printer's line closes at its end between two receipts, as when it is
+// unplugged or switched off, and comes back under the same name: the receipt
+// meanwhile is told as not printed at once, in words that say why and that
+// the printer is used again once it answers, and stays due; the one after it
+// prints, as does the due one.
+void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
+{
+    const qlonglong due = paymentWithDueReceipt();
+    QVERIFY(due > 0);
+    Services services;
+    services.make(m_db.data());
+    QSignalSpy reports(services.printService.data(), &PrintService::receiptNotPrinted);
+    const int waits = m_port->waitsRunOut;
+
+    unplugPrinter();
+    services.printService->printReceipt(dueReceiptOf(due));
+
+    QCOMPARE(messages(reports),
+             QStringList{QStringLiteral("The receipt was not printed: the printer does not answer: it is switched off "
+                                        "or unplugged, and the program prints on it again as soon as it answers.")});
+    // Its dead line is let go at once, with no wait on it.
+    QVERIFY(!m_port->isOpen());
+    QCOMPARE(m_port->waitsRunOut, waits);
+    QVERIFY(m_db->isReceiptNotPrinted(due, operatorId));
+
+    plugPrinterIn();
+    services.printService->printReceipt(fiscalReceipt(true));
+    services.printService->printReceipt(dueReceiptOf(due));
+
+    QCOMPARE(reports.count(), 1);
+    QTRY_COMPARE(m_simulated->printed().toHex(' '), (wholeReceipt() + wholeReceipt()).toHex(' '));
+    QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
+    QCOMPARE(m_port->waitsRunOut, waits);
+}
+
+// The printer's cover is opened once the receipt's text went out: the
+// receipt is told as not printed for its open cover, not as a printer that
+// does not answer, and stays due; printed again once the cover is closed, it
+// comes out once, whole.
+void PrintOnCitizenTest::coverOpenedUnderTheReceiptIsTold()
+{
+    const qlonglong due = paymentWithDueReceipt();
+    QVERIFY(due > 0);
+    Services services;
+    services.make(m_db.data());
+    QSignalSpy reports(services.printService.data(), &PrintService::receiptNotPrinted);
+    // The text went out; the cover opens before the first feed's status
+    // query is answered.
+    m_simulated->holdAnswer(Simulated::onlineQuery, 3, [this] {
+        m_simulated->changeState([](Simulated::State& s) {
+            s.online = QByteArray(1, 0x1E);
+            s.offLineCause = QByteArray(1, 0x16);
+        });
+    });
+
+    services.printService->printReceipt(dueReceiptOf(due));
+
+    QCOMPARE(messages(reports),
+             QStringList{QStringLiteral("The receipt was not printed: the printer's cover is open.")});
+    QVERIFY(m_db->isReceiptNotPrinted(due, operatorId));
+    QVERIFY(!m_simulated->printed().contains(Simulated::cut));
+    QVERIFY(m_port->sent.contains(Simulated::offLineCauseQuery));
+
+    // Closed again.
+    m_simulated->changeState([](Simulated::State& s) {
+        s.online = QByteArray(1, 0x16);
+        s.offLineCause = QByteArray(1, 0x12);
+    });
+    m_simulated->clearLog();
+    services.printService->printReceipt(dueReceiptOf(due));
+
+    QCOMPARE(reports.count(), 1);
+    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
+    QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
 }
 
 QTEST_MAIN(PrintOnCitizenTest)

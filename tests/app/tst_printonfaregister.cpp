@@ -1,9 +1,15 @@
+#include "operationflowmanager.h"
 #include "paymentrepository.h"
+#include "paymentservice.h"
 #include "printservice.h"
+#include "providerrepository.h"
 #include "serialprintersetup.h"
+#include "servicesetup.h"
 
 #include <dbworker/dbfixture.h>
 #include <dbworker/sqlitewrk.h>
+#include <support/forgottenrun.h>
+#include <support/lateanswer.h>
 #include <support/ptypair.h>
 #include <support/recordingserialport.h>
 #include <support/simulatedkitregister.h>
@@ -11,10 +17,14 @@
 #include <common/enumkeys.h>
 #include <common/instanceholder.h>
 #include <devicecore/fiscalprinterdevice.h>
+#include <logging/logger.h>
+#include <logging/memoryappender.h>
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCodec>
 #include <QtEndian>
 #include <QtTest>
 
@@ -51,6 +61,9 @@ const qint64 nextPaymentId = 78;
 const qint64 duePaymentId = 90;
 
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 19.99");
+const QString notAnswering =
+    QStringLiteral("The receipt was not printed: the printer does not answer: it is switched off or unplugged, and "
+                   "the program prints on it again as soon as it answers.");
 const QList<QByteArray> receiptLines{"City water", "Account: 123456", "Total: 19.99"};
 // The receipt printed as a slip, then fed.
 const QList<QList<QByteArray>> slipPrintouts{receiptLines, {"  "}};
@@ -68,6 +81,15 @@ PrintablePaymentReceipt fiscalReceipt(bool isSale, const QString& amount, qint64
     receipt.paymentId = payment;
     receipt.userId = operatorId;
     return receipt;
+}
+
+// Payment 1's receipt as a slip, no fiscal check.
+PrintablePaymentReceipt slipOfPaymentOne()
+{
+    PrintablePaymentReceipt slip = fiscalReceipt(true, QStringLiteral("4.35"), 1);
+    slip.isFiscal = false;
+    slip.text = QStringLiteral("Payment No. 1\nAccepted: 4.35\nThank you");
+    return slip;
 }
 
 // The program stops dead where the test says: nothing after it runs.
@@ -254,6 +276,11 @@ private slots:
     void documentAfterOneLostAnswer();
     void refusedCloseSaidTwice_data();
     void refusedCloseSaidTwice();
+    void dueReceiptOfAnEarlierRunLogsNoPayer();
+    void lateCounterAnswerAloneInNextStorageRead();
+    void storageAnswerInDoubtKeepsSlipLinesOut();
+    void documentsAfterOneLateAnswer_data();
+    void documentsAfterOneLateAnswer();
 
 private:
     QList<quint8> sent() const { return m_register->commands(); }
@@ -280,6 +307,17 @@ private:
     // The program starts again: a new driver state and a new connection to
     // the same database files.
     void restart();
+    // The answer to the next request of command late comes late, after its
+    // wait ran out, in the read of the next request of command landsIn:
+    // alone, or with that request's own answer behind it.
+    void arrangeLateAnswer(quint8 late, quint8 landsIn, bool alone);
+    // Sales of the payments, each a second after the one before; for each,
+    // what the operator was told.
+    QList<QStringList> salesOf(PrintService& service, const QList<qint64>& payments);
+    // The register closed one receipt of its lines for each payment told
+    // printed, in order, and each is recorded with the number it printed;
+    // nothing else is recorded or unknown, and no document is left open.
+    void recordsAreThePaper(const QList<qint64>& payments, const QList<QStringList>& told, int lastReceipt);
 
     DbFixture m_files;
     QSharedPointer<IniSetting> m_settings;
@@ -367,6 +405,47 @@ void PrintOnFaRegisterTest::restartRegister()
 {
     m_printer->disable();
     QVERIFY(m_printer->enable());
+}
+
+void PrintOnFaRegisterTest::arrangeLateAnswer(quint8 late, quint8 landsIn, bool alone)
+{
+    LateAnswer::arrange(*m_register, *m_line, late, landsIn, alone, [this](int msecs) {
+        QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "passTime", Q_ARG(int, msecs)));
+    });
+}
+
+QList<QStringList> PrintOnFaRegisterTest::salesOf(PrintService& service, const QList<qint64>& payments)
+{
+    QList<QStringList> told;
+    for (const qint64 payment : payments) {
+        aSecondLater();
+        QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+        service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99"), payment));
+        QStringList messages;
+        for (const QList<QVariant>& signal : notPrinted)
+            messages << signal.first().toString();
+        told << messages;
+    }
+    return told;
+}
+
+void PrintOnFaRegisterTest::recordsAreThePaper(const QList<qint64>& payments, const QList<QStringList>& told,
+                                               int lastReceipt)
+{
+    QList<QList<qint64>> records;
+    for (int i = 0; i < payments.size(); ++i) {
+        if (told.at(i).isEmpty())
+            records.append({payments.at(i), operatorId, 7, lastReceipt + records.size() + 1});
+    }
+    QCOMPARE(m_records->stored, records);
+    QCOMPARE(m_register->state().receiptNumber, lastReceipt + records.size());
+    QList<QList<QByteArray>> paper;
+    for (int i = 0; i < records.size(); ++i)
+        paper.append(receiptLines);
+    QCOMPARE(m_register->receipts(), paper);
+    QVERIFY(m_register->printouts().isEmpty());
+    QVERIFY(m_records->unknown().isEmpty());
+    QCOMPARE(m_register->state().currentDocument, 0);
 }
 
 void PrintOnFaRegisterTest::cleanupTestCase()
@@ -531,8 +610,7 @@ void PrintOnFaRegisterTest::silentRegisterStopsAtFirstTimeOut()
     service.printReceipt(fiscalReceipt(true, QStringLiteral("19.99")));
 
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the printer does not answer."));
+    QCOMPARE(notPrinted.first().first().toString(), notAnswering);
     QCOMPARE(sent(), QList<quint8>{GetStatus});
     QVERIFY(m_records->stored.isEmpty());
 }
@@ -1351,10 +1429,7 @@ void PrintOnFaRegisterTest::linesOfAnEarlierSlipNeverPrinted()
     }
     PrintService service;
     QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
-    PrintablePaymentReceipt first = fiscalReceipt(true, QStringLiteral("4.35"), 1);
-    first.isFiscal = false;
-    first.text = QStringLiteral("Payment No. 1\nAccepted: 4.35\nThank you");
-    service.printReceipt(first);
+    service.printReceipt(slipOfPaymentOne());
     QCOMPARE(notPrinted.count(), 1);
     QVERIFY(notPrinted.first().first().toString().startsWith(QStringLiteral("The receipt was not printed: ")));
     QVERIFY(m_register->printouts().isEmpty());
@@ -1478,8 +1553,7 @@ void PrintOnFaRegisterTest::emptyingStepFails()
 
     service.printReceipt(document);
     QCOMPARE(notPrinted.count(), 1);
-    QCOMPARE(notPrinted.first().first().toString(),
-             QStringLiteral("The receipt was not printed: the printer does not answer."));
+    QCOMPARE(notPrinted.first().first().toString(), notAnswering);
     QVERIFY(m_register->printouts().isEmpty());
     QVERIFY(m_register->receipts().isEmpty());
 
@@ -1506,7 +1580,7 @@ void PrintOnFaRegisterTest::failedZReportThenLostClose_data()
     QTest::newRow("its beginning refused") << quint8(BeginCloseSession) << 2 << over24Hours;
     QTest::newRow("its close refused") << quint8(CloseSession) << 64 << over24Hours;
     QTest::newRow("its close's answer lost")
-        << quint8(CloseSession) << 0 << QStringLiteral("The receipt was not printed: the printer does not answer.");
+        << quint8(CloseSession) << 0 << notAnswering;
 }
 
 // A sale on a session over 24 hours closes it first; a Z report that failed
@@ -1944,6 +2018,199 @@ void PrintOnFaRegisterTest::refusedCloseSaidTwice()
     });
     aSecondLater();
     nextSaleIsTrue();
+}
+
+// A payment paid in an earlier run, its receipt due, is printed from its
+// details after the program started again, knowing nothing of its
+// customer: the register refuses the line with the payer's name, and the
+// device log shows that line's frame with neither the payer nor the
+// account in it, as text or as their bytes; the caption beside stays.
+void PrintOnFaRegisterTest::dueReceiptOfAnEarlierRunLogsNoPayer()
+{
+    const QString account = QStringLiteral("45778129");
+    const QString payer = QStringLiteral("Кравцова Лидия Ивановна");
+    QTemporaryDir home;
+    QDir folder(home.path());
+    QVERIFY(folder.mkpath(QStringLiteral("app")) && folder.mkpath(QStringLiteral("templates/ru")));
+    QFile receiptTemplate(folder.filePath(QStringLiteral("templates/ru/check_payment.tmp")));
+    QVERIFY(receiptTemplate.open(QIODevice::WriteOnly));
+    QVERIFY(receiptTemplate.write(QStringLiteral("%%fieldList%%\nИтого: %%amount%%\n").toUtf8()) > 0);
+    receiptTemplate.close();
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.filePath(QStringLiteral("app"))));
+    qint64 due = 0;
+    const auto leave = qScopeGuard([this, &current, &due] {
+        QDir::setCurrent(current);
+        const QString drop = QStringLiteral("DELETE FROM payTransaction WHERE ptId = %1 AND userId = %2");
+        m_files.exec(QStringLiteral("base"), drop.arg(due).arg(operatorId));
+    });
+
+    QVERIFY(ServiceSetup::addOperator(m_records.data(), operatorId) && m_records->setActiveUser(operatorId));
+    Provider water = ServiceSetup::provider(QStringLiteral("water"), {QStringLiteral("default")});
+    Field payerField;
+    payerField.name = QStringLiteral("payer");
+    payerField.caption = QStringLiteral("Payer");
+    payerField.type = QStringLiteral("text");
+    water.appendField(payerField);
+    QVERIFY(ServiceSetup::storeCatalogue(m_records.data(), {water}));
+    Payment paid;
+    paid.userId = operatorId;
+    paid.provider = water;
+    paid.provider.setFieldValue(QStringLiteral("account"), account);
+    paid.provider.setFieldValue(QStringLiteral("payer"), payer);
+    paid.amount = 19.99;
+    paid.stateId = PaymentStateCode::PsComplete;
+    paid.receiptDue = true;
+    due = m_records->addPayment(paid);
+    QVERIFY(due > 0);
+
+    CustomerValues::nextClient();
+    TestSupport::forgetTheRunBefore();
+    restart();
+    QVERIFY(m_records->setActiveUser(operatorId));
+    QCOMPARE(Log4Qt::PersonalData::mask(payer + QLatin1Char(' ') + account), payer + QLatin1Char(' ') + account);
+
+    m_register->script(AddToBuffer, Kit::Reply::answer(0, QByteArray()));
+    m_register->script(AddToBuffer, Kit::Reply::error(64));
+    const auto printService = QSharedPointer<PrintService>::create();
+    PaymentService payments(m_records.data(), printService,
+                            QSharedPointer<ProviderRepository>::create(m_records.data()),
+                            QSharedPointer<OperationFlowManager>::create(m_records.data()));
+    QSignalSpy notPrinted(printService.data(), &PrintService::receiptNotPrinted);
+    Log4Qt::Logger* deviceLogger = Log4Qt::Logger::logger(QStringLiteral("DeviceCore"));
+    const auto deviceLog = QSharedPointer<Log4Qt::MemoryAppender>::create();
+    deviceLogger->addAppender(deviceLog);
+    payments.printDueReceipt(due, operatorId);
+    deviceLogger->removeAppender(deviceLog);
+
+    QCOMPARE(notPrinted.count(), 1);
+    QCOMPARE(sentSinceOpening().mid(0, 4), (QList<quint8>{BeginCheck, AddToBuffer, AddToBuffer, Cancel}));
+    const QString lines = deviceLog->lines().join(QLatin1Char('\n'));
+    // As the register's code page writes the text.
+    const auto bytesOf = [](const QString& text) {
+        return QString::fromLatin1(QTextCodec::codecForName("IBM 866")->fromUnicode(text).toHex(' ').toUpper());
+    };
+    for (const QString& value :
+         {QStringLiteral("Кравцова"), QStringLiteral("Лидия"), QStringLiteral("Ивановна"), account}) {
+        QVERIFY2(!lines.contains(value, Qt::CaseInsensitive) && !lines.contains(bytesOf(value)),
+                 qPrintable(value + QStringLiteral(" in:\n") + lines));
+    }
+    const QStringList request = deviceLog->lines().filter(QStringLiteral("Error request: "));
+    QCOMPARE(request.size(), 1);
+    QVERIFY2(request.first().contains(bytesOf(QStringLiteral("Payer: "))
+                                      + QStringLiteral(" ** ** ** ** ** ** ** ** 20 ** ** ** ** ** 20")),
+             qPrintable(request.first()));
+}
+
+// The counter read before a close gets no answer in its wait, and its answer
+// comes late, alone in the read of the next receipt's fiscal storage status:
+// taken there in doubt, it makes the next receipt's own counter answer,
+// alike to it, no repeat. That receipt and the ones after it print without a
+// wait, each recorded with the number it printed, and the register keeps no
+// receipt open.
+void PrintOnFaRegisterTest::lateCounterAnswerAloneInNextStorageRead()
+{
+    const int lastReceipt = m_register->state().receiptNumber;
+    const int waits = m_line->waitsRunOut;
+    arrangeLateAnswer(SessionInfo, FiscalStorage, true);
+    PrintService service;
+    QSignalSpy log(m_printer.data(), &DeviceCore::AbstractDevice::logMessage);
+    const QList<qint64> payments{paymentId, nextPaymentId, 79, 80};
+
+    const QList<QStringList> told = salesOf(service, payments);
+
+    LateAnswer::clear(*m_line);
+    QCOMPARE(told, (QList<QStringList>{{"The receipt was not printed: the fiscal register stopped answering."},
+                                       {},
+                                       {},
+                                       {}}));
+    QCOMPARE(m_register->answersHeldBack(), 0);
+    QCOMPARE(m_line->waitsRunOut, waits + 1);
+    recordsAreThePaper(payments, told, lastReceipt);
+    QStringList lines;
+    for (const QList<QVariant>& line : log)
+        lines << line.first().toString();
+    QVERIFY(!lines.filter(QStringLiteral("Took the answer, though it may be an earlier request's")).isEmpty());
+    QCOMPARE(lines.filter(QStringLiteral("Dropped a repeated answer")), QStringList());
+}
+
+// A slip's print is refused, its lines left in the register's buffer; a
+// counter read then gets no answer in its wait, and its answer comes late,
+// alone in the next sale's first fiscal storage read, where it reads as a
+// document open. Taken in doubt, it tells nothing of the document: the sale
+// still empties the buffer first, and its receipt holds its own lines only.
+void PrintOnFaRegisterTest::storageAnswerInDoubtKeepsSlipLinesOut()
+{
+    m_register->script(PrintBuffer, Kit::Reply::error(64));
+    PrintService service;
+    QSignalSpy notPrinted(&service, &PrintService::receiptNotPrinted);
+    service.printReceipt(slipOfPaymentOne());
+    QCOMPARE(notPrinted.count(), 1);
+
+    arrangeLateAnswer(SessionInfo, FiscalStorage, true);
+    int session = 0;
+    int document = 0;
+    QVERIFY(!m_printer.dynamicCast<DeviceCore::FiscalPrinterDevice>()->getCheckInfo(session, document));
+    aSecondLater();
+    nextSaleIsTrue();
+    LateAnswer::clear(*m_line);
+    QCOMPARE(m_register->answersHeldBack(), 0);
+}
+
+void PrintOnFaRegisterTest::documentsAfterOneLateAnswer_data()
+{
+    // The request whose answer comes late, after its wait ran out, and the
+    // one in whose read it comes: the first of that command after it.
+    QTest::addColumn<quint8>("late");
+    QTest::addColumn<quint8>("landsIn");
+    // Alone in that read, the request's own answer coming later; else just
+    // before it.
+    QTest::addColumn<bool>("alone");
+    // Every request a sale sends; the run's first also empties the print
+    // buffer with a receipt it cancels.
+    const QList<QPair<quint8, const char*>> sale{
+        {GetStatus, "status"},       {FiscalStorage, "storage status"}, {BeginCheck, "opening"},
+        {AddToBuffer, "text line"},  {CheckPosition, "item"},           {AgentData, "agent data"},
+        {PaymentData, "payment"},    {SessionInfo, "counter"},          {TotalSumm, "cash"},
+        {CloseCheck, "close"}};
+    const QList<QPair<quint8, const char*>> lateOnes = QList<QPair<quint8, const char*>>{{Cancel, "cancel"}} + sale;
+    for (const auto& late : lateOnes) {
+        for (const auto& landsIn : sale) {
+            for (const bool alone : {true, false}) {
+                QTest::addRow("%s late, in the %s's read, %s", late.second, landsIn.second,
+                              alone ? "alone" : "before its answer")
+                    << late.first << landsIn.first << alone;
+            }
+        }
+    }
+}
+
+// Whichever request's answer comes late, in whichever later request's read:
+// the sale it was sent in prints or is told not printed as the register
+// left it, every sale after it prints without a wait, each receipt is
+// recorded with the number it printed, and the register keeps no receipt
+// open.
+void PrintOnFaRegisterTest::documentsAfterOneLateAnswer()
+{
+    QFETCH(quint8, late);
+    QFETCH(quint8, landsIn);
+    QFETCH(bool, alone);
+    const int lastReceipt = m_register->state().receiptNumber;
+    const int waits = m_line->waitsRunOut;
+    arrangeLateAnswer(late, landsIn, alone);
+    PrintService service;
+    QSignalSpy settled(&service, &PrintService::fiscalCheckSettled);
+    const QList<qint64> payments{paymentId, nextPaymentId, 79};
+
+    const QList<QStringList> told = salesOf(service, payments);
+
+    LateAnswer::clear(*m_line);
+    QCOMPARE(m_register->answersHeldBack(), 0);
+    QCOMPARE(m_line->waitsRunOut, waits + 1);
+    QVERIFY(told.first().size() <= 1);
+    QCOMPARE(told.mid(1), (QList<QStringList>{{}, {}}));
+    QCOMPARE(settled.count(), 0);
+    recordsAreThePaper(payments, told, lastReceipt);
 }
 
 QTEST_MAIN(PrintOnFaRegisterTest)

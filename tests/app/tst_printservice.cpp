@@ -23,6 +23,8 @@ const int operatorId = 5;
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 150.00");
 const QString notPrinted = QStringLiteral("The receipt was not printed: %1.");
 const QString returnNotPrinted = QStringLiteral("The return check was not printed: %1.");
+const QString notAnswering = QStringLiteral("the printer does not answer: it is switched off or unplugged, and the "
+                                            "program prints on it again as soon as it answers");
 
 QString logged(const QString& text)
 {
@@ -874,8 +876,11 @@ void TestPrintService::refusedFeedOrCutReported_data()
                                      << "the printer is out of paper";
     QTest::newRow("cut, paper out") << "cut" << int(DeviceCore::PrinterDevice::NoPaperError)
                                     << "the printer is out of paper";
-    QTest::newRow("cut, off line") << "cut" << int(DeviceCore::PrinterDevice::ConnectionError)
-                                   << "the printer does not answer";
+    QTest::newRow("cut, no answer") << "cut" << int(DeviceCore::PrinterDevice::ConnectionError) << notAnswering;
+    QTest::newRow("feed, cover open") << "feed" << int(DeviceCore::PrinterDevice::CoverOpenError)
+                                      << "the printer's cover is open";
+    QTest::newRow("cut, off line") << "cut" << int(DeviceCore::PrinterDevice::OffLineError)
+                                   << "the printer is off line";
     QTest::newRow("feed, cutter") << "feed" << int(DeviceCore::PrinterDevice::CutterError) << "printer error";
 }
 
@@ -929,9 +934,10 @@ void TestPrintService::silentPrinterStopsAtOnce()
     service.printReceipt(saleReceipt(304));
 
     QCOMPARE(fiscal ? fiscalRegister->calls : plain->calls, QStringList{QStringLiteral("queryPrinterState")});
-    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("printer does not answer")}));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+             logged(QStringList{QStringLiteral("printer does not print: ConnectionNoState")}));
     QCOMPARE(reports.count(), 1);
-    QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("the printer does not answer")));
+    QCOMPARE(reports.first().first().toString(), notPrinted.arg(notAnswering));
     QVERIFY(!fiscalRecord(304));
 }
 
@@ -964,7 +970,8 @@ void TestPrintService::paperOutPrintsNothing()
 
     QCOMPARE(fiscal->calls, QStringList{QStringLiteral("queryPrinterState")});
     QVERIFY(!fiscalRecord(402));
-    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), logged(QStringList{QStringLiteral("fiscalPrinter paper end")}));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT),
+             logged(QStringList{QStringLiteral("printer does not print: ConnectionYesState|PaperEndState")}));
     QCOMPARE(reports.count(), 1);
     QCOMPARE(reports.first().first().toString(), notPrinted.arg(QStringLiteral("the printer is out of paper")));
 }

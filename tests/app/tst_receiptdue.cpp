@@ -206,13 +206,15 @@ bool restart(HandlerFixture& f, std::unique_ptr<Workstation>& run)
 }
 
 // Takes the payments file back to what step 10 of its description left:
-// no return checks kept, no repeats marked, no receipt marked owed.
+// no return checks kept, no repeats marked, no receipt marked owed, no
+// request held for the one-time code.
 bool asLeftByStepTen(const QString& base)
 {
     return TestSupport::SqliteCli::exec(base, QStringLiteral("UPDATE payTransaction SET receiptDue = 0; DROP TABLE "
                                                              "refundReturn; DROP INDEX payTransaction_refused; ALTER "
-                                                             "TABLE payTransaction DROP COLUMN repeated; PRAGMA "
-                                                             "user_version = 10"));
+                                                             "TABLE payTransaction DROP COLUMN repeated; DROP TRIGGER "
+                                                             "payTransaction_codeHoldEnds; ALTER TABLE payTransaction "
+                                                             "DROP COLUMN codeHeldBy; PRAGMA user_version = 10"));
 }
 
 // Brings the fixture's files up to this version's steps, as the start-up

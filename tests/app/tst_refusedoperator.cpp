@@ -222,7 +222,7 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     const QLabel* notice = main.heldNotice();
     QVERIFY(notice);
     QVERIFY(notice->isVisible());
-    QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
+    QCOMPARE(main.heldText(), QString::fromUtf8(heldBoris));
 
     // However long they wait, they are not sent, and still told.
     QVERIFY(f.ageStateChanges(600));
@@ -235,7 +235,7 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
         QVERIFY(!f.gateway.findPayment(78, QStringLiteral("boris"), ptId));
     }
     main.refresh();
-    QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
+    QCOMPARE(main.heldText(), QString::fromUtf8(heldBoris));
 
     // She is blocked too (her balance request): her line comes first, at
     // once, and the payment she takes meanwhile is held back, and says so.
@@ -243,14 +243,14 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
                                    QStringLiteral("Оператор заблокирован"));
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
-    QTRY_COMPARE(notice->text(), heldAnna(0) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
+    QTRY_COMPARE(main.heldText(), heldAnna(0) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
     const qlonglong held = f.storePayment(11, 51.0, 1.0);
     const int sentBefore = f.sentRequests();
     f.handler->runCycle();
     f.http->sendQueued();
     QCOMPARE(f.sentRequests(), sentBefore);
     main.refresh();
-    QCOMPARE(notice->text(), heldAnna(1) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
+    QCOMPARE(main.heldText(), heldAnna(1) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
     auto rowOf = [&main](qlonglong ptId) -> PaymentStatusRow* {
         for (PaymentStatusRow* row : main.window->findChild<PaymentStatusesWidget*>()->rows()) {
             if (row->paymentId() == ptId)
@@ -266,12 +266,12 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     // cycle; he stays refused.
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
-    QTRY_COMPARE(notice->text(), QString::fromUtf8(heldBoris));
+    QTRY_COMPARE(main.heldText(), QString::fromUtf8(heldBoris));
     QTRY_COMPARE(rowOf(held)->stateText(), QStringLiteral("Checking"));
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(held, 11), QStringLiteral("PsComplete"));
     QTRY_COMPARE(rowOf(held)->stateText(), QStringLiteral("Paid"));
-    QCOMPARE(notice->text(), QString::fromUtf8(heldBoris));
+    QCOMPARE(main.heldText(), QString::fromUtf8(heldBoris));
 
     // As his line says, the next start of the program sends his payments
     // again, whoever signs in.

@@ -79,6 +79,9 @@ private slots:
     void signInStepIsConnected();
     void refusalAtSignInGivesTheFormBack_data();
     void refusalAtSignInGivesTheFormBack();
+    // The operator reads the refusal in Russian, the field named as the
+    // registration form names it, whatever the gateway calls it.
+    void signInRefusalNamesTheFieldsAsTheFormDoes();
     void signInErrorHasTheKeyboard_data();
     void signInErrorHasTheKeyboard();
     void signInErrorEndsWithTheSignIn_data();
@@ -606,6 +609,7 @@ void TestStarter::oneTimeCodeIsSentToTheHandler()
 void TestStarter::oneTimeCodeResendAsksForANewCode()
 {
     const int before = m_handler->codeRequests();
+    const int codesSent = m_handler->sentCodes().size();
     DialogDriver::whenRunning<DisposableCodeWindow>([](DisposableCodeWindow* window) {
         for (int i = 0; i < DisposableCodeWindow::LockSeconds; ++i)
             QMetaObject::invokeMethod(window, "onTimerTick");
@@ -613,7 +617,8 @@ void TestStarter::oneTimeCodeResendAsksForANewCode()
     });
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
     QCOMPARE(m_handler->codeRequests(), before + 1);
-    QCOMPARE(m_handler->sentCodes().size(), 1);
+    // A new code is asked for, none sent.
+    QCOMPARE(m_handler->sentCodes().size(), codesSent);
 }
 
 void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
@@ -813,17 +818,29 @@ void TestStarter::refusalAtSignInGivesTheFormBack_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("blocks");
-    QTest::newRow("1 wrong signature") << 1 << false;
-    QTest::newRow("2 wrong login or password") << 2 << false;
-    QTest::newRow("3 access denied") << 3 << false;
-    QTest::newRow("5 unsupported client") << 5 << true;
-    QTest::newRow("6 server error") << 6 << true;
+    // What the error says, the form's fields named as it names them, then
+    // the gateway's words.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("1 wrong signature")
+        << 1 << false
+        << "The gateway did not accept the signature of the request: check the path to key.\nThe gateway's answer: "
+           "Wrong password";
+    QTest::newRow("2 wrong login or password")
+        << 2 << false
+        << "The gateway did not accept the login, the password or the point number, or the operator is blocked. Check "
+           "them and try again.\nThe gateway's answer: Wrong password";
+    QTest::newRow("3 access denied")
+        << 3 << false
+        << "The gateway denies access to this operator or to this point number.\nThe gateway's answer: Wrong password";
+    QTest::newRow("5 unsupported client") << 5 << true << QString();
+    QTest::newRow("6 server error") << 6 << true << QString();
 }
 
 void TestStarter::refusalAtSignInGivesTheFormBack()
 {
     QFETCH(int, code);
     QFETCH(bool, blocks);
+    QFETCH(QString, told);
     m_starter->showLoginForm();
     const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
     QVERIFY(process);
@@ -847,13 +864,46 @@ void TestStarter::refusalAtSignInGivesTheFormBack()
         return;
     }
     QCOMPARE(title, QStringLiteral("Sing in error"));
-    QCOMPARE(text, QStringLiteral("Wrong password"));
+    QCOMPARE(text, told);
     QCOMPARE(button, QStringLiteral("Close"));
     // A blocking window's quit would come on a timer due well within this.
     QVERIFY(TestSupport::fireTimersDueWithin(150));
     QVERIFY(!m_handler->isStopped());
     QCOMPARE(m_starter->processManager()->currentProcess().data(), process.data());
     QVERIFY(process->loginWidget()->isVisible());
+    m_starter->processManager()->stopCurrentProcess();
+}
+
+void TestStarter::signInRefusalNamesTheFieldsAsTheFormDoes()
+{
+    QTranslator russian;
+    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    m_starter->showLoginForm();
+    const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
+    QVERIFY(process);
+    // The field as the form names it at registration.
+    QStringList captions;
+    for (const QLabel* caption : process->loginWidget()->findChildren<QLabel*>())
+        captions << caption->text();
+    QVERIFY2(captions.contains(QStringLiteral("Номер пункта")), qPrintable(captions.join(QLatin1Char('|'))));
+
+    QString title;
+    QString text;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        title = dialog->title();
+        text = dialog->text();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    emit m_handler->requestResultError(RequestResultCode::AuthorizationError,
+                                       QStringLiteral("Неверный логин, пароль или номер точки"));
+    QCOMPARE(title, QStringLiteral("Ошибка входа"));
+    QCOMPARE(text, QStringLiteral("Шлюз не принял логин, пароль или номер пункта либо оператор заблокирован. "
+                                  "Проверьте их и попробуйте снова.\nОтвет шлюза: Неверный логин, пароль или номер "
+                                  "точки"));
+    // The form back for another try, before the next case.
+    QTRY_COMPARE(QApplication::activeWindow(), process->loginWidget()->window());
     m_starter->processManager()->stopCurrentProcess();
 }
 
@@ -1465,6 +1515,9 @@ void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
         button = dialog->buttonText();
         if (QTest::qWaitFor([held] { return !held->isHidden(); }))
             toldAbove = held->text();
+        // What the window system says of the window's coming reaches it
+        // before the gateway's acceptance, as it would on the point's screen.
+        QCoreApplication::processEvents();
         Registry::database()->removeCachedId(user->userId);
         emit m_handler->paymentsChanged();
         closedByItself = QTest::qWaitFor([shown] { return !shown || !shown->isVisible(); });

@@ -7,9 +7,29 @@
 #include <support/sqlitecli.h>
 
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTranslator>
 #include <QtTest>
+
+namespace {
+
+// The program's Russian interface for as long as it lives.
+class RussianInterface
+{
+public:
+    RussianInterface()
+        : m_loaded(m_translator.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru"))
+                   && QCoreApplication::installTranslator(&m_translator))
+    {
+    }
+    ~RussianInterface() { QCoreApplication::removeTranslator(&m_translator); }
+    bool isLoaded() const { return m_loaded; }
+
+private:
+    QTranslator m_translator;
+    const bool m_loaded;
+};
+
+} // namespace
 
 // What the operator is shown when the files of the writable folder are
 // damaged or lost: the start-up object in this process on a folder of the
@@ -25,6 +45,11 @@ private slots:
     void damagedFileBlocksTheStart();
     void newerDatabaseBlocksTheStart_data();
     void newerDatabaseBlocksTheStart();
+    // A payments database whose version is not that of its tables, or whose
+    // update fails, stops the start like a damaged one: the operator is told
+    // and not a byte of the databases is written.
+    void databaseNotBroughtUpToDateBlocksTheStart_data();
+    void databaseNotBroughtUpToDateBlocksTheStart();
     void lostPaymentsDatabaseIsShown();
 
 private:
@@ -39,6 +64,9 @@ private:
     static QByteArray randomBytes();
     // Every file of the folder with its bytes.
     static QMap<QString, QByteArray> contentsOf(const QString& folder);
+    // The first file made, removed or changed between the two; empty when
+    // none was.
+    static QString changedFile(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after);
 
     QTemporaryDir m_plugins;
     TestSupport::FakeHandler* m_handler = nullptr;
@@ -112,6 +140,16 @@ QMap<QString, QByteArray> TestStarterDamagedFiles::contentsOf(const QString& fol
     return contents;
 }
 
+QString TestStarterDamagedFiles::changedFile(const QMap<QString, QByteArray>& before,
+                                            const QMap<QString, QByteArray>& after)
+{
+    for (const QString& name : (before.keys() + after.keys())) {
+        if (!before.contains(name) || !after.contains(name) || before.value(name) != after.value(name))
+            return name;
+    }
+    return QString();
+}
+
 void TestStarterDamagedFiles::damagedFileBlocksTheStart_data()
 {
     QTest::addColumn<QString>("file");
@@ -181,10 +219,8 @@ void TestStarterDamagedFiles::newerDatabaseBlocksTheStart()
     const QMap<QString, QByteArray> before = contentsOf(databases);
 
     // As the program runs with its Russian interface.
-    QTranslator russian;
-    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
-    QCoreApplication::installTranslator(&russian);
-    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    const RussianInterface russian;
+    QVERIFY(russian.isLoaded());
     QVERIFY(startOn(home.path()));
     const QString told = QString::fromUtf8("Файл базы данных %1 записан более новой версией программы: его версия %2, "
                                            "а эта программа работает с версиями до %3. Он оставлен без изменений; "
@@ -200,10 +236,71 @@ void TestStarterDamagedFiles::newerDatabaseBlocksTheStart()
     QCOMPARE(button, QString::fromUtf8("Выйти из программы"));
 
     // Not a byte written, to that file or any other, and no file made.
-    const QMap<QString, QByteArray> after = contentsOf(databases);
-    QCOMPARE(after.keys(), before.keys());
-    for (const QString& name : before.keys())
-        QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
+    QCOMPARE(changedFile(before, contentsOf(databases)), QString());
+}
+
+void TestStarterDamagedFiles::databaseNotBroughtUpToDateBlocksTheStart_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("told");
+
+    // Version 12 of the payments database adds the column "repeated" and an
+    // index on it; version 13 only mends rows; version 14 adds the mark of a
+    // payment held for the one-time password and the trigger that ends it.
+    // "%3" is the program's latest version.
+    const QString notOfItsVersion = QString::fromUtf8("Файл базы данных %1 помечен версией %2, но его таблицы не "
+                                                      "совпадают с таблицами этой версии. Он оставлен без изменений.");
+    QTest::newRow("says 11, tables of the latest") << "PRAGMA user_version = 11" << "11" << notOfItsVersion;
+    QTest::newRow("says the latest, tables of 11")
+        << "DROP TRIGGER payTransaction_codeHoldEnds; ALTER TABLE payTransaction DROP COLUMN codeHeldBy;"
+           "DROP INDEX payTransaction_refused; ALTER TABLE payTransaction DROP COLUMN repeated"
+        << "%3" << notOfItsVersion;
+    // Step 13 keeps the return of a refund whose check was not issued: here
+    // a trigger refuses it.
+    QTest::newRow("a step that fails")
+        << "DROP TRIGGER payTransaction_codeHoldEnds; ALTER TABLE payTransaction DROP COLUMN codeHeldBy;"
+           "INSERT INTO payTransaction (ptId, userId, stateId) VALUES (1, 5, 'PsReturned');"
+           "INSERT INTO fiscalOutcome (ptId, userId, isSale, sessionNumber, lastReceipt) VALUES (1, 5, 0, 7, 12);"
+           "CREATE TRIGGER returnRefused BEFORE INSERT ON refundReturn BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+           "PRAGMA user_version = 12"
+        << "12"
+        << QString::fromUtf8("Файл базы данных %1 не удалось обновить с версии %2 до версии %3. Он оставлен без "
+                             "изменений.");
+}
+
+void TestStarterDamagedFiles::databaseNotBroughtUpToDateBlocksTheStart()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, version);
+    QFETCH(QString, told);
+    QTemporaryDir home;
+    QVERIFY(startOn(home.path()));
+    QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+    quitStarter();
+
+    const QString path = home.filePath(QStringLiteral("databases/base.dat"));
+    const QString latest = TestSupport::SqliteCli::value(path, QStringLiteral("PRAGMA user_version"));
+    QVERIFY(latest.toInt() >= 14);
+    version.replace(QStringLiteral("%3"), latest);
+    told.replace(QStringLiteral("%3"), latest);
+    QString error;
+    QVERIFY2(TestSupport::SqliteCli::exec(path, change, &error), qPrintable(error));
+    const QString databases = home.filePath(QStringLiteral("databases"));
+    const QMap<QString, QByteArray> before = contentsOf(databases);
+
+    const RussianInterface russian;
+    QVERIFY(russian.isLoaded());
+    QVERIFY(startOn(home.path()));
+    QCOMPARE(m_starter->startFailure(), told.arg(path, version));
+
+    // The blocking window in place of the sign-in; its button ends the program.
+    QString text;
+    QString button;
+    QVERIFY(endsInTheBlockingWindow(&text, &button));
+    QCOMPARE(text, told.arg(path, version) + QString::fromUtf8("\nЗа подробностями обратитесь к менеджеру"));
+    QVERIFY(m_handler->isStopped());
+    QCOMPARE(changedFile(before, contentsOf(databases)), QString());
 }
 
 void TestStarterDamagedFiles::lostPaymentsDatabaseIsShown()

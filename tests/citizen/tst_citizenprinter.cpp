@@ -31,8 +31,8 @@ private slots:
     void cleanup();
 
     void identity();
-    void enableNeedsPrinterOnLine_data();
-    void enableNeedsPrinterOnLine();
+    void enableNeedsPrinterToAnswer_data();
+    void enableNeedsPrinterToAnswer();
     void modelNamesDevice_data();
     void modelNamesDevice();
     void enableOnEnabledPrinterSendsNothing();
@@ -105,16 +105,17 @@ void CitizenPrinterTest::identity()
     QVERIFY(m_port->sent.isEmpty());
 }
 
-void CitizenPrinterTest::enableNeedsPrinterOnLine_data()
+void CitizenPrinterTest::enableNeedsPrinterToAnswer_data()
 {
     QTest::addColumn<QByteArray>("online");
     QTest::addColumn<bool>("enabled");
     QTest::newRow("on line") << QByteArray(1, 0x16) << true;
-    QTest::newRow("off line") << QByteArray(1, 0x1E) << false;
+    // Its cover open, say: it is there all the same.
+    QTest::newRow("off line") << QByteArray(1, 0x1E) << true;
     QTest::newRow("no answer") << QByteArray() << false;
 }
 
-void CitizenPrinterTest::enableNeedsPrinterOnLine()
+void CitizenPrinterTest::enableNeedsPrinterToAnswer()
 {
     QFETCH(QByteArray, online);
     QFETCH(bool, enabled);
@@ -176,56 +177,89 @@ void CitizenPrinterTest::firmwareVersion()
 void CitizenPrinterTest::printerState_data()
 {
     QTest::addColumn<QByteArray>("online");
+    QTest::addColumn<QByteArray>("cause");
     QTest::addColumn<QByteArray>("paper");
     QTest::addColumn<int>("state");
-    QTest::newRow("paper out") << QByteArray(1, 0x16) << QByteArray(1, 0x7E) << 0x1001;
-    QTest::newRow("paper low") << QByteArray(1, 0x16) << QByteArray(1, 0x1E) << 0x801;
-    QTest::newRow("paper") << QByteArray(1, 0x16) << QByteArray(1, 0x12) << 0x401;
-    QTest::newRow("no paper answer") << QByteArray(1, 0x16) << QByteArray() << 0x3;
-    QTest::newRow("off line") << QByteArray(1, 0x1E) << QByteArray(1, 0x12) << 0x2;
+    QTest::addColumn<QList<QByteArray>>("queries");
+    const QByteArray onLine(1, 0x16);
+    const QByteArray offLine(1, 0x1E);
+    const QByteArray noCause(1, 0x12);
+    const QList<QByteArray> paperAsked{Simulated::onlineQuery, Simulated::paperQuery};
+    const QList<QByteArray> causeAsked{Simulated::onlineQuery, Simulated::offLineCauseQuery};
+    QTest::newRow("paper out") << onLine << noCause << QByteArray(1, 0x7E) << 0x1001 << paperAsked;
+    QTest::newRow("paper low") << onLine << noCause << QByteArray(1, 0x1E) << 0x801 << paperAsked;
+    QTest::newRow("paper") << onLine << noCause << QByteArray(1, 0x12) << 0x401 << paperAsked;
+    QTest::newRow("no paper answer") << onLine << noCause << QByteArray() << 0x3 << paperAsked;
+    // Off line, the printer tells why.
+    QTest::newRow("cover open") << offLine << QByteArray(1, 0x16) << QByteArray(1, 0x12) << 0x5 << causeAsked;
+    QTest::newRow("stopped at the paper's end")
+        << offLine << QByteArray(1, 0x32) << QByteArray(1, 0x7E) << 0x1001 << causeAsked;
+    QTest::newRow("cover open, paper out") << offLine << QByteArray(1, 0x36) << QByteArray(1, 0x7E) << 0x1005
+                                           << causeAsked;
+    QTest::newRow("off line, an error") << offLine << QByteArray(1, 0x52) << QByteArray(1, 0x12) << 0x40001
+                                        << causeAsked;
+    QTest::newRow("off line, no cause told") << offLine << QByteArray() << QByteArray(1, 0x12) << 0x40001
+                                             << causeAsked;
+    QTest::newRow("no answer") << QByteArray() << noCause << QByteArray(1, 0x12) << 0x2
+                               << QList<QByteArray>{Simulated::onlineQuery};
 }
 
 void CitizenPrinterTest::printerState()
 {
     QFETCH(QByteArray, online);
+    QFETCH(QByteArray, cause);
     QFETCH(QByteArray, paper);
     QFETCH(int, state);
+    QFETCH(QList<QByteArray>, queries);
     enablePrinter();
     m_printer->setAnswerWait(shortWait);
     m_simulated->changeState([=](Simulated::State& s) {
         s.online = online;
+        s.offLineCause = cause;
         s.paper = paper;
     });
     QCOMPARE(int(m_printer->queryPrinterState()), state);
+    QCOMPARE(m_port->sent, queries);
 }
 
 void CitizenPrinterTest::notReadySendsNothing_data()
 {
     QTest::addColumn<QByteArray>("online");
+    QTest::addColumn<QByteArray>("cause");
     QTest::addColumn<QByteArray>("paper");
     QTest::addColumn<int>("error");
-    QTest::newRow("off line") << QByteArray(1, 0x1E) << QByteArray(1, 0x12) << int(Printer::ConnectionError);
-    QTest::newRow("paper out") << QByteArray(1, 0x16) << QByteArray(1, 0x7E) << int(Printer::NoPaperError);
-    QTest::newRow("no paper answer") << QByteArray(1, 0x16) << QByteArray() << int(Printer::ConnectionError);
+    const QByteArray onLine(1, 0x16);
+    const QByteArray offLine(1, 0x1E);
+    const QByteArray noCause(1, 0x12);
+    const QByteArray paper(1, 0x12);
+    QTest::newRow("cover open") << offLine << QByteArray(1, 0x16) << paper << int(Printer::CoverOpenError);
+    QTest::newRow("stopped at the paper's end") << offLine << QByteArray(1, 0x32) << paper << int(Printer::NoPaperError);
+    QTest::newRow("off line") << offLine << noCause << paper << int(Printer::OffLineError);
+    QTest::newRow("paper out") << onLine << noCause << QByteArray(1, 0x7E) << int(Printer::NoPaperError);
+    QTest::newRow("no paper answer") << onLine << noCause << QByteArray() << int(Printer::ConnectionError);
+    QTest::newRow("no answer") << QByteArray() << noCause << paper << int(Printer::ConnectionError);
 }
 
 void CitizenPrinterTest::notReadySendsNothing()
 {
     QFETCH(QByteArray, online);
+    QFETCH(QByteArray, cause);
     QFETCH(QByteArray, paper);
     QFETCH(int, error);
     enablePrinter();
     m_printer->setAnswerWait(shortWait);
     m_simulated->changeState([=](Simulated::State& s) {
         s.online = online;
+        s.offLineCause = cause;
         s.paper = paper;
     });
     QVERIFY(!m_printer->printString(QStringLiteral("Receipt")));
     QCOMPARE(int(m_printer->lastPrinterError()), error);
     QVERIFY(!m_printer->feed());
     QVERIFY(!m_printer->cut());
+    const QList<QByteArray> queries{Simulated::onlineQuery, Simulated::offLineCauseQuery, Simulated::paperQuery};
     for (const QByteArray& command : qAsConst(m_port->sent))
-        QVERIFY(command == Simulated::onlineQuery || command == Simulated::paperQuery);
+        QVERIFY(queries.contains(command));
     QVERIFY(m_simulated->printed().isEmpty());
 }
 

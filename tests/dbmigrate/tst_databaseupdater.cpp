@@ -69,6 +69,13 @@ bool withoutRepeatedMarks(const QString &base)
                                                 "ALTER TABLE payTransaction DROP COLUMN repeated"));
 }
 
+// The same of the step that stores the requests held for the one-time code.
+bool withoutHeldRequests(const QString &base)
+{
+    return SqliteCli::exec(base, QStringLiteral("DROP TRIGGER payTransaction_codeHoldEnds;"
+                                                "ALTER TABLE payTransaction DROP COLUMN codeHeldBy"));
+}
+
 void writeFile(const QString &path, const QString &text)
 {
     QFile file(path);
@@ -128,6 +135,10 @@ private slots:
     void repeatsOfAnEarlierVersionMarked();
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
+    // A file whose schema is not the one of the version it says is left
+    // exactly as it was, and named.
+    void schemaNotOfItsVersionIsLeftAsItWas_data();
+    void schemaNotOfItsVersionIsLeftAsItWas();
     void newerFileIsLeftAlone_data();
     void newerFileIsLeftAlone();
     void damagedFileIsLeftAsItWas_data();
@@ -144,6 +155,9 @@ private:
     {
         return updater.initialize(databases(), QStringLiteral(":/xml"), backups());
     }
+    // Makes the payments file as the program's own steps up to that one
+    // left it, and no other file.
+    bool makeBaseAsLeftByStep(int step);
 
     QScopedPointer<QTemporaryDir> m_home;
     QScopedPointer<QTemporaryDir> m_descriptions;
@@ -209,7 +223,7 @@ void TestDatabaseUpdater::createsEveryTableWithItsColumns_data()
     row("base", "payTransaction",
         "ptId stateId data attributes postDate stateUpdate providerId toPay onlyCheck commission userId "
         "serverPtId payResultCode dealerToPay dealerCommission hash comment errorMsg fatalError receiptDue "
-        "cashHandedOut repeated");
+        "cashHandedOut repeated codeHeldBy");
     row("base", "repay", "ptId userId parentPtId parentUserId");
     row("base", "cashbox", "id amount toBox ptId operationId encId userId balance postDate");
     row("base", "toBoxOperation", "id amount userId inspector serverId postDate");
@@ -406,26 +420,36 @@ void TestDatabaseUpdater::companionFilesAreOwnerOnly()
     QCOMPARE(modeOf(users), 0600);
 }
 
+bool TestDatabaseUpdater::makeBaseAsLeftByStep(int step)
+{
+    QFile program(QStringLiteral(":/xml/base.xml"));
+    if (!program.open(QIODevice::ReadOnly))
+        return false;
+    QString description = QString::fromUtf8(program.readAll());
+    static const QRegularExpression steps(QStringLiteral("<version number=\"(\\d+)\">.*?</version>"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    for (QRegularExpressionMatchIterator found = steps.globalMatch(description); found.hasNext();) {
+        const QRegularExpressionMatch later = found.next();
+        if (later.captured(1).toInt() > step)
+            description.replace(later.captured(0), QString());
+    }
+    QTemporaryDir cut;
+    QFile written(cut.filePath(QStringLiteral("base.xml")));
+    if (!cut.isValid() || !written.open(QIODevice::WriteOnly) || written.write(description.toUtf8()) < 0)
+        return false;
+    written.close();
+    DatabaseUpdater maker;
+    return maker.initialize(databases(), cut.path(), backups())
+        && SqliteCli::value(file(QStringLiteral("base")), QStringLiteral("PRAGMA user_version")).toInt() == step;
+}
+
 void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
 {
-    DatabaseUpdater first;
-    QVERIFY(updateProgramDatabases(first));
-    // The file as version 6 left it, with a check kept unknown; what later
-    // versions made is not there either.
+    // The file as version 6 left it, with a check kept unknown.
+    QVERIFY(makeBaseAsLeftByStep(6));
     const QString base = file(QStringLiteral("base"));
-    QVERIFY(withoutRepeatedMarks(base));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX fiscalOutcome_check")));
-    for (const char *column : {"isSale", "registerNumber", "amountCents", "cashBeforeCents", "seenCashCents"})
-        QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE fiscalOutcome DROP COLUMN %1").arg(column)));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("CREATE UNIQUE INDEX fiscalOutcome_payment ON fiscalOutcome "
-                                                 "(userId, ptId)")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO fiscalOutcome (ptId, userId, sessionNumber, "
                                                  "lastReceipt) VALUES (77, 5, 7, 12)")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = 6")));
 
     DatabaseUpdater second;
     QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
@@ -445,22 +469,15 @@ void TestDatabaseUpdater::fiscalCheckOfAnEarlierVersionKept()
 
 void TestDatabaseUpdater::voucherNotPrintedOfAnEarlierVersionIsDue()
 {
-    DatabaseUpdater first;
-    QVERIFY(updateProgramDatabases(first));
     // The file as the version before receipts were kept due left it: a PIN
     // sale whose voucher was not printed carried a note as its comment.
-    const QString base = file(QStringLiteral("base"));
     const int marking = stepHolding(QStringLiteral("base"), QStringLiteral("ADD COLUMN receiptDue"));
     QVERIFY(marking > 0);
-    QVERIFY(withoutRepeatedMarks(base));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
+    QVERIFY(makeBaseAsLeftByStep(marking - 1));
+    const QString base = file(QStringLiteral("base"));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("INSERT INTO payTransaction (ptId, userId, stateId, comment) VALUES "
                                                  "(1, 5, 'PsComplete', 'voucher receipt not printed'), "
                                                  "(2, 5, 'PsComplete', 'repeat payment 1')")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = %1").arg(marking - 1)));
 
     DatabaseUpdater second;
     QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
@@ -477,6 +494,7 @@ void TestDatabaseUpdater::receiptMarksOfAnEarlierVersionMeanOneThing()
     // The file as the step before left it: payments waiting for their final
     // state without a mark, and marks that mean nothing.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "DROP TABLE refundReturn;"
@@ -512,6 +530,7 @@ void TestDatabaseUpdater::documentsOfChecksNotIssuedOfAnEarlierVersionAreOwed()
     // The file as the step before left it: the payments' checks kept as the
     // register settled them, or not yet, and no document owed for them.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "INSERT INTO payTransaction (ptId, userId, stateId, onlyCheck, toPay, providerId, receiptDue) VALUES "
         "(1, 5, 'PsComplete', 0, 100, 'water', 0), (2, 5, 'PsStatus', 0, 100, 'water', 0), "
@@ -542,22 +561,17 @@ void TestDatabaseUpdater::documentsOfChecksNotIssuedOfAnEarlierVersionAreOwed()
 
 void TestDatabaseUpdater::payOutCashOfAnEarlierVersionKept()
 {
-    DatabaseUpdater first;
-    QVERIFY(updateProgramDatabases(first));
     const int marking = stepHolding(QStringLiteral("base"), QStringLiteral("ADD COLUMN cashHandedOut"));
     QVERIFY(marking > 0);
     // The file as the step before left it: a pay-out handed out (its cash
     // left the box), one whose cash is still in it, and a payment taken.
+    QVERIFY(makeBaseAsLeftByStep(marking - 1));
     const QString base = file(QStringLiteral("base"));
-    QVERIFY(withoutRepeatedMarks(base));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
-    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "INSERT INTO payTransaction (ptId, userId, stateId, providerId, toPay) VALUES (1, 5, 'PsComplete', 'grant', 0), "
         "(2, 5, 'PsComplete', 'grant', 0), (3, 5, 'PsComplete', 'water', 100);"
         "INSERT INTO cashbox (id, amount, toBox, ptId, userId, balance) VALUES (1, 100, 1, 3, 5, 100), "
-        "(2, 500, 1, 0, 5, 600), (3, 300, 0, 1, 5, 300);"
-        "PRAGMA user_version = %1").arg(marking - 1)));
+        "(2, 500, 1, 0, 5, 600), (3, 300, 0, 1, 5, 300);")));
 
     DatabaseUpdater second;
     QVERIFY2(updateProgramDatabases(second), qPrintable(second.lastTextError()));
@@ -576,6 +590,7 @@ void TestDatabaseUpdater::repeatsOfAnEarlierVersionMarked()
     // another operator's, one refused and not repeated, and one repeated by
     // a payment of its own operator.
     const QString base = file(QStringLiteral("base"));
+    QVERIFY(withoutHeldRequests(base));
     QVERIFY(withoutRepeatedMarks(base));
     QVERIFY(SqliteCli::exec(base, QStringLiteral(
         "INSERT INTO payTransaction (ptId, userId, stateId, providerId, toPay) VALUES (1, 5, 'PsPayError', 'water', "
@@ -670,26 +685,93 @@ void TestDatabaseUpdater::failedStepLeavesTheFileAsItWas()
     const QString shop = file(QStringLiteral("shop"));
     QVERIFY(SqliteCli::exec(shop, QStringLiteral("INSERT INTO item VALUES (1, 'tea')")));
 
-    // The second statement of the step fails after the first one ran.
+    // Step 2 runs; the second statement of step 3 fails after the first one
+    // ran.
     writeFile(descriptions + QStringLiteral("/shop.xml"),
-              shopDescription({shopV1, {QStringLiteral("CREATE TABLE stock (itemId INTEGER)"),
-                                        QStringLiteral("INSERT INTO missing VALUES (1)")}}));
+              shopDescription({shopV1, shopV2, {QStringLiteral("CREATE TABLE till (id INTEGER)"),
+                                                QStringLiteral("INSERT INTO missing VALUES (1)")}}));
     QVERIFY(!updater.initialize(databases(), descriptions, backups()));
-    QVERIFY2(updater.lastTextError().startsWith(QStringLiteral("Error update database 'shop' to version 2: ")),
+    QVERIFY2(updater.lastTextError().startsWith(QStringLiteral("Error update database 'shop' to version 3: ")),
              qPrintable(updater.lastTextError()));
     QVERIFY2(updater.lastTextError().contains(QStringLiteral("no such table")), qPrintable(updater.lastTextError()));
 
+    // Nothing of either step stays.
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
-    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT name FROM item")), QStringLiteral("tea"));
-    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='stock'")),
+    QCOMPARE(SqliteCli::run(shop, QStringLiteral("SELECT * FROM item")), QStringList{QStringLiteral("1|tea")});
+    QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('stock', "
+                                                   "'till')")),
              QStringLiteral("0"));
     QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), QStringList(updater.lastTextError()));
+    QCOMPARE(updater.unupdatedFiles().size(), 1);
+    QCOMPARE(updater.unupdatedFiles().first().path, shop);
+    QCOMPARE(updater.unupdatedFiles().first().version, 1);
+    QCOMPARE(updater.unupdatedFiles().first().knownVersion, 3);
+    QVERIFY(!updater.unupdatedFiles().first().schemaNotOfItsVersion);
 
     // Once the description is fixed, the same file is updated.
     writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription({shopV1, shopV2}));
     QVERIFY2(updater.initialize(databases(), descriptions, backups()), qPrintable(updater.lastTextError()));
     QCOMPARE(updater.lastTextError(), QString());
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT name, price FROM item")), QStringLiteral("tea|0.0"));
+}
+
+void TestDatabaseUpdater::schemaNotOfItsVersionIsLeftAsItWas_data()
+{
+    QTest::addColumn<int>("madeAt");
+    QTest::addColumn<int>("says");
+    QTest::addColumn<QString>("fault");
+
+    // Version 2 adds a column and a table, version 3 an index.
+    QTest::newRow("a later schema") << 3 << 1
+                                    << "it has column item.price, column stock.amount, column stock.itemId, index "
+                                       "stock_item, table stock of later versions";
+    QTest::newRow("an earlier schema") << 1 << 3
+                                       << "it lacks column item.price, column stock.amount, column stock.itemId, "
+                                          "index stock_item, table stock";
+    QTest::newRow("an earlier schema, one step to go")
+        << 1 << 2 << "it lacks column item.price, column stock.amount, column stock.itemId, table stock";
+    QTest::newRow("a later schema, one step past") << 3 << 2 << "it has index stock_item of later versions";
+}
+
+void TestDatabaseUpdater::schemaNotOfItsVersionIsLeftAsItWas()
+{
+    QFETCH(int, madeAt);
+    QFETCH(int, says);
+    QFETCH(QString, fault);
+
+    const QList<QStringList> steps = {shopV1, shopV2, {QStringLiteral("CREATE INDEX stock_item ON stock (itemId)")}};
+    const QString descriptions = m_descriptions->path();
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription(steps.mid(0, madeAt)));
+    DatabaseUpdater maker;
+    QVERIFY2(maker.initialize(databases(), descriptions, backups()), qPrintable(maker.lastTextError()));
+    const QString shop = file(QStringLiteral("shop"));
+    QVERIFY(SqliteCli::exec(shop, QStringLiteral("INSERT INTO item (id, name) VALUES (1, 'tea');"
+                                                 "PRAGMA user_version = %1").arg(says)));
+    QFile content(shop);
+    QVERIFY(content.open(QIODevice::ReadOnly));
+    const QByteArray before = content.readAll();
+    content.close();
+
+    writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription(steps));
+    m_log->clear();
+    DatabaseUpdater updater;
+    QVERIFY(!updater.initialize(databases(), descriptions, backups()));
+    QCOMPARE(updater.unupdatedFiles().size(), 1);
+    QCOMPARE(updater.unupdatedFiles().first().path, shop);
+    QCOMPARE(updater.unupdatedFiles().first().version, says);
+    QCOMPARE(updater.unupdatedFiles().first().knownVersion, 3);
+    QVERIFY(updater.unupdatedFiles().first().schemaNotOfItsVersion);
+    QCOMPARE(updater.lastTextError(),
+             QStringLiteral("database '%1' says it has schema version %2, but its schema is not that version's: %3; "
+                            "it is left as it is")
+                 .arg(shop, QString::number(says), fault));
+    QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT), QStringList(updater.lastTextError()));
+
+    // Not a byte written, no copy made, no log left beside it.
+    QVERIFY(content.open(QIODevice::ReadOnly));
+    QVERIFY(content.readAll() == before);
+    QVERIFY(!QFileInfo::exists(shop + QStringLiteral("-wal")));
+    QVERIFY(!QDir(backups()).exists() || QDir(backups()).isEmpty());
 }
 
 void TestDatabaseUpdater::newerFileIsLeftAlone_data()

@@ -3,6 +3,7 @@
 #include "dbfixture.h"
 
 #include <common/utillity.h>
+#include <support/testclock/testclock.h>
 
 #include <QtTest>
 
@@ -35,6 +36,7 @@ class TestSqliteWrkCash : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -154,8 +156,16 @@ private:
     QScopedPointer<CashWorker> m_wrk;
 };
 
+void TestSqliteWrkCash::initTestCase()
+{
+    // Before the first connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
+}
+
 void TestSqliteWrkCash::init()
 {
+    // Today's movements are read by the day they were dated on.
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
     m_db.reset(new DbFixture);
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     m_wrk.reset(new CashWorker);
@@ -168,6 +178,7 @@ void TestSqliteWrkCash::cleanup()
     m_wrk->disconnectDB();
     m_wrk.reset();
     m_db.reset();
+    TestClock::release();
 }
 
 void TestSqliteWrkCash::emptyBoxReadsZero()
@@ -251,7 +262,7 @@ void TestSqliteWrkCash::figureNotReadIsNoFigure()
     QCOMPARE(m_wrk->readAmountInCashBox(inBox), boxRead);
     QCOMPARE(inBox, boxRead ? 290.5 : 0.0);
     QList<CashOperation> operations;
-    QCOMPARE(m_wrk->readCashOperations(QDateTime::currentDateTime(), QDateTime::currentDateTime(), operations),
+    QCOMPARE(m_wrk->readCashOperations(TestClock::now(), TestClock::now(), operations),
              movementsRead);
     QCOMPARE(operations.size(), movementsRead ? 5 : 0);
     Encashment openPeriod;
@@ -317,7 +328,7 @@ void TestSqliteWrkCash::paymentFigureNotReadIsNoFigure()
 
     FindedPaymentList listed{FindedPayment()};
     const QList<PaymentStateCode::CodeId> paid{PaymentStateCode::PsComplete};
-    QCOMPARE(m_wrk->readPaymentsByStatusAndDate(paid, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+    QCOMPARE(m_wrk->readPaymentsByStatusAndDate(paid, TestClock::now(), TestClock::now(),
                                                 false, 3, 0, listed),
              listRead);
     QVERIFY(!m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
@@ -328,7 +339,7 @@ void TestSqliteWrkCash::paymentFigureNotReadIsNoFigure()
     QCOMPARE(numbers(listed), (QList<qlonglong>{2, 1}));
     // Told once per run: the list is read again every few seconds.
     m_db->clearLog();
-    QVERIFY(m_wrk->readPaymentsByStatusAndDate(paid, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+    QVERIFY(m_wrk->readPaymentsByStatusAndDate(paid, TestClock::now(), TestClock::now(),
                                                false, 3, 0, listed));
     QVERIFY(m_db->messages(Log4Qt::Level::ERROR_INT).isEmpty());
     const FindedPayment &row = listed.at(damaged == 2 ? 0 : 1);
@@ -427,12 +438,8 @@ void TestSqliteWrkCash::movementsKeepTheBalanceChain()
     QCOMPARE(m_wrk->getAmountInCashBox(), 600.25);
     QCOMPARE(movements(), QStringList({"1|500.0|1|0|1|0|3|500.0", "2|120.5|1|7|0|0|3|620.5",
                                        "3|20.25|0|8|0|0|4|600.25"}));
-    const QString posted = m_db->value("base", "SELECT postDate FROM cashbox WHERE id=3");
-    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(posted).hasMatch(),
-             qPrintable(posted));
-    QCOMPARE(m_db->value("base", "SELECT abs(strftime('%s', postDate) - strftime('%s', 'now', 'localtime')) < 600 "
-                                 "FROM cashbox WHERE id=3"),
-             QStringLiteral("1"));
+    // Dated by the program's clock, as SQLite's date functions read it.
+    QCOMPARE(m_db->value("base", "SELECT postDate FROM cashbox WHERE id=3"), QStringLiteral("2026-03-05 12:00:00"));
     QVERIFY(m_db->lines().isEmpty());
 }
 
@@ -788,7 +795,7 @@ void TestSqliteWrkCash::payOutOrderIsDueWithTheCashOut()
     QVERIFY(handedOut.cashOutOrderMissing());
     QList<PaymentStateCode::CodeId> complete{PaymentStateCode::PsComplete};
     const FindedPaymentList listed =
-        m_wrk->findPaymentsByStatusAndDate(complete, QDateTime::currentDateTime(), QDateTime::currentDateTime(),
+        m_wrk->findPaymentsByStatusAndDate(complete, TestClock::now(), TestClock::now(),
                                            false, 3, 0);
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed.first().cashOutOrder, Order::NotPrinted);
@@ -1124,7 +1131,7 @@ void TestSqliteWrkCash::movementKinds()
     QVERIFY(m_wrk->registerEncashment("Sidorov", 0, 3) > 0);                       // 7: encashment
 
     m_db->clearLog();
-    const QDateTime today = QDateTime::currentDateTime();
+    const QDateTime today = TestClock::now();
     const QList<CashOperation> list = m_wrk->getCashOperations(today, today);
     QList<int> kinds;
     for (const CashOperation &operation : list)

@@ -2,6 +2,7 @@
 
 #include <common/enumkeys.h>
 #include <dbworker/sqlitewrk.h>
+#include <support/testclock/testclock.h>
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -28,6 +29,7 @@ class TestSqliteWrkCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -54,20 +56,28 @@ private:
         return c.id;
     }
     // Dates the last state change of a command back by an SQLite modifier.
-    bool setState(const QString &id, int status, const QString &updatedAgo)
+    // The state changed the seconds before the moment the test set.
+    bool setState(const QString &id, int status, int secondsAgo)
     {
-        return m_db->exec("command", QStringLiteral("UPDATE commandQueue SET status=%1, "
-                                                    "stateUpdate=datetime('now','localtime','%2') WHERE id='%3'")
+        const QString updated = TestClock::now().addSecs(-secondsAgo).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return m_db->exec("command", QStringLiteral("UPDATE commandQueue SET status=%1, stateUpdate='%2' WHERE id='%3'")
                                          .arg(status)
-                                         .arg(updatedAgo, id));
+                                         .arg(updated, id));
     }
 
     QScopedPointer<DbFixture> m_db;
     QScopedPointer<SQLiteWrk> m_wrk;
 };
 
+void TestSqliteWrkCommands::initTestCase()
+{
+    // Before the first connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
+}
+
 void TestSqliteWrkCommands::init()
 {
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
     m_db.reset(new DbFixture);
     QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
     m_wrk.reset(new SQLiteWrk);
@@ -80,6 +90,7 @@ void TestSqliteWrkCommands::cleanup()
     m_wrk->disconnectDB();
     m_wrk.reset();
     m_db.reset();
+    TestClock::release();
 }
 
 void TestSqliteWrkCommands::addCommandStoresARow()
@@ -91,12 +102,7 @@ void TestSqliteWrkCommands::addCommandStoresARow()
     QCOMPARE(m_db->value("command", "SELECT id, params, type, runOrder, status, typeof(status), who, whom, "
                                     "quote(resultCode), quote(report), postDate = stateUpdate FROM commandQueue"),
              c.id + "|<params a=\"1\"/>|Init|4|1|integer|Authorization|VaZoRiDiVo|''|''|1");
-    const QString posted = m_db->value("command", "SELECT postDate FROM commandQueue");
-    QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$").match(posted).hasMatch(),
-             qPrintable(posted));
-    QCOMPARE(m_db->value("command", "SELECT abs(strftime('%s', postDate) - strftime('%s', 'now', 'localtime')) < 600 "
-                                    "FROM commandQueue"),
-             QStringLiteral("1"));
+    QCOMPARE(m_db->value("command", "SELECT postDate FROM commandQueue"), QStringLiteral("2026-03-05 12:00:00"));
     QCOMPARE(m_db->messages(Log4Qt::Level::INFO_INT),
              QStringList(DbFixture::message(
                  "virtual bool SQLiteWrk::addCommand(Command&)",
@@ -141,8 +147,8 @@ void TestSqliteWrkCommands::handlerPickOrder()
     const QString a = add(command(CommandType::Balance, 2));
     const QString b = add(command(CommandType::Rates, 1));
     const QString c = add(command(CommandType::Commissions, 3));
-    QVERIFY(setState(b, 2, "-1 minutes"));
-    QVERIFY(setState(c, 2, "-5 minutes"));
+    QVERIFY(setState(b, 2, 60));
+    QVERIFY(setState(c, 2, 5 * 60));
 
     // A waits; B was sent a minute ago; C was sent five minutes ago and got
     // no answer, so it is due again.
@@ -160,7 +166,7 @@ void TestSqliteWrkCommands::handlerPickOrder()
     next.whom = handler;
     QVERIFY(!m_wrk->getCommand(next));
 
-    QVERIFY(setState(b, 2, "-121 seconds"));
+    QVERIFY(setState(b, 2, 121));
     QVERIFY(m_wrk->getCommand(next));
     QCOMPARE(next.id, b);
     QVERIFY(m_wrk->changeCommandState(b, CommandState::Error, RequestResultCode::CodeId(8), "Command deleted"));
@@ -274,15 +280,14 @@ void TestSqliteWrkCommands::changeCommandState()
 {
     const QString id = add(command(CommandType::Init));
     const QString other = add(command(CommandType::Balance));
-    QVERIFY(setState(id, 2, "-10 minutes"));
+    QVERIFY(setState(id, 2, 10 * 60));
     m_db->clearLog();
 
     QVERIFY(m_wrk->changeCommandState(id, CommandState::Error, RequestResultCode::CodeId(8), "Command deleted"));
-    QCOMPARE(m_db->value("command", QStringLiteral("SELECT status, typeof(status), resultCode, report, "
-                                                   "stateUpdate >= datetime('now','localtime','-1 minutes') "
+    QCOMPARE(m_db->value("command", QStringLiteral("SELECT status, typeof(status), resultCode, report, stateUpdate "
                                                    "FROM commandQueue WHERE id='%1'")
                                         .arg(id)),
-             "4|integer|" + EnumKeys::key(RequestResultCode::CodeId(8)) + "|Command deleted|1");
+             "4|integer|" + EnumKeys::key(RequestResultCode::CodeId(8)) + "|Command deleted|2026-03-05 12:00:00");
     QCOMPARE(m_db->value("command", QStringLiteral("SELECT status FROM commandQueue WHERE id='%1'").arg(other)),
              QStringLiteral("1"));
     QCOMPARE(m_db->messages(Log4Qt::Level::INFO_INT),
@@ -321,7 +326,7 @@ void TestSqliteWrkCommands::setOldCommandToError()
     QStringList ids;
     for (const Row &row : rows) {
         const QString id = add(command(row.type, 1, row.whom));
-        QVERIFY(setState(id, row.status, "-1 minutes"));
+        QVERIFY(setState(id, row.status, 60));
         ids.append(id);
     }
 

@@ -3,6 +3,7 @@
 #include "dbfixture.h"
 
 #include <common/utillity.h>
+#include <support/testclock/testclock.h>
 
 #include <QtTest>
 
@@ -32,6 +33,7 @@ class TestSqliteWrkEncashment : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -61,6 +63,12 @@ private:
     QScopedPointer<CashWorker> m_wrk;
 };
 
+void TestSqliteWrkEncashment::initTestCase()
+{
+    // Before the first connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
+}
+
 void TestSqliteWrkEncashment::init()
 {
     m_db.reset(new DbFixture);
@@ -76,6 +84,7 @@ void TestSqliteWrkEncashment::cleanup()
     m_wrk->disconnectDB();
     m_wrk.reset();
     m_db.reset();
+    TestClock::release();
 }
 
 void TestSqliteWrkEncashment::unknownEncashment()
@@ -277,6 +286,8 @@ void TestSqliteWrkEncashment::moneyTransfersAndRepeats()
 
 void TestSqliteWrkEncashment::refundTakesItsCommissionBack()
 {
+    // The day's movements are listed by the day they were dated on.
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(12, 0)));
     m_wrk->setSchemes("prv", {"default"});
     m_wrk->setSchemes("grant", {"GrantMoneyTransfer"});
     Rate foreign;
@@ -307,7 +318,7 @@ void TestSqliteWrkEncashment::refundTakesItsCommissionBack()
     QCOMPARE(itemsOf(current.statistic, 5), QStringList({"0|3|2201.99", "1|1|100.99", "3|1|5000", "4|1|6000"}));
 
     // The movement list counts the same movements the same way.
-    const QDateTime today = QDateTime::currentDateTime();
+    const QDateTime today = TestClock::now();
     QMap<int, QPair<int, qint64>> listed;
     for (const CashOperation &operation : m_wrk->getCashOperations(today, today)) {
         ++listed[operation.operationType].first;

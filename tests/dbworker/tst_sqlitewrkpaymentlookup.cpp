@@ -69,6 +69,7 @@ private slots:
     void notRegisteredPayments();
     void unprintedReceiptsAreThePaidOnesStillDue();
     void receiptsDueOfEveryOperatorOldestFirst();
+    void unsettledPaymentsOweADocument();
     void failuresAreLogged();
 
 private:
@@ -444,6 +445,44 @@ void TestSqliteWrkPaymentLookup::receiptsDueOfEveryOperatorOldestFirst()
     QVERIFY(!m_wrk->isReceiptNotPrinted(1, 7));
     // The payment itself is still found.
     QCOMPARE(m_wrk->findPaymentById(1, 7).ptId, 1LL);
+}
+
+// A payment a road may still write stays among the unsettled ones while it
+// owes its receipt, whether due to print or waiting on a check the register
+// may have issued, or its return check; once they came out, or the
+// register recorded the receipt, it does not.
+void TestSqliteWrkPaymentLookup::unsettledPaymentsOweADocument()
+{
+    const auto storeDue = [this] {
+        Payment due = payment(5);
+        due.receiptDue = true;
+        return store(due);
+    };
+    const auto unsettled = [this] {
+        FindedPaymentList payments;
+        if (!m_wrk->unsettledPayments(payments))
+            return QList<qlonglong>{-1};
+        QList<qlonglong> found = numbers(payments);
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const qlonglong due = storeDue();
+    const qlonglong keptUnknown = storeDue();
+    const qlonglong fiscal = storeDue();
+    const qlonglong printedAtOnce = store(payment(5));
+    const qlonglong returned = store(payment(5));
+    for (const qlonglong ptId : {due, keptUnknown, fiscal, printedAtOnce})
+        QVERIFY(m_wrk->changePaymentState(ptId, PaymentStateCode::PsComplete, PaymentResultCode::Success, "", 5));
+    QVERIFY(m_wrk->keepFiscalCheck(TestSupport::keptCheck(keptUnknown, 5, 7, 14)));
+    QVERIFY(m_wrk->addFiscalPayment(fiscal, 5, 7, 13));
+    QVERIFY(m_wrk->changePaymentState(returned, PaymentStateCode::PsPayError, PaymentResultCode::WrongAccount, "", 5));
+    Payment refund = m_wrk->getPaymentById(returned, 5);
+    QVERIFY(m_wrk->registerPaymentCash(refund));
+    QCOMPARE(unsettled(), (QList<qlonglong>{due, keptUnknown, returned}));
+
+    QVERIFY(m_wrk->setReceiptPrinted(due, 5));
+    QVERIFY(m_wrk->setReturnPrinted(returned, 5));
+    QCOMPARE(unsettled(), QList<qlonglong>{keptUnknown});
 }
 
 void TestSqliteWrkPaymentLookup::failuresAreLogged()

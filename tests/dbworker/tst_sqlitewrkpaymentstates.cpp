@@ -2,6 +2,8 @@
 #include "paymentworker.h"
 #include "workerfixture.h"
 
+#include <dbmigrate/databaseupdater.h>
+
 #include <support/testclock/testclock.h>
 
 #include <common/customervalues.h>
@@ -75,6 +77,9 @@ private slots:
     void paymentFailingItsHashIsNotSent();
     void transitionalStatesComeBackAfterTenMinutes();
     void heldPaymentsStayUntilTheirRequestGoes();
+    void aHoldLastsUntilItsRequestGoesOrItsStateMoves();
+    void heldByARunThatEndedGoWithTheFirstSweep();
+    void requestsOfAnEarlierVersionReadAsBefore();
     void stateReadAndChange();
     void gatewayAnswersChangeStates();
     void statesReadAgainAtOnce();
@@ -526,6 +531,155 @@ void TestSqliteWrkPaymentStates::heldPaymentsStayUntilTheirRequestGoes()
     QCOMPARE(column("stateId", 2), QStringLiteral("PsChecked"));
     QCOMPARE(column("stateId", 1), QStringLiteral("PsChecking"));
     QCOMPARE(requestOf(2).stage, PaymentInRequest::NotInRequest);
+}
+
+void TestSqliteWrkPaymentStates::aHoldLastsUntilItsRequestGoesOrItsStateMoves()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 10), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 10), 2LL);
+    QCOMPARE(place(5, PaymentStateCode::PsStatusChecking, 1200, 10), 3LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 1200, 1200), 4LL);
+    const auto held = [this] {
+        return m_db->rows("base", "SELECT ptId FROM payTransaction WHERE codeHeldBy != '' ORDER BY ptId");
+    };
+
+    // Stored at once, for the payments in a request.
+    m_wrk->holdPayments(5, {1, 2, 3, 4});
+    QCOMPARE(held(), QStringList({"1", "2", "3"}));
+
+    // A state written again as it was keeps it; the request going, the
+    // operator's cancellation and the gateway's answer end it.
+    QVERIFY(m_wrk->changePaymentStates({{2, PaymentStateCode::PsPaying}}, PaymentResultCode::Success, QString(), 5));
+    QCOMPARE(held(), QStringList({"1", "2", "3"}));
+    m_wrk->releasePayments(5, {1});
+    QVERIFY(m_wrk->changePaymentState(2, PaymentStateCode::PsDeleted, PaymentResultCode::Success,
+                                      "Payment rejected by operator", 5));
+    QList<PaymentStatus> answers{parsedStatus(answer(3, "PsComplete", "Success", false))};
+    QVERIFY(m_wrk->processPaymentStatuses(answers, 5));
+    QCOMPARE(held(), QStringList());
+
+    // A hold the database refuses is logged.
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 10), 5LL);
+    QVERIFY(m_db->exec("base", "CREATE TRIGGER refuse BEFORE UPDATE OF codeHeldBy ON payTransaction "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+    m_db->clearLog();
+    m_wrk->holdPayments(5, {5});
+    QCOMPARE(held(), QStringList());
+    const QStringList errors = m_db->messages(Log4Qt::Level::ERROR_INT);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.first().contains("\nError holding payments for the one-time code: \"refused"));
+}
+
+void TestSqliteWrkPaymentStates::heldByARunThatEndedGoWithTheFirstSweep()
+{
+    // A run holds payments of two operators for the one-time password, one
+    // taken up a moment before. One sent before waits for its answer; one
+    // simply waits to be sent.
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 1), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 601), 2LL);
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 30), 3LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPrepared, 1200, 1200), 4LL);
+    QCOMPARE(place(5, PaymentStateCode::PsStatusChecking, 1200, 30), 5LL);
+    QCOMPARE(place(7, PaymentStateCode::PsStatusChecking, 1200, 30), 1LL);
+    m_wrk->holdPayments(5, {1, 2, 5});
+    m_wrk->holdPayments(7, {1});
+
+    // It ends with no word more to the database, and the next run starts
+    // within the same second; another operator signs in.
+    m_wrk->disconnectDB();
+    m_wrk.reset(new PaymentWorker);
+    QVERIFY(m_wrk->connectDB(m_db->databases()));
+    QVERIFY(m_wrk->setActiveUser(7));
+    const auto requestOf = [this](qlonglong ptId, qint32 userId) {
+        return m_wrk->paymentInRequest(m_wrk->findPaymentById(ptId, userId));
+    };
+
+    // Told as held by the run that ended and never sent, whatever their age,
+    // with nothing to wait for.
+    for (const auto &payment : {qMakePair(5, 1LL), qMakePair(5, 2LL), qMakePair(5, 5LL), qMakePair(7, 1LL)}) {
+        const PaymentInRequest request = requestOf(payment.second, payment.first);
+        QCOMPARE(request.stage, PaymentInRequest::HeldByEndedRun);
+        QVERIFY(!request.isInRequest());
+    }
+    QCOMPARE(requestOf(3, 5).stage, PaymentInRequest::Sent);
+    QVERIFY(requestOf(3, 5).byEndedRun);
+    QList<PaymentsInFlight> inFlight;
+    QVERIFY(m_wrk->paymentsInFlight(inFlight));
+    QCOMPARE(inFlight.size(), 2);
+    QCOMPARE(inFlight.at(0).userId, 5);
+    QCOMPARE(inFlight.at(0).heldByEndedRun, 3);
+    QCOMPARE(inFlight.at(0).held, 0);
+    QCOMPARE(inFlight.at(0).count, 1);
+    QCOMPARE(inFlight.at(1).userId, 7);
+    QCOMPARE(inFlight.at(1).heldByEndedRun, 1);
+    QCOMPARE(inFlight.at(1).count, 0);
+
+    // The operator's "send again" takes one up at once: no request carries it.
+    QVERIFY(m_wrk->resetPayments({5}, 5));
+    QCOMPARE(column("stateId", 5), QStringLiteral("PsStatus"));
+    QCOMPARE(requestOf(1, 5).stage, PaymentInRequest::HeldByEndedRun);
+
+    // The first sweep sends the others, every operator's, with the one that
+    // simply waited; the one sent before waits for its answer.
+    const QString reset = timeText(m_now.addSecs(-120));
+    QCOMPARE(due(), QList<qlonglong>({4, 1, 1, 2, 5}));
+    QCOMPARE(m_db->rows("base", "SELECT userId, ptId, stateId, stateUpdate, codeHeldBy FROM payTransaction "
+                                "ORDER BY userId, ptId"),
+             QStringList({"5|1|PsPrepared|" + reset + "|", "5|2|PsChecked|" + reset + "|",
+                          "5|3|PsChecking|" + timeText(m_now.addSecs(-30)) + "|",
+                          "5|4|PsPrepared|" + timeText(m_now.addSecs(-1200)) + "|", "5|5|PsStatus|" + reset + "|",
+                          "7|1|PsStatus|" + reset + "|"}));
+    QVERIFY(m_wrk->paymentsInFlight(inFlight));
+    QCOMPARE(inFlight.size(), 1);
+    QCOMPARE(inFlight.first().heldByEndedRun, 0);
+    QCOMPARE(inFlight.first().count, 1);
+
+    // Held again by this run, it is this run's to send.
+    QVERIFY(m_wrk->changePaymentStates({{1, PaymentStateCode::PsChecking}}, PaymentResultCode::Success, QString(), 5));
+    m_wrk->holdPayments(5, {1});
+    QCOMPARE(requestOf(1, 5).stage, PaymentInRequest::Held);
+    QCOMPARE(due(5), QList<qlonglong>({4, 2, 5}));
+}
+
+void TestSqliteWrkPaymentStates::requestsOfAnEarlierVersionReadAsBefore()
+{
+    QCOMPARE(place(5, PaymentStateCode::PsChecking, 1200, 30), 1LL);
+    QCOMPARE(place(5, PaymentStateCode::PsPaying, 1200, 601), 2LL);
+
+    // The files as the version before left them, which held requests in
+    // memory alone; the program of this version starts on them.
+    m_wrk->disconnectDB();
+    const int before = m_db->value("base", "PRAGMA user_version").toInt() - 1;
+    QVERIFY(m_db->exec("base", QStringLiteral("DROP TRIGGER payTransaction_codeHoldEnds; ALTER TABLE payTransaction "
+                                              "DROP COLUMN codeHeldBy; PRAGMA user_version = %1")
+                                   .arg(before)));
+    DatabaseTools::DatabaseUpdater updater;
+    QVERIFY2(updater.initialize(m_db->databases(), QStringLiteral(":/xml"),
+                                m_db->home() + QStringLiteral("/backup/databases")),
+             qPrintable(updater.lastTextError()));
+    m_wrk.reset(new PaymentWorker);
+    QVERIFY(m_wrk->connectDB(m_db->databases()));
+    QVERIFY(m_wrk->setActiveUser(5));
+
+    // Sent by the run that ended, and hanging, as that version read them.
+    const PaymentInRequest left = m_wrk->paymentInRequest(m_wrk->findPaymentById(1, 5));
+    QCOMPARE(left.stage, PaymentInRequest::Sent);
+    QVERIFY(left.byEndedRun);
+    QCOMPARE(left.sentAgainAt, m_now.addSecs(570));
+    QCOMPARE(m_wrk->paymentInRequest(m_wrk->findPaymentById(2, 5)).stage, PaymentInRequest::Hanging);
+    QList<PaymentsInFlight> inFlight;
+    QVERIFY(m_wrk->paymentsInFlight(inFlight));
+    QCOMPARE(inFlight.size(), 1);
+    QCOMPARE(inFlight.first().count, 2);
+    QCOMPARE(inFlight.first().heldByEndedRun, 0);
+    QCOMPARE(due(), QList<qlonglong>({2}));
+
+    // From now on a hold is stored, and ends with its payment's state.
+    QVERIFY(m_wrk->changePaymentStates({{2, PaymentStateCode::PsPaying}}, PaymentResultCode::Success, QString(), 5));
+    m_wrk->holdPayments(5, {2});
+    QCOMPARE(m_wrk->paymentInRequest(m_wrk->findPaymentById(2, 5)).stage, PaymentInRequest::Held);
+    QVERIFY(m_wrk->changePaymentState(2, PaymentStateCode::PsChecked, PaymentResultCode::RequestFailed, QString(), 5));
+    QCOMPARE(column("codeHeldBy", 2), QString());
 }
 
 void TestSqliteWrkPaymentStates::stateReadAndChange()

@@ -81,6 +81,7 @@ private slots:
     void malformedSettingsAreRemoved();
     void deviceThatDoesNotStartKeepsSettings_data();
     void deviceThatDoesNotStartKeepsSettings();
+    void deviceNotInServiceIsLookedForAgain();
     void renamedDeviceMovesToNewId();
     void secondLoadFindsDevicesLoaded();
     void fiscalRegisterGetsPasswordBeforeEnable();
@@ -265,18 +266,20 @@ void DevicesManagerTest::deviceThatDoesNotStartKeepsSettings_data()
     QTest::addColumn<Settings>("settings");
     QTest::addColumn<bool>("enableResult");
     QTest::addColumn<QString>("error");
+    // Kept, not in service, to be looked for again before a document.
+    QTest::addColumn<bool>("kept");
     QTest::newRow("enable fails")
         << Settings{{"port", "ActiveXPort"}, {"plugin", "fakeprinter"}} << false
-        << "DevicesManager: Fail load device FakePrinter. Don't check plugin fakeprinteron port ActiveXPort";
+        << "DevicesManager: Fail load device FakePrinter. Don't check plugin fakeprinteron port ActiveXPort" << true;
     QTest::newRow("plug-in missing")
         << Settings{{"port", "ActiveXPort"}, {"plugin", "nosuchprinter"}} << true
-        << "DevicesManager: Fail load device FakePrinter. Fail load plugin name nosuchprinter";
+        << "DevicesManager: Fail load device FakePrinter. Fail load plugin name nosuchprinter" << false;
     QTest::newRow("plug-in is no device")
         << Settings{{"port", "ActiveXPort"}, {"plugin", "fakescanner"}} << true
-        << "DevicesManager: Fail load device FakePrinter. Fail load plugin name fakescanner";
+        << "DevicesManager: Fail load device FakePrinter. Fail load plugin name fakescanner" << false;
     QTest::newRow("port missing")
         << Settings{{"port", "COM99"}, {"plugin", "fakeprinter"}} << true
-        << "DevicesManager: Fail load divece FakePrinter. Don't found port name COM99";
+        << "DevicesManager: Fail load divece FakePrinter. Don't found port name COM99" << false;
 }
 
 void DevicesManagerTest::deviceThatDoesNotStartKeepsSettings()
@@ -284,6 +287,7 @@ void DevicesManagerTest::deviceThatDoesNotStartKeepsSettings()
     QFETCH(Settings, settings);
     QFETCH(bool, enableResult);
     QFETCH(QString, error);
+    QFETCH(bool, kept);
     pluginObject(QStringLiteral("fakeprinter"))->setProperty("enableResult", enableResult);
     storeDevice(QStringLiteral("FakePrinter"), settings);
 
@@ -291,10 +295,42 @@ void DevicesManagerTest::deviceThatDoesNotStartKeepsSettings()
     m_manager->loadDevices(failed);
 
     QCOMPARE(failed, QStringList{"FakePrinter"});
-    QVERIFY(m_manager->deviceIds().isEmpty());
+    QCOMPARE(m_manager->deviceIds(), kept ? QStringList{"RmFrZVByaW50ZXI"} : QStringList());
+    if (kept)
+        QVERIFY(!m_manager->device(QStringLiteral("RmFrZVByaW50ZXI"))->isEnable());
     QVERIFY(logged(Log4Qt::Level::ERROR_INT).contains(error));
     QCOMPARE(m_store->loadDevices(), QStringList{"RmFrZVByaW50ZXI"});
     QCOMPARE(m_store->loadDeviceSettings(QStringLiteral("RmFrZVByaW50ZXI")), settings);
+}
+
+// A printer switched off as the program started is looked for before each
+// document until it answers; then it stays in service.
+void DevicesManagerTest::deviceNotInServiceIsLookedForAgain()
+{
+    QObject* printer = pluginObject(QStringLiteral("fakeprinter"));
+    printer->setProperty("enableResult", false);
+    storeDevice(QStringLiteral("FakePrinter"), Settings{{"port", "ActiveXPort"}, {"plugin", "fakeprinter"}});
+    QStringList failed;
+    m_manager->loadDevices(failed);
+    const QSharedPointer<AbstractDevice> device = m_manager->device(QStringLiteral("RmFrZVByaW50ZXI"));
+    QVERIFY(device);
+    QCOMPARE(m_manager->avaiblePrinters().size(), 1);
+    m_log->clear();
+
+    QVERIFY(!m_manager->bringIntoService(*device));
+    QCOMPARE(printer->property("enableCount").toInt(), 2);
+    QCOMPARE(logged(Log4Qt::Level::WARN_INT),
+             QStringList{"DevicesManager: Device FakePrinter does not answer on port ActiveXPort"});
+
+    printer->setProperty("enableResult", QVariant());
+    QVERIFY(m_manager->bringIntoService(*device));
+    QVERIFY(device->isEnable());
+    QCOMPARE(printer->property("enableCount").toInt(), 3);
+    QVERIFY(logged(Log4Qt::Level::INFO_INT)
+                .contains(QStringLiteral("DevicesManager: Device FakePrinter answers again on port ActiveXPort with "
+                                         "settings ")));
+    QVERIFY(m_manager->bringIntoService(*device));
+    QCOMPARE(printer->property("enableCount").toInt(), 3);
 }
 
 void DevicesManagerTest::renamedDeviceMovesToNewId()

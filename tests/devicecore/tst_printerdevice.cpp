@@ -248,13 +248,16 @@ void PrinterDeviceTest::errorTexts()
     ProbePrinter printer;
     QCOMPARE(printer.printerErrorText(PrinterDevice::UnknowError), QStringLiteral("UnknowError"));
     QCOMPARE(printer.printerErrorText(PrinterDevice::NoPaperError), QStringLiteral("NoPaperError"));
-    QVERIFY(printer.printerErrorText(PrinterDevice::PrinterError(13)).isEmpty());
+    QCOMPARE(printer.printerErrorText(PrinterDevice::CoverOpenError), QStringLiteral("CoverOpenError"));
+    QVERIFY(printer.printerErrorText(PrinterDevice::PrinterError(15)).isEmpty());
     QCOMPARE(printer.printerErrorDescription(PrinterDevice::NoneError), QStringLiteral("No error"));
     QCOMPARE(printer.printerErrorDescription(PrinterDevice::SessionTimeoutError),
              QStringLiteral("Session exceeds 24 hours"));
     QCOMPARE(printer.printerErrorDescription(PrinterDevice::NoPaymentCompleted),
              QStringLiteral("Check isn't payed or payed not completely"));
-    QVERIFY(printer.printerErrorDescription(PrinterDevice::PrinterError(13)).isNull());
+    QCOMPARE(printer.printerErrorDescription(PrinterDevice::CoverOpenError), QStringLiteral("Printer cover is open"));
+    QCOMPARE(printer.printerErrorDescription(PrinterDevice::OffLineError), QStringLiteral("Printer is off line"));
+    QVERIFY(printer.printerErrorDescription(PrinterDevice::PrinterError(15)).isNull());
 }
 
 void PrinterDeviceTest::stateTexts()
@@ -264,7 +267,8 @@ void PrinterDeviceTest::stateTexts()
     QVERIFY(printer.printerStateText(PrinterDevice::PrinterState(0x3)).isEmpty());
     QCOMPARE(printer.printerStateDescription(PrinterDevice::FlashErrorState), QStringLiteral("flash memory error"));
     QCOMPARE(printer.printerStateDescription(PrinterDevice::PaperEndState), QStringLiteral("Check paper is over"));
-    QVERIFY(printer.printerStateDescription(PrinterDevice::PrinterState(0x40000)).isNull());
+    QCOMPARE(printer.printerStateDescription(PrinterDevice::OffLineState), QStringLiteral("Printer is off line"));
+    QVERIFY(printer.printerStateDescription(PrinterDevice::PrinterState(0x80000)).isNull());
 }
 
 void PrinterDeviceTest::fullStateDescription()

@@ -795,7 +795,10 @@ void TestDravikScheme::receiptPlaceholders()
     QCOMPARE(lines.at(0), QStringLiteral("amount=102.00"));
     QCOMPARE(lines.at(1), QStringLiteral("commission=2.00"));
     QCOMPARE(lines.at(2), QStringLiteral("toPay=100.00"));
-    QCOMPARE(lines.at(3), QStringLiteral("date=") + QDate::currentDate().toString(QStringLiteral("dd MMMM yyyy")));
+    // The day the payment was stored on, whenever the receipt came out.
+    const QDate stored = m_run->fixture.db()->findPaymentById(2, operatorId).postDate.date();
+    QVERIFY(stored.isValid());
+    QCOMPARE(lines.at(3), QStringLiteral("date=") + stored.toString(QStringLiteral("dd MMMM yyyy")));
     QVERIFY(lines.at(4).startsWith(QStringLiteral("time=")));
     QCOMPARE(lines.at(5), QStringLiteral("account=") + Utillity::getMaskedCardNumber(QStringLiteral("4561261212345467")));
     QVERIFY(lines.at(5) != QStringLiteral("account=4561261212345467"));

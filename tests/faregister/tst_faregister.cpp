@@ -1,5 +1,7 @@
 #include "registerfixture.h"
 
+#include <support/lateanswer.h>
+
 #include <portcore/activexport.h>
 #include <portcore/qserialportwrapper.h>
 
@@ -108,6 +110,8 @@ private slots:
     void lateAnswerWhileIdleAnswersNothing();
     void answerAfterLostOneTakenWithoutWait_data();
     void answerAfterLostOneTakenWithoutWait();
+    void answerTakenInDoubtRepeatsNone_data();
+    void answerTakenInDoubtRepeatsNone();
     void framesBehindTheAnswerJudged_data();
     void framesBehindTheAnswerJudged();
     void refusalRepeatedIsNoAnswer_data();
@@ -628,6 +632,48 @@ void FaRegisterTest::answerAfterLostOneTakenWithoutWait()
     QVERIFY(m_log.filter(QStringLiteral("Dropped")).isEmpty());
 }
 
+void FaRegisterTest::answerTakenInDoubtRepeatsNone_data()
+{
+    // The request whose answer comes late, the one in whose read it comes
+    // alone, and the question asked again after it, whose own answer is
+    // alike to the late one.
+    QTest::addColumn<quint8>("late");
+    QTest::addColumn<quint8>("landsIn");
+    QTest::addColumn<quint8>("askedAgain");
+    QTest::newRow("the counter, in the storage status's read") << SessionInfo << FiscalStorage << SessionInfo;
+    QTest::newRow("the counter, in the unsent count's read") << SessionInfo << UnsentCount << SessionInfo;
+    QTest::newRow("the cash, in a session opening's read") << TotalSumm << OpenSession << TotalSumm;
+}
+
+// The late answer taken in doubt may be either request's: the question
+// asked again by the earlier one's command gets its own answer, alike to
+// the late one, without a wait.
+void FaRegisterTest::answerTakenInDoubtRepeatsNone()
+{
+    QFETCH(quint8, late);
+    QFETCH(quint8, landsIn);
+    QFETCH(quint8, askedAgain);
+    enableRegister();
+    setRegisterFor(late);
+    LateAnswer::arrange(*m_register, *m_line, late, landsIn, true, [this](int msecs) { m_device->passTime(msecs); });
+    const QScopedPointer<KIT::KitRule> unanswered(ruleFor(late));
+    QVERIFY(!m_device->execCommand(*unanswered));
+    QCOMPARE(waitsRunOut(), 1);
+
+    const QScopedPointer<KIT::KitRule> landing(ruleFor(landsIn));
+    QVERIFY(m_device->execCommand(*landing));
+    QVERIFY(m_device->answerInDoubt());
+    QCOMPARE(m_register->answersHeldBack(), 0);
+
+    m_log.clear();
+    const QScopedPointer<KIT::KitRule> again(ruleFor(askedAgain));
+    QVERIFY(m_device->execCommand(*again));
+    compareWithRegister(*again);
+    QCOMPARE(waitsRunOut(), 1);
+    QCOMPARE(m_log.filter(QStringLiteral("Dropped a repeated answer")), QStringList());
+    LateAnswer::clear(*m_line);
+}
+
 void FaRegisterTest::framesBehindTheAnswerJudged_data()
 {
     // What comes behind the counter's answer, in the same write; and the
@@ -710,14 +756,15 @@ void FaRegisterTest::refusalRepeatedIsNoAnswer()
     }
     QCOMPARE(counter.errorCode(), 57);
     // Asked again, the counter gets the answers of both reads: the first
-    // one's, the second's behind it as the first one's again.
+    // read, which took the refusal in doubt, still waited for its own, and
+    // the second takes the one behind it.
     KIT::SessionInfoRule again;
     QVERIFY(m_device->execCommand(again));
     QCOMPARE(again.documentNumber, 12);
     KIT::KKTStatusRule status;
     QVERIFY(m_device->execCommand(status));
     QCOMPARE(m_log.filter(QStringLiteral("Dropped")),
-             QStringList{QStringLiteral("Dropped a repeated answer to GetSessionInfo (0x20) [20]: ")
+             QStringList{QStringLiteral("Dropped a late answer to GetSessionInfo (0x20) [20]: ")
                          + KIT::hexForLog(SimulatedKitRegister::frame(0, hex("01 0700 0C00")))});
 }
 

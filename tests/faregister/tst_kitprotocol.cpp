@@ -3,9 +3,13 @@
 #include <faregister/kittexts.h>
 #include <support/simulatedkitregister.h>
 
+#include <logging/personaldata.h>
+
 #include <QCoreApplication>
 #include <QTranslator>
 #include <QtTest>
+
+#include <functional>
 
 using namespace KIT;
 
@@ -75,6 +79,8 @@ private slots:
     void taggedValues();
     void hexForLog_data();
     void hexForLog();
+    void customersValueInAFrame_data();
+    void customersValueInAFrame();
     void text();
 
     void logNames_data();
@@ -404,6 +410,78 @@ void KitProtocolTest::hexForLog()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(KIT::hexForLog(bytes), text);
+}
+
+namespace {
+
+// A frame of one kind, told apart by a number in it.
+using FrameOf = std::function<QByteArray(int)>;
+
+// The first of the frames whose byte after the value's is of the kind that
+// would read as part of it: a digit after a number, a small letter after a
+// name.
+QByteArray frameGluedToValue(const FrameOf& frameOf, const QByteArray& value)
+{
+    const bool number = QChar::fromLatin1(value.at(value.size() - 1)).isDigit();
+    for (int n = 1;; ++n) {
+        const QByteArray frame = frameOf(n);
+        const quint8 after = quint8(frame.at(frame.lastIndexOf(value) + value.size()));
+        const bool smallLetter = (after >= 0xA0 && after <= 0xAF) || (after >= 0xE0 && after <= 0xEF);
+        if (number ? (after >= '0' && after <= '9') : smallLetter)
+            return frame;
+    }
+}
+
+} // namespace
+
+// Each frame kind the register is sent or answers with, a customer's value
+// at the end of its text, the CRC or the next tag right after it reading as
+// more of it: the value's bytes show as "**", every other byte as it is.
+void KitProtocolTest::customersValueInAFrame_data()
+{
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<QString>("value");
+
+    const QString account = QStringLiteral("45778129");
+    const QString name = QStringLiteral("Ким");
+    const QString phone = QStringLiteral("+79161234567");
+    // The text of a line, with the value at its end.
+    const auto line = [](int n, const QString& value) { return QStringLiteral("Платёж %1: %2").arg(n).arg(value); };
+    const struct
+    {
+        const char* kind;
+        QString value;
+        FrameOf frameOf;
+    } kinds[] = {
+        {"a line into the buffer, a number", account,
+         [&](int n) { return AddStringToBufferRule(line(n, account), 0, 0).request(); }},
+        {"a line into the buffer, a name", name,
+         [&](int n) { return AddStringToBufferRule(line(n, name), 0, 0).request(); }},
+        {"a line printed", account, [&](int n) { return PrintStringRule(line(n, account), 0, 0).request(); }},
+        {"an item's name, the price's tag next", account,
+         [&](int n) { return SetCheckPositionRule(line(n, account), 150, 1, 6, 4).request(); }},
+        {"the buyer's contact", phone, [&](int n) { return SetPaymentDataRule(0, n, phone).request(); }},
+        {"the close's text", account, [&](int n) { return CloseCheckRule(n, 1, line(0, account)).request(); }},
+        {"an answer", name, [&](int n) { return answer(0, encodeText(line(n, name))); }},
+    };
+    for (const auto& kind : kinds)
+        QTest::newRow(kind.kind) << frameGluedToValue(kind.frameOf, encodeText(kind.value)) << kind.value;
+}
+
+void KitProtocolTest::customersValueInAFrame()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QString, value);
+    Log4Qt::PersonalData::remember(value);
+
+    // Its letters and digits hidden, its signs shown.
+    QStringList shown = QString::fromLatin1(frame.toHex(' ').toUpper()).split(QLatin1Char(' '));
+    const int at = frame.lastIndexOf(encodeText(value));
+    for (int i = 0; i < value.size(); ++i) {
+        if (value.at(i).isLetterOrNumber())
+            shown[at + i] = QStringLiteral("**");
+    }
+    QCOMPARE(KIT::hexForLog(frame), shown.join(QLatin1Char(' ')));
 }
 
 void KitProtocolTest::text()

@@ -12,8 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 class TestCashBoxOperations : public QObject
 {
@@ -36,6 +38,10 @@ private slots:
     void periodReportIsPrinted();
     void formButtonsReachTheWindow();
     void encashmentReportText();
+    // The cash-in slip and the encashment report name operators by their
+    // logins, as every other text does; one whose account is not stored by
+    // his id.
+    void cashDocumentsNameOperatorsByLogin();
     // The cash owed to pay-outs the gateway has paid and, apart, the cash
     // pay-outs not final yet may be owed: named in the box and in the
     // encashment's question.
@@ -332,6 +338,36 @@ void TestCashBoxOperations::encashmentReportText()
                                 QStringLiteral("Other operators: 120.00 RUB"), QStringLiteral("Payments No.: 10 - 11"),
                                 QStringLiteral("Cash-ins No.: 3 - 3"), QStringLiteral("Amount taken: 650.00 RUB")})
         QVERIFY2(lines.contains(line), qPrintable(line));
+}
+
+void TestCashBoxOperations::cashDocumentsNameOperatorsByLogin()
+{
+    QTranslator russian;
+    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    m_db->logins = {{5, QStringLiteral("anna")}, {7, QStringLiteral("boris")}};
+    Encashment encashment;
+    encashment.ecId = 12;
+    encashment.userId = 5;
+    encashment.inspector = QStringLiteral("Sidorov");
+    encashment.statistic.add({0, 2, 150}, 5);
+    encashment.statistic.add({4, 1, 200}, 7);
+    encashment.statistic.add({4, 1, 100}, 9);
+    CashRefillInfo cashIn;
+    cashIn.id = 7;
+    cashIn.userId = 5;
+    cashIn.amount = 300;
+    cashIn.inspector = QStringLiteral("Ivanov");
+
+    const QStringList report = CashDocuments::encashmentReport(encashment, 643).text.split(QLatin1Char('\n'));
+    for (const QString &line : {QStringLiteral("Оператор: anna"), QStringLiteral("Оператор anna:"),
+                                QStringLiteral("Оператор boris:"), QStringLiteral("Оператор 9:")})
+        QVERIFY2(report.contains(line), qPrintable(report.join(QLatin1Char('|'))));
+    const QStringList slip = CashDocuments::cashInSlip(cashIn, 643).text.split(QLatin1Char('\n'));
+    QVERIFY2(slip.contains(QStringLiteral("Оператор: anna")), qPrintable(slip.join(QLatin1Char('|'))));
+    cashIn.userId = 9;
+    QVERIFY(CashDocuments::cashInText(cashIn, 643).split(QLatin1Char('\n')).contains(QStringLiteral("Оператор: 9")));
 }
 
 namespace {

@@ -2,16 +2,20 @@
 #include "signalrecorder.h"
 
 #include <frontpanel/elidedlabel.h>
+#include <frontpanel/noticelabel.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
 
 #include <common/instanceholder.h>
 #include <common/openmatters.h>
 #include <common/utillity.h>
+#include <support/testclock/testclock.h>
+#include <support/layoutprobes.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QScopeGuard>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
@@ -25,6 +29,9 @@ Q_DECLARE_METATYPE(FindedPayment::CashOutOrder)
 
 namespace {
 
+// The widgets tell "today" by the program's clock, stopped on this day.
+const QDate testDay(2026, 3, 5);
+
 FindedPayment payment(qlonglong ptId, PaymentStateCode::CodeId state, const QString &account, double amount)
 {
     FindedPayment entry;
@@ -34,7 +41,7 @@ FindedPayment payment(qlonglong ptId, PaymentStateCode::CodeId state, const QStr
     entry.providerTitle = QStringLiteral("Provider %1").arg(ptId);
     entry.stateId = state;
     entry.dealerToPay = amount;
-    entry.postDate = QDateTime(QDate::currentDate(), QTime(12, 30));
+    entry.postDate = QDateTime(testDay, QTime(12, 30));
     FieldShortInfo field;
     field.name = QStringLiteral("account");
     field.value = account;
@@ -59,6 +66,7 @@ class TestPaymentStatusesWidget : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
 
     void rowsFollowTheList();
     void providerNameFromTheCatalogue();
@@ -93,6 +101,9 @@ private slots:
     void payOutAtEachState();
     void openMattersNamedByPaymentNumber();
     void everyNoticeStandsInTheNoticeBox();
+    // In a tall column the notices show whole; where they would not all fit
+    // their third of it, each shows a line or two, all of them in view.
+    void noticesFoldOnlyWhereTheyWouldNotFit();
 
 private:
     QTemporaryDir m_home;
@@ -102,6 +113,12 @@ void TestPaymentStatusesWidget::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    TestClock::set(QDateTime(testDay, QTime(12, 0)));
+}
+
+void TestPaymentStatusesWidget::cleanupTestCase()
+{
+    TestClock::release();
 }
 
 void TestPaymentStatusesWidget::rowsFollowTheList()
@@ -582,7 +599,7 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     QVERIFY(notice);
     QVERIFY(!notice->isVisible());
 
-    // One line per operator; one whose account is not stored is named by
+    // One notice per operator; one whose account is not stored is named by
     // his id, and a login is shown as typed, never as markup.
     HeldOperator boris;
     boris.userId = 12;
@@ -593,21 +610,33 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
     unknown.userId = 14;
     unknown.refusal = RequestResultCode::NeedDisposableCode;
     unknown.waitingPayments = 1;
+    const auto told = [&widget] {
+        QStringList texts;
+        for (const QLabel *held : widget.findChildren<QLabel *>(QStringLiteral("heldNotice"))) {
+            if (held->isVisible()) {
+                texts << held->text();
+                if (held->textFormat() != Qt::PlainText)
+                    texts << QStringLiteral("<not plain text>");
+            }
+        }
+        return texts;
+    };
     widget.setHeldOperators({boris, unknown});
     QVERIFY(notice->isVisible());
-    QCOMPARE(notice->textFormat(), Qt::PlainText);
-    QCOMPARE(notice->text(),
-             QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the operator "
-                            "(Access denied for this operator or point, code 3). Waiting to be sent: 2. They are sent "
-                            "again at the next start of the program, or sooner if the gateway accepts a request of the "
-                            "operator already on its way.\n"
-                            "Payments of operator 14 are held back: the gateway refused the operator (A one-time "
-                            "password is required, code 7). Waiting to be sent: 1. They are sent again at the next "
-                            "start of the program, or sooner if the gateway accepts a request of the operator already "
-                            "on its way."));
+    QCOMPARE(told(),
+             QStringList({QStringLiteral("Payments of operator <b>boris</b> are held back: the gateway refused the "
+                                         "operator (Access denied for this operator or point, code 3). Waiting to be "
+                                         "sent: 2. They are sent again at the next start of the program, or sooner "
+                                         "if the gateway accepts a request of the operator already on its way."),
+                          QStringLiteral("Payments of operator 14 are held back: the gateway refused the operator (A "
+                                         "one-time password is required, code 7). Waiting to be sent: 1. They are "
+                                         "sent again at the next start of the program, or sooner if the gateway "
+                                         "accepts a request of the operator already on its way.")}));
 
+    widget.setHeldOperators({unknown});
+    QCOMPARE(told().size(), 1);
     widget.setHeldOperators({});
-    QVERIFY(!notice->isVisible());
+    QVERIFY(told().isEmpty());
 }
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
@@ -653,10 +682,8 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian_data()
         << "Платежи оператора anna ждут ответа шлюза: 2. Если к 14:05:40 ответа не будет, программа отправит их сама."
         << 0;
     QTest::newRow("in flight past midnight") << "inFlight" << 0 << false
-        << QStringLiteral("Платежи оператора anna ждут ответа шлюза: 2. Если к %1 14:05:40 ответа не будет, "
-                          "программа отправит их сама.")
-               .arg(QDate::currentDate().addDays(1).toString(QStringLiteral("dd.MM.yyyy")))
-        << 1;
+        << "Платежи оператора anna ждут ответа шлюза: 2. Если к 06.03.2026 14:05:40 ответа не будет, программа "
+           "отправит их сама." << 1;
 }
 
 void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
@@ -695,7 +722,7 @@ void TestPaymentStatusesWidget::waitingPaymentsToldInRussian()
         anna.userId = 11;
         anna.login = QStringLiteral("anna");
         anna.count = 2;
-        anna.sentAgainAt = QDateTime(QDate::currentDate().addDays(daysAhead), QTime(14, 5, 40));
+        anna.sentAgainAt = QDateTime(testDay.addDays(daysAhead), QTime(14, 5, 40));
         widget.setPaymentsInFlight({anna});
         QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("inFlightNotice"))->text(), text);
         return;
@@ -959,6 +986,54 @@ void TestPaymentStatusesWidget::everyNoticeStandsInTheNoticeBox()
     for (const char *told : {"inFlightNotice", "receiptNotice", "returnNotice", "printingNotice", "fiscalCheckNotice",
                              "refusedNotice", "openMattersUnread"})
         QVERIFY2(notices.contains(QLatin1String(told)), told);
+}
+
+void TestPaymentStatusesWidget::noticesFoldOnlyWhereTheyWouldNotFit()
+{
+    QList<HeldOperator> held;
+    for (const char *login : {"anna", "boris"}) {
+        HeldOperator refused;
+        refused.userId = held.size() + 11;
+        refused.login = QLatin1String(login);
+        refused.refusal = RequestResultCode::AuthorizationError;
+        refused.waitingPayments = 2;
+        held << refused;
+    }
+    auto db = QSharedPointer<FakeFrontPanelDb>::create();
+    FindedPayment receiptDue = payment(4, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 100);
+    db->unprintedReceiptList = {receiptDue};
+    PaymentStatusesWidget widget;
+    widget.setHeldOperators(held);
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    const auto notices = [&widget] {
+        QList<NoticeLabel *> shown;
+        for (NoticeLabel *notice : widget.findChildren<NoticeLabel *>()) {
+            if (notice->isVisible())
+                shown << notice;
+        }
+        return shown;
+    };
+
+    QVERIFY(showInColumn(widget, {}));
+    widget.resize(320, 2400);
+    QVERIFY(settles(&widget));
+    QCOMPARE(notices().size(), 3);
+    for (const NoticeLabel *notice : notices()) {
+        QVERIFY2(!notice->folds(), qPrintable(notice->shownText()));
+        QVERIFY(notice->height() >= notice->QLabel::heightForWidth(notice->width()));
+    }
+
+    widget.resize(320, 600);
+    QVERIFY(settles(&widget));
+    const auto *area = widget.findChild<QScrollArea *>(QStringLiteral("statusesNotices"));
+    for (const NoticeLabel *notice : notices()) {
+        const QString shown = notice->shownText();
+        QVERIFY2(notice->contentsRect().height() < 3 * notice->fontMetrics().height(), qPrintable(shown));
+        const QRect where(notice->mapTo(area->viewport(), QPoint()), notice->size());
+        QVERIFY2(area->viewport()->rect().contains(where), qPrintable(shown));
+    }
+    QVERIFY(notices().first()->folds());
+    QVERIFY(notices().first()->shownText().endsWith(QChar(0x2026)));
 }
 
 QTEST_MAIN(TestPaymentStatusesWidget)

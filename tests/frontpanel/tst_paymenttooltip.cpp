@@ -94,6 +94,8 @@ private slots:
     void closeButtonClosesTheDetails();
     void encashmentDetailsPrint();
     void cashInDetailsPrint();
+    // Its operator by login, as every other text names him.
+    void cashInDetailsNameTheOperatorByLogin();
     void missingEncashmentCannotBePrinted();
     // An encashment or cash-in the database could not read is said so,
     // never "not found", and offers nothing to print.
@@ -833,6 +835,22 @@ void TestPaymentTooltip::cashInDetailsPrint()
     QVERIFY(window.receipt.text.contains(QStringLiteral("CASH-IN No. 7")));
     QVERIFY(window.receipt.text.contains(QStringLiteral("03.05.2024 11:00")));
     QVERIFY(window.receipt.text.contains(QStringLiteral("Amount: 300.00 RUB")));
+}
+
+void TestPaymentTooltip::cashInDetailsNameTheOperatorByLogin()
+{
+    CashRefillInfo cashIn;
+    cashIn.id = 8;
+    cashIn.userId = 7;
+    cashIn.amount = 300;
+    cashIn.inspector = QStringLiteral("Ivanov");
+    m_db->cashIns.insert(8, cashIn);
+    m_db->logins.insert(7, QStringLiteral("boris"));
+    PaymentTooltip details(nullptr);
+    details.setCashRefill(8);
+    const QStringList texts = labelTexts(&details);
+    QVERIFY2(texts.contains(QStringLiteral("boris")), qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY(!texts.contains(QStringLiteral("7")));
 }
 
 void TestPaymentTooltip::missingEncashmentCannotBePrinted()

@@ -1,20 +1,29 @@
 #include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
+#include <frontpanel/elidedlabel.h>
 #include <frontpanel/reportsummary.h>
 #include <frontpanel/reportwidget.h>
 
 #include <common/instanceholder.h>
 #include <common/utillity.h>
+#include <support/testclock/testclock.h>
+#include <support/layoutprobes.h>
 
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
+
+// "Today" is the program's clock's, stopped on this day.
+const QDate testDay(2026, 3, 5);
 
 FindedPayment payment(qlonglong ptId, const QString &providerId, PaymentStateCode::CodeId state, double amount,
                       double commission, const QString &account = QString())
@@ -27,7 +36,7 @@ FindedPayment payment(qlonglong ptId, const QString &providerId, PaymentStateCod
     entry.stateId = state;
     entry.dealerToPay = amount;
     entry.dealerCommission = commission;
-    entry.postDate = QDateTime(QDate::currentDate(), QTime(10, 0));
+    entry.postDate = QDateTime(testDay, QTime(10, 0));
     if (!account.isEmpty()) {
         FieldShortInfo field;
         field.name = QStringLiteral("account");
@@ -40,7 +49,7 @@ FindedPayment payment(qlonglong ptId, const QString &providerId, PaymentStateCod
 CashOperation movement(qint64 id, int kind, bool toBox, double amount, qint64 ptId = 0, qint64 encId = 0,
                        qint64 operationId = 0, int userId = 5)
 {
-    return CashOperation(id, kind, toBox, ptId, QDateTime(QDate::currentDate(), QTime(9, 0)), amount, 0, encId,
+    return CashOperation(id, kind, toBox, ptId, QDateTime(testDay, QTime(9, 0)), amount, 0, encId,
                          operationId, userId);
 }
 
@@ -58,6 +67,7 @@ class TestReportWidget : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void cleanup();
 
@@ -78,6 +88,11 @@ private slots:
     void historyHidesCardNumbers_data();
     void historyHidesCardNumbers();
     void longAccountLeavesTheFiguresInView();
+    // On the point's screen, in Russian, every column of the history and
+    // every button above it reads whole: figures on a line, a long state or
+    // provider over more lines of its row, an account elided with its whole
+    // in the tool tip; the title gives way, whole in its tool tip.
+    void historyReadsWholeOnASmallScreen();
     void paymentRowAsksForItsDetails();
     void cashRowAsksForItsDetails_data();
     void cashRowAsksForItsDetails();
@@ -96,6 +111,12 @@ void TestReportWidget::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
+    TestClock::set(QDateTime(testDay, QTime(12, 0)));
+}
+
+void TestReportWidget::cleanupTestCase()
+{
+    TestClock::release();
 }
 
 void TestReportWidget::init()
@@ -326,8 +347,8 @@ void TestReportWidget::paymentsReportReadsTheOperatorsDay()
     QCOMPARE(query.userId, -1);
     QCOMPARE(query.onlyCheck, false);
     QCOMPARE(query.limit, 0);
-    QCOMPARE(query.from, QDateTime(QDate::currentDate(), QTime(0, 0)));
-    QCOMPARE(query.to.date(), QDate::currentDate());
+    QCOMPARE(query.from, QDateTime(QDate(2026, 3, 5), QTime(0, 0)));
+    QCOMPARE(query.to.date(), QDate(2026, 3, 5));
     for (PaymentStateCode::CodeId state : {PaymentStateCode::PsComplete, PaymentStateCode::PsPrepared,
                                            PaymentStateCode::PsStatus, PaymentStateCode::PsPayError,
                                            PaymentStateCode::PsReturned})
@@ -392,6 +413,70 @@ void TestReportWidget::longAccountLeavesTheFiguresInView()
     // The account is elided, not cut.
     QVERIFY(table->columnWidth(3) < table->fontMetrics().horizontalAdvance(account));
     QCOMPARE(table->textElideMode(), Qt::ElideRight);
+}
+
+void TestReportWidget::historyReadsWholeOnASmallScreen()
+{
+    QTranslator russian;
+    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&russian);
+    const auto uninstall = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
+    FindedPayment paidOut = payment(6, QStringLiteral("grant"), PaymentStateCode::PsComplete, 0, 0);
+    paidOut.payOut = true;
+    paidOut.payOutAmount = 15000;
+    FindedPayment water = payment(5, QStringLiteral("water"), PaymentStateCode::PsComplete, 12345.67, 123.45,
+                                  QStringLiteral("408178100999100043121234"));
+    water.providerTitle = QStringLiteral("Водоканал Гаврилов-Ям, холодное и горячее водоснабжение");
+    water.receiptNotPrinted = true;
+    m_db->payments = {paidOut, water, payment(4, QStringLiteral("mts"), PaymentStateCode::PsCheckError, 100, 0)};
+    ReportWidget report;
+    // The reports' page of a 1024 x 768 window.
+    report.resize(1024, 720);
+    report.show();
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    // Their day, whenever the day turns.
+    report.setPeriod(water.postDate.date(), water.postDate.date());
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(settles(&report));
+
+    QTableWidget *table = report.table();
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(table->columnViewportPosition(6) + table->columnWidth(6), table->viewport()->width());
+    const QFontMetrics letters(table->font());
+    // The room for words in a cell, as the style leaves it.
+    const int margins = 2 * (table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1);
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString caption = table->horizontalHeaderItem(column)->text();
+        QVERIFY2(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column), qPrintable(caption));
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString text = table->item(row, column)->text();
+            const QString where = caption + QLatin1String(": ") + text;
+            const int room = table->columnWidth(column) - margins;
+            if (column == 3) {
+                QVERIFY2(table->item(row, column)->toolTip() == text, qPrintable(where));
+                continue;
+            }
+            if (column != 2 && column != 6) {
+                QVERIFY2(letters.horizontalAdvance(text) <= room, qPrintable(where));
+                continue;
+            }
+            const int lines = letters.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height();
+            QVERIFY2(lines <= table->rowHeight(row), qPrintable(where));
+        }
+    }
+    QCOMPARE(table->item(0, 6)->text(), QStringLiteral("Выплачено шлюзом, наличные не выданы"));
+    // Long enough to need more than one line here, and given them.
+    QVERIFY(letters.horizontalAdvance(table->item(1, 2)->text()) > table->columnWidth(2));
+    QVERIFY(table->rowHeight(1) >= 2 * letters.height());
+
+    for (const QPushButton *button : report.findChildren<QPushButton *>())
+        QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+    const auto *title = report.findChild<ElidedLabel *>(QStringLiteral("reportTitle"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("История платежей"));
+    QCOMPARE(title->toolTip(), title->text());
+    QVERIFY(title->shownText().startsWith(QStringLiteral("Ист")));
 }
 
 void TestReportWidget::paymentRowAsksForItsDetails()

@@ -1,5 +1,6 @@
 #include <gatewire/batchresult.h>
 #include <gatewire/paymentstatus.h>
+#include <support/testclock/testclock.h>
 
 #include <QDomDocument>
 #include <QtTest>
@@ -21,11 +22,6 @@ const QString FullPayment = QStringLiteral(
     "<state code=\"PsComplete\" type=\"Final\" date=\"2018-05-11T05:34:00\">Paid</state>"
     "<parameters><parameter name=\"pin\">1234</parameter><parameter name=\"_receipt\">R-1</parameter></parameters>"
     "</payment>");
-
-bool recent(const QDateTime& time, const QDateTime& before)
-{
-    return time >= before.addSecs(-1) && time <= QDateTime::currentDateTime();
-}
 
 } // namespace
 
@@ -76,13 +72,16 @@ void tst_PaymentStatus::fullPayment()
 
 void tst_PaymentStatus::onlyAnId()
 {
+    // Without a post date the payment is dated by the program's clock.
+    const QDateTime parsedAt(QDate(2026, 3, 5), QTime(23, 59, 59));
+    TestClock::set(parsedAt);
+    const auto release = qScopeGuard([] { TestClock::release(); });
     QDomDocument document;
     PaymentStatus status;
-    const QDateTime before = QDateTime::currentDateTime();
     QVERIFY(status.init(element(document, QStringLiteral("<Payment id=\"42\"/>"))));
     QCOMPARE(status.ptId, 42);
     QCOMPARE(status.serverPtId, 0);
-    QVERIFY(recent(status.postDate, before));
+    QCOMPARE(status.postDate, parsedAt);
     QCOMPARE(status.state.code, PaymentStateCode::PsUndefined);
     QCOMPARE(status.state.type, PaymentStateType::Undefined);
     QVERIFY(status.parameters.isEmpty());

@@ -1,6 +1,7 @@
 #include <gatewire/paymentresult.h>
 #include <gatewire/paymentstate.h>
 #include <gatewire/requestresult.h>
+#include <support/testclock/testclock.h>
 
 #include <QDomDocument>
 #include <QtTest>
@@ -161,7 +162,7 @@ void tst_ReplyElements::paymentState_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("code");
     QTest::addColumn<int>("type");
-    QTest::addColumn<QDateTime>("date");  // null: the time of parsing
+    QTest::addColumn<QDateTime>("date");  // null: the program's time of parsing
     QTest::addColumn<QString>("description");
 
     const QDateTime may11(QDate(2018, 5, 11), QTime(5, 33, 29));
@@ -191,17 +192,16 @@ void tst_ReplyElements::paymentState()
     QFETCH(QDateTime, date);
     QFETCH(QString, description);
 
+    const QDateTime parsedAt(QDate(2026, 3, 5), QTime(23, 59, 59));
+    TestClock::set(parsedAt);
+    const auto release = qScopeGuard([] { TestClock::release(); });
     QDomDocument document;
     PaymentState state;
-    const QDateTime before = QDateTime::currentDateTime();
     QCOMPARE(state.init(element(document, xml)), ok);
     QCOMPARE(int(state.code), code);
     QCOMPARE(int(state.type), type);
     QCOMPARE(state.description, description);
-    if (date.isNull())
-        QVERIFY(state.date >= before.addSecs(-1) && state.date <= QDateTime::currentDateTime());
-    else
-        QCOMPARE(state.date, date);
+    QCOMPARE(state.date, date.isNull() ? parsedAt : date);
 }
 
 void tst_ReplyElements::prints()

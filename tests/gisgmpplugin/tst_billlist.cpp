@@ -40,6 +40,10 @@ void TestBillList::parse_data()
         << AttributeList{{charges, QStringLiteral(R"([{"BillNumber": "A1", "ChargeAmount": 100.5}])")}}
         << QStringList{QStringLiteral("A1")}
         << QStringList{QStringLiteral("BillNumber=A1"), QStringLiteral("ChargeAmount=100.50")} << QString();
+    QTest::newRow("amount with a fraction of a kopeck as it reads")
+        << AttributeList{{charges, QStringLiteral(R"([{"BillNumber": "A1", "ChargeAmount": 100.555}])")}}
+        << QStringList{QStringLiteral("A1")}
+        << QStringList{QStringLiteral("BillNumber=A1"), QStringLiteral("ChargeAmount=100.555")} << QString();
     QTest::newRow("number as the bill number")
         << AttributeList{{charges, QStringLiteral(R"([{"BillNumber": 12345}])")}}
         << QStringList{QStringLiteral("12345.00")} << QStringList{QStringLiteral("BillNumber=12345.00")} << QString();

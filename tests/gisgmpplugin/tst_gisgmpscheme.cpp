@@ -306,6 +306,10 @@ void TestGisgmpScheme::unpayableBillIsRefused_data()
     QTest::newRow("no amount") << "B2" << "" << "The bill has no amount and cannot be paid";
     QTest::newRow("nothing due") << "C3" << "0.00" << "Nothing is due on this bill";
     QTest::newRow("unreadable amount") << "D4" << "n/a" << "The bill has no amount and cannot be paid";
+    // Only plain digits with at most two after a point are money: the row
+    // shows what came.
+    QTest::newRow("a fraction of a kopeck") << "E5" << "100.555" << "The bill has no amount and cannot be paid";
+    QTest::newRow("an exponent") << "F6" << "1e3" << "The bill has no amount and cannot be paid";
 }
 
 void TestGisgmpScheme::unpayableBillIsRefused()

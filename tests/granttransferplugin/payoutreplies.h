@@ -19,14 +19,18 @@ inline QString successResult()
     return QStringLiteral("<result code=\"Success\" fatal=\"false\"/>");
 }
 
-// A find reply with one transfer of that amount to that recipient, whose
-// document type is the catalogue's key "21", then another to Anna Sidorova.
-inline QString findReply(const QString& amount = QStringLiteral("1500.05"),
-                         const QString& fname = QStringLiteral("Ivan"), const QString& lname = QStringLiteral("Petrov"),
-                         const QString& number = transferNumber)
+// A find reply with one transfer to that recipient, with an "amount"
+// element for each text, whose document type is the catalogue's key "21",
+// then another to Anna Sidorova.
+inline QString findReplyWithAmounts(const QStringList& amounts, const QString& fname = QStringLiteral("Ivan"),
+                                    const QString& lname = QStringLiteral("Petrov"),
+                                    const QString& number = transferNumber)
 {
+    QString amountElements;
+    for (const QString& amount : amounts)
+        amountElements += QStringLiteral("<amount currency=\"643\">%1</amount>").arg(amount);
     return QStringLiteral("<response>%1<moneyTransfers>"
-                          "<moneyTransfer id=\"%2\" code=\"created\"><amount currency=\"643\">%3</amount>"
+                          "<moneyTransfer id=\"%2\" code=\"created\">%3"
                           "<recipient Fname=\"%4\" Mname=\"Sergeevich\" Lname=\"%5\" Birthday=\"1980-02-01\">"
                           "<attribute type=\"DocumentType\" value=\"21\" title=\"Document\"/>"
                           "<attribute type=\"DocumentNumber\" value=\"4510 123456\" title=\"Number\"/>"
@@ -34,7 +38,15 @@ inline QString findReply(const QString& amount = QStringLiteral("1500.05"),
                           "<moneyTransfer id=\"second\" code=\"created\"><amount>1.00</amount>"
                           "<recipient Fname=\"Anna\" Lname=\"Sidorova\"><attribute type=\"DocumentType\" value=\"21\"/>"
                           "</recipient></moneyTransfer></moneyTransfers></response>")
-        .arg(successResult(), number, amount, fname.toHtmlEscaped(), lname.toHtmlEscaped());
+        .arg(successResult(), number, amountElements, fname.toHtmlEscaped(), lname.toHtmlEscaped());
+}
+
+// The same with one amount.
+inline QString findReply(const QString& amount = QStringLiteral("1500.05"),
+                         const QString& fname = QStringLiteral("Ivan"), const QString& lname = QStringLiteral("Petrov"),
+                         const QString& number = transferNumber)
+{
+    return findReplyWithAmounts({amount}, fname, lname, number);
 }
 
 inline QString codeReply()

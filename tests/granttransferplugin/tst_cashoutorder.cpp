@@ -11,12 +11,12 @@ Q_DECLARE_METATYPE(MoneyTransferInfo)
 
 namespace {
 
-MoneyTransferInfo transfer(double amount, const QString& lname = QStringLiteral("Petrov"),
+MoneyTransferInfo transfer(const QString& amount, const QString& lname = QStringLiteral("Petrov"),
                            const QString& mname = QStringLiteral("Sergeevich"))
 {
     MoneyTransferInfo info;
     info.id = QStringLiteral("771240001");
-    info.amount = amount;
+    info.amount = GatewayAmount::read(amount);
     info.recipient.fname = QStringLiteral("Ivan");
     info.recipient.mname = mname;
     info.recipient.lname = lname;
@@ -76,23 +76,24 @@ void TestCashOutOrder::placeholders_data()
         << "%%dealerName%%|%%okpo%%|%%postDate%%|%%postDay%%|%%postMonth%%|%%postYear%%|%%amount%%|%%person%%|"
            "%%description%%|%%amountWords%%|%%amountFracWords%%|%%amountInt%%|%%amountFrac%%|"
            "%%directorFunction%%|%%directorName%%|%%accountantName%%|%%document%%"
-        << transfer(1500.05)
+        << transfer("1500.05")
         << "Romashka &amp; Co|12345678|04.03.2026|4|" + Utillity::monthToWords(3) + "|2026|1\u00a0500.05|"
                "Petrov Ivan Sergeevich|Payout &lt;771240001&gt;|" + words + "|" + Utillity::intToWords(5)
                + "|1500|5|Director|Sidorov|Kuznetsova|Passport 4510 123456";
     QTest::newRow("any letter case, twice")
-        << "%%AMOUNT%% %%amount%% %%Amount%%|%%AmountFrac%%|%%PERSON%%" << transfer(1500)
+        << "%%AMOUNT%% %%amount%% %%Amount%%|%%AmountFrac%%|%%PERSON%%" << transfer("1500")
         << "1\u00a0500.00 1\u00a0500.00 1\u00a0500.00|0|Petrov Ivan Sergeevich";
-    QTest::newRow("kopecks rounded to the nearest") << "%%amountInt%%.%%amountFrac%%" << transfer(19.999) << "20.0";
-    QTest::newRow("no middle name leaves its space") << "[%%person%%]" << transfer(1, "Petrov", QString())
+    QTest::newRow("kopecks as the gateway wrote them") << "%%amountInt%%.%%amountFrac%%" << transfer("19.9")
+                                                       << "19.90";
+    QTest::newRow("no middle name leaves its space") << "[%%person%%]" << transfer("1", "Petrov", QString())
                                                      << "[Petrov Ivan ]";
     QTest::newRow("markup shows as text")
-        << "<td>%%person%%</td>" << transfer(1, "<script>alert(1)</script>", "O'Neil \"Jr\"")
+        << "<td>%%person%%</td>" << transfer("1", "<script>alert(1)</script>", "O'Neil \"Jr\"")
         << "<td>&lt;script&gt;alert(1)&lt;/script&gt; Ivan O'Neil &quot;Jr&quot;</td>";
     QTest::newRow("inserted text is never scanned again")
-        << "%%person%% / %%amount%%" << transfer(7.5, "%%amount%%", "%%AMOUNTINT%%")
+        << "%%person%% / %%amount%%" << transfer("7.5", "%%amount%%", "%%AMOUNTINT%%")
         << "%%amount%% Ivan %%AMOUNTINT%% / 7.50";
-    QTest::newRow("unknown placeholders stay") << "%%pointName%% %%amount" << transfer(1) << "%%pointName%% %%amount";
+    QTest::newRow("unknown placeholders stay") << "%%pointName%% %%amount" << transfer("1") << "%%pointName%% %%amount";
 }
 
 void TestCashOutOrder::placeholders()
@@ -120,7 +121,7 @@ void TestCashOutOrder::documentParts()
     QFETCH(QStringList, types);
     QFETCH(QString, document);
 
-    MoneyTransferInfo info = transfer(1);
+    MoneyTransferInfo info = transfer("1");
     info.recipient.attributes.clear();
     for (const QString& type : types) {
         MoneyTransferAttribute attribute;
@@ -158,7 +159,7 @@ void TestCashOutOrder::deliveredTemplateStaysHtml()
 
     CashOutOrder::Requisites values = requisites();
     values.dealerName = dealer;
-    const QString order = CashOutOrder::fill(templateText, transfer(1500.05, lname), paidOn,
+    const QString order = CashOutOrder::fill(templateText, transfer("1500.05", lname), paidOn,
                                              QStringLiteral("Payout 771240001"), values);
     QString problems;
     QVERIFY2(XmlLint::acceptsHtml(order, &problems), qPrintable(problems));

@@ -77,6 +77,10 @@ private slots:
     void inputFormAcceptsOnlyCompleteEntries();
     void findReplyIsChecked_data();
     void findReplyIsChecked();
+    // The amount the gateway wrote is shown, stored, taken from the box and
+    // printed on the order as the same kopecks.
+    void amountIsPaidOutAsWritten_data();
+    void amountIsPaidOutAsWritten();
     void foreignAndRepeatedRepliesAreLeftAlone();
     void failedIdentificationClosesAtOnce();
     void codeReminderFailure_data();
@@ -464,17 +468,27 @@ void TestGrantMoneyTransfer::findReplyIsChecked_data()
     QTest::newRow("last name in capitals") << findReply() << "PETROV" << QString();
     QTest::newRow("trailing space") << findReply() << "Petrov " << "Recipient information not correct";
     QTest::newRow("other first name") << findReply("10", "Ivana") << "Petrov" << "Recipient information not correct";
-    // An amount not read, or nothing to pay, is never paid out.
-    const QString notRead = QStringLiteral("The transfer's amount in the gateway's answer could not be read: the "
-                                           "transfer is not paid out and no cash is handed out. Call support.");
-    QTest::newRow("amount no number") << findReply("abc") << "Petrov" << notRead;
-    QTest::newRow("amount with a decimal comma") << findReply("1500,00") << "Petrov" << notRead;
-    QTest::newRow("amount 0") << findReply("0") << "Petrov"
+    // An amount not read, or nothing to pay, is never paid out; the
+    // operator is shown what came.
+    const QString notRead = QStringLiteral("The gateway gives this transfer's amount as \"%1\", which is not an "
+                                           "amount in roubles and kopecks: the transfer is not paid out and no cash "
+                                           "is handed out. Call support.");
+    for (const char* amount : {"1500.135", "1e3", "1e20", "-5", "abc", "1500,00"})
+        QTest::addRow("amount %s", amount) << findReply(amount) << "Petrov" << notRead.arg(amount);
+    QTest::newRow("amount not read, then one read")
+        << findReplyWithAmounts({"abc", "1500.00"}) << "Petrov"
+        << "The gateway gives this transfer amounts that do not agree: \"abc\", \"1500.00\". The transfer is not "
+           "paid out and no cash is handed out. Call support.";
+    QTest::newRow("two amounts that disagree")
+        << findReplyWithAmounts({"1500.05", "1500.00"}) << "Petrov"
+        << "The gateway gives this transfer amounts that do not agree: \"1500.05\", \"1500.00\". The transfer is "
+           "not paid out and no cash is handed out. Call support.";
+    QTest::newRow("no amount") << findReplyWithAmounts({}) << "Petrov"
+                               << "The gateway's answer gives no amount for this transfer: the transfer is not paid "
+                                  "out and no cash is handed out. Call support.";
+    QTest::newRow("amount 0") << findReply("0.00") << "Petrov"
                               << QString::fromUtf8("The gateway gives this transfer an amount of 0.00 \u20bd: a "
-                                                   "transfer of nothing or less is not paid out.");
-    QTest::newRow("amount below 0") << findReply("-5") << "Petrov"
-                                    << QString::fromUtf8("The gateway gives this transfer an amount of -5.00 \u20bd: "
-                                                         "a transfer of nothing or less is not paid out.");
+                                                   "transfer of nothing is not paid out.");
     QTest::newRow("no reply") << QString() << "Petrov" << "Transfer search error";
     QTest::newRow("reply without result") << emptyReply() << "Petrov" << "Transfer search error";
     QTest::newRow("no transfer")
@@ -512,6 +526,49 @@ void TestGrantMoneyTransfer::findReplyIsChecked()
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QVERIFY(m_run->fixture.payments().isEmpty());
     QCOMPARE(m_run->fixture.db()->getAmountInCashBox(), 1500.05);
+}
+
+void TestGrantMoneyTransfer::amountIsPaidOutAsWritten_data()
+{
+    QTest::addColumn<QStringList>("amounts");
+    // On the code form and the order.
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<qint64>("centsLeftInTheBox");
+
+    QTest::newRow("two decimals") << QStringList{"1500.05"} << "1\u00a0500.05" << "1500.05" << qint64(0);
+    QTest::newRow("one decimal") << QStringList{"1200.5"} << "1\u00a0200.50" << "1200.50" << qint64(29955);
+    QTest::newRow("no point") << QStringList{"1000"} << "1\u00a0000.00" << "1000.00" << qint64(50005);
+    QTest::newRow("two that agree") << QStringList{" 999.9 ", "999.90"} << "999.90" << "999.90" << qint64(50015);
+}
+
+void TestGrantMoneyTransfer::amountIsPaidOutAsWritten()
+{
+    QFETCH(QStringList, amounts);
+    QFETCH(QString, shown);
+    QFETCH(QString, stored);
+    QFETCH(qint64, centsLeftInTheBox);
+
+    SchemeFixture& fixture = m_run->fixture;
+    fixture.gateway()->checkAnswer = {PaymentStateCode::PsChecked, QString(), {}};
+    fixture.gateway()->payAnswer = {PaymentStateCode::PsComplete, QString(), {}};
+    DialogWidget* input = startWith();
+    emit input->buttonClicked();
+    answer(CommandType::FindMoneyTransfer, findReplyWithAmounts(amounts));
+    QTRY_VERIFY_WITH_TIMEOUT(form() != input, outcomeWaitMs);
+    DialogWidget* code = form();
+    QCOMPARE(code->findChild<QLabel*>(QStringLiteral("grantTransferLabel"))->text(),
+             QString::fromUtf8("Transfer in the amount of %1 \u20bd is ready for cashout").arg(shown));
+    answer(CommandType::MoneyTransferCodeRemind, codeReply());
+    cashOut(code);
+    QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
+    QCOMPARE(fixture.db()->findPaymentById(1, operatorId).serviceFields.first().value, stored);
+
+    emit form()->buttonClicked();
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->printed.count(), 1, outcomeWaitMs);
+    QCOMPARE(Utillity::toCents(fixture.db()->getAmountInCashBox()), centsLeftInTheBox);
+    const QString order = receiptAt(m_run->printed, 0).text;
+    QVERIFY2(order.contains(shown), qPrintable(order));
 }
 
 void TestGrantMoneyTransfer::foreignAndRepeatedRepliesAreLeftAlone()

@@ -15,8 +15,8 @@ QString describe(const MoneyTransferInfo& transfer)
     return QStringList{transfer.id,
                        QString::number(transfer.status),
                        QString::number(transfer.currency),
-                       QString::number(transfer.fee),
-                       QString::number(transfer.amount),
+                       QString::number(transfer.fee.value()),
+                       QString::number(transfer.amount.value()),
                        QStringList{recipient.fname, recipient.mname, recipient.lname, recipient.birthday}.join(' '),
                        attributes.join(',')}
         .join('|');
@@ -47,8 +47,10 @@ class TestMoneyTransferInfo : public QObject
 private slots:
     void parseList_data();
     void parseList();
-    // An amount is read only from a number written with a point: anything
-    // else is an amount not read, never one of 0.
+    // An amount is read into whole kopecks from plain digits with at most
+    // two after a point, and from every "amount" of the transfer at once:
+    // anything else is an amount not read, never one of 0, and what came is
+    // kept to be shown.
     void amountRead_data();
     void amountRead();
     void parseReplacesTheList();
@@ -95,9 +97,9 @@ void TestMoneyTransferInfo::parseList_data()
         << "<moneyTransfers><moneyTransfer id=\"a\"><amount currency=\"RUB\">inf</amount></moneyTransfer>"
            "</moneyTransfers>"
         << QStringList{"a|4|0|0|0|   |"};
-    QTest::newRow("last amount and recipient win, nested ones do not count")
-        << "<moneyTransfers><moneyTransfer id=\"a\"><amount>1</amount><recipient Fname=\"A\"/>"
-           "<amount currency=\"840\">2</amount><recipient Lname=\"B\"/>"
+    QTest::newRow("last currency and recipient win, nested ones do not count")
+        << "<moneyTransfers><moneyTransfer id=\"a\"><amount>2</amount><recipient Fname=\"A\"/>"
+           "<amount currency=\"840\">2.00</amount><recipient Lname=\"B\"/>"
            "<extra><amount>3</amount><recipient Fname=\"C\"/></extra></moneyTransfer></moneyTransfers>"
         << QStringList{"a|4|840|0|2|  B |"};
     QTest::newRow("attributes at any depth, name attributes exact")
@@ -124,40 +126,58 @@ void TestMoneyTransferInfo::amountRead_data()
 {
     QTest::addColumn<QString>("transfer");
     QTest::addColumn<bool>("read");
-    QTest::addColumn<double>("amount");
+    QTest::addColumn<qint64>("cents");
+    QTest::addColumn<QString>("came");
 
     const auto with = [](const QString& amount) {
         return QStringLiteral("<moneyTransfer id=\"a\"><amount currency=\"643\">%1</amount></moneyTransfer>")
             .arg(amount);
     };
-    QTest::newRow("decimal point") << with("1500.05") << true << 1500.05;
-    QTest::newRow("blanks around") << with(" 10.5 ") << true << 10.5;
-    QTest::newRow("zero") << with("0") << true << 0.0;
-    QTest::newRow("negative") << with("-5") << true << -5.0;
-    QTest::newRow("decimal comma") << with("1500,00") << false << 0.0;
-    QTest::newRow("no number") << with("abc") << false << 0.0;
-    QTest::newRow("infinite") << with("inf") << false << 0.0;
-    QTest::newRow("empty") << with(QString()) << false << 0.0;
-    QTest::newRow("no amount") << QStringLiteral("<moneyTransfer id=\"a\"/>") << false << 0.0;
-    QTest::newRow("last amount not read")
-        << QStringLiteral("<moneyTransfer id=\"a\"><amount>10</amount><amount>ten</amount></moneyTransfer>") << false
-        << 0.0;
-    QTest::newRow("last amount read")
-        << QStringLiteral("<moneyTransfer id=\"a\"><amount>ten</amount><amount>10</amount></moneyTransfer>") << true
-        << 10.0;
+    const auto withTwo = [](const QString& first, const QString& second) {
+        return QStringLiteral("<moneyTransfer id=\"a\"><amount>%1</amount><amount>%2</amount></moneyTransfer>")
+            .arg(first, second);
+    };
+    QTest::newRow("two decimals") << with("1500.05") << true << qint64(150005) << "\"1500.05\"";
+    QTest::newRow("one decimal, blanks around") << with(" 10.5 ") << true << qint64(1050) << "\"10.5\"";
+    QTest::newRow("no point") << with("1500") << true << qint64(150000) << "\"1500\"";
+    QTest::newRow("zero") << with("0") << true << qint64(0) << "\"0\"";
+    QTest::newRow("thirteen whole digits") << with("9999999999999.99") << true << qint64(999999999999999)
+                                           << "\"9999999999999.99\"";
+    QTest::newRow("a fraction of a kopeck") << with("1500.135") << false << qint64(0) << "\"1500.135\"";
+    QTest::newRow("exponent") << with("1e3") << false << qint64(0) << "\"1e3\"";
+    QTest::newRow("exponent past any amount") << with("1e20") << false << qint64(0) << "\"1e20\"";
+    QTest::newRow("fourteen whole digits") << with("10000000000000") << false << qint64(0) << "\"10000000000000\"";
+    QTest::newRow("negative") << with("-5") << false << qint64(0) << "\"-5\"";
+    QTest::newRow("plus sign") << with("+5") << false << qint64(0) << "\"+5\"";
+    QTest::newRow("point without kopecks") << with("5.") << false << qint64(0) << "\"5.\"";
+    QTest::newRow("decimal comma") << with("1500,00") << false << qint64(0) << "\"1500,00\"";
+    QTest::newRow("no number") << with("abc") << false << qint64(0) << "\"abc\"";
+    QTest::newRow("infinite") << with("inf") << false << qint64(0) << "\"inf\"";
+    QTest::newRow("empty") << with(QString()) << false << qint64(0) << "\"\"";
+    QTest::newRow("no amount") << QStringLiteral("<moneyTransfer id=\"a\"/>") << false << qint64(0) << QString();
+    QTest::newRow("cut short when long") << with(QString(60, QLatin1Char('7'))) << false << qint64(0)
+                                         << "\"" + QString(40, QLatin1Char('7')) + "\u2026\"";
+    QTest::newRow("two that agree") << withTwo("1500.10", "1500.1") << true << qint64(150010)
+                                    << "\"1500.10\", \"1500.1\"";
+    QTest::newRow("two that disagree") << withTwo("1500.00", "1500.01") << false << qint64(0)
+                                       << "\"1500.00\", \"1500.01\"";
+    QTest::newRow("the first not read") << withTwo("abc", "1500.00") << false << qint64(0) << "\"abc\", \"1500.00\"";
+    QTest::newRow("the last not read") << withTwo("10", "ten") << false << qint64(0) << "\"10\", \"ten\"";
 }
 
 void TestMoneyTransferInfo::amountRead()
 {
     QFETCH(QString, transfer);
     QFETCH(bool, read);
-    QFETCH(double, amount);
+    QFETCH(qint64, cents);
+    QFETCH(QString, came);
 
     MoneyTransferList list;
     list.parseMoneyTransferList(QStringLiteral("<moneyTransfers>%1</moneyTransfers>").arg(transfer));
     QCOMPARE(list.size(), 1);
-    QCOMPARE(list.first().amountRead, read);
-    QCOMPARE(list.first().amount, amount);
+    QCOMPARE(list.first().amount.isRead(), read);
+    QCOMPARE(list.first().amount.cents(), cents);
+    QCOMPARE(list.first().amount.cameAs(), came);
 }
 
 void TestMoneyTransferInfo::parseReplacesTheList()

@@ -5,6 +5,7 @@
 #include <support/pdfpages.h>
 #include <support/samplefiles.h>
 #include <support/standincamera.h>
+#include <support/testclock/testclock.h>
 
 #include <camera/cameraform.h>
 #include <common/unfinishedrunfiles.h>
@@ -362,8 +363,11 @@ void TestIdentificationImages::scanWithoutPageAddsNone()
 
 void TestIdentificationImages::pageNamesNeverCollide()
 {
-    // Files of earlier runs under every name the next seconds would give.
-    const QDateTime now = QDateTime::currentDateTime();
+    // Files of earlier runs under every name the next seconds would give,
+    // from a moment the program's clock is stopped at.
+    const QDateTime now(QDate(2026, 3, 5), QTime(23, 59, 50));
+    TestClock::set(now);
+    const auto release = qScopeGuard([] { TestClock::release(); });
     QStringList earlier;
     for (int second = 0; second < 20; ++second) {
         const QString base = QStringLiteral("img_") + now.addSecs(second).toString(QStringLiteral("yyyyMMdd_hhmmss"));
@@ -377,7 +381,7 @@ void TestIdentificationImages::pageNamesNeverCollide()
     DialogWidget* camera = toPhotoStep(true, true);
     QVERIFY(press(camera, "pushButtonMain"));
     QVERIFY(press(m_run->form(), "pushButtonMain"));
-    // Two document snapshots, within one second as a rule.
+    // Two document snapshots, in the same second.
     QVERIFY(press(m_run->form(), "pushButtonSecond"));
     QVERIFY(press(m_run->form(), "pushButtonMain"));
     QVERIFY(press(m_run->form(), "pushButtonRight"));

@@ -4,6 +4,7 @@
 #include <support/pdfpages.h>
 #include <support/samplefiles.h>
 #include <support/standincamera.h>
+#include <support/testclock/testclock.h>
 
 #include <camera/cameraform.h>
 #include <devicecore/devicesmanager.h>
@@ -412,8 +413,11 @@ void TestInputImageProcess::mergeFailureKeepsThePages()
 
 void TestInputImageProcess::pageNamesNeverCollide()
 {
-    // Files of earlier runs under every name the next seconds would give.
-    const QDateTime now = QDateTime::currentDateTime();
+    // Files of earlier runs under every name the next seconds would give,
+    // from a moment the program's clock is stopped at.
+    const QDateTime now(QDate(2026, 3, 5), QTime(23, 59, 50));
+    TestClock::set(now);
+    const auto release = qScopeGuard([] { TestClock::release(); });
     QStringList earlier;
     for (int second = 0; second < 20; ++second) {
         const QString base = QStringLiteral("img_") + now.addSecs(second).toString(QStringLiteral("yyyyMMdd_hhmmss"));
@@ -426,7 +430,7 @@ void TestInputImageProcess::pageNamesNeverCollide()
     QVERIFY(writeImage(page, Qt::red));
 
     start();
-    // The same file twice, within one second as a rule: two pages.
+    // The same file twice, in the same second: two pages.
     QVERIFY(pick(page));
     QVERIFY(press(top(), "pushButtonRight"));
     QVERIFY(pick(page));

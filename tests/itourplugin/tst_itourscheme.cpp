@@ -183,7 +183,7 @@ void TestItourScheme::findPayAndStartAgain()
     for (const char* line : {"[virtual bool ItourScheme::start()]", "[void ItourScheme::showFindForm()]",
                              "[void ItourScheme::onFindClick()]",
                              "[virtual void ItourScheme::onCheckingComplete(AttributeList)]",
-                             "[void ItourScheme::showPayForm(const AttributeList&)]",
+                             "[void ItourScheme::showPayForm(const AttributeList&, double)]",
                              "[void ItourScheme::onPayClick()]", "[virtual bool ItourScheme::stop()]"})
         QVERIFY2(log.contains(QLatin1String(line)), line);
 }
@@ -240,15 +240,14 @@ void TestItourScheme::nothingToPayIsRefused_data()
 
     // The provider's commission is 2 % but at least 5, its least payment 10:
     // none of these may store a payment of commission alone, or more than due.
-    // The gateway writes numbers with a point and no group separators: any
-    // other text is no sum due, and the form says so.
+    // The gateway writes amounts as plain digits with at most two after a
+    // point: any other text is no sum due, and the form shows what came.
     const QString nothingDue = QStringLiteral("Nothing is due on this contract");
-    const QString unreadable = QStringLiteral("The sum due on this contract cannot be read: the contract cannot be paid");
-    QTest::newRow("a word") << "paid" << unreadable;
-    QTest::newRow("a group separator") << "1 000,50" << unreadable;
-    QTest::newRow("a decimal comma") << "1000,50" << unreadable;
+    const QString unreadable = QStringLiteral("The gateway gives the sum due on this contract as \"%1\", which is not "
+                                              "an amount in roubles and kopecks: the contract cannot be paid");
+    for (const char* charge : {"paid", "1 000,50", "1000,50", "-12.50", "1e3", "1000.505"})
+        QTest::addRow("sum due %s", charge) << charge << unreadable.arg(charge);
     QTest::newRow("0") << "0" << nothingDue;
-    QTest::newRow("negative") << "-12.50" << nothingDue;
     QTest::newRow("missing") << QString() << nothingDue;
     QTest::newRow("below the least payment")
         << "3" << "The sum due, 3.00 RUB, is below the provider's least payment, 10.00 RUB: it cannot be paid";

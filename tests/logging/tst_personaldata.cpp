@@ -1,5 +1,6 @@
 #include <common/customervalues.h>
 #include <common/fieldlist.h>
+#include <common/findedpayment.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
 #include <logging/personaldata.h>
@@ -79,6 +80,7 @@ private slots:
     void aFloodOfNamesakesKeepsTheClient();
     void whatIsKeptIsBounded();
     void theClientAndPaymentsNotFinalStay();
+    void aStoredPaymentHeldAgain();
     void masksWhileRemembering();
 };
 
@@ -377,6 +379,25 @@ void tst_PersonalData::everyLoggerMasks_data()
         << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt 15000, 1250000.")
         << QStringLiteral("Fiscal check with amount: 15000.00; paid 1 250 000,00; debt *****, *******.")
         << FieldList() << QStringList();
+    // An account or phone the program or a peer pads with zeros or runs
+    // into other digits is still the customer's: a long one wherever it
+    // stands, a short one after zeros. The numbers around it, amounts,
+    // moments and ids, stay the program's.
+    QTest::newRow("a short number padded with zeros")
+        << QStringList{"4577812"} << QStringLiteral("ЛС 0004577812; 14577812, 45778120, 4577812.00")
+        << QStringLiteral("ЛС 000*******; 14577812, 45778120, 4577812.00") << FieldList() << QStringList();
+    QTest::newRow("a long number run into other digits")
+        << QStringList{"457781292", "79161234567"}
+        << QStringLiteral("ЛС 000457781292, 4577812926, 12457781292; тел. 791612345676")
+        << QStringLiteral("ЛС 000*********, *********6, 12*********; тел. ***********6") << FieldList()
+        << QStringList();
+    QTest::newRow("the program's numbers beside a long one")
+        << QStringList{"457781292"}
+        << QStringLiteral("платёж 1042 по ЛС 0457781292 на 457781292.00 от 14.03.2024 10:42, шлюз 4577812930, "
+                          "запрос 20240314104200, чек 45778129")
+        << QStringLiteral("платёж 1042 по ЛС 0********* на 457781292.00 от 14.03.2024 10:42, шлюз 4577812930, "
+                          "запрос 20240314104200, чек 45778129")
+        << FieldList() << QStringList();
     QTest::newRow("a provider's name")
         << QStringList{"Горводоканал"} << QStringLiteral("Payment for Горводоканал stored")
         << QStringLiteral("Payment for Горводоканал stored") << FieldList() << QStringList{"Горводоканал"};
@@ -496,7 +517,7 @@ void typeMoreThanIsKept(int run)
 void tst_PersonalData::theClientAndPaymentsNotFinalStay()
 {
     CustomerValues::remember(FieldList(QList<Field>{field(QString(), "Журавлёва Нина")}));
-    CustomerValues::holdPayment(7, 11, FieldList(QList<Field>{field(QString(), "Прохоров Савва")}));
+    CustomerValues::holdPayment(7, 11, FieldList(QList<Field>{field(QString(), "Прохоров Савва")}), {});
     const QString line = QStringLiteral("Журавлёвой Нине от Прохорова Саввы");
     typeMoreThanIsKept(1);
     QCOMPARE(PersonalData::mask(line), QStringLiteral("********** **** от ********* *****"));
@@ -509,6 +530,31 @@ void tst_PersonalData::theClientAndPaymentsNotFinalStay()
     typeMoreThanIsKept(3);
     QCOMPARE(PersonalData::mask(line), line);
     QVERIFY(PersonalData::keptBytes() <= 16 * 1024 * 1024);
+}
+
+// What a payment stored before this run carries of its customer is held
+// again: its fields, its service fields and what the gateway answered of
+// it. A list field's entry, stored among either, is the catalogue's, and
+// what the gateway's answer says of itself is its own: both stay readable.
+void tst_PersonalData::aStoredPaymentHeldAgain()
+{
+    FindedPayment stored;
+    stored.ptId = 8;
+    stored.userId = 11;
+    stored.fields = {{"account", "4077812345", "text", QString()},
+                     {"doctype", QStringLiteral("Паспорт гражданина РФ"), "list", QString()}};
+    stored.serviceFields = {{"recipientLname", QStringLiteral("Смородинова"), "text", QString()},
+                            {"recipientDocumentType", QStringLiteral("Паспорт гражданина РФ"), "list", QString()},
+                            {"amount", "500.00", "text", QStringLiteral("Сумма перевода")}};
+    stored.attributes = {Attribute(QStringLiteral("fio"), QStringLiteral("Кравцова Лидия")),
+                         Attribute(QStringLiteral("message"), QStringLiteral("Платёж принят"))};
+    CustomerValues::holdPayment(stored);
+    typeMoreThanIsKept(4);
+    QCOMPARE(PersonalData::mask(QStringLiteral("ЛС 4077812345, получатель Смородинова, плательщик Кравцова Л.; "
+                                               "Паспорт гражданина РФ, 500.00: Платёж принят")),
+             QStringLiteral("ЛС **********, получатель ***********, плательщик ******** *.; "
+                            "Паспорт гражданина РФ, 500.00: Платёж принят"));
+    CustomerValues::settlePayment(8, 11);
 }
 
 // Four threads log while values are remembered and pushed out: each line

@@ -217,6 +217,7 @@ class TestMainRoad : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
 
     void signInBringsTheProviderList();
@@ -233,6 +234,9 @@ private slots:
     void eachWindowWaitingAtTheGateComes();
 
 private:
+    // The operator signs in on the form, registering the point: the main
+    // window comes with the gateway's providers.
+    void signIn();
     DefaultMainForm* mainWindow() const;
     // Clicks the provider's tile and answers the payment form with the
     // account and the amount; the form, or null.
@@ -307,6 +311,13 @@ void TestMainRoad::initTestCase()
     m_starter->setPluginFolder(bin + QStringLiteral("/plugins"));
     QVERIFY(m_starter->start());
     QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
+}
+
+void TestMainRoad::init()
+{
+    // Every step of the road after the sign-in starts signed in, also alone.
+    if (QTest::currentTestFunction() != QLatin1String("signInBringsTheProviderList") && !mainWindow())
+        signIn();
 }
 
 void TestMainRoad::cleanup()
@@ -413,6 +424,11 @@ void TestMainRoad::verifyEverySignature() const
 
 void TestMainRoad::signInBringsTheProviderList()
 {
+    signIn();
+}
+
+void TestMainRoad::signIn()
+{
     m_starter->showLoginForm();
     const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
     QVERIFY(process);
@@ -471,7 +487,9 @@ void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
     const QSharedPointer<AbstractDb> db = Registry::database();
     const int userId = m_starter->activeUser()->userId;
     const double cashBefore = db->getAmountInCashBox();
-    m_fiscal->watchedPayment = 1;
+    const int registeredBefore = m_gateway.payments().size();
+    const qlonglong paid = db->getMaxPaymentId(userId) + 1;
+    m_fiscal->watchedPayment = paid;
     m_fiscal->watchedUser = userId;
 
     PaymentWidget* form = pay(QStringLiteral("Final Power"), QStringLiteral("4455667788"), 150);
@@ -482,10 +500,10 @@ void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
     // Registered at the gateway once, under the operator's signature, and
     // completed there.
     FakePayment registered;
-    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, 1, &registered)
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, paid, &registered)
                                  && registered.state == PaymentStateCode::PsComplete,
                              roadWaitMs);
-    QCOMPARE(m_gateway.payments().size(), 1);
+    QCOMPARE(m_gateway.payments().size(), registeredBefore + 1);
     QCOMPARE(registered.provider, QStringLiteral("401"));
     QCOMPARE(registered.fields, (QList<QPair<QString, QString>>{{QStringLiteral("account"),
                                                                   QStringLiteral("4455667788")}}));
@@ -493,7 +511,7 @@ void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
     verifyEverySignature();
 
     // The state comes back; only then the receipt goes to the register.
-    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(1, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_fiscal->calls.contains(QStringLiteral("closeCheck")), roadWaitMs);
     QCOMPARE(m_fiscal->stateAtOpen, PaymentStateCode::PsComplete);
     const QStringList calls = m_fiscal->calls.filter(QRegularExpression(QStringLiteral("^(?!queryPrinterState|setTextWrap)")));
@@ -509,16 +527,16 @@ void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
                                         QStringLiteral("closeCheck")}));
     qint32 session = 0;
     qint32 document = 0;
-    QVERIFY(db->getFiscalPayment(1, userId, session, document));
+    QVERIFY(db->getFiscalPayment(paid, userId, session, document));
     QCOMPARE(session, 12);
     QCOMPARE(document, 345);
 
     // The form goes, the payment is in today's list with its state, and
     // the cash box holds the customer's cash.
     QTRY_VERIFY_WITH_TIMEOUT(mainWindow()->views().isEmpty(), roadWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(historyRow(1), roadWaitMs);
-    QCOMPARE(historyRow(1)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete));
-    QCOMPARE(db->findPaymentById(1, userId).stateId, PaymentStateCode::PsComplete);
+    QTRY_VERIFY_WITH_TIMEOUT(historyRow(paid), roadWaitMs);
+    QCOMPARE(historyRow(paid)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete));
+    QCOMPARE(db->findPaymentById(paid, userId).stateId, PaymentStateCode::PsComplete);
     QCOMPARE(db->getAmountInCashBox(), cashBefore + 150.0);
 }
 
@@ -531,6 +549,8 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
     const int userId = m_starter->activeUser()->userId;
     const double cashBefore = db->getAmountInCashBox();
     const int fiscalCalls = m_fiscal->calls.size();
+    const int registeredBefore = m_gateway.payments().size();
+    const qlonglong paid = db->getMaxPaymentId(userId) + 1;
 
     // The register is taken away and the point may print on paper.
     DeviceCore::DevicesManager::instance()->setDefaultPrinter(QSharedPointer<DeviceCore::PrinterDevice>());
@@ -545,7 +565,7 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
     // The receipt is printed at once: plain text on the PDF queue.
     QString printed;
     QTRY_VERIFY_WITH_TIMEOUT(!(printed = pdfText(m_printServer.outputFile())).isEmpty(), roadWaitMs);
-    for (const QString& line : {QStringLiteral("Платёж № 2"), QStringLiteral("Получатель: Mobile One"),
+    for (const QString& line : {QStringLiteral("Платёж № %1").arg(paid), QStringLiteral("Получатель: Mobile One"),
                                 QStringLiteral("9161234567"), QStringLiteral("200.00")})
         QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" not in:\n") + printed));
     QVERIFY2(englishWordsIn(printed).isEmpty(), qPrintable(printed));
@@ -553,19 +573,19 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
 
     // The gateway registers it in the background and completes it.
     FakePayment registered;
-    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, 2, &registered)
+    QTRY_VERIFY_WITH_TIMEOUT(m_gateway.findPayment(pointNumber, login, paid, &registered)
                                  && registered.state == PaymentStateCode::PsComplete,
                              roadWaitMs);
-    QCOMPARE(m_gateway.payments().size(), 2);
+    QCOMPARE(m_gateway.payments().size(), registeredBefore + 1);
     QCOMPARE(registered.provider, QStringLiteral("101"));
     QCOMPARE(registered.amount.toDouble(), 200.0);
     verifyEverySignature();
-    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(2, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
 
     QTRY_VERIFY_WITH_TIMEOUT(mainWindow()->views().isEmpty(), roadWaitMs);
     // The list is refreshed on the window's own timer.
-    QTRY_VERIFY_WITH_TIMEOUT(historyRow(2), roadWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(historyRow(2)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete),
+    QTRY_VERIFY_WITH_TIMEOUT(historyRow(paid), roadWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(historyRow(paid)->stateText(), PaymentStateView::text(PaymentStateCode::PsComplete),
                               roadWaitMs);
     QCOMPARE(db->getAmountInCashBox(), cashBefore + 200.0);
 }

@@ -2,6 +2,7 @@
 
 #include <support/fakedatabase.h>
 #include <support/fakesettings.h>
+#include <support/testclock/testclock.h>
 
 #include <common/commonmetatypes.h>
 #include <common/instanceholder.h>
@@ -279,15 +280,13 @@ void TestReceiptText::paymentNotStored()
     TestScheme scheme;
     scheme.payment().userId = 6;
 
-    const QString before = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
+    const auto release = qScopeGuard([] { TestClock::release(); });
     const QString text = scheme.getReceiptText();
-    const QString after = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
 
-    // The next free number of its operator, the time now, an unknown
-    // operator's zero point, and no field lines.
-    QVERIFY(text.startsWith(QStringLiteral("No. 501\n")));
-    QVERIFY(text == QStringLiteral("No. 501\n%1\nPoint 0\nend\n").arg(before)
-            || text == QStringLiteral("No. 501\n%1\nPoint 0\nend\n").arg(after));
+    // The next free number of its operator, the program's time now, an
+    // unknown operator's zero point, and no field lines.
+    QCOMPARE(text, QStringLiteral("No. 501\n05.03.2026 23:59\nPoint 0\nend\n"));
 }
 
 void TestReceiptText::emptyValuesRemoveLines()

@@ -2,7 +2,8 @@
 // way: the database worker on the files of a writable folder, the HTTP
 // client and the handler bound in full mode to one operator. It runs one
 // payment cycle, posts at once, says "posted" and then serves replies until
-// it is killed.
+// it is killed; it says "asked for the code" once the gateway's demand for
+// the one-time code has held its request back.
 //
 //   handlerrunner <writable folder> <gateway url> <operator id>
 #include <dbworker/sqlitewrk.h>
@@ -49,6 +50,8 @@ int main(int argc, char *argv[])
     PelmoraHandler handler;
     handler.initHandler();
     handler.bindUser(&user, true);
+    QObject::connect(&handler, &AbstractHandler::askDisposableCode,
+                     [&out] { out << "asked for the code" << Qt::endl; });
     handler.runCycle();
     http->sendQueued();
     out << "posted" << Qt::endl;

@@ -224,15 +224,19 @@ void TestGatewayOutage::paymentsStoppedByAnEarlierVersionAreTakenUpAgain()
                                  &message),
                  qPrintable(message));
     }
-    // Without the tables, and the column, later versions made.
+    // Without the tables, the columns and the indexes later versions made.
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE payOutOrder")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE fiscalOutcome")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TABLE refundReturn")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_provider")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN receiptDue")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_payOutCash")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN cashHandedOut")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP INDEX payTransaction_refused")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN repeated")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("DROP TRIGGER payTransaction_codeHoldEnds")));
+    QVERIFY(SqliteCli::exec(base, QStringLiteral("ALTER TABLE payTransaction DROP COLUMN codeHeldBy")));
     QVERIFY(SqliteCli::exec(base, QStringLiteral("PRAGMA user_version = 3")));
 
     // This version's start brings the file up to date.

@@ -7,6 +7,7 @@
 #include <pelmorahandler/pelmorahandler.h>
 #include <schemefixture/schemefixture.h>
 #include <support/eventwaits.h>
+#include <support/forgottenrun.h>
 #include <support/typedkeys.h>
 
 #include <common/commonmetatypes.h>
@@ -179,6 +180,7 @@ private slots:
     void payOutRoad();
     void transferCreationRoad();
     void paymentLeftUnderWayByTheRunBefore();
+    void payOutRefusedAfterARestart();
     void fieldsNamedByThePerson();
 
 private:
@@ -549,6 +551,11 @@ Provider payOutProvider()
     provider.name = QStringLiteral("Transfer pay-out");
     provider.paySchemas = QStringList{QStringLiteral("grantmoneytransfer")};
     provider.fields = fieldsOf({{"number", QString()}, {"code", QString()}});
+    Field documentType;
+    documentType.name = QStringLiteral("doctype");
+    documentType.type = QStringLiteral("list");
+    documentType.variants << Attribute(QStringLiteral("21"), QStringLiteral("Паспорт гражданина РФ"));
+    provider.fields.addField(documentType);
     return provider;
 }
 
@@ -630,6 +637,98 @@ public:
     QSharedPointer<IdentificationScheme> identification;
 };
 
+// The pay-out as the operator runs it at the counter, over the fixture's
+// handler: the pay-out provider in the catalogue, cash in the box, the
+// order template beside the program, the identification's processes, and
+// the gateway answering the searches of the transfer's number with the
+// transfers given and its code requests.
+class PayOutDesk
+{
+public:
+    PayOutDesk(HandlerFixture& f, const QString& number, const QString& transfers)
+        : m_f(f)
+        , m_folder(f.home())
+        , m_identification(f.handler)
+    {
+        ProviderList catalogue{payOutProvider()};
+        m_ready = m_folder.isReady() && f.db->updateProvider(catalogue, 11)
+                  && f.db->registerCashIn(1000, QStringLiteral("Kassa"), 0, 11) > 0;
+        f.gateway.setDataReply(QStringLiteral("moneyTransfers"), transfers);
+        f.gateway.setDataReply(QStringLiteral("identification"), identificationReply);
+        f.gateway.setDataReply(QStringLiteral("moneyTransferCodeRemind"),
+                               QStringLiteral("<moneyTransferCodeRemind id=\"%1\"/>").arg(number));
+        payOut.setUserId(11);
+        payOut.setUserCurrencyId(643);
+        payOut.setProvider(payOutProvider());
+        m_host.attach(&payOut);
+    }
+    bool isReady() const { return m_ready; }
+    DialogWidget* form() { return m_host.current<DialogWidget>(); }
+
+    // A run that searches the transfer as the recipient gives it.
+    void search(const QList<std::pair<QString, QString>>& typed)
+    {
+        QVERIFY(payOut.start());
+        for (const auto& [name, value] : typed)
+            QVERIFY2(typeInto(form(), name, value), qPrintable(name));
+        QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+        m_f.handler->timerMainFunc();
+        QVERIFY(m_f.flush(1));
+    }
+    // The recipient as the identification asks for her, her names fixed;
+    // then the code sent to her.
+    void identify(const QString& middleName, const QString& passport)
+    {
+        QTRY_COMPARE(form()->title(), QStringLiteral("Initialization"));
+        QVERIFY(m_f.flush(1));
+        QCOMPARE(form()->title(), QStringLiteral("Identification"));
+        QVERIFY(typeInto(form(), QStringLiteral("mname"), middleName));
+        QVERIFY(typeInto(form(), QStringLiteral("passport"), passport));
+        QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+        QVERIFY(m_f.flush(1));
+        QCOMPARE(form()->title(), QStringLiteral("Thank you"));
+        QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+        QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+        m_f.handler->timerMainFunc();
+        QVERIFY(m_f.flush(1));
+    }
+    // The code typed and checked: the form that comes after it.
+    void enterCode(const QString& code)
+    {
+        QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+        DialogWidget* codeForm = form();
+        QVERIFY(typeInto(codeForm, QStringLiteral("code"), code));
+        QVERIFY(SchemeTest::press(codeForm, "pushButtonMain"));
+        QVERIFY(m_f.tick(1));
+        QTRY_VERIFY_WITH_TIMEOUT(form() != codeForm, TestSupport::untilTheTestTimesOut);
+    }
+
+    GrantMoneyTransfer payOut;
+
+private:
+    HandlerFixture& m_f;
+    const ProgramFolder m_folder;
+    const Identification m_identification;
+    SchemeTest::ProcessHost m_host;
+    bool m_ready = false;
+};
+
+// The program stops and starts again on the same files with Anna signed
+// in: nothing it remembered of the customers of the run before is known,
+// once what it held for the payments named is let go as a restart does.
+bool startAgainKnowingNothing(HandlerFixture& f, const QList<qlonglong>& ptIds)
+{
+    f.stop();
+    CustomerValues::nextClient();
+    for (const qlonglong ptId : ptIds)
+        CustomerValues::settlePayment(ptId, 11);
+    TestSupport::forgetTheRunBefore();
+    if (!f.start() || !f.db->setActiveUser(11))
+        return false;
+    f.handler->bindUser(&f.operatorInfo(11), true);
+    return true;
+}
+
 } // namespace
 
 // The whole pay-out as an operator runs it, over the real handler and the
@@ -648,82 +747,45 @@ void TestPersonalDataLog::payOutRoad()
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.signIn(11, QStringLiteral("anna")));
-    const ProgramFolder folder(f.home());
-    QVERIFY(folder.isReady());
-    ProviderList catalogue{payOutProvider()};
-    QVERIFY(f.db->updateProvider(catalogue, 11));
-    QVERIFY(f.db->registerCashIn(1000, QStringLiteral("Kassa"), 0, 11) > 0);
     const ProgramLogs logs;
-    const Identification identification(f.handler);
-
-    f.gateway.setDataReply(
-        QStringLiteral("moneyTransfers"),
-        QStringLiteral("<moneyTransfers><moneyTransfer id=\"%1\" code=\"created\"><amount currency=\"643\">500.00"
-                       "</amount><recipient Fname=\"Ирина\" Mname=\"Олеговна\" Lname=\"Смородинова\" "
-                       "Birthday=\"1984-06-21\"><attribute type=\"DocumentNumber\" value=\"4512 654321\" "
-                       "title=\"Номер\"/></recipient></moneyTransfer></moneyTransfers>")
-            .arg(number));
-    f.gateway.setDataReply(QStringLiteral("identification"), identificationReply);
-    f.gateway.setDataReply(QStringLiteral("moneyTransferCodeRemind"),
-                           QStringLiteral("<moneyTransferCodeRemind id=\"%1\"/>").arg(number));
+    PayOutDesk desk(f, number,
+                    QStringLiteral("<moneyTransfers><moneyTransfer id=\"%1\" code=\"created\"><amount currency=\"643\">"
+                                   "500.00</amount><recipient Fname=\"Ирина\" Mname=\"Олеговна\" Lname=\"Смородинова\" "
+                                   "Birthday=\"1984-06-21\"><attribute type=\"DocumentNumber\" value=\"4512 654321\" "
+                                   "title=\"Номер\"/></recipient></moneyTransfer></moneyTransfers>")
+                        .arg(number));
+    QVERIFY(desk.isReady());
     f.gateway.requireFieldValue(QStringLiteral("101"), QStringLiteral("code"), code, PaymentResultCode::WrongAccount,
                                 QStringLiteral("Неверный код к переводу %1").arg(number));
     f.gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false,
                                    QStringLiteral("Перевод № %1 не найден").arg(number));
-
-    GrantMoneyTransfer payOut;
-    payOut.setUserId(11);
-    payOut.setUserCurrencyId(643);
-    payOut.setProvider(payOutProvider());
-    SchemeTest::ProcessHost host;
-    host.attach(&payOut);
-    QSignalSpy finished(&payOut, &OperationFlow::processFinished);
-    const auto form = [&host] { return host.current<DialogWidget>(); };
-    const auto search = [&] {
-        QVERIFY(payOut.start());
-        for (const auto& [name, value] : {std::pair<QString, QString>{"number", number}, {"phone", phone},
-                                          {"fname", QStringLiteral("Ирина")},
-                                          {"lname", QStringLiteral("Смородинова")}})
-            QVERIFY2(typeInto(form(), name, value), qPrintable(name));
-        QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
-        f.handler->timerMainFunc();
-        QVERIFY(f.flush(1));
-    };
+    QSignalSpy finished(&desk.payOut, &OperationFlow::processFinished);
+    const QList<std::pair<QString, QString>> typed{{"number", number},
+                                                   {"phone", phone},
+                                                   {"fname", QStringLiteral("Ирина")},
+                                                   {"lname", QStringLiteral("Смородинова")}};
+    const auto form = [&desk] { return desk.form(); };
 
     // Refused: the run ends, and the next one finds the transfer.
-    search();
+    desk.search(typed);
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(form()->text(), QStringLiteral("Transfer search error"));
     QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
     QCOMPARE(finished.count(), 1);
-    search();
+    desk.search(typed);
+    if (QTest::currentTestFailed())
+        return;
+    desk.identify(QStringLiteral("Олеговна"), QStringLiteral("4512 654321"));
     if (QTest::currentTestFailed())
         return;
 
-    // The recipient as the identification asks for her: the names fixed.
-    QTRY_COMPARE(form()->title(), QStringLiteral("Initialization"));
-    QVERIFY(f.flush(1));
-    QCOMPARE(form()->title(), QStringLiteral("Identification"));
-    QVERIFY(typeInto(form(), QStringLiteral("mname"), QStringLiteral("Олеговна")));
-    QVERIFY(typeInto(form(), QStringLiteral("passport"), QStringLiteral("4512 654321")));
-    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
-    QVERIFY(f.flush(1));
-    QCOMPARE(form()->title(), QStringLiteral("Thank you"));
-    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
-
-    // The code sent, typed wrong once, then right.
-    QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
-    f.handler->timerMainFunc();
-    QVERIFY(f.flush(1));
-    for (const QString& typed : {wrongCode, code}) {
-        QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
-        DialogWidget* codeForm = form();
-        QVERIFY(typeInto(codeForm, QStringLiteral("code"), typed));
-        QVERIFY(SchemeTest::press(codeForm, "pushButtonMain"));
-        QVERIFY(f.tick(1));
-        QTRY_VERIFY_WITH_TIMEOUT(form() != codeForm, TestSupport::untilTheTestTimesOut);
-        if (typed == wrongCode) {
+    // The code typed wrong once, then right.
+    for (const QString& entered : {wrongCode, code}) {
+        desk.enterCode(entered);
+        if (QTest::currentTestFailed())
+            return;
+        if (entered == wrongCode) {
             QCOMPARE(form()->text(), QStringLiteral("Неверный код к переводу %1").arg(number));
             QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
         }
@@ -821,22 +883,6 @@ void TestPersonalDataLog::transferCreationRoad()
     QVERIFY(!logs.of("GateLogger").filter(QStringLiteral("Получатель +* *** ***-**-** не может принять перевод")).isEmpty());
 }
 
-namespace {
-
-// As the program starts again: what it remembered of the run before is
-// gone, pushed out here by as many values as it keeps.
-void forgetTheRunBefore()
-{
-    for (int meeting = 0; meeting < 100; ++meeting) {
-        QStringList others;
-        for (int i = 0; i < 100; ++i)
-            others << QStringLiteral("6%1").arg(meeting * 100 + i, 10, 10, QLatin1Char('0'));
-        CustomerValues::remember(others);
-    }
-}
-
-} // namespace
-
 // A payment was left waiting for its final state when the program stopped.
 // The next run knows nothing of its customer until it reads the payment
 // again, before its first request: the gateway's refusal that echoes the
@@ -865,14 +911,8 @@ void TestPersonalDataLog::paymentLeftUnderWayByTheRunBefore()
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(ptId, 11), QStringLiteral("PsStatus"));
 
-    f.stop();
-    CustomerValues::settlePayment(ptId, 11);
-    forgetTheRunBefore();
+    QVERIFY(startAgainKnowingNothing(f, {ptId}));
     QCOMPARE(Log4Qt::PersonalData::mask(refusal), refusal);
-
-    QVERIFY(f.start());
-    QVERIFY(f.db->setActiveUser(11));
-    f.handler->bindUser(&f.operatorInfo(11), true);
     const ProgramLogs logs;
     QVERIFY(f.ageStateChanges(5 * 60));
     QVERIFY(f.tick(1));
@@ -884,6 +924,87 @@ void TestPersonalDataLog::paymentLeftUnderWayByTheRunBefore()
         QCOMPARE(showing(all, value), QStringList());
     QVERIFY2(!all.filter(QStringLiteral(" не найден у провайдера; плательщик ******* *.*., платёж по договору")).isEmpty(),
              qPrintable(all.join(QLatin1Char('\n'))));
+}
+
+// The pay of a pay-out was on its way when the program stopped. The next
+// run, which remembers nothing of its recipient, sends it again, and the
+// gateway refuses it with words that name her: neither the names and the
+// document the gateway told of her nor the phone typed for her reach a log
+// in clear. The catalogue's name of her document stays readable in the
+// catalogue the gateway sends.
+void TestPersonalDataLog::payOutRefusedAfterARestart()
+{
+    const QString number = QStringLiteral("771240031");
+    const QString phone = QStringLiteral("79161234531");
+    const QString refusal = QStringLiteral("Выплата отклонена: получатель Петров Иван Сергеевич, паспорт 4510 123456, "
+                                           "телефон %1")
+                                .arg(phone);
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    QVERIFY(f.gateway.setCatalogue(QStringLiteral(
+        "<catalogue><provlist><provider id=\"101\" title=\"Transfer pay-out\" currency=\"643\" min=\"1\" "
+        "max=\"300000\" schema=\"grantmoneytransfer\"><text id=\"number\" title=\"Номер перевода\"/><text "
+        "id=\"code\" title=\"Код получения\"/><list id=\"doctype\" title=\"Документ получателя\"><item "
+        "key=\"21\">Паспорт гражданина РФ</item></list></provider></provlist></catalogue>")));
+    PayOutDesk desk(f, number,
+                    QStringLiteral("<moneyTransfers><moneyTransfer id=\"%1\" code=\"created\"><amount currency=\"643\">"
+                                   "500.00</amount><recipient Fname=\"Иван\" Mname=\"Сергеевич\" Lname=\"Петров\">"
+                                   "<attribute type=\"DocumentType\" value=\"21\" title=\"Документ\"/><attribute "
+                                   "type=\"DocumentNumber\" value=\"4510 123456\" title=\"Номер\"/></recipient>"
+                                   "</moneyTransfer></moneyTransfers>")
+                        .arg(number));
+    QVERIFY(desk.isReady());
+
+    // The pay-out as the operator runs it, up to the pay sent.
+    desk.search({{"number", number}, {"phone", phone}, {"fname", QStringLiteral("Иван")},
+                 {"lname", QStringLiteral("Петров")}});
+    if (QTest::currentTestFailed())
+        return;
+    desk.identify(QStringLiteral("Сергеевич"), QStringLiteral("4510 123456"));
+    if (QTest::currentTestFailed())
+        return;
+    desk.enterCode(QStringLiteral("482931"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(desk.form()->buttonText(), QStringLiteral("Print"));
+    f.gateway.hangNextRequests(1);
+    QSignalSpy received(&f.gateway, &TestSupport::FakeGateway::requestReceived);
+    QVERIFY(SchemeTest::press(desk.form(), "pushButtonMain"));
+    f.handler->timerMainFunc();
+    QVERIFY(received.wait(TestSupport::untilTheTestTimesOut));
+    // The checked pay-out on its way.
+    QCOMPARE(f.state(1, 11), QStringLiteral("PsPaying"));
+
+    // The program stops; the next run knows nothing of the recipient.
+    desk.payOut.stop();
+    QVERIFY(startAgainKnowingNothing(f, {1}));
+    QCOMPARE(Log4Qt::PersonalData::mask(refusal), refusal);
+    const ProgramLogs logs;
+    f.gateway.refuseNextPayments(1, PaymentResultCode::WrongAccount, true, refusal);
+    QVERIFY(f.ageStateChanges(11 * 60));
+    QVERIFY(f.tick(1));
+    QCOMPARE(f.state(1, 11), QStringLiteral("PsPayError"));
+    Command providers;
+    providers.type = CommandType::ProviderList;
+    providers.who = QStringLiteral("tester");
+    providers.whom = f.handler->objectName();
+    QVERIFY(f.db->addCommand(providers));
+    f.handler->timerMainFunc();
+    QVERIFY(f.flush(1));
+
+    QVERIFY(f.gateway.exchanges().at(f.gateway.exchanges().size() - 2).reply.contains(refusal.toUtf8()));
+    const QStringList all = logs.all();
+    for (const QString& value : {QStringLiteral("Петров"), QStringLiteral("Иван"), QStringLiteral("Сергеевич"),
+                                 QStringLiteral("4510 123456"), phone, number})
+        QVERIFY2(showing(all, value).isEmpty(), qPrintable(value + QLatin1Char('\n') + showing(all, value).join('\n')));
+    QVERIFY2(!all.filter(QStringLiteral("Выплата отклонена: получатель ****** **** *********, паспорт **** ******, "
+                                        "телефон ***********"))
+                  .isEmpty(),
+             qPrintable(all.join(QLatin1Char('\n'))));
+    QVERIFY2(!logs.of("GateLogger").filter(QStringLiteral("Паспорт гражданина РФ")).isEmpty(),
+             qPrintable(logs.of("GateLogger").join(QLatin1Char('\n'))));
 }
 
 // A gateway's answer gives a person's values under fields named by whose

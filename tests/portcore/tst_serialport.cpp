@@ -7,6 +7,8 @@
 #include <portcore/qserialportwrapper.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace PortSystem;
@@ -34,6 +36,8 @@ private slots:
     void takeWaitingInputTakesWhatWaits_data();
     void takeWaitingInputTakesWhatWaits();
     void exchangeOnClosedPortDoesNothing();
+    void deviceGoneClosesThePort_data();
+    void deviceGoneClosesThePort();
     void plainOperations();
     void framesAreNeverLoggedWhole();
 
@@ -326,6 +330,55 @@ void SerialPortTest::exchangeOnClosedPortDoesNothing()
     QVERIFY(port->open());
     QCOMPARE(port->write("Y"), 1);
     QCOMPARE(pty.readFromDevice(1, TestSupport::untilTheTestTimesOut), QByteArray("Y"));
+}
+
+void SerialPortTest::deviceGoneClosesThePort_data()
+{
+    // What the port is doing when it meets the line closed at the device's
+    // end, as when a USB adapter is unplugged.
+    QTest::addColumn<QString>("doing");
+    QTest::newRow("a look at the line") << "look";
+    QTest::newRow("a wait for an answer") << "read";
+    QTest::newRow("a command") << "send";
+    QTest::newRow("a look at what waits") << "take";
+}
+
+// The port lets go of a device that went away at once, with no wait on its
+// dead line, and opens under its name again once the device is back.
+void SerialPortTest::deviceGoneClosesThePort()
+{
+    QFETCH(QString, doing);
+    QTemporaryDir devices;
+    const QString name = devices.filePath(QStringLiteral("ttyTEST"));
+    QScopedPointer<PtyPair> pty(new PtyPair);
+    QVERIFY(pty->isValid());
+    QVERIFY(QFile::link(pty->slavePath(), name));
+    QSerialPortWrapper port(QStringLiteral("ttyTEST"), name);
+    port.setBaudRate(Baud9600);
+    port.setDataBits(Data8);
+    QVERIFY(port.open());
+    QVERIFY(!port.deviceGone());
+
+    pty.reset();
+    if (doing == QLatin1String("look"))
+        QVERIFY(port.deviceGone());
+    else if (doing == QLatin1String("read"))
+        QCOMPARE(port.readCommand(TestSupport::untilTheTestTimesOut), QByteArray());
+    else if (doing == QLatin1String("send"))
+        port.sendCommand(QByteArray("\x10\x04\x01", 3));
+    else
+        QCOMPARE(port.takeWaitingInput(), QByteArray());
+    QVERIFY(!port.isOpen());
+    QVERIFY(port.deviceGone());
+
+    pty.reset(new PtyPair);
+    QVERIFY(pty->isValid());
+    QVERIFY(QFile::remove(name));
+    QVERIFY(QFile::link(pty->slavePath(), name));
+    QVERIFY(port.open());
+    QVERIFY(!port.deviceGone());
+    QVERIFY(port.sendCommand("BACK"));
+    QCOMPARE(pty->readFromDevice(4, TestSupport::untilTheTestTimesOut), QByteArray("BACK"));
 }
 
 void SerialPortTest::plainOperations()

@@ -1,5 +1,6 @@
 #include <schemefixture/schemefixture.h>
 #include <support/eventwaits.h>
+#include <support/testclock/testclock.h>
 
 #include <refund/refundscheme.h>
 
@@ -400,17 +401,15 @@ void TestRefundScheme::refundTakesTheCashOut()
         return;
     }
     QCOMPARE(form()->text(), question(Utillity::toAmountText(refunded.toDouble()) + roubles, payment.ptId));
-    const QString before = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+    TestClock::set(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
+    const auto release = qScopeGuard([] { TestClock::release(); });
     emit form()->buttonClicked();
     // Pressed again while it finishes: one cash-out.
     emit form()->buttonClicked();
-    const QString after = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
 
     const QStringList row = m_run->fixture.payments().value(0).split(QLatin1Char('|'));
     QCOMPARE(row.value(2), QStringLiteral("PsReturned"));
-    const QString comment = row.value(5);
-    QVERIFY2(comment == QStringLiteral("Refund time ") + before || comment == QStringLiteral("Refund time ") + after,
-             qPrintable(comment));
+    QCOMPARE(row.value(5), QStringLiteral("Refund time 05.03.2026 23:59"));
     QCOMPARE(Utillity::toCents(m_run->fixture.db()->getAmountInCashBox()),
              Utillity::toCents(box) - Utillity::toCents(refunded.toDouble()));
     QVERIFY(QFileInfo(QDir(m_run->fixture.documents()).filePath(QStringLiteral("refund_%1").arg(payment.ptId))).isDir());

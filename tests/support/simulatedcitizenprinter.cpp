@@ -9,6 +9,7 @@
 #include <utility>
 
 const QByteArray SimulatedCitizenPrinter::onlineQuery("\x10\x04\x01", 3);
+const QByteArray SimulatedCitizenPrinter::offLineCauseQuery("\x10\x04\x02", 3);
 const QByteArray SimulatedCitizenPrinter::paperQuery("\x10\x04\x04", 3);
 const QByteArray SimulatedCitizenPrinter::modelQuery("\x1D\x49\x01", 3);
 const QByteArray SimulatedCitizenPrinter::firmwareQuery("\x1D\x49\x41", 3);
@@ -85,14 +86,15 @@ void SimulatedCitizenPrinter::run()
 
 void SimulatedCitizenPrinter::take(QByteArray& pending)
 {
-    const QByteArray queryCommands[] = {onlineQuery, paperQuery, modelQuery, firmwareQuery};
+    const QByteArray queryCommands[] = {onlineQuery, paperQuery, modelQuery, firmwareQuery, offLineCauseQuery};
+    constexpr int queryCount = int(sizeof queryCommands / sizeof queryCommands[0]);
     while (!pending.isEmpty()) {
         int query = -1;
         std::function<void()> whileHeld;
         {
             QMutexLocker locker(&m_mutex);
             bool mayBecomeQuery = false;
-            for (int i = 0; i < 4 && query < 0; ++i) {
+            for (int i = 0; i < queryCount && query < 0; ++i) {
                 if (pending.startsWith(queryCommands[i]))
                     query = i;
                 else
@@ -120,7 +122,8 @@ void SimulatedCitizenPrinter::take(QByteArray& pending)
         {
             QMutexLocker locker(&m_mutex);
             const QByteArray paper = m_state.paperLeft == 0 ? QByteArray(1, 0x7E) : m_state.paper;
-            const QByteArray answers[] = {m_state.online, paper, m_state.model, m_state.firmware};
+            const QByteArray answers[] = {m_state.online, paper, m_state.model, m_state.firmware,
+                                          m_state.offLineCause};
             answer = answers[query];
         }
         if (!answer.isEmpty())

@@ -12,7 +12,8 @@
 class PtyPair;
 
 // A Citizen receipt printer on the master side of a pty pair. It answers the
-// real-time status queries (DLE EOT 1 online, DLE EOT 4 roll paper) and the
+// real-time status queries (DLE EOT 1 online, DLE EOT 2 off-line cause, DLE
+// EOT 4 roll paper) and the
 // printer-ID queries (GS I 1 model, GS I 'A' firmware) from its state, and
 // keeps every other byte it receives as printed. An answer it holds back
 // goes once the test has done what it does meanwhile.
@@ -23,6 +24,8 @@ public:
     struct State
     {
         QByteArray online = QByteArray(1, 0x16);
+        // 0x16 with the cover open, 0x32 stopped at the paper's end.
+        QByteArray offLineCause = QByteArray(1, 0x12);
         QByteArray paper = QByteArray(1, 0x12);
         QByteArray model = QByteArray("u");
         QByteArray firmware = QByteArray("2.10 CT-S\0", 10);
@@ -49,6 +52,7 @@ public:
     void clearLog();
 
     static const QByteArray onlineQuery;
+    static const QByteArray offLineCauseQuery;
     static const QByteArray paperQuery;
     static const QByteArray modelQuery;
     static const QByteArray firmwareQuery;

@@ -242,6 +242,15 @@ int SimulatedKitRegister::badFrames() const
     return m_badFrames;
 }
 
+int SimulatedKitRegister::answersHeldBack() const
+{
+    QMutexLocker locker(&m_mutex);
+    int held = m_heldAnswers.size();
+    for (const QQueue<HeldAnswer>& holds : m_holds)
+        held += holds.size();
+    return held;
+}
+
 void SimulatedKitRegister::clearLog()
 {
     QMutexLocker locker(&m_mutex);
@@ -272,6 +281,19 @@ QByteArray SimulatedKitRegister::frame(quint8 status, const QByteArray& data)
     body.append(char(status));
     body.append(data);
     return QByteArray("\xB6\x29") + body + crc(body);
+}
+
+int SimulatedKitRegister::frameSize(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("\xB6\x29") || bytes.size() < 4)
+        return 0;
+    const int size = ((quint8(bytes.at(2)) << 8) | quint8(bytes.at(3))) + 6;
+    return size <= bytes.size() ? size : 0;
+}
+
+quint8 SimulatedKitRegister::commandOf(const QByteArray& request)
+{
+    return request.size() > 4 ? quint8(request.at(4)) : 0;
 }
 
 QByteArray SimulatedKitRegister::crc(const QByteArray& bytes)

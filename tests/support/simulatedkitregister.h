@@ -192,6 +192,9 @@ public:
     // list is a blank slip.
     QList<QList<QByteArray>> printouts() const;
     int badFrames() const;
+    // Answers held back and not written yet, and holds for requests still
+    // to come.
+    int answersHeldBack() const;
     // Forgets the requests, lines, receipts and printouts so far.
     void clearLog();
     // Waits until that many requests came (or msecs passed).
@@ -199,6 +202,11 @@ public:
 
     // A frame as the register writes it: B6 29, length, status, data, CRC.
     static QByteArray frame(quint8 status, const QByteArray& data);
+    // The size of the whole frame the bytes begin with; 0 when they begin
+    // with none.
+    static int frameSize(const QByteArray& bytes);
+    // The command of a request frame.
+    static quint8 commandOf(const QByteArray& request);
     // CRC-16/CCITT-FALSE, computed bit by bit, low byte first.
     static QByteArray crc(const QByteArray& bytes);
     // The tagged values of request data by tag, those inside an item (tag

@@ -66,19 +66,29 @@ QString returnOwedAgain()
         .arg(key(PaymentStateCode::PsReturned));
 }
 
-QString receiptDueToPrint()
+QString receiptOwed()
 {
     // Printed on the register, its fiscal record is kept.
     return QStringLiteral("p.receiptDue=1 AND p.stateId='%1' AND p.onlyCheck=0 AND NOT EXISTS (SELECT 1 FROM "
-                          "fiscalPayment f WHERE f.ptId=p.ptId AND f.userId=p.userId AND f.documentNumber<>0) AND %2")
-        .arg(key(PaymentStateCode::PsComplete), noCheckOpen(1));
+                          "fiscalPayment f WHERE f.ptId=p.ptId AND f.userId=p.userId AND f.documentNumber<>0)")
+        .arg(key(PaymentStateCode::PsComplete));
+}
+
+QString returnOwed()
+{
+    return QStringLiteral("(p.userId, p.ptId) IN (SELECT r.userId, r.ptId FROM refundReturn r WHERE r.printed = 0) "
+                          "AND p.stateId='%1'")
+        .arg(key(PaymentStateCode::PsReturned));
+}
+
+QString receiptDueToPrint()
+{
+    return receiptOwed() + QStringLiteral(" AND ") + noCheckOpen(1);
 }
 
 QString returnDueToPrint()
 {
-    return QStringLiteral("(p.userId, p.ptId) IN (SELECT r.userId, r.ptId FROM refundReturn r WHERE r.printed = 0) "
-                          "AND p.stateId='%1' AND %2")
-        .arg(key(PaymentStateCode::PsReturned), noCheckOpen(0));
+    return returnOwed() + QStringLiteral(" AND ") + noCheckOpen(0);
 }
 
 } // namespace DueDocuments

@@ -34,9 +34,13 @@ QString returnCameOut();
 QString receiptOwedAgain();
 QString returnOwedAgain();
 
-// The conditions on payment "p" of a paid payment whose receipt, or a
-// returned one whose return check, is due to print. Their first terms are
-// those of the indexes of due documents.
+// The conditions on payment "p" of a paid payment that owes its receipt, or
+// a returned one its return check: due to print now, or held back while a
+// check of its kind is being printed or is not settled. Their first terms
+// are those of the indexes of due documents.
+QString receiptOwed();
+QString returnOwed();
+// The same of one whose document is due to print.
 QString receiptDueToPrint();
 QString returnDueToPrint();
 

@@ -4,6 +4,7 @@
 #include <common/paymentstatecode.h>
 
 #include <QStringList>
+#include <QUuid>
 
 #include <algorithm>
 #include <iterator>
@@ -16,6 +17,8 @@ const QString unanswered = QStringLiteral("10 minutes");
 
 const QString none = QStringLiteral("none");
 const QString held = QStringLiteral("held");
+// Held for the one-time code by a run that ended: never sent.
+const QString heldByEndedRun = QStringLiteral("heldleft");
 const QString hanging = QStringLiteral("hanging");
 // Sent by a run that ended.
 const QString left = QStringLiteral("left");
@@ -34,32 +37,22 @@ QString quoted(const QStringList &texts)
 void PaymentRequests::begin(const QString &now)
 {
     m_runStart = now;
+    // Two runs may start within the same second: the mark tells them apart.
+    m_run = QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
-void PaymentRequests::hold(qint32 userId, const QList<qlonglong> &ptIds)
+QString PaymentRequests::run() const
 {
-    for (const qlonglong ptId : ptIds)
-        m_held.insert(qMakePair(userId, ptId));
-}
-
-void PaymentRequests::release(qint32 userId, const QList<qlonglong> &ptIds)
-{
-    for (const qlonglong ptId : ptIds)
-        m_held.remove(qMakePair(userId, ptId));
+    return m_run;
 }
 
 QString PaymentRequests::stage(QVariantList &values) const
 {
-    // The held payments as one text, ",operator:number," each, so that the
-    // statement stays the same whatever is held.
-    QString heldKeys = QStringLiteral(",");
-    for (const auto &payment : m_held)
-        heldKeys += QStringLiteral("%1:%2,").arg(payment.first).arg(payment.second);
-    values << heldKeys << m_runStart;
-    return QStringLiteral("(CASE WHEN stateId NOT IN (%1) THEN '%2' WHEN instr(?, ',' || userId || ':' || ptId || "
-                          "',') > 0 THEN '%3' WHEN stateUpdate < datetime('now', 'localtime', '-%4') THEN '%5' WHEN "
-                          "stateUpdate < ? THEN '%6' ELSE '%7' END)")
-        .arg(requestStates(), none, held, unanswered, hanging, left, sent);
+    values << m_run << m_runStart;
+    return QStringLiteral("(CASE WHEN stateId NOT IN (%1) THEN '%2' WHEN codeHeldBy = ? THEN '%3' WHEN codeHeldBy "
+                          "!= '' THEN '%4' WHEN stateUpdate < datetime('now', 'localtime', '-%5') THEN '%6' WHEN "
+                          "stateUpdate < ? THEN '%7' ELSE '%8' END)")
+        .arg(requestStates(), none, held, heldByEndedRun, unanswered, hanging, left, sent);
 }
 
 QString PaymentRequests::heldStage()
@@ -67,14 +60,19 @@ QString PaymentRequests::heldStage()
     return held;
 }
 
-QString PaymentRequests::hangingStage()
+QString PaymentRequests::heldByEndedRunStage()
 {
-    return hanging;
+    return heldByEndedRun;
+}
+
+QString PaymentRequests::dropped()
+{
+    return quoted({hanging, heldByEndedRun});
 }
 
 QString PaymentRequests::notInRequest()
 {
-    return quoted({none, hanging});
+    return quoted({none, hanging, heldByEndedRun});
 }
 
 QString PaymentRequests::leftOrHanging()
@@ -92,6 +90,8 @@ PaymentInRequest PaymentRequests::read(const QString &stage, const QDateTime &se
     PaymentInRequest request;
     if (stage == held) {
         request.stage = PaymentInRequest::Held;
+    } else if (stage == heldByEndedRun) {
+        request.stage = PaymentInRequest::HeldByEndedRun;
     } else if (stage == hanging || stage == left || stage == sent) {
         request.stage = stage == hanging ? PaymentInRequest::Hanging : PaymentInRequest::Sent;
         request.byEndedRun = stage == left;

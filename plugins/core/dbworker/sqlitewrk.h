@@ -180,8 +180,8 @@ public:
     // The same for the operator's payments whose last attempt failed
     // (PaymentResultCode::RequestFailed).
     bool retryRefusedPayments(qint32 userId) override;
-    // Payments of a request held back, in memory: the list starts empty
-    // with each run.
+    // Payments of a request held back, marked in their rows with the run
+    // that holds them (PaymentRequests).
     void holdPayments(qint32 userId, const QList<qlonglong> &ptIds) override;
     void releasePayments(qint32 userId, const QList<qlonglong> &ptIds) override;
     // The order's row made with the cash-out, or one made now for a pay-out
@@ -297,10 +297,11 @@ private:
     // `row`; false, logged under signature, when a statement failed.
     bool readPaymentRows(qint32 userId, const QList<qlonglong> &ptIds, const QString &columns,
                          const std::function<void(const QSqlQuery &)> &row, const char *signature);
-    // Puts the payments whose request hangs (PaymentRequests) back into
-    // their stable state, due for the sweep that follows at once: every
-    // operator's, since the requests of a run that ended are never answered,
-    // whoever signs in next; those of a request held back in this run stay.
+    // Puts the payments whose request hangs, or was held back by a run that
+    // ended (PaymentRequests), back into their stable state, due for the
+    // sweep that follows at once: every operator's, since the requests of a
+    // run that ended are never answered, whoever signs in next; those of a
+    // request held back in this run stay.
     bool ResetTransitionalStatuses();
     // Payments in a state the handler sends from whose last attempt ended
     // with `lastResult`, of that operator (0: of every operator), made due

@@ -233,13 +233,17 @@ bool SQLiteWrk::unsettledPayments(FindedPaymentList &payments)
 {
     FindedPaymentList payOuts;
     FindedPaymentList refused;
+    FindedPaymentList receipts;
+    FindedPaymentList returns;
     if (!paymentsWhere(QStringLiteral("p.stateId IN (%1)").arg(stateList(PaymentStateCode::underWay())), payments,
                        Q_FUNC_INFO)
-        || !openPayOuts(payOuts) || !refusedCashOwed(refused)) {
+        || !openPayOuts(payOuts) || !refusedCashOwed(refused)
+        || !paymentsWhere(DueDocuments::receiptOwed(), receipts, Q_FUNC_INFO)
+        || !paymentsWhere(DueDocuments::returnOwed(), returns, Q_FUNC_INFO)) {
         payments.clear();
         return false;
     }
-    payments << payOuts << refused;
+    payments << payOuts << refused << receipts << returns;
     return true;
 }
 

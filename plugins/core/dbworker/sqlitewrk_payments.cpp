@@ -156,7 +156,7 @@ qlonglong SQLiteWrk::insertPayment(const Provider &provider, const FieldShortInf
 
     // Its customer's values are masked while anything of it may still come.
     if (PaymentStateCode::underWay().contains(state))
-        CustomerValues::holdPayment(ptId, userId, provider.fields);
+        CustomerValues::holdPayment(ptId, userId, provider.fields, serviceFields);
 
     if (raisePriority) {
         QSqlQuery priority(QSqlDatabase::database(m_staticConnection, false));

@@ -195,11 +195,11 @@ bool SQLiteWrk::ResetTransitionalStatuses()
     QVariantList values;
     const QString statement =
         QStringLiteral("update payTransaction set stateId = case stateId when '%1' then '%2' when '%3' then '%4' "
-                       "when '%5' then '%6' end, stateUpdate = %7 where stateId in (%8) and %9 = '%10';")
+                       "when '%5' then '%6' end, stateUpdate = %7 where stateId in (%8) and %9 in (%10);")
             .arg(key(PaymentStateCode::PsChecking), key(PaymentStateCode::PsPrepared),
                  key(PaymentStateCode::PsPaying), key(PaymentStateCode::PsChecked),
                  key(PaymentStateCode::PsStatusChecking), key(PaymentStateCode::PsStatus), dueAtOnce,
-                 PaymentRequests::requestStates(), m_requests.stage(values), PaymentRequests::hangingStage());
+                 PaymentRequests::requestStates(), m_requests.stage(values), PaymentRequests::dropped());
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, values)) {
         sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error resetting transitional statuses: \"%1\"\n%2")
@@ -211,21 +211,33 @@ bool SQLiteWrk::ResetTransitionalStatuses()
 
 void SQLiteWrk::holdPayments(qint32 userId, const QList<qlonglong> &ptIds)
 {
-    m_requests.hold(userId, ptIds);
+    if (ptIds.isEmpty())
+        return;
+    QVariantList values{m_requests.run(), userId};
+    for (const qlonglong ptId : ptIds)
+        values.append(ptId);
+    // Stored at once: a run ended by a kill leaves them told as held too.
+    const QString statement = QStringLiteral("UPDATE payTransaction SET codeHeldBy = ? WHERE userId = ? AND ptId "
+                                             "IN (%1) AND stateId IN (%2)")
+                                  .arg(placeholders(ptIds.size()), PaymentRequests::requestStates());
+    QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
+    if (!execPrepared(query, statement, values)) {
+        sqlLog.error(Q_FUNC_INFO, QStringLiteral("Error holding payments for the one-time code: \"%1\"\n%2")
+                                      .arg(driverError(query), statement));
+    }
 }
 
 void SQLiteWrk::releasePayments(qint32 userId, const QList<qlonglong> &ptIds)
 {
     if (ptIds.isEmpty())
         return;
-    m_requests.release(userId, ptIds);
     QVariantList values{userId};
     for (const qlonglong ptId : ptIds)
         values.append(ptId);
     // Taken up now: the time without an answer counts from here.
     const QString statement =
-        QStringLiteral("UPDATE payTransaction SET stateUpdate = datetime('now','localtime') WHERE userId = ? AND "
-                       "ptId IN (%1) AND stateId IN (%2)")
+        QStringLiteral("UPDATE payTransaction SET codeHeldBy = '', stateUpdate = datetime('now','localtime') WHERE "
+                       "userId = ? AND ptId IN (%1) AND stateId IN (%2)")
             .arg(placeholders(ptIds.size()), PaymentRequests::requestStates());
     QSqlQuery query(QSqlDatabase::database(m_baseConnection, false));
     if (!execPrepared(query, statement, values)) {
@@ -239,15 +251,17 @@ bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
     inFlight.clear();
     // Those of a run that ended, or unanswered past the time-out, go again
     // at the first sweep once the last has been unanswered for long enough;
-    // held ones once their request goes.
+    // held ones once their request goes; those a run that ended held, at
+    // the first sweep.
     QVariantList values;
     const QString statement =
         QStringLiteral("SELECT userId, sum(stage IN (%1)), max(CASE WHEN stage IN (%1) THEN againAt END), "
-                       "sum(stage = '%2') FROM (SELECT userId, %3 AS stage, %4 AS againAt FROM payTransaction "
-                       "WHERE stateId IN (%5) AND onlyCheck=0 AND providerId <> '____') GROUP BY userId "
-                       "HAVING sum(stage IN (%1, '%2')) > 0 ORDER BY userId")
-            .arg(PaymentRequests::leftOrHanging(), PaymentRequests::heldStage(), m_requests.stage(values),
-                 PaymentRequests::sentAgainAt(), PaymentRequests::requestStates());
+                       "sum(stage = '%2'), sum(stage = '%3') FROM (SELECT userId, %4 AS stage, %5 AS againAt "
+                       "FROM payTransaction WHERE stateId IN (%6) AND onlyCheck=0 AND providerId <> '____') "
+                       "GROUP BY userId HAVING sum(stage IN (%1, '%2', '%3')) > 0 ORDER BY userId")
+            .arg(PaymentRequests::leftOrHanging(), PaymentRequests::heldStage(),
+                 PaymentRequests::heldByEndedRunStage(), m_requests.stage(values), PaymentRequests::sentAgainAt(),
+                 PaymentRequests::requestStates());
     QString error;
     QSqlQuery *query = repeatedQuery(m_baseConnection, statement, values, error);
     if (!query) {
@@ -261,6 +275,7 @@ bool SQLiteWrk::paymentsInFlight(QList<PaymentsInFlight> &inFlight)
         if (entry.count > 0)
             entry.sentAgainAt = storedDateTime(query->value(2));
         entry.held = query->value(3).toInt();
+        entry.heldByEndedRun = query->value(4).toInt();
         inFlight.append(entry);
     }
     query->finish();

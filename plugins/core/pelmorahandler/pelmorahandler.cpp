@@ -165,7 +165,7 @@ void PelmoraHandler::holdValuesOfUnsettledPayments()
     if (!db || !db->unsettledPayments(payments))
         return;
     for (const FindedPayment &payment : qAsConst(payments))
-        CustomerValues::holdPayment(payment.ptId, payment.userId, payment.fields);
+        CustomerValues::holdPayment(payment);
     unsettledValuesHeld = true;
 }
 

@@ -95,11 +95,11 @@ private:
     // Signs the request and hands its text to the relay for the gateway URL;
     // the first of a run not before holdValuesOfUnsettledPayments() did.
     void post(Command &command, Request &request);
-    // Once a run: the customer's values of every stored payment an answer may
-    // still speak of, read from the database, are held for its logs
-    // (CustomerValues::holdPayment), as they were when it was stored, should
-    // an answer echo them. Tried again before the next request while the
-    // database cannot tell.
+    // Once a run: what every stored payment a road may still write carries
+    // of its customer (AbstractDb::unsettledPayments), read from the
+    // database, is held for its logs (CustomerValues::holdPayment), should an
+    // answer, a receipt or an order echo it. Tried again before the next
+    // request while the database cannot tell.
     void holdValuesOfUnsettledPayments();
 
     // The payment cycle.

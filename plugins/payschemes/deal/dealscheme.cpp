@@ -4,6 +4,7 @@
 #include "splitpaymentwidget.h"
 
 #include <common/abstractdb.h>
+#include <common/clock.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <forms/dialogwidget.h>
@@ -189,7 +190,7 @@ QString DealScheme::getReceiptText()
     const qint64 amount = Utillity::toCents(convertGateToDealerAmount(m_payment.amount));
     const qint64 commission = Utillity::toCents(convertGateToDealerAmount(m_payment.commission));
 
-    QDateTime time = QDateTime::currentDateTime();
+    QDateTime time = Clock::now();
     QString code;
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (db && m_payment.ptId > 0) {

@@ -16,9 +16,19 @@ bool sameName(const QString& name, const QString& expected)
     return name.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
+// A number with two decimals (100.5 gives 100.50); one with a fraction of a
+// kopeck as it reads (100.555), so that it is never taken for an amount it
+// is not.
+QString numberText(double number)
+{
+    const QString asItReads = QString::number(number, 'g', 15);
+    const QString twoDecimals = QString::number(number, 'f', 2);
+    return QString::number(twoDecimals.toDouble(), 'g', 15) == asItReads ? twoDecimals : asItReads;
+}
+
 // The attributes one member of a charge gives: a string as it is, a number
-// with two decimals, a nested object one per member (its strings only);
-// nothing for booleans, null and arrays.
+// as numberText() writes it, a nested object one per member (its strings
+// only); nothing for booleans, null and arrays.
 AttributeList memberAttributes(const QString& name, const QJsonValue& value)
 {
     AttributeList made;
@@ -27,7 +37,7 @@ AttributeList memberAttributes(const QString& name, const QJsonValue& value)
         made << Attribute(name, value.toString());
         break;
     case QJsonValue::Double:
-        made << Attribute(name, QString::number(value.toDouble(), 'f', 2));
+        made << Attribute(name, numberText(value.toDouble()));
         break;
     case QJsonValue::Object: {
         const QJsonObject nested = value.toObject();

@@ -5,6 +5,7 @@
 
 #include <schemeparts/schemeforms.h>
 
+#include <common/gatewayamount.h>
 #include <common/utillity.h>
 #include <forms/labelfieldview.h>
 #include <forms/paymentfieldlistview.h>
@@ -107,9 +108,8 @@ void GisgmpScheme::showBillInfo(BillInfo bill)
     for (const Attribute& attribute : qAsConst(bill)) {
         const QString& name = attribute.name;
         if (sameName(name, "ChargeAmount")) {
-            bool readable = false;
-            const double charge = attribute.value.toDouble(&readable);
-            if (!readable) {
+            const GatewayAmount chargeAmount = GatewayAmount::read(attribute.value);
+            if (!chargeAmount.isRead()) {
                 if (chargeAmountRow)
                     chargeAmountRow->setText(attribute.value);
                 continue;
@@ -117,9 +117,10 @@ void GisgmpScheme::showBillInfo(BillInfo bill)
             // The bill is paid as it stands: the editor holds its amount with
             // commission on top, never raised to the provider's limits, never
             // commission alone.
+            const double charge = chargeAmount.value();
             const double amount = charge + upperCalculator().commissionFor(charge);
             setEditorRange(amount, amount);
-            m_billRefusal = Utillity::toCents(charge) > 0 ? QString() : tr("Nothing is due on this bill");
+            m_billRefusal = chargeAmount.cents() > 0 ? QString() : tr("Nothing is due on this bill");
             if (chargeAmountRow)
                 chargeAmountRow->setText(Utillity::currencyToString(userCurrencyId(), charge, false, false));
         } else if (sameName(name, "BillDate")) {

@@ -27,8 +27,7 @@ QString fill(const QString& templateText, const MoneyTransferInfo& transfer, con
         findAttributeByType(recipient, QStringLiteral("DocumentType")).value,
         findAttributeByType(recipient, QStringLiteral("DocumentNumber")).value);
 
-    // Roubles and kopecks of the amount rounded to cents.
-    const qint64 cents = Utillity::toCents(transfer.amount);
+    const qint64 cents = transfer.amount.cents();
     const qint64 whole = cents / 100;
     const qint64 fraction = cents % 100;
 
@@ -39,7 +38,7 @@ QString fill(const QString& templateText, const MoneyTransferInfo& transfer, con
         {"%%postDay%%", dateNumber(postDate, postDate.day())},
         {"%%postMonth%%", postDate.isValid() ? Utillity::monthToWords(postDate.month()) : QString()},
         {"%%postYear%%", dateNumber(postDate, postDate.year())},
-        {"%%amount%%", Utillity::toAmountText(transfer.amount)},
+        {"%%amount%%", Utillity::toAmountText(transfer.amount.value())},
         {"%%person%%", person},
         {"%%description%%", description},
         {"%%amountWords%%", Utillity::intToWords(whole)},

@@ -299,8 +299,7 @@ void GrantMoneyTransfer::showEnterCode()
     connect(codeFieldsView, &PaymentFieldListView::paymentFieldChanged, this, &GrantMoneyTransfer::onCodeChanged);
 
     auto* label = new QLabel(tr("Transfer in the amount of %1 is ready for cashout")
-                                 .arg(Utillity::currencyToString(userCurrencyId(), firstTransfer().amount, true,
-                                                                 false)));
+                                 .arg(money(firstTransfer().amount.cents())));
     label->setObjectName(QStringLiteral("grantTransferLabel"));
     label->setTextFormat(Qt::PlainText);
     auto* content = new QWidget;
@@ -352,6 +351,7 @@ void GrantMoneyTransfer::onEnterCodeComplete()
     const MoneyTransferInfo& transfer = transfers.first();
 
     m_payment.serviceFields = transferServiceFields(transfer);
+    m_payment.serviceFields << recipientPhoneField(getValueForName(QStringLiteral("phone"), getOutputData()));
     m_payment.amount = 0;
     setFieldValue(QStringLiteral("number"), transfer.id);
     setFieldValue(QStringLiteral("code"), getValueForName(QStringLiteral("code"), getOutputData()));
@@ -497,13 +497,12 @@ void GrantMoneyTransfer::onPayingTimeout()
 
 QString GrantMoneyTransfer::payOutRefusal() const
 {
-    const MoneyTransferInfo transfer = firstTransfer();
-    if (!transfer.amountRead)
-        return tr("The transfer's amount in the gateway's answer could not be read: the transfer is not paid out "
-                  "and no cash is handed out. Call support.");
-    const qint64 amount = Utillity::toCents(transfer.amount);
-    if (amount <= 0)
-        return tr("The gateway gives this transfer an amount of %1: a transfer of nothing or less is not paid out.")
+    const GatewayAmount gatewayAmount = firstTransfer().amount;
+    if (!gatewayAmount.isRead())
+        return amountRefusal(gatewayAmount);
+    const qint64 amount = gatewayAmount.cents();
+    if (amount == 0)
+        return tr("The gateway gives this transfer an amount of %1: a transfer of nothing is not paid out.")
             .arg(money(amount));
 
     const QSharedPointer<AbstractDb> db = Registry::database();
@@ -528,6 +527,23 @@ QString GrantMoneyTransfer::payOutRefusal() const
         .arg(money(inBox), matters.owedCashText(userCurrencyId()), money(amount), money(amount + owed - inBox));
 }
 
+QString GrantMoneyTransfer::amountRefusal(const GatewayAmount& amount) const
+{
+    switch (amount.textCount()) {
+    case 0:
+        return tr("The gateway's answer gives no amount for this transfer: the transfer is not paid out and no cash "
+                  "is handed out. Call support.");
+    case 1:
+        return tr("The gateway gives this transfer's amount as %1, which is not an amount in roubles and kopecks: "
+                  "the transfer is not paid out and no cash is handed out. Call support.")
+            .arg(amount.cameAs());
+    default:
+        return tr("The gateway gives this transfer amounts that do not agree: %1. The transfer is not paid out and no "
+                  "cash is handed out. Call support.")
+            .arg(amount.cameAs());
+    }
+}
+
 QString GrantMoneyTransfer::handOutShortfall() const
 {
     const QSharedPointer<AbstractDb> db = Registry::database();
@@ -538,7 +554,7 @@ QString GrantMoneyTransfer::handOutShortfall() const
         return tr("The gateway has paid the transfer out, but how much cash the box holds could not be read from "
                   "the database. Hand out no cash yet: the pay-out stays owed. Hand the cash out from the pay-out's "
                   "details (\"Hand out the cash\") once the cash box can be read.");
-    const qint64 amount = Utillity::toCents(firstTransfer().amount);
+    const qint64 amount = firstTransfer().amount.cents();
     const qint64 inBox = Utillity::toCents(cash);
     if (amount <= inBox)
         return QString();

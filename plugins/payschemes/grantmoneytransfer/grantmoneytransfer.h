@@ -111,12 +111,14 @@ private:
     // The first transfer found; an empty one when none was.
     MoneyTransferInfo firstTransfer() const;
     // Why the first transfer cannot be paid out: its amount in the
-    // gateway's answer could not be read or is not above 0, the cash box
+    // gateway's answer could not be read or is 0, the cash box
     // holds less than the transfer, or paying it would take cash owed to
     // pay-outs the gateway has paid and the operator has not handed out yet
     // (or that cash could not be read); empty when it can. The search and
     // the press that pays both go through it.
     QString payOutRefusal() const;
+    // Why an amount not read is not paid out, showing what came.
+    QString amountRefusal(const GatewayAmount& amount) const;
     // Why the cash box cannot hand out the first transfer's cash: what it
     // lacks and what to do; empty when it holds the cash.
     QString handOutShortfall() const;
@@ -131,6 +133,9 @@ private:
     // What the cash-out order needs of the transfer, kept with the stored
     // pay-out beside its amount; and the transfer read back from them.
     static FieldShortInfoList transferServiceFields(const MoneyTransferInfo& transfer);
+    // The phone the recipient gave, kept with the stored pay-out: a refusal
+    // may name it whenever it comes.
+    static FieldShortInfo recipientPhoneField(const QString& phone);
     static MoneyTransferInfo storedTransfer(const FindedPayment& payment);
 
     static QString getValueForName(const QString& name, const QVariant& data);

@@ -5,6 +5,7 @@
 #include <common/abstractdb.h>
 #include <common/registry.h>
 #include <common/settingkey.h>
+#include <common/utillity.h>
 #include <operationflow/flowlog.h>
 
 namespace {
@@ -19,13 +20,14 @@ const char recipientFnameField[] = "recipientFname";
 const char recipientMnameField[] = "recipientMname";
 const char documentTypeField[] = "recipientDocumentType";
 const char documentNumberField[] = "recipientDocumentNumber";
+const char phoneField[] = "recipientPhone";
 
-FieldShortInfo serviceField(const char* name, const QString& value)
+FieldShortInfo serviceField(const char* name, const QString& value, const QString& type = QStringLiteral("text"))
 {
     FieldShortInfo field;
     field.name = QLatin1String(name);
     field.value = value;
-    field.type = QStringLiteral("text");
+    field.type = type;
     return field;
 }
 
@@ -112,23 +114,30 @@ QString GrantMoneyTransfer::loadReceiptTempate()
 
 FieldShortInfoList GrantMoneyTransfer::transferServiceFields(const MoneyTransferInfo& transfer)
 {
-    FieldShortInfo amount = serviceField(amountField, QString::number(transfer.amount, 'f', 2));
+    FieldShortInfo amount = serviceField(amountField, Utillity::toPlainAmountText(transfer.amount.value()));
     amount.caption = tr("Transfer amount");
     const MoneyTransferRecipient& recipient = transfer.recipient;
     return {amount,
             serviceField(recipientLnameField, recipient.lname),
             serviceField(recipientFnameField, recipient.fname),
             serviceField(recipientMnameField, recipient.mname),
-            serviceField(documentTypeField, findAttributeByType(recipient, QStringLiteral("DocumentType")).value),
+            // The catalogue's name of the kind of document: no customer's value.
+            serviceField(documentTypeField, findAttributeByType(recipient, QStringLiteral("DocumentType")).value,
+                         QStringLiteral("list")),
             serviceField(documentNumberField, findAttributeByType(recipient, QStringLiteral("DocumentNumber")).value)};
+}
+
+FieldShortInfo GrantMoneyTransfer::recipientPhoneField(const QString& phone)
+{
+    return serviceField(phoneField, phone);
 }
 
 MoneyTransferInfo GrantMoneyTransfer::storedTransfer(const FindedPayment& payment)
 {
     MoneyTransferInfo transfer;
     transfer.id = fieldValue(payment.fields, transferIdField);
-    transfer.amount = payment.payOutAmount;
-    transfer.amountRead = payment.amountRead;
+    if (payment.amountRead)
+        transfer.amount = GatewayAmount::ofCents(Utillity::toCents(payment.payOutAmount));
     transfer.recipient.lname = fieldValue(payment.serviceFields, recipientLnameField);
     transfer.recipient.fname = fieldValue(payment.serviceFields, recipientFnameField);
     transfer.recipient.mname = fieldValue(payment.serviceFields, recipientMnameField);

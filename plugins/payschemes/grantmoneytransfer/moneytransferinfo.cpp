@@ -3,32 +3,13 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QDomNodeList>
-
-#include <cmath>
+#include <QStringList>
 
 namespace {
 
 bool isElementNamed(const QDomNode& node, QLatin1String lowerName)
 {
     return node.isElement() && node.nodeName().toLower() == lowerName;
-}
-
-// False, with 0, when the text is no finite number.
-bool readNumber(const QString& text, double& number)
-{
-    bool ok = false;
-    number = text.toDouble(&ok);
-    if (ok && std::isfinite(number))
-        return true;
-    number = 0;
-    return false;
-}
-
-double toNumber(const QString& text)
-{
-    double number = 0;
-    readNumber(text, number);
-    return number;
 }
 
 int toStatus(const QString& code)
@@ -93,6 +74,8 @@ void MoneyTransferInfo::parseMoneyTransfer(const QDomNode& node)
     id = element.attribute(QStringLiteral("id"));
     status = toStatus(element.attribute(QStringLiteral("code")));
 
+    QStringList amounts;
+    QStringList fees;
     for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
         if (isElementNamed(child, QLatin1String("amount"))) {
             const QDomElement amountElement = child.toElement();
@@ -100,12 +83,16 @@ void MoneyTransferInfo::parseMoneyTransfer(const QDomNode& node)
             currency = amountElement.attribute(QStringLiteral("currency")).toInt(&ok, 10);
             if (!ok)
                 currency = 0;
-            fee = toNumber(amountElement.attribute(QStringLiteral("fee")));
-            amountRead = readNumber(amountElement.text(), amount);
+            if (amountElement.hasAttribute(QStringLiteral("fee")))
+                fees << amountElement.attribute(QStringLiteral("fee"));
+            amounts << amountElement.text();
         } else if (isElementNamed(child, QLatin1String("recipient"))) {
             recipient.parseRecipient(child);
         }
     }
+    // Two amounts that disagree are no amount: neither may decide alone.
+    amount = GatewayAmount::read(amounts);
+    fee = GatewayAmount::read(fees);
 }
 
 void MoneyTransferList::parseMoneyTransferList(const QString& xml)

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <common/gatewayamount.h>
+
 #include <QDomNode>
 #include <QList>
 #include <QString>
 
 // The money transfers of the gateway's find reply, as the pay-out reads
-// them: plain values, copied freely. Numbers are read with a decimal point
-// whatever the locale; a text that is no number (a decimal comma included)
-// reads as 0, and an amount so read is said to be not read.
+// them: plain values, copied freely. Money is read as GatewayAmount reads
+// it.
 
 // One fact about the recipient, such as the type or number of an identity
 // document.
@@ -52,17 +53,19 @@ public:
 
     // Fills the transfer from a "moneyTransfer" element: its id and state,
     // then its direct "amount" and "recipient" children in order (the last
-    // of a kind wins). Anything else leaves it unchanged.
+    // recipient and the last currency win; the amount is read from every
+    // "amount" child at once). Anything else leaves it unchanged.
     void parseMoneyTransfer(const QDomNode& node);
 
     QString id;
     int status = Other;
     int currency = 643;
-    double fee = 0;
-    double amount = 0;
-    // Whether the last "amount" element read as a number; false without
-    // one. A transfer whose amount is not read is never paid out.
-    bool amountRead = false;
+    // The "fee" attributes of the "amount" children; nothing shows or pays it.
+    GatewayAmount fee;
+    // The texts of the "amount" children: not read without one, or when
+    // they do not all read as one amount. A transfer whose amount is not
+    // read is never paid out.
+    GatewayAmount amount;
     MoneyTransferRecipient recipient;
 };
 

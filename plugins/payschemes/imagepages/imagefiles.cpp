@@ -1,8 +1,8 @@
 #include "imagefiles.h"
 
+#include <common/clock.h>
 #include <common/utillity.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -35,7 +35,7 @@ QString newFilePath(const QString& suffix)
     static QSet<QString> givenOut;
     const QDir folder(documentsFolder());
     folder.mkpath(QStringLiteral("."));
-    const QString base = QStringLiteral("img_") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    const QString base = QStringLiteral("img_") + Clock::now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
     QString path = folder.filePath(base + suffix);
     for (int copy = 2; givenOut.contains(path) || QFileInfo::exists(path); ++copy)
         path = folder.filePath(base + QStringLiteral("_%1").arg(copy) + suffix);

@@ -5,14 +5,13 @@
 #include <schemeparts/schemeforms.h>
 #include <schemeparts/splitstore.h>
 
+#include <common/gatewayamount.h>
 #include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/labelfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
 #include <operationflow/flowlog.h>
-
-#include <cmath>
 
 namespace {
 
@@ -86,16 +85,18 @@ void ItourScheme::onCheckingComplete(AttributeList paymentAttributes)
     }
     const QString chargeText = findAttributeValue(QStringLiteral("rur_charge"), paymentAttributes);
     // No sum due at all is nothing due; one that is there must read.
-    bool readable = chargeText.trimmed().isEmpty();
-    const double charge = readable ? 0.0 : chargeText.toDouble(&readable);
-    if (!readable || !std::isfinite(charge)) {
-        flowLog.error(Q_FUNC_INFO, QStringLiteral("Sum due \"%1\" is no number").arg(chargeText));
-        showFatalError(tr("The sum due on this contract cannot be read: the contract cannot be paid"));
+    const GatewayAmount charge =
+        chargeText.trimmed().isEmpty() ? GatewayAmount::ofCents(0) : GatewayAmount::read(chargeText);
+    if (!charge.isRead()) {
+        flowLog.error(Q_FUNC_INFO, QStringLiteral("Sum due \"%1\" is no amount").arg(chargeText));
+        showFatalError(tr("The gateway gives the sum due on this contract as %1, which is not an amount in roubles "
+                          "and kopecks: the contract cannot be paid")
+                           .arg(charge.cameAs()));
         return;
     }
-    const QString refusal = refusalOf(charge);
+    const QString refusal = refusalOf(charge.value());
     if (refusal.isEmpty())
-        showPayForm(paymentAttributes);
+        showPayForm(paymentAttributes, charge.value());
     else
         showFatalError(refusal);
 }
@@ -129,14 +130,13 @@ void ItourScheme::addLabelField(QString caption, QString text)
         payFieldListView->addFieldView(SchemeForms::createLabelRow(caption, text));
 }
 
-void ItourScheme::showPayForm(const AttributeList& attributes)
+void ItourScheme::showPayForm(const AttributeList& attributes, double charge)
 {
     flowLog.info(Q_FUNC_INFO);
     CommissionCalculatorView* editor = createAmountEditor();
 
     payFieldListView = SchemeForms::createFieldList(this, needEnterCustomerPhone());
 
-    const double charge = findAttributeValue(QStringLiteral("rur_charge"), attributes).toDouble();
     addLabelField(tr("First name"), findAttributeValue(QStringLiteral("dogovor_name"), attributes));
     addLabelField(tr("Last name"), findAttributeValue(QStringLiteral("dogovor_surname"), attributes));
     addLabelField(tr("To pay"), Utillity::currencyToString(userCurrencyId(), charge, false, false));

@@ -45,7 +45,8 @@ protected:
 
 private:
     void showFindForm();
-    void showPayForm(const AttributeList& attributes);
+    // The contract's sum due is charge, as the gateway's answer gave it.
+    void showPayForm(const AttributeList& attributes, double charge);
     QString findAttributeValue(QString name, const AttributeList& attributes);
     void addLabelField(QString caption, QString text);
     // The to-pay value and the commission shown are those of the pieces.

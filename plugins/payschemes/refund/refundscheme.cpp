@@ -1,5 +1,6 @@
 #include "refundscheme.h"
 
+#include <common/clock.h>
 #include <common/openmatters.h>
 #include <common/registry.h>
 #include <common/userinfo.h>
@@ -9,7 +10,6 @@
 #include <operationflow/receipttemplate.h>
 #include <schemeparts/schemeforms.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
@@ -129,7 +129,7 @@ void RefundScheme::onRefundAccept()
         currentForm->setWaitState(true, 0);
 
     m_payment.comment = tr("Refund time") + QLatin1Char(' ')
-                        + QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+                        + Clock::now().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
     const QSharedPointer<AbstractDb> db = Registry::database();
     if (!db || !db->registerPaymentCash(m_payment)) {
         // No cash went out: the operator must not hand any over.

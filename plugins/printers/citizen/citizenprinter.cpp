@@ -13,11 +13,15 @@ constexpr int pieceSize = 128;
 constexpr int feedsAfterText = 3;
 // Online status: the printer is off line while this bit is set.
 constexpr char offLineBit = 0x08;
+// Off-line cause: its cover open, or printing stopped at the paper's end.
+constexpr char coverOpenBit = 0x04;
+constexpr char paperEndStopBit = 0x20;
 // Roll paper sensor: all these bits for paper out, the lower ones for paper low.
 constexpr char paperEndBits = 0x5A;
 constexpr char paperLowBits = 0x1A;
 
 const QByteArray onlineStatus("\x10\x04\x01", 3);
+const QByteArray offLineCause("\x10\x04\x02", 3);
 const QByteArray paperStatus("\x10\x04\x04", 3);
 const QByteArray printerModel("\x1D\x49\x01", 3);
 const QByteArray printerFirmware("\x1D\x49\x41", 3);
@@ -74,8 +78,11 @@ QByteArray CitizenPrinter::replaceFormatToCommand(QByteArray text)
 
 CitizenPrinter::PrinterStates CitizenPrinter::queryPrinterState()
 {
-    if (!isOnline())
+    const QByteArray online = query(onlineStatus);
+    if (online.isEmpty())
         return ConnectionNoState;
+    if (online.at(0) & offLineBit)
+        return ConnectionYesState | offLineState();
     const QByteArray paper = query(paperStatus);
     if (paper.isEmpty())
         return ConnectionYesState | ConnectionNoState;
@@ -113,7 +120,8 @@ bool CitizenPrinter::enable()
         return true;
     if (!m_port->open())
         return false;
-    if (!isOnline()) {
+    // Off line, its cover open or its paper out, it is there all the same.
+    if (query(onlineStatus).isEmpty()) {
         m_port->close();
         return false;
     }
@@ -182,10 +190,15 @@ bool CitizenPrinter::cut()
     return true;
 }
 
-bool CitizenPrinter::isOnline()
+CitizenPrinter::PrinterStates CitizenPrinter::offLineState()
 {
-    const QByteArray status = query(onlineStatus);
-    return !status.isEmpty() && !(status.at(0) & offLineBit);
+    const QByteArray cause = query(offLineCause);
+    PrinterStates state;
+    if (!cause.isEmpty() && (cause.at(0) & coverOpenBit))
+        state |= CoverOpenState;
+    if (!cause.isEmpty() && (cause.at(0) & paperEndStopBit))
+        state |= PaperEndState;
+    return state ? state : PrinterStates(OffLineState);
 }
 
 QString CitizenPrinter::queryModel()
@@ -197,15 +210,17 @@ QString CitizenPrinter::queryModel()
 bool CitizenPrinter::checkReady()
 {
     const PrinterStates state = queryPrinterState();
-    if (state.testFlag(ConnectionNoState)) {
+    if (state.testFlag(ConnectionNoState))
         m_lastPrinterError = ConnectionError;
-        return false;
-    }
-    if (state.testFlag(PaperEndState)) {
+    else if (state.testFlag(CoverOpenState))
+        m_lastPrinterError = CoverOpenError;
+    else if (state.testFlag(PaperEndState))
         m_lastPrinterError = NoPaperError;
-        return false;
-    }
-    return true;
+    else if (state.testFlag(OffLineState))
+        m_lastPrinterError = OffLineError;
+    else
+        return true;
+    return false;
 }
 
 void CitizenPrinter::setCodeTable7()

@@ -8,8 +8,10 @@
 
 // A Citizen receipt printer on a serial port, driven with ESC/POS commands.
 // Printing, feeding and cutting first ask the printer's real-time status and
-// send nothing when it is off line or out of paper. Every query first drops
-// what waits on the line, so that its answer is its own.
+// send nothing when it does not answer, is off line or is out of paper; the
+// last printer error then says which, an off-line printer's cause (its cover
+// open, its paper out) read from the printer. Every query first drops what
+// waits on the line, so that its answer is its own.
 class CitizenPrinter : public DeviceCore::PrinterDevice, public PluginsSystem::IPlugin
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
     // Receipt markup to ESC/POS: styles, alignment, line ends padded with
     // spaces ("[jb]", "[js]" and their "[jbNN]" forms) and fill lines.
     QByteArray replaceFormatToCommand(QByteArray text) override;
+    // An off-line printer answers with the cause it tells: its cover open,
+    // its paper out, else off line.
     PrinterStates queryPrinterState() override;
 
     QString pluginName() const override;
@@ -38,7 +42,8 @@ public:
     void setAnswerWait(int msecs);
 
 public slots:
-    // Needs the printer on line; a recognised model names the device.
+    // Needs the printer to answer, on line or not; a recognised model names
+    // the device.
     bool enable() override;
     void disable() override;
     // 19200 baud 8N1 with hardware flow control, probed once.
@@ -50,7 +55,8 @@ public slots:
     bool cut() override;
 
 private:
-    bool isOnline();
+    // What the printer tells of why it is off line.
+    PrinterStates offLineState();
     // Empty for a model the table does not know.
     QString queryModel();
     bool checkReady();

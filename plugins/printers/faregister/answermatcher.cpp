@@ -60,7 +60,7 @@ QByteArray AnswerMatcher::takeHeld(Clock::time_point now)
 {
     forgetOld(now);
     const QByteArray answer = m_held;
-    // The earlier request keeps waiting: its answer may still come.
+    // Its answer or the earlier request's may still come.
     if (!answer.isEmpty())
         take(answer, true, now);
     return answer;
@@ -69,15 +69,20 @@ QByteArray AnswerMatcher::takeHeld(Clock::time_point now)
 void AnswerMatcher::endWait(bool frameCame, Clock::time_point now)
 {
     forgetOld(now);
-    if (!m_held.isEmpty())
+    if (!m_held.isEmpty()) {
         drop(m_held);
-    else if (!frameCame && m_inFlight) {
-        m_waiting.append(*m_inFlight);
-        while (m_waiting.size() > waitingKept)
-            m_waiting.removeFirst();
+    } else if (!frameCame && m_inFlight) {
+        awaitAnswer(*m_inFlight);
     }
     m_held.clear();
     m_inFlight.reset();
+}
+
+void AnswerMatcher::awaitAnswer(const Request& request)
+{
+    m_waiting.append(Awaited{{request}});
+    while (m_waiting.size() > waitingKept)
+        m_waiting.removeFirst();
 }
 
 AnswerMatcher::Verdict AnswerMatcher::verdict(const QByteArray& frame) const
@@ -94,8 +99,7 @@ const AnswerMatcher::Taken* AnswerMatcher::repeated(const QByteArray& frame) con
     for (const Taken& taken : m_taken) {
         if (taken.frame != frame)
             continue;
-        const bool sameQuestion = m_inFlight && m_inFlight->command == taken.command && !taken.registersDocument;
-        if (!sameQuestion)
+        if (!m_inFlight || !taken.askedAgainBy.contains(m_inFlight->command))
             return &taken;
     }
     return nullptr;
@@ -109,11 +113,25 @@ bool AnswerMatcher::repeatsRefusal(const QByteArray& frame) const
 int AnswerMatcher::oldestWaitingFitting(const QByteArray& frame, const std::function<bool(int)>& ofCommand) const
 {
     for (int i = 0; i < m_waiting.size(); ++i) {
-        const Request& waiting = m_waiting.at(i);
-        if ((!ofCommand || ofCommand(waiting.command)) && answerFit(waiting.layout, frame) == AnswerFit::Fits)
+        if (m_waiting.at(i).fitting(frame, ofCommand))
             return i;
     }
     return -1;
+}
+
+const AnswerMatcher::Request* AnswerMatcher::Awaited::fitting(const QByteArray& frame,
+                                                              const std::function<bool(int)>& ofCommand) const
+{
+    for (const Request& request : requests) {
+        if ((!ofCommand || ofCommand(request.command)) && answerFit(request.layout, frame) == AnswerFit::Fits)
+            return &request;
+    }
+    return nullptr;
+}
+
+AnswerMatcher::Clock::time_point AnswerMatcher::Awaited::lastSent() const
+{
+    return requests.last().sentAt;
 }
 
 void AnswerMatcher::drop(const QByteArray& frame)
@@ -123,8 +141,10 @@ void AnswerMatcher::drop(const QByteArray& frame)
     const Taken* taken = repeated(frame);
     if (!taken && repeatsRefusal(frame))
         taken = &*m_refusal;
-    const int earlier = taken ? oldestWaitingFitting(frame, [taken](int command) { return command == taken->command; })
-                              : oldestWaitingFitting(frame);
+    const auto askedAgain = [taken](int command) {
+        return command == taken->command || taken->askedAgainBy.contains(command);
+    };
+    const int earlier = taken ? oldestWaitingFitting(frame, askedAgain) : oldestWaitingFitting(frame);
     if (earlier < 0) {
         if (taken)
             m_log(QStringLiteral("Dropped a repeated answer to %1: %2")
@@ -134,7 +154,7 @@ void AnswerMatcher::drop(const QByteArray& frame)
         return;
     }
     m_log(QStringLiteral("Dropped a late answer to %1: %2")
-              .arg(KitRule::logName(m_waiting.at(earlier).command), hexForLog(frame)));
+              .arg(KitRule::logName(m_waiting.at(earlier).fitting(frame)->command), hexForLog(frame)));
     m_waiting.removeAt(earlier);
 }
 
@@ -143,7 +163,25 @@ void AnswerMatcher::take(const QByteArray& frame, bool inDoubt, Clock::time_poin
     m_log((inDoubt ? QStringLiteral("Took the answer, though it may be an earlier request's: ")
                    : QStringLiteral("Took the answer: "))
           + hexForLog(frame));
-    const Taken taken{m_inFlight->command, m_inFlight->registersDocument, frame, now};
+    Taken taken{m_inFlight->command, {}, frame, now};
+    const auto mayBeAskedAgain = [&taken](const Request& request) {
+        if (!request.registersDocument && !taken.askedAgainBy.contains(request.command))
+            taken.askedAgainBy.append(request.command);
+    };
+    mayBeAskedAgain(*m_inFlight);
+    if (inDoubt) {
+        // One answer is still to come: the earlier one's, or this request's.
+        const int earlier = oldestWaitingFitting(frame);
+        if (earlier < 0) {
+            awaitAnswer(*m_inFlight);
+        } else {
+            for (const Request& request : qAsConst(m_waiting.at(earlier).requests)) {
+                if (answerFit(request.layout, frame) == AnswerFit::Fits)
+                    mayBeAskedAgain(request);
+            }
+            m_waiting[earlier].requests.append(*m_inFlight);
+        }
+    }
     if (carriesData(frame)) {
         m_taken.append(taken);
         while (m_taken.size() > takenKept)
@@ -160,8 +198,8 @@ void AnswerMatcher::take(const QByteArray& frame, bool inDoubt, Clock::time_poin
 void AnswerMatcher::forgetOld(Clock::time_point now)
 {
     const Clock::time_point oldest = now - longestAnswerTime;
-    while (!m_waiting.isEmpty() && m_waiting.first().sentAt < oldest)
-        m_waiting.removeFirst();
+    for (auto awaited = m_waiting.begin(); awaited != m_waiting.end();)
+        awaited = awaited->lastSent() < oldest ? m_waiting.erase(awaited) : awaited + 1;
     while (!m_taken.isEmpty() && m_taken.first().at < oldest)
         m_taken.removeFirst();
     if (m_refusal && m_refusal->at < oldest)

@@ -35,7 +35,12 @@ namespace KIT {
 //     whose layout it fits has had its answer.
 // A request whose wait heard nothing keeps waiting for its answer only as
 // long as the register may still give it (longestAnswerTime from its
-// sending); taken answers are known as long.
+// sending); taken answers are known as long. The register answers in
+// turn, so one answer at most is still to come of an earlier request and the
+// later ones that took answers in doubt after it: the first frame that fits
+// any of them is that answer. An answer taken in doubt may be either
+// request's, so a question asked again by either gets an answer alike to it
+// in its own right, never as a repeat.
 //
 // What this cannot tell apart, and what is done then:
 //   - A refusal or an empty success could be any request's: it goes to the
@@ -45,7 +50,8 @@ namespace KIT {
 //     in doubt, is taken, though it may be a late answer of a request sent
 //     before the program started (nothing of those is known here).
 //   - A frame taken in doubt may have been the earlier request's, the
-//     request's own answer coming later still.
+//     request's own answer coming later still: that one is then dropped as
+//     the late answer.
 // Where that matters the driver reads again: the receipt counter until it
 // stands where expected (an answer in doubt never does) or two reads agree,
 // the cash until two reads agree; a close is proved only by the counter
@@ -89,10 +95,28 @@ private:
         Clock::time_point sentAt;
     };
 
+    // One answer still to come: that of a request whose wait heard nothing,
+    // or, once later requests took answers in doubt, of any one of them.
+    struct Awaited
+    {
+        // The one whose wait heard nothing, then those that took answers in
+        // doubt after it.
+        QList<Request> requests;
+
+        // The request whose layout the frame fits exactly, of a command
+        // ofCommand accepts (any when empty); null when none.
+        const Request* fitting(const QByteArray& frame, const std::function<bool(int)>& ofCommand = {}) const;
+        // Until when its answer may come.
+        Clock::time_point lastSent() const;
+    };
+
     struct Taken
     {
         int command = 0;
-        bool registersDocument = false;
+        // The commands whose requests may get the same answer again: a
+        // question asked anew, never a document registered. Taken in doubt,
+        // the answer may be an earlier request's as well as the taker's.
+        QList<int> askedAgainBy;
         QByteArray frame;
         Clock::time_point at;
     };
@@ -109,22 +133,26 @@ private:
     // Whether the frame is a refusal alike to the answer taken last: a
     // register may say it twice.
     bool repeatsRefusal(const QByteArray& frame) const;
-    // The oldest request waiting whose layout the frame fits exactly, of a
+    // The oldest answer awaited that the frame may be, from a request of a
     // command ofCommand accepts (any when empty); -1 when there is none.
     int oldestWaitingFitting(const QByteArray& frame, const std::function<bool(int)>& ofCommand = {}) const;
     // Logs the frame as one that answers nothing: a repeat, an earlier
     // request's late answer (which then waits no more), or one no request
     // waits for.
     void drop(const QByteArray& frame);
+    // Taken in doubt, the frame may be the answer awaited that it fits, and
+    // the request's own answer then comes later: one of them is awaited.
     void take(const QByteArray& frame, bool inDoubt, Clock::time_point now);
+    // The request's answer is still to come.
+    void awaitAnswer(const Request& request);
     void forgetOld(Clock::time_point now);
 
     const std::function<void(const QString&)> m_log;
     std::optional<Request> m_inFlight;
     // A frame the request in flight may not own.
     QByteArray m_held;
-    // Requests whose wait heard nothing, oldest first.
-    QList<Request> m_waiting;
+    // Answers still to come, oldest first.
+    QList<Awaited> m_waiting;
     QList<Taken> m_taken;
     // The answer taken last, where it was a refusal.
     std::optional<Taken> m_refusal;

@@ -307,7 +307,9 @@ FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()
         status.error = KIT::NoError;
         status.currentDocument = rule.currentDocument;
         status.sessionIsOpen = rule.sessionIsOpen;
-        noteDocumentOpen(status.currentDocument != KIT::NoOpenDocument);
+        // An earlier request's answer would tell of another moment.
+        if (!answerInDoubt())
+            noteDocumentOpen(status.currentDocument != KIT::NoOpenDocument);
     } else {
         status.error = rule.errorCode();
     }

@@ -84,6 +84,7 @@ public:
     // document it held open, lines in its buffer, a receipt in hand, the
     // counter of its last Z report) is not this one's.
     KktStatus kktStatus();
+    // An answer in doubt tells nothing of the document open.
     FiscalStorageStatus fiscalStorageStatus();
     SessionInfo sessionInfo();
     // Empty when the register does not answer.

@@ -17,6 +17,11 @@ constexpr char frameStart1 = char(0x29);
 constexpr int frameOverhead = 6;
 constexpr int minimumAnswerSize = 7;
 constexpr int statusFailed = 1;
+// Start bytes, length field and the command or status before a frame's data.
+constexpr int frameHeaderSize = 5;
+constexpr int crcSize = 2;
+// A tag and the length of its value before each tagged value.
+constexpr int tagHeaderSize = 4;
 
 std::array<quint16, 256> makeCrcTable()
 {
@@ -92,6 +97,67 @@ bool isWhole(const QByteArray& frame)
 quint64 truncated(double value)
 {
     return quint64(qint64(std::trunc(value)));
+}
+
+int littleEndian16(const QByteArray& bytes, int at)
+{
+    return quint8(bytes.at(at)) | (quint8(bytes.at(at + 1)) << 8);
+}
+
+// The fiscal data tags and the register's own.
+bool isTag(int tag)
+{
+    return (tag >= 1000 && tag < 3000) || (tag >= 30000 && tag < 40000);
+}
+
+// The values of bytes[from, to) when they are tagged values and nothing
+// else, a list of them within one (a receipt's item) read down to its
+// values; false when they are not.
+bool addTaggedValues(const QByteArray& bytes, int from, int to, Log4Qt::DeviceBytes::Texts& texts)
+{
+    Log4Qt::DeviceBytes::Texts values;
+    for (int at = from; at < to;) {
+        if (to - at < tagHeaderSize || !isTag(littleEndian16(bytes, at)))
+            return false;
+        const int start = at + tagHeaderSize;
+        const int end = start + littleEndian16(bytes, at + 2);
+        if (end > to)
+            return false;
+        if (!addTaggedValues(bytes, start, end, values))
+            values.append({start, end - start});
+        at = end;
+    }
+    texts << values;
+    return from < to;
+}
+
+// The text fields of the bytes: of each frame, whole or as far as it came,
+// its data; the bytes that are no frame are one text.
+Log4Qt::DeviceBytes::Texts textFields(const QByteArray& bytes)
+{
+    Log4Qt::DeviceBytes::Texts texts;
+    int at = 0;
+    while (at < bytes.size()) {
+        const int start = nextFrameStart(bytes, at);
+        if (start != at) {
+            const int end = start < 0 ? bytes.size() : start;
+            texts.append({at, end - at});
+            at = end;
+            continue;
+        }
+        QByteArray frame = frameAt(bytes, at);
+        const bool whole = isWhole(frame);
+        // A frame cut short ends where the next one starts.
+        const int next = nextFrameStart(bytes, at + 1);
+        if (!whole && next >= 0 && next < at + frame.size())
+            frame.truncate(next - at);
+        const int dataStart = at + frameHeaderSize;
+        const int dataEnd = at + frame.size() - (whole ? crcSize : 0);
+        if (dataEnd > dataStart && !addTaggedValues(bytes, dataStart, dataEnd, texts))
+            texts.append({dataStart, dataEnd - dataStart});
+        at += frame.size();
+    }
+    return texts;
 }
 
 } // namespace
@@ -239,7 +305,7 @@ QByteArray encodeStlv(const Stlv& stlv)
 
 QString hexForLog(const QByteArray& bytes)
 {
-    return Log4Qt::DeviceBytes::hex(bytes);
+    return Log4Qt::DeviceBytes::hex(bytes, textFields(bytes));
 }
 
 QByteArray encodeText(const QString& text, int limit)

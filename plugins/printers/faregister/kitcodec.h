@@ -86,7 +86,10 @@ QByteArray encodeTlv(const Tlv& tlv);
 QByteArray encodeStlv(const Stlv& stlv);
 
 // Bytes exchanged with the register as its log lines write them: "B6 29 00
-// 01 01 8C EF", a customer's value among them masked (Log4Qt::DeviceBytes).
+// 01 01 8C EF", a customer's value among them masked (Log4Qt::DeviceBytes)
+// in the frames' text fields: a frame's data between its command or status
+// byte and its CRC, each tagged value of it alone; never its start, length,
+// command, status, tags or CRC. Bytes that are no frame are one text.
 QString hexForLog(const QByteArray& bytes);
 
 // Text for the register in code page 866, cut to limit characters when limit >= 0.

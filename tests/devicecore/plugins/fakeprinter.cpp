@@ -13,8 +13,10 @@ bool FakePrinter::enable()
 {
     setProperty("enableCount", property("enableCount").toInt() + 1);
     const QVariant result = property("enableResult");
-    if (result.isValid() && !result.toBool())
+    if (result.isValid() && !result.toBool()) {
+        m_isEnable = false;
         return false;
+    }
     const QString name = property("nameAfterEnable").toString();
     if (!name.isEmpty())
         m_deviceName = name;

@@ -36,6 +36,7 @@ class TestReceiptPrinter : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
 
     void loadedFromTheDeviceSettings();
     void eachReceiptInAFileOfItsOwn();
@@ -45,7 +46,12 @@ private slots:
     void checkSettledFromItsFile();
 
 private:
+    // Loads the devices from their settings and makes the one printer the
+    // default, as the program's start does.
+    void loadPrinter();
     QString receiptFile(int number) const;
+    // The number the next receipt's file gets: one above the highest there.
+    int nextReceipt() const;
 
     QTemporaryDir m_home;
     QScopedPointer<IniSetting> m_settings;
@@ -85,12 +91,33 @@ void TestReceiptPrinter::cleanupTestCase()
     m_printer.reset();
 }
 
+void TestReceiptPrinter::init()
+{
+    // Each case after the loading starts with the printer loaded, also alone.
+    if (!m_printer && QTest::currentTestFunction() != QLatin1String("loadedFromTheDeviceSettings"))
+        loadPrinter();
+}
+
 QString TestReceiptPrinter::receiptFile(int number) const
 {
     return m_home.filePath(QStringLiteral("receipts/receipt-%1.txt").arg(number));
 }
 
+int TestReceiptPrinter::nextReceipt() const
+{
+    int highest = 0;
+    const QStringList files = QDir(m_home.filePath(QStringLiteral("receipts"))).entryList(QDir::Files);
+    for (const QString& file : files)
+        highest = qMax(highest, file.section(QLatin1Char('-'), 1).section(QLatin1Char('.'), 0, 0).toInt());
+    return highest + 1;
+}
+
 void TestReceiptPrinter::loadedFromTheDeviceSettings()
+{
+    loadPrinter();
+}
+
+void TestReceiptPrinter::loadPrinter()
 {
     DevicesManager* devices = DevicesManager::instance();
     QStringList failed;
@@ -133,6 +160,7 @@ void TestReceiptPrinter::fiscalDocumentsAreNumberedReceipts()
     auto* fiscal = qobject_cast<DeviceCore::FiscalPrinterDevice*>(m_printer.data());
     QVERIFY(fiscal);
     QVERIFY(!fiscal->supportCreateONLineReceipt());
+    const int sale = nextReceipt();
 
     // As the print service sends a sale.
     QVERIFY(fiscal->tryOpenCheck(true));
@@ -146,21 +174,23 @@ void TestReceiptPrinter::fiscalDocumentsAreNumberedReceipts()
     int document = 0;
     QVERIFY(fiscal->getCheckInfo(session, document));
     QCOMPARE(session, 1);
-    QCOMPARE(document, 10);
+    QCOMPARE(document, sale);
     QVERIFY(fiscal->closeCheck());
     QVERIFY(!fiscal->getCheckInfo(session, document));
-    QCOMPARE(readFile(receiptFile(10)),
+    QCOMPARE(readFile(receiptFile(sale)),
              QStringLiteral("Платёж № 3\n--------------------------------\nКАССОВЫЙ ЧЕК. ПРИХОД\nАльфа Мобайл\n"
-                            "1 x 151.50\nИТОГ =151.50\nНАЛИЧНЫМИ =151.50\nСМЕНА № 1   ФД № 10\n"));
+                            "1 x 151.50\nИТОГ =151.50\nНАЛИЧНЫМИ =151.50\nСМЕНА № 1   ФД № %1\n")
+                 .arg(sale));
 
     // A return: the print service calls nothing after returnAmount().
     QVERIFY(fiscal->tryOpenCheck(false));
     QVERIFY(fiscal->printString(QStringLiteral("Возврат")));
     QVERIFY(fiscal->returnAmount(QStringLiteral("Альфа Мобайл"), QStringLiteral("151.50"), 1));
     QVERIFY(!fiscal->closeCheck());
-    QCOMPARE(readFile(receiptFile(11)),
+    QCOMPARE(readFile(receiptFile(sale + 1)),
              QStringLiteral("Возврат\n--------------------------------\nКАССОВЫЙ ЧЕК. ВОЗВРАТ ПРИХОДА\n"
-                            "Альфа Мобайл\n1 x 151.50\nИТОГ =151.50\nНАЛИЧНЫМИ =151.50\nСМЕНА № 1   ФД № 11\n"));
+                            "Альфа Мобайл\n1 x 151.50\nИТОГ =151.50\nНАЛИЧНЫМИ =151.50\nСМЕНА № 1   ФД № %1\n")
+                 .arg(sale + 1));
     // A return needs a return check.
     QVERIFY(fiscal->tryOpenCheck(true));
     QVERIFY(!fiscal->returnAmount(QStringLiteral("Альфа Мобайл"), QStringLiteral("1.00"), 1));
@@ -170,11 +200,12 @@ void TestReceiptPrinter::fiscalDocumentsAreNumberedReceipts()
 void TestReceiptPrinter::disabledPrinterPrintsNothing()
 {
     QVERIFY(m_printer);
+    const int next = nextReceipt();
     m_printer->disable();
     QVERIFY(!m_printer->printString(QStringLiteral("lost")));
     QCOMPARE(m_printer->lastPrinterError(), PrinterDevice::ConnectionError);
     QVERIFY(!m_printer->queryPrinterState().testFlag(PrinterDevice::ConnectionYesState));
-    QVERIFY(!QFileInfo::exists(receiptFile(13)));
+    QVERIFY(!QFileInfo::exists(receiptFile(next)));
     QVERIFY(m_printer->enable());
 }
 
