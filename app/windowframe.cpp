@@ -300,8 +300,10 @@ void WindowFrame::fitToWidget()
 bool WindowFrame::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    // The frame's layout has taken in what its widget says now.
-    if (event->type() == QEvent::LayoutRequest && std::exchange(m_fitPending, false))
+    // The frame's layout has taken in what its widget says now. A frame
+    // raised on its own is told again at any time, while it waits: it
+    // follows each time.
+    if (event->type() == QEvent::LayoutRequest && (std::exchange(m_fitPending, false) || m_raisedOnItsOwn))
         fit();
     return handled;
 }
