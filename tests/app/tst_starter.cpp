@@ -115,7 +115,11 @@ private:
     // A payment of the signed-in operator that the gateway refused for good
     // with that code and text; its number, 0 when it could not be stored.
     qlonglong storeRefusedPayment(PaymentResultCode::CodeId code, const QString& gatewayText);
-    // The window after the hand-over with nothing over it, and the keyboard.
+    // The operator of a Velmont point in the database and active, as a
+    // sign-in leaves him; false when he could not be stored.
+    bool signInTheVelmontOperator();
+    // The window after the hand-over with nothing over it, and the keyboard;
+    // run alone, the test first ends the chain with the hand-over.
     MainFormBase* mainWindowAlone();
     // The cash box the operator opens from the window's balance, with the
     // keyboard; null when it did not open so.
@@ -237,8 +241,31 @@ qlonglong TestStarter::storeRefusedPayment(PaymentResultCode::CodeId code, const
     return ptId;
 }
 
+bool TestStarter::signInTheVelmontOperator()
+{
+    UserInfo user;
+    user.userId = 77;
+    user.pointId = 12;
+    user.login = QStringLiteral("velmont-op");
+    user.userName = QStringLiteral("Olga");
+    user.pointName = QStringLiteral("Point 12");
+    user.dealerName = QStringLiteral("OOO velmont trade");
+    user.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
+    user.privateKey = QStringLiteral("/nowhere/op_private.pem");
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    return Registry::database()->addNewUser(user) && Registry::database()->setActiveUser(77);
+}
+
 MainFormBase* TestStarter::mainWindowAlone()
 {
+    // Run alone, the test starts where the chain ends.
+    if (!m_starter->mainWindow()) {
+        if (!signInTheVelmontOperator())
+            return nullptr;
+        m_starter->onCheckVersionProcessFinished(true);
+        if (!QTest::qWaitFor([this] { return m_starter->mainWindow(); }, TestSupport::untilTheTestTimesOut))
+            return nullptr;
+    }
     auto* window = qobject_cast<MainFormBase*>(m_starter->mainWindow());
     if (!window || !window->isVisible())
         return nullptr;
@@ -1149,18 +1176,7 @@ void TestStarter::providerUpdateRunsWhenSettingAbove0()
 
 void TestStarter::chainEndsInTheHandOver()
 {
-    UserInfo user;
-    user.userId = 77;
-    user.pointId = 12;
-    user.login = QStringLiteral("velmont-op");
-    user.userName = QStringLiteral("Olga");
-    user.pointName = QStringLiteral("Point 12");
-    user.dealerName = QStringLiteral("OOO velmont trade");
-    user.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
-    user.privateKey = QStringLiteral("/nowhere/op_private.pem");
-    QVERIFY(Registry::database()->addNewUser(user));
-    QVERIFY(Registry::database()->setActiveUser(77));
-    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    QVERIFY(signInTheVelmontOperator());
     // A fiscal check the register left unknown before the program stopped.
     QVERIFY(Registry::database()->keepFiscalCheck(TestSupport::keptCheck(5, 77, 7, 12)));
     auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
