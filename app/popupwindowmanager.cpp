@@ -48,7 +48,21 @@ void PopupWindowManager::popView(QWidget* widget)
 
 void PopupWindowManager::execPopup(DialogWidget* dialog, bool modal, int* result)
 {
-    const QPointer<WindowFrame> frame = new WindowFrame(modal);
+    exec(new WindowFrame(modal), dialog, result);
+}
+
+void PopupWindowManager::execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* work,
+                                            const std::function<void()>& taken, int* result)
+{
+    auto* frame = new WindowFrame(false);
+    frame->waitForTheOperator(purpose, work);
+    QObject::connect(frame, &WindowFrame::taken, frame, taken);
+    exec(frame, dialog, result);
+}
+
+void PopupWindowManager::exec(WindowFrame* frame, DialogWidget* dialog, int* result)
+{
+    const QPointer<WindowFrame> shown(frame);
     // A dialog speaks to the operator until it is answered.
     frame->keepAbove();
     frame->attachWidget(dialog);
@@ -56,8 +70,8 @@ void PopupWindowManager::execPopup(DialogWidget* dialog, bool modal, int* result
     if (result)
         *result = answer;
     // closePopup() may have taken the frame away already.
-    if (frame)
-        frame->closeFrame();
+    if (shown)
+        shown->closeFrame();
 }
 
 void PopupWindowManager::closePopup(DialogWidget* dialog)
@@ -79,6 +93,12 @@ void PopupWindowManager::refitPopup(DialogWidget* dialog)
 {
     if (auto* frame = dialog ? qobject_cast<WindowFrame*>(dialog->window()) : nullptr)
         frame->fitToWidget();
+}
+
+void PopupWindowManager::setPopupInSight(DialogWidget* dialog, bool inSight)
+{
+    if (auto* frame = dialog ? qobject_cast<WindowFrame*>(dialog->window()) : nullptr)
+        frame->setInSight(inSight);
 }
 
 void PopupWindowManager::openFrame(QWidget* widget)

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 class DialogWidget;
 class WindowFrame;
 
@@ -28,18 +30,29 @@ public:
     // not, the dialog has the keyboard and stays above the program's other
     // windows until it ends (WindowFrame::keepAbove).
     static void execPopup(DialogWidget* dialog, bool modal, int* result);
+    // As execPopup() for a dialog the program raised on its own: never
+    // modal, it stands at the foot of the window of the work and waits for
+    // the operator to take it (WindowFrame::waitForTheOperator, with the
+    // purpose its note names); taken is called once he does.
+    static void execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* work,
+                                   const std::function<void()>& taken, int* result);
     // Ends a dialog that execPopup() runs, as its close button would, and
     // takes its window away at once, also while a later dialog runs inside
     // its event loop. Nothing for a null dialog or one that does not run.
     static void closePopup(DialogWidget* dialog);
     // Brings a dialog that execPopup() runs to the front with the keyboard,
-    // its window fitted to what the dialog says now.
+    // its window fitted to what the dialog says now; one raised on its own
+    // comes to the front where it stands, the keyboard left where it is.
     static void presentPopup(DialogWidget* dialog);
     // Fits the window of a dialog that execPopup() runs to what the dialog
     // says now, where it stands; the keyboard stays where it is.
     static void refitPopup(DialogWidget* dialog);
+    // Puts the window of a dialog that execPopup() runs out of sight, or
+    // back in sight where it stood; the keyboard stays where it is.
+    static void setPopupInSight(DialogWidget* dialog, bool inSight);
 
 private:
+    static void exec(WindowFrame* frame, DialogWidget* dialog, int* result);
     void openFrame(QWidget* widget);
     void closeFramesOf(QWidget* widget);
 

@@ -1,5 +1,7 @@
 #include "windowframe.h"
 
+#include "untakenwindow.h"
+
 #include <forms/basewidget.h>
 
 #include <QApplication>
@@ -38,6 +40,44 @@ WindowFrame::WindowFrame(bool modal, QWidget* parent)
     setLayout(m_layout);
 }
 
+void WindowFrame::waitForTheOperator(const QString& purpose, QWidget* work)
+{
+    m_raisedOnItsOwn = true;
+    m_work = work;
+    setWindowModality(Qt::NonModal);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    m_untaken = new UntakenWindow(this, purpose);
+    connect(m_untaken, &UntakenWindow::taken, this, &WindowFrame::onTaken);
+}
+
+bool WindowFrame::awaitsTheOperator() const
+{
+    return m_untaken;
+}
+
+void WindowFrame::setInSight(bool inSight)
+{
+    if (!m_attachedWidget || inSight == isVisible())
+        return;
+    const QRect place = geometry();
+    setVisible(inSight);
+    if (!inSight)
+        return;
+    setGeometry(place);
+    // What it was told meanwhile.
+    fitToWidget();
+}
+
+void WindowFrame::onTaken()
+{
+    // It goes once it has said so.
+    m_untaken.clear();
+    if (m_attachedWidget && !m_attachedWidget->isAncestorOf(focusWidget()))
+        m_attachedWidget->setFocus(Qt::OtherFocusReason);
+    activate();
+    emit taken();
+}
+
 void WindowFrame::attachWidget(QWidget* widget)
 {
     detachWidget();
@@ -58,7 +98,7 @@ void WindowFrame::attachWidget(QWidget* widget)
     // event loop: show it and fit the frame to it now, so the centre is right.
     if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
         widget->show();
-    fitAndCentre();
+    fitAndPlace();
     // The keyboard goes to the widget as a view stack gives it: a form
     // passes it on to its first empty field.
     widget->setFocus(Qt::OtherFocusReason);
@@ -69,7 +109,11 @@ void WindowFrame::present()
 {
     if (!m_attachedWidget || !isVisible())
         return;
-    fitAndCentre();
+    // A frame raised on its own stays where the operator sees it, or put it.
+    if (m_raisedOnItsOwn)
+        fitToWidget();
+    else
+        fitAndPlace();
     raise();
     if (!m_attachedWidget->isAncestorOf(focusWidget()))
         m_attachedWidget->setFocus(Qt::OtherFocusReason);
@@ -85,7 +129,11 @@ QWidget* WindowFrame::attachedWidget() const
 void WindowFrame::closeFrame()
 {
     const QWidget* active = QApplication::activeWindow();
-    const bool hadKeyboard = isVisible() && (active == this || !active);
+    // A frame still waiting for the operator never had the keyboard; one
+    // that asked for it has it, though the window system may not have said
+    // so yet.
+    const bool hadKeyboard = isVisible() && !m_untaken
+                             && (active == this || !active || (m_askedForKeyboard && active == m_keyboardBefore));
     if (m_keptAbove) {
         qApp->removeEventFilter(this);
         m_keptAbove = false;
@@ -207,6 +255,12 @@ void WindowFrame::detachWidget()
 
 void WindowFrame::takeKeyboard()
 {
+    if (!m_raisedOnItsOwn)
+        activate();
+}
+
+void WindowFrame::activate()
+{
     if (!isVisible())
         return;
     QWidget* active = QApplication::activeWindow();
@@ -214,6 +268,7 @@ void WindowFrame::takeKeyboard()
     // program showed meanwhile.
     if (active && active != this && !m_shownLater.contains(active))
         m_keyboardBefore = active;
+    m_askedForKeyboard = true;
     activateWindow();
 }
 
@@ -245,8 +300,10 @@ void WindowFrame::fitToWidget()
 bool WindowFrame::event(QEvent* event)
 {
     const bool handled = QWidget::event(event);
-    // The frame's layout has taken in what its widget says now.
-    if (event->type() == QEvent::LayoutRequest && std::exchange(m_fitPending, false))
+    // The frame's layout has taken in what its widget says now. A frame
+    // raised on its own is told again at any time, while it waits: it
+    // follows each time.
+    if (event->type() == QEvent::LayoutRequest && (std::exchange(m_fitPending, false) || m_raisedOnItsOwn))
         fit();
     return handled;
 }
@@ -257,12 +314,41 @@ void WindowFrame::fit()
         return;
     m_layout->activate();
     resize(sizeHint());
+    keepOnScreen();
 }
 
-void WindowFrame::fitAndCentre()
+void WindowFrame::fitAndPlace()
 {
     fit();
-    centreOnScreen();
+    if (m_raisedOnItsOwn)
+        placeBesideTheWork();
+    else
+        centreOnScreen();
+}
+
+void WindowFrame::placeBesideTheWork()
+{
+    QRect work = availableArea();
+    if (m_work && m_work->isVisible())
+        work = m_work->frameGeometry();
+    QRect frame = geometry();
+    frame.moveBottomLeft(work.bottomLeft());
+    setGeometry(frame);
+    keepOnScreen();
+}
+
+void WindowFrame::keepOnScreen()
+{
+    const QRect area = availableArea();
+    if (!area.isValid())
+        return;
+    QRect frame = geometry();
+    frame.moveRight(qMin(frame.right(), area.right()));
+    frame.moveBottom(qMin(frame.bottom(), area.bottom()));
+    frame.moveLeft(qMax(frame.left(), area.left()));
+    frame.moveTop(qMax(frame.top(), area.top()));
+    if (frame != geometry())
+        setGeometry(frame);
 }
 
 void WindowFrame::centreOnScreen()

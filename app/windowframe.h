@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QVBoxLayout;
+class UntakenWindow;
 
 // A frameless, translucent top-level window that carries one process form or
 // dialog. It keeps the form within the primary screen's available area,
@@ -14,12 +15,29 @@ class QVBoxLayout;
 // takes it when it shows its widget, and when it closes gives it back to the
 // window that had it. A frame already shown never takes it from another
 // application: it takes it back only while a window of the program has it.
+// A frame raised on its own (waitForTheOperator()) is the exception: it
+// stands at the foot of the window of the work and has the keyboard only
+// when the operator takes it.
 class WindowFrame : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit WindowFrame(bool modal, QWidget* parent = nullptr);
+
+    // Before its widget is attached: the program raises the frame on its
+    // own. It is shown without being activated, never modal, at the foot of
+    // the window of the work (at the screen's when there is none), and waits
+    // for the operator to take it (UntakenWindow, whose note says what for:
+    // purpose); then it takes the keyboard, that once. Nothing else ever
+    // makes it take the keyboard: not what it is told later, not a window
+    // shown after it, not being put back in sight.
+    void waitForTheOperator(const QString& purpose, QWidget* work);
+    // Whether the frame waits for the operator to take it.
+    bool awaitsTheOperator() const;
+    // Out of sight, or back in sight where it stood, fitted to what its
+    // widget says now; the keyboard stays where it is.
+    void setInSight(bool inSight);
 
     // Drops the widget carried so far (deleted later); a non-null widget is
     // then carried, limited to the screen, shown, centred and given the
@@ -49,6 +67,8 @@ public:
 signals:
     // The carried widget received a close event; the owner decides.
     void closeRequired();
+    // The operator took the frame raised on its own.
+    void taken();
 
 protected:
     bool event(QEvent* event) override;
@@ -58,10 +78,18 @@ protected:
 private:
     void detachWidget();
     void fit();
-    void fitAndCentre();
+    // Fits the frame and puts it in its place: centred on the screen, or,
+    // raised on its own, at the foot of the window of the work.
+    void fitAndPlace();
     void centreOnScreen();
-    // Activates the frame, minding the window that had the keyboard.
+    void placeBesideTheWork();
+    // Keeps the frame, as it stands, within the screen's available area.
+    void keepOnScreen();
+    // Activates the frame, minding the window that had the keyboard; a frame
+    // raised on its own only once the operator took it.
     void takeKeyboard();
+    void activate();
+    void onTaken();
     // Back on top of a window shown later, with the keyboard.
     void comeBackAbove();
     // What the frame kept above does when a widget's window is shown,
@@ -77,6 +105,12 @@ private:
     // The window the operator had the keyboard in when the frame took it.
     QPointer<QWidget> m_keyboardBefore;
     bool m_keptAbove = false;
+    bool m_raisedOnItsOwn = false;
+    // The window whose foot a frame raised on its own stands at.
+    QPointer<QWidget> m_work;
+    // The frame asked the window system for the keyboard.
+    bool m_askedForKeyboard = false;
+    QPointer<UntakenWindow> m_untaken;
     // Fit again at the frame's next layout pass.
     bool m_fitPending = false;
     // Windows shown while the frame is kept above that the operator has not

@@ -1032,13 +1032,6 @@
     </message>
 </context>
 <context>
-    <name>FirstMoment</name>
-    <message>
-        <source>Keys pressed now go nowhere: this window opened on its own. It takes keys once none has been pressed for a second.</source>
-        <translation>Нажатые сейчас клавиши никуда не идут: это окно открылось само. Оно примет клавиши, когда секунду не будет нажато ни одной.</translation>
-    </message>
-</context>
-<context>
     <name>FiscalCheckKeeper</name>
     <message>
         <source>another fiscal check is being printed</source>
@@ -2391,6 +2384,10 @@
     <message>
         <source>Payments of operator %1 waited for the one-time password in an earlier run and were not sent: %2. They go with the program&apos;s next sending.</source>
         <translation>Платежи оператора %1 ждали одноразового пароля в прошлом запуске и не были отправлены: %2. Они уйдут при ближайшей отправке платежей.</translation>
+    </message>
+    <message>
+        <source>Windows the program opened on its own wait for the operator: %1. To turn to the window, press %2 or click it.</source>
+        <translation>Окна, открытые программой, ждут оператора: %1. Чтобы перейти к окну, нажмите %2 или щёлкните по нему.</translation>
     </message>
 </context>
 <context>
@@ -4214,6 +4211,18 @@ Not paid: %4.</source>
         <source>The gateway did not accept the login, the password or the point number, or the operator is blocked. Check them and try again.</source>
         <translation>Шлюз не принял логин, пароль или номер пункта либо оператор заблокирован. Проверьте их и попробуйте снова.</translation>
     </message>
+    <message>
+        <source>To enter the password</source>
+        <translation>Чтобы ввести пароль</translation>
+    </message>
+    <message>
+        <source>To answer</source>
+        <translation>Чтобы ответить</translation>
+    </message>
+    <message>
+        <source>To turn to this window</source>
+        <translation>Чтобы перейти к этому окну</translation>
+    </message>
 </context>
 <context>
     <name>TextPaymentFieldView</name>
@@ -4275,6 +4284,13 @@ Not paid: %4.</source>
     <message>
         <source>%1 For example: %2</source>
         <translation>%1 Например: %2</translation>
+    </message>
+</context>
+<context>
+    <name>UntakenWindow</name>
+    <message>
+        <source>%1, press %2 or click the window.</source>
+        <translation>%1, нажмите %2 или щёлкните по окну.</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,12 @@ QList<QWidget*> MainFormBase::views() const
     return m_overlay->stackWidgets();
 }
 
+void MainFormBase::setWindowsAwaitingTheOperator(int count, const QString& takeKey)
+{
+    if (m_paymentStatusesWidget)
+        m_paymentStatusesWidget->setWindowsAwaitingTheOperator(count, takeKey);
+}
+
 QWidget* MainFormBase::contentWidget() const
 {
     return m_contentWidget;

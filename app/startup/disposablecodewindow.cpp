@@ -1,8 +1,10 @@
 #include "disposablecodewindow.h"
 
 #include <common/fieldlist.h>
+#include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 
+#include <QLineEdit>
 #include <QTimer>
 
 QString DisposableCodeWindow::lastCode;
@@ -12,6 +14,15 @@ namespace {
 QString twoDigits(int value)
 {
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
+// The resend button on its dark background, locked or not: light words, and
+// room for all of them.
+QString resendButtonStyle(const QString& background, const QString& words)
+{
+    return QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  %1; color: %2; "
+                          "border: none; border-radius: 4px; padding: 0 20px;}")
+        .arg(background, words);
 }
 
 } // namespace
@@ -48,9 +59,11 @@ DisposableCodeWindow::DisposableCodeWindow(QWidget* parent)
     setContentWidget(view, false);
 
     connect(view, &PaymentFieldListView::paymentFieldChanged, this, &DisposableCodeWindow::onCodeChanged);
+    m_codeEditor = view->getPaymentFieldViewByName(m_codeField.name)->findChild<QLineEdit*>();
+    m_codeEditor->setMaxLength(m_codeField.maxLength);
 
     // The locked look of the resend button.
-    setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(100,100,100);}"));
+    setStyleSheet(resendButtonStyle(QStringLiteral("rgb(100,100,100)"), QStringLiteral("rgb(225,225,225)")));
 
     m_timer = new QTimer(this);
     m_timer->stop();
@@ -71,6 +84,12 @@ int DisposableCodeWindow::secondsLeft() const
     return m_secondsLeft;
 }
 
+void DisposableCodeWindow::clearCode()
+{
+    m_codeEditor->clear();
+    m_codeEditor->setFocus(Qt::OtherFocusReason);
+}
+
 void DisposableCodeWindow::onCodeChanged(QString name, QString value)
 {
     Q_UNUSED(name)
@@ -87,7 +106,7 @@ void DisposableCodeWindow::onTimerTick()
         m_secondsLeft = 0;
         m_timer->stop();
         setLeftButtonEnable(true);
-        setStyleSheet(QStringLiteral("#BaseWidget #pushButtonLeft {background-color:  rgb(78,78,78);}"));
+        setStyleSheet(resendButtonStyle(QStringLiteral("rgb(78,78,78)"), QStringLiteral("white")));
         setLeftButtonText(m_resendButtonText);
         return;
     }

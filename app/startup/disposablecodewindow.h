@@ -5,11 +5,12 @@
 
 #include <QString>
 
+class QLineEdit;
 class QTimer;
 
 // The dialog in which the operator types the one-time password the gateway
-// sent to the operator's phone. "Ok" is enabled only for a valid code; the
-// resend button ("Send password again") stays locked for 90 seconds behind a
+// sent to the operator's phone, at most 30 digits. "Ok" is enabled only for a
+// valid code; the resend button ("Send password again") stays locked for 90 seconds behind a
 // countdown. Run it with exec(): 1 for "Ok", 0 for "Send password again", 2
 // when it is closed.
 class DisposableCodeWindow : public DialogWidget
@@ -26,6 +27,8 @@ public:
     QString code() const;
     // Seconds until the resend button unlocks.
     int secondsLeft() const;
+    // Empties the code field, the keyboard in it, as when the window came.
+    void clearCode();
 
     // The last code typed in any one-time password window of this process;
     // empty until one is typed, kept when a new window opens.
@@ -38,6 +41,8 @@ private slots:
 
 private:
     Field m_codeField;
+    // Takes no more characters than a code has.
+    QLineEdit* m_codeEditor = nullptr;
     QTimer* m_timer = nullptr;
     int m_secondsLeft = LockSeconds;
     QString m_resendButtonText;

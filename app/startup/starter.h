@@ -141,7 +141,8 @@ public slots:
     // The handler's error signals. Once the main window is up, what the
     // gateway did in the background never takes the keyboard from the
     // operator: its window passes the window gate, which holds it while a
-    // form takes the operator's keys or the operator types.
+    // form takes the operator's keys and then shows it beside the work,
+    // waiting for the operator to take it.
     // A balance the process found short for the payment the operator asked
     // for is told at once, over its form; the gateway's payment errors pass
     // the gate.

@@ -72,6 +72,22 @@ QString refusal(qlonglong ptId, qint32 userId)
 
 } // namespace Subject
 
+// What the operator takes a window raised on its own for, as its note says.
+QString toEnterThePassword()
+{
+    return Starter::tr("To enter the password");
+}
+
+QString toAnswer()
+{
+    return Starter::tr("To answer");
+}
+
+QString toTurnToIt()
+{
+    return Starter::tr("To turn to this window");
+}
+
 // The gateway refused at sign-in or registration what the operator typed:
 // the program's words, naming the fields as the sign-in form does, then the
 // gateway's own, which may call them otherwise.
@@ -112,7 +128,7 @@ DialogWidget* createErrorWindow(const QString& title, const QString& text)
 }
 
 // Gives the open window the words of the latest error. The same words once
-// more change nothing: a repeated error does not take the keyboard again.
+// more change nothing: a repeated error does not come to the front again.
 void retell(DialogWidget* window, const QString& title, const QString& text)
 {
     if (window->title() == title && window->text() == text)
@@ -261,7 +277,7 @@ void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
     window->setCloseConfirmation([this] { return quitWithoutTheCode(); });
     m_codeWindow = window;
     int result = DialogWidget::CloseResult;
-    PopupWindowManager::execPopup(window, true, &result);
+    m_windowGate.exec(window, true, toEnterThePassword(), &result);
     m_codeWindow.clear();
     const QSharedPointer<AbstractHandler> gate = Registry::handler();
     switch (result) {
@@ -285,15 +301,20 @@ bool Starter::quitWithoutTheCode()
         tr("Quit the program?"), tr("Closing the password window ends the program. The payments waiting for the "
                                     "one-time password stay unsent."));
     question->setIcon(QPixmap(QStringLiteral(":/question.png")));
-    // Enter and Escape lead back to the password: only a deliberate choice
-    // of the other button ends the program.
+    // Enter and Escape lead back to the password, and no key reaches the
+    // other button: only a click on it ends the program.
     question->setButtonText(tr("Enter the password"));
     question->setCancelButton(BaseWidget::CancelButton::Main);
     question->setLeftButtonText(tr("Quit program"));
     question->setLeftButtonVisible(true);
+    question->setLeftButtonClickOnly(true);
     int result = DialogWidget::CloseResult;
     PopupWindowManager::execPopup(question, true, &result);
-    return result == DialogWidget::LeftButtonResult;
+    const bool quitting = result == DialogWidget::LeftButtonResult;
+    // Back to the password, typed anew.
+    if (!quitting && m_codeWindow)
+        m_codeWindow->clearCode();
+    return quitting;
 }
 
 QString Starter::codeWaiters() const
@@ -331,7 +352,7 @@ void Starter::showErrorInfoWindow(QString message, QString title)
     window->setLeftButtonVisible(false);
     const QPointer<DialogWidget> shown(window);
     m_errorWindow = window;
-    PopupWindowManager::execPopup(window, false, nullptr);
+    m_windowGate.exec(window, false, toTurnToIt(), nullptr);
     // A later error may have opened a window of its own meanwhile.
     if (m_errorWindow == shown)
         m_errorWindow.clear();
@@ -367,7 +388,7 @@ void Starter::showBlockingWindow(QString message)
         createErrorWindow(tr("Error"), message + QLatin1Char('\n') + tr("Contact with manager for details"));
     window->setButtonText(tr("Quit program"));
     window->setLeftButtonVisible(false);
-    PopupWindowManager::execPopup(window, true, nullptr);
+    m_windowGate.exec(window, true, toTurnToIt(), nullptr);
     QTimer::singleShot(QuitDelay, this, &Starter::quit);
     m_blockingWindowOpen = false;
 }
@@ -388,7 +409,7 @@ void Starter::showUpdateProviderWindow(QString message)
     const QPointer<DialogWidget> asked(window);
     m_updateQuestion = window;
     int result = DialogWidget::CloseResult;
-    PopupWindowManager::execPopup(window, true, &result);
+    m_windowGate.exec(window, true, toAnswer(), &result);
     if (m_updateQuestion == asked)
         m_updateQuestion.clear();
     if (const QSharedPointer<AbstractSetting> config = Registry::settings())

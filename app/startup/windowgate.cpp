@@ -1,31 +1,20 @@
 #include "windowgate.h"
 
-#include "firstmoment.h"
 #include "mainformbase.h"
+#include "popupwindowmanager.h"
+#include "untakenwindow.h"
 
-#include <forms/basewidget.h>
+#include <forms/dialogwidget.h>
 
-#include <QApplication>
-#include <QEvent>
-#include <QWidget>
-
+#include <memory>
 #include <utility>
 
 WindowGate::WindowGate(QObject* parent)
     : QObject(parent)
 {
-    m_quiet.setSingleShot(true);
-    m_quiet.setInterval(DefaultQuietTime);
-    connect(&m_quiet, &QTimer::timeout, this, &WindowGate::release);
     m_release.setSingleShot(true);
     m_release.setInterval(0);
     connect(&m_release, &QTimer::timeout, this, &WindowGate::release);
-}
-
-WindowGate::~WindowGate()
-{
-    if (QCoreApplication* application = QCoreApplication::instance())
-        application->removeEventFilter(this);
 }
 
 void WindowGate::watch(MainFormBase* window)
@@ -35,9 +24,8 @@ void WindowGate::watch(MainFormBase* window)
     m_window = window;
     connect(window, &MainFormBase::viewOpened, this, &WindowGate::followForms);
     connect(window, &MainFormBase::formsClosed, this, &WindowGate::releaseSoon);
-    QCoreApplication::instance()->removeEventFilter(this);
-    QCoreApplication::instance()->installEventFilter(this);
     followForms();
+    tellWaiting();
 }
 
 void WindowGate::pass(const QString& subject, std::function<void()> show)
@@ -56,16 +44,35 @@ void WindowGate::pass(const QString& subject, std::function<void()> show)
     }
     if (!replaced)
         m_waiting.append({subject, std::move(show)});
+    tellWaiting();
     releaseSoon();
+}
+
+void WindowGate::exec(DialogWidget* dialog, bool modal, const QString& purpose, int* result)
+{
+    if (!std::exchange(m_awaitingArrival, false)) {
+        PopupWindowManager::execPopup(dialog, modal, result);
+        return;
+    }
+    ++m_untaken;
+    tellWaiting();
+    const auto untaken = std::make_shared<bool>(true);
+    const auto settle = [this, untaken] {
+        if (!std::exchange(*untaken, false))
+            return;
+        --m_untaken;
+        tellWaiting();
+    };
+    const QPointer<DialogWidget> outer = m_shown;
+    m_shown = dialog;
+    PopupWindowManager::execRaisedOnItsOwn(dialog, purpose, m_window, settle, result);
+    m_shown = outer;
+    settle();
 }
 
 bool WindowGate::isOpen() const
 {
-    if (!m_window)
-        return true;
-    // No window of the program has the keyboard: the operator works in
-    // another application, and the window waits for the operator's return.
-    return !m_running && !m_quiet.isActive() && !formTakesKeys() && QApplication::activeWindow();
+    return !m_window || (!m_running && !formTakesKeys());
 }
 
 bool WindowGate::holdsWindows() const
@@ -73,76 +80,9 @@ bool WindowGate::holdsWindows() const
     return !m_waiting.isEmpty();
 }
 
-void WindowGate::setQuietTime(int ms)
+int WindowGate::windowsAwaitingTheOperator() const
 {
-    m_quiet.setInterval(ms);
-}
-
-void WindowGate::endQuietTime()
-{
-    m_quiet.stop();
-    releaseSoon();
-}
-
-void WindowGate::setFirstMoment(int ms)
-{
-    m_firstMoment = ms;
-}
-
-void WindowGate::endFirstMoment()
-{
-    for (const QPointer<FirstMoment>& moment : qAsConst(m_moments)) {
-        if (moment)
-            moment->end();
-    }
-    m_moments.clear();
-}
-
-bool WindowGate::eventFilter(QObject* watched, QEvent* event)
-{
-    if (!m_window || !watched->isWidgetType())
-        return QObject::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        m_quiet.start();
-        return holdsKey(watched, event);
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-        return holdsKey(watched, event);
-    case QEvent::Show:
-        if (m_awaitingArrival && isRaisedWindow(static_cast<QWidget*>(watched))) {
-            m_awaitingArrival = false;
-            m_moments.append(new FirstMoment(static_cast<QWidget*>(watched), m_firstMoment));
-        }
-        break;
-    case QEvent::WindowActivate:
-        // The operator may be back from another application.
-        releaseSoon();
-        break;
-    default:
-        break;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
-bool WindowGate::holdsKey(QObject* receiver, QEvent* event)
-{
-    bool held = false;
-    for (auto moment = m_moments.begin(); moment != m_moments.end();) {
-        if (!*moment || (*moment)->isOver()) {
-            moment = m_moments.erase(moment);
-            continue;
-        }
-        held = (*moment)->holdsKey(receiver, event) || held;
-        ++moment;
-    }
-    return held;
-}
-
-bool WindowGate::isRaisedWindow(const QWidget* widget) const
-{
-    return widget->isWindow() && widget != m_window
-           && (widget->windowType() == Qt::Window || widget->windowType() == Qt::Dialog);
+    return m_waiting.size() + m_untaken;
 }
 
 bool WindowGate::formTakesKeys() const
@@ -169,14 +109,18 @@ void WindowGate::followForms()
 
 void WindowGate::releaseSoon()
 {
-    if (!m_waiting.isEmpty())
-        m_release.start();
+    m_release.start();
 }
 
 void WindowGate::release()
 {
-    for (int next = nextToShow(); next >= 0; next = nextToShow())
-        run(m_waiting.takeAt(next));
+    if (m_shown)
+        PopupWindowManager::setPopupInSight(m_shown, !formTakesKeys());
+    for (int next = nextToShow(); next >= 0; next = nextToShow()) {
+        const Waiting window = m_waiting.takeAt(next);
+        tellWaiting();
+        run(window);
+    }
 }
 
 int WindowGate::nextToShow() const
@@ -200,4 +144,10 @@ void WindowGate::run(const Waiting& window)
     m_awaitingArrival = outerAwaiting;
     m_running = outerRunning;
     m_runningSubject = outerSubject;
+}
+
+void WindowGate::tellWaiting()
+{
+    if (m_window)
+        m_window->setWindowsAwaitingTheOperator(windowsAwaitingTheOperator(), UntakenWindow::takeKeyName());
 }

@@ -8,41 +8,36 @@
 
 #include <functional>
 
-class FirstMoment;
+class DialogWidget;
 class MainFormBase;
-class QWidget;
 
 // The one road of every window the program raises without the operator
 // asking for it (the one-time password a request needs and the answers of
 // its exchange, the gateway's errors and refusals, an operator held back,
-// the provider update question): such a window never takes a key meant for
-// a form or another application. Once the main window is up it waits while a
-// form on the main window takes the operator's keys (any form but one that
-// only shows a wait, which has nothing to type), while the operator types (a
-// key pressed in the program less than the quiet time ago), while the
-// operator works in another application (no window of the program has the
-// keyboard) and while another window of the gate is open; then the windows
-// waiting come one at a time, in the order they were raised, never inside
-// the work of whoever raised them. The first window each of them brings up
-// takes no key in its first moment (FirstMoment); one it opens in turn at
-// the operator's own asking (the question before the password window
-// closes) takes keys at once.
-// Before the main window there is nothing to guard: a window comes at once.
+// the provider update question). Once the main window is up such a window
+// waits while a form on the main window takes the operator's keys (any form
+// but one that only shows a wait, which has nothing to type) and while
+// another window of the gate is open; then the windows waiting come one at
+// a time, in the order they were raised, never inside the work of whoever
+// raised them. Each comes at the foot of the main window and never takes the
+// keyboard or acts on any input until the operator takes it by an act of his
+// own (UntakenWindow: a click on it, or the key its note names); meanwhile
+// every key stays where the operator types, and the main window's notice
+// counts the windows that wait for him, at the gate or shown. While a form
+// takes the operator's keys the window shown is out of sight, back once the
+// form is done. One it opens in turn at the operator's own asking (the
+// question before the password window closes) takes keys at once.
+// Before the main window there is nothing to guard: a window comes at once,
+// the answer to the sign-in the operator asked for.
 class WindowGate : public QObject
 {
     Q_OBJECT
 
 public:
-    // How long the gate stays shut after the operator's last key.
-    static constexpr int DefaultQuietTime = 3000;
-    // How long a window that came takes no key after the operator's last.
-    static constexpr int DefaultFirstMoment = 1000;
-
     explicit WindowGate(QObject* parent = nullptr);
-    ~WindowGate() override;
 
-    // From now on the gate follows the forms of this window and the keys
-    // typed in the program.
+    // From now on the gate follows the forms of this window, and its notice
+    // counts the windows waiting for the operator.
     void watch(MainFormBase* window);
     // Runs show() (which may run the window's own event loop until it is
     // answered) once the gate is open. The subject names what the window
@@ -52,20 +47,17 @@ public:
     // takes the latest words, the open password window serves a new code).
     // Windows of other subjects each wait their turn.
     void pass(const QString& subject, std::function<void()> show);
+    // Runs the dialog in a pop-up frame until it ends. The first window that
+    // the window passing the gate brings up is raised on its own: it waits
+    // for the operator, its note saying what he takes it for (purpose), and
+    // is never modal. Any other comes as asked, modal or not, with the
+    // keyboard.
+    void exec(DialogWidget* dialog, bool modal, const QString& purpose, int* result);
     // Whether a window waits for the gate.
     bool holdsWindows() const;
-
-    // The operator's pause the gate waits for after a key; its end, now,
-    // as if that long had passed since the last key.
-    void setQuietTime(int ms);
-    void endQuietTime();
-    // The first moment of the windows that come from now on; the end of
-    // the moment of every window in it, now.
-    void setFirstMoment(int ms);
-    void endFirstMoment();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The windows that wait for the operator: at the gate, or shown and not
+    // taken yet.
+    int windowsAwaitingTheOperator() const;
 
 private:
     struct Waiting
@@ -81,24 +73,25 @@ private:
     // The gate learns when the forms laid on the window turn to a wait or go.
     void followForms();
     void releaseSoon();
+    // The window shown keeps out of the sight of a form that takes keys, and
+    // the windows waiting come that may.
     void release();
     // The waiting window that may come now; -1 when none may.
     int nextToShow() const;
     void run(const Waiting& window);
-    // Whether a widget shown is a window of its own the run raised.
-    bool isRaisedWindow(const QWidget* widget) const;
-    // Whether a window in its first moment holds this key event back.
-    bool holdsKey(QObject* receiver, QEvent* event);
+    // The main window's notice of the windows waiting for the operator.
+    void tellWaiting();
 
     QPointer<MainFormBase> m_window;
     QList<Waiting> m_waiting;
-    QTimer m_quiet;
     QTimer m_release;
-    int m_firstMoment = DefaultFirstMoment;
-    QList<QPointer<FirstMoment>> m_moments;
     // The subject of the window the gate runs now, while it runs one.
     bool m_running = false;
     QString m_runningSubject;
-    // The run waits for its window to show.
+    // The run has not brought up its window yet.
     bool m_awaitingArrival = false;
+    // Windows shown that the operator has not taken yet.
+    int m_untaken = 0;
+    // The window the gate's run brought up, while it is open.
+    QPointer<DialogWidget> m_shown;
 };

@@ -263,6 +263,10 @@ void BaseWidget::setLeftButtonEnable(bool enable) { m_left.enabled = enable; upd
 bool BaseWidget::isLeftButtonEnable() const { return isEnabledNow(m_left); }
 void BaseWidget::setLeftButtonVisible(bool visible) { m_left.button->setVisible(visible); }
 bool BaseWidget::leftButtonIsVisible() const { return m_left.button->isVisibleTo(this); }
+void BaseWidget::setLeftButtonClickOnly(bool clickOnly)
+{
+    m_left.button->setFocusPolicy(clickOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
 
 void BaseWidget::setRightButtonText(const QString& text) { m_right.button->setText(text); }
 QString BaseWidget::rightButtonText() const { return m_right.button->text(); }

@@ -46,6 +46,9 @@ public:
     bool isLeftButtonEnable() const;
     void setLeftButtonVisible(bool visible);
     bool leftButtonIsVisible() const;
+    // Pressed by a click only: Tab passes it by, so no key ever presses it
+    // (a way out the operator must choose by hand).
+    void setLeftButtonClickOnly(bool clickOnly);
 
     void setRightButtonText(const QString& text);
     QString rightButtonText() const;

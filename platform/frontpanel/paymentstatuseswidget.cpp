@@ -75,6 +75,8 @@ PaymentStatusesWidget::PaymentStatusesWidget(QWidget *parent)
     m_summary->setWordWrap(true);
 
     m_notices = new NoticesArea(this);
+    // How many windows the program opened on its own wait for the operator.
+    m_windowsNotice = m_notices->addNotice(QStringLiteral("windowsNotice"), Qt::PlainText);
     // They name operators by their logins: never read as markup.
     m_heldNotices << m_notices->addNotice(QStringLiteral("heldNotice"), Qt::PlainText);
     m_inFlightNotices << m_notices->addNotice(QStringLiteral("inFlightNotice"), Qt::PlainText);
@@ -198,6 +200,14 @@ void PaymentStatusesWidget::setHeldOperators(const QList<HeldOperator> &operator
     m_notices->noticesChanged();
 }
 
+void PaymentStatusesWidget::setWindowsAwaitingTheOperator(int count, const QString &takeKey)
+{
+    m_windowsAwaitingTheOperator = count;
+    m_takeKey = takeKey;
+    updateWindowsNotice();
+    m_notices->noticesChanged();
+}
+
 void PaymentStatusesWidget::setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight)
 {
     m_paymentsInFlight = inFlight;
@@ -239,6 +249,7 @@ void PaymentStatusesWidget::retranslate()
     m_title->setText(tr("Today's payments"));
     m_settingsButton->setToolTip(tr("Settings"));
     updateGatewayNotice();
+    updateWindowsNotice();
     updateHeldNotice();
     updateInFlightNotice();
     updateOpenMatters();
@@ -409,6 +420,15 @@ void PaymentStatusesWidget::updateGatewayNotice()
                    .arg(count);
     m_gatewayNotice->setVisible(m_gatewayUnreachable);
     m_gatewayNotice->setText(text);
+}
+
+void PaymentStatusesWidget::updateWindowsNotice()
+{
+    m_windowsNotice->setVisible(m_windowsAwaitingTheOperator > 0);
+    m_windowsNotice->setText(tr("Windows the program opened on its own wait for the operator: %1. To turn to the "
+                                "window, press %2 or click it.")
+                                 .arg(m_windowsAwaitingTheOperator)
+                                 .arg(m_takeKey));
 }
 
 void PaymentStatusesWidget::updateHeldNotice()

@@ -73,6 +73,10 @@ public:
     void setPaymentsInFlight(const QList<PaymentsInFlight> &inFlight);
     // Shows the matters as read from the database, in place of the last.
     void setOpenMatters(const OpenMatters &matters);
+    // Shows, first of all, how many windows the program opened on its own
+    // wait for the operator, who takes one by the key named or a click;
+    // hides it at 0.
+    void setWindowsAwaitingTheOperator(int count, const QString &takeKey);
     void retranslate();
 
     QList<PaymentStatusRow *> rows() const;
@@ -95,6 +99,7 @@ private:
     void updatePlaceholder();
     void updateGatewayNotice();
     void updateHeldNotice();
+    void updateWindowsNotice();
     void updateInFlightNotice();
     void updateOpenMatters();
     void updateRefusedNotice();
@@ -117,6 +122,7 @@ private:
     QVBoxLayout *m_rowsLayout = nullptr;
     QLabel *m_placeholder = nullptr;
     QLabel *m_summary = nullptr;
+    NoticeLabel *m_windowsNotice = nullptr;
     QList<NoticeLabel *> m_heldNotices;
     QList<NoticeLabel *> m_inFlightNotices;
     NoticeLabel *m_gatewayNotice = nullptr;
@@ -136,6 +142,8 @@ private:
     int m_unreachedHttpStatus = 0;
     QList<WaitingPayments> m_waitingPayments;
     QList<HeldOperator> m_heldOperators;
+    int m_windowsAwaitingTheOperator = 0;
+    QString m_takeKey;
     QList<PaymentsInFlight> m_paymentsInFlight;
     OpenMatters m_openMatters;
     bool m_openMattersSet = false;

@@ -3,8 +3,10 @@
 #include <forms/dialogwidget.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 // Answers dialogs that run exec() inside the code under test: once a dialog
@@ -80,6 +82,22 @@ inline void click(QWidget* form, const char* buttonName)
 {
     if (auto* button = form->findChild<QPushButton*>(QLatin1String(buttonName)))
         button->click();
+}
+
+// The note of a window the program raised on its own, which says how to take
+// it; empty once it is taken.
+inline QString untakenNote(const QWidget* dialog)
+{
+    const QWidget* window = dialog->window();
+    const auto* note = window->findChild<QLabel*>(QStringLiteral("untakenNote"));
+    return note && note->isVisibleTo(window) ? note->text() : QString();
+}
+
+// The operator's click on the window, as on a window raised on its own,
+// which takes it and does nothing else.
+inline void clickOn(QWidget* dialog)
+{
+    QTest::mouseClick(dialog, Qt::LeftButton, Qt::NoModifier, QPoint(dialog->width() / 2, 8));
 }
 
 } // namespace DialogDriver

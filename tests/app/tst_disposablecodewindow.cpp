@@ -2,7 +2,11 @@
 
 #include "startup/disposablecodewindow.h"
 
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTranslator>
+#include <QScopeGuard>
 #include <QtTest>
 
 class TestDisposableCodeWindow : public QObject
@@ -19,6 +23,9 @@ private slots:
     void lastCodeIsTheLastTypedInAnyWindow();
     void resultsOfTheButtons_data();
     void resultsOfTheButtons();
+    void aCodeHasAtMostThirtyDigits();
+    void resendButtonReadsWhole_data();
+    void resendButtonReadsWhole();
 
 private:
     static void tick(DisposableCodeWindow& window, int times);
@@ -151,6 +158,73 @@ void TestDisposableCodeWindow::resultsOfTheButtons()
     });
     QCOMPARE(window->exec(), result);
     delete window;
+}
+
+void TestDisposableCodeWindow::aCodeHasAtMostThirtyDigits()
+{
+    DisposableCodeWindow window;
+    QTest::keyClicks(codeEditor(window), QString(36, QLatin1Char('7')));
+    QCOMPARE(window.code(), QString(30, QLatin1Char('7')));
+    QVERIFY(window.isButtonEnable());
+    window.clearCode();
+    QVERIFY(codeEditor(window)->text().isEmpty());
+    QVERIFY(!window.isButtonEnable());
+}
+
+void TestDisposableCodeWindow::resendButtonReadsWhole_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<int>("ticks");
+    for (const QString& skin : {QString(), QStringLiteral(":/skins/new.qs"), QStringLiteral(":/skins/dark.qs"),
+                                QStringLiteral(":/skins/win8.qs")}) {
+        const QByteArray name = skin.isEmpty() ? QByteArray("no skin") : skin.toLatin1();
+        QTest::newRow((name + ", locked, the longest label").constData()) << skin << 1;
+        QTest::newRow((name + ", unlocked").constData()) << skin << 90;
+    }
+}
+
+void TestDisposableCodeWindow::resendButtonReadsWhole()
+{
+    QFETCH(QString, skin);
+    QFETCH(int, ticks);
+    Q_INIT_RESOURCE(startup);
+    QString look;
+    if (!skin.isEmpty()) {
+        QFile file(skin);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(skin));
+        look = QString::fromUtf8(file.readAll());
+    }
+    qApp->setStyleSheet(look);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    // In the operator's words, the longest there are.
+    QTranslator russian;
+    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/translations/lang_ru.qm")));
+    QCoreApplication::installTranslator(&russian);
+    DisposableCodeWindow window;
+    QCoreApplication::removeTranslator(&russian);
+    window.show();
+    tick(window, ticks);
+    auto* resend = window.findChild<QPushButton*>(QStringLiteral("pushButtonLeft"));
+    QVERIFY(resend->text().endsWith(QStringLiteral("Отправить пароль ещё раз")));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Light words on its dark background, none cut at its edges: drawn,
+    // they make light pixels, none at the edges.
+    const QImage drawn = resend->grab().toImage();
+    const int edge = 6;
+    int light = 0;
+    int lightAtTheEdges = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            if (QColor(drawn.pixel(x, y)).lightness() <= 200)
+                continue;
+            ++light;
+            if (x < edge || x >= drawn.width() - edge)
+                ++lightAtTheEdges;
+        }
+    }
+    QVERIFY2(light > resend->text().size() * 4, qPrintable(QString::number(light)));
+    QCOMPARE(lightAtTheEdges, 0);
 }
 
 QTEST_MAIN(TestDisposableCodeWindow)

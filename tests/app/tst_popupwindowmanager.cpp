@@ -1,3 +1,4 @@
+#include "dialogdriver.h"
 #include "popupwindowmanager.h"
 #include "windowactivations.h"
 #include "windowframe.h"
@@ -9,7 +10,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QtTest>
 
 namespace {
@@ -31,6 +34,19 @@ WindowFrame* frameOf(QWidget* widget)
     return widget ? qobject_cast<WindowFrame*>(widget->window()) : nullptr;
 }
 
+// Shows the window with a field, active, the keyboard in the field; null
+// when it did not become the active window.
+QLineEdit* showTypingWindow(QWidget& window)
+{
+    auto* field = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&window))
+        return nullptr;
+    field->setFocus();
+    return field;
+}
+
 } // namespace
 
 // Process widgets in pop-up frames, and dialogs run in a frame of their own.
@@ -50,6 +66,8 @@ private slots:
     void execPopupWithoutResult();
     void dialogHasTheKeyboardUntilItEnds_data();
     void dialogHasTheKeyboardUntilItEnds();
+    void dialogRaisedOnItsOwnWaitsToBeTaken_data();
+    void dialogRaisedOnItsOwnWaitsToBeTaken();
 };
 
 void TestPopupWindowManager::cleanup()
@@ -211,11 +229,8 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
     QFETCH(bool, windowShownMeanwhile);
     // The window the dialog speaks of, the operator typing in its field.
     QWidget behind;
-    auto* field = new QLineEdit(&behind);
-    behind.show();
-    behind.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&behind));
-    field->setFocus();
+    QLineEdit* field = showTypingWindow(behind);
+    QVERIFY(field);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
 
     // As the start-up's windows are: Escape presses the main button.
@@ -252,6 +267,92 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
     // The keyboard goes back where it was.
     QTRY_COMPARE(QApplication::activeWindow(), &behind);
     QCOMPARE(QApplication::focusWidget(), field);
+}
+
+void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken_data()
+{
+    QTest::addColumn<bool>("byKey");
+    // Its button clicked as soon as it is taken, before the window system
+    // has said where the keyboard is.
+    QTest::addColumn<bool>("answeredAtOnce");
+    QTest::newRow("taken by its key") << true << false;
+    QTest::newRow("taken by a click") << false << false;
+    QTest::newRow("taken by a click, answered at once") << false << true;
+}
+
+void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, answeredAtOnce);
+    // The window the operator types in.
+    QWidget behind;
+    QLineEdit* field = showTypingWindow(behind);
+    QVERIFY(field);
+
+    QPointer<DialogWidget> dialog = new DialogWidget;
+    dialog->setCloseButtonVisible(false);
+    dialog->setCancelButton(BaseWidget::CancelButton::Main);
+    auto* answer = new QLineEdit;
+    dialog->setContentWidget(answer, false);
+    bool keysStayed = false;
+    bool nothingActed = false;
+    QString note;
+    bool noteOverTheButtons = false;
+    int takenCalls = 0;
+    bool keyboardInTheDialog = false;
+    QTimer::singleShot(0, dialog, [&] {
+        WindowFrame* frame = frameOf(dialog);
+        note = DialogDriver::untakenNote(dialog);
+        const auto* button = dialog->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+        const QWidget* atTheButton = frame->childAt(frame->mapFromGlobal(button->mapToGlobal(button->rect().center())));
+        noteOverTheButtons = atTheButton && atTheButton->objectName() == QStringLiteral("untakenNote");
+        // What the operator types goes where he types, also what is sent
+        // to the dialog while the window system makes it active; Escape and
+        // Enter do nothing to it, nor a wheel over it.
+        TestSupport::fireTimersDueWithin(0);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        QTest::keyClicks(answer, QStringLiteral("cd"));
+        QTest::keyClick(answer, Qt::Key_Escape);
+        QTest::keyClick(answer, Qt::Key_Return);
+        QWheelEvent wheel(QPointF(5, 5), answer->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(answer, &wheel);
+        nothingActed = dialog && dialog->isRunning() && answer->text().isEmpty() && frame
+                       && frame->awaitsTheOperator();
+        keysStayed = QTest::qWaitFor([field] { return hasTheKeyboard(field); }) && field->text() == "abcd";
+        if (byKey)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        else
+            DialogDriver::clickOn(dialog);
+        if (answeredAtOnce) {
+            keyboardInTheDialog = true;
+            QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+            return;
+        }
+        keyboardInTheDialog = QTest::qWaitFor([answer] { return hasTheKeyboard(answer); });
+        if (keyboardInTheDialog) {
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ef"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else {
+            dialog->done(DialogWidget::CloseResult);
+        }
+    });
+
+    int result = -1;
+    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), &behind,
+                                           [&takenCalls] { ++takenCalls; }, &result);
+
+    QCOMPARE(note, QStringLiteral("To answer, press F2 or click the window."));
+    QVERIFY(noteOverTheButtons);
+    QVERIFY(nothingActed);
+    QVERIFY(keysStayed);
+    QVERIFY(keyboardInTheDialog);
+    QCOMPARE(takenCalls, 1);
+    QCOMPARE(result, int(DialogWidget::MainButtonResult));
+    // The keyboard goes back where it was.
+    QTRY_COMPARE(QApplication::activeWindow(), &behind);
+    QCOMPARE(QApplication::focusWidget(), field);
+    QCOMPARE(field->text(), QStringLiteral("abcd"));
 }
 
 QTEST_MAIN(TestPopupWindowManager)

@@ -90,11 +90,12 @@ private slots:
     void escapeInTheSignInFormClosesTheErrorFirst();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
-    void refusalOverTheMainWindowHasTheKeyboard();
+    void refusalOverTheMainWindowWaitsToBeTaken();
     void refusalEndsWhenAFormOpensBehindIt();
     void refusalWaitsUntilTheFormIsDone_data();
     void refusalWaitsUntilTheFormIsDone();
     void aPaymentErrorWaitsUntilTheFormIsDone();
+    void aWindowShownKeepsOutOfTheSightOfAForm();
     void operatorRefusedInTheMainWindowIsHeldUntilAccepted();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
@@ -114,7 +115,11 @@ private:
     // A payment of the signed-in operator that the gateway refused for good
     // with that code and text; its number, 0 when it could not be stored.
     qlonglong storeRefusedPayment(PaymentResultCode::CodeId code, const QString& gatewayText);
-    // The window after the hand-over with nothing over it, and the keyboard.
+    // The operator of a Velmont point in the database and active, as a
+    // sign-in leaves him; false when he could not be stored.
+    bool signInTheVelmontOperator();
+    // The window after the hand-over with nothing over it, and the keyboard;
+    // run alone, the test first ends the chain with the hand-over.
     MainFormBase* mainWindowAlone();
     // The cash box the operator opens from the window's balance, with the
     // keyboard; null when it did not open so.
@@ -236,8 +241,31 @@ qlonglong TestStarter::storeRefusedPayment(PaymentResultCode::CodeId code, const
     return ptId;
 }
 
+bool TestStarter::signInTheVelmontOperator()
+{
+    UserInfo user;
+    user.userId = 77;
+    user.pointId = 12;
+    user.login = QStringLiteral("velmont-op");
+    user.userName = QStringLiteral("Olga");
+    user.pointName = QStringLiteral("Point 12");
+    user.dealerName = QStringLiteral("OOO velmont trade");
+    user.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
+    user.privateKey = QStringLiteral("/nowhere/op_private.pem");
+    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    return Registry::database()->addNewUser(user) && Registry::database()->setActiveUser(77);
+}
+
 MainFormBase* TestStarter::mainWindowAlone()
 {
+    // Run alone, the test starts where the chain ends.
+    if (!m_starter->mainWindow()) {
+        if (!signInTheVelmontOperator())
+            return nullptr;
+        m_starter->onCheckVersionProcessFinished(true);
+        if (!QTest::qWaitFor([this] { return m_starter->mainWindow(); }, TestSupport::untilTheTestTimesOut))
+            return nullptr;
+    }
     auto* window = qobject_cast<MainFormBase*>(m_starter->mainWindow());
     if (!window || !window->isVisible())
         return nullptr;
@@ -266,19 +294,11 @@ void TestStarter::initTestCase()
     m_starter = new Starter(qApp);
     m_starter->setPluginFolder(m_plugins.path());
     QVERIFY(m_starter->start());
-    // The operator's pause after a key, and the first moment of a window
-    // that comes, end where a test says so.
-    m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
-    m_starter->windowGate()->setFirstMoment(TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::cleanup()
 {
     DialogDriver::cancelAll();
-    if (m_starter) {
-        m_starter->windowGate()->endQuietTime();
-        m_starter->windowGate()->endFirstMoment();
-    }
     if (m_starter && m_starter->popupWindowManager())
         m_starter->popupWindowManager()->closeViews();
 }
@@ -631,8 +651,8 @@ void TestStarter::oneTimeCodeResendAsksForANewCode()
 void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
 {
     // Escape asks first, and Escape in the question leads back to the
-    // password; the close button asks again, and the operator chooses to
-    // quit.
+    // password; so do Tabs and Enter, which never reach the way out; the
+    // close button asks again, and the operator chooses to quit by a click.
     QStringList asked;
     bool backToThePassword = false;
     DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* window) {
@@ -643,13 +663,21 @@ void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
         QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
         backToThePassword = window->isRunning();
         DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
+            asked << question->title();
+            for (int i = 0; i < 3; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
+        backToThePassword = backToThePassword && window->isRunning();
+        DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
             asked << question->title() + QStringLiteral(" / ") + question->leftButtonText();
             DialogDriver::click(question, "pushButtonLeft");
         });
         DialogDriver::click(window, "pushButtonClose");
     });
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
-    QCOMPARE(asked, (QStringList{QStringLiteral("Quit the program?"),
+    QCOMPARE(asked, (QStringList{QStringLiteral("Quit the program?"), QStringLiteral("Quit the program?"),
                                  QStringLiteral("Quit the program? / Quit program")}));
     QVERIFY(backToThePassword);
     // The quit 100 ms later: let it happen, then bring the run back.
@@ -1148,18 +1176,7 @@ void TestStarter::providerUpdateRunsWhenSettingAbove0()
 
 void TestStarter::chainEndsInTheHandOver()
 {
-    UserInfo user;
-    user.userId = 77;
-    user.pointId = 12;
-    user.login = QStringLiteral("velmont-op");
-    user.userName = QStringLiteral("Olga");
-    user.pointName = QStringLiteral("Point 12");
-    user.dealerName = QStringLiteral("OOO velmont trade");
-    user.hash = QStringLiteral("0123456789abcdef0123456789abcdef");
-    user.privateKey = QStringLiteral("/nowhere/op_private.pem");
-    QVERIFY(Registry::database()->addNewUser(user));
-    QVERIFY(Registry::database()->setActiveUser(77));
-    Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("0"));
+    QVERIFY(signInTheVelmontOperator());
     // A fiscal check the register left unknown before the program stopped.
     QVERIFY(Registry::database()->keepFiscalCheck(TestSupport::keptCheck(5, 77, 7, 12)));
     auto fiscal = installDefaultPrinter<RecordingFiscal>(QStringLiteral("Register"));
@@ -1206,7 +1223,7 @@ void TestStarter::chainEndsInTheHandOver()
     m_starter->processManager()->stopCurrentProcess();
 }
 
-void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
+void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
 {
     // The main window of the hand-over, no form over it, its payments
     // history open.
@@ -1218,21 +1235,34 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
     QCOMPARE(pages->currentIndex(), 1);
     QWidget* focusedBefore = QApplication::focusWidget();
     QVERIFY(focusedBefore && window->isAncestorOf(focusedBefore) && focusedBefore->isVisible());
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("windowsNotice"));
+    QVERIFY(notice);
 
     // The gateway refuses a payment sent in the background: its words in a
-    // window of their own, which has the keyboard; Escape closes it and
-    // reaches nothing under it.
+    // window of their own, which comes without the keyboard and says how to
+    // take it; the notice counts it. The key it names takes it, and Escape
+    // then closes it and reaches nothing under it.
     QString text;
-    bool refusalHadTheKeyboard = false;
+    QString note;
+    QString counted;
+    bool keyboardStayed = false;
+    bool refusalTaken = false;
+    bool countedNoMore = false;
     DialogDriver::whenRunning([&](DialogWidget* refusal) {
         text = refusal->text();
-        refusalHadTheKeyboard = QTest::qWaitFor([refusal] {
-            QWidget* focused = QApplication::focusWidget();
-            return QApplication::activeWindow() == refusal->window() && focused && refusal->isAncestorOf(focused);
+        TestSupport::fireTimersDueWithin(0);
+        keyboardStayed = QTest::qWaitFor([window, focusedBefore] {
+            return QApplication::activeWindow() == window && QApplication::focusWidget() == focusedBefore;
         });
-        // Read, once its first moment is over.
-        m_starter->windowGate()->endFirstMoment();
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        note = DialogDriver::untakenNote(refusal);
+        counted = notice->isHidden() ? QString() : notice->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        refusalTaken = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
+        countedNoMore = notice->isHidden();
+        if (refusalTaken)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            refusal->done(DialogWidget::CloseResult);
     });
     const qlonglong ptId = storeRefusedPayment(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
     QVERIFY(ptId > 0);
@@ -1243,7 +1273,13 @@ void TestStarter::refusalOverTheMainWindowHasTheKeyboard()
                                   "payments until its money is returned to the customer or it is repeated.\n"
                                   "The gateway's answer: Subscriber not found")
                        .arg(ptId));
-    QVERIFY(refusalHadTheKeyboard);
+    QVERIFY(keyboardStayed);
+    QCOMPARE(note, QStringLiteral("To turn to this window, press F2 or click the window."));
+    QCOMPARE(counted, QStringLiteral("Windows the program opened on its own wait for the operator: 1. To turn to "
+                                     "the window, press F2 or click it."));
+    QVERIFY(refusalTaken);
+    QVERIFY(countedNoMore);
+    QTRY_VERIFY(shownDialogs().isEmpty());
     QCOMPARE(pages->currentIndex(), 1);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
     QCOMPARE(QApplication::focusWidget(), focusedBefore);
@@ -1254,18 +1290,16 @@ void TestStarter::refusalEndsWhenAFormOpensBehindIt()
     MainFormBase* window = mainWindowAlone();
     QVERIFY(window);
 
-    bool refusalHadTheKeyboard = false;
-    bool windowHadTheKeyboard = false;
+    bool windowKeptTheKeyboard = false;
     bool refusalEnded = false;
     QPointer<CashBoxOperations> form;
     bool formHadTheKeyboard = false;
     DialogDriver::whenRunning([&](DialogWidget* refusal) {
         const QPointer<DialogWidget> shown(refusal);
-        refusalHadTheKeyboard = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
-        // The operator turns to the main window and clicks the balance:
-        // the cash-box form opens behind the refusal.
-        window->activateWindow();
-        windowHadTheKeyboard = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
+        // The refusal beside it, the operator clicks the balance: the
+        // cash-box form opens behind the refusal.
+        TestSupport::fireTimersDueWithin(0);
+        windowKeptTheKeyboard = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
         QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
                           Qt::LeftButton);
         const QList<QWidget*> views = window->views();
@@ -1279,8 +1313,7 @@ void TestStarter::refusalEndsWhenAFormOpensBehindIt()
                                                        QStringLiteral("Subscriber not found")),
                                    m_starter->activeUser()->userId);
 
-    QTRY_VERIFY(refusalHadTheKeyboard);
-    QVERIFY(windowHadTheKeyboard);
+    QTRY_VERIFY(windowKeptTheKeyboard);
     QVERIFY(form);
     QVERIFY(refusalEnded);
     QVERIFY(formHadTheKeyboard);
@@ -1352,7 +1385,7 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("103"));
     DialogDriver::cancelAll();
 
-    // The form done and the operator's pause over, the window comes, once.
+    // The form done, the window comes, once.
     QString shownTitle;
     QString shownText;
     DialogDriver::whenRunning([&](DialogWidget* dialog) {
@@ -1361,9 +1394,6 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
         DialogDriver::click(dialog, asked.isEmpty() ? "pushButtonMain" : "pushButtonLeft");
     });
     window->closeViews();
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
-    QVERIFY(shownText.isEmpty());
-    m_starter->windowGate()->endQuietTime();
     QTRY_VERIFY(!shownText.isEmpty());
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above "
@@ -1405,29 +1435,71 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_0);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
     QCOMPARE(amount->text(), QStringLiteral("103"));
-    // Enter goes on to the name of who brought the cash, Escape closes the
-    // form: both act on the form.
+    // Enter goes on to the name of who brought the cash: it acts on the form.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(QApplication::focusWidget(), form->findChild<QLineEdit*>(QStringLiteral("cashInInspector")));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(window->views().isEmpty());
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(!windowTookKeys);
     QVERIFY(m_starter->windowGate()->holdsWindows());
     DialogDriver::cancelAll();
 
-    // The operator's pause over, the question comes.
+    // Escape closes the form, and then the question comes.
     QString text;
     DialogDriver::whenRunning([&text](DialogWidget* question) {
         text = question->text();
         DialogDriver::click(question, "pushButtonLeft");
     });
-    m_starter->windowGate()->endQuietTime();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(window->views().isEmpty());
     QTRY_VERIFY(!text.isEmpty());
     QCOMPARE(text, QStringLiteral("Out of limits\nNeed to update providers information. Update now?"));
     QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
     QTRY_VERIFY(shownDialogs().isEmpty());
     QVERIFY(!m_starter->windowGate()->holdsWindows());
+}
+
+void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm()
+{
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+    const int codesBefore = m_handler->sentCodes().size();
+
+    // The password window comes beside the work. The operator opens the cash
+    // box before he takes it: the window goes out of the form's sight, and
+    // its key takes nothing meanwhile; the form done, the window is back
+    // where it stood, still waiting for him.
+    QPoint placed;
+    bool outOfSight = false;
+    bool keysInTheForm = false;
+    bool waitedMeanwhile = false;
+    QPoint back;
+    bool taken = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* codeWindow) {
+        QWidget* frame = codeWindow->window();
+        placed = frame->pos();
+        CashBoxOperations* form = openCashBox(window);
+        outOfSight = form && QTest::qWaitFor([frame] { return !frame->isVisible(); });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
+        keysInTheForm = form && hasTheKeyboard(form)
+                        && form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text() == "25";
+        waitedMeanwhile = !DialogDriver::untakenNote(codeWindow).isEmpty();
+        window->closeViews();
+        if (QTest::qWaitFor([frame] { return frame->isVisible(); }))
+            back = frame->pos();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+        taken = QTest::qWaitFor([codeWindow] { return hasTheKeyboard(codeWindow); });
+        QTest::keyClicks(codeWindow->findChild<QLineEdit*>(), QStringLiteral("5150"));
+        DialogDriver::click(codeWindow, "pushButtonMain");
+    });
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+
+    QTRY_COMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QVERIFY(outOfSight);
+    QVERIFY(keysInTheForm);
+    QVERIFY(waitedMeanwhile);
+    QCOMPARE(back, placed);
+    QVERIFY(taken);
+    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("5150"));
 }
 
 void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()

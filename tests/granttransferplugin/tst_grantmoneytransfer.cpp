@@ -676,13 +676,17 @@ void TestGrantMoneyTransfer::rejectedChecksReturnToTheCode()
     QTRY_VERIFY_WITH_TIMEOUT(form() != code, outcomeWaitMs);
 
     // The gateway's text, shown as it is; each rejection leads to a new code
-    // form, four times, and a new check-only payment for each code.
+    // form, four times, and a new check-only payment for each code. Escape
+    // closes the error as its button does.
     for (int rejection = 1; rejection <= 5; ++rejection) {
         DialogWidget* error = form();
         QCOMPARE(error->title(), QStringLiteral("Error"));
         QCOMPARE(error->text(), QStringLiteral("Wrong code <1>"));
         QCOMPARE(error->getTextLabel()->textFormat(), Qt::PlainText);
-        emit error->buttonClicked();
+        if (rejection == 1)
+            QTest::keyClick(error, Qt::Key_Escape);
+        else
+            emit error->buttonClicked();
         if (rejection == 5)
             break;
         DialogWidget* again = form();

@@ -97,6 +97,34 @@ bool typeKeys(const QString& keys)
     return true;
 }
 
+// The operator types on in bursts, reading the paper between them, each burst
+// ended with Enter. Between them the event loop turns: nothing in the program
+// waits for his pause. False when a key found nothing to go to.
+bool typeInBursts(const QStringList& bursts)
+{
+    for (const QString& burst : bursts) {
+        TestSupport::fireTimersDueWithin(0);
+        if (!typeKeys(burst) || !QApplication::focusWidget())
+            return false;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    return true;
+}
+
+// The key a window raised on its own names, pressed wherever the operator is
+// in the program.
+void pressTheTakeKey(QWidget* window)
+{
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : window, Qt::Key_F2);
+}
+
+// Where the widget is on the screen.
+QRect onScreen(const QWidget* widget)
+{
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 // The payment form's account field and amount editor.
 QLineEdit* accountEditorOf(PaymentWidget* form)
 {
@@ -118,33 +146,6 @@ bool typeInto(QWidget* editor, const QString& keys)
     if (auto* amount = qobject_cast<QAbstractSpinBox*>(editor))
         amount->selectAll();
     return typeKeys(keys);
-}
-
-// Answers each window that comes as the operator reads it, a question with
-// its left button ("No"), a message with its main one, and notes it as
-// "title: text"; notes too the most windows that ran at once.
-void answerEachWindow(QStringList& seen, int& mostAtOnce)
-{
-    auto* poll = new QTimer(&DialogDriver::pendingPolls());
-    poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [&seen, &mostAtOnce] {
-        QList<DialogWidget*> running;
-        for (QWidget* widget : QApplication::allWidgets()) {
-            auto* dialog = qobject_cast<DialogWidget*>(widget);
-            if (dialog && dialog->isRunning() && dialog->isVisible())
-                running << dialog;
-        }
-        mostAtOnce = qMax(mostAtOnce, running.size());
-        for (DialogWidget* shown : running) {
-            if (shown->property("answered").toBool())
-                continue;
-            shown->setProperty("answered", true);
-            seen << shown->title() + QStringLiteral(": ") + shown->text();
-            const char* button = shown->leftButtonIsVisible() ? "pushButtonLeft" : "pushButtonMain";
-            QTest::mouseClick(shown->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
-        }
-    });
-    poll->start();
 }
 
 // The windows of the program's dialogs on screen.
@@ -225,10 +226,10 @@ private slots:
     void helpOverThePaymentFormClosesBackToIt();
     void settingsFormSwitchesTheLanguageAtOnce();
     void aRefusalInTheBackgroundLeavesTheFormItsKeys();
-    void aRefusalWaitsWhileTheSearchIsTyped();
+    void aRefusalWaitsBesideTheSearchUntilTaken();
     void aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone();
     void aHeldOperatorsPaymentIsToldAtOnce();
-    void aWindowThatComesTakesNoKeyTypedBeforeIt();
+    void theCodeWindowWaitsUntilTheOperatorTakesIt();
     void theCodeWindowNamesEveryPaymentHeldForIt();
     void eachWindowWaitingAtTheGateComes();
 
@@ -310,27 +311,18 @@ void TestMainRoad::initTestCase()
     m_starter->setPluginFolder(bin + QStringLiteral("/plugins"));
     QVERIFY(m_starter->start());
     QVERIFY2(m_starter->startFailure().isEmpty(), qPrintable(m_starter->startFailure()));
-    // The operator's pause after a key, and the first moment of a window
-    // that comes, end where a test says so.
-    m_starter->windowGate()->setQuietTime(TestSupport::untilTheTestTimesOut);
-    m_starter->windowGate()->setFirstMoment(TestSupport::untilTheTestTimesOut);
 }
 
 void TestMainRoad::init()
 {
-    // Every step of the road after the sign-in starts signed in, also alone,
-    // the operator's pause after the sign-in's keys over, as after any step.
-    if (QTest::currentTestFunction() != QLatin1String("signInBringsTheProviderList") && !mainWindow()) {
+    // Every step of the road after the sign-in starts signed in, also alone.
+    if (QTest::currentTestFunction() != QLatin1String("signInBringsTheProviderList") && !mainWindow())
         signIn();
-        m_starter->windowGate()->endQuietTime();
-    }
 }
 
 void TestMainRoad::cleanup()
 {
     DialogDriver::cancelAll();
-    m_starter->windowGate()->endQuietTime();
-    m_starter->windowGate()->endFirstMoment();
     // The program's folder, as the program runs from it: printing on the
     // system printer went to this test's own folder.
     QDir::setCurrent(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/bin"));
@@ -685,19 +677,22 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     m_gateway.refuseFieldValue(QStringLiteral("account"), refusedAccount, PaymentResultCode::WrongAccount,
                                QStringLiteral("Account closed at the provider"));
 
-    // A window that came up over the form would be ended here, and said;
-    // the one that comes once the form is done is read and closed.
+    // A window that came up while the form takes keys would be ended here,
+    // and said; the one that comes once the form only waits or is done is
+    // read and closed.
     bool windowOverTheForm = false;
     QString title;
     QString text;
     DialogDriver::whenRunning([&, window](DialogWidget* shown) {
-        if (!window->views().isEmpty()) {
+        const auto* top = window->views().isEmpty() ? nullptr : qobject_cast<BaseWidget*>(window->views().constLast());
+        if (top && !top->isWaitState()) {
             windowOverTheForm = true;
             shown->done(DialogWidget::CloseResult);
             return;
         }
         title = shown->title();
         text = shown->text();
+        DialogDriver::clickOn(shown);
         QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
     });
 
@@ -743,11 +738,10 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
 
     QVERIFY(!windowOverTheForm);
 
-    // The form done and the operator's pause over, the refusal's window
-    // comes, in the program's words.
+    // The form waiting for its payment or done, the refusal's window comes,
+    // in the program's words.
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), roadWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
-    m_starter->windowGate()->endQuietTime();
-    QTRY_VERIFY(!text.isEmpty());
     QVERIFY(!windowOverTheForm);
     QCOMPARE(title, QStringLiteral("Платёж отклонён"));
     QCOMPARE(text, QStringLiteral("Шлюз отказал в платеже № %1 (Mobile One, 50.00). Платёж назван над списком «Платежи "
@@ -760,46 +754,68 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     DialogDriver::cancelAll();
 }
 
-void TestMainRoad::aRefusalWaitsWhileTheSearchIsTyped()
+void TestMainRoad::aRefusalWaitsBesideTheSearchUntilTaken()
 {
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
     DefaultMainForm* window = mainWindow();
-    const QSharedPointer<AbstractDb> db = Registry::database();
     const QString refusedAccount = QStringLiteral("9160000002");
     m_gateway.refuseFieldValue(QStringLiteral("account"), refusedAccount, PaymentResultCode::WrongAccount,
                                QStringLiteral("Account closed at the provider"));
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("windowsNotice"));
+    QVERIFY(notice);
 
-    // The operator opens the search and types a provider's name into it,
-    // no form on the window.
-    QLineEdit* search = typeInTheSearch(QStringLiteral("Fin"));
+    // The operator types an account into the provider search, no form on
+    // the window.
+    QLineEdit* search = typeInTheSearch(QStringLiteral("23"));
     QVERIFY(search);
 
-    // Meanwhile the gateway refuses an earlier payment: its window waits
-    // while the operator types.
+    // Meanwhile the gateway refuses an earlier payment: its window comes
+    // beside the search and waits for the operator, who types on in bursts,
+    // each ended with Enter: every key goes into the search. The key the
+    // window names takes it, and Escape closes it.
+    QString text;
+    QString note;
+    QString counted;
+    bool besideTheSearch = false;
+    bool keysInTheSearch = false;
+    bool stillWaiting = false;
+    bool taken = false;
+    bool countedNoMore = false;
+    DialogDriver::whenRunning([&](DialogWidget* refusal) {
+        const QPointer<DialogWidget> shown(refusal);
+        text = refusal->text();
+        note = DialogDriver::untakenNote(refusal);
+        counted = notice->isHidden() ? QString() : notice->text();
+        besideTheSearch = !refusal->window()->frameGeometry().intersects(onScreen(search));
+        keysInTheSearch = typeInBursts({QStringLiteral("57"), QStringLiteral("89"), QStringLiteral("2635"),
+                                        QStringLiteral("7")})
+                          && QTest::qWaitFor([search] { return hasTheKeyboard(search); });
+        stillWaiting = shown && shown->isRunning() && !DialogDriver::untakenNote(shown).isEmpty();
+        pressTheTakeKey(window);
+        taken = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
+        countedNoMore = notice->isHidden();
+        if (taken)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else
+            refusal->done(DialogWidget::CloseResult);
+    });
     const qlonglong earlier = storeEarlierPayment(refusedAccount, 60);
     QVERIFY(earlier > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, m_starter->activeUser()->userId),
-                              PaymentStateCode::PsCheckError, roadWaitMs);
-    QTRY_VERIFY(m_starter->windowGate()->holdsWindows());
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
-    QVERIFY(!DialogDriver::runningDialog());
-    QCOMPARE(QApplication::focusWidget(), search);
-    QVERIFY(typeKeys(QStringLiteral("al")));
-    QCOMPARE(search->text(), QStringLiteral("Final"));
-    QVERIFY(!DialogDriver::runningDialog());
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty() && !DialogDriver::runningDialog(), roadWaitMs);
 
-    // The operator's pause: the window comes, and is read.
-    QString text;
-    DialogDriver::whenRunning([&text](DialogWidget* shown) {
-        text = shown->text();
-        QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
-    });
-    m_starter->windowGate()->endQuietTime();
-    QTRY_VERIFY(!text.isEmpty());
     QVERIFY2(text.startsWith(QStringLiteral("Шлюз отказал в платеже №\u00a0%1 (Mobile One, 60.00).").arg(earlier)),
              qPrintable(text));
+    QCOMPARE(note, QStringLiteral("Чтобы перейти к этому окну, нажмите F2 или щёлкните по окну."));
+    QCOMPARE(counted, QStringLiteral("Окна, открытые программой, ждут оператора: 1. Чтобы перейти к окну, "
+                                     "нажмите F2 или щёлкните по нему."));
+    QVERIFY(besideTheSearch);
+    QVERIFY(keysInTheSearch);
+    QVERIFY(stillWaiting);
+    QVERIFY(taken);
+    QVERIFY(countedNoMore);
     QTRY_VERIFY(shownDialogs().isEmpty());
-    QCOMPARE(search->text(), QStringLiteral("Final"));
+    QTRY_VERIFY(hasTheKeyboard(search));
+    QCOMPARE(search->text(), QStringLiteral("23578926357"));
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }
 
@@ -826,13 +842,12 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
             shown->done(DialogWidget::CloseResult);
             return;
         }
-        // The password, key by key, and Enter, once the window has the
-        // keyboard and the operator has seen it.
+        // The operator takes it by the key it names, reads it once it names
+        // both payments, then types the password key by key, and Enter.
+        pressTheTakeKey(window);
+        codeWindowHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        QTest::qWaitFor([shown] { return shown->text().count(QStringLiteral("№")) == 2; }, roadWaitMs);
         codeWindowText = shown->text();
-        codeWindowHadTheKeyboard = QTest::qWaitFor([shown] {
-            return QApplication::focusWidget() && shown->isAncestorOf(QApplication::focusWidget());
-        });
-        m_starter->windowGate()->endFirstMoment();
         typeKeys(code);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     });
@@ -851,23 +866,14 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
     QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(!DialogDriver::runningDialog());
 
-    // Every key goes to the form; its Escape closes it, and nothing else.
+    // Every key goes to the form. The operator pays it with Enter: the form
+    // waits for the payment's final state, which needs the password.
     QCOMPARE(QApplication::focusWidget(), accountEditor);
     QVERIFY(typeKeys(QStringLiteral("6789012")));
     QCOMPARE(accountEditor->text(), QStringLiteral("123456789012"));
-    QTest::keyClick(accountEditor, Qt::Key_Escape);
-    QTRY_VERIFY(window->views().isEmpty());
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
-    QVERIFY(!DialogDriver::runningDialog());
-    QVERIFY(m_starter->windowGate()->holdsWindows());
-
-    // The operator takes the payment again and pays it with Enter: the form
-    // waits for the payment's final state, which needs the password.
-    form = openForm(QStringLiteral("Final Power"));
-    QVERIFY(form);
     QDoubleSpinBox* amountEditor = amountEditorOf(form);
-    QVERIFY(typeInto(accountEditorOf(form), QStringLiteral("123456789012")));
     QVERIFY(typeInto(amountEditor, QStringLiteral("150")));
+    QVERIFY(m_starter->windowGate()->holdsWindows());
     QTRY_VERIFY(form->isButtonEnable());
     QVERIFY(!DialogDriver::runningDialog());
     const qlonglong paid = db->getMaxPaymentId(userId) + 1;
@@ -875,10 +881,9 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
     QTRY_VERIFY_WITH_TIMEOUT(db->getPaymentState(paid, userId) == PaymentStateCode::PsChecking, roadWaitMs);
     QVERIFY(!windowOverTheForm);
 
-    // Its request held with the earlier one, the operator's pause over,
-    // the window comes over the form that only waits, names the payments
-    // that wait for the password, and takes it.
-    m_starter->windowGate()->endQuietTime();
+    // Its request held with the earlier one, the window comes over the form
+    // that only waits, names the payments that wait for the password, and
+    // takes it once the operator takes the window.
     QTRY_VERIFY_WITH_TIMEOUT(!codeWindowText.isEmpty(), roadWaitMs);
     QVERIFY(!windowOverTheForm);
     QVERIFY(codeWindowHadTheKeyboard);
@@ -932,6 +937,7 @@ void TestMainRoad::aHeldOperatorsPaymentIsToldAtOnce()
     QString heldTitle;
     DialogDriver::whenRunning([&heldTitle](DialogWidget* shown) {
         heldTitle = shown->title();
+        DialogDriver::clickOn(shown);
         QTest::mouseClick(shown->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
     });
     m_gateway.answerNextWithResult(1, RequestResultCode::AuthorizationError, true,
@@ -978,7 +984,7 @@ void TestMainRoad::aHeldOperatorsPaymentIsToldAtOnce()
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
 }
 
-void TestMainRoad::aWindowThatComesTakesNoKeyTypedBeforeIt()
+void TestMainRoad::theCodeWindowWaitsUntilTheOperatorTakesIt()
 {
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
     DefaultMainForm* window = mainWindow();
@@ -988,113 +994,113 @@ void TestMainRoad::aWindowThatComesTakesNoKeyTypedBeforeIt()
     const QString code = QStringLiteral("730215");
     m_gateway.setOneTimeCode(code);
     m_gateway.requireOneTimeCode(login);
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("windowsNotice"));
+    QVERIFY(notice);
+    const auto codesSent = [this, exchangesBefore] {
+        QStringList codes;
+        for (const TestSupport::GatewayExchange& exchange : m_gateway.exchanges().mid(exchangesBefore)) {
+            if (exchange.hasDisposableCode)
+                codes << exchange.disposableCode;
+        }
+        return codes;
+    };
 
-    // The operator types «20» into the provider search.
-    QLineEdit* search = typeInTheSearch(QStringLiteral("20"));
+    // The operator types an account into the provider search.
+    QLineEdit* search = typeInTheSearch(QStringLiteral("23"));
     QVERIFY(search);
 
     // Meanwhile a payment an earlier run took goes, and the gateway wants
-    // the one-time password for it: the window waits while the operator
-    // types.
-    const qlonglong earlier = storeEarlierPayment(QStringLiteral("9160000004"), 70);
-    QVERIFY(earlier > 0);
-    QTRY_VERIFY_WITH_TIMEOUT(m_starter->windowGate()->holdsWindows(), roadWaitMs);
-
-    // The operator pauses in another application: the window does not take
-    // the keyboard from it, it waits for the operator's return. (One that
-    // came would be sent away asking for a new password, and said.)
-    bool cameWhileElsewhere = false;
-    DialogDriver::whenRunning([&cameWhileElsewhere](DialogWidget* shown) {
-        cameWhileElsewhere = true;
-        shown->done(DialogWidget::LeftButtonResult);
-    });
-    QApplication::setActiveWindow(nullptr);
-    m_starter->windowGate()->endQuietTime();
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
-    QVERIFY(!cameWhileElsewhere);
-    QVERIFY(m_starter->windowGate()->holdsWindows());
-    DialogDriver::cancelAll();
-
-    // Back in the program, the window comes; the operator, who has not seen
-    // it yet, types on for the search: «2», then Escape.
-    bool hadTheKeyboard = false;
-    bool keysWentNowhere = false;
+    // the one-time password for it: the window comes beside the search and
+    // waits for the operator, who types on in bursts, each ended with Enter,
+    // and turns to another application and back between them.
     QString note;
+    QString counted;
+    bool besideTheSearch = false;
+    bool keysInTheSearch = false;
+    bool nothingSent = false;
+    bool taken = false;
     bool noteGone = false;
+    int digitsTaken = 0;
     QString questionTitle;
     QString questionText;
     QString quitButton;
-    bool backToThePassword = false;
+    bool backToAnEmptyField = false;
     bool answered = false;
     DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* shown) {
         const QPointer<DisposableCodeWindow> codeWindow(shown);
         auto* field = shown->findChild<QLineEdit*>();
-        hadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
-        // A question that Escape asked would be answered, and said.
-        bool asked = false;
-        DialogDriver::whenAnotherRuns(shown, [&asked](DialogWidget* question) {
-            asked = true;
-            question->done(DialogWidget::MainButtonResult);
-        });
-        typeKeys(QStringLiteral("2"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        // The program would end 100 ms after the window was closed.
-        TestSupport::fireTimersDueWithin(200);
-        keysWentNowhere = !asked && codeWindow && codeWindow->isRunning() && codeWindow->isVisible()
-                          && field->text().isEmpty() && search->text() == QStringLiteral("20");
-        DialogDriver::cancelAll();
-        // The window says that it waits for the operator.
-        const auto* shownNote = shown->window()->findChild<QLabel*>(QStringLiteral("firstMomentNote"));
-        note = shownNote && shownNote->isVisible() ? shownNote->text() : QString();
+        note = DialogDriver::untakenNote(shown);
+        counted = notice->isHidden() ? QString() : notice->text();
+        besideTheSearch = !shown->window()->frameGeometry().intersects(onScreen(search));
+        keysInTheSearch = typeInBursts({QStringLiteral("57"), QStringLiteral("89")});
+        QApplication::setActiveWindow(nullptr);
+        TestSupport::fireTimersDueWithin(0);
+        QApplication::setActiveWindow(window);
+        keysInTheSearch = keysInTheSearch && typeInBursts({QStringLiteral("2635"), QStringLiteral("7")})
+                          && QTest::qWaitFor([search] { return hasTheKeyboard(search); });
+        nothingSent = codeWindow && codeWindow->isRunning() && field->text().isEmpty() && codesSent().isEmpty();
 
-        // The operator has seen it: once no key has come for a moment, Escape
-        // asks before the program ends, and Enter leads back to the password.
-        m_starter->windowGate()->endFirstMoment();
-        noteGone = !shown->window()->findChild<QLabel*>(QStringLiteral("firstMomentNote"));
+        // The key it names takes it: the keyboard in the password, which
+        // takes no more digits than a password has.
+        pressTheTakeKey(window);
+        taken = QTest::qWaitFor([field] { return hasTheKeyboard(field); });
+        noteGone = DialogDriver::untakenNote(shown).isEmpty() && notice->isHidden();
+        typeKeys(QString(36, QLatin1Char('4')));
+        digitsTaken = field->text().size();
+
+        // Escape asks before the program ends; in the question neither Tab
+        // nor Enter reaches the way out: they lead back to the password, to
+        // be typed anew.
         DialogDriver::whenAnotherRuns(shown, [&](DialogWidget* question) {
             questionTitle = question->title();
             questionText = question->text();
             quitButton = question->leftButtonText();
-            if (QTest::qWaitFor([question] { return hasTheKeyboard(question); }))
+            if (QTest::qWaitFor([question] { return hasTheKeyboard(question); })) {
+                for (int i = 0; i < 3; ++i)
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            else
+            } else {
                 question->done(DialogWidget::MainButtonResult);
+            }
         });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        backToThePassword = codeWindow && codeWindow->isRunning()
-                            && QTest::qWaitFor([field] { return hasTheKeyboard(field); });
+        // The program would end 100 ms after the window was closed.
+        TestSupport::fireTimersDueWithin(200);
+        backToAnEmptyField = codeWindow && codeWindow->isRunning()
+                             && QTest::qWaitFor([field] { return hasTheKeyboard(field); }) && field->text().isEmpty();
         // The password, key by key, and Enter.
-        if (backToThePassword) {
+        if (backToAnEmptyField) {
             typeKeys(code);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
         answered = true;
     });
-    QApplication::setActiveWindow(window);
+    const qlonglong earlier = storeEarlierPayment(QStringLiteral("9160000004"), 70);
+    QVERIFY(earlier > 0);
     QTRY_VERIFY_WITH_TIMEOUT(answered && !DialogDriver::runningDialog(), roadWaitMs);
 
-    QVERIFY(hadTheKeyboard);
-    QVERIFY(keysWentNowhere);
-    QCOMPARE(note, QStringLiteral("Нажатые сейчас клавиши никуда не идут: это окно открылось само. Оно примет "
-                                  "клавиши, когда секунду не будет нажато ни одной."));
+    QCOMPARE(note, QStringLiteral("Чтобы ввести пароль, нажмите F2 или щёлкните по окну."));
+    QCOMPARE(counted, QStringLiteral("Окна, открытые программой, ждут оператора: 1. Чтобы перейти к окну, "
+                                     "нажмите F2 или щёлкните по нему."));
+    QVERIFY(besideTheSearch);
+    QVERIFY(keysInTheSearch);
+    QVERIFY(nothingSent);
+    QVERIFY(taken);
     QVERIFY(noteGone);
+    QCOMPARE(digitsTaken, 30);
     QCOMPARE(questionTitle, QStringLiteral("Выйти из программы?"));
     QCOMPARE(questionText, QStringLiteral("Закрытие окна пароля завершает программу. Платежи, ждущие одноразового "
                                           "пароля, останутся неотправленными."));
     QCOMPARE(quitButton, QStringLiteral("Выйти из программы"));
-    QVERIFY(backToThePassword);
+    QVERIFY(backToAnEmptyField);
 
     // The program goes on: the payment goes with the password typed, which
-    // is the only one the gateway got; the search keeps what was typed for it.
+    // is the only one the gateway got, once; the search keeps what was typed
+    // for it, and the keyboard.
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsComplete, roadWaitMs);
-    QStringList codesSent;
-    for (const TestSupport::GatewayExchange& exchange : m_gateway.exchanges().mid(exchangesBefore)) {
-        if (exchange.hasDisposableCode)
-            codesSent << exchange.disposableCode;
-    }
-    QCOMPARE(codesSent, QStringList{code});
+    QCOMPARE(codesSent(), QStringList{code});
     QTRY_VERIFY(hasTheKeyboard(search));
-    QCOMPARE(search->text(), QStringLiteral("20"));
+    QCOMPARE(search->text(), QStringLiteral("23578926357"));
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }
 
@@ -1160,7 +1166,7 @@ void TestMainRoad::theCodeWindowNamesEveryPaymentHeldForIt()
         const QLabel* label = shown->getTextLabel();
         textWhole = QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); });
 
-        m_starter->windowGate()->endFirstMoment();
+        pressTheTakeKey(window);
         if (QTest::qWaitFor([shown] { return hasTheKeyboard(shown); })) {
             typeKeys(code);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -1193,46 +1199,71 @@ void TestMainRoad::eachWindowWaitingAtTheGateComes()
 {
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
     DefaultMainForm* window = mainWindow();
-    const QSharedPointer<AbstractDb> db = Registry::database();
     const QSharedPointer<AbstractHandler> handler = Registry::handler();
-    const int userId = m_starter->activeUser()->userId;
     const QString refusedAccount = QStringLiteral("9160000007");
     m_gateway.refuseFieldValue(QStringLiteral("account"), refusedAccount, PaymentResultCode::AmountOutOfLimits,
                                QStringLiteral("Amount out of the provider's limits"));
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("windowsNotice"));
+    QVERIFY(notice);
+    QSignalSpy errors(handler.data(), SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
+    QVERIFY(errors.isValid());
+    // The gateway answers a balance request with an error in these words.
+    const auto busy = [&](const QString& words) {
+        const int told = errors.count();
+        m_gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false, words);
+        handler->requestBalance();
+        return QTest::qWaitFor([&errors, told] { return errors.count() > told; }, roadWaitMs)
+               && TestSupport::fireTimersDueWithin(0);
+    };
 
     // The operator types into the provider search.
     QLineEdit* search = typeInTheSearch(QStringLiteral("Mob"));
     QVERIFY(search);
 
     // Meanwhile the gateway refuses an earlier payment for a catalogue that
-    // is behind: the question whether to update the providers waits.
-    const qlonglong earlier = storeEarlierPayment(refusedAccount, 40);
-    QVERIFY(earlier > 0);
-    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsCheckError, roadWaitMs);
-    QTRY_VERIFY(m_starter->windowGate()->holdsWindows());
-
-    // Then the gateway answers two balance requests with an error, the
-    // second in other words: one window waits for that error, with its
-    // latest words.
-    QSignalSpy errors(handler.data(), SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
-    QVERIFY(errors.isValid());
-    for (const QString& words : {QStringLiteral("The gateway is busy"), QStringLiteral("The gateway is still busy")}) {
-        const int told = errors.count();
-        m_gateway.answerNextWithResult(1, RequestResultCode::TemporaryError, false, words);
-        handler->requestBalance();
-        QTRY_VERIFY_WITH_TIMEOUT(errors.count() > told, roadWaitMs);
-    }
-    QVERIFY(TestSupport::fireTimersDueWithin(0));
-    QVERIFY(!DialogDriver::runningDialog());
-    QCOMPARE(search->text(), QStringLiteral("Mob"));
-
-    // The operator's pause: each window comes, one at a time, in the order
-    // they were raised.
+    // is behind: the question whether to update the providers comes beside
+    // the search. While it waits for the operator, the gateway answers two
+    // balance requests with an error, the second in other words: one window
+    // waits at the gate for that error, with its latest words, and the
+    // notice counts both. The operator answers the question; then the error
+    // comes, and is told again in other words while the operator types: the
+    // words change, the search keeps every key and the keyboard. Each window
+    // comes in turn, one at a time.
     QStringList seen;
     int mostAtOnce = 0;
-    answerEachWindow(seen, mostAtOnce);
-    m_starter->windowGate()->endQuietTime();
-    QTRY_VERIFY_WITH_TIMEOUT(!seen.isEmpty() && !m_starter->windowGate()->holdsWindows()
+    QString counted;
+    bool searchKept = false;
+    QString retold;
+    bool retoldKeptTheSearch = false;
+    DialogDriver::whenRunning([&](DialogWidget* question) {
+        seen << question->title() + QStringLiteral(": ") + question->text();
+        mostAtOnce = qMax(mostAtOnce, shownDialogs().size());
+        busy(QStringLiteral("The gateway is busy"));
+        busy(QStringLiteral("The gateway is still busy"));
+        mostAtOnce = qMax(mostAtOnce, shownDialogs().size());
+        counted = notice->isHidden() ? QString() : notice->text();
+        searchKept = typeKeys(QStringLiteral("il")) && search->text() == QStringLiteral("Mobil");
+        DialogDriver::whenAnotherRuns(question, [&](DialogWidget* error) {
+            seen << error->title() + QStringLiteral(": ") + error->text();
+            mostAtOnce = qMax(mostAtOnce, shownDialogs().size());
+            typeKeys(QStringLiteral("e"));
+            busy(QStringLiteral("The gateway is busy again"));
+            typeKeys(QStringLiteral(" O"));
+            retold = error->text();
+            retoldKeptTheSearch = QTest::qWaitFor([search] { return hasTheKeyboard(search); })
+                                  && search->text() == QStringLiteral("Mobile O");
+            pressTheTakeKey(window);
+            if (QTest::qWaitFor([error] { return hasTheKeyboard(error); }))
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                error->done(DialogWidget::CloseResult);
+        });
+        DialogDriver::clickOn(question);
+        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
+    });
+    const qlonglong earlier = storeEarlierPayment(refusedAccount, 40);
+    QVERIFY(earlier > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(seen.size() == 2 && !m_starter->windowGate()->holdsWindows()
                                  && !DialogDriver::runningDialog(),
                              roadWaitMs);
     QVERIFY(TestSupport::fireTimersDueWithin(200));
@@ -1244,8 +1275,16 @@ void TestMainRoad::eachWindowWaitingAtTheGateComes()
                            .arg(earlier),
                        QStringLiteral("Ошибка: The gateway is still busy")}));
     QCOMPARE(mostAtOnce, 1);
-    QVERIFY(!m_starter->windowGate()->holdsWindows());
+    QCOMPARE(counted, QStringLiteral("Окна, открытые программой, ждут оператора: 2. Чтобы перейти к окну, "
+                                     "нажмите F2 или щёлкните по нему."));
+    QVERIFY(searchKept);
+    QCOMPARE(retold, QStringLiteral("The gateway is busy again"));
+    QVERIFY(retoldKeptTheSearch);
+    QTRY_VERIFY(notice->isHidden());
+    QVERIFY(!DialogDriver::runningDialog());
     QVERIFY(!m_starter->processManager()->currentProcess());
+    QTRY_VERIFY(hasTheKeyboard(search));
+    QCOMPARE(search->text(), QStringLiteral("Mobile O"));
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }
 

@@ -29,6 +29,9 @@ DialogWidget* createMessageForm(const QString& title, const QString& text, const
     form->setLeftButtonVisible(false);
     form->setRightButtonVisible(false);
     form->setCloseButtonVisible(closeButton == CloseButton::Shown);
+    // Without the close button Escape presses the one button there is.
+    if (closeButton == CloseButton::Hidden)
+        form->setCancelButton(BaseWidget::CancelButton::Main);
     return form;
 }
 

@@ -23,7 +23,8 @@ enum class CloseButton { Shown, Hidden };
 
 // A form that tells the operator something: the error icon, a title, a
 // plain text, the main button with the text given and no side buttons; the
-// close button as asked.
+// close button as asked. Escape presses the close button when it is shown,
+// else the main one.
 DialogWidget* createMessageForm(const QString& title, const QString& text, const QString& buttonText,
                                 CloseButton closeButton);
 

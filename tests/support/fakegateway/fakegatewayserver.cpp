@@ -69,6 +69,9 @@ bool configure(const QCommandLineParser &parser, TestSupport::FakeGateway &gatew
         gateway.setOneTimeCode(parser.value(QStringLiteral("code")));
     for (const QString &login : parser.values(QStringLiteral("require-code")))
         gateway.requireOneTimeCode(login);
+    if (parser.isSet(QStringLiteral("busy")))
+        gateway.answerNextWithResult(parser.value(QStringLiteral("busy")).toInt(), RequestResultCode::TemporaryError,
+                                     false, QStringLiteral("Шлюз перегружен, повторите запрос позже"));
     if (parser.isSet(QStringLiteral("status-queries")))
         gateway.setStatusQueriesBeforeCompletion(parser.value(QStringLiteral("status-queries")).toInt());
     return true;
@@ -132,6 +135,9 @@ int main(int argc, char *argv[])
         { QStringLiteral("require-code"),
           QStringLiteral("Refuse the operator's requests with code 7 until a one-time code came (repeatable)."),
           QStringLiteral("login") },
+        { QStringLiteral("busy"),
+          QStringLiteral("Answer the next requests of authenticated operators with code 9, the gateway busy."),
+          QStringLiteral("count") },
         { QStringLiteral("status-queries"),
           QStringLiteral("Status queries a payment stays in progress before it completes (0: at once)."),
           QStringLiteral("count") },

@@ -1,0 +1,160 @@
+#include "untakenwindow.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QGestureEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QWidget>
+#include <QWindow>
+
+#include <utility>
+
+namespace {
+
+// Enough to cover the row of a form's buttons and the margin under it.
+constexpr int NoteLeastHeight = 80;
+
+// What the operator does to a window: keys, input-method text, shortcuts,
+// the mouse, the wheel, touch, pens, gestures, drops.
+bool isInput(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::InputMethod:
+    case QEvent::Shortcut:
+    case QEvent::DragLeave:
+        return true;
+    default:
+        return dynamic_cast<const QInputEvent*>(event) || dynamic_cast<const QDropEvent*>(event)
+               || dynamic_cast<const QGestureEvent*>(event);
+    }
+}
+
+bool isTakeKey(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return key->key() == UntakenWindow::TakeKey && key->modifiers() == Qt::NoModifier;
+}
+
+} // namespace
+
+QString UntakenWindow::takeKeyName()
+{
+    return QKeySequence(TakeKey).toString(QKeySequence::NativeText);
+}
+
+UntakenWindow::UntakenWindow(QWidget* window, const QString& purpose)
+    : QObject(window)
+    , m_window(window)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (active != window)
+        m_typingWindow = active;
+
+    m_note = new QLabel(tr("%1, press %2 or click the window.").arg(purpose, takeKeyName()), window);
+    m_note->setObjectName(QStringLiteral("untakenNote"));
+    m_note->setWordWrap(true);
+    m_note->setAlignment(Qt::AlignCenter);
+    QFont font = m_note->font();
+    font.setPointSizeF(font.pointSizeF() + 2);
+    font.setBold(true);
+    m_note->setFont(font);
+    m_note->setStyleSheet(QStringLiteral("QLabel#untakenNote { background-color: rgba(40, 40, 40, 235); "
+                                         "color: white; padding: 8px 24px; }"));
+    placeNote();
+    m_note->show();
+    qApp->installEventFilter(this);
+}
+
+bool UntakenWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (isTakeKey(event) && m_window->isVisible()) {
+        take();
+        return true;
+    }
+    if (isForTheWindow(watched) && isInput(event))
+        return holdInput(event);
+    // Over the window's foot, and over what the window carries.
+    if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+        placeNote();
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        auto* activated = static_cast<QWidget*>(watched);
+        if (activated != m_window) {
+            m_typingWindow = activated;
+        } else if (m_typingWindow && m_typingWindow->isVisible()) {
+            // Not the operator's doing: the window system's.
+            m_typingWindow->activateWindow();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+bool UntakenWindow::isForTheWindow(QObject* receiver) const
+{
+    if (receiver->isWidgetType())
+        return static_cast<QWidget*>(receiver)->window() == m_window;
+    return receiver->isWindowType() && receiver == m_window->windowHandle();
+}
+
+bool UntakenWindow::holdInput(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_pressed = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        if (std::exchange(m_pressed, false))
+            take();
+        break;
+    case QEvent::ShortcutOverride:
+        // Accepted, no shortcut of the key is tried either.
+        event->accept();
+        break;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+        passOn(event);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void UntakenWindow::passOn(QEvent* event)
+{
+    if (!m_typingWindow)
+        return;
+    QWidget* target = m_typingWindow->focusWidget() ? m_typingWindow->focusWidget() : m_typingWindow.data();
+    if (event->type() == QEvent::InputMethod) {
+        QInputMethodEvent copy(*static_cast<QInputMethodEvent*>(event));
+        QCoreApplication::sendEvent(target, &copy);
+        return;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->nativeScanCode(), key->nativeVirtualKey(),
+                   key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(target, &copy);
+}
+
+void UntakenWindow::take()
+{
+    qApp->removeEventFilter(this);
+    delete m_note;
+    m_note = nullptr;
+    emit taken();
+    deleteLater();
+}
+
+void UntakenWindow::placeNote()
+{
+    const int width = m_window->width();
+    const int height = qMax(m_note->heightForWidth(width), NoteLeastHeight);
+    m_note->setGeometry(0, m_window->height() - height, width, height);
+    m_note->raise();
+}
