@@ -1,5 +1,6 @@
 #include "databasedescription.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -8,6 +9,7 @@ namespace DatabaseTools {
 
 bool DatabaseDescription::load(const QString &fileName, QString &error)
 {
+    m_fileName.clear();
     m_name.clear();
     m_steps.clear();
 
@@ -72,6 +74,7 @@ bool DatabaseDescription::load(const QString &fileName, QString &error)
         return false;
     }
 
+    m_fileName = fileName;
     m_name = name;
     m_steps = steps;
     return true;
@@ -82,6 +85,19 @@ QStringList DatabaseDescription::statements(int version) const
     if (version < 1 || version > m_steps.size())
         return QStringList();
     return m_steps.at(version - 1);
+}
+
+QByteArray DatabaseDescription::fingerprint() const
+{
+    // Each text ends in a character no name or statement holds.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(m_name.toUtf8().append('\0'));
+    for (const QStringList &step : m_steps) {
+        for (const QString &statement : step)
+            hash.addData(statement.toUtf8().append('\0'));
+        hash.addData("\1", 1);
+    }
+    return hash.result().toHex();
 }
 
 } // namespace DatabaseTools

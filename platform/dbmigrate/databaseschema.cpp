@@ -30,6 +30,11 @@ bool runStep(QSqlQuery &query, const DatabaseDescription &description, int step,
 
 } // namespace
 
+DatabaseSchema::DatabaseSchema(const QSet<QString> &parts)
+    : m_parts(parts)
+{
+}
+
 bool DatabaseSchema::read(const QSqlDatabase &db, QString &error)
 {
     m_parts.clear();
@@ -65,11 +70,16 @@ DatabaseSchema DatabaseSchema::sharedWith(const DatabaseSchema &other) const
     return shared;
 }
 
-QString DatabaseSchema::describe() const
+QStringList DatabaseSchema::parts() const
 {
     QStringList parts = m_parts.values();
     std::sort(parts.begin(), parts.end());
-    return parts.join(QStringLiteral(", "));
+    return parts;
+}
+
+QString DatabaseSchema::describe() const
+{
+    return parts().join(QStringLiteral(", "));
 }
 
 StepSchemas StepSchemas::build(const DatabaseDescription &description, int version)

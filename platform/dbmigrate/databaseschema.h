@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 class QSqlDatabase;
 
@@ -15,6 +16,9 @@ class DatabaseDescription;
 class DatabaseSchema
 {
 public:
+    DatabaseSchema() = default;
+    explicit DatabaseSchema(const QSet<QString> &parts);
+
     // The schema of an open database; false with an error text when it
     // cannot be read.
     bool read(const QSqlDatabase &db, QString &error);
@@ -24,6 +28,8 @@ public:
     // The parts of this schema that other has too.
     DatabaseSchema sharedWith(const DatabaseSchema &other) const;
     bool isEmpty() const { return m_parts.isEmpty(); }
+    // The parts, sorted.
+    QStringList parts() const;
     // The parts, sorted, parted by commas.
     QString describe() const;
 

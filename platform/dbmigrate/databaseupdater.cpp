@@ -3,6 +3,7 @@
 #include "databasedescription.h"
 #include "databasefile.h"
 #include "databaseschema.h"
+#include "versionschemas.h"
 
 #include <logging/logger.h>
 
@@ -10,8 +11,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-// The schema descriptions are compiled into this library: a program that links
-// it statically has them once they are registered.
+// The schema descriptions, and the schemas of their versions that the build
+// wrote, are compiled into this library: a program that links it statically
+// has them once they are registered.
 static void registerDescriptions()
 {
     Q_INIT_RESOURCE(dbmigrate);
@@ -178,7 +180,7 @@ bool DatabaseUpdater::schemaIsOfItsVersion(const DatabaseDescription &descriptio
         fail(error);
         return false;
     }
-    const StepSchemas made = StepSchemas::build(description, version);
+    const StepSchemas made = VersionSchemas::of(description, version);
     if (!made.isBuilt()) {
         fail(made.error);
         return false;

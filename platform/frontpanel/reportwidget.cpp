@@ -5,6 +5,7 @@
 #include "frontpanelstyle.h"
 #include "paymentstateview.h"
 #include "reportsummary.h"
+#include "rowheightsinview.h"
 
 #include <common/clock.h>
 #include <common/utillity.h>
@@ -126,11 +127,12 @@ ReportWidget::ReportWidget(QWidget *parent)
     m_table->horizontalHeader()->setHighlightSections(false);
     m_table->setCursor(Qt::PointingHandCursor);
     // A state or a provider too long for its column goes on over more lines
-    // of its row; an account, which has no words to part at, is elided, whole
-    // in its tool tip.
+    // of its row, each row as tall as it needs as it comes into view; an
+    // account, which has no words to part at, is elided, whole in its tool
+    // tip.
     m_table->setTextElideMode(Qt::ElideRight);
     m_table->setWordWrap(true);
-    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    new RowHeightsInView(m_table);
     m_table->setItemDelegateForColumn(3, new OneLineDelegate(m_table));
 
     m_totals = new QLabel(this);
@@ -297,9 +299,12 @@ void ReportWidget::loadPayments()
         state->setForeground(FrontPanelStyle::stateColor(payment.stateId));
         m_table->setItem(row, 6, state);
     }
-    m_table->resizeColumnsToContents();
-    // The provider, the account and the state share what the figures leave:
-    // none of them pushes a figure out of sight.
+    // The date, the number and the amounts as wide as they are; the
+    // provider, the account and the state share what those leave, so none
+    // of them pushes a figure out of sight, and their words are not
+    // measured for a width they do not get.
+    for (int column : {0, 1, 4, 5})
+        m_table->resizeColumnToContents(column);
     for (int column : {2, 3, 6})
         m_table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Stretch);
 

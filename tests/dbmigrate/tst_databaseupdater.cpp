@@ -1,4 +1,7 @@
+#include <dbmigrate/databasedescription.h>
+#include <dbmigrate/databaseschema.h>
 #include <dbmigrate/databaseupdater.h>
+#include <dbmigrate/versionschemas.h>
 #include <logging/logger.h>
 #include <logging/memoryappender.h>
 #include <support/sqlitecli.h>
@@ -15,7 +18,10 @@
 
 #include <sys/stat.h>
 
+using DatabaseTools::DatabaseDescription;
 using DatabaseTools::DatabaseUpdater;
+using DatabaseTools::StepSchemas;
+using DatabaseTools::VersionSchemas;
 using TestSupport::SqliteCli;
 
 namespace {
@@ -97,6 +103,22 @@ QString shopDescription(const QList<QStringList> &steps)
     return xml + QStringLiteral("</database>\n");
 }
 
+// Writes beside the description file the schemas of the versions of a
+// description "shop" of the steps, as the build writes them of the program's.
+void writeSchemasBeside(const QString &descriptionFile, const QList<QStringList> &steps)
+{
+    QTemporaryDir folder;
+    const QString built = folder.filePath(QStringLiteral("shop.xml"));
+    writeFile(built, shopDescription(steps));
+    DatabaseDescription description;
+    VersionSchemas schemas;
+    QString error;
+    QVERIFY2(description.load(built, error) && schemas.build(description, error), qPrintable(error));
+    QFile written(VersionSchemas::fileBeside(descriptionFile));
+    QVERIFY(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(written.write(schemas.text()) > 0);
+}
+
 const QStringList shopV1 = {QStringLiteral("CREATE TABLE item (id INTEGER, name TEXT)")};
 const QStringList shopV2 = {QStringLiteral("ALTER TABLE item ADD COLUMN price REAL NOT NULL DEFAULT 0"),
                             QStringLiteral("CREATE TABLE stock (itemId INTEGER, amount INTEGER)")};
@@ -135,8 +157,13 @@ private slots:
     void repeatsOfAnEarlierVersionMarked();
     void migrationKeepsRowsAndLeavesACompleteBackup();
     void failedStepLeavesTheFileAsItWas();
+    // The schemas of the versions that the build wrote beside each of the
+    // program's descriptions are those its steps make.
+    void builtSchemasAreThoseOfTheSteps_data();
+    void builtSchemasAreThoseOfTheSteps();
     // A file whose schema is not the one of the version it says is left
-    // exactly as it was, and named.
+    // exactly as it was, and named, whether the schemas of the versions lie
+    // beside the description or not; schemas of other steps are not read.
     void schemaNotOfItsVersionIsLeftAsItWas_data();
     void schemaNotOfItsVersionIsLeftAsItWas();
     void newerFileIsLeftAlone_data();
@@ -715,22 +742,61 @@ void TestDatabaseUpdater::failedStepLeavesTheFileAsItWas()
     QCOMPARE(SqliteCli::value(shop, QStringLiteral("SELECT name, price FROM item")), QStringLiteral("tea|0.0"));
 }
 
+void TestDatabaseUpdater::builtSchemasAreThoseOfTheSteps_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"users", "command", "base", "static"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestDatabaseUpdater::builtSchemasAreThoseOfTheSteps()
+{
+    QFETCH(QString, name);
+    // Its resource is there once an updater was made.
+    DatabaseUpdater updater;
+    DatabaseDescription description;
+    QString error;
+    QVERIFY2(description.load(QStringLiteral(":/xml/%1.xml").arg(name), error), qPrintable(error));
+    QFile built(VersionSchemas::fileBeside(description.fileName()));
+    QVERIFY(built.open(QIODevice::ReadOnly));
+    VersionSchemas schemas;
+    QVERIFY(schemas.read(built.readAll(), description));
+
+    for (int version = 0; version <= description.latestVersion(); ++version) {
+        const StepSchemas made = StepSchemas::build(description, version);
+        QVERIFY2(made.isBuilt(), qPrintable(made.error));
+        QVERIFY(!made.latest.isEmpty());
+        QCOMPARE(schemas.at(version).atVersion.describe(), made.atVersion.describe());
+        QCOMPARE(schemas.at(version).latest.describe(), made.latest.describe());
+    }
+}
+
 void TestDatabaseUpdater::schemaNotOfItsVersionIsLeftAsItWas_data()
 {
     QTest::addColumn<int>("madeAt");
     QTest::addColumn<int>("says");
     QTest::addColumn<QString>("fault");
+    // The steps whose schemas lie beside the description: none, all three,
+    // only the first.
+    QTest::addColumn<int>("schemasOfSteps");
 
     // Version 2 adds a column and a table, version 3 an index.
-    QTest::newRow("a later schema") << 3 << 1
-                                    << "it has column item.price, column stock.amount, column stock.itemId, index "
-                                       "stock_item, table stock of later versions";
-    QTest::newRow("an earlier schema") << 1 << 3
-                                       << "it lacks column item.price, column stock.amount, column stock.itemId, "
-                                          "index stock_item, table stock";
-    QTest::newRow("an earlier schema, one step to go")
-        << 1 << 2 << "it lacks column item.price, column stock.amount, column stock.itemId, table stock";
-    QTest::newRow("a later schema, one step past") << 3 << 2 << "it has index stock_item of later versions";
+    const QString later = QStringLiteral("it has column item.price, column stock.amount, column stock.itemId, index "
+                                         "stock_item, table stock of later versions");
+    const QString earlier = QStringLiteral("it lacks column item.price, column stock.amount, column stock.itemId, "
+                                           "index stock_item, table stock");
+    const QString earlierOneToGo =
+        QStringLiteral("it lacks column item.price, column stock.amount, column stock.itemId, table stock");
+    const QString laterOnePast = QStringLiteral("it has index stock_item of later versions");
+    const QList<QPair<QByteArray, int>> beside = {
+        {"", 0}, {", its schemas beside", 3}, {", other steps' schemas beside", 1}};
+    for (const auto &[suffix, schemasOfSteps] : beside) {
+        const auto row = [&suffix](const char *name) -> QTestData & { return QTest::newRow((name + suffix).constData()); };
+        row("a later schema") << 3 << 1 << later << schemasOfSteps;
+        row("an earlier schema") << 1 << 3 << earlier << schemasOfSteps;
+        row("an earlier schema, one step to go") << 1 << 2 << earlierOneToGo << schemasOfSteps;
+        row("a later schema, one step past") << 3 << 2 << laterOnePast << schemasOfSteps;
+    }
 }
 
 void TestDatabaseUpdater::schemaNotOfItsVersionIsLeftAsItWas()
@@ -738,6 +804,7 @@ void TestDatabaseUpdater::schemaNotOfItsVersionIsLeftAsItWas()
     QFETCH(int, madeAt);
     QFETCH(int, says);
     QFETCH(QString, fault);
+    QFETCH(int, schemasOfSteps);
 
     const QList<QStringList> steps = {shopV1, shopV2, {QStringLiteral("CREATE INDEX stock_item ON stock (itemId)")}};
     const QString descriptions = m_descriptions->path();
@@ -753,6 +820,8 @@ void TestDatabaseUpdater::schemaNotOfItsVersionIsLeftAsItWas()
     content.close();
 
     writeFile(descriptions + QStringLiteral("/shop.xml"), shopDescription(steps));
+    if (schemasOfSteps > 0)
+        writeSchemasBeside(descriptions + QStringLiteral("/shop.xml"), steps.mid(0, schemasOfSteps));
     m_log->clear();
     DatabaseUpdater updater;
     QVERIFY(!updater.initialize(databases(), descriptions, backups()));

@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
+#include <QWheelEvent>
+
+#include <functional>
 
 namespace {
 
@@ -93,6 +96,13 @@ private slots:
     // provider over more lines of its row, an account elided with its whole
     // in the tool tip; the title gives way, whole in its tool tip.
     void historyReadsWholeOnASmallScreen();
+    // A long history measures the rows it shows, not all of them: whatever
+    // scrolls it, the wheel, the scroll bar or the keys, however it is
+    // resized or read again, every row in view is as tall as its words,
+    // none is cut short of the end, the last is whole at the end and the
+    // current row stays in view.
+    void longHistoryReadsWholeWherever_data();
+    void longHistoryReadsWholeWherever();
     void paymentRowAsksForItsDetails();
     void cashRowAsksForItsDetails_data();
     void cashRowAsksForItsDetails();
@@ -477,6 +487,172 @@ void TestReportWidget::historyReadsWholeOnASmallScreen()
     QCOMPARE(title->text(), QStringLiteral("История платежей"));
     QCOMPARE(title->toolTip(), title->text());
     QVERIFY(title->shownText().startsWith(QStringLiteral("Ист")));
+}
+
+void TestReportWidget::longHistoryReadsWholeWherever_data()
+{
+    QTest::addColumn<QString>("road");
+    // Whether the road moves the current row, which it brings into view.
+    QTest::addColumn<bool>("byKeys");
+    for (const char *road : {"wheel up", "wheel down to the end", "scroll bar to its end", "resized", "read again",
+                             "sorted", "a row's words changed"})
+        QTest::newRow(road) << QString::fromLatin1(road) << false;
+    for (const char *road : {"down key", "up key", "page down to the end", "page up to the start", "ctrl+end",
+                             "ctrl+home", "down key, the current row out of view"})
+        QTest::newRow(road) << QString::fromLatin1(road) << true;
+}
+
+void TestReportWidget::longHistoryReadsWholeWherever()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, byKeys);
+    const QString longName = QStringLiteral("Vodokanal Gavrilov-Yam, cold and hot water supply of the district");
+    const auto history = [&longName](int longEvery) {
+        FindedPaymentList payments;
+        for (int number = 1; number <= 400; ++number) {
+            FindedPayment entry = payment(number, QStringLiteral("water"), PaymentStateCode::PsComplete, number, 1);
+            if (number % longEvery == 0)
+                entry.providerTitle = longName;
+            if (number % 7 == 0) {
+                entry.payOut = true;
+                entry.payOutAmount = number;
+            }
+            payments << entry;
+        }
+        return payments;
+    };
+    m_db->payments = history(3);
+    ReportWidget report;
+    report.resize(1024, 720);
+    report.show();
+    report.prepareToShow(ReportWidget::PaymentsReport);
+    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(settles(&report));
+
+    QTableWidget *table = report.table();
+    QScrollBar *bar = table->verticalScrollBar();
+    QCOMPARE(table->rowCount(), 400);
+    QVERIFY(table->rowHeight(2) > table->rowHeight(0));
+    // What is wrong with the rows in view: a row not as tall as its words
+    // need, a row cut at the top short of the end, the last row cut at the
+    // end, the current row out of view.
+    const auto faults = [table, bar, byKeys] {
+        QStringList faults;
+        const int height = table->viewport()->height();
+        const int top = table->rowAt(0);
+        for (int row = top; row >= 0 && row < table->rowCount() && table->rowViewportPosition(row) < height; ++row) {
+            // As tall as the table makes a row it sizes to its contents.
+            const int fitted = qMax(static_cast<QAbstractItemView *>(table)->sizeHintForRow(row),
+                                    table->verticalHeader()->sectionSizeHint(row));
+            if (table->rowHeight(row) != fitted)
+                faults << QStringLiteral("row %1 %2 high, %3 fits").arg(row).arg(table->rowHeight(row)).arg(fitted);
+        }
+        if (bar->value() < bar->maximum() && table->rowViewportPosition(top) != 0)
+            faults << QStringLiteral("row %1 cut at the top").arg(top);
+        const int last = table->rowCount() - 1;
+        if (bar->value() == bar->maximum()) {
+            if (table->rowViewportPosition(last) + table->rowHeight(last) != height)
+                faults << QStringLiteral("the last row not at the end");
+            // The scroll bar's last step shows the last page's rows whole,
+            // and no step is spare.
+            const int lastPageTop = bar->maximum();
+            if (table->rowViewportPosition(lastPageTop) < 0
+                || (lastPageTop > 0 && table->rowViewportPosition(lastPageTop - 1) >= 0))
+                faults << QStringLiteral("the scroll bar ends at row %1").arg(lastPageTop);
+        }
+        const QRect current = table->visualRect(table->currentIndex());
+        if (byKeys && table->currentRow() >= 0 && !table->viewport()->rect().contains(current))
+            faults << QStringLiteral("current row %1 out of view").arg(table->currentRow());
+        return faults.join(QStringLiteral("; "));
+    };
+    const auto wheel = [table](int notches) {
+        const QPoint middle = table->viewport()->rect().center();
+        QWheelEvent turn(middle, table->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(table->viewport(), &turn);
+    };
+    const auto key = [table](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(table, key, modifiers);
+    };
+    QCOMPARE(faults(), QString());
+
+    // From the middle, the first row in view current, rows out of view
+    // never measured yet.
+    bar->setValue(bar->maximum() / 2);
+    QVERIFY(settles(&report));
+    table->setFocus();
+    table->setCurrentCell(table->rowAt(0), 1);
+    QVERIFY(settles(&report));
+    QCOMPARE(faults(), QString());
+    const int last = table->rowCount() - 1;
+    // Each step of the road, done until it says it is done.
+    std::function<bool()> step;
+    if (road == QLatin1String("wheel up")) {
+        step = [&, turns = 0]() mutable { wheel(1); return ++turns == 30; };
+    } else if (road == QLatin1String("wheel down to the end")) {
+        step = [&] { wheel(-1); return bar->value() == bar->maximum(); };
+    } else if (road == QLatin1String("scroll bar to its end")) {
+        step = [&] { bar->triggerAction(QAbstractSlider::SliderToMaximum); return true; };
+    } else if (road == QLatin1String("down key")) {
+        step = [&, presses = 0]() mutable { key(Qt::Key_Down); return ++presses == 40; };
+    } else if (road == QLatin1String("up key")) {
+        step = [&, presses = 0]() mutable { key(Qt::Key_Up); return ++presses == 40; };
+    } else if (road == QLatin1String("page down to the end")) {
+        step = [&] { key(Qt::Key_PageDown); return table->currentRow() == last; };
+    } else if (road == QLatin1String("page up to the start")) {
+        key(Qt::Key_End, Qt::ControlModifier);
+        step = [&] { key(Qt::Key_PageUp); return table->currentRow() == 0; };
+    } else if (road == QLatin1String("ctrl+end")) {
+        step = [&] { key(Qt::Key_End, Qt::ControlModifier); return true; };
+    } else if (road == QLatin1String("ctrl+home")) {
+        key(Qt::Key_End, Qt::ControlModifier);
+        step = [&] { key(Qt::Key_Home, Qt::ControlModifier); return true; };
+    } else if (road == QLatin1String("down key, the current row out of view")) {
+        // The wheel takes the current row out of view below; narrower, the
+        // rows above it take more lines; Down brings the next row into view.
+        for (int turns = 0; turns < 20; ++turns)
+            wheel(1);
+        report.resize(700, 720);
+        QVERIFY(settles(&report));
+        QVERIFY(table->rowAt(table->viewport()->height() - 1) < table->currentRow());
+        step = [&] { key(Qt::Key_Down); return true; };
+    } else if (road == QLatin1String("resized")) {
+        step = [&, sizes = QList<QSize>{{800, 600}, {1024, 720}, {700, 768}}]() mutable {
+            report.resize(sizes.takeFirst());
+            return sizes.isEmpty();
+        };
+    } else if (road == QLatin1String("sorted")) {
+        step = [&] {
+            table->sortItems(6);
+            return true;
+        };
+    } else if (road == QLatin1String("a row's words changed")) {
+        step = [&] {
+            int row = table->rowAt(0);
+            while (table->item(row, 2)->text() == longName)
+                ++row;
+            table->item(row, 2)->setText(longName);
+            return true;
+        };
+    } else if (road == QLatin1String("read again")) {
+        // The long names on other rows.
+        step = [&] {
+            m_db->payments = history(2);
+            report.reload();
+            return true;
+        };
+    }
+    QVERIFY(step);
+    for (int steps = 1;; ++steps) {
+        QVERIFY(steps <= 200);
+        const bool done = step();
+        QVERIFY(settles(&report));
+        QVERIFY2(faults().isEmpty(), qPrintable(QStringLiteral("step %1: %2").arg(steps).arg(faults())));
+        if (done)
+            break;
+    }
+    if (road == QLatin1String("read again"))
+        QCOMPARE(table->item(1, 2)->text(), longName);
 }
 
 void TestReportWidget::paymentRowAsksForItsDetails()
