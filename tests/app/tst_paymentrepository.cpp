@@ -471,7 +471,10 @@ void TestPaymentRepository::paymentsInFlightNobodyWaitsOn()
     // Operators of their own: 11 with two payments a run that ended left on
     // their way besides a check, a payment waiting to be sent and one this
     // run has on its way; 12 refused by the gateway, his payments told as
-    // held back.
+    // held back. The clock stopped where it stands: the two left on their
+    // way are taken up in the same second, and this run's own payments are
+    // not dated before it began.
+    TestClock::set(QDateTime::currentDateTime());
     QVERIFY(ServiceSetup::addOperator(m_db.data(), 11));
     QVERIFY(ServiceSetup::addOperator(m_db.data(), 12));
     const QString water = QStringLiteral("water");
