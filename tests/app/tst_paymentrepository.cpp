@@ -164,6 +164,8 @@ void TestPaymentRepository::refreshActsOnPaymentsInProgress()
     QFETCH(int, state);
     QFETCH(int, changedAgo);
     QFETCH(int, after);
+    // Where it stands: the payment is this run's.
+    TestClock::set(QDateTime::currentDateTime());
 
     const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::CodeId(state));
     QVERIFY(paymentId > 0);
@@ -179,8 +181,7 @@ void TestPaymentRepository::refreshActsOnPaymentsInProgress()
     } else {
         QCOMPARE(int(refreshed.stateId), after);
         // Dated two minutes back, so that the handler takes it up at once.
-        QVERIFY2(refreshed.stateUpdate.secsTo(QDateTime::currentDateTime()) >= 110,
-                 qPrintable(refreshed.stateUpdate.toString(Qt::ISODate)));
+        QCOMPARE(refreshed.stateUpdate, TestClock::now().addSecs(-120));
     }
 }
 
