@@ -26,6 +26,7 @@
 #include <support/fakehandler/fakehandler.h>
 #include <support/keptfiscalcheck.h>
 #include <support/layoutprobes.h>
+#include <support/testclock/testclock.h>
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -40,6 +41,7 @@
 #include <QStackedWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <memory>
@@ -163,6 +165,11 @@ private slots:
     void escapeLeavesTheProvidersPage();
     void tileTintFollowsThePointer_data();
     void tileTintFollowsThePointer();
+    // The day turns under today's list while a payment's row has the
+    // keyboard, shows its tool tip, is pressed, or its details are open: the
+    // row leaves the list at the next refresh, and its details stay.
+    void dayTurnsUnderTodaysList_data();
+    void dayTurnsUnderTodaysList();
     // Last: it leaves payments and held operators behind.
     void todaysListReadsWholeOnASmallScreen_data();
     void todaysListReadsWholeOnASmallScreen();
@@ -189,6 +196,8 @@ private:
 void TestDefaultMainForm::initTestCase()
 {
     QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
+    // Before the first database connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
     m_db = ServiceSetup::openDatabase(m_files, operatorId);
     QVERIFY(m_db);
     QVERIFY(m_db->getUserInfo(operatorId, m_user));
@@ -198,6 +207,9 @@ void TestDefaultMainForm::initTestCase()
 
 void TestDefaultMainForm::init()
 {
+    // Stopped where it stands: the payments a test stores are today's when it
+    // reads the list, and of this run, midnight or not.
+    TestClock::set(QDateTime::currentDateTime());
     if (QByteArray(QTest::currentTestFunction()) != "opensOnProvidersPageWithoutTransfers")
         loadIdentificationCheck();
     QVERIFY(ServiceSetup::storeCatalogue(m_db.data(), catalogue(), {QStringLiteral("closed")}));
@@ -207,6 +219,7 @@ void TestDefaultMainForm::init()
 
 void TestDefaultMainForm::cleanup()
 {
+    TestClock::release();
     m_window.reset();
     m_application.reset();
     m_services = Services();
@@ -1354,6 +1367,68 @@ void TestDefaultMainForm::tileTintFollowsThePointer()
     }
     QVERIFY(!m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"))->underMouse());
     QVERIFY(focused->hasFocus());
+}
+
+void TestDefaultMainForm::dayTurnsUnderTodaysList_data()
+{
+    QTest::addColumn<QString>("holder");
+    // A day of its own each, long past: a row's payment is in no other's
+    // list, nor another test's payments in its.
+    QTest::addColumn<QDate>("day");
+    QTest::newRow("keyboard") << QStringLiteral("keyboard") << QDate(2001, 3, 5);
+    QTest::newRow("tool tip") << QStringLiteral("tool tip") << QDate(2001, 3, 6);
+    QTest::newRow("pointer") << QStringLiteral("pointer") << QDate(2001, 3, 7);
+    QTest::newRow("details") << QStringLiteral("details") << QDate(2001, 3, 8);
+}
+
+void TestDefaultMainForm::dayTurnsUnderTodaysList()
+{
+    QFETCH(QString, holder);
+    QFETCH(QDate, day);
+    TestClock::set(QDateTime(day, QTime(23, 59, 59)));
+    const qlonglong paymentId =
+        storePayment(m_db.data(), QStringLiteral("gas"), PaymentStateCode::PsComplete, operatorId);
+    QVERIFY(paymentId > 0);
+    makeWindow();
+    auto* statuses = m_window->findChild<PaymentStatusesWidget*>();
+    QVERIFY(settles(statuses));
+    QCOMPARE(statuses->rows().size(), 1);
+    PaymentStatusRow* row = statuses->rows().first();
+    QCOMPARE(row->paymentId(), paymentId);
+    const QPoint rowCentre = row->mapTo(m_window.get(), row->rect().center());
+    if (holder == QLatin1String("keyboard")) {
+        row->setFocus(Qt::TabFocusReason);
+        QVERIFY(row->hasFocus());
+    } else if (holder == QLatin1String("tool tip")) {
+        QHelpEvent help(QEvent::ToolTip, row->rect().center(), row->mapToGlobal(row->rect().center()));
+        QApplication::sendEvent(row, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+    } else if (holder == QLatin1String("pointer")) {
+        // Through the window, as the pointer goes: released after the turn
+        // where the row was.
+        QTest::mousePress(m_window->windowHandle(), Qt::LeftButton, {}, rowCentre);
+    } else {
+        showPaymentDetails(paymentId);
+    }
+
+    TestClock::set(QDateTime(day.addDays(1), QTime(0, 0, 1)));
+    emit m_services.paymentService->paymentRegistered(Provider(), true);
+    QVERIFY(statuses->rows().isEmpty());
+    // The rows that left go once the refresh is over, their tool tip with them.
+    QTRY_VERIFY(!QToolTip::isVisible());
+    if (holder == QLatin1String("pointer"))
+        QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, rowCentre);
+    if (holder == QLatin1String("details")) {
+        auto* details = top<PaymentTooltip>(*m_window);
+        QVERIFY(details);
+        QCOMPARE(details->paymentId(), paymentId);
+        QVERIFY(press(details, QStringLiteral("pushButtonClose")));
+    }
+    QVERIFY(m_window->views().isEmpty());
+    const auto* placeholder = statuses->findChild<QLabel*>(QStringLiteral("statusesPlaceholder"));
+    QVERIFY(placeholder->isVisible());
+    QCOMPARE(placeholder->text(), QStringLiteral("No payments today yet"));
+    QVERIFY(!qobject_cast<PaymentStatusRow*>(QApplication::focusWidget()));
 }
 
 void TestDefaultMainForm::todaysListReadsWholeOnASmallScreen_data()

@@ -164,6 +164,8 @@ void TestPaymentRepository::refreshActsOnPaymentsInProgress()
     QFETCH(int, state);
     QFETCH(int, changedAgo);
     QFETCH(int, after);
+    // Where it stands: the payment is this run's.
+    TestClock::set(QDateTime::currentDateTime());
 
     const qlonglong paymentId = store(QStringLiteral("water"), PaymentStateCode::CodeId(state));
     QVERIFY(paymentId > 0);
@@ -179,8 +181,7 @@ void TestPaymentRepository::refreshActsOnPaymentsInProgress()
     } else {
         QCOMPARE(int(refreshed.stateId), after);
         // Dated two minutes back, so that the handler takes it up at once.
-        QVERIFY2(refreshed.stateUpdate.secsTo(QDateTime::currentDateTime()) >= 110,
-                 qPrintable(refreshed.stateUpdate.toString(Qt::ISODate)));
+        QCOMPARE(refreshed.stateUpdate, TestClock::now().addSecs(-120));
     }
 }
 
@@ -471,7 +472,10 @@ void TestPaymentRepository::paymentsInFlightNobodyWaitsOn()
     // Operators of their own: 11 with two payments a run that ended left on
     // their way besides a check, a payment waiting to be sent and one this
     // run has on its way; 12 refused by the gateway, his payments told as
-    // held back.
+    // held back. The clock stopped where it stands: the two left on their
+    // way are taken up in the same second, and this run's own payments are
+    // not dated before it began.
+    TestClock::set(QDateTime::currentDateTime());
     QVERIFY(ServiceSetup::addOperator(m_db.data(), 11));
     QVERIFY(ServiceSetup::addOperator(m_db.data(), 12));
     const QString water = QStringLiteral("water");

@@ -9,6 +9,7 @@
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
 #include <support/builtplugins.h>
+#include <support/testclock/testclock.h>
 #include <support/typedkeys.h>
 
 #include <forms/fieldview.h>
@@ -125,6 +126,8 @@ class TestRefusedOperator : public QObject
 
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
 
     void refusedSignInThenSignInSendsThePayments();
     void operatorWhoStaysRefusedIsHeldAndTold();
@@ -143,6 +146,20 @@ void TestRefusedOperator::initTestCase()
     // The sign-in reads the operator's key through the program's key reader.
     QVERIFY(m_keyReaderFolder.isValid());
     QVERIFY(TestSupport::registerKeyReader(m_keyReaderFolder.path()));
+    // Before the first database connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
+}
+
+void TestRefusedOperator::init()
+{
+    // The day's middle, whenever the test runs: the payments it takes stay
+    // in today's list.
+    TestClock::set(QDateTime(QDate::currentDate(), QTime(12, 0)));
+}
+
+void TestRefusedOperator::cleanup()
+{
+    TestClock::release();
 }
 
 void TestRefusedOperator::refusedSignInThenSignInSendsThePayments()
@@ -251,15 +268,15 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     QCOMPARE(f.sentRequests(), sentBefore);
     main.refresh();
     QCOMPARE(main.heldText(), heldAnna(1) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
-    auto rowOf = [&main](qlonglong ptId) -> PaymentStatusRow* {
-        for (PaymentStatusRow* row : main.window->findChild<PaymentStatusesWidget*>()->rows()) {
+    // Its row's state; empty while it has no row.
+    auto stateOf = [&main](qlonglong ptId) {
+        for (const PaymentStatusRow* row : main.window->findChild<PaymentStatusesWidget*>()->rows()) {
             if (row->paymentId() == ptId)
-                return row;
+                return row->stateText();
         }
-        return nullptr;
+        return QString();
     };
-    QVERIFY(rowOf(held));
-    QCOMPARE(rowOf(held)->stateText(), QStringLiteral("Held back: the gateway refused the operator"));
+    QCOMPARE(stateOf(held), QStringLiteral("Held back: the gateway refused the operator"));
 
     // Her next request answered accepts her again: her line goes and her
     // payment's row changes at once, and the payment goes with the next
@@ -267,10 +284,10 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
     QTRY_COMPARE(main.heldText(), QString::fromUtf8(heldBoris));
-    QTRY_COMPARE(rowOf(held)->stateText(), QStringLiteral("Checking"));
+    QTRY_COMPARE(stateOf(held), QStringLiteral("Checking"));
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(held, 11), QStringLiteral("PsComplete"));
-    QTRY_COMPARE(rowOf(held)->stateText(), QStringLiteral("Paid"));
+    QTRY_COMPARE(stateOf(held), QStringLiteral("Paid"));
     QCOMPARE(main.heldText(), QString::fromUtf8(heldBoris));
 
     // As his line says, the next start of the program sends his payments

@@ -169,6 +169,8 @@ void TestSqliteWrkEncashment::storedEncashmentReport()
 
 void TestSqliteWrkEncashment::currentStateAfterAnEncashment()
 {
+    const QDateTime now(QDate(2026, 3, 6), QTime(9, 30));
+    TestClock::set(now);
     // 39 movements, the encashment's own as the 40th, then 5 more.
     for (int i = 0; i < 39; ++i)
         QVERIFY(m_wrk->registerCashOperation(1, true, 0, 0, 0, 5) > 0);
@@ -178,12 +180,11 @@ void TestSqliteWrkEncashment::currentStateAfterAnEncashment()
     cashIns({10, 20, 30, 40, 50}, 5);
     m_db->clearLog();
 
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     const Encashment current = m_wrk->getEncashmentInfoForCurrentState(true);
     QCOMPARE(current.startCBop, 41LL);
     QCOMPARE(current.endCBop, 45LL);
     QCOMPARE(current.startDate, QDateTime(QDate(2026, 3, 5), QTime(18, 0)));
-    QVERIFY(current.postDate >= before && current.postDate <= QDateTime::currentDateTime());
+    QCOMPARE(current.postDate, now);
     QCOMPARE(current.ecId, 0);
     QCOMPARE(current.serverEcId, 0LL);
     QCOMPARE(current.userId, 5);
@@ -217,11 +218,12 @@ void TestSqliteWrkEncashment::currentStateBeforeTheFirstEncashment()
 
 void TestSqliteWrkEncashment::currentStateOfAnEmptyBox()
 {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime now(QDate(2026, 3, 6), QTime(9, 30));
+    TestClock::set(now);
     const Encashment current = m_wrk->getEncashmentInfoForCurrentState(true);
     QCOMPARE(current.startCBop, 0LL);
     QCOMPARE(current.endCBop, 0LL);
-    QVERIFY(current.startDate >= before);
+    QCOMPARE(current.startDate, now);
     QCOMPARE(current.amount, 0.0);
     QCOMPARE(current.userId, 5);
     QVERIFY(current.statistic.isEmpty());

@@ -1,8 +1,8 @@
 #include "dbfixture.h"
 
 #include <dbworker/sqlitewrk.h>
+#include <support/testclock/testclock.h>
 
-#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -30,8 +30,6 @@ UserInfo account(int userId, const QString &login, const QString &hash)
     return user;
 }
 
-const QRegularExpression sqliteTime(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$"));
-
 } // namespace
 
 class TestSqliteWrkUsers : public QObject
@@ -39,6 +37,7 @@ class TestSqliteWrkUsers : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -71,6 +70,12 @@ private:
     QScopedPointer<SQLiteWrk> m_wrk;
 };
 
+void TestSqliteWrkUsers::initTestCase()
+{
+    // Before the first connection: the databases' clock is the program's.
+    QVERIFY(TestClock::install());
+}
+
 void TestSqliteWrkUsers::init()
 {
     m_db.reset(new DbFixture);
@@ -85,6 +90,7 @@ void TestSqliteWrkUsers::cleanup()
     m_wrk->disconnectDB();
     m_wrk.reset();
     m_db.reset();
+    TestClock::release();
 }
 
 void TestSqliteWrkUsers::addNewUserStoresEveryColumn()
@@ -197,19 +203,20 @@ void TestSqliteWrkUsers::setActiveUserMarksOneRow()
 {
     add(account(3, "anna", "a"));
     add(account(4, "boris", "b"));
+    const QDateTime signedIn(QDate(2026, 3, 5), QTime(23, 59, 59));
+    TestClock::set(signedIn);
     QVERIFY(m_wrk->setActiveUser(3));
     QVERIFY(m_wrk->setActiveUser(4));
 
     QCOMPARE(m_db->rows("users", "SELECT userId, active FROM users ORDER BY userId"), QStringList({"3|0", "4|1"}));
     // The sign-in time is SQLite's local time text, and it reads back.
-    const QString lastLogin = m_db->value("users", "SELECT lastLogin FROM users WHERE userId=4");
-    QVERIFY2(sqliteTime.match(lastLogin).hasMatch(), qPrintable(lastLogin));
+    QCOMPARE(m_db->value("users", "SELECT lastLogin FROM users WHERE userId=4"),
+             QStringLiteral("2026-03-05 23:59:59"));
     UserInfo user;
     QVERIFY(m_wrk->getActiveUserInfo(user));
     QCOMPARE(user.userId, 4);
     QVERIFY(user.active);
-    QVERIFY(user.lastLogin.isValid());
-    QVERIFY(qAbs(user.lastLogin.secsTo(QDateTime::currentDateTime())) < 600);
+    QCOMPARE(user.lastLogin, signedIn);
 }
 
 void TestSqliteWrkUsers::setActiveUserWithAnUnknownId()

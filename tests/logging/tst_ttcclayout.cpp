@@ -1,3 +1,4 @@
+#include <logging/logclock.h>
 #include <logging/logger.h>
 #include <logging/loggingevent.h>
 #include <logging/memoryappender.h>
@@ -64,23 +65,17 @@ void tst_TTCCLayout::lineShape()
 
 void tst_TTCCLayout::lineOfLogger()
 {
+    // Stamped by the logs' clock, stopped here at a moment of its own.
+    setClock([] { return QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59, 999)); });
+    const auto released = qScopeGuard([] { setClock(nullptr); });
     Logger *logger = Logger::logger(QStringLiteral("LayoutLogger"));
     auto memory = QSharedPointer<MemoryAppender>::create(QSharedPointer<TTCCLayout>::create(TTCCLayout::ISO8601));
     logger->addAppender(memory);
-    const QDateTime before = QDateTime::currentDateTime().addMSecs(-1);
     logger->info(QStringLiteral("Set proxy: enabled=false host=:0 user="));
     logger->removeAllAppenders();
 
-    const QStringList lines = memory->lines();
-    QCOMPARE(lines.size(), 1);
-    const QRegularExpression shape(QStringLiteral(
-        "^(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}) \\[main\\] INFO LayoutLogger - "
-        "Set proxy: enabled=false host=:0 user=\\n$"));
-    const QRegularExpressionMatch match = shape.match(lines.first());
-    QVERIFY2(match.hasMatch(), qPrintable(lines.first()));
-    const QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
-    QVERIFY(stamp >= before.addMSecs(-1));
-    QVERIFY(stamp <= QDateTime::currentDateTime());
+    QCOMPARE(memory->lines(), QStringList("2026-03-05 23:59:59.999 [main] INFO LayoutLogger - "
+                                          "Set proxy: enabled=false host=:0 user=\n"));
 }
 
 void tst_TTCCLayout::threadNames()
