@@ -8,6 +8,7 @@
 #include <forms/dialogwidget.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -307,8 +308,9 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
         const QWidget* atTheButton = frame->childAt(frame->mapFromGlobal(button->mapToGlobal(button->rect().center())));
         noteOverTheButtons = atTheButton && atTheButton->objectName() == QStringLiteral("untakenNote");
         // What the operator types goes where he types, also what is sent
-        // to the dialog while the window system makes it active; Escape and
-        // Enter do nothing to it, nor a wheel over it.
+        // to the dialog while the window system makes it active, an input
+        // method's text among it; Escape and Enter do nothing to it, nor a
+        // wheel over it.
         TestSupport::fireTimersDueWithin(0);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
         QTest::keyClicks(answer, QStringLiteral("cd"));
@@ -317,9 +319,12 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
         QWheelEvent wheel(QPointF(5, 5), answer->mapToGlobal(QPoint(5, 5)), QPoint(), QPoint(0, 120), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(answer, &wheel);
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("ж"));
+        QApplication::sendEvent(answer, &composed);
         nothingActed = dialog && dialog->isRunning() && answer->text().isEmpty() && frame
                        && frame->awaitsTheOperator();
-        keysStayed = QTest::qWaitFor([field] { return hasTheKeyboard(field); }) && field->text() == "abcd";
+        keysStayed = QTest::qWaitFor([field] { return hasTheKeyboard(field); }) && field->text() == QStringLiteral("abcdж");
         if (byKey)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         else
@@ -352,7 +357,7 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
     // The keyboard goes back where it was.
     QTRY_COMPARE(QApplication::activeWindow(), &behind);
     QCOMPARE(QApplication::focusWidget(), field);
-    QCOMPARE(field->text(), QStringLiteral("abcd"));
+    QCOMPARE(field->text(), QStringLiteral("abcdж"));
 }
 
 QTEST_MAIN(TestPopupWindowManager)
