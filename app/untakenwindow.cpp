@@ -81,7 +81,9 @@ bool UntakenWindow::eventFilter(QObject* watched, QEvent* event)
     // Over the window's foot, and over what the window carries.
     if (watched == m_window && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
         placeNote();
-    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+    // Each widget of a window activated hears of it too: only the window counts.
+    if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->isWindow()) {
         auto* activated = static_cast<QWidget*>(watched);
         if (activated != m_window) {
             m_typingWindow = activated;

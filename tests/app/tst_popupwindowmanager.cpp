@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -289,6 +291,8 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
     QWidget behind;
     QLineEdit* field = showTypingWindow(behind);
     QVERIFY(field);
+    // More than the field in that window.
+    (new QLabel(QStringLiteral("Account"), &behind))->show();
 
     QPointer<DialogWidget> dialog = new DialogWidget;
     dialog->setCloseButtonVisible(false);
@@ -313,6 +317,7 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
         // wheel over it.
         TestSupport::fireTimersDueWithin(0);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+        frame->windowHandle()->requestActivate();
         QTest::keyClicks(answer, QStringLiteral("cd"));
         QTest::keyClick(answer, Qt::Key_Escape);
         QTest::keyClick(answer, Qt::Key_Return);
