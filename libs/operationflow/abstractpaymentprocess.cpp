@@ -211,6 +211,16 @@ void AbstractPaymentProcess::setNeedEnterCustomerPhone(bool need)
     m_needEnterCustomerPhone = need;
 }
 
+void AbstractPaymentProcess::setIdentifiedClient(const IdentifiedClient& client)
+{
+    m_identifiedClient = client;
+}
+
+const IdentifiedClient& AbstractPaymentProcess::identifiedClient() const
+{
+    return m_identifiedClient;
+}
+
 double AbstractPaymentProcess::convertDealerToGateAmount(double amount) const
 {
     return m_provider.rate.convertDealerToGate(amount);
@@ -290,6 +300,7 @@ void AbstractPaymentProcess::fillPreparedPayment(Payment& payment, double amount
     payment.amount = convertDealerToGateAmount(amount);
     payment.commission = convertDealerToGateAmount(commission);
     payment.stateId = PaymentStateCode::PsPrepared;
+    m_identifiedClient.carryInto(payment);
 }
 
 bool AbstractPaymentProcess::storeNewPayment(const char* signature)
@@ -318,6 +329,7 @@ bool AbstractPaymentProcess::addCheckPayment()
     m_payment.stateId = PaymentStateCode::PsPrepared;
     m_payment.onlyCheck = true;
     m_payment.userId = userId();
+    m_identifiedClient.carryInto(m_payment);
     m_unsentCheckPtId = 0;
     return storeNewPayment(
         Q_FUNC_INFO, QStringLiteral("Check payment for provider %1 was not stored").arg(m_provider.providerId));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <operationflow/identifiedclient.h>
 #include <operationflow/operationflow.h>
 #include <operationflow/operationflow_global.h>
 #include <operationflow/receipttemplate.h>
@@ -72,6 +73,11 @@ public:
     void setUserCurrencyId(int currencyId);
     int userCurrencyId() const;
     void setNeedEnterCustomerPhone(bool need);
+    // The client an identification named for this run: every payment the
+    // run makes from now on (fillPreparedPayment(), addCheckPayment())
+    // carries him. Kept until it is set again: the run's end forgets him.
+    void setIdentifiedClient(const IdentifiedClient& client);
+    const IdentifiedClient& identifiedClient() const;
 
     // Conversions through the provider's rate, without rounding.
     double convertDealerToGateAmount(double amount) const;
@@ -93,8 +99,8 @@ public:
     // cents). Otherwise, a balance not read included, the handler object
     // raises paymentResultError with code 4 and the answer is false.
     bool checkEnoughMoney(double amount);
-    // Stores the current payment as check-only and keeps its new id; false
-    // when the database refused it.
+    // Stores the current payment as check-only, with the client identified,
+    // and keeps its new id; false when the database refused it.
     bool addCheckPayment();
     // Turns the stored check-only payment into a real one, its receipt due
     // as Payment::receiptDue says; false when there is no such payment or the
@@ -150,7 +156,7 @@ protected:
     static QList<QPair<QString, QString>> settingPlaceholders();
     // The fields every new payment shares, so each scheme sets only its own:
     // the operator, the provider, amount and commission (dealer units, stored
-    // in gateway units) and the prepared state.
+    // in gateway units), the prepared state and the client identified.
     void fillPreparedPayment(Payment& payment, double amount, double commission) const;
     // Stores m_payment as a new payment and keeps its number in it; false,
     // with failureLog (or "Payment for provider ... was not stored") logged
@@ -199,6 +205,7 @@ private:
     Provider m_provider;
     bool m_needEnterCustomerPhone = false;
     QString m_customerPhoneOrEmail;
+    IdentifiedClient m_identifiedClient;
     // True while a payment is followed, false while a check is.
     bool m_paying = false;
     // A check-only payment whose send was refused: following it would only

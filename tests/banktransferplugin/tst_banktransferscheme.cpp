@@ -24,6 +24,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
+
 using namespace SchemeTest;
 
 namespace {
@@ -74,6 +76,8 @@ private slots:
     void clientAfterAnIdentification_data();
     void clientAfterAnIdentification();
     void waitingCardTransferKeepsItsReceiptDue();
+    void identifiedClientGoesWithHisPayments_data();
+    void identifiedClientGoesWithHisPayments();
 
 private:
     PaymentWidget* form() const { return m_run->host.current<PaymentWidget>(); }
@@ -456,6 +460,55 @@ void TestBankTransferScheme::waitingCardTransferKeepsItsReceiptDue()
     QVERIFY2(receipt.text.contains(QStringLiteral("Account: 12\nfname: Ivan\n")), qPrintable(receipt.text));
     QVERIFY(m_run->finished.wait(answerWaitMs));
     QCOMPARE(m_run->finished.first().first().toBool(), true);
+}
+
+void TestBankTransferScheme::identifiedClientGoesWithHisPayments_data()
+{
+    QTest::addColumn<bool>("repeated");
+    QTest::newRow("repeated") << true;
+    QTest::newRow("duplicated") << false;
+}
+
+// All a client showed is kept with his transfer, beside the fields it fills;
+// the next client's transfer keeps his own, and a stored transfer started
+// again keeps the client it was made for.
+void TestBankTransferScheme::identifiedClientGoesWithHisPayments()
+{
+    QFETCH(bool, repeated);
+    AbstractDb* db = m_run->fixture.db();
+    // A run begun, and its payment made on the form it shows.
+    const auto pay = [this](const std::function<bool()>& begin) {
+        const int shownBefore = m_run->host.shown.size();
+        QVERIFY(begin());
+        QTRY_VERIFY_WITH_TIMEOUT(m_run->host.shown.size() > shownBefore && form(), answerWaitMs);
+        enter(form(), QStringLiteral("account"), QStringLiteral("12"));
+        amountEditor(form())->amountSpinBox()->setValue(100);
+        const int finishedBefore = m_run->finished.count();
+        emit form()->buttonClicked();
+        QTRY_COMPARE_WITH_TIMEOUT(m_run->finished.count(), finishedBefore + 1, answerWaitMs);
+    };
+    m_identification->client.insert(QStringLiteral("passport"), QStringLiteral("4510 123456"));
+    m_identification->client.insert(QStringLiteral("birthDate"), QStringLiteral("01.02.1980"));
+    pay([this] { return m_run->scheme->start(); });
+    const QStringList first{"identification.PersonId=P-1001", "identification.birthDate=01.02.1980",
+                            "identification.fname=Ivan",       "identification.lname=Petrov",
+                            "identification.mname=Sergeevich", "identification.passport=4510 123456",
+                            "identification.phone=9161234567"};
+    QCOMPARE(m_run->fixture.storedServiceFields(1), first);
+
+    m_identification->client = {{QStringLiteral("fname"), QStringLiteral("Anna")},
+                                {QStringLiteral("lname"), QStringLiteral("Sidorova")},
+                                {QStringLiteral("PersonId"), QStringLiteral("P-2002")}};
+    m_run->scheme->setProvider(transferProvider());
+    pay([this] { return m_run->scheme->start(); });
+    QCOMPARE(m_run->fixture.storedServiceFields(2), (QStringList{"identification.PersonId=P-2002",
+                                                                 "identification.fname=Anna",
+                                                                 "identification.lname=Sidorova"}));
+
+    const Payment stored = db->getPaymentById(1, operatorId);
+    pay([&] { return repeated ? m_run->scheme->repeatPayment(stored) : m_run->scheme->duplicatePayment(stored); });
+    QCOMPARE(m_identification->answered, 2);
+    QCOMPARE(m_run->fixture.storedServiceFields(3), first);
 }
 
 QTEST_MAIN(TestBankTransferScheme)

@@ -49,6 +49,11 @@ public:
             return true;
         inputs << inputData().toMap();
         handed << QStringLiteral("%1|%2|%3").arg(provider().providerId).arg(userCurrencyId()).arg(customerPhoneOrEmail());
+        Payment made;
+        fillPreparedPayment(made, 0, 0);
+        carried.clear();
+        for (const FieldShortInfo& field : qAsConst(made.serviceFields))
+            carried << field.name + QLatin1Char('=') + field.value;
         PrintablePaymentReceipt receipt;
         receipt.providerName = provider().name;
         receipt.amount = QStringLiteral("100.00");
@@ -75,6 +80,8 @@ public:
     bool beginsRun = true;
     QList<QVariantMap> inputs;
     QStringList handed;
+    // The service fields of a payment it makes, "name=value".
+    QStringList carried;
     int stops = 0;
 };
 
@@ -285,6 +292,12 @@ void TestCheckVelmont::checkThenPay()
     QCOMPARE(m_payment->inputs.first().value(QStringLiteral("account")).toString(), QStringLiteral("18"));
     QCOMPARE(m_payment->inputs.first().value(QStringLiteral("fname")).toString(), QStringLiteral("Ivan"));
     QCOMPARE(m_payment->handed, QStringList{QStringLiteral("p500|643|9161234567")});
+    // What the client showed goes with the check and with the payment.
+    const QStringList identified{"identification.PersonId=P-1001", "identification.birthDate=1980-05-17",
+                                 "identification.fname=Ivan",       "identification.lname=Petrov",
+                                 "identification.mname=Sergeevich", "identification.phone=9161234567"};
+    QCOMPARE(m_run->fixture.storedServiceFields(1), identified);
+    QCOMPARE(m_payment->carried, identified);
     QCOMPARE(m_receipts->fiscalTexts(), QStringList{QStringLiteral("Paid to p500")});
     QCOMPARE(m_run->finished.count(), 0);
 
@@ -292,12 +305,19 @@ void TestCheckVelmont::checkThenPay()
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), true);
 
-    // A later run relays its receipts once, over a fresh connection.
+    // A later run relays its receipts once, over a fresh connection; its
+    // client, who showed no birth date, goes with his payment alone.
     m_identity->inputs.clear();
+    m_identity->client = {{QStringLiteral("fname"), QStringLiteral("Olga")},
+                          {QStringLiteral("lname"), QStringLiteral("Sidorova")}};
+    m_run->scheme->setProvider(checkedProvider());
     PaymentWidget* again = accountForm();
     QVERIFY(again && again != form);
     proceed(again);
     QCOMPARE(m_receipts->fiscalTexts().size(), 2);
+    const QStringList next{"identification.fname=Olga", "identification.lname=Sidorova"};
+    QCOMPARE(m_run->fixture.storedServiceFields(2), next);
+    QCOMPARE(m_payment->carried, next);
 }
 
 void TestCheckVelmont::paymentResultEndsRun_data()

@@ -25,7 +25,9 @@
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
+#include <operationflow/identifiedclient.h>
 
+#include <QDate>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLabel>
@@ -293,6 +295,11 @@ private slots:
     // before it stand, printed, and are named; nothing is paid again.
     void failedStoreKeepsEarlierPieces_data();
     void failedStoreKeepsEarlierPieces();
+    // A client identified for a run (handed over by the process whose
+    // payment the scheme makes) goes with every payment the run stores, its
+    // checks too, as service fields; a run stopped forgets him.
+    void identifiedClientGoesWithTheRunsPayments_data();
+    void identifiedClientGoesWithTheRunsPayments();
 
 private:
     // The stand-in "checkidentification" of the money-transfer creation.
@@ -908,6 +915,53 @@ void TestPaymentSchemeBase::failedStoreKeepsEarlierPieces()
     QTRY_COMPARE(run.finished.count(), 1);
     QCOMPARE(run.finished.first().first().toBool(), receipts > 0);
     QCOMPARE(run.printed.count(), receipts);
+}
+
+void TestPaymentSchemeBase::identifiedClientGoesWithTheRunsPayments_data()
+{
+    QTest::addColumn<MakeScheme>("make");
+    QTest::addColumn<PayRoad>("pay");
+    QTest::addColumn<bool>("stoppedFirst");
+    // The money transfer identifies its own sender.
+    for (const PayRoadRow& road : payRoads()) {
+        if (qstrcmp(road.name, "createmoneytransfer") == 0)
+            continue;
+        QTest::addRow("%s", road.name) << road.make << road.pay << false;
+        QTest::addRow("%s after a stop", road.name) << road.make << road.pay << true;
+    }
+}
+
+void TestPaymentSchemeBase::identifiedClientGoesWithTheRunsPayments()
+{
+    QFETCH(MakeScheme, make);
+    QFETCH(PayRoad, pay);
+    QFETCH(bool, stoppedFirst);
+
+    SchemeRun<PaymentSchemeBase> run(make);
+    QVERIFY2(run.fixture.isValid(), qPrintable(run.fixture.error()));
+    // The names of the fields the identification kept fixed are none of his.
+    run.scheme->setIdentifiedClient(IdentifiedClient::fromAnswer(
+        {{QStringLiteral("lname"), QStringLiteral("Petrov")},
+         {QStringLiteral("birthDate"), QDate(1980, 2, 1)},
+         {QStringLiteral("passport"), QStringLiteral(" 4510 123456 ")},
+         {QStringLiteral("mname"), QString()},
+         {QStringLiteral("readOnlyFields"), QStringList{QStringLiteral("lname")}}}));
+    if (stoppedFirst)
+        QVERIFY(run.scheme->stop());
+    pay(run);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QStringList identified = stoppedFirst ? QStringList()
+                                                : QStringList{"identification.birthDate=1980-02-01",
+                                                              "identification.lname=Petrov",
+                                                              "identification.passport=4510 123456"};
+    const QStringList payments = run.fixture.payments();
+    QVERIFY(!payments.isEmpty());
+    for (const QString& payment : payments) {
+        const qlonglong ptId = payment.section(QLatin1Char('|'), 0, 0).toLongLong();
+        QCOMPARE(run.fixture.storedServiceFields(ptId).filter(QStringLiteral("identification.")), identified);
+    }
 }
 
 QTEST_MAIN(TestPaymentSchemeBase)

@@ -1,6 +1,10 @@
 #include "handlerfixture.h"
 
+#include <banktransfer/banktransferscheme.h>
+#include <checkordalis/checkordalis.h>
+#include <checkvelmont.h>
 #include <createmoneytransfer/createmoneytransfer.h>
+#include <fakecheckservice/fakecheckservice.h>
 #include <grantmoneytransfer/grantmoneytransfer.h>
 #include <identification/identificationscheme.h>
 #include <identitycheck/identitycheckprocess.h>
@@ -16,6 +20,7 @@
 #include <common/fieldlist.h>
 #include <common/instanceholder.h>
 #include <common/provider.h>
+#include <common/settingkey.h>
 #include <common/utillity.h>
 #include <dbworker/sqlitewrk.h>
 #include <forms/abstractpaymentfieldview.h>
@@ -36,6 +41,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <functional>
 #include <tuple>
 
 namespace {
@@ -181,6 +187,8 @@ private slots:
     void transferCreationRoad();
     void paymentLeftUnderWayByTheRunBefore();
     void payOutRefusedAfterARestart();
+    void identifiedClientAfterARestart_data();
+    void identifiedClientAfterARestart();
     void fieldsNamedByThePerson();
 
 private:
@@ -637,6 +645,22 @@ public:
     QSharedPointer<IdentificationScheme> identification;
 };
 
+// The client as the identification that a scheme started asks for him at
+// the gateway: what he shows typed into the fields it asks for, then
+// "Finish" once the gateway named him.
+void identifyAtTheGateway(HandlerFixture& f, const std::function<DialogWidget*()>& form, const Values& typed)
+{
+    QTRY_COMPARE(form()->title(), QStringLiteral("Initialization"));
+    QVERIFY(f.flush(1));
+    QCOMPARE(form()->title(), QStringLiteral("Identification"));
+    for (const auto& [name, value] : typed)
+        QVERIFY2(typeInto(form(), name, value), qPrintable(name));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QVERIFY(f.flush(1));
+    QCOMPARE(form()->title(), QStringLiteral("Thank you"));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+}
+
 // The pay-out as the operator runs it at the counter, over the fixture's
 // handler: the pay-out provider in the catalogue, cash in the box, the
 // order template beside the program, the identification's processes, and
@@ -677,17 +701,11 @@ public:
     }
     // The recipient as the identification asks for her, her names fixed;
     // then the code sent to her.
-    void identify(const QString& middleName, const QString& passport)
+    void identify(const Values& typed)
     {
-        QTRY_COMPARE(form()->title(), QStringLiteral("Initialization"));
-        QVERIFY(m_f.flush(1));
-        QCOMPARE(form()->title(), QStringLiteral("Identification"));
-        QVERIFY(typeInto(form(), QStringLiteral("mname"), middleName));
-        QVERIFY(typeInto(form(), QStringLiteral("passport"), passport));
-        QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
-        QVERIFY(m_f.flush(1));
-        QCOMPARE(form()->title(), QStringLiteral("Thank you"));
-        QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+        identifyAtTheGateway(m_f, [this] { return form(); }, typed);
+        if (QTest::currentTestFailed())
+            return;
         QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
         m_f.handler->timerMainFunc();
         QVERIFY(m_f.flush(1));
@@ -727,6 +745,192 @@ bool startAgainKnowingNothing(HandlerFixture& f, const QList<qlonglong>& ptIds)
         return false;
     f.handler->bindUser(&f.operatorInfo(11), true);
     return true;
+}
+
+// What the gateway asks of a client identified for a payment: all a person
+// shows of himself; and the person it then finds.
+const QString personReply = QStringLiteral(
+    "<identification><missingfields>"
+    "<text id=\"lname\" title=\"Фамилия\" optional=\"false\" min=\"1\" max=\"60\"/>"
+    "<text id=\"fname\" title=\"Имя\" optional=\"false\" min=\"1\" max=\"60\"/>"
+    "<text id=\"mname\" title=\"Отчество\" optional=\"true\" max=\"60\"/>"
+    "<text id=\"birthDate\" title=\"Дата рождения\" optional=\"false\" min=\"10\" max=\"10\"/>"
+    "<text id=\"passport\" title=\"Серия и номер паспорта\" optional=\"false\" min=\"10\" max=\"12\"/>"
+    "<number id=\"phone\" title=\"Телефон\" optional=\"false\" min=\"10\" max=\"15\"/>"
+    "<text id=\"address\" title=\"Адрес регистрации\" optional=\"false\" min=\"5\" max=\"200\"/>"
+    "</missingfields><person id=\"P-207731\"/></identification>");
+
+QString valueOf(const Values& values, const QString& name)
+{
+    for (const auto& [key, value] : values) {
+        if (key == name)
+            return value;
+    }
+    return QString();
+}
+
+// The request of the payment just stored goes to a gateway that never
+// answers it.
+void sendUnanswered(HandlerFixture& f)
+{
+    f.gateway.hangNextRequests(1);
+    QSignalSpy received(&f.gateway, &TestSupport::FakeGateway::requestReceived);
+    f.handler->timerMainFunc();
+    QVERIFY(received.wait(TestSupport::untilTheTestTimesOut));
+}
+
+// A transfer created for the sender identified, left on its way.
+void leaveTransferUnderWay(HandlerFixture& f, const Values& sender)
+{
+    const ProgramFolder folder(f.home());
+    QVERIFY(folder.isReady());
+    QVERIFY(f.db->updateBalance(643, 0, 10000, 11));
+    const Identification identification(f.handler);
+    CreateMoneyTransfer transfer;
+    transfer.setUserId(11);
+    transfer.setUserCurrencyId(643);
+    transfer.setProvider(transferProvider());
+    SchemeTest::ProcessHost host;
+    host.attach(&transfer);
+
+    QVERIFY(transfer.start());
+    identifyAtTheGateway(f, [&host] { return host.current<DialogWidget>(); }, sender);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(host.current<PaymentWidget>());
+    PaymentWidget* input = host.current<PaymentWidget>();
+    for (const auto& [name, value] : {std::pair<QString, QString>{"RecipientLname", QStringLiteral("Волконская")},
+                                      {"RecipientFname", QStringLiteral("Алевтина")},
+                                      {"RecipientPhone", QStringLiteral("79264445541")}})
+        QVERIFY2(typeInto(input->paymentFieldListView(), name, value), qPrintable(name));
+    QVERIFY(SchemeTest::press(input, "pushButtonMain"));
+    QTRY_VERIFY(host.current<PaymentWidget>() != input);
+    QVERIFY(SchemeTest::press(host.current<PaymentWidget>(), "pushButtonMain"));
+    QTRY_COMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Done"));
+    sendUnanswered(f);
+    transfer.stop();
+}
+
+// A transfer paid out to the recipient identified, its pay left on its way.
+void leavePayOutUnderWay(HandlerFixture& f, const Values& recipient)
+{
+    const QString number = QStringLiteral("771240041");
+    PayOutDesk desk(f, number,
+                    QStringLiteral("<moneyTransfers><moneyTransfer id=\"%1\" code=\"created\"><amount currency=\"643\">"
+                                   "500.00</amount><recipient Fname=\"%2\" Mname=\"%3\" Lname=\"%4\"/>"
+                                   "</moneyTransfer></moneyTransfers>")
+                        .arg(number, valueOf(recipient, "fname"), valueOf(recipient, "mname"),
+                             valueOf(recipient, "lname")));
+    QVERIFY(desk.isReady());
+    f.gateway.setDataReply(QStringLiteral("identification"), personReply);
+
+    // Her names and phone are the search's; the identification asks the rest.
+    const QStringList searched{"number", "phone", "fname", "lname"};
+    desk.search({{"number", number}, {"phone", valueOf(recipient, "phone")}, {"fname", valueOf(recipient, "fname")},
+                 {"lname", valueOf(recipient, "lname")}});
+    if (QTest::currentTestFailed())
+        return;
+    Values asked;
+    for (const auto& [name, value] : recipient) {
+        if (!searched.contains(name))
+            asked << qMakePair(name, value);
+    }
+    desk.identify(asked);
+    if (QTest::currentTestFailed())
+        return;
+    desk.enterCode(QStringLiteral("482941"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(desk.form()->buttonText(), QStringLiteral("Print"));
+    QVERIFY(SchemeTest::press(desk.form(), "pushButtonMain"));
+    sendUnanswered(f);
+    desk.payOut.stop();
+}
+
+// A bank or card transfer of the sender identified, left on its way.
+void leaveBankTransferUnderWay(HandlerFixture& f, const QString& scheme, const Values& sender)
+{
+    Provider provider;
+    provider.providerId = QStringLiteral("401");
+    provider.name = QStringLiteral("Bank transfers");
+    provider.active = true;
+    provider.minAmount = 100;
+    provider.maxAmount = 30000;
+    provider.paySchemas = QStringList{scheme};
+    const QString recipientField = scheme == QLatin1String("cardtransfer") ? QStringLiteral("card")
+                                                                           : QStringLiteral("account");
+    provider.fields = fieldsOf({{"lname", QString()}, {"fname", QString()}, {"mname", QString()}, {"phone", QString()},
+                                {"PersonId", QString()}, {recipientField, QString()}});
+    QVERIFY(f.db->updateBalance(643, 0, 10000, 11));
+    const Identification identification(f.handler);
+    BankTransferScheme transfer;
+    transfer.setUserId(11);
+    transfer.setUserCurrencyId(643);
+    transfer.setProvider(provider);
+    SchemeTest::ProcessHost host;
+    host.attach(&transfer);
+
+    QVERIFY(transfer.start());
+    identifyAtTheGateway(f, [&host] { return host.current<DialogWidget>(); }, sender);
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY(host.current<PaymentWidget>());
+    PaymentWidget* form = host.current<PaymentWidget>();
+    QVERIFY(typeInto(form->paymentFieldListView(), recipientField, QStringLiteral("40817810099910004351")));
+    QVERIFY(SchemeTest::press(form, "pushButtonMain"));
+    QCOMPARE(f.state(1, 11), QStringLiteral("PsPrepared"));
+    sendUnanswered(f);
+    transfer.stop();
+}
+
+// The client check of the Velmont edition: the client checked with the
+// outside service, his contract checked with the gateway, and that check
+// left on its way.
+void leaveClientCheckUnderWay(HandlerFixture& f, const Values& client)
+{
+    TestSupport::FakeCheckService service;
+    QVERIFY(service.start());
+    service.setAnswer(TestSupport::FakeCheckService::passport,
+                      TestSupport::FakeCheckService::json(
+                          QStringLiteral("[{\"passportNumber\":\"%1\",\"isInvalid\":false}]")
+                              .arg(valueOf(client, "Passport"))
+                              .toUtf8()));
+    f.settings->values[SettingKey::CounterpartyServiceUrl] = service.baseUrl();
+    f.settings->values[SettingKey::CounterpartyServiceKey] = QStringLiteral("check-service-key");
+    Provider provider;
+    provider.providerId = QStringLiteral("503");
+    provider.name = QStringLiteral("Client check");
+    provider.active = true;
+    provider.minAmount = 60;
+    provider.maxAmount = 20000;
+    provider.paySchemas = QStringList{QStringLiteral("velmont_check")};
+    provider.fields = fieldsOf({{"lname", QString()}, {"fname", QString()}, {"mname", QString()}, {"account", QString()}});
+    InstanceHolder* registry = InstanceHolder::instance();
+    registry->put(QStringLiteral("checkordalis"), QSharedPointer<CheckOrdalis>::create());
+    CheckVelmont check;
+    check.setUserId(11);
+    check.setUserCurrencyId(643);
+    check.setProvider(provider);
+    SchemeTest::ProcessHost host;
+    host.attach(&check);
+    const auto form = [&host] { return host.current<DialogWidget>(); };
+
+    QVERIFY(check.start());
+    QTRY_COMPARE(form()->title(), QStringLiteral("Check client"));
+    for (const auto& [name, value] : client)
+        QVERIFY2(typeInto(form(), name, value), qPrintable(name));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QVERIFY(f.flush(2));
+    QTRY_COMPARE(form()->title(), QStringLiteral("Checking result"));
+    QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
+    QTRY_VERIFY(host.current<PaymentWidget>());
+    PaymentWidget* account = host.current<PaymentWidget>();
+    QVERIFY(typeInto(account->paymentFieldListView(), QStringLiteral("account"), QStringLiteral("1234567897")));
+    QVERIFY(SchemeTest::press(account, "pushButtonMain"));
+    QCOMPARE(f.state(1, 11), QStringLiteral("PsPrepared"));
+    sendUnanswered(f);
+    check.stop();
+    registry->put(QStringLiteral("checkordalis"), QSharedPointer<QObject>());
 }
 
 } // namespace
@@ -776,7 +980,7 @@ void TestPersonalDataLog::payOutRoad()
     desk.search(typed);
     if (QTest::currentTestFailed())
         return;
-    desk.identify(QStringLiteral("Олеговна"), QStringLiteral("4512 654321"));
+    desk.identify({{"mname", QStringLiteral("Олеговна")}, {"passport", QStringLiteral("4512 654321")}});
     if (QTest::currentTestFailed())
         return;
 
@@ -962,7 +1166,7 @@ void TestPersonalDataLog::payOutRefusedAfterARestart()
                  {"lname", QStringLiteral("Петров")}});
     if (QTest::currentTestFailed())
         return;
-    desk.identify(QStringLiteral("Сергеевич"), QStringLiteral("4510 123456"));
+    desk.identify({{"mname", QStringLiteral("Сергеевич")}, {"passport", QStringLiteral("4510 123456")}});
     if (QTest::currentTestFailed())
         return;
     desk.enterCode(QStringLiteral("482931"));
@@ -1005,6 +1209,100 @@ void TestPersonalDataLog::payOutRefusedAfterARestart()
              qPrintable(all.join(QLatin1Char('\n'))));
     QVERIFY2(!logs.of("GateLogger").filter(QStringLiteral("Паспорт гражданина РФ")).isEmpty(),
              qPrintable(logs.of("GateLogger").join(QLatin1Char('\n'))));
+}
+
+void TestPersonalDataLog::identifiedClientAfterARestart_data()
+{
+    QTest::addColumn<QString>("scheme");
+    // What the client showed, as typed into the fields asked for.
+    QTest::addColumn<Values>("client");
+    QTest::addColumn<QString>("refusal");
+    // The refusal in the reply's log line.
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("transfer created")
+        << "createmoneytransfer"
+        << Values{{"lname", "Кузнецова"}, {"fname", "Мария"}, {"mname", "Игоревна"}, {"birthDate", "14.07.1985"},
+                  {"passport", "4509 112241"}, {"phone", "79031112241"}, {"address", "Тверь, ул. Радищева, д. 12"}}
+        << QStringLiteral("Перевод отклонён: отправитель Кузнецова Мария Игоревна, 14.07.1985 г. р., паспорт 4509 "
+                          "112241, телефон 79031112241, адрес Тверь, ул. Радищева, д. 12, клиент P-207731")
+        << QStringLiteral("Перевод отклонён: отправитель ********* ***** ********, **.**.**** г. р., паспорт **** "
+                          "******, телефон ***********, адрес *****, **. ********, *. **, клиент *-******");
+    QTest::newRow("transfer paid out")
+        << "grantmoneytransfer"
+        << Values{{"lname", "Смородинова"}, {"fname", "Ирина"}, {"mname", "Олеговна"}, {"birthDate", "21.06.1984"},
+                  {"passport", "4512 654341"}, {"phone", "79161234541"}, {"address", "Псков, ул. Гоголя, д. 3"}}
+        << QStringLiteral("Выплата отклонена: получатель Смородинова Ирина Олеговна, 21.06.1984 г. р., паспорт 4512 "
+                          "654341, телефон 79161234541, адрес Псков, ул. Гоголя, д. 3, клиент P-207731")
+        << QStringLiteral("Выплата отклонена: получатель *********** ***** ********, **.**.**** г. р., паспорт **** "
+                          "******, телефон ***********, адрес *****, **. ******, *. *, клиент *-******");
+    QTest::newRow("bank transfer")
+        << "banktransfer"
+        << Values{{"lname", "Воронцова"}, {"fname", "Елена"}, {"mname", "Павловна"}, {"birthDate", "03.11.1979"},
+                  {"passport", "4511 778851"}, {"phone", "79057773351"}, {"address", "Калуга, ул. Кирова, д. 7"}}
+        << QStringLiteral("Перевод отклонён: отправитель Воронцова Елена Павловна, 03.11.1979 г. р., паспорт 4511 "
+                          "778851, телефон 79057773351, адрес Калуга, ул. Кирова, д. 7, клиент P-207731")
+        << QStringLiteral("Перевод отклонён: отправитель ********* ***** ********, **.**.**** г. р., паспорт **** "
+                          "******, телефон ***********, адрес ******, **. ******, *. *, клиент *-******");
+    QTest::newRow("card transfer")
+        << "cardtransfer"
+        << Values{{"lname", "Белова"}, {"fname", "Ольга"}, {"mname", "Андреевна"}, {"birthDate", "09.09.1990"},
+                  {"passport", "4511 778861"}, {"phone", "79057773361"}, {"address", "Тула, ул. Советская, д. 9"}}
+        << QStringLiteral("Перевод на карту отклонён: отправитель Белова Ольга Андреевна, 09.09.1990 г. р., паспорт "
+                          "4511 778861, телефон 79057773361, адрес Тула, ул. Советская, д. 9, клиент P-207731")
+        << QStringLiteral("Перевод на карту отклонён: отправитель ****** ***** *********, **.**.**** г. р., паспорт "
+                          "**** ******, телефон ***********, адрес ****, **. *********, *. *, клиент *-******");
+    QTest::newRow("client check of the editions")
+        << "velmont_check"
+        << Values{{"LastName", "Орлова"}, {"FirstName", "Вера"}, {"MiddleName", "Николаевна"},
+                  {"BirthDate", "05041982"}, {"Passport", "4514998871"}}
+        << QStringLiteral("Договор не найден: заёмщик Орлова Вера Николаевна, 05.04.1982 г. р., паспорт 4514 998871")
+        << QStringLiteral("Договор не найден: заёмщик ****** **** **********, **.**.**** г. р., паспорт **** ******");
+}
+
+// A payment was made for a client identified first, and was on its way when
+// the program stopped. The next run sends it again before it meets the
+// client, and the gateway refuses it in words that name all he showed:
+// the reply's log line shows each of it masked, and the program's own words
+// around it readable, whichever scheme identified him.
+void TestPersonalDataLog::identifiedClientAfterARestart()
+{
+    QFETCH(QString, scheme);
+    QFETCH(Values, client);
+    QFETCH(QString, refusal);
+    QFETCH(QString, shown);
+
+    HandlerFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(f.signIn(11, QStringLiteral("anna")));
+    f.gateway.setDataReply(QStringLiteral("identification"), personReply);
+    if (scheme == QLatin1String("createmoneytransfer"))
+        leaveTransferUnderWay(f, client);
+    else if (scheme == QLatin1String("grantmoneytransfer"))
+        leavePayOutUnderWay(f, client);
+    else if (scheme == QLatin1String("velmont_check"))
+        leaveClientCheckUnderWay(f, client);
+    else
+        leaveBankTransferUnderWay(f, scheme, client);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(startAgainKnowingNothing(f, {1}));
+    QCOMPARE(Log4Qt::PersonalData::mask(refusal), refusal);
+    const ProgramLogs logs;
+    f.gateway.refuseNextPayments(1, PaymentResultCode::WrongAccount, true, refusal);
+    QVERIFY(f.ageStateChanges(11 * 60));
+    QVERIFY(f.tick(1));
+    QVERIFY(f.gateway.exchanges().constLast().reply.contains(refusal.toUtf8()));
+
+    const QStringList all = logs.all();
+    QStringList values{QStringLiteral("P-207731")};
+    for (const auto& [name, value] : client)
+        values << value;
+    for (const QString& value : qAsConst(values))
+        QVERIFY2(showing(all, value).isEmpty(), qPrintable(value + QLatin1Char('\n') + showing(all, value).join('\n')));
+    const QStringList replies = logs.of("GateLogger").filter(QStringLiteral("httpRequestFinished"));
+    QVERIFY2(!replies.filter(shown).isEmpty(), qPrintable(replies.join(QLatin1Char('\n'))));
 }
 
 // A gateway's answer gives a person's values under fields named by whose

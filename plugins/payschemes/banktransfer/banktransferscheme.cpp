@@ -1,5 +1,8 @@
 #include "banktransferscheme.h"
 
+#include <common/abstractdb.h>
+#include <common/findedpayment.h>
+#include <common/registry.h>
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <operationflow/flowlog.h>
@@ -96,6 +99,7 @@ void BankTransferScheme::takeIdentification(bool isSuccess)
         if (client.contains(name))
             setFieldValue(name, client.value(name).toString());
     }
+    setIdentifiedClient(IdentifiedClient::fromAnswer(client));
     if (!DefaultPaymentScheme::start()) {
         endWithoutSuccess();
         return;
@@ -106,6 +110,7 @@ void BankTransferScheme::takeIdentification(bool isSuccess)
 bool BankTransferScheme::repeatPayment(const Payment& payment)
 {
     m_lockedFields.clear();
+    setIdentifiedClient(storedClient(payment));
     m_skipIdentification = true;
     const bool started = DefaultPaymentScheme::repeatPayment(payment);
     m_skipIdentification = false;
@@ -117,12 +122,20 @@ bool BankTransferScheme::repeatPayment(const Payment& payment)
 bool BankTransferScheme::duplicatePayment(const Payment& payment)
 {
     m_lockedFields.clear();
+    setIdentifiedClient(storedClient(payment));
     m_skipIdentification = true;
     const bool started = DefaultPaymentScheme::duplicatePayment(payment);
     m_skipIdentification = false;
     if (started)
         lockAuthFields();
     return started;
+}
+
+IdentifiedClient BankTransferScheme::storedClient(const Payment& payment)
+{
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    return db ? IdentifiedClient::fromStored(db->findPaymentById(payment.ptId, payment.userId).serviceFields)
+              : IdentifiedClient();
 }
 
 bool BankTransferScheme::lockFieldByName(const QString& name)

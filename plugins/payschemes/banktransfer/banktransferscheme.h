@@ -8,8 +8,10 @@
 // The payment of a bank or card transfer: the default payment with the
 // client identified first. The identification process "checkidentification"
 // hands back the client's names, phone and person id; they fill the
-// provider's fields of the same names, which the form then shows read-only.
-// A stored payment is repeated or duplicated without a new identification.
+// provider's fields of the same names, which the form then shows read-only,
+// and all it answered is kept with the payment as the client identified. A
+// stored payment is repeated or duplicated without a new identification,
+// for the client identified when it was made.
 class BankTransferScheme : public DefaultPaymentScheme
 {
     Q_OBJECT
@@ -45,6 +47,8 @@ protected:
 private:
     // The client's data into the provider's fields, then the payment form.
     void takeIdentification(bool isSuccess);
+    // The client identified when the stored payment was made.
+    static IdentifiedClient storedClient(const Payment& payment);
 
     // start() is asking for the identification process.
     bool m_identificationAsked = false;

@@ -62,6 +62,7 @@ void CreateMoneyTransfer::finishSubProcess(bool isSuccess)
         return;
     }
     const QVariantMap output = subProcess()->getOutputData().toMap();
+    setIdentifiedClient(IdentifiedClient::fromAnswer(output));
     if (output.contains(QLatin1String("phone")))
         setFieldValue(QLatin1String(phoneField), output.value(QStringLiteral("phone")).toString());
     showInputForm();

@@ -11,11 +11,11 @@ class PaymentWidget;
 
 // Sends a money transfer for a customer at the cash desk. The customer is
 // identified first ("checkidentification", whose answer gives the sender's
-// phone); the operator fills the provider's fields and a comment, then the
-// amount, with or without commission; "Accept" stores the payment for the
-// gateway handler to send, prints the fiscal receipt and shows the done
-// form. One object serves every transfer of its plug-in; each start()
-// begins anew.
+// phone, and is kept with the transfer as the sender identified); the
+// operator fills the provider's fields and a comment, then the amount, with
+// or without commission; "Accept" stores the payment for the gateway handler
+// to send, prints the fiscal receipt and shows the done form. One object
+// serves every transfer of its plug-in; each start() begins anew.
 class CreateMoneyTransfer : public PaymentSchemeBase
 {
     Q_OBJECT

@@ -104,6 +104,7 @@ void GrantMoneyTransfer::finishSubProcess(bool isSuccess)
         showFatalError(tr("The identified client is not the recipient of the transfer"));
         return;
     }
+    setIdentifiedClient(IdentifiedClient::fromAnswer(getOutputData().toMap()));
     showEnterCode();
     sendSmsCode();
 }

@@ -21,12 +21,12 @@ class Response;
 // covered by the cash box and name the same recipient, without taking cash
 // owed to pay-outs awaiting hand-out; "checkidentification" identifies the
 // client with those names fixed, and the person identified must be that
-// recipient; the gateway sends the recipient an SMS code, which the operator
-// enters; a check-only payment carrying the transfer id and the code is
-// checked by the gateway; "Print" turns it into a real payment, which the
-// gateway pays; only then does the transfer amount leave the cash box and the
-// cash-out order come. One object serves every pay-out of its plug-in; each
-// start() begins anew.
+// recipient, kept with the pay-out as the client identified; the gateway
+// sends the recipient an SMS code, which the operator enters; a check-only
+// payment carrying the transfer id and the code is checked by the gateway;
+// "Print" turns it into a real payment, which the gateway pays; only then
+// does the transfer amount leave the cash box and the cash-out order come.
+// One object serves every pay-out of its plug-in; each start() begins anew.
 class GrantMoneyTransfer : public PaymentSchemeBase
 {
     Q_OBJECT

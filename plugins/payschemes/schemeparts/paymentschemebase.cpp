@@ -35,6 +35,7 @@ bool PaymentSchemeBase::stop()
     ++m_run;
     emit abortChecking();
     setCustomerPhoneOrEmail(QString());
+    setIdentifiedClient(IdentifiedClient());
     setActive(false);
     return true;
 }

@@ -46,8 +46,9 @@ public:
     explicit PaymentSchemeBase(QObject* parent = nullptr);
     ~PaymentSchemeBase() override;
 
-    // Ends the run: a state poll stops and the customer's contact, which
-    // belongs to one payment, is forgotten; always true.
+    // Ends the run: a state poll stops and the customer's contact and the
+    // client identified, which belong to one payment, are forgotten; always
+    // true.
     bool stop() override;
     // Not supported: false, nothing done.
     bool repeatPayment(const Payment& payment) override;

@@ -81,6 +81,7 @@ void CheckVelmont::startSubProcess()
     payment->setUserCurrencyId(userCurrencyId());
     payment->setProvider(affiliatedProvider);
     payment->setCustomerPhoneOrEmail(customerPhoneOrEmail());
+    payment->setIdentifiedClient(identifiedClient());
     // Relayed once, however often the scheme serves this process.
     connect(payment, &AbstractPaymentProcess::printReceipt, this, &AbstractPaymentProcess::printReceipt,
             Qt::UniqueConnection);
@@ -110,6 +111,7 @@ void CheckVelmont::finishSubProcess(bool isSuccess)
     }
     identificationStage = false;
     const QVariantMap answers = subProcess() ? subProcess()->getOutputData().toMap() : QVariantMap();
+    setIdentifiedClient(IdentifiedClient::fromAnswer(answers));
     for (const Field& field : qAsConst(provider().fields)) {
         if (answers.contains(field.name))
             setFieldValue(field.name, fieldText(answers.value(field.name)));

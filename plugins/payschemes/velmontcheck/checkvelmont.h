@@ -12,7 +12,8 @@ class PaymentWidget;
 
 // The composite check of the Velmont edition, and the root object of the
 // "velmont_check" plug-in: the client's identity check ("checkordalis"),
-// whose answers fill the provider's fields; the account form, held to the
+// whose answers fill the provider's fields and are kept, as the client
+// identified, with the check and the payment; the account form, held to the
 // account checksum; an online check of the account, whose reply names the
 // provider really paid ("affiliation.provider"); and that provider's first
 // payment scheme run as a sub-process with the fields, passing its receipts

@@ -69,6 +69,15 @@ Provider provider(const QString& id, const QString& name, const QString& flag)
     return result;
 }
 
+// "name=value" of each field, in order.
+QStringList namesAndValues(const FieldShortInfoList& fields)
+{
+    QStringList lines;
+    for (const FieldShortInfo& field : fields)
+        lines << field.name + QLatin1Char('=') + field.value;
+    return lines;
+}
+
 } // namespace
 
 GatewayStandIn::GatewayStandIn(AbstractDb* database)
@@ -308,10 +317,12 @@ bool SchemeFixture::refuseNewPayments(int storedRows) const
 
 QStringList SchemeFixture::storedFields(qlonglong ptId) const
 {
-    QStringList fields;
-    for (const FieldShortInfo& field : m_db->findPaymentById(ptId, operatorId).fields)
-        fields << field.name + QLatin1Char('=') + field.value;
-    return fields;
+    return namesAndValues(m_db->findPaymentById(ptId, operatorId).fields);
+}
+
+QStringList SchemeFixture::storedServiceFields(qlonglong ptId) const
+{
+    return namesAndValues(m_db->findPaymentById(ptId, operatorId).serviceFields);
 }
 
 QStringList SchemeFixture::log() const

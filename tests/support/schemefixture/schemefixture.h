@@ -159,6 +159,8 @@ public:
     bool refuseNewPayments(int storedRows = 0) const;
     // "name=value" of the fields stored with a payment, in order.
     QStringList storedFields(qlonglong ptId) const;
+    // "name=value" of the service fields stored with a payment, in order.
+    QStringList storedServiceFields(qlonglong ptId) const;
 
     // "DefaultLogger" messages since the fixture was made.
     QStringList log() const;
