@@ -247,8 +247,12 @@ void TestHttpClient::postsWithTheHeadersAndReportsTheReply()
              QStringList{ message("virtual void HttpClient::SendPostQuery(Command&, QString, QString)",
                                   QStringLiteral("Send POST command Balance\n") + balance.getFields()) });
     QCOMPARE(logged(QStringLiteral("[qint32 HttpClient::initHttp(bool)]")).size(), 1);
-    QCOMPARE(logged(QStringLiteral("[void HttpClient::timeToWork()]")),
-             QStringList{ message("void HttpClient::timeToWork()", QStringLiteral("requestList.count()=1")) });
+    // The queue step tells of the request still there each second it waits
+    // for its answer: once here, more on a slower run.
+    const QStringList steps = logged(QStringLiteral("[void HttpClient::timeToWork()]"));
+    QVERIFY(!steps.isEmpty());
+    for (const QString &step : steps)
+        QCOMPARE(step, message("void HttpClient::timeToWork()", QStringLiteral("requestList.count()=1")));
     const QStringList finished = logged(QStringLiteral("[void HttpClient::httpRequestFinished(QNetworkReply*)]"));
     QCOMPARE(finished.size(), 1);
     QVERIFY(finished.first().contains(QStringLiteral("*********  REQUEST FINISHED  *******\n"
@@ -539,7 +543,9 @@ void TestHttpClient::transferTimeoutEndsAHungRequest()
     QCOMPARE(m_events.first(), QStringLiteral("error: ") + reply.error);
     QCOMPARE(m_gateway->httpRequests().size(), 1);
 
-    // The client goes on: the next request is answered.
+    // The client goes on: the next request is answered, in the time-out
+    // of an answer that comes.
+    m_settings->values.insert(SettingKey::HttpTransferTimeout, QStringLiteral("60"));
     m_client->SendPostQuery(balance, m_gateway->url().toString(), QStringLiteral("<request/>"));
     m_client->sendQueued();
     QVERIFY(waitForReplies(2));
