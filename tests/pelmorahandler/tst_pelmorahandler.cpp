@@ -181,11 +181,12 @@ void TestPelmoraHandler::nothingIsSentBeforeABindOrAfterStop()
     QVERIFY(f.gateway.httpRequests().isEmpty());
 
     f.handler->setStopped(false);
-    f.gateway.delayNextRequests(1, 4000);
+    f.gateway.holdNextAnswers(1);
     f.handler->timerBalanceFunc();
     f.http->sendQueued();
     QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, TestSupport::untilTheTestTimesOut);
     f.handler->setStopped(true);
+    QVERIFY(f.gateway.releaseHeldAnswer());
     QVERIFY(f.flush(1));
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("stateId")), QStringLiteral("PsPrepared"));
     QCOMPARE(SqliteCli::value(f.file(QStringLiteral("users")), QStringLiteral("SELECT balance FROM users WHERE userId=11"))
