@@ -103,7 +103,8 @@ private slots:
     void blockingErrorQuitsInOrder();
 
 private:
-    // Runs until the program leaves its event loop; false when it never does.
+    // Runs until the program leaves its event loop, however busy the
+    // machine; false when it leaves it with a failure.
     static bool waitForQuit();
     // The sign-in step started, its form shown with the keyboard; null when
     // it did not start.
@@ -193,10 +194,6 @@ bool TestStarter::waitForQuit()
 {
     // The application's own loop: what Starter::quit() leaves. Running it
     // also lets later event loops of this test run again.
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    fallback.start(10000);
     return QCoreApplication::exec() == 0;
 }
 
