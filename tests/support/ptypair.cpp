@@ -86,7 +86,7 @@ QByteArray PtyPair::readFromDevice(int count, int msecs)
 
 void PtyPair::deviceHandledWhatItRead()
 {
-    m_handledByDevice = m_readByDevice;
+    m_handledByDevice = m_readByDevice.load();
 }
 
 bool PtyPair::deviceIsDone(qint64 sent, qint64 read) const

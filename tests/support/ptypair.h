@@ -43,10 +43,10 @@ private:
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
-    // Bytes written on the master, by the device or the test.
+    // Bytes written on the master, by the device or the test; those the
+    // device read, and those it handled.
     std::atomic<qint64> m_written{0};
-    // Bytes the device read, on its thread, and those it handled.
-    qint64 m_readByDevice = 0;
+    std::atomic<qint64> m_readByDevice{0};
     std::atomic<qint64> m_handledByDevice{0};
 };
 

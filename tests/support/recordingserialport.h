@@ -84,8 +84,8 @@ private:
         QElapsedTimer waited;
         waited.start();
         for (;;) {
-            // Asked before the line is looked at: bytes the device wrote
-            // before it was done are read by then.
+            // Asked before the line is looked at: whatever a device done by
+            // then wrote is on the line for the look.
             const bool deviceDone = m_pacedBy->deviceIsDone(m_bytesSent, m_bytesRead);
             QByteArray bytes = counted(QSerialPortWrapper::readCommand(deviceDone ? 0 : lookMsecs));
             if (bytes.isEmpty() && isOpen())
