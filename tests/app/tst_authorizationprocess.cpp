@@ -249,6 +249,7 @@ void TestAuthorizationProcess::init()
 {
     QVERIFY(SqliteCli::exec(usersFile(), QStringLiteral("DROP TRIGGER IF EXISTS refuse_users; DELETE FROM users;")));
     QVERIFY(SqliteCli::exec(commandFile(), QStringLiteral("DELETE FROM commandQueue;")));
+    BaseWidget::setWaitSecondLength(1000);
     m_handler.reset(new FakeHandler(m_db));
     InstanceHolder::instance()->put(QStringLiteral("handler"), m_handler);
     m_process.reset(new AuthorizationProcess);
@@ -259,6 +260,7 @@ void TestAuthorizationProcess::init()
 void TestAuthorizationProcess::cleanup()
 {
     m_process.reset();
+    BaseWidget::setWaitSecondLength(1000);
 }
 
 void TestAuthorizationProcess::enter(const QString& point, const QString& login, const QString& password,
@@ -548,16 +550,13 @@ void TestAuthorizationProcess::responseForAnotherCommand()
 
 void TestAuthorizationProcess::timeout()
 {
+    BaseWidget::setWaitSecondLength(2);
     QVERIFY(m_process->start());
     QSignalSpy errors(m_process.get(), &AuthorizationProcess::authError);
     QSignalSpy finished(m_process.get(), &OperationFlow::processFinished);
     enter(QStringLiteral("12"), cashier, secret, m_pem);
     const QString commandId = SqliteCli::value(commandFile(), QStringLiteral("SELECT id FROM commandQueue"));
-    QVERIFY(!commandId.isEmpty());
 
-    // No answer: the form's wait runs out, whenever the test got here.
-    QVERIFY(form()->isWaitTimeoutPending());
-    emit form()->waitTimeout();
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(errors.first(), (QVariantList{QStringLiteral("Server is not responding"), QStringLiteral("Sing in error")}));
     QCOMPARE(commands(), QStringList{QStringLiteral("Init|AuthorizationProcess|vazoridivo|4|NetworkError|Command deleted")});
@@ -587,16 +586,14 @@ void TestAuthorizationProcess::timeoutKeepsFinalState()
     QFETCH(int, state);
     QFETCH(QString, command);
 
+    BaseWidget::setWaitSecondLength(2);
     QVERIFY(m_process->start());
     QSignalSpy errors(m_process.get(), &AuthorizationProcess::authError);
     enter(QStringLiteral("12"), cashier, secret, m_pem);
-    // The handler wrote the final state; its report never came, and the
-    // form's wait runs out after it.
+    // The handler wrote the final state; its report never came.
     const QString commandId = SqliteCli::value(commandFile(), QStringLiteral("SELECT id FROM commandQueue"));
     QVERIFY(m_db->changeCommandState(commandId, CommandState::StateId(state), RequestResultCode::AccessDenied,
                                      QStringLiteral("Access denied")));
-    QVERIFY(form()->isWaitTimeoutPending());
-    emit form()->waitTimeout();
 
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(commands(), QStringList{command});
