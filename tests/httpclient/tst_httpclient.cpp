@@ -6,6 +6,7 @@
 
 #include <fakegateway/fakegateway.h>
 #include <fakegateway/fakehttpserver.h>
+#include <fakegateway/heldport.h>
 
 #include <common/abstractsetting.h>
 #include <common/instanceholder.h>
@@ -386,6 +387,7 @@ void TestHttpClient::reportsFailures()
     QFETCH(QString, networkLayer);
     QFETCH(int, httpStatus);
     QString url = m_gateway->url().toString();
+    const HeldPort closed;
     if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
         m_gateway->failNextRequests(1, failure.toInt());
     } else if (failure == QLatin1String("503 document")) {
@@ -394,9 +396,8 @@ void TestHttpClient::reportsFailures()
         // The network layer may try a dropped request again on a new connection.
         m_gateway->dropNextConnections(10);
     } else {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        url = QStringLiteral("http://127.0.0.1:%1/gate").arg(closed.serverPort());
+        QVERIFY(closed.isValid());
+        url = QStringLiteral("http://127.0.0.1:%1/gate").arg(closed.port());
     }
     Command balance = command(CommandType::Balance);
     m_client->SendPostQuery(balance, url, QStringLiteral("<request/>"));
@@ -448,13 +449,12 @@ void TestHttpClient::failuresReadInRussian()
     QCoreApplication::installTranslator(&language);
     const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
     QString url = m_gateway->url().toString() + QStringLiteral("?key=S3cr3t");
-    QTcpServer closed;
+    const HeldPort closed;
     if (failure == QLatin1String("502")) {
         m_gateway->failNextRequests(1, 502);
     } else if (failure == QLatin1String("refused")) {
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        url = QStringLiteral("http://127.0.0.1:%1/gate?key=S3cr3t").arg(closed.serverPort());
-        closed.close();
+        QVERIFY(closed.isValid());
+        url = QStringLiteral("http://127.0.0.1:%1/gate?key=S3cr3t").arg(closed.port());
     } else if (failure == QLatin1String("ftp")) {
         url = QStringLiteral("ftp://127.0.0.1/versions.xml");
     } else {

@@ -652,7 +652,7 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
     QSignalSpy paymentErrors(f.handler, SIGNAL(paymentRefused(qlonglong,qint32)));
     if (code == RequestResultCode::NetworkError)
-        f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+        f.settings->values[SettingKey::GatewayUrl] = f.closedUrl();
     else
         f.gateway.answerNextWithResult(1, RequestResultCode::CodeId(code), false, QStringLiteral("Refused"),
                                        httpStatus);
@@ -885,7 +885,7 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
         f.settings->values[SettingKey::HttpTransferTimeout] = QStringLiteral("1");
         f.gateway.hangNextRequests(attempts);
     } else {
-        f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+        f.settings->values[SettingKey::GatewayUrl] = f.closedUrl();
     }
 
     // The HTTP layer may itself try a dropped connection again, so one

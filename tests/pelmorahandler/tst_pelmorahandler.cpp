@@ -529,7 +529,7 @@ void TestPelmoraHandler::networkErrorOnAQueuedCommand()
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     QVERIFY(f.db->setActiveUser(11));
     if (httpStatus == 0)
-        f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+        f.settings->values[SettingKey::GatewayUrl] = f.closedUrl();
     else
         f.gateway.failNextRequests(1, httpStatus);
     Command providers = queued(CommandType::TypeId(type));
