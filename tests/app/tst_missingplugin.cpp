@@ -11,7 +11,6 @@
 #include <plugincore/pluginsmanager.h>
 
 #include <QFile>
-#include <QTimer>
 #include <QtTest>
 
 // A plug-in of the program that is not in its folder stops the start before
@@ -55,10 +54,6 @@ void TestMissingPlugin::keyReaderMissingBlocksTheStart()
         text = dialog->text();
         DialogDriver::click(dialog, "pushButtonMain");
     });
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    fallback.start(10000);
     starter.showLoginForm();
     QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(text, told + QStringLiteral("\nContact with manager for details"));

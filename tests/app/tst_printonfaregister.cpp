@@ -342,6 +342,11 @@ void PrintOnFaRegisterTest::initTestCase()
     QVERIFY(m_records->connectDB(m_files.databases()));
     InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
     m_line = new RecordingSerialPort(QStringLiteral("ttyKIT"), m_pty.slavePath());
+    // The driver's waits follow the register, never the wall clock.
+    m_line->paceBy(m_pty, [this](int msecs) {
+        if (m_printer)
+            QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "passTime", Q_ARG(int, msecs)));
+    });
     const QSharedPointer<PortSystem::AbstractPort> port(m_line);
     m_printer = SerialPrinterSetup::loadDefaultPrinter(*m_settings, QStringLiteral("faregister"), port,
                                                        PortSystem::Baud115200, PortSystem::NoFlowControl);
@@ -409,9 +414,7 @@ void PrintOnFaRegisterTest::restartRegister()
 
 void PrintOnFaRegisterTest::arrangeLateAnswer(quint8 late, quint8 landsIn, bool alone)
 {
-    LateAnswer::arrange(*m_register, *m_line, late, landsIn, alone, [this](int msecs) {
-        QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "passTime", Q_ARG(int, msecs)));
-    });
+    LateAnswer::arrange(*m_register, *m_line, late, landsIn, alone);
 }
 
 QList<QStringList> PrintOnFaRegisterTest::salesOf(PrintService& service, const QList<qint64>& payments)
@@ -1005,9 +1008,9 @@ void PrintOnFaRegisterTest::documentsAfterLostReceipt_data()
     QTest::addColumn<bool>("restart");
     // A slip comes before the next sale.
     QTest::addColumn<bool>("slip");
-    QTest::newRow("item late") << QList<FaultAt>{{CheckPosition, Kit::Fault::AnswerWithNext}} << false << true;
+    QTest::newRow("item late") << QList<FaultAt>{{CheckPosition, Kit::Fault::LateAnswer}} << false << true;
     QTest::newRow("agent data lost") << QList<FaultAt>{{AgentData, Kit::Fault::LostAnswer}} << false << true;
-    QTest::newRow("payment late") << QList<FaultAt>{{PaymentData, Kit::Fault::AnswerWithNext}} << false << true;
+    QTest::newRow("payment late") << QList<FaultAt>{{PaymentData, Kit::Fault::LateAnswer}} << false << true;
     QTest::newRow("numbers lost") << QList<FaultAt>{{SessionInfo, Kit::Fault::LostAnswer}} << false << true;
     QTest::newRow("item lost, a restart, a slip")
         << QList<FaultAt>{{CheckPosition, Kit::Fault::LostAnswer}} << true << true;

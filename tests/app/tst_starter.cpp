@@ -103,7 +103,8 @@ private slots:
     void blockingErrorQuitsInOrder();
 
 private:
-    // Runs until the program leaves its event loop; false when it never does.
+    // Runs until the program leaves its event loop, however busy the
+    // machine; false when it leaves it with a failure.
     static bool waitForQuit();
     // The sign-in step started, its form shown with the keyboard; null when
     // it did not start.
@@ -164,6 +165,22 @@ void endTheWindowThatComes(bool& came)
     });
 }
 
+// Presses the keys in the question as the operator does, once it has the
+// keyboard; false when it never took it, and the question is then closed, so
+// that a failure cannot leave it running.
+bool pressInTheQuestion(DialogWidget* question, const QList<Qt::Key>& keys)
+{
+    const QPointer<DialogWidget> asked(question);
+    if (!QTest::qWaitFor([asked] { return hasTheKeyboard(asked); })) {
+        if (asked)
+            asked->done(DialogWidget::CloseResult);
+        return false;
+    }
+    for (const Qt::Key key : keys)
+        QTest::keyClick(QApplication::focusWidget(), key);
+    return true;
+}
+
 // Whether Qt Help is in the process: it comes with the help plug-in.
 bool qtHelpLoaded()
 {
@@ -177,10 +194,6 @@ bool TestStarter::waitForQuit()
 {
     // The application's own loop: what Starter::quit() leaves. Running it
     // also lets later event loops of this test run again.
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    fallback.start(10000);
     return QCoreApplication::exec() == 0;
 }
 
@@ -524,16 +537,17 @@ void TestStarter::aLaterErrorTakesThePlaceOfTheShownOne()
         }
         const QPointer<DialogWidget> firstWindow(first);
         DialogDriver::whenRunning([&, firstWindow](DialogWidget* later) {
+            const QPointer<DialogWidget> shown(later);
             shownText = later->text();
             inTheSameWindow = later == firstWindow;
             windowsShown = shownDialogs().size();
             // The latest error is the one in sight, and it has the keyboard.
-            laterHadTheKeyboard = QTest::qWaitFor([later] { return hasTheKeyboard(later); });
+            laterHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
             // Ended either way, so that a failure cannot leave it running.
             if (laterHadTheKeyboard)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            else
-                later->done(DialogWidget::CloseResult);
+            else if (shown)
+                shown->done(DialogWidget::CloseResult);
         });
         refuse(laterAsks, QStringLiteral("Second"));
     });
@@ -654,19 +668,20 @@ void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
     // password; so do Tabs and Enter, which never reach the way out; the
     // close button asks again, and the operator chooses to quit by a click.
     QStringList asked;
+    bool questionsHadTheKeyboard = true;
     bool backToThePassword = false;
     DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* window) {
-        DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
+        DialogDriver::whenAnotherRuns(window, [&](DialogWidget* question) {
             asked << question->title();
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            questionsHadTheKeyboard = pressInTheQuestion(question, {Qt::Key_Escape}) && questionsHadTheKeyboard;
         });
         QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
         backToThePassword = window->isRunning();
-        DialogDriver::whenAnotherRuns(window, [&asked](DialogWidget* question) {
+        DialogDriver::whenAnotherRuns(window, [&](DialogWidget* question) {
             asked << question->title();
-            for (int i = 0; i < 3; ++i)
-                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            questionsHadTheKeyboard =
+                pressInTheQuestion(question, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return})
+                && questionsHadTheKeyboard;
         });
         QTest::keyClick(window->findChild<QLineEdit*>(), Qt::Key_Escape);
         backToThePassword = backToThePassword && window->isRunning();
@@ -679,6 +694,7 @@ void TestStarter::closingTheCodeWindowEndsTheProgramOnceConfirmed()
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
     QCOMPARE(asked, (QStringList{QStringLiteral("Quit the program?"), QStringLiteral("Quit the program?"),
                                  QStringLiteral("Quit the program? / Quit program")}));
+    QVERIFY(questionsHadTheKeyboard);
     QVERIFY(backToThePassword);
     // The quit 100 ms later: let it happen, then bring the run back.
     QVERIFY(waitForQuit());
@@ -966,18 +982,19 @@ void TestStarter::signInErrorHasTheKeyboard()
     bool errorKeptTheKeyboard = !windowShownMeanwhile;
     // The error is always answered, so that a failure cannot leave it running.
     DialogDriver::whenRunning([&](DialogWidget* error) {
+        const QPointer<DialogWidget> shown(error);
         title = error->title();
-        errorHadTheKeyboard = QTest::qWaitFor([error] { return hasTheKeyboard(error); });
+        errorHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
         // A later window goes under the error, which takes the keyboard back.
-        if (windowShownMeanwhile)
-            errorKeptTheKeyboard = takesTheKeyboardBackFromALaterWindow(error);
+        if (windowShownMeanwhile && shown)
+            errorKeptTheKeyboard = takesTheKeyboardBackFromALaterWindow(shown);
         // What the operator types goes to the error, and Return closes it;
         // ended either way, so that a failure cannot leave it running.
-        if (hasTheKeyboard(error)) {
+        if (hasTheKeyboard(shown)) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("123"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        } else {
-            error->done(DialogWidget::CloseResult);
+        } else if (shown) {
+            shown->done(DialogWidget::CloseResult);
         }
     });
     emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Wrong password"));
@@ -1022,7 +1039,7 @@ void TestStarter::signInErrorEndsWithTheSignIn()
     bool nextFormHadTheKeyboard = false;
     DialogDriver::whenRunning([&](DialogWidget* error) {
         const QPointer<DialogWidget> shown(error);
-        errorHadTheKeyboard = QTest::qWaitFor([error] { return hasTheKeyboard(error); });
+        errorHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
         if (signsInAgain) {
             // The operator turns to the form and types the password again.
             form->window()->activateWindow();
@@ -1089,7 +1106,7 @@ void TestStarter::registrationErrorGivesWayToTheNextOne()
     DialogDriver::whenRunning([&](DialogWidget* first) {
         const QPointer<DialogWidget> shown(first);
         firstTitle = first->title();
-        firstHadTheKeyboard = QTest::qWaitFor([first] { return hasTheKeyboard(first); });
+        firstHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
         // «Enter» of the form: it turns to sign-in, and the error about the
         // registration is over.
         form->window()->activateWindow();
@@ -1100,10 +1117,14 @@ void TestStarter::registrationErrorGivesWayToTheNextOne()
         // A wrong password and Return: the error about it is shown, and
         // Escape closes that error only.
         DialogDriver::whenRunning([&](DialogWidget* second) {
+            const QPointer<DialogWidget> secondShown(second);
             secondTitle = second->title();
             secondText = second->text();
-            secondHadTheKeyboard = QTest::qWaitFor([second] { return hasTheKeyboard(second); });
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            secondHadTheKeyboard = QTest::qWaitFor([secondShown] { return hasTheKeyboard(secondShown); });
+            if (secondHadTheKeyboard)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else if (secondShown)
+                secondShown->done(DialogWidget::CloseResult);
         });
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nope"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -1249,20 +1270,21 @@ void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
     bool refusalTaken = false;
     bool countedNoMore = false;
     DialogDriver::whenRunning([&](DialogWidget* refusal) {
+        const QPointer<DialogWidget> shown(refusal);
         text = refusal->text();
         TestSupport::fireTimersDueWithin(0);
         keyboardStayed = QTest::qWaitFor([window, focusedBefore] {
             return QApplication::activeWindow() == window && QApplication::focusWidget() == focusedBefore;
         });
-        note = DialogDriver::untakenNote(refusal);
+        note = shown ? DialogDriver::untakenNote(shown) : QString();
         counted = notice->isHidden() ? QString() : notice->text();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        refusalTaken = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
+        refusalTaken = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
         countedNoMore = notice->isHidden();
         if (refusalTaken)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        else
-            refusal->done(DialogWidget::CloseResult);
+        else if (shown)
+            shown->done(DialogWidget::CloseResult);
     });
     const qlonglong ptId = storeRefusedPayment(PaymentResultCode::WrongAccount, QStringLiteral("Subscriber not found"));
     QVERIFY(ptId > 0);

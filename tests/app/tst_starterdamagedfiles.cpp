@@ -113,10 +113,6 @@ bool TestStarterDamagedFiles::endsInTheBlockingWindow(QString* text, QString* bu
         *button = dialog->buttonText();
         DialogDriver::click(dialog, "pushButtonMain");
     });
-    QTimer fallback;
-    fallback.setSingleShot(true);
-    connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    fallback.start(10000);
     m_starter->showLoginForm();
     return QCoreApplication::exec() == 0;
 }

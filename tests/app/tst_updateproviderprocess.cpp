@@ -77,7 +77,6 @@ void TestUpdateProviderProcess::initTestCase()
     registerCommonMetaTypes();
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
-    BaseWidget::setWaitSecondLength(20);
 }
 
 void TestUpdateProviderProcess::init()
@@ -100,6 +99,7 @@ void TestUpdateProviderProcess::cleanup()
         delete m_process->dialogWidget();
     m_finished.reset();
     m_process.reset();
+    BaseWidget::setWaitSecondLength(1000);
 }
 
 void TestUpdateProviderProcess::answerAll()
@@ -225,6 +225,8 @@ void TestUpdateProviderProcess::secondStartWhileActiveIsRefused()
 
 void TestUpdateProviderProcess::timeoutEndsTheRunAndLateAnswersAreIgnored()
 {
+    // Short seconds: nothing answers.
+    BaseWidget::setWaitSecondLength(20);
     m_process->setTimeoutSeconds(3);
     QVERIFY(m_process->start());
     QTRY_COMPARE(m_finished->count(), 1);
@@ -258,6 +260,7 @@ void TestUpdateProviderProcess::handlerWithoutTheSignalIsReported()
     QSharedPointer<Log4Qt::MemoryAppender> log(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(log);
     InstanceHolder::instance()->put(QStringLiteral("handler"), QSharedPointer<QObject>(new QObject));
+    BaseWidget::setWaitSecondLength(20);
     m_process->setTimeoutSeconds(2);
     QVERIFY(m_process->start());
     QTRY_COMPARE(m_finished->count(), 1);

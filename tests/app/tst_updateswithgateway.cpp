@@ -78,7 +78,6 @@ void TestUpdatesWithGateway::initTestCase()
     registerCommonMetaTypes();
     QVERIFY(m_home.isValid());
     qputenv("TELLARY_HOME", m_home.path().toUtf8());
-    BaseWidget::setWaitSecondLength(50);
 
     m_settings.reset(new FakeSettings);
     InstanceHolder::instance()->put(QStringLiteral("settings"), m_settings);
@@ -162,14 +161,15 @@ void TestUpdatesWithGateway::versionCheckFailures()
 {
     QFETCH(QString, kind);
     QFETCH(QString, shown);
-    if (kind == QLatin1String("invalid"))
+    CheckVersionProcess process;
+    if (kind == QLatin1String("invalid")) {
         m_gateway->serveFile(QStringLiteral("/upd/versions.xml"), "<html><body>Maintenance</body></html>",
                              "text/html");
-    else if (kind == QLatin1String("hang"))
+    } else if (kind == QLatin1String("hang")) {
+        // Only a request never answered meets so short a wait.
         m_gateway->hangNextRequests(1);
-
-    CheckVersionProcess process;
-    process.setTimeoutSeconds(4);
+        process.setTimeoutSeconds(1);
+    }
     QSignalSpy finished(&process, &OperationFlow::processFinished);
     QVERIFY(process.start());
     DialogWidget* form = process.form();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -22,11 +23,12 @@ protected:
     }
 };
 
-// The widget's window is the active one and the keyboard is in the widget.
+// The widget's window is the active one and the keyboard is in the widget;
+// false for none (a QPointer to a window the program closed).
 inline bool hasTheKeyboard(const QWidget* widget)
 {
     const QWidget* focused = QApplication::focusWidget();
-    return QApplication::activeWindow() == widget->window() && focused && widget->isAncestorOf(focused);
+    return widget && QApplication::activeWindow() == widget->window() && focused && widget->isAncestorOf(focused);
 }
 
 // Another window of the program is shown and, as X does once it has mapped
@@ -35,6 +37,8 @@ inline bool hasTheKeyboard(const QWidget* widget)
 // was activated and the widget then took the keyboard back.
 inline bool takesTheKeyboardBackFromALaterWindow(const QWidget* widget)
 {
+    // The program may close it meanwhile.
+    const QPointer<const QWidget> watched(widget);
     QWidget later;
     WindowActivations activations;
     later.installEventFilter(&activations);
@@ -45,5 +49,5 @@ inline bool takesTheKeyboardBackFromALaterWindow(const QWidget* widget)
         later.activateWindow();
     });
     return QTest::qWaitFor([&] { return activationsSoFar >= 0 && activations.count > activationsSoFar; })
-           && QTest::qWaitFor([widget] { return hasTheKeyboard(widget); });
+           && QTest::qWaitFor([watched] { return hasTheKeyboard(watched); });
 }

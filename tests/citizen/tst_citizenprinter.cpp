@@ -15,8 +15,6 @@ using Simulated = SimulatedCitizenPrinter;
 namespace {
 
 const auto bytes = &Simulated::bytes;
-// For the cases where the printer stays silent.
-constexpr int shortWait = 300;
 
 } // namespace
 
@@ -69,6 +67,9 @@ void CitizenPrinterTest::init()
     QVERIFY(m_pty->isValid());
     m_simulated.reset(new SimulatedCitizenPrinter(*m_pty));
     m_port.reset(new RecordingSerialPort(QStringLiteral("ttyCITIZEN"), m_pty->slavePath()));
+    // A wait for an answer that never comes runs out once the printer has
+    // done with the query, however busy the machine.
+    m_port->paceBy(*m_pty);
     m_port->setBaudRate(PortSystem::Baud19200);
     m_port->setDataBits(PortSystem::Data8);
     m_port->setParity(PortSystem::NoParity);
@@ -119,7 +120,6 @@ void CitizenPrinterTest::enableNeedsPrinterToAnswer()
 {
     QFETCH(QByteArray, online);
     QFETCH(bool, enabled);
-    m_printer->setAnswerWait(shortWait);
     m_simulated->changeState([online](Simulated::State& s) { s.online = online; });
     QCOMPARE(m_printer->enable(), enabled);
     QCOMPARE(m_printer->isEnable(), enabled);
@@ -144,7 +144,6 @@ void CitizenPrinterTest::modelNamesDevice()
 {
     QFETCH(QByteArray, model);
     QFETCH(QString, name);
-    m_printer->setAnswerWait(shortWait);
     m_simulated->changeState([model](Simulated::State& s) { s.model = model; });
     QVERIFY(m_printer->enable());
     QCOMPARE(m_printer->deviceName(), name);
@@ -212,7 +211,6 @@ void CitizenPrinterTest::printerState()
     QFETCH(int, state);
     QFETCH(QList<QByteArray>, queries);
     enablePrinter();
-    m_printer->setAnswerWait(shortWait);
     m_simulated->changeState([=](Simulated::State& s) {
         s.online = online;
         s.offLineCause = cause;
@@ -247,7 +245,6 @@ void CitizenPrinterTest::notReadySendsNothing()
     QFETCH(QByteArray, paper);
     QFETCH(int, error);
     enablePrinter();
-    m_printer->setAnswerWait(shortWait);
     m_simulated->changeState([=](Simulated::State& s) {
         s.online = online;
         s.offLineCause = cause;

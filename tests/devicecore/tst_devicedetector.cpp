@@ -141,6 +141,8 @@ QStringList foundNames(const QSignalSpy& spy)
 
 // Probes run on threads of their own, late on a busy machine.
 constexpr int searchWait = TestSupport::untilTheTestTimesOut;
+// A probe that goes on until the search is stopped.
+constexpr int untilStopped = TestSupport::untilTheTestTimesOut;
 
 } // namespace
 
@@ -300,9 +302,10 @@ void DeviceDetectorTest::busyPortIsTriedAgain()
 void DeviceDetectorTest::stopEndsSearch()
 {
     Ports ports = namedPorts({"P1", "P2", "P3", "P4"});
+    // Probes that only the stop ends.
     Devices devices{
-        QSharedPointer<FakeDevice>::create("A", AbstractDevice::Printer, QStringList(), 2000, &m_probes),
-        QSharedPointer<FakeDevice>::create("B", AbstractDevice::Modem, QStringList(), 2000, &m_probes),
+        QSharedPointer<FakeDevice>::create("A", AbstractDevice::Printer, QStringList(), untilStopped, &m_probes),
+        QSharedPointer<FakeDevice>::create("B", AbstractDevice::Modem, QStringList(), untilStopped, &m_probes),
     };
     DeviceDetector detector;
     QSignalSpy finished(&detector, SIGNAL(finished()));
@@ -359,7 +362,8 @@ void DeviceDetectorTest::secondSearchWorks()
 void DeviceDetectorTest::destroyedWhileSearching()
 {
     Ports ports = namedPorts({"P1", "P2"});
-    auto device = QSharedPointer<FakeDevice>::create("A", AbstractDevice::Printer, QStringList(), 5000, &m_probes);
+    auto device =
+        QSharedPointer<FakeDevice>::create("A", AbstractDevice::Printer, QStringList(), untilStopped, &m_probes);
     Devices devices{device};
     {
         DeviceDetector detector;

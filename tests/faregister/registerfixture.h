@@ -59,6 +59,11 @@ protected:
         QVERIFY(m_pty->isValid());
         m_register.reset(new SimulatedKitRegister(*m_pty));
         m_line = new RecordingSerialPort(QStringLiteral("ttyKIT"), m_pty->slavePath());
+        // The driver's waits follow the register, never the wall clock.
+        m_line->paceBy(*m_pty, [this](int msecs) {
+            if (m_device)
+                m_device->passTime(msecs);
+        });
         m_port.reset(m_line);
         serialPort()->setBaudRate(PortSystem::Baud115200);
         serialPort()->setDataBits(PortSystem::Data8);

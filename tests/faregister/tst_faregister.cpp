@@ -422,7 +422,7 @@ void FaRegisterTest::lateAnswerOfAnotherLayoutIsDropped()
     setRegisterFor(late);
     m_device->setAnswerWait(200);
     // The answer comes only as the next request waits for its own.
-    m_register->injectFault(late, SimulatedKitRegister::Fault::AnswerWithNext);
+    m_register->injectFault(late, SimulatedKitRegister::Fault::LateAnswer);
     const QScopedPointer<KIT::KitRule> timedOut(ruleFor(late));
     QVERIFY(!m_device->execCommand(*timedOut));
     QCOMPARE(timedOut->errorCode(), 257);
@@ -655,7 +655,7 @@ void FaRegisterTest::answerTakenInDoubtRepeatsNone()
     QFETCH(quint8, askedAgain);
     enableRegister();
     setRegisterFor(late);
-    LateAnswer::arrange(*m_register, *m_line, late, landsIn, true, [this](int msecs) { m_device->passTime(msecs); });
+    LateAnswer::arrange(*m_register, *m_line, late, landsIn, true);
     const QScopedPointer<KIT::KitRule> unanswered(ruleFor(late));
     QVERIFY(!m_device->execCommand(*unanswered));
     QCOMPARE(waitsRunOut(), 1);
@@ -802,30 +802,47 @@ void FaRegisterTest::compareWithRegister(const KIT::KitRule& rule)
 
 void FaRegisterTest::waitLastsWholeTimeOut()
 {
-    // Waits on the line that end before their time, as a coarse timer's may.
-    class ShortWaitPort : public PortSystem::QSerialPortWrapper
+    // Waits on the line that end a quarter of the way through, as a coarse
+    // timer's may; the register answers in the third, inside the time-out.
+    class ShortWaitPort : public RecordingSerialPort
     {
     public:
-        using QSerialPortWrapper::QSerialPortWrapper;
-        QByteArray readCommand(int msecs) override { return QSerialPortWrapper::readCommand(msecs / 4); }
+        ShortWaitPort(const QString& path, SimulatedKitRegister& kit)
+            : RecordingSerialPort(QStringLiteral("ttyKIT"), path)
+            , m_kit(kit)
+        {
+        }
+        QByteArray readCommand(int msecs) override
+        {
+            if (++reads == answeredInRead)
+                m_kit.answerHeldNow();
+            return RecordingSerialPort::readCommand(msecs / 4);
+        }
+        int reads = 0;
+        int answeredInRead = -1;
+
+    private:
+        SimulatedKitRegister& m_kit;
     };
-    QSharedPointer<PortSystem::AbstractPort> port(new ShortWaitPort(QStringLiteral("ttyKIT"), m_pty->slavePath()));
-    auto* serial = dynamic_cast<PortSystem::AbstractSerialPort*>(port.data());
-    serial->setBaudRate(PortSystem::Baud115200);
-    serial->setDataBits(PortSystem::Data8);
-    serial->setParity(PortSystem::NoParity);
-    serial->setStopBits(PortSystem::OneStop);
-    serial->setFlowControl(PortSystem::NoFlowControl);
+    auto* line = new ShortWaitPort(m_pty->slavePath(), *m_register);
+    QSharedPointer<PortSystem::AbstractPort> port(line);
+    line->paceBy(*m_pty, [this](int msecs) { m_device->passTime(msecs); });
+    line->setBaudRate(PortSystem::Baud115200);
+    line->setDataBits(PortSystem::Data8);
+    line->setParity(PortSystem::NoParity);
+    line->setStopBits(PortSystem::OneStop);
+    line->setFlowControl(PortSystem::NoFlowControl);
     m_device->setPort(port);
     enableRegister();
     m_device->setAnswerWait(2000);
-    // Well inside the time-out, long after a quarter of it.
-    m_register->setLateAnswerDelay(1000);
-    m_register->injectFault(SessionInfo, SimulatedKitRegister::Fault::LateAnswer);
+    m_register->holdAnswer(SessionInfo);
+    line->answeredInRead = line->reads + 3;
+    const int waits = line->waitsRunOut;
 
     KIT::SessionInfoRule rule;
     QVERIFY(m_device->execCommand(rule));
     QCOMPARE(rule.sessionNumber, 7);
+    QCOMPARE(line->waitsRunOut, waits + 2);
     QVERIFY(errorLines().isEmpty());
 }
 

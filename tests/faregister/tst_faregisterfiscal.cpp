@@ -918,7 +918,7 @@ void FaRegisterFiscalTest::nothingPrintedIntoLeftDocument_data()
     for (const char* next : {"slip", "X report", "slip, Z report"}) {
         for (const auto& step : steps) {
             QTest::addRow("%s late, %s", step.second, next)
-                << LostStep{step.first, Kit::Fault::AnswerWithNext} << QString::fromLatin1(next);
+                << LostStep{step.first, Kit::Fault::LateAnswer} << QString::fromLatin1(next);
             QTest::addRow("%s lost, %s", step.second, next)
                 << LostStep{step.first, Kit::Fault::LostAnswer} << QString::fromLatin1(next);
         }

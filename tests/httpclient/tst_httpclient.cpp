@@ -6,6 +6,7 @@
 
 #include <fakegateway/fakegateway.h>
 #include <fakegateway/fakehttpserver.h>
+#include <fakegateway/heldport.h>
 
 #include <common/abstractsetting.h>
 #include <common/instanceholder.h>
@@ -247,8 +248,12 @@ void TestHttpClient::postsWithTheHeadersAndReportsTheReply()
              QStringList{ message("virtual void HttpClient::SendPostQuery(Command&, QString, QString)",
                                   QStringLiteral("Send POST command Balance\n") + balance.getFields()) });
     QCOMPARE(logged(QStringLiteral("[qint32 HttpClient::initHttp(bool)]")).size(), 1);
-    QCOMPARE(logged(QStringLiteral("[void HttpClient::timeToWork()]")),
-             QStringList{ message("void HttpClient::timeToWork()", QStringLiteral("requestList.count()=1")) });
+    // The queue step tells of the request still there each second it waits
+    // for its answer: once here, more on a slower run.
+    const QStringList steps = logged(QStringLiteral("[void HttpClient::timeToWork()]"));
+    QVERIFY(!steps.isEmpty());
+    for (const QString &step : steps)
+        QCOMPARE(step, message("void HttpClient::timeToWork()", QStringLiteral("requestList.count()=1")));
     const QStringList finished = logged(QStringLiteral("[void HttpClient::httpRequestFinished(QNetworkReply*)]"));
     QCOMPARE(finished.size(), 1);
     QVERIFY(finished.first().contains(QStringLiteral("*********  REQUEST FINISHED  *******\n"
@@ -382,6 +387,7 @@ void TestHttpClient::reportsFailures()
     QFETCH(QString, networkLayer);
     QFETCH(int, httpStatus);
     QString url = m_gateway->url().toString();
+    const HeldPort closed;
     if (failure == QLatin1String("404") || failure == QLatin1String("502")) {
         m_gateway->failNextRequests(1, failure.toInt());
     } else if (failure == QLatin1String("503 document")) {
@@ -390,9 +396,8 @@ void TestHttpClient::reportsFailures()
         // The network layer may try a dropped request again on a new connection.
         m_gateway->dropNextConnections(10);
     } else {
-        QTcpServer closed;
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        url = QStringLiteral("http://127.0.0.1:%1/gate").arg(closed.serverPort());
+        QVERIFY(closed.isValid());
+        url = QStringLiteral("http://127.0.0.1:%1/gate").arg(closed.port());
     }
     Command balance = command(CommandType::Balance);
     m_client->SendPostQuery(balance, url, QStringLiteral("<request/>"));
@@ -444,13 +449,12 @@ void TestHttpClient::failuresReadInRussian()
     QCoreApplication::installTranslator(&language);
     const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
     QString url = m_gateway->url().toString() + QStringLiteral("?key=S3cr3t");
-    QTcpServer closed;
+    const HeldPort closed;
     if (failure == QLatin1String("502")) {
         m_gateway->failNextRequests(1, 502);
     } else if (failure == QLatin1String("refused")) {
-        QVERIFY(closed.listen(QHostAddress::LocalHost));
-        url = QStringLiteral("http://127.0.0.1:%1/gate?key=S3cr3t").arg(closed.serverPort());
-        closed.close();
+        QVERIFY(closed.isValid());
+        url = QStringLiteral("http://127.0.0.1:%1/gate?key=S3cr3t").arg(closed.port());
     } else if (failure == QLatin1String("ftp")) {
         url = QStringLiteral("ftp://127.0.0.1/versions.xml");
     } else {
@@ -539,7 +543,9 @@ void TestHttpClient::transferTimeoutEndsAHungRequest()
     QCOMPARE(m_events.first(), QStringLiteral("error: ") + reply.error);
     QCOMPARE(m_gateway->httpRequests().size(), 1);
 
-    // The client goes on: the next request is answered.
+    // The client goes on: the next request is answered, in the time-out
+    // of an answer that comes.
+    m_settings->values.insert(SettingKey::HttpTransferTimeout, QStringLiteral("60"));
     m_client->SendPostQuery(balance, m_gateway->url().toString(), QStringLiteral("<request/>"));
     m_client->sendQueued();
     QVERIFY(waitForReplies(2));

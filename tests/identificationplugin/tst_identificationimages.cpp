@@ -1,6 +1,7 @@
 #include "identificationrun.h"
 
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/filedialoganswer.h>
 #include <support/pdfpages.h>
 #include <support/samplefiles.h>
@@ -173,7 +174,7 @@ void TestIdentificationImages::cameraPhotoAndScannedDocument()
     for (int page = 0; page < 2; ++page) {
         QSignalSpy scanned(DevicesManager::instance(), &DevicesManager::scanComplete);
         QVERIFY(press(m_run->form(), "pushButtonSecond"));
-        QVERIFY(scanned.wait());
+        QVERIFY(scanned.wait(TestSupport::untilTheTestTimesOut));
         DialogWidget* confirmScan = m_run->form();
         QCOMPARE(confirmScan->title(), QStringLiteral("Document scan"));
         QCOMPARE(confirmScan->rightButtonText(), QStringLiteral("Add page"));
@@ -350,14 +351,19 @@ void TestIdentificationImages::scanWithoutPageAddsNone()
     DialogWidget* step = m_run->form();
     QSignalSpy scanned(DevicesManager::instance(), &DevicesManager::scanComplete);
     QVERIFY(press(step, "pushButtonSecond"));
-    QCOMPARE(scanned.wait(started ? 5000 : 50), started);
+    if (started)
+        QVERIFY(scanned.wait(TestSupport::untilTheTestTimesOut));
+    else
+        // A scan that started would end on the event loop's next pass.
+        QVERIFY(TestSupport::fireTimersDueWithin(0));
+    QCOMPARE(scanned.count(), started ? 1 : 0);
     QCOMPARE(m_run->form(), step);
     QVERIFY(documents().isEmpty());
 
     // The scanner works again: the page comes.
     TestSupport::fakeScannerDriver()->setProperty(property.constData(), QVariant());
     QVERIFY(press(step, "pushButtonSecond"));
-    QVERIFY(scanned.wait());
+    QVERIFY(scanned.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(m_run->form()->rightButtonText(), QStringLiteral("Add page"));
 }
 

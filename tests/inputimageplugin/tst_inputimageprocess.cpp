@@ -1,5 +1,6 @@
 #include <schemefixture/schemefixture.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/filedialoganswer.h>
 #include <support/pdfpages.h>
 #include <support/samplefiles.h>
@@ -256,7 +257,7 @@ void TestInputImageProcess::scannedPage()
 
     QSignalSpy complete(DevicesManager::instance(), &DevicesManager::scanComplete);
     QVERIFY(press(edit, "pushButtonRight"));
-    QVERIFY(complete.wait());
+    QVERIFY(complete.wait(TestSupport::untilTheTestTimesOut));
     if (scanned) {
         QCOMPARE(top()->title(), QStringLiteral("Image result"));
     } else {

@@ -16,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTcpServer>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -246,11 +245,7 @@ void HandlerFixture::clearGateLog()
     m_gateLog->clear();
 }
 
-QString closedUrl()
+QString HandlerFixture::closedUrl() const
 {
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost);
-    const quint16 port = server.serverPort();
-    server.close();
-    return QStringLiteral("http://127.0.0.1:%1/gate").arg(port);
+    return QStringLiteral("http://127.0.0.1:%1/gate").arg(m_closedPort.port());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fakegateway/fakegateway.h>
+#include <fakegateway/heldport.h>
 #include <support/eventwaits.h>
 #include <support/fakesettings.h>
 
@@ -97,6 +98,10 @@ public:
     QStringList gateMessages(Log4Qt::Level level) const;
     void clearGateLog();
 
+    // A gateway URL where connections are refused, its port held for the
+    // fixture's life.
+    QString closedUrl() const;
+
     TestSupport::FakeGateway gateway;
     TestSupport::FakeSettings *settings = nullptr;  // owned by the registry
     SQLiteWrk *db = nullptr;                       // owned by the registry
@@ -105,6 +110,7 @@ public:
 
 private:
     QTemporaryDir m_home;
+    TestSupport::HeldPort m_closedPort;
     QString m_error;
     std::function<SQLiteWrk *()> m_makeWorker;
     std::map<int, UserInfo> m_operators;
@@ -112,5 +118,3 @@ private:
     int m_replies = 0;
 };
 
-// A gateway URL where nothing listens.
-QString closedUrl();

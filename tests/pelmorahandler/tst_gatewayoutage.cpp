@@ -156,8 +156,9 @@ void TestGatewayOutage::lostAnswerIsRetriedUnderTheSameNumber()
     f.settings->values[SettingKey::HttpTransferTimeout] = QStringLiteral("1");
     const qlonglong ptId = f.storePayment(11);
 
-    // The gateway registers the payment; its answer comes too late.
-    f.gateway.delayNextRequests(1, 3000);
+    // The gateway registers the payment; its answer never comes, and the
+    // client gives up after a second.
+    f.gateway.holdNextAnswers(1);
     QVERIFY(f.tick(1));
     QCOMPARE(f.gateway.payments().size(), 1);
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("payResultCode")), QStringLiteral("GatewayUnreachable"));
@@ -165,6 +166,7 @@ void TestGatewayOutage::lostAnswerIsRetriedUnderTheSameNumber()
 
     // Sent again under its number: the gateway answers the repeat, nothing
     // is registered twice.
+    f.settings->values.remove(SettingKey::HttpTransferTimeout);
     QVERIFY(f.ageStateChanges(61));
     QVERIFY(f.tick(1));
     QCOMPARE(f.gateway.exchanges().size(), 2);

@@ -81,13 +81,16 @@ void TestHandlerRecovery::stoppedBetweenBatchAndAnswer()
         stored << qMakePair(12, f.storePayment(12, 200.0 + i, 2.0));
     f.handler->bindUser(&f.operatorInfo(11), true);
 
-    // Both batches reach the gateway; their answers come late.
-    f.gateway.delayNextRequests(2, 5000);
+    // Both batches reach the gateway; their answers come once the handler
+    // has stopped.
+    f.gateway.holdNextAnswers(2);
     f.handler->runCycle();
     f.http->sendQueued();
     QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 2, TestSupport::untilTheTestTimesOut);
     QCOMPARE(f.gateway.payments().size(), 5);
     f.handler->setStopped(true);
+    QVERIFY(f.gateway.releaseHeldAnswer());
+    QVERIFY(f.gateway.releaseHeldAnswer());
     QVERIFY(f.flush(2, 0));
     for (const auto &payment : qAsConst(stored))
         QCOMPARE(stateInFile(f, payment.first, payment.second), QStringLiteral("PsChecking"));
@@ -130,8 +133,8 @@ void TestHandlerRecovery::killedBetweenBatchAndAnswer()
     f.stop();
 
     // Another process runs the handler; its batch reaches the gateway and
-    // the process dies before the answer.
-    f.gateway.delayNextRequests(1, 60000);
+    // the process dies before the answer, which the gateway holds back.
+    f.gateway.holdNextAnswers(1);
     QProcess runner;
     runner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     runner.start(QCoreApplication::applicationDirPath() + QStringLiteral("/handlerrunner"),

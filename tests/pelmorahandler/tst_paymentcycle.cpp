@@ -652,7 +652,7 @@ void TestPaymentCycle::failedRequestFollowsTheExclusionRules()
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
     QSignalSpy paymentErrors(f.handler, SIGNAL(paymentRefused(qlonglong,qint32)));
     if (code == RequestResultCode::NetworkError)
-        f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+        f.settings->values[SettingKey::GatewayUrl] = f.closedUrl();
     else
         f.gateway.answerNextWithResult(1, RequestResultCode::CodeId(code), false, QStringLiteral("Refused"),
                                        httpStatus);
@@ -870,20 +870,23 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
     HandlerFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     QVERIFY(f.signIn(11, QStringLiteral("anna")));
-    f.settings->values[SettingKey::HttpTransferTimeout] = QStringLiteral("1");
     const qlonglong single = f.storePayment(11);
     QSignalSpy requestErrors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
 
-    if (trouble == QLatin1String("500"))
+    if (trouble == QLatin1String("500")) {
         f.gateway.failNextRequests(attempts, 500);
-    else if (trouble == QLatin1String("drop"))
+    } else if (trouble == QLatin1String("drop")) {
         f.gateway.dropNextConnections(attempts);
-    else if (trouble == QLatin1String("garbage"))
+    } else if (trouble == QLatin1String("garbage")) {
         f.gateway.malformNextReplies(attempts);
-    else if (trouble == QLatin1String("hang"))
+    } else if (trouble == QLatin1String("hang")) {
+        // Given up after a second: only a request that is never answered
+        // meets so short a time-out.
+        f.settings->values[SettingKey::HttpTransferTimeout] = QStringLiteral("1");
         f.gateway.hangNextRequests(attempts);
-    else
-        f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+    } else {
+        f.settings->values[SettingKey::GatewayUrl] = f.closedUrl();
+    }
 
     // The HTTP layer may itself try a dropped connection again, so one
     // attempt can use up more than one scripted failure.
@@ -916,6 +919,7 @@ void TestPaymentCycle::gatewayTroubleBelowTheCutOff()
 
     // Back again: the payment goes out and is registered once.
     f.settings->values[SettingKey::GatewayUrl] = f.gateway.url().toString();
+    f.settings->values.remove(SettingKey::HttpTransferTimeout);
     if (f.state(single, 11) != QLatin1String("PsComplete"))
         QVERIFY(f.tick(1));
     QCOMPARE(f.state(single, 11), QStringLiteral("PsComplete"));

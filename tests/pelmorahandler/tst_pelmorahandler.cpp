@@ -181,11 +181,12 @@ void TestPelmoraHandler::nothingIsSentBeforeABindOrAfterStop()
     QVERIFY(f.gateway.httpRequests().isEmpty());
 
     f.handler->setStopped(false);
-    f.gateway.delayNextRequests(1, 4000);
+    f.gateway.holdNextAnswers(1);
     f.handler->timerBalanceFunc();
     f.http->sendQueued();
     QTRY_COMPARE_WITH_TIMEOUT(f.gateway.exchanges().size(), 1, TestSupport::untilTheTestTimesOut);
     f.handler->setStopped(true);
+    QVERIFY(f.gateway.releaseHeldAnswer());
     QVERIFY(f.flush(1));
     QCOMPARE(f.paymentValue(ptId, 11, QStringLiteral("stateId")), QStringLiteral("PsPrepared"));
     QCOMPARE(SqliteCli::value(f.file(QStringLiteral("users")), QStringLiteral("SELECT balance FROM users WHERE userId=11"))
@@ -528,7 +529,7 @@ void TestPelmoraHandler::networkErrorOnAQueuedCommand()
     const UserInfo &anna = f.addOperator(11, QStringLiteral("anna"));
     QVERIFY(f.db->setActiveUser(11));
     if (httpStatus == 0)
-        f.settings->values[SettingKey::GatewayUrl] = closedUrl();
+        f.settings->values[SettingKey::GatewayUrl] = f.closedUrl();
     else
         f.gateway.failNextRequests(1, httpStatus);
     Command providers = queued(CommandType::TypeId(type));

@@ -49,6 +49,7 @@ void PtyPair::writeToDevice(const QByteArray& data)
         else
             QThread::msleep(1);
     }
+    m_written += done;
 }
 
 bool PtyPair::waitForSlaveInput(int count, int msecs) const
@@ -79,7 +80,19 @@ QByteArray PtyPair::readFromDevice(int count, int msecs)
                 data.append(buffer, int(n));
         }
     }
+    m_readByDevice += data.size();
     return data;
+}
+
+void PtyPair::deviceHandledWhatItRead()
+{
+    m_handledByDevice = m_readByDevice.load();
+}
+
+bool PtyPair::deviceIsDone(qint64 sent, qint64 read) const
+{
+    // Handled first: what the device wrote in answer is counted by then.
+    return m_handledByDevice >= sent && read >= m_written;
 }
 
 ScriptedDevice::ScriptedDevice(PtyPair& pty)

@@ -30,10 +30,24 @@ public:
     // Reads from the master side until `count` bytes came or `msecs` passed.
     QByteArray readFromDevice(int count, int msecs);
 
+    // The device on the master side has done all it does with what it read
+    // so far (answered it, or chosen to keep silent); called on its thread.
+    void deviceHandledWhatItRead();
+    // Whether the device has handled the first `sent` bytes written on the
+    // slave side and the slave side has read every byte written on the
+    // master (`read` of them): the device says nothing more until it is sent
+    // more, however long one waits.
+    bool deviceIsDone(qint64 sent, qint64 read) const;
+
 private:
     int m_master = -1;
     int m_slave = -1;
     QString m_slavePath;
+    // Bytes written on the master, by the device or the test; those the
+    // device read, and those it handled.
+    std::atomic<qint64> m_written{0};
+    std::atomic<qint64> m_readByDevice{0};
+    std::atomic<qint64> m_handledByDevice{0};
 };
 
 // A tiny scripted device on the master side of a pty pair: for every request

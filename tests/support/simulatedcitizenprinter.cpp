@@ -81,6 +81,7 @@ void SimulatedCitizenPrinter::run()
     while (!m_stop) {
         pending += m_pty.readFromDevice(1, 20);
         take(pending);
+        m_pty.deviceHandledWhatItRead();
     }
 }
 

@@ -16,7 +16,9 @@ class PtyPair;
 // EOT 4 roll paper) and the
 // printer-ID queries (GS I 1 model, GS I 'A' firmware) from its state, and
 // keeps every other byte it receives as printed. An answer it holds back
-// goes once the test has done what it does meanwhile.
+// goes once the test has done what it does meanwhile. It tells the pty pair
+// when it has handled what it read, for a port paced by it
+// (RecordingSerialPort::paceBy()).
 class SimulatedCitizenPrinter
 {
 public:

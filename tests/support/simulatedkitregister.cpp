@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 
-#include <algorithm>
 
 namespace {
 
@@ -50,8 +49,6 @@ constexpr int piecePauseMsecs = 30;
 constexpr int lineWaitMsecs = 5000;
 // A held answer that no request releases.
 constexpr int releasedByTest = -2;
-// Whatever waits on the line.
-constexpr int maxRead = 1 << 16;
 
 QByteArray littleEndian(quint64 value, int size)
 {
@@ -167,12 +164,6 @@ void SimulatedKitRegister::repeatAnswer(quint8 command, quint8 repeatedBefore, i
 {
     QMutexLocker locker(&m_mutex);
     m_repeats[command].enqueue({QByteArray(), repeatedBefore, count});
-}
-
-void SimulatedKitRegister::setLateAnswerDelay(int msecs)
-{
-    QMutexLocker locker(&m_mutex);
-    m_lateAnswerDelay = msecs;
 }
 
 void SimulatedKitRegister::writeNoise(const QByteArray& bytes)
@@ -336,6 +327,7 @@ void SimulatedKitRegister::run()
     while (!m_stop) {
         pending += m_pty.readFromDevice(1, 20);
         takeFrames(pending);
+        m_pty.deviceHandledWhatItRead();
     }
 }
 
@@ -343,7 +335,7 @@ void SimulatedKitRegister::takeFrames(QByteArray& pending)
 {
     Request request;
     while (nextRequest(pending, request))
-        writeReply(replyTo(request), pending);
+        writeReply(replyTo(request));
 }
 
 bool SimulatedKitRegister::nextRequest(QByteArray& pending, Request& request)
@@ -373,35 +365,16 @@ bool SimulatedKitRegister::nextRequest(QByteArray& pending, Request& request)
     }
 }
 
-void SimulatedKitRegister::writeReply(const Reply& reply, QByteArray& pending)
+void SimulatedKitRegister::writeReply(const Reply& reply)
 {
     QByteArray bytes;
-    bool paused = false;
     for (const Burst& burst : reply.bursts) {
         if (burst.pauseMsecs > 0) {
             m_pty.writeToDevice(bytes);
             bytes.clear();
             QThread::msleep(burst.pauseMsecs);
-            paused = true;
         }
         bytes += burst.bytes;
-    }
-    // The requests that came while it paused are answered right behind it.
-    if (paused) {
-        pending += m_pty.readFromDevice(maxRead, 1);
-        Request request;
-        while (nextRequest(pending, request)) {
-            const Reply next = replyTo(request);
-            const bool pauses = std::any_of(next.bursts.cbegin(), next.bursts.cend(),
-                                            [](const Burst& burst) { return burst.pauseMsecs > 0; });
-            if (pauses) {
-                m_pty.writeToDevice(bytes);
-                writeReply(next, pending);
-                return;
-            }
-            for (const Burst& burst : next.bursts)
-                bytes += burst.bytes;
-        }
     }
     m_pty.writeToDevice(bytes);
 }
@@ -477,11 +450,9 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
     switch (fault) {
     case Fault::None:
         return reply;
-    case Fault::LateAnswer: {
-        Reply late = Reply::bytes(bytes);
-        late.bursts.first().pauseMsecs = m_lateAnswerDelay;
-        return late;
-    }
+    case Fault::LateAnswer:
+        m_heldAnswers.append({bytes, -1, 1});
+        return Reply::silence();
     case Fault::StrayByte:
         return Reply::bytes(QByteArray("\xB6") + bytes);
     case Fault::MarkerInNoise:
@@ -497,9 +468,6 @@ SimulatedKitRegister::Reply SimulatedKitRegister::spoiled(const Reply& reply, Fa
             pieces.bursts.append({at == 0 ? 0 : piecePauseMsecs, bytes.mid(at, third)});
         return pieces;
     }
-    case Fault::AnswerWithNext:
-        m_heldAnswers.append({bytes, -1, 1});
-        return Reply::silence();
     case Fault::LostAnswer:
         return Reply::silence();
     case Fault::DamagedAnswer:

@@ -35,8 +35,10 @@ class PtyPair;
 // out with its close, or go with its cancel. The cash it holds grows by each
 // sale closed and shrinks by each return. What it writes back in one go
 // (an answer held back and the answer it came with, an answer and its
-// repeat) reaches the line in one write; an answer that comes late has the
-// answers to the requests that came meanwhile right behind it.
+// repeat) reaches the line in one write. It tells the pty pair when it has
+// handled what it read, so that a port paced by it (RecordingSerialPort::
+// paceBy()) knows when nothing more comes: a lost answer, or a late one,
+// then runs the driver's wait out however busy the machine.
 class SimulatedKitRegister
 {
 public:
@@ -46,8 +48,10 @@ public:
         // The answer goes back as it is: stands for the requests a later
         // fault of the same command waits behind.
         None,
-        // Comes after lateAnswerDelay(); the answers to later requests wait
-        // behind it.
+        // Comes only once the driver's wait for it ran out: held back until
+        // the next request of any command comes, and written just before
+        // that request's answer, as a late answer reaches the request after
+        // the one it belongs to.
         LateAnswer,
         // A stray byte (0xB6, a frame's first byte) just before the answer.
         StrayByte,
@@ -60,10 +64,6 @@ public:
         PowerLost,
         // The answer in three pieces with short pauses between.
         AnswerInPieces,
-        // Held back until the next request of any command comes: written just
-        // before that request's answer, as a late answer reaches the request
-        // after the one it belongs to.
-        AnswerWithNext,
         // No answer comes back.
         LostAnswer,
         // The answer comes back with a damaged CRC.
@@ -171,8 +171,6 @@ public:
     // and once more just before the answer to the count-th request after it
     // of command repeatedBefore: a register that answers twice.
     void repeatAnswer(quint8 command, quint8 repeatedBefore, int count);
-    // 900 ms unless set.
-    void setLateAnswerDelay(int msecs);
     // Bytes on the line now, as noise; returns once they wait on the
     // driver's side.
     void writeNoise(const QByteArray& bytes);
@@ -222,9 +220,8 @@ private:
     // when none came whole yet.
     bool nextRequest(QByteArray& pending, Request& request);
     // Writes a reply as the register does: the bytes between pauses in one
-    // go, and once it paused (an answer that comes late), the answers to the
-    // requests that came meanwhile right behind it.
-    void writeReply(const Reply& reply, QByteArray& pending);
+    // go.
+    void writeReply(const Reply& reply);
     Reply replyTo(const Request& request);
     Reply answerAsRegister(const Request& request);
     Reply spoiled(const Reply& reply, Fault fault);
@@ -239,7 +236,6 @@ private:
     State m_state;
     QHash<quint8, QQueue<Reply>> m_script;
     QHash<quint8, QQueue<Fault>> m_faults;
-    int m_lateAnswerDelay = 900;
     bool m_silent = false;
     QList<Request> m_requests;
     QList<QByteArray> m_bufferedLines;

@@ -725,15 +725,21 @@ void TestFakeGateway::scriptedDropAndHang()
     QVERIFY(socket.readAll().isEmpty());
 
     m_gateway->hangNextRequests(1);
-    const Posted hung = post(m_gateway->url(), request(new BalanceCommand), 300);
-    QCOMPARE(hung.error, QNetworkReply::OperationCanceledError);
+    QNetworkAccessManager manager;
+    QNetworkRequest hungRequest(m_gateway->url());
+    hungRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml; charset=utf-8"));
+    QSignalSpy arrived(m_gateway.data(), &FakeGateway::requestReceived);
+    const QScopedPointer<QNetworkReply> hung(manager.post(hungRequest, request(new BalanceCommand).toUtf8()));
+    QVERIFY(arrived.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(m_gateway->httpRequests().size(), 2);
     QCOMPARE(m_gateway->exchanges().size(), 0);
 
-    // Once the script is spent, requests are answered again.
+    // Once the script is spent, requests are answered again; the hung one
+    // still waits.
     Response response;
     QVERIFY(parse<BalanceResult>(post(m_gateway->url(), request(new BalanceCommand)), CommandType::Balance,
                                  response));
+    QVERIFY(!hung->isFinished());
 }
 
 void TestFakeGateway::downForAWhileThenBack()

@@ -229,7 +229,7 @@ bool FakeGateway::setRefusingConnections(bool refusing)
     if (refusing == m_refusing)
         return true;
     if (refusing) {
-        m_server.close();
+        m_server.refuse();
         m_refusing = true;
         return true;
     }

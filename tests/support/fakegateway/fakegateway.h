@@ -116,8 +116,9 @@ public:
     // Every answer waits this long (0 at first).
     void setReplyDelay(int delayMs);
     // A gateway that is down: while refusing, connections to its port are
-    // refused and open ones reset; afterwards it listens again on the same
-    // port and answers as before. False when it cannot listen again.
+    // refused and open ones reset, the port held so that no other server
+    // takes it; afterwards it listens again on the same port and answers as
+    // before. False when it cannot listen again.
     bool setRefusingConnections(bool refusing);
     bool isRefusingConnections() const { return m_refusing; }
     // Gateway requests refused with this request result once the operator

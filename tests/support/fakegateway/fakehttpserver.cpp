@@ -6,6 +6,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <unistd.h>
+
+#include <utility>
+
 namespace TestSupport {
 
 namespace {
@@ -46,10 +50,25 @@ FakeHttpServer::~FakeHttpServer()
 
 bool FakeHttpServer::listen(quint16 port)
 {
+    if (m_held && port == m_port) {
+        // The held socket listens: the port never was free.
+        const int socket = std::exchange(m_held, nullptr)->listen();
+        if (socket >= 0 && m_server.setSocketDescriptor(socket))
+            return true;
+        if (socket >= 0)
+            ::close(socket);
+        return false;
+    }
     if (!m_server.listen(QHostAddress::LocalHost, port))
         return false;
     m_port = m_server.serverPort();
     return true;
+}
+
+void FakeHttpServer::refuse()
+{
+    close();
+    m_held = std::make_unique<HeldPort>(m_port);
 }
 
 quint16 FakeHttpServer::port() const
@@ -59,6 +78,7 @@ quint16 FakeHttpServer::port() const
 
 void FakeHttpServer::close()
 {
+    m_held.reset();
     m_server.close();
     m_hanging.clear();
     const QList<QTcpSocket *> sockets = m_connections.keys();

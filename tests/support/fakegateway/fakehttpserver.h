@@ -1,5 +1,6 @@
 #pragma once
 
+#include "heldport.h"
 #include "httpexchange.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 #include <QTcpSocket>
 
 #include <functional>
+#include <memory>
 
 namespace TestSupport {
 
@@ -29,13 +31,17 @@ public:
     explicit FakeHttpServer(Handler handler, QObject *parent = nullptr);
     ~FakeHttpServer() override;
 
-    // Port 0 lets the system choose one.
+    // Port 0 lets the system choose one; the port refuse() held is taken
+    // back as it is.
     bool listen(quint16 port = 0);
     // The port of the last listen(), also while closed.
     quint16 port() const;
     // Stops listening and closes every connection, hanging ones included:
     // connections are refused, open ones reset.
     void close();
+    // As close(), the port held meanwhile, so that no other server (another
+    // test's, run beside this one) is given it until listen() takes it back.
+    void refuse();
     // Answers the oldest request left hanging whose connection is still
     // open, as a late reply; false when there is none.
     bool answerHanging(const HttpReply &reply);
@@ -55,6 +61,8 @@ private:
     Handler m_handler;
     QTcpServer m_server;
     quint16 m_port = 0;
+    // The port while refuse() holds it.
+    std::unique_ptr<HeldPort> m_held;
     QHash<QTcpSocket *, Connection> m_connections;
     // Requests left hanging, oldest first, with whether to keep their connection alive.
     QList<QPair<QPointer<QTcpSocket>, bool>> m_hanging;
