@@ -539,6 +539,21 @@
     </message>
 </context>
 <context>
+    <name>CloseQuestion</name>
+    <message>
+        <source>Close without waiting for the answer? What was typed is lost and has to be typed again.</source>
+        <translation>Закрыть, не дождавшись ответа? Всё введённое пропадёт, и его придётся вводить заново.</translation>
+    </message>
+    <message>
+        <source>Keep waiting</source>
+        <translation>Ждать ответа</translation>
+    </message>
+    <message>
+        <source>Close without waiting</source>
+        <translation>Закрыть, не дожидаясь</translation>
+    </message>
+</context>
+<context>
     <name>CommissionCalculatorView</name>
     <message>
         <source>Amount with commission</source>

@@ -223,6 +223,8 @@ void PaymentSchemeBase::awaitAnswer(BaseWidget* form, int waitSeconds)
 {
     if (!form)
         return;
+    // Nothing has moved yet: a close ends the run and what was typed in it.
+    form->setCloseGivesUpInput(true);
     form->setWaitState(true, waitSeconds);
     if (waitSeconds > 0) {
         // Through a member, once per form however often it waits.
