@@ -2,6 +2,7 @@
 
 #include "closequestion.h"
 #include "customscrollarea.h"
+#include "framedbutton.h"
 #include "helprequestevent.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -26,41 +26,6 @@
 namespace {
 
 int s_waitSecondLength = 1000;
-
-void paintButton(QPushButton* button, const QColor& background, const QColor& text)
-{
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, background);
-    palette.setColor(QPalette::ButtonText, text);
-    // A button that cannot be pressed now must not look as if it could.
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(214, 218, 222));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 134, 140));
-    button->setPalette(palette);
-}
-
-// A form button that shows when it has the keyboard, whatever its colours
-// and the skin: a ring inside its edge.
-class FramedButton : public QPushButton
-{
-public:
-    FramedButton(const QString& text, QWidget* parent)
-        : QPushButton(text, parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPushButton::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 170, 0), 3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
-    }
-};
 
 void collectFocusable(QLayout* layout, QList<QWidget*>& widgets);
 

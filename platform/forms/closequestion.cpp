@@ -1,5 +1,7 @@
 #include "closequestion.h"
 
+#include "framedbutton.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -22,10 +24,13 @@ CloseQuestion::CloseQuestion(QWidget* parent)
     m_text = new QLabel(this);
     m_text->setObjectName(QStringLiteral("closeQuestionText"));
     m_text->setWordWrap(true);
-    m_stay = new QPushButton(this);
+    m_stay = new FramedButton(QString(), this);
     m_stay->setObjectName(QStringLiteral("pushButtonKeepWaiting"));
-    m_close = new QPushButton(this);
+    m_close = new FramedButton(QString(), this);
     m_close->setObjectName(QStringLiteral("pushButtonCloseWithoutWaiting"));
+    // Staying looks like the answer it is by default.
+    paintButton(m_stay, QColor(0, 120, 200), Qt::white);
+    paintButton(m_close, QColor(236, 237, 238), QColor(40, 40, 40));
     for (QPushButton* button : {m_stay, m_close}) {
         button->setMinimumHeight(36);
         button->setCursor(Qt::PointingHandCursor);
