@@ -539,6 +539,21 @@
     </message>
 </context>
 <context>
+    <name>CloseQuestion</name>
+    <message>
+        <source>Close without waiting for the answer? What was typed is lost and has to be typed again.</source>
+        <translation>Закрыть, не дождавшись ответа? Всё введённое пропадёт, и его придётся вводить заново.</translation>
+    </message>
+    <message>
+        <source>Keep waiting</source>
+        <translation>Ждать ответа</translation>
+    </message>
+    <message>
+        <source>Close without waiting</source>
+        <translation>Закрыть, не дожидаясь</translation>
+    </message>
+</context>
+<context>
     <name>CommissionCalculatorView</name>
     <message>
         <source>Amount with commission</source>
@@ -944,6 +959,37 @@
     </message>
 </context>
 <context>
+    <name>DuePrint</name>
+    <message>
+        <source>Print the return check</source>
+        <translation>Напечатать чек возврата</translation>
+    </message>
+    <message>
+        <source>Print the cash-out order</source>
+        <translation>Напечатать расходный ордер</translation>
+    </message>
+    <message>
+        <source>Print the receipt</source>
+        <translation>Напечатать чек</translation>
+    </message>
+    <message>
+        <source>The receipt stays due: open payment No. %1 in today&apos;s payments or in the notice above them and press &quot;%2&quot;; the button is there once the gateway has made the payment.</source>
+        <translation>Программа помнит, что этот чек нужно напечатать: откройте платёж №&#xa0;%1 в списке «Платежи за сегодня» или в надписи над ним и нажмите «%2»; кнопка появляется, как только шлюз проведёт платёж.</translation>
+    </message>
+    <message>
+        <source>The return check stays due: open payment No. %1 in today&apos;s payments or in the notice above them and press &quot;%2&quot;.</source>
+        <translation>Программа помнит, что этот чек возврата нужно напечатать: откройте платёж №&#xa0;%1 в списке «Платежи за сегодня» или в надписи над ним и нажмите «%2».</translation>
+    </message>
+    <message>
+        <source>The cash-out order stays due: open pay-out No. %1 in today&apos;s payments or in the notice above them, press &quot;%2&quot; and have the recipient sign it.</source>
+        <translation>Программа помнит, что этот расходный ордер нужно напечатать: откройте выплату №&#xa0;%1 в списке «Платежи за сегодня» или в надписи над ним, нажмите «%2» и дайте получателю подписать ордер.</translation>
+    </message>
+    <message>
+        <source>The receipt stays due: open the payment in today&apos;s payments or in the notice above them and press &quot;%1&quot;; the button is there once the gateway has made the payment.</source>
+        <translation>Программа помнит, что чек нужно напечатать: откройте платёж в списке «Платежи за сегодня» или в надписи над ним и нажмите «%1»; кнопка появляется, как только шлюз проведёт платёж.</translation>
+    </message>
+</context>
+<context>
     <name>ElectrocityScheme</name>
     <message>
         <source>Check</source>
@@ -1094,10 +1140,6 @@
         <translation>Чек возврата по платежу №&#xa0;%1 пробит.</translation>
     </message>
     <message>
-        <source>The fiscal check of payment No. %1 was not issued: it can be printed again.</source>
-        <translation>Фискальный чек платежа №&#xa0;%1 не пробит, можно напечатать снова.</translation>
-    </message>
-    <message>
         <source>The return check of payment No. %1 was not issued: the return is not registered on the fiscal register.</source>
         <translation>Чек возврата по платежу №&#xa0;%1 не пробит: возврат на фискальном регистраторе не зарегистрирован.</translation>
     </message>
@@ -1140,6 +1182,10 @@
     <message>
         <source>The return check of payment No. %1 went to the fiscal register No. %2, and the register in use now is No. %3: whether it was issued is told once register No. %2 answers again. Until then look at that register&apos;s receipts after No. %4 of session %5.</source>
         <translation>Чек возврата по платежу №&#xa0;%1 отправлен на фискальный регистратор №&#xa0;%2, а сейчас подключён регистратор №&#xa0;%3: пробит ли он, программа сообщит, когда регистратор №&#xa0;%2 снова ответит. До тех пор найдите на ленте того регистратора чеки смены %5 после №&#xa0;%4.</translation>
+    </message>
+    <message>
+        <source>The fiscal check of payment No. %1 was not issued.</source>
+        <translation>Фискальный чек платежа №&#xa0;%1 не пробит.</translation>
     </message>
 </context>
 <context>
@@ -2071,8 +2117,8 @@
         <translation>Платёж проводится. Подождите, пожалуйста</translation>
     </message>
     <message>
-        <source>The receipt of payment No. %1 was not printed: the receipt template is missing or cannot be read. The payment stays named as one whose receipt is not printed.</source>
-        <translation>Чек платежа №&#xa0;%1 не напечатан: шаблон чека отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек не напечатан.</translation>
+        <source>The receipt of payment No. %1 was not printed: the receipt template is missing or cannot be read.</source>
+        <translation>Чек платежа №&#xa0;%1 не напечатан: шаблон чека отсутствует или не читается.</translation>
     </message>
 </context>
 <context>
@@ -2326,10 +2372,6 @@
         <translation>Не проведено: %1</translation>
     </message>
     <message>
-        <source>Cash-out order not printed: %1. Open the pay-out and print it.</source>
-        <translation>Не напечатан расходный ордер: %1. Откройте выплату и напечатайте его.</translation>
-    </message>
-    <message>
         <source>Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash.</source>
         <translation>Не выданы наличные по выплатам, проведённым шлюзом: %1. Откройте выплату и выдайте наличные.</translation>
     </message>
@@ -2344,14 +2386,6 @@
     <message>
         <source>Whether cash is owed to pay-outs, a cash-out order or a receipt is not printed, a fiscal check is not settled or money is owed to the customer of a refused payment could not be read from the database.</source>
         <translation>Не удалось прочитать из базы данных, есть ли невыданные наличные по выплатам, ненапечатанные расходные ордера и чеки, неопределённые фискальные чеки и отклонённые шлюзом платежи, деньги за которые не вернули клиенту.</translation>
-    </message>
-    <message>
-        <source>Receipt not printed: %1. Open the payment and print its receipt.</source>
-        <translation>Чек не напечатан: %1. Откройте платёж и напечатайте чек.</translation>
-    </message>
-    <message>
-        <source>Return check not printed: %1. Open the payment and print its return check.</source>
-        <translation>Чек возврата не напечатан: %1. Откройте платёж и напечатайте чек возврата.</translation>
     </message>
     <message>
         <source>Being printed on the fiscal register: %1.</source>
@@ -2388,6 +2422,18 @@
     <message>
         <source>Windows the program opened on its own wait for the operator: %1. To turn to the window, press %2 or click it.</source>
         <translation>Окна, открытые программой, ждут оператора: %1. Чтобы перейти к окну, нажмите %2 или щёлкните по нему.</translation>
+    </message>
+    <message>
+        <source>Cash-out order not printed: %1. It stays due: open the pay-out and press &quot;%2&quot;.</source>
+        <translation>Не напечатан расходный ордер: %1. Программа помнит, что его нужно напечатать: откройте выплату и нажмите «%2».</translation>
+    </message>
+    <message>
+        <source>Receipt not printed: %1. It stays due: open the payment and press &quot;%2&quot;.</source>
+        <translation>Чек не напечатан: %1. Программа помнит, что его нужно напечатать: откройте платёж и нажмите «%2».</translation>
+    </message>
+    <message>
+        <source>Return check not printed: %1. It stays due: open the payment and press &quot;%2&quot;.</source>
+        <translation>Чек возврата не напечатан: %1. Программа помнит, что его нужно напечатать: откройте платёж и нажмите «%2».</translation>
     </message>
 </context>
 <context>
@@ -2533,10 +2579,6 @@
         <translation>Наличные не выдаются: шлюз не выплатил перевод.</translation>
     </message>
     <message>
-        <source>Print the cash-out order</source>
-        <translation>Напечатать расходный ордер</translation>
-    </message>
-    <message>
         <source>Awaits the gateway&apos;s confirmation: hand out nothing yet. The cash is handed out once the gateway has paid the transfer.</source>
         <translation>Ожидает подтверждения шлюза: пока ничего не выдавайте. Наличные выдаются, когда шлюз выплатит перевод.</translation>
     </message>
@@ -2547,10 +2589,6 @@
     <message>
         <source>Printed</source>
         <translation>Напечатан</translation>
-    </message>
-    <message>
-        <source>Never printed: print it and have the recipient sign it.</source>
-        <translation>Не напечатан: напечатайте его и дайте получателю подписать.</translation>
     </message>
     <message>
         <source>Fiscal check</source>
@@ -2613,22 +2651,6 @@
         <translation>Чек</translation>
     </message>
     <message>
-        <source>Never printed: print it and give it to the customer.</source>
-        <translation>Не напечатан: напечатайте его и отдайте клиенту.</translation>
-    </message>
-    <message>
-        <source>Print the receipt</source>
-        <translation>Напечатать чек</translation>
-    </message>
-    <message>
-        <source>Never printed: the cash was handed back without it. Print it and give it to the customer.</source>
-        <translation>Не напечатан: наличные возвращены без него. Напечатайте его и отдайте клиенту.</translation>
-    </message>
-    <message>
-        <source>Print the return check</source>
-        <translation>Напечатать чек возврата</translation>
-    </message>
-    <message>
         <source>Never printed: printing it and having the recipient sign it is left to the pay-out&apos;s operator.</source>
         <translation>Не напечатан: напечатать его и дать получателю подписать должен оператор этой выплаты.</translation>
     </message>
@@ -2663,6 +2685,18 @@
     <message>
         <source>The receipt printer is printing another document: printing is offered again once it is done.</source>
         <translation>Принтер чеков печатает другой документ: напечатать можно будет, когда он закончит.</translation>
+    </message>
+    <message>
+        <source>Never printed: press &quot;%1&quot; and give it to the customer.</source>
+        <translation>Не напечатан: нажмите «%1» и отдайте чек клиенту.</translation>
+    </message>
+    <message>
+        <source>Never printed: the cash was handed back without it. Press &quot;%1&quot; and give it to the customer.</source>
+        <translation>Не напечатан: наличные возвращены без него. Нажмите «%1» и отдайте чек клиенту.</translation>
+    </message>
+    <message>
+        <source>Never printed: press &quot;%1&quot; and have the recipient sign it.</source>
+        <translation>Не напечатан: нажмите «%1» и дайте получателю подписать ордер.</translation>
     </message>
 </context>
 <context>
@@ -2777,10 +2811,6 @@
         <translation>фискальный регистратор перестал отвечать</translation>
     </message>
     <message>
-        <source>The cash-out order of pay-out %1 is recorded as not printed: print it from the pay-out&apos;s details and have the recipient sign it.</source>
-        <translation>Расходный кассовый ордер выплаты №&#xa0;%1 отмечен как не напечатанный: напечатайте его из сведений о выплате и дайте получателю подписать.</translation>
-    </message>
-    <message>
         <source>The cash-out order of pay-out %1 was printed, but this could not be recorded with the pay-out: its details will still say that it was never printed.</source>
         <translation>Расходный кассовый ордер выплаты №&#xa0;%1 напечатан, но записать это у выплаты не удалось: в её сведениях по-прежнему будет сказано, что он не напечатан.</translation>
     </message>
@@ -2829,8 +2859,12 @@
         <translation>принтер в режиме офлайн и не печатает</translation>
     </message>
     <message>
-        <source>the printer does not answer: it is switched off or unplugged, and the program prints on it again as soon as it answers</source>
-        <translation>принтер не отвечает: он выключен или отсоединён; программа снова будет печатать на нём, как только он ответит</translation>
+        <source>The cash-out order of pay-out %1 is recorded as not printed.</source>
+        <translation>Расходный кассовый ордер выплаты №&#xa0;%1 отмечен как не напечатанный.</translation>
+    </message>
+    <message>
+        <source>the printer does not answer: it is switched off or unplugged</source>
+        <translation>принтер не отвечает: он выключен или отсоединён</translation>
     </message>
 </context>
 <context>
@@ -3433,12 +3467,12 @@
         <translation>Закрыть</translation>
     </message>
     <message>
-        <source>The payment is made, but its receipt was not printed: the receipt template is missing or cannot be read. Print its copy from the payment&apos;s details.</source>
-        <translation>Платёж проведён, но чек не напечатан: шаблона чека нет или его не удалось прочитать. Копию чека можно напечатать из сведений о платеже.</translation>
-    </message>
-    <message>
         <source>Return check not printed</source>
         <translation>Чек возврата не напечатан</translation>
+    </message>
+    <message>
+        <source>The payment is stored, but its receipt was not printed: the receipt template is missing or cannot be read.</source>
+        <translation>Платёж сохранён, но чек не напечатан: шаблона чека нет или его не удалось прочитать.</translation>
     </message>
 </context>
 <context>
@@ -3504,16 +3538,16 @@
         <translation>Не удалось прочитать из базы данных, сколько денег в кассе: платёж не возвращён.</translation>
     </message>
     <message>
-        <source>The return check of payment No. %1 was not printed: the refund template is missing or cannot be read. The payment stays named as one whose return check is not printed.</source>
-        <translation>Чек возврата платежа №&#xa0;%1 не напечатан: шаблон возврата отсутствует или не читается. Платёж по-прежнему назван среди тех, чей чек возврата не напечатан.</translation>
-    </message>
-    <message>
         <source>The amount of this payment could not be read from the database: it is not refunded.</source>
         <translation>Не удалось прочитать из базы данных сумму этого платежа: платёж не возвращён.</translation>
     </message>
     <message>
         <source>Payment No. %1 has no refund documents to print: its folder %2 holds none.</source>
         <translation>У платежа №&#xa0;%1 нет документов на возврат для печати: в его папке %2 их нет.</translation>
+    </message>
+    <message>
+        <source>The return check of payment No. %1 was not printed: the refund template is missing or cannot be read.</source>
+        <translation>Чек возврата платежа №&#xa0;%1 не напечатан: шаблон возврата отсутствует или не читается.</translation>
     </message>
 </context>
 <context>

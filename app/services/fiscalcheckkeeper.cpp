@@ -3,6 +3,7 @@
 #include "printlog.h"
 
 #include <common/abstractdb.h>
+#include <common/dueprint.h>
 #include <common/enumkeys.h>
 #include <common/registry.h>
 #include <common/utillity.h>
@@ -367,9 +368,13 @@ bool FiscalCheckKeeper::recordSettlement(const FiscalCheckOutcome& check)
                             tr("The return check of payment No. %1 was issued.")));
         break;
     case FiscalCheckOutcome::NotIssued:
-        emit settled(ofKind(check, tr("The fiscal check of payment No. %1 was not issued: it can be printed again."),
+        // Not issued, its document is owed again.
+        emit settled(ofKind(check, tr("The fiscal check of payment No. %1 was not issued."),
                             tr("The return check of payment No. %1 was not issued: the return is not registered on "
-                               "the fiscal register.")));
+                               "the fiscal register."))
+                     + QLatin1Char(' ')
+                     + DuePrint::staysDue(check.isSale ? DuePrint::Document::Receipt : DuePrint::Document::ReturnCheck,
+                                          check.ptId));
         break;
     default:
         emit settled(ofKind(check, tr("Whether the fiscal check of payment No. %1 was issued cannot be told: %2"),

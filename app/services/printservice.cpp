@@ -6,6 +6,7 @@
 #include <common/abstractdb.h>
 #include <common/abstractsetting.h>
 #include <common/clock.h>
+#include <common/dueprint.h>
 #include <common/registry.h>
 #include <common/utillity.h>
 #include <devicecore/devicesmanager.h>
@@ -84,9 +85,8 @@ PrintService::PrintService(QSharedPointer<DocumentViewer> viewer, QObject* paren
 void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
 {
     const int printWithoutReceiptPrinter = Registry::setting(SettingKey::PrintWithoutReceiptPrinter).trimmed().toInt();
-    const Paper paper = paperOf(receipt);
     if (!receipt.toDevice) {
-        const bool printed = printOnSystemPrinter(receipt.text, receipt.isDocument, paper);
+        const bool printed = printOnSystemPrinter(receipt.text, receipt.isDocument, receipt);
         if (receipt.isCashOutOrder)
             recordCashOutOrder(receipt, printed);
         return;
@@ -98,12 +98,12 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
         if (printWithoutReceiptPrinter != 0) {
             m_printing->begin(receipt, false);
             const auto printed = qScopeGuard([this] { m_printing->end(); });
-            if (printOnSystemPrinter(receipt.text, receipt.isDocument, paper))
+            if (printOnSystemPrinter(receipt.text, receipt.isDocument, receipt))
                 emit receiptPrinted(receipt);
             return;
         }
         PrintLog::error(QStringLiteral("Receipt of payment %1 not printed: no receipt printer").arg(receipt.paymentId));
-        reportNotPrinted(tr("no receipt printer is set up"), paper);
+        reportNotPrinted(tr("no receipt printer is set up"), receipt);
         return;
     }
     // Asked for while the printer answers another document (the windows
@@ -118,10 +118,10 @@ void PrintService::printReceipt(const PrintablePaymentReceipt& receipt)
                                   "is done")
                              : tr("the receipt printer is printing another document; print this one again once it "
                                   "is done"),
-                         paper);
+                         receipt);
         return;
     }
-    const QScopedValueRollback<Paper> printing(m_paper, paper);
+    const QScopedValueRollback<PrintablePaymentReceipt> printing(m_receipt, receipt);
     // Told as printing from before the printer's first answer, and until
     // it was told how the print ended.
     m_printing->occupy(receipt, printer.dynamicCast<FiscalPrinterDevice>() ? BusyPrinter::FiscalRegister
@@ -174,18 +174,18 @@ QSharedPointer<const PrintingNow> PrintService::printing() const
 
 bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument)
 {
-    return printOnSystemPrinter(text, isDocument, Paper::Receipt);
+    return printOnSystemPrinter(text, isDocument, PrintablePaymentReceipt());
 }
 
-bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument, Paper paper)
+bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument, const PrintablePaymentReceipt& receipt)
 {
     QPrinter* printer = DevicesManager::instance()->getSystemPrinter();
     if (!printer) {
         PrintLog::error(QStringLiteral("systemPrinter not found"));
-        reportNotPrinted(tr("no system printer"), paper);
+        reportNotPrinted(tr("no system printer"), receipt);
         return false;
     }
-    const bool printed = isDocument ? writeDocument(text, paper) : printText(printer, text, paper);
+    const bool printed = isDocument ? writeDocument(text, receipt) : printText(printer, text, receipt);
     QDir::setCurrent(QCoreApplication::applicationDirPath());
     return printed;
 }
@@ -193,9 +193,9 @@ bool PrintService::printOnSystemPrinter(const QString& text, bool isDocument, Pa
 void PrintService::recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed)
 {
     if (!printed) {
-        emit receiptNotPrinted(tr("The cash-out order of pay-out %1 is recorded as not printed: print it from the "
-                                  "pay-out's details and have the recipient sign it.")
-                                   .arg(receipt.paymentId));
+        emit receiptNotPrinted(tr("The cash-out order of pay-out %1 is recorded as not printed.").arg(receipt.paymentId)
+                               + QLatin1Char(' ')
+                               + DuePrint::staysDue(DuePrint::Document::CashOutOrder, receipt.paymentId));
         return;
     }
     const QSharedPointer<AbstractDb> db = Registry::database();
@@ -380,7 +380,7 @@ void PrintService::cancelCheck(FiscalPrinterDevice& fiscalRegister, const QStrin
                          : reason);
 }
 
-bool PrintService::writeDocument(const QString& text, Paper paper)
+bool PrintService::writeDocument(const QString& text, const PrintablePaymentReceipt& receipt)
 {
     const QString folder = QDir(Utillity::getWritablePath()).absolutePath() + QStringLiteral("/documents");
     Utillity::createDir(folder);
@@ -398,7 +398,7 @@ bool PrintService::writeDocument(const QString& text, Paper paper)
     if (!file.isOpen() || file.write(text.toUtf8()) < 0 || !file.flush()) {
         PrintLog::error(QStringLiteral("document not written: %1").arg(file.fileName()));
         file.close();
-        reportNotPrinted(tr("the document could not be written"), paper);
+        reportNotPrinted(tr("the document could not be written"), receipt);
         return false;
     }
     file.close();
@@ -412,12 +412,12 @@ bool PrintService::writeDocument(const QString& text, Paper paper)
     return true;
 }
 
-bool PrintService::printText(QPrinter* printer, const QString& text, Paper paper)
+bool PrintService::printText(QPrinter* printer, const QString& text, const PrintablePaymentReceipt& receipt)
 {
     QPainter painter;
     if (!painter.begin(printer)) {
         PrintLog::error(QStringLiteral("systemPrinter cannot print"));
-        reportNotPrinted(tr("the system printer cannot print"), paper);
+        reportNotPrinted(tr("the system printer cannot print"), receipt);
         return false;
     }
     QTextDocument document;
@@ -450,8 +450,7 @@ QString PrintService::printerStateWords(PrinterDevice::PrinterState state)
     case PrinterDevice::OffLineState:
         return tr("the printer is off line");
     default:
-        return tr("the printer does not answer: it is switched off or unplugged, and the program prints on it "
-                  "again as soon as it answers");
+        return tr("the printer does not answer: it is switched off or unplugged");
     }
 }
 
@@ -475,29 +474,27 @@ QString PrintService::printerFailure(const PrinterDevice& printer, const QString
     }
 }
 
-PrintService::Paper PrintService::paperOf(const PrintablePaymentReceipt& receipt)
-{
-    if (receipt.isCashOutOrder)
-        return Paper::CashOutOrder;
-    return receipt.isSale ? Paper::Receipt : Paper::ReturnCheck;
-}
-
 void PrintService::reportNotPrinted(const QString& reason)
 {
-    reportNotPrinted(reason, m_paper);
+    reportNotPrinted(reason, m_receipt);
 }
 
-void PrintService::reportNotPrinted(const QString& reason, Paper paper)
+void PrintService::reportNotPrinted(const QString& reason, const PrintablePaymentReceipt& receipt)
 {
-    switch (paper) {
-    case Paper::CashOutOrder:
+    // The cash-out order is told as due where it is recorded so.
+    if (receipt.isCashOutOrder) {
         emit receiptNotPrinted(tr("The cash-out order was not printed: %1.").arg(reason));
         return;
-    case Paper::ReturnCheck:
-        emit receiptNotPrinted(tr("The return check was not printed: %1.").arg(reason));
-        return;
-    case Paper::Receipt:
-        break;
     }
-    emit receiptNotPrinted(tr("The receipt was not printed: %1.").arg(reason));
+    const bool ofPayment = receipt.paymentId > 0 && receipt.isDueReceipt;
+    if (!receipt.isSale) {
+        const QString told = tr("The return check was not printed: %1.").arg(reason);
+        emit receiptNotPrinted(ofPayment ? told + QLatin1Char(' ')
+                                              + DuePrint::staysDue(DuePrint::Document::ReturnCheck, receipt.paymentId)
+                                         : told);
+        return;
+    }
+    const QString told = tr("The receipt was not printed: %1.").arg(reason);
+    emit receiptNotPrinted(
+        ofPayment ? told + QLatin1Char(' ') + DuePrint::staysDue(DuePrint::Document::Receipt, receipt.paymentId) : told);
 }

@@ -131,26 +131,24 @@ private:
     // The operator's words for one such state; any other is no answer.
     static QString printerStateWords(DeviceCore::PrinterDevice::PrinterState state);
     // A pay-out's cash-out order that came out is recorded as printed with
-    // it; one that did not is said to be printable from its details.
+    // it; one that did not is told as due, printed from its details.
     void recordCashOutOrder(const PrintablePaymentReceipt& receipt, bool printed);
-    // What a failure to print names: a receipt, a refund's return check, or a
-    // pay-out's cash-out order.
-    enum class Paper { Receipt, ReturnCheck, CashOutOrder };
-    static Paper paperOf(const PrintablePaymentReceipt& receipt);
 
-    bool printOnSystemPrinter(const QString& text, bool isDocument, Paper paper);
+    bool printOnSystemPrinter(const QString& text, bool isDocument, const PrintablePaymentReceipt& receipt);
     // Writes the document under a name no other document has, then opens it;
     // false when either failed.
-    bool writeDocument(const QString& text, Paper paper);
-    bool printText(QPrinter* printer, const QString& text, Paper paper);
+    bool writeDocument(const QString& text, const PrintablePaymentReceipt& receipt);
+    bool printText(QPrinter* printer, const QString& text, const PrintablePaymentReceipt& receipt);
     // Tells that the document was not printed for reason: the one on the
-    // default printer now, or the paper named.
+    // default printer now, or the one given. It names what it was (a
+    // receipt, a refund's return check, a pay-out's cash-out order), and a
+    // payment's document that stays due says so and how it is printed.
     void reportNotPrinted(const QString& reason);
-    void reportNotPrinted(const QString& reason, Paper paper);
+    void reportNotPrinted(const QString& reason, const PrintablePaymentReceipt& receipt);
 
     QSharedPointer<DocumentViewer> m_viewer;
     QSharedPointer<FiscalCheckKeeper> m_fiscalChecks;
     QSharedPointer<PrintingNow> m_printing;
-    // What the document going to the default printer is.
-    Paper m_paper = Paper::Receipt;
+    // The document going to the default printer.
+    PrintablePaymentReceipt m_receipt;
 };

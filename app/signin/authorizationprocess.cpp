@@ -242,6 +242,8 @@ void AuthorizationProcess::createLoginWidget()
 {
     m_loginWidget = new LoginWidget(nullptr);
     m_loginWidget->setEnableClose(true);
+    // Closed while the gateway is asked, it ends the program.
+    m_loginWidget->setCloseGivesUpInput(true);
     addSettingsButton();
     m_loginWidget->setHelpId(LoginHelpId);
     connect(m_loginWidget, &BaseWidget::leftButtonClicked, this, &AuthorizationProcess::onModeClick);

@@ -1,6 +1,8 @@
 #include "basewidget.h"
 
+#include "closequestion.h"
 #include "customscrollarea.h"
+#include "framedbutton.h"
 #include "helprequestevent.h"
 
 #include <QAbstractButton>
@@ -13,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -25,41 +26,6 @@
 namespace {
 
 int s_waitSecondLength = 1000;
-
-void paintButton(QPushButton* button, const QColor& background, const QColor& text)
-{
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, background);
-    palette.setColor(QPalette::ButtonText, text);
-    // A button that cannot be pressed now must not look as if it could.
-    palette.setColor(QPalette::Disabled, QPalette::Button, QColor(214, 218, 222));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(128, 134, 140));
-    button->setPalette(palette);
-}
-
-// A form button that shows when it has the keyboard, whatever its colours
-// and the skin: a ring inside its edge.
-class FramedButton : public QPushButton
-{
-public:
-    FramedButton(const QString& text, QWidget* parent)
-        : QPushButton(text, parent)
-    {
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QPushButton::paintEvent(event);
-        if (!hasFocus())
-            return;
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(255, 170, 0), 3));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), 4, 4);
-    }
-};
 
 void collectFocusable(QLayout* layout, QList<QWidget*>& widgets);
 
@@ -196,6 +162,10 @@ BaseWidget::BaseWidget(QWidget* parent)
     m_busyBar->hide();
     root->addWidget(m_busyBar);
 
+    // Asked, while busy, before a close that gives up what was typed.
+    m_closeQuestion = new CloseQuestion(this);
+    root->addWidget(m_closeQuestion);
+
     // Buttons: left ... right, second, main.
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -223,7 +193,8 @@ BaseWidget::BaseWidget(QWidget* parent)
     connect(m_second.button, &QPushButton::clicked, this, &BaseWidget::secondButtonClicked);
     connect(m_left.button, &QPushButton::clicked, this, &BaseWidget::leftButtonClicked);
     connect(m_right.button, &QPushButton::clicked, this, &BaseWidget::rightButtonClicked);
-    connect(m_closeButton, &QPushButton::clicked, this, &BaseWidget::closeButtonClicked);
+    connect(m_closeButton, &QPushButton::clicked, this, &BaseWidget::requestClose);
+    connect(m_closeQuestion, &CloseQuestion::closeChosen, this, &BaseWidget::closeButtonClicked);
     connect(m_helpButton, &QPushButton::clicked, this, &BaseWidget::requestHelp);
     connect(m_waitTimer, &QTimer::timeout, this, &BaseWidget::waitTimeout);
     retranslateFrame();
@@ -332,7 +303,16 @@ void BaseWidget::setWaitState(bool wait, int seconds)
         QWidget* focused = focusWidget();
         m_focusBeforeWait = focused && m_lockedArea->isAncestorOf(focused) ? focused : nullptr;
     }
+    if (!wait)
+        m_closeQuestion->dismiss();
+    // Busy, no key reaches the close button, even by Tab.
+    m_closeButton->setFocusPolicy(wait ? Qt::NoFocus : Qt::TabFocus);
     m_wait = wait;
+    // The keyboard goes to the form itself before its buttons lock: left to
+    // Qt it would pass on to the close button, which Enter presses.
+    QWidget* keyboard = QApplication::focusWidget();
+    if (wait && keyboard && keyboard != this && isAncestorOf(keyboard) && !m_closeQuestion->isAncestorOf(keyboard))
+        setFocus(Qt::OtherFocusReason);
     m_busyBar->setVisible(wait);
     m_lockedArea->setEnabled(!wait);
     updateButtonStates();
@@ -369,6 +349,9 @@ void BaseWidget::restoreFocusAfterWait()
 
 bool BaseWidget::isWaitState() const { return m_wait; }
 bool BaseWidget::isWaitTimeoutPending() const { return m_waitTimer->isActive(); }
+
+void BaseWidget::setCloseGivesUpInput(bool givesUp) { m_closeGivesUpInput = givesUp; }
+bool BaseWidget::closeGivesUpInput() const { return m_closeGivesUpInput; }
 
 void BaseWidget::setWaitSecondLength(int milliseconds) { s_waitSecondLength = qMax(1, milliseconds); }
 int BaseWidget::waitSecondLength() { return s_waitSecondLength; }
@@ -418,6 +401,15 @@ QList<QWidget*> BaseWidget::focusOrder() const
 
 void BaseWidget::focusFirstInput()
 {
+    // Busy, the form keeps the keyboard itself, where Enter and Space press
+    // nothing; an open question keeps it on its answer to stay.
+    if (m_wait) {
+        if (m_closeQuestion->isAsking())
+            m_closeQuestion->focusStay();
+        else if (!hasFocus())
+            setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QWidget* first = nullptr;
     for (QWidget* widget : focusOrder()) {
         if (!isEditor(widget) || !widget->isEnabled() || !widget->isVisibleTo(this))
@@ -459,6 +451,10 @@ bool BaseWidget::event(QEvent* event)
 
 void BaseWidget::keyPressEvent(QKeyEvent* event)
 {
+    if (m_wait) {
+        keyPressWhileWaiting(event);
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_F1:
         requestHelp();
@@ -487,6 +483,47 @@ void BaseWidget::keyPressEvent(QKeyEvent* event)
     default:
         QFrame::keyPressEvent(event);
     }
+}
+
+void BaseWidget::keyPressWhileWaiting(QKeyEvent* event)
+{
+    // Nothing a busy form is sent goes on to what lies under it.
+    event->accept();
+    // Held since before: its repeats act on nothing.
+    if (event->isAutoRepeat())
+        return;
+    switch (event->key()) {
+    case Qt::Key_F1:
+        requestHelp();
+        return;
+    case Qt::Key_Escape:
+        if (m_closeQuestion->isAsking())
+            m_closeQuestion->dismiss();
+        else
+            pressCancel();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // Enter answers the question only, on the button that has the keyboard.
+        auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
+        if (focused && focused->hasFocus() && m_closeQuestion->isAncestorOf(focused))
+            focused->click();
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void BaseWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    // A busy form's releases, of keys pressed before it waited among them,
+    // reach nothing under it.
+    if (m_wait) {
+        event->accept();
+        return;
+    }
+    QFrame::keyReleaseEvent(event);
 }
 
 void BaseWidget::showEvent(QShowEvent* event)
@@ -552,6 +589,15 @@ void BaseWidget::updateButtonStates()
 bool BaseWidget::acceptsInput() const
 {
     return true;
+}
+
+void BaseWidget::requestClose()
+{
+    if (m_wait && m_closeGivesUpInput) {
+        m_closeQuestion->ask();
+        return;
+    }
+    emit closeButtonClicked();
 }
 
 bool BaseWidget::pressCancel()

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QPointer>
 
+class CloseQuestion;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -88,9 +89,20 @@ public:
     // keyboard back to the editor that had it (else to the first input) when
     // it is still in the form. The time-out
     // also ends when the form is closed or leaves a TransparentWidget stack.
+    // While busy, the keyboard stays with the form itself and its way out is
+    // Escape or a click on the close button: Enter, Space, any other key and
+    // a key held or pressed before (its repeats, its release) act on nothing
+    // and go no further.
     void setWaitState(bool wait, int seconds);
     bool isWaitState() const;
     bool isWaitTimeoutPending() const;
+
+    // Whether closing the form while it is busy gives up what the operator
+    // typed (false until set). Then the close button and Escape first ask in
+    // the form, staying its default answer, and closeButtonClicked() comes
+    // only once the operator chose to close.
+    void setCloseGivesUpInput(bool givesUp);
+    bool closeGivesUpInput() const;
 
     // Length of one wait second in milliseconds (1000); tests shorten it.
     static void setWaitSecondLength(int milliseconds);
@@ -126,6 +138,7 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
@@ -166,6 +179,11 @@ private:
     bool isEnabledNow(const Button& button) const;
     // Presses the button Escape stands for; false when there is none.
     bool pressCancel();
+    // The close button or Escape: closeButtonClicked(), or first the question
+    // where a busy form's close gives up what was typed.
+    void requestClose();
+    // A busy form's keys: only Escape, F1 and an answer to the question act.
+    void keyPressWhileWaiting(QKeyEvent* event);
 
     Button m_main;
     Button m_second;
@@ -183,9 +201,11 @@ private:
     QPointer<QWidget> m_focusBeforeWait;
     QWidget* m_busyBar = nullptr;
     QLabel* m_busyLabel = nullptr;
+    CloseQuestion* m_closeQuestion = nullptr;
     QTimer* m_waitTimer = nullptr;
     int m_helpId = -1;
     CancelButton m_cancel = CancelButton::None;
     bool m_closeEnabled = true;
+    bool m_closeGivesUpInput = false;
     bool m_wait = false;
 };

@@ -8,6 +8,7 @@
 #include "paymentstatusrow.h"
 #include "reportsummary.h"
 
+#include <common/dueprint.h>
 #include <common/utillity.h>
 
 #include <QHBoxLayout>
@@ -305,11 +306,18 @@ void PaymentStatusesWidget::updateOpenMatters()
     showMatters(m_handOutNotice,
                 tr("Cash not handed out for pay-outs paid by the gateway: %1. Open a pay-out and hand out its cash."),
                 links(m_openMatters.cashNotHandedOut));
-    showMatters(m_orderNotice, tr("Cash-out order not printed: %1. Open the pay-out and print it."),
+    // Each stays due until it came out; the notice names the details' button.
+    showMatters(m_orderNotice,
+                tr("Cash-out order not printed: %1. It stays due: open the pay-out and press \"%2\".")
+                    .arg(QStringLiteral("%1"), DuePrint::buttonCaption(DuePrint::Document::CashOutOrder)),
                 links(m_openMatters.orderNotPrinted));
-    showMatters(m_receiptNotice, tr("Receipt not printed: %1. Open the payment and print its receipt."),
+    showMatters(m_receiptNotice,
+                tr("Receipt not printed: %1. It stays due: open the payment and press \"%2\".")
+                    .arg(QStringLiteral("%1"), DuePrint::buttonCaption(DuePrint::Document::Receipt)),
                 links(m_openMatters.receiptNotPrinted));
-    showMatters(m_returnNotice, tr("Return check not printed: %1. Open the payment and print its return check."),
+    showMatters(m_returnNotice,
+                tr("Return check not printed: %1. It stays due: open the payment and press \"%2\".")
+                    .arg(QStringLiteral("%1"), DuePrint::buttonCaption(DuePrint::Document::ReturnCheck)),
                 links(m_openMatters.returnNotPrinted));
     updatePrintingNotice();
     showMatters(m_fiscalCheckNotice,

@@ -6,6 +6,7 @@
 #include "paymentstateview.h"
 #include "voucherdetails.h"
 
+#include <common/dueprint.h>
 #include <common/field.h>
 #include <common/fieldlist.h>
 #include <common/moneyfields.h>
@@ -127,14 +128,16 @@ void PaymentTooltip::setPayment(FindedPayment payment)
     if (payment.printing.isOf(payment.ptId, payment.userId, true))
         addPrinting(true, payment.printing.onFiscalRegister);
     else if (payment.receiptNotPrinted)
-        addRow(tr("Receipt"), tr("Never printed: print it and give it to the customer."));
+        addRow(tr("Receipt"), tr("Never printed: press \"%1\" and give it to the customer.")
+                                  .arg(DuePrint::buttonCaption(DuePrint::Document::Receipt)));
     else
         addFiscalCheck(payment.fiscalCheck);
     if (payment.printing.isOf(payment.ptId, payment.userId, false))
         addPrinting(false, payment.printing.onFiscalRegister);
     else if (payment.returnNotPrinted)
-        addRow(tr("Return check"), tr("Never printed: the cash was handed back without it. Print it and give it to "
-                                      "the customer."));
+        addRow(tr("Return check"), tr("Never printed: the cash was handed back without it. Press \"%1\" and give it "
+                                      "to the customer.")
+                                       .arg(DuePrint::buttonCaption(DuePrint::Document::ReturnCheck)));
     else
         addFiscalCheck(payment.returnCheck);
     if (payment.serverPtId > 0)
@@ -163,7 +166,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         else if (payment.awaitsCashHandOut())
             addAction(QStringLiteral("handOutButton"), tr("Hand out the cash"), &PaymentTooltip::handOutPayOut);
         else if (payment.cashHandedOut)
-            addAction(QStringLiteral("printOrderButton"), tr("Print the cash-out order"),
+            addAction(QStringLiteral("printOrderButton"), DuePrint::buttonCaption(DuePrint::Document::CashOutOrder),
                       &PaymentTooltip::printCashOutOrder);
         return;
     }
@@ -188,7 +191,8 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         if (printerTakesAnother(payment)) {
             addPrinterBusy(payment.busyPrinter);
         } else if (payment.receiptNotPrinted) {
-            addAction(QStringLiteral("printReceiptButton"), tr("Print the receipt"), &PaymentTooltip::printDueReceipt);
+            addAction(QStringLiteral("printReceiptButton"), DuePrint::buttonCaption(DuePrint::Document::Receipt),
+                      &PaymentTooltip::printDueReceipt);
         } else if (!payment.printing.isSet() && payment.fiscalCheck.state != FiscalCheckOutcome::UnderWay) {
             addAction(QStringLiteral("copyButton"), tr("Receipt copy"), &PaymentTooltip::makeCheckCopy);
         }
@@ -199,7 +203,7 @@ void PaymentTooltip::setPayment(FindedPayment payment)
         if (payment.returnNotPrinted && printerTakesAnother(payment))
             addPrinterBusy(payment.busyPrinter);
         else if (payment.returnNotPrinted)
-            addAction(QStringLiteral("printReturnButton"), tr("Print the return check"),
+            addAction(QStringLiteral("printReturnButton"), DuePrint::buttonCaption(DuePrint::Document::ReturnCheck),
                       &PaymentTooltip::printDueReceipt);
         addAction(QStringLiteral("returnButton"), tr("Refund documents"), &PaymentTooltip::returnPayment);
         break;
@@ -246,7 +250,8 @@ void PaymentTooltip::addCashOutOrder(FindedPayment::CashOutOrder order, bool wit
         addRow(tr("Cash-out order"), tr("Printed"));
         break;
     case FindedPayment::CashOutOrder::NotPrinted:
-        addRow(tr("Cash-out order"), withToDo ? tr("Never printed: print it and have the recipient sign it.")
+        addRow(tr("Cash-out order"), withToDo ? tr("Never printed: press \"%1\" and have the recipient sign it.")
+                                                    .arg(DuePrint::buttonCaption(DuePrint::Document::CashOutOrder))
                                               : tr("Never printed: printing it and having the recipient sign it "
                                                    "is left to the pay-out's operator."));
         break;

@@ -698,8 +698,12 @@ void TestAuthorizationProcess::closeButton()
     enter(QStringLiteral("12"), cashier, secret, m_pem);
     QVERIFY(form()->isWaitState());
 
-    // The close button works while the form waits.
+    // The close button works while the form waits, once the operator chose
+    // to give up the sign-in typed.
     button("pushButtonClose")->click();
+    QVERIFY(button("pushButtonKeepWaiting")->isVisibleTo(form()));
+    QCOMPARE(finished.count(), 0);
+    button("pushButtonCloseWithoutWaiting")->click();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.first().first().toBool(), false);
     QVERIFY(!m_process->isActive());

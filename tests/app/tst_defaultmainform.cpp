@@ -1202,8 +1202,10 @@ void TestDefaultMainForm::settledFiscalCheckToldAndListed()
     auto* notice = top<DialogWidget>(*m_window);
     QVERIFY(notice);
     QCOMPARE(notice->title(), QStringLiteral("Fiscal check"));
-    QCOMPARE(notice->text(), QStringLiteral("The fiscal check of payment No. %1 was not issued: it can be printed "
-                                            "again.")
+    QCOMPARE(notice->text(), QStringLiteral("The fiscal check of payment No. %1 was not issued. The receipt stays "
+                                            "due: open payment No. %1 in today's payments or in the notice above "
+                                            "them and press \"Print the receipt\"; the button is there once the "
+                                            "gateway has made the payment.")
                                  .arg(paymentId));
     // Not issued: the customer's receipt is due again, and its row says so.
     QCOMPARE(fiscalCheckListed(), QStringLiteral("Receipt not printed"));

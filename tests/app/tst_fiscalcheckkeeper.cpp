@@ -417,7 +417,9 @@ void TestFiscalCheckKeeper::settledOnlyByTheRegisterAnsweringNow()
     QCOMPARE(keeper.settle(*m_register), QString());
     QCOMPARE(kept(paymentId).state, Outcome::NotIssued);
     QCOMPARE(texts(settled).last(),
-             QStringLiteral("The fiscal check of payment No. 77 was not issued: it can be printed again."));
+             QStringLiteral("The fiscal check of payment No. 77 was not issued. The receipt stays due: open payment "
+                            "No. 77 in today's payments or in the notice above them and press \"Print the "
+                            "receipt\"; the button is there once the gateway has made the payment."));
 }
 
 // The log names what the register did not tell, not a -1 in its place.

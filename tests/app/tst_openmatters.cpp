@@ -312,10 +312,12 @@ void TestOpenMatters::mattersStayInViewWhateverFollows()
     const QString handOut = QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a "
                                            "pay-out and hand out its cash.")
                                 .arg(owed);
-    const QString order = QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.")
+    const QString order = QStringLiteral("Cash-out order not printed: No. %1. It stays due: open the pay-out and "
+                                         "press \"Print the cash-out order\".")
                               .arg(unprinted);
-    const QString receipt =
-        QStringLiteral("Receipt not printed: No. %1. Open the payment and print its receipt.").arg(receiptDue);
+    const QString receipt = QStringLiteral("Receipt not printed: No. %1. It stays due: open the payment and press "
+                                           "\"Print the receipt\".")
+                                .arg(receiptDue);
     const QString checks = QStringLiteral("Fiscal check not settled: No. %1, No. %2. Open the payment: its details say "
                                           "what to look for on the fiscal register.")
                                .arg(unknown)
@@ -429,7 +431,9 @@ void TestOpenMatters::owedCashIsKeptUntilHandedOut()
     QTRY_VERIFY(m_window->views().isEmpty());
     QCOMPARE(notice("handOutNotice"), QString());
     QCOMPARE(notice("orderNotice"),
-             QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.").arg(owed));
+             QStringLiteral("Cash-out order not printed: No. %1. It stays due: open the pay-out and press \"Print "
+                            "the cash-out order\".")
+                 .arg(owed));
     cashBox = openCashBox();
     QVERIFY(cashBox->findChild<QLabel*>(QStringLiteral("cashBoxOwed"))->isHidden());
 }
@@ -653,10 +657,13 @@ void TestOpenMatters::returnTheRegisterRefusedStaysDue()
     auto* told = top<DialogWidget>(*m_window);
     QVERIFY(told);
     QCOMPARE(told->text(), QStringLiteral("The return check was not printed: the fiscal register could not register "
-                                          "the return."));
+                                          "the return. The return check stays due: open payment No. %1 in today's "
+                                          "payments or in the notice above them and press \"Print the return "
+                                          "check\".")
+                               .arg(failed));
     QVERIFY(press(told, QStringLiteral("pushButtonMain")));
-    const QString notPrinted = QStringLiteral("Return check not printed: No. %1. Open the payment and print its "
-                                              "return check.")
+    const QString notPrinted = QStringLiteral("Return check not printed: No. %1. It stays due: open the payment and "
+                                              "press \"Print the return check\".")
                                    .arg(failed);
     QCOMPARE(notice("returnNotice"), notPrinted);
 
@@ -665,8 +672,8 @@ void TestOpenMatters::returnTheRegisterRefusedStaysDue()
     QVERIFY(details);
     const QStringList texts = labelTexts(details);
     QCOMPARE(texts.value(texts.indexOf(QStringLiteral("Return check")) + 1),
-             QStringLiteral("Never printed: the cash was handed back without it. Print it and give it to the "
-                            "customer."));
+             QStringLiteral("Never printed: the cash was handed back without it. Press \"Print the return check\" "
+                            "and give it to the customer."));
     QCOMPARE(details->availableActions(), (QStringList{"printReturnButton", "returnButton"}));
     fiscal->failing.clear();
     QVERIFY(press(details, QStringLiteral("printReturnButton")));

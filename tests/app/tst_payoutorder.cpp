@@ -234,8 +234,9 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
 
     // The operator reads that the order did not come out and where to print it.
     const QString notPrinted = QStringLiteral("The cash-out order was not printed: no system printer.\nThe cash-out order of "
-                                              "pay-out %1 is recorded as not printed: print it from the pay-out's "
-                                              "details and have the recipient sign it.")
+                                              "pay-out %1 is recorded as not printed. The cash-out order stays due: "
+                                              "open pay-out No. %1 in today's payments or in the notice above them, "
+                                              "press \"Print the cash-out order\" and have the recipient sign it.")
                                    .arg(ptId);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->views().size(), 1, 15000);
     auto* notice = top<DialogWidget>(*m_window);
@@ -250,12 +251,15 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out, cash-out order not printed"));
     QVERIFY(statusesLabel("orderNotice")->isVisible());
     QCOMPARE(QTextDocumentFragment::fromHtml(statusesLabel("orderNotice")->text()).toPlainText(),
-             QStringLiteral("Cash-out order not printed: No. %1. Open the pay-out and print it.").arg(ptId));
+             QStringLiteral("Cash-out order not printed: No. %1. It stays due: open the pay-out and press \"Print "
+                            "the cash-out order\".")
+                 .arg(ptId));
     QVERIFY(!statusesLabel("handOutNotice")->isVisible());
     details = showDetails(ptId);
     texts = labelTexts(details);
     QVERIFY(texts.contains(QStringLiteral("Paid out in cash")));
-    QVERIFY2(texts.contains(QStringLiteral("Never printed: print it and have the recipient sign it.")),
+    QVERIFY2(texts.contains(QStringLiteral("Never printed: press \"Print the cash-out order\" and have the recipient "
+                                           "sign it.")),
              qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(details->availableActions(), QStringList{QStringLiteral("printOrderButton")});
 
@@ -322,7 +326,8 @@ void TestPayOutOrder::killedBetweenHandOutAndOrder()
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out, cash-out order not printed"));
     QVERIFY(statusesLabel("orderNotice")->isVisible());
     PaymentTooltip* details = showDetails(ptId);
-    QVERIFY(labelTexts(details).contains(QStringLiteral("Never printed: print it and have the recipient sign it.")));
+    QVERIFY(labelTexts(details).contains(
+        QStringLiteral("Never printed: press \"Print the cash-out order\" and have the recipient sign it.")));
 
     // Printed from the details, then once more for a copy that got lost.
     for (int printed = 1; printed <= 2; ++printed) {

@@ -18,10 +18,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextCodec>
 #include <QTemporaryDir>
 #include <QTextDocumentFragment>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -296,8 +298,9 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
         }
         return QStringLiteral("<no row>");
     };
-    const QString receiptNotPrinted =
-        QStringLiteral("Receipt not printed: No. %1. Open the payment and print its receipt.").arg(due);
+    const QString receiptNotPrinted = QStringLiteral("Receipt not printed: No. %1. It stays due: open the payment and "
+                                                     "press \"Print the receipt\".")
+                                          .arg(due);
     QCOMPARE(notice("receiptNotice"), receiptNotPrinted);
     QCOMPARE(rowText(), QStringLiteral("Receipt not printed"));
 
@@ -319,7 +322,8 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
         const int caption = texts.indexOf(QStringLiteral("Receipt"));
         return caption < 0 ? QString() : texts.value(caption + 1);
     };
-    QCOMPARE(shownReceipt(), QStringLiteral("Never printed: print it and give it to the customer."));
+    QCOMPARE(shownReceipt(),
+             QStringLiteral("Never printed: press \"Print the receipt\" and give it to the customer."));
     QCOMPARE(details->availableActions(), (QStringList{"printReceiptButton", "duplicateButton"}));
 
     QString printingMeanwhile;
@@ -363,9 +367,13 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
         // Due again at once, everywhere, and offered again.
         QCOMPARE(notPrinted.count(), 1);
         QCOMPARE(notPrinted.first().first().toString(),
-                 QStringLiteral("The receipt was not printed: the printer is out of paper."));
+                 QStringLiteral("The receipt was not printed: the printer is out of paper. The receipt stays due: open "
+                                "payment No. %1 in today's payments or in the notice above them and press \"Print "
+                                "the receipt\"; the button is there once the gateway has made the payment.")
+                     .arg(due));
         QCOMPARE(notice("receiptNotice"), receiptNotPrinted);
-        QCOMPARE(shownReceipt(), QStringLiteral("Never printed: print it and give it to the customer."));
+        QCOMPARE(shownReceipt(),
+                 QStringLiteral("Never printed: press \"Print the receipt\" and give it to the customer."));
         QCOMPARE(details->availableActions(), (QStringList{"printReceiptButton", "duplicateButton"}));
         QVERIFY(m_db->isReceiptNotPrinted(due, operatorId));
     } else {
@@ -380,13 +388,18 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
 
 // The printer's line closes at its end between two receipts, as when it is
 // unplugged or switched off, and comes back under the same name: the receipt
-// meanwhile is told as not printed at once, in words that say why and that
-// the printer is used again once it answers, and stays due; the one after it
-// prints, as does the due one.
+// meanwhile is told as not printed at once, in the operator's Russian words
+// that say why, that it stays due and which button of the payment's details
+// prints it, and promise no print of their own; the one after it prints, as
+// does the due one once asked for.
 void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
 {
     const qlonglong due = paymentWithDueReceipt();
     QVERIFY(due > 0);
+    QTranslator russian;
+    QVERIFY(russian.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&russian);
+    const auto english = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
     Services services;
     services.make(m_db.data());
     QSignalSpy reports(services.printService.data(), &PrintService::receiptNotPrinted);
@@ -396,8 +409,11 @@ void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(messages(reports),
-             QStringList{QStringLiteral("The receipt was not printed: the printer does not answer: it is switched off "
-                                        "or unplugged, and the program prints on it again as soon as it answers.")});
+             QStringList{QStringLiteral("Чек не напечатан: принтер не отвечает: он выключен или отсоединён. Программа "
+                                        "помнит, что этот чек нужно напечатать: откройте платёж №\u00a0%1 в списке "
+                                        "«Платежи за сегодня» или в надписи над ним и нажмите «Напечатать чек»; "
+                                        "кнопка появляется, как только шлюз проведёт платёж.")
+                             .arg(due)});
     // Its dead line is let go at once, with no wait on it.
     QVERIFY(!m_port->isOpen());
     QCOMPARE(m_port->waitsRunOut, waits);
@@ -436,7 +452,11 @@ void PrintOnCitizenTest::coverOpenedUnderTheReceiptIsTold()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(messages(reports),
-             QStringList{QStringLiteral("The receipt was not printed: the printer's cover is open.")});
+             QStringList{QStringLiteral("The receipt was not printed: the printer's cover is open. The receipt stays "
+                                        "due: open payment No. %1 in today's payments or in the notice above them "
+                                        "and press \"Print the receipt\"; the button is there once the gateway has "
+                                        "made the payment.")
+                             .arg(due)});
     QVERIFY(m_db->isReceiptNotPrinted(due, operatorId));
     QVERIFY(!m_simulated->printed().contains(Simulated::cut));
     QVERIFY(m_port->sent.contains(Simulated::offLineCauseQuery));

@@ -62,8 +62,12 @@ const qint64 duePaymentId = 90;
 
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 19.99");
 const QString notAnswering =
-    QStringLiteral("The receipt was not printed: the printer does not answer: it is switched off or unplugged, and "
-                   "the program prints on it again as soon as it answers.");
+    QStringLiteral("The receipt was not printed: the printer does not answer: it is switched off or unplugged.");
+// Payment 77's check not issued: its receipt is owed again.
+const QString notIssued77 = QStringLiteral(
+    "The fiscal check of payment No. 77 was not issued. The receipt stays due: open payment No. 77 in today's "
+    "payments or in the notice above them and press \"Print the receipt\"; the button is there once the gateway "
+    "has made the payment.");
 const QList<QByteArray> receiptLines{"City water", "Account: 123456", "Total: 19.99"};
 // The receipt printed as a slip, then fed.
 const QList<QList<QByteArray>> slipPrintouts{receiptLines, {"  "}};
@@ -793,8 +797,7 @@ void PrintOnFaRegisterTest::faultAtStep()
         QCOMPARE(kept.sessionNumber, 7);
         QCOMPARE(kept.lastReceipt, lastReceipt);
         settled << (issued ? QStringLiteral("The fiscal check of payment No. 77 was issued.")
-                           : QStringLiteral("The fiscal check of payment No. 77 was not issued: it can be printed "
-                                            "again."));
+                           : notIssued77);
     }
     nextSaleIsTrue(settled);
     qint32 session = 0;
@@ -927,7 +930,7 @@ void PrintOnFaRegisterTest::unknownCheckSettledAtNextAnswer()
         told = QStringLiteral("The fiscal check of payment No. 77 was issued.");
         break;
     case FiscalCheckOutcome::NotIssued:
-        told = QStringLiteral("The fiscal check of payment No. 77 was not issued: it can be printed again.");
+        told = notIssued77;
         break;
     default:
         told = QStringLiteral("Whether the fiscal check of payment No. 77 was issued cannot be told: the register's "
@@ -1090,9 +1093,9 @@ void PrintOnFaRegisterTest::killedSaleSettledAtStartUp_data()
     QTest::addColumn<bool>("leftOpen");
     QTest::addColumn<QString>("told");
     QTest::newRow("as its print begins")
-        << "begin" << false << false << "The fiscal check of payment No. 77 was not issued: it can be printed again.";
+        << "begin" << false << false << notIssued77;
     QTest::newRow("before the close")
-        << "keep" << false << true << "The fiscal check of payment No. 77 was not issued: it can be printed again.";
+        << "keep" << false << true << notIssued77;
     QTest::newRow("after the close") << "record" << true << false << "The fiscal check of payment No. 77 was issued.";
 }
 
@@ -1271,13 +1274,11 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck_data()
     QTest::addColumn<bool>("recorded");
 
     const QString issued = QStringLiteral("The fiscal check of payment No. 77 was issued.");
-    const QString notIssued = QStringLiteral("The fiscal check of payment No. 77 was not issued: it can be printed "
-                                             "again.");
     const QString notStored = QStringLiteral("The receipt was not printed: whether the fiscal check of payment No. 77 "
                                              "was issued could not be stored with the payment.");
     // Nothing is told that was not stored, and nothing printed over it.
     QTest::newRow("settlement refused, close never taken")
-        << "settlement refused, never taken" << notStored << QStringList{notIssued} << true
+        << "settlement refused, never taken" << notStored << QStringList{notIssued77} << true
         << FiscalCheckOutcome::NotIssued << false;
     QTest::newRow("settlement refused, close carried out")
         << "settlement refused, carried out" << notStored << QStringList{issued} << true << FiscalCheckOutcome::Issued
@@ -1301,14 +1302,17 @@ void PrintOnFaRegisterTest::roadsOfAKeptCheck_data()
     QTest::newRow("a return never taken, a restart")
         << "return never taken" << QString()
         << QStringList{QStringLiteral("The return check of payment No. 77 was not issued: the return is not "
-                                      "registered on the fiscal register.")}
+                                      "registered on the fiscal register. The return check stays due: open payment "
+                                      "No. 77 in today's payments or in the notice above them and press \"Print the "
+                                      "return check\".")}
         << false << FiscalCheckOutcome::NotIssued << false;
     // Settled by its own register only: another one in its place prints, and
     // the check waits for its register.
     QTest::newRow("its register replaced, then back")
-        << "register replaced" << QString() << QStringList{notIssued} << true << FiscalCheckOutcome::NotIssued << false;
+        << "register replaced" << QString() << QStringList{notIssued77} << true << FiscalCheckOutcome::NotIssued
+        << false;
     QTest::newRow("its register exchanged within the run, then back")
-        << "register exchanged" << QString() << QStringList{notIssued} << true << FiscalCheckOutcome::NotIssued
+        << "register exchanged" << QString() << QStringList{notIssued77} << true << FiscalCheckOutcome::NotIssued
         << false;
 }
 

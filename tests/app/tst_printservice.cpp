@@ -23,8 +23,7 @@ const int operatorId = 5;
 const QString receiptText = QStringLiteral("City water\nAccount: 123456\nTotal: 150.00");
 const QString notPrinted = QStringLiteral("The receipt was not printed: %1.");
 const QString returnNotPrinted = QStringLiteral("The return check was not printed: %1.");
-const QString notAnswering = QStringLiteral("the printer does not answer: it is switched off or unplugged, and the "
-                                            "program prints on it again as soon as it answers");
+const QString notAnswering = QStringLiteral("the printer does not answer: it is switched off or unplugged");
 
 QString logged(const QString& text)
 {
@@ -107,6 +106,8 @@ private slots:
     void refusedFeedOrCutReported();
     void silentPrinterStopsAtOnce_data();
     void silentPrinterStopsAtOnce();
+    void notPrintedToldAsDueWithItsButton_data();
+    void notPrintedToldAsDueWithItsButton();
     void paperLowStillPrints();
     void paperOutPrintsNothing();
     void noFiscalRecordWithoutPaymentId_data();
@@ -541,8 +542,10 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument_data()
     QTest::addColumn<QString>("notPrinted");
 
     const QString issued = QStringLiteral("The fiscal check of payment No. 501 was issued.");
-    const QString notIssued = QStringLiteral("The fiscal check of payment No. 501 was not issued: it can be printed "
-                                             "again.");
+    const QString notIssued = QStringLiteral(
+        "The fiscal check of payment No. 501 was not issued. The receipt stays due: open payment No. 501 in today's "
+        "payments or in the notice above them and press \"Print the receipt\"; the button is there once the gateway "
+        "has made the payment.");
     const QString unsettled = QStringLiteral(
         "Whether the fiscal check of payment No. 501 was issued cannot be told: the register's receipt counter stood "
         "at 12 in session 7 before the close and stands at 14 in session 7 now. Look at the register's receipts "
@@ -595,7 +598,9 @@ void TestPrintService::unknownCheckSettledBeforeTheRegistersNextDocument_data()
     QTest::newRow("return not issued") << false << "" << "" << int(Outcome::NotIssued) << moved << "" << true
                                        << FiscalCheckOutcome::NotIssued
                                        << "The return check of payment No. 501 was not issued: the return is not "
-                                          "registered on the fiscal register."
+                                          "registered on the fiscal register. The return check stays due: open "
+                                          "payment No. 501 in today's payments or in the notice above them and press "
+                                          "\"Print the return check\"."
                                        << QString();
     QTest::newRow("return not told") << false << "" << "" << int(Outcome::NotTold) << moved << "" << true
                                      << FiscalCheckOutcome::Unknown << QString()
@@ -939,6 +944,67 @@ void TestPrintService::silentPrinterStopsAtOnce()
     QCOMPARE(reports.count(), 1);
     QCOMPARE(reports.first().first().toString(), notPrinted.arg(notAnswering));
     QVERIFY(!fiscalRecord(304));
+}
+
+void TestPrintService::notPrintedToldAsDueWithItsButton_data()
+{
+    // What goes to print: a payment's receipt, a refund's return check, a
+    // copy of a receipt, a pay-out's cash-out order.
+    QTest::addColumn<QString>("paper");
+    // Whether a receipt printer is set up; it does not answer.
+    QTest::addColumn<bool>("printer");
+    QTest::addColumn<QStringList>("told");
+
+    const QString dueReceipt = QStringLiteral(
+        "The receipt stays due: open payment No. 304 in today's payments or in the notice above them and press "
+        "\"Print the receipt\"; the button is there once the gateway has made the payment.");
+    QTest::newRow("receipt, printer silent")
+        << "receipt" << true << QStringList{notPrinted.arg(notAnswering) + QLatin1Char(' ') + dueReceipt};
+    QTest::newRow("receipt, no receipt printer")
+        << "receipt" << false
+        << QStringList{notPrinted.arg(QStringLiteral("no receipt printer is set up")) + QLatin1Char(' ') + dueReceipt};
+    QTest::newRow("return check, printer silent")
+        << "return" << true
+        << QStringList{returnNotPrinted.arg(notAnswering)
+                       + QStringLiteral(" The return check stays due: open payment No. 304 in today's payments or in "
+                                        "the notice above them and press \"Print the return check\".")};
+    // A copy is not kept due: nothing is promised of it.
+    QTest::newRow("copy, printer silent") << "copy" << true << QStringList{notPrinted.arg(notAnswering)};
+    QTest::newRow("cash-out order, no system printer")
+        << "order" << false
+        << QStringList{QStringLiteral("The cash-out order was not printed: no system printer."),
+                       QStringLiteral("The cash-out order of pay-out 304 is recorded as not printed. The cash-out "
+                                      "order stays due: open pay-out No. 304 in today's payments or in the notice "
+                                      "above them, press \"Print the cash-out order\" and have the recipient sign "
+                                      "it.")};
+}
+
+void TestPrintService::notPrintedToldAsDueWithItsButton()
+{
+    QFETCH(QString, paper);
+    QFETCH(bool, printer);
+    QFETCH(QStringList, told);
+    if (printer)
+        installDefaultPrinter<RecordingPrinter>(QStringLiteral("Slip printer"))->state =
+            DeviceCore::PrinterDevice::ConnectionNoState;
+    PrintService service;
+    QSignalSpy reports(&service, &PrintService::receiptNotPrinted);
+
+    PrintablePaymentReceipt receipt = saleReceipt(304);
+    receipt.isFiscal = false;
+    receipt.isDueReceipt = paper != QLatin1String("copy");
+    receipt.isSale = paper != QLatin1String("return");
+    if (paper == QLatin1String("order")) {
+        receipt.toDevice = false;
+        receipt.isDocument = true;
+        receipt.isCashOutOrder = true;
+    }
+    service.printReceipt(receipt);
+
+    QStringList reported;
+    for (const QList<QVariant>& report : qAsConst(reports))
+        reported << report.first().toString();
+    QCOMPARE(reported, told);
 }
 
 void TestPrintService::paperLowStillPrints()

@@ -49,7 +49,7 @@ namespace {
 const int annaId = 11;
 const QString account = QStringLiteral("4455667788");
 const QString notPrintedNotice =
-    QStringLiteral("Receipt not printed: No. 1. Open the payment and print its receipt.");
+    QStringLiteral("Receipt not printed: No. 1. It stays due: open the payment and press \"Print the receipt\".");
 
 // Its receipt waits for the gateway's final state.
 Provider finalPower()
@@ -331,7 +331,7 @@ void TestReceiptDue::runEndedDuringTheWaitLeavesTheReceiptDue()
     QVERIFY(details);
     QCOMPARE(detailsRow(details, QStringLiteral("State")), QStringLiteral("Paid"));
     QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
-             QStringLiteral("Never printed: print it and give it to the customer."));
+             QStringLiteral("Never printed: press \"Print the receipt\" and give it to the customer."));
     QCOMPARE(details->availableActions(),
              (QStringList{QStringLiteral("printReceiptButton"), QStringLiteral("duplicateButton")}));
     QSignalSpy ended(run->services.paymentService.data(), &PaymentService::paymentRegistered);
@@ -493,7 +493,7 @@ void TestReceiptDue::receiptNotPrintedAtOnceIsDue()
     PaymentTooltip* details = run->openFromNotice("receiptNotice");
     QVERIFY(details);
     QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
-             QStringLiteral("Never printed: print it and give it to the customer."));
+             QStringLiteral("Never printed: press \"Print the receipt\" and give it to the customer."));
     QCOMPARE(details->availableActions(),
              (QStringList{QStringLiteral("printReceiptButton"), QStringLiteral("duplicateButton")}));
 
@@ -540,7 +540,7 @@ void TestReceiptDue::paymentWaitingAtTheUpgradeIsDue()
     PaymentTooltip* details = run->openFromNotice("receiptNotice");
     QVERIFY(details);
     QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
-             QStringLiteral("Never printed: print it and give it to the customer."));
+             QStringLiteral("Never printed: press \"Print the receipt\" and give it to the customer."));
 }
 
 void TestReceiptDue::receiptsOfChecksNotIssuedAtTheUpgradeAreDue()
@@ -596,8 +596,8 @@ void TestReceiptDue::receiptsOfChecksNotIssuedAtTheUpgradeAreDue()
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(1, annaId), QStringLiteral("PsComplete"));
     QCOMPARE(f.state(2, annaId), QStringLiteral("PsComplete"));
-    const QString bothDue =
-        QStringLiteral("Receipt not printed: No. 1, No. 2. Open the payment and print its receipt.");
+    const QString bothDue = QStringLiteral("Receipt not printed: No. 1, No. 2. It stays due: open the payment and "
+                                           "press \"Print the receipt\".");
     for (int pass = 0; pass < 2; ++pass) {
         run->refresh();
         QCOMPARE(run->notice("receiptNotice"), bothDue);
@@ -605,7 +605,7 @@ void TestReceiptDue::receiptsOfChecksNotIssuedAtTheUpgradeAreDue()
             PaymentTooltip* details = run->openFromList(ptId);
             QVERIFY(details);
             QCOMPARE(detailsRow(details, QStringLiteral("Receipt")),
-                     QStringLiteral("Never printed: print it and give it to the customer."));
+                     QStringLiteral("Never printed: press \"Print the receipt\" and give it to the customer."));
             QCOMPARE(details->availableActions(),
                      (QStringList{QStringLiteral("printReceiptButton"), QStringLiteral("duplicateButton")}));
             run->window->closeViews();
@@ -622,7 +622,8 @@ void TestReceiptDue::receiptsOfChecksNotIssuedAtTheUpgradeAreDue()
     QCOMPARE(fiscal->calls.filter(QStringLiteral("openCheck")), QStringList{QStringLiteral("openCheck sale")});
     QCOMPARE(fiscal->calls.filter(QStringLiteral("closeCheck")), QStringList{QStringLiteral("closeCheck")});
     QCOMPARE(run->notice("receiptNotice"),
-             QStringLiteral("Receipt not printed: No. 2. Open the payment and print its receipt."));
+             QStringLiteral("Receipt not printed: No. 2. It stays due: open the payment and press \"Print the "
+                            "receipt\"."));
 }
 
 void TestReceiptDue::databaseThatRefusesTheMark()

@@ -221,7 +221,9 @@ void AtolPrintServiceTest::checkLeftByAKillSettledAtStartUp_data()
     QTest::addColumn<int>("state");
     QTest::newRow("return still open") << false << true
                                        << "The return check of payment No. 77 was not issued: the return is not "
-                                          "registered on the fiscal register."
+                                          "registered on the fiscal register. The return check stays due: open "
+                                          "payment No. 77 in today's payments or in the notice above them and press "
+                                          "\"Print the return check\"."
                                        << int(FiscalCheckOutcome::NotIssued);
     // A register that cannot tell its counter names none.
     QTest::newRow("sale closed") << true << false

@@ -579,7 +579,11 @@ void TestCheckOrdalis::lateRepliesChangeNothing()
     button(result, "pushButtonLeft")->click();
     button(shown(), "pushButtonMain")->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_run->service.requestLines().size(), 6, replyWaitMs);
+    // Closed while it checks, the form asks first: what was typed is given up.
     button(shown(), "pushButtonClose")->click();
+    QVERIFY(button(shown(), "pushButtonKeepWaiting")->isVisibleTo(shown()));
+    QCOMPARE(m_finished->size(), 0);
+    button(shown(), "pushButtonCloseWithoutWaiting")->click();
     QCOMPARE(m_finished->size(), 1);
     const int forms = m_host->shown.size();
     QVERIFY(m_run->service.releaseHeld());

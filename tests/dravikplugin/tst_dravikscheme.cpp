@@ -603,9 +603,11 @@ void TestDravikScheme::endAfterTestPayment()
     if (!receiptPrinted) {
         DialogWidget* notice = current<DialogWidget>();
         QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
-        QCOMPARE(notice->text(), QStringLiteral("The payment is made, but its receipt was not printed: the receipt "
-                                                "template is missing or cannot be read. Print its copy from the "
-                                                "payment's details."));
+        QCOMPARE(notice->text(), QStringLiteral("The payment is stored, but its receipt was not printed: the receipt "
+                                                "template is missing or cannot be read. The receipt stays due: open the "
+                                                "payment in today's payments or in the notice above them and press "
+                                                "\"Print the receipt\"; the button is there once the gateway has made "
+                                                "the payment."));
         QVERIFY(m_run->finished.isEmpty());
         QVERIFY(press(notice, "pushButtonMain"));
     }

@@ -437,12 +437,13 @@ void TestElectrocityScheme::vendWithoutReceiptIsTold()
     emit pay->buttonClicked();
 
     // The vend is made and its tokens are the customer's: the operator is
-    // told the receipt was not printed and where its copy is.
+    // told the receipt was not printed, that it stays due and where to print it.
     QTRY_VERIFY_WITH_TIMEOUT(m_run->host.current<DialogWidget>()
                                  && m_run->host.current<DialogWidget>()->title() == QLatin1String("Receipt not printed"),
                              outcomeWaitMs);
     DialogWidget* notice = m_run->host.current<DialogWidget>();
-    QVERIFY(notice->text().contains(QStringLiteral("Print its copy from the payment's details")));
+    QVERIFY(notice->text().contains(QStringLiteral("The receipt stays due: open the payment in today's payments or in "
+                                                   "the notice above them and press \"Print the receipt\"")));
     QCOMPARE(m_run->printed.count(), 0);
     QVERIFY(m_run->finished.isEmpty());
     QVERIFY(press(notice, "pushButtonMain"));

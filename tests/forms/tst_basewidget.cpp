@@ -4,6 +4,7 @@
 #include <forms/helprequestevent.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -12,7 +13,72 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
+
+// A window that holds a form and counts the keys that reach it past the form.
+class Desk : public QWidget
+{
+public:
+    int keysPassedOn = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        ++keysPassedOn;
+        event->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* event) override
+    {
+        ++keysPassedOn;
+        event->accept();
+    }
+};
+
+// A form with one field, on a desk that has the keyboard, that turns busy
+// when its main button is pressed, as a form that asks the gateway does.
+struct AskingForm
+{
+    AskingForm()
+    {
+        form = new BaseWidget(&desk);
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        field = new QLineEdit;
+        layout->addWidget(field);
+        form->setContentWidget(content, false);
+        QObject::connect(form, &BaseWidget::buttonClicked, form, [this] { form->setWaitState(true, 0); });
+        desk.resize(800, 600);
+        form->resize(800, 600);
+    }
+
+    // Shown, the keyboard in the field with a word typed in it.
+    bool open()
+    {
+        desk.show();
+        QApplication::setActiveWindow(&desk);
+        if (!QTest::qWaitForWindowActive(&desk))
+            return false;
+        form->focusFirstInput();
+        QTest::keyClicks(field, QStringLiteral("4510"));
+        // A field passes the releases of what was typed on.
+        desk.keysPassedOn = 0;
+        return field->hasFocus();
+    }
+
+    QWidget* keyboard() const { return QApplication::focusWidget(); }
+    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(QLatin1String(name)); }
+    bool asks() const
+    {
+        auto* question = form->findChild<QWidget*>(QStringLiteral("closeQuestion"));
+        return question && question->isVisible();
+    }
+
+    Desk desk;
+    BaseWidget* form = nullptr;
+    QLineEdit* field = nullptr;
+};
 
 // Records the help page ids of help requests seen by the application.
 class HelpCatcher : public QObject
@@ -54,6 +120,9 @@ private slots:
     void waitGivesTheKeyboardBack();
     void escapeAndTabReachTheWayOut_data();
     void escapeAndTabReachTheWayOut();
+    void busyFormTakesNoKeyButEscape_data();
+    void busyFormTakesNoKeyButEscape();
+    void busyFormAsksBeforeGivingUpWhatWasTyped();
     void scrolledContentGrowsTheForm();
     void contentIsReplacedAndDeleted();
 };
@@ -392,6 +461,121 @@ void TestBaseWidget::escapeAndTabReachTheWayOut()
     QVERIFY(close->focusPolicy() & Qt::TabFocus);
     QCOMPARE(order.at(order.size() - 2),
              static_cast<QWidget*>(form.findChild<QPushButton*>(QStringLiteral("pushButtonMain"))));
+}
+
+void TestBaseWidget::busyFormTakesNoKeyButEscape_data()
+{
+    // The keys after the Enter that made the form busy.
+    QTest::addColumn<QList<int>>("keys");
+    // Held since before the form turned busy: its repeats and its release.
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Enter again") << QList<int>{Qt::Key_Return} << false << false;
+    QTest::newRow("keypad Enter") << QList<int>{Qt::Key_Enter} << false << false;
+    QTest::newRow("Space") << QList<int>{Qt::Key_Space} << false << false;
+    QTest::newRow("Tab, then Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Return} << false << false;
+    QTest::newRow("Tab, then Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space} << false << false;
+    QTest::newRow("a digit") << QList<int>{Qt::Key_5} << false << false;
+    QTest::newRow("Enter held") << QList<int>{Qt::Key_Return} << true << false;
+    QTest::newRow("Escape held") << QList<int>{Qt::Key_Escape} << true << false;
+    QTest::newRow("Escape") << QList<int>{Qt::Key_Escape} << false << true;
+}
+
+void TestBaseWidget::busyFormTakesNoKeyButEscape()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, held);
+    QFETCH(bool, closes);
+    AskingForm asking;
+    QVERIFY(asking.open());
+    QSignalSpy close(asking.form, &BaseWidget::closeButtonClicked);
+
+    QTest::keyClick(asking.keyboard(), Qt::Key_Return);
+    QVERIFY(asking.form->isWaitState());
+    // The keyboard stays with the form itself: no button of it has it.
+    QCOMPARE(asking.keyboard(), static_cast<QWidget*>(asking.form));
+    for (const int key : keys) {
+        if (held) {
+            QTest::simulateEvent(asking.keyboard(), true, key, Qt::NoModifier, QString(), true);
+            QTest::simulateEvent(asking.keyboard(), false, key, Qt::NoModifier, QString(), false);
+        } else {
+            QTest::keyClick(asking.keyboard(), Qt::Key(key));
+        }
+    }
+    QCOMPARE(close.count(), closes ? 1 : 0);
+    QVERIFY(asking.form->isWaitState());
+    // Nor does any key go on to the window under the form.
+    QCOMPARE(asking.desk.keysPassedOn, 0);
+
+    // A click on the close button is the other way out.
+    QTest::mouseClick(asking.button("pushButtonClose"), Qt::LeftButton);
+    QCOMPARE(close.count(), closes ? 2 : 1);
+
+    // The answer in, the keyboard is back in the field and Tab reaches the
+    // close button again.
+    asking.form->setWaitState(false, 0);
+    QTRY_COMPARE(asking.keyboard(), static_cast<QWidget*>(asking.field));
+    QVERIFY(asking.button("pushButtonClose")->focusPolicy() & Qt::TabFocus);
+}
+
+void TestBaseWidget::busyFormAsksBeforeGivingUpWhatWasTyped()
+{
+    AskingForm asking;
+    asking.form->setCloseGivesUpInput(true);
+    QVERIFY(asking.open());
+    QSignalSpy close(asking.form, &BaseWidget::closeButtonClicked);
+    QPushButton* stay = asking.button("pushButtonKeepWaiting");
+    QVERIFY(stay);
+
+    // Not busy, the form closes at once: what was typed is in front of the operator.
+    asking.field->setFocus();
+    QTest::keyClick(asking.keyboard(), Qt::Key_Escape);
+    QCOMPARE(close.count(), 1);
+
+    QTest::keyClick(asking.keyboard(), Qt::Key_Return);
+    QVERIFY(asking.form->isWaitState());
+    asking.desk.keysPassedOn = 0;
+    // Every way to the question ends where the operator stays: Enter, Space
+    // and Escape on it, and a click on its default.
+    const QList<std::function<void()>> stayings{
+        [&] { QTest::keyClick(asking.keyboard(), Qt::Key_Return); },
+        [&] { QTest::keyClick(asking.keyboard(), Qt::Key_Space); },
+        [&] { QTest::keyClick(asking.keyboard(), Qt::Key_Escape); },
+        [&] { QTest::mouseClick(stay, Qt::LeftButton); }};
+    for (int i = 0; i < stayings.size(); ++i) {
+        if (i % 2 == 0)
+            QTest::keyClick(asking.keyboard(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(asking.button("pushButtonClose"), Qt::LeftButton);
+        QVERIFY(asking.asks());
+        QCOMPARE(asking.keyboard(), static_cast<QWidget*>(stay));
+        // A key held since before answers nothing.
+        QTest::simulateEvent(asking.keyboard(), true, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+        QVERIFY(asking.asks());
+        stayings.at(i)();
+        QVERIFY2(!asking.asks(), qPrintable(QString::number(i)));
+        QCOMPARE(close.count(), 1);
+        QVERIFY(asking.form->isWaitState());
+        QCOMPARE(asking.keyboard(), static_cast<QWidget*>(asking.form));
+    }
+    QCOMPARE(asking.desk.keysPassedOn, 0);
+
+    // The answer comes while the operator is asked: the question goes, the
+    // keyboard back where it was typed.
+    QTest::keyClick(asking.keyboard(), Qt::Key_Escape);
+    QVERIFY(asking.asks());
+    asking.form->setWaitState(false, 0);
+    QVERIFY(!asking.asks());
+    QTRY_COMPARE(asking.keyboard(), static_cast<QWidget*>(asking.field));
+    QCOMPARE(close.count(), 1);
+
+    // Only the other answer closes.
+    QTest::keyClick(asking.keyboard(), Qt::Key_Return);
+    QTest::mouseClick(asking.button("pushButtonClose"), Qt::LeftButton);
+    QTest::mouseClick(asking.button("pushButtonCloseWithoutWaiting"), Qt::LeftButton);
+    QCOMPARE(close.count(), 2);
+    QVERIFY(!asking.asks());
 }
 
 void TestBaseWidget::scrolledContentGrowsTheForm()

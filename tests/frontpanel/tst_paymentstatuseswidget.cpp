@@ -100,6 +100,8 @@ private slots:
     void payOutAtEachState_data();
     void payOutAtEachState();
     void openMattersNamedByPaymentNumber();
+    void documentsNotPrintedToldInRussian_data();
+    void documentsNotPrintedToldInRussian();
     void everyNoticeStandsInTheNoticeBox();
     // In a tall column the notices show whole; where they would not all fit
     // their third of it, each shows a line or two, all of them in view.
@@ -831,6 +833,57 @@ void TestPaymentStatusesWidget::payOutAtEachState()
     QCOMPARE(widget.findChild<QLabel *>(QStringLiteral("statusesSummary"))->text(), summary);
 }
 
+void TestPaymentStatusesWidget::documentsNotPrintedToldInRussian_data()
+{
+    // The notice and the document it tells of: "receipt", "return" or "order".
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("receipt") << "receiptNotice"
+                             << "Чек не напечатан: № 4. Программа помнит, что его нужно напечатать: откройте "
+                                "платёж и нажмите «Напечатать чек».";
+    QTest::newRow("return check") << "returnNotice"
+                                  << "Чек возврата не напечатан: № 6. Программа помнит, что его нужно напечатать: "
+                                     "откройте платёж и нажмите «Напечатать чек возврата».";
+    QTest::newRow("cash-out order") << "orderNotice"
+                                    << "Не напечатан расходный ордер: № 2. Программа помнит, что его нужно "
+                                       "напечатать: откройте выплату и нажмите «Напечатать расходный ордер».";
+}
+
+void TestPaymentStatusesWidget::documentsNotPrintedToldInRussian()
+{
+    QFETCH(QString, notice);
+    QFETCH(QString, text);
+    QTranslator language;
+    QVERIFY(language.load(qEnvironmentVariable("TELLARY_BUILD_DIR") + QStringLiteral("/language/lang_ru")));
+    QCoreApplication::installTranslator(&language);
+    const auto uninstall = qScopeGuard([&language] { QCoreApplication::removeTranslator(&language); });
+
+    auto db = QSharedPointer<FakeFrontPanelDb>::create();
+    if (notice == QLatin1String("receiptNotice")) {
+        FindedPayment receiptDue = payment(4, PaymentStateCode::PsComplete, QStringLiteral("79161234567"), 100);
+        receiptDue.receiptNotPrinted = true;
+        db->unprintedReceiptList = {receiptDue};
+    } else if (notice == QLatin1String("returnNotice")) {
+        FindedPayment returnDue = payment(6, PaymentStateCode::PsReturned, QStringLiteral("79161234567"), 100);
+        returnDue.returnNotPrinted = true;
+        db->unprintedReturnList = {returnDue};
+    } else {
+        FindedPayment unprinted = payment(2, PaymentStateCode::PsComplete, QStringLiteral("771240001"), 0);
+        unprinted.payOut = true;
+        unprinted.payOutAmount = 600;
+        unprinted.cashHandedOut = true;
+        unprinted.cashOutOrder = FindedPayment::CashOutOrder::NotPrinted;
+        db->openPayOutList = {unprinted};
+    }
+    PaymentStatusesWidget widget;
+    widget.setOpenMatters(OpenMatters::read(db.data()));
+    const auto* label = widget.findChild<QLabel *>(notice);
+    QVERIFY(label);
+    QVERIFY(!label->isHidden());
+    QCOMPARE(QTextDocumentFragment::fromHtml(label->text()).toPlainText(), text);
+}
+
 void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
 {
     FindedPayment owed = payment(3, PaymentStateCode::PsComplete, QStringLiteral("771240001"), 0);
@@ -889,11 +942,12 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     widget.setOpenMatters(matters);
     QCOMPARE(shown("handOutNotice"), QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. 3, "
                                                     "No. 3 of operator 7. Open a pay-out and hand out its cash."));
-    QCOMPARE(shown("orderNotice"), QStringLiteral("Cash-out order not printed: No. 2. Open the pay-out and print it."));
-    QCOMPARE(shown("receiptNotice"), QStringLiteral("Receipt not printed: No. 4, No. 4 of operator 7. Open the "
-                                                    "payment and print its receipt."));
-    QCOMPARE(shown("returnNotice"),
-             QStringLiteral("Return check not printed: No. 6. Open the payment and print its return check."));
+    QCOMPARE(shown("orderNotice"), QStringLiteral("Cash-out order not printed: No. 2. It stays due: open the pay-out "
+                                                  "and press \"Print the cash-out order\"."));
+    QCOMPARE(shown("receiptNotice"), QStringLiteral("Receipt not printed: No. 4, No. 4 of operator 7. It stays due: "
+                                                    "open the payment and press \"Print the receipt\"."));
+    QCOMPARE(shown("returnNotice"), QStringLiteral("Return check not printed: No. 6. It stays due: open the payment "
+                                                   "and press \"Print the return check\"."));
     QCOMPARE(shown("printingNotice"), QStringLiteral("Being printed on the fiscal register: No. 8 (return)."));
     QCOMPARE(shown("fiscalCheckNotice"), QStringLiteral("Fiscal check not settled: No. 9, No. 11, No. 9 (return). "
                                                         "Open the payment: "

@@ -193,7 +193,7 @@ void TestPaymentTooltip::payOutOffersOnlyItsCashAndOrder_data()
     QTest::newRow("handed out, order never printed")
         << int(PaymentStateCode::PsComplete) << true << Order::NotPrinted << "Paid out, cash-out order not printed"
         << QStringList{"printOrderButton"} << "Paid out in cash" << QString()
-        << "Never printed: print it and have the recipient sign it.";
+        << "Never printed: press \"Print the cash-out order\" and have the recipient sign it.";
     // Handed out before orders were recorded: nothing is said of its order.
     QTest::newRow("handed out by an earlier version")
         << int(PaymentStateCode::PsComplete) << true << Order::NotRecorded << "Paid out"
@@ -575,9 +575,9 @@ void TestPaymentTooltip::unprintedReceiptOffersItsPrint()
     const int caption = texts.indexOf(refunded ? QStringLiteral("Return check") : QStringLiteral("Receipt"));
     QVERIFY2(caption >= 0, qPrintable(texts.join(QLatin1Char('|'))));
     QCOMPARE(texts.value(caption + 1),
-             refunded ? QStringLiteral("Never printed: the cash was handed back without it. Print it and give it "
-                                       "to the customer.")
-                      : QStringLiteral("Never printed: print it and give it to the customer."));
+             refunded ? QStringLiteral("Never printed: the cash was handed back without it. Press \"Print the "
+                                       "return check\" and give it to the customer.")
+                      : QStringLiteral("Never printed: press \"Print the receipt\" and give it to the customer."));
     QCOMPARE(texts.count(refunded ? QStringLiteral("Return check") : QStringLiteral("Fiscal check")), refunded ? 1 : 0);
     QCOMPARE(details.availableActions(), actions);
     if (actions.isEmpty())

@@ -1366,7 +1366,9 @@ void TestGrantMoneyTransfer::orderPrintedAgain()
     QVERIFY(fresh.copyRecipe(payment, false));
     QCOMPARE(form()->title(), QStringLiteral("Error"));
     QCOMPARE(form()->text(), QStringLiteral("The cash-out order was not printed: the order template is missing or "
-                                            "cannot be read."));
+                                            "cannot be read. The cash-out order stays due: open pay-out No. 1 in "
+                                            "today's payments or in the notice above them, press \"Print the "
+                                            "cash-out order\" and have the recipient sign it."));
     QCOMPARE(freshPrinted.count(), 1);
     emit form()->buttonClicked();
     QCOMPARE(finished.count(), 1);
@@ -1394,7 +1396,10 @@ void TestGrantMoneyTransfer::orderTemplateMissing()
     QCOMPARE(fixture.db()->getAmountInCashBox(), 0.0);
     QCOMPARE(m_run->printed.count(), 0);
     QCOMPARE(form()->text(), QStringLiteral("The cash of the transfer is handed out, but its cash-out order was not "
-                                            "printed: the order template is missing or cannot be read."));
+                                            "printed: the order template is missing or cannot be read. The cash-out "
+                                            "order stays due: open pay-out No. 1 in today's payments or in the "
+                                            "notice above them, press \"Print the cash-out order\" and have the "
+                                            "recipient sign it."));
     QCOMPARE(m_run->finished.count(), 0);
     emit form()->buttonClicked();
     QVERIFY(m_run->finished.wait(outcomeWaitMs));

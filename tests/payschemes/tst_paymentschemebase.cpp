@@ -538,9 +538,11 @@ void TestPaymentSchemeBase::missingReceiptIsTold()
     auto* notice = run.host.current<DialogWidget>();
     QVERIFY(notice);
     QCOMPARE(notice->title(), QStringLiteral("Receipt not printed"));
-    QCOMPARE(notice->text(), QStringLiteral("The payment is made, but its receipt was not printed: the receipt "
-                                            "template is missing or cannot be read. Print its copy from the "
-                                            "payment's details."));
+    QCOMPARE(notice->text(), QStringLiteral("The payment is stored, but its receipt was not printed: the receipt "
+                                            "template is missing or cannot be read. The receipt stays due: open the "
+                                            "payment in today's payments or in the notice above them and press "
+                                            "\"Print the receipt\"; the button is there once the gateway has made "
+                                            "the payment."));
     QCOMPARE(notice->buttonText(), QStringLiteral("Close"));
     QVERIFY(!notice->closeButtonIsVisible());
     // Nothing but the operator's "Close" ends the run, not a late close of a

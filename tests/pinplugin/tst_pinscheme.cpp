@@ -496,9 +496,11 @@ void TestPinScheme::missingTemplateIsToldAfterTheSale()
     // The money moved: the operator is told where the receipt is.
     QTRY_VERIFY_WITH_TIMEOUT(dialog() && dialog()->title() == QLatin1String("Receipt not printed"), outcomeWaitMs);
     DialogWidget* notice = dialog();
-    QCOMPARE(notice->text(), QStringLiteral("The payment is made, but its receipt was not printed: the receipt "
-                                            "template is missing or cannot be read. Print its copy from the "
-                                            "payment's details."));
+    QCOMPARE(notice->text(), QStringLiteral("The payment is stored, but its receipt was not printed: the receipt "
+                                            "template is missing or cannot be read. The receipt stays due: open the "
+                                            "payment in today's payments or in the notice above them and press "
+                                            "\"Print the receipt\"; the button is there once the gateway has made "
+                                            "the payment."));
     QCOMPARE(notice->getTextLabel()->textFormat(), Qt::PlainText);
     QVERIFY(!notice->closeButtonIsVisible());
     QCOMPARE(m_run->printed.size(), 0);

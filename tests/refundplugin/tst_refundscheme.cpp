@@ -487,7 +487,9 @@ void TestRefundScheme::refundWithoutReturnIsTold()
     QCOMPARE(notice->title(), QStringLiteral("Return check not printed"));
     QCOMPARE(notice->text(), QStringLiteral("The refund is registered, but its fiscal return could not be built: the "
                                             "refund template is missing or cannot be read. The return was not "
-                                            "printed."));
+                                            "printed. The return check stays due: open payment No. 1 in today's "
+                                            "payments or in the notice above them and press \"Print the return "
+                                            "check\"."));
     QVERIFY(m_run->finished.isEmpty());
     QVERIFY(press(notice, "pushButtonMain"));
     QVERIFY(m_run->finished.wait(outcomeWaitMs));

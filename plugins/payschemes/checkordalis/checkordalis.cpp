@@ -126,6 +126,8 @@ void CheckOrdalis::showEnterDataForm()
     enterDataForm->setCloseButtonVisible(true);
     enterDataForm->setContentWidget(fieldListView, false);
     enterDataForm->setButtonEnable(fieldListView->isValid());
+    // Closed while the check runs, it ends the run with what was typed.
+    enterDataForm->setCloseGivesUpInput(true);
     connect(enterDataForm, &BaseWidget::buttonClicked, this, &CheckOrdalis::onFieldEnterComplete);
     connect(enterDataForm, &BaseWidget::closeButtonClicked, this, &CheckOrdalis::onClose);
     showWidget(enterDataForm);

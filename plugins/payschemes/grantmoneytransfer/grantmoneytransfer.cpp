@@ -5,6 +5,7 @@
 #include <schemeparts/schemeforms.h>
 
 #include <common/abstractdb.h>
+#include <common/dueprint.h>
 #include <common/openmatters.h>
 #include <common/registry.h>
 #include <common/utillity.h>
@@ -125,7 +126,13 @@ bool GrantMoneyTransfer::copyRecipe(const Payment& payment, bool fiscal)
         return true;
     }
     if (!createPaymentReceipt(false)) {
-        showFatalError(tr("The cash-out order was not printed: the order template is missing or cannot be read."));
+        const QString notBuilt =
+            tr("The cash-out order was not printed: the order template is missing or cannot be read.");
+        // A copy of an order that came out is owed nobody.
+        showFatalError(stored.cashOutOrder == FindedPayment::CashOutOrder::NotPrinted
+                           ? notBuilt + QLatin1Char(' ')
+                                 + DuePrint::staysDue(DuePrint::Document::CashOutOrder, payment.ptId)
+                           : notBuilt);
         return true;
     }
     finish();
@@ -486,7 +493,8 @@ void GrantMoneyTransfer::handOutPaidCash()
     // The cash is out: an order that could not be built is said, not dropped.
     finishAfterReceipt(createPaymentReceipt(false),
                        tr("The cash of the transfer is handed out, but its cash-out order was not printed: the "
-                          "order template is missing or cannot be read."));
+                          "order template is missing or cannot be read.")
+                           + QLatin1Char(' ') + DuePrint::staysDue(DuePrint::Document::CashOutOrder, m_payment.ptId));
 }
 
 void GrantMoneyTransfer::onPayingTimeout()

@@ -133,9 +133,13 @@ void IdentificationScheme::showInitForm()
     form->setText(tr("Wait for identification process"));
     connect(form, &DialogWidget::waitTimeout, this, &IdentificationScheme::onWaitTimeout);
     connect(form, &DialogWidget::closeButtonClicked, this, &IdentificationScheme::onClose);
+    // Once the list is known the data sent is the operator's; before it, what
+    // a caller handed in was typed into the caller's form.
+    form->setCloseGivesUpInput(!fieldDescriptions.isEmpty() || !inputData().toMap().isEmpty());
+    // Shown busy: its main button never has the keyboard.
+    form->setWaitState(true, waitSeconds);
     show(form);
     initForm = form;
-    form->setWaitState(true, waitSeconds);
 }
 
 void IdentificationScheme::checkLastCommand(QString commandId, Response* response)

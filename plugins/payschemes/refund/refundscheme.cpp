@@ -1,6 +1,7 @@
 #include "refundscheme.h"
 
 #include <common/clock.h>
+#include <common/dueprint.h>
 #include <common/openmatters.h>
 #include <common/registry.h>
 #include <common/userinfo.h>
@@ -146,7 +147,8 @@ void RefundScheme::onRefundAccept()
     // said, not dropped.
     finishAfterReceipt(built,
                        tr("The refund is registered, but its fiscal return could not be built: the refund template "
-                          "is missing or cannot be read. The return was not printed."),
+                          "is missing or cannot be read. The return was not printed.")
+                           + QLatin1Char(' ') + DuePrint::staysDue(DuePrint::Document::ReturnCheck, m_payment.ptId),
                        ReceiptNotice::Document::ReturnCheck);
 }
 
@@ -160,8 +162,9 @@ bool RefundScheme::printDueReceipt(const Payment& payment)
     beginRun();
     finishAfterReceipt(printReturnCheck(),
                        tr("The return check of payment No. %1 was not printed: the refund template is missing or "
-                          "cannot be read. The payment stays named as one whose return check is not printed.")
-                           .arg(payment.ptId),
+                          "cannot be read.")
+                               .arg(payment.ptId)
+                           + QLatin1Char(' ') + DuePrint::staysDue(DuePrint::Document::ReturnCheck, payment.ptId),
                        ReceiptNotice::Document::ReturnCheck);
     return true;
 }

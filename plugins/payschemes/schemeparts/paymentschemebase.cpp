@@ -4,6 +4,7 @@
 #include "receiptnotice.h"
 #include "schemeforms.h"
 
+#include <common/dueprint.h>
 #include <common/fieldlist.h>
 #include <common/utillity.h>
 #include <forms/commissioncalculatorview.h>
@@ -62,8 +63,9 @@ bool PaymentSchemeBase::printDueReceipt(const Payment& payment)
     m_payment.receiptDue = true;
     finishAfterReceipt(createPaymentReceipt(payment.parentPtId == 0),
                        tr("The receipt of payment No. %1 was not printed: the receipt template is missing or cannot be "
-                          "read. The payment stays named as one whose receipt is not printed.")
-                           .arg(payment.ptId));
+                          "read.")
+                               .arg(payment.ptId)
+                           + QLatin1Char(' ') + DuePrint::staysDue(DuePrint::Document::Receipt, payment.ptId));
     return true;
 }
 
@@ -224,6 +226,8 @@ void PaymentSchemeBase::awaitAnswer(BaseWidget* form, int waitSeconds)
 {
     if (!form)
         return;
+    // Nothing has moved yet: a close ends the run and what was typed in it.
+    form->setCloseGivesUpInput(true);
     form->setWaitState(true, waitSeconds);
     if (waitSeconds > 0) {
         // Through a member, once per form however often it waits.

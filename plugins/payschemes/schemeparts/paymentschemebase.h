@@ -126,7 +126,8 @@ protected:
     // waitSeconds 0, else at most waitSeconds, after which a form still shown
     // and busy has waited in vain: a running check stops and
     // onCheckingTimeout() tells the operator. One handler serves every wait
-    // of a form, however often it waits.
+    // of a form, however often it waits. Its close, which would end the run
+    // and what was typed in it, asks first.
     void awaitAnswer(BaseWidget* form, int waitSeconds);
 
     // A new amount editor for the form the scheme builds; the operator's

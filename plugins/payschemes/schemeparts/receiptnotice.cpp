@@ -2,6 +2,7 @@
 
 #include "schemeforms.h"
 
+#include <common/dueprint.h>
 #include <forms/dialogwidget.h>
 
 #include <QCoreApplication>
@@ -20,8 +21,9 @@ DialogWidget* createForm(const QString& notPrinted, Document document)
 QString paymentReceiptNotPrinted()
 {
     return QCoreApplication::translate("ReceiptNotice",
-                                       "The payment is made, but its receipt was not printed: the receipt template "
-                                       "is missing or cannot be read. Print its copy from the payment's details.");
+                                       "The payment is stored, but its receipt was not printed: the receipt "
+                                       "template is missing or cannot be read.")
+           + QLatin1Char(' ') + DuePrint::receiptStaysDue();
 }
 
 } // namespace ReceiptNotice

@@ -64,6 +64,23 @@ void OperatorScreen::escape() const
     QTest::keyClick(keyboardTarget(m_screen.data()), Qt::Key_Escape);
 }
 
+void OperatorScreen::press(Qt::Key key) const
+{
+    QTest::keyClick(keyboardTarget(m_screen.data()), key);
+}
+
+void OperatorScreen::pressDown(Qt::Key key) const
+{
+    QTest::keyPress(keyboardTarget(m_screen.data()), key);
+}
+
+void OperatorScreen::hold(Qt::Key key) const
+{
+    for (int repeat = 0; repeat < 3; ++repeat)
+        QTest::simulateEvent(keyboardTarget(m_screen.data()), true, key, Qt::NoModifier, QString(), true);
+    QTest::simulateEvent(keyboardTarget(m_screen.data()), false, key, Qt::NoModifier, QString(), false);
+}
+
 bool OperatorScreen::fill(const QList<std::pair<QString, QString>>& values) const
 {
     for (const auto& [name, value] : values) {

@@ -4,6 +4,7 @@
 #include <QScopedPointer>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 #include <utility>
 
@@ -39,6 +40,12 @@ public:
     void enter() const;
     // The operator's Escape: the form's close button.
     void escape() const;
+    // Any key where the keyboard is, pressed and released.
+    void press(Qt::Key key) const;
+    // A key pressed and not yet released.
+    void pressDown(Qt::Key key) const;
+    // A key held since before: its repeats, then its release.
+    void hold(Qt::Key key) const;
     // Types each value where the keyboard is once it has reached the field
     // of that name, then Enter; false, with nothing more typed, when the
     // keyboard does not come to a field.
