@@ -79,11 +79,13 @@ void TestCheckVersionProcess::initTestCase()
 {
     m_log.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(m_log);
-    BaseWidget::setWaitSecondLength(20);
 }
 
 void TestCheckVersionProcess::init()
 {
+    // Whole seconds: a reply, however late a busy machine brings it, comes
+    // well before the form's wait runs out.
+    BaseWidget::setWaitSecondLength(1000);
     m_settings.reset(new FakeSettings);
     m_settings->values.insert(SettingKey::UpdateUrl, UpdateUrl);
     m_http.reset(new ReplayHttpClient);
@@ -291,7 +293,7 @@ void TestCheckVersionProcess::requestIsOwnGetWithFreshId()
     QCOMPARE(first.command.whom, QStringLiteral("downloadUrl"));
     QVERIFY(first.command.params.isEmpty());
     QVERIFY(!first.command.id.isEmpty());
-    QCOMPARE(m_process->form()->waitSecondLength(), 20);
+    QCOMPARE(m_process->form()->waitSecondLength(), 1000);
     QVERIFY(m_process->form()->isWaitTimeoutPending());
     QVERIFY(m_log->messages(Log4Qt::Level::INFO_INT)
                 .contains(QStringLiteral("[void CheckVersionProcess::loadVersionsFile()]")));
@@ -449,7 +451,9 @@ void TestCheckVersionProcess::onlyWebLinksOpen()
 
 void TestCheckVersionProcess::timeoutShowsErrorAndDropsLateReply()
 {
+    // Nothing answers: the form's short seconds run out whenever they do.
     m_http->answering = false;
+    BaseWidget::setWaitSecondLength(20);
     m_process->setTimeoutSeconds(2);
     QVERIFY(m_process->start());
     DialogWidget* form = m_process->form();

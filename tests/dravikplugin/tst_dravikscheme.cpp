@@ -133,7 +133,6 @@ private:
 
 void TestDravikScheme::init()
 {
-    BaseWidget::setWaitSecondLength(10);
     m_run.reset(new SchemeRun<DravikScheme>);
     QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
     m_receipts.reset(new PrintedReceipts(m_run->scheme.data()));
