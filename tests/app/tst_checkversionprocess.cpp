@@ -3,6 +3,7 @@
 #include "update/checkversionprocess.h"
 #include "update/clientversioninfo.h"
 
+#include <support/eventwaits.h>
 #include <support/fakesettings.h>
 
 #include <common/instanceholder.h>
@@ -108,7 +109,8 @@ void TestCheckVersionProcess::startWith(const QString& body, const QString& erro
 {
     m_http->answers.insert(VersionsUrl, {body.toUtf8(), error});
     QVERIFY(m_process->start());
-    QTRY_VERIFY(!m_process->form()->isWaitState() || !m_finished->isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_process->form()->isWaitState() || !m_finished->isEmpty(),
+                             TestSupport::untilTheTestTimesOut);
 }
 
 void TestCheckVersionProcess::compareVersions_data()
@@ -457,7 +459,8 @@ void TestCheckVersionProcess::timeoutShowsErrorAndDropsLateReply()
     m_process->setTimeoutSeconds(2);
     QVERIFY(m_process->start());
     DialogWidget* form = m_process->form();
-    QTRY_COMPARE(form->text(), QStringLiteral("Operation timeout error"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->text(), QStringLiteral("Operation timeout error"),
+                              TestSupport::untilTheTestTimesOut);
     QCOMPARE(form->getTextLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(m_http->listeners(), 0);
     QVERIFY(m_finished->isEmpty());

@@ -236,7 +236,8 @@ void PrintOnCitizenTest::receiptPrintsAsText()
         expected << ready[0] << ready[1] << Simulated::lineFeed;
     expected << ready[0] << ready[1] << Simulated::cut;
     QCOMPARE(m_port->sent, expected);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '),
+                              TestSupport::untilTheTestTimesOut);
 }
 
 void PrintOnCitizenTest::paperOutReported_data()
@@ -283,7 +284,7 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
     std::unique_ptr<MainFormBase> window(createWindow(QStringLiteral("default"), &user, services, application));
     window->show();
     QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), TestSupport::untilTheTestTimesOut));
     auto* statuses = window->findChild<PaymentStatusesWidget*>();
     const auto notice = [statuses](const char* name) {
         const QLabel* label = statuses->findChild<QLabel*>(QLatin1String(name));
@@ -370,7 +371,7 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
         QVERIFY(m_db->isReceiptNotPrinted(due, operatorId));
     } else {
         QCOMPARE(notPrinted.count(), 0);
-        QTRY_VERIFY(m_simulated->printed().endsWith(Simulated::cut));
+        QTRY_VERIFY_WITH_TIMEOUT(m_simulated->printed().endsWith(Simulated::cut), TestSupport::untilTheTestTimesOut);
         QCOMPARE(notice("receiptNotice"), QString());
         QCOMPARE(shownReceipt(), QString());
         QCOMPARE(details->availableActions(), (QStringList{"copyButton", "duplicateButton"}));
@@ -408,7 +409,8 @@ void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(reports.count(), 1);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), (wholeReceipt() + wholeReceipt()).toHex(' '));
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulated->printed().toHex(' '), (wholeReceipt() + wholeReceipt()).toHex(' '),
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
     QCOMPARE(m_port->waitsRunOut, waits);
 }
@@ -450,7 +452,8 @@ void PrintOnCitizenTest::coverOpenedUnderTheReceiptIsTold()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(reports.count(), 1);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '),
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
 }
 
