@@ -84,8 +84,8 @@ private:
     // The printer comes on the line under the port's name: a new
     // pseudo-terminal the name leads to.
     void plugPrinterIn();
-    // Its line closes at the printer's end, as when it is unplugged or
-    // switched off.
+    // Its line closes at the printer's end and the port's name leads nowhere
+    // until it is plugged back, as when it is unplugged or switched off.
     void unplugPrinter();
     // The base's only payment, paid after the wait for its final state, its
     // receipt due; its id, 0 when it was not stored.
@@ -143,6 +143,9 @@ void PrintOnCitizenTest::plugPrinterIn()
 
 void PrintOnCitizenTest::unplugPrinter()
 {
+    // Its name leads nowhere until it is back: the pseudo-terminal's number,
+    // free once it closes, may meanwhile go to another test's device.
+    QVERIFY(QFile::remove(m_devices.filePath("ttyCITIZEN")));
     m_simulated.reset();
     m_pty.reset();
 }
@@ -199,6 +202,9 @@ void PrintOnCitizenTest::init()
 void PrintOnCitizenTest::cleanup()
 {
     TestClock::release();
+    // A test that ended while the printer was unplugged leaves it back.
+    if (!m_simulated)
+        plugPrinterIn();
 }
 
 void PrintOnCitizenTest::cleanupTestCase()
