@@ -4,6 +4,8 @@
 #include "defaultmainform.h"
 #include "mainformfixture.h"
 
+#include <support/eventwaits.h>
+
 #include <pelmorahandler/pelmorahandler.h>
 
 #include <common/instanceholder.h>
@@ -48,7 +50,7 @@ struct MainWindow
                                          services.paymentService));
         services.manager->setViewManager(window.get());
         window->show();
-        return QTest::qWaitForWindowExposed(window.get());
+        return QTest::qWaitForWindowExposed(window.get(), TestSupport::untilTheTestTimesOut);
     }
     // The refresh that follows a payment taken.
     void refresh() { emit services.paymentService->paymentRegistered(Provider(), true); }

@@ -795,13 +795,13 @@ void TestAuthorizationProcess::throughPopupFrames()
     QVERIFY(process->start());
     QPointer<LoginWidget> firstForm = process->loginWidget();
     QVERIFY(qobject_cast<WindowFrame*>(firstForm->window()));
-    QTRY_VERIFY(firstForm->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(firstForm->isVisible(), TestSupport::untilTheTestTimesOut);
 
     // A close request of the window system is the form's close button.
     firstForm->window()->close();
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(finished.first().first().toBool(), false);
-    QTRY_VERIFY(firstForm.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(firstForm.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(!manager.currentProcess());
 
     // Started again, the process makes a new form.
@@ -809,7 +809,7 @@ void TestAuthorizationProcess::throughPopupFrames()
     QVERIFY(process->start());
     QVERIFY(process->loginWidget());
     QPointer<LoginWidget> form = process->loginWidget();
-    QTRY_VERIFY(form->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isVisible(), TestSupport::untilTheTestTimesOut);
     QVERIFY(form->isRegisterMode());
     form->setPointNumber(QStringLiteral("12"));
     form->setLogin(cashier);
@@ -821,7 +821,7 @@ void TestAuthorizationProcess::throughPopupFrames()
     QVERIFY(m_handler->runOnce());
     QCOMPARE(finished.count(), 2);
     QVERIFY(finished.last().first().toBool());
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 QTEST_MAIN(TestAuthorizationProcess)

@@ -3,6 +3,7 @@
 #include "update/checkversionprocess.h"
 #include "update/clientversioninfo.h"
 
+#include <support/eventwaits.h>
 #include <support/fakesettings.h>
 
 #include <common/instanceholder.h>
@@ -79,11 +80,13 @@ void TestCheckVersionProcess::initTestCase()
 {
     m_log.reset(new Log4Qt::MemoryAppender);
     Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->addAppender(m_log);
-    BaseWidget::setWaitSecondLength(20);
 }
 
 void TestCheckVersionProcess::init()
 {
+    // Whole seconds: a reply, however late a busy machine brings it, comes
+    // well before the form's wait runs out.
+    BaseWidget::setWaitSecondLength(1000);
     m_settings.reset(new FakeSettings);
     m_settings->values.insert(SettingKey::UpdateUrl, UpdateUrl);
     m_http.reset(new ReplayHttpClient);
@@ -106,7 +109,8 @@ void TestCheckVersionProcess::startWith(const QString& body, const QString& erro
 {
     m_http->answers.insert(VersionsUrl, {body.toUtf8(), error});
     QVERIFY(m_process->start());
-    QTRY_VERIFY(!m_process->form()->isWaitState() || !m_finished->isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_process->form()->isWaitState() || !m_finished->isEmpty(),
+                             TestSupport::untilTheTestTimesOut);
 }
 
 void TestCheckVersionProcess::compareVersions_data()
@@ -291,7 +295,7 @@ void TestCheckVersionProcess::requestIsOwnGetWithFreshId()
     QCOMPARE(first.command.whom, QStringLiteral("downloadUrl"));
     QVERIFY(first.command.params.isEmpty());
     QVERIFY(!first.command.id.isEmpty());
-    QCOMPARE(m_process->form()->waitSecondLength(), 20);
+    QCOMPARE(m_process->form()->waitSecondLength(), 1000);
     QVERIFY(m_process->form()->isWaitTimeoutPending());
     QVERIFY(m_log->messages(Log4Qt::Level::INFO_INT)
                 .contains(QStringLiteral("[void CheckVersionProcess::loadVersionsFile()]")));
@@ -449,11 +453,14 @@ void TestCheckVersionProcess::onlyWebLinksOpen()
 
 void TestCheckVersionProcess::timeoutShowsErrorAndDropsLateReply()
 {
+    // Nothing answers: the form's short seconds run out whenever they do.
     m_http->answering = false;
+    BaseWidget::setWaitSecondLength(20);
     m_process->setTimeoutSeconds(2);
     QVERIFY(m_process->start());
     DialogWidget* form = m_process->form();
-    QTRY_COMPARE(form->text(), QStringLiteral("Operation timeout error"));
+    QTRY_COMPARE_WITH_TIMEOUT(form->text(), QStringLiteral("Operation timeout error"),
+                              TestSupport::untilTheTestTimesOut);
     QCOMPARE(form->getTextLabel()->textFormat(), Qt::PlainText);
     QCOMPARE(m_http->listeners(), 0);
     QVERIFY(m_finished->isEmpty());

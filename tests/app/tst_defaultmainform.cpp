@@ -236,7 +236,7 @@ void TestDefaultMainForm::makeWindow()
     m_services.manager->setViewManager(m_window.get());
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), TestSupport::untilTheTestTimesOut));
     // Without transfers the window moves on to the providers a moment after
     // it opens: let it settle, so no test sees it move under its feet.
     if (!m_application->identificationEnable() && !m_application->cardTransferEnable())
@@ -370,7 +370,7 @@ void TestDefaultMainForm::viewStackRules()
     QPointer<QLabel> second = new QLabel(QStringLiteral("second"));
     m_window->showView(second, Qt::AlignCenter);
     QCOMPARE(m_window->views(), (QList<QWidget*>{second}));
-    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), TestSupport::untilTheTestTimesOut);
     QPointer<QLabel> third = new QLabel(QStringLiteral("third"));
     m_window->pushView(third, Qt::AlignCenter);
     QCOMPARE(m_window->views(), (QList<QWidget*>{second, third}));
@@ -485,7 +485,7 @@ void TestDefaultMainForm::shortcuts()
     // Backspace goes back from the providers page (the button's animated click).
     if (page == 1) {
         QTest::keyClick(m_window.get(), Qt::Key_Backspace);
-        QTRY_COMPARE(stackedWidget()->currentIndex(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(stackedWidget()->currentIndex(), 0, TestSupport::untilTheTestTimesOut);
     }
 }
 
@@ -686,7 +686,7 @@ void TestDefaultMainForm::providerPages()
     makeWindow();
     QTest::keyClick(m_window.get(), Qt::Key_2, Qt::ControlModifier);
     auto* providers = m_window->findChild<ProvidersWidget*>();
-    QTRY_VERIFY(providers->pageCount() > 1);
+    QTRY_VERIFY_WITH_TIMEOUT(providers->pageCount() > 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(providers->currentPage(), 0);
     QTest::keyClick(m_window.get(), Qt::Key_PageDown);
     QCOMPARE(providers->currentPage(), 1);
@@ -744,21 +744,24 @@ void TestDefaultMainForm::languageChangeRetranslates()
                                               {"All", QStringLiteral("Все")},
                                               {"Cash flow report", QStringLiteral("Движение наличных")}});
     QCoreApplication::installTranslator(&language);
-    QTRY_VERIFY(m_window->windowTitle().contains(QStringLiteral("Доступно: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowTitle().contains(QStringLiteral("Доступно: ")),
+                             TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_window->findChild<QToolButton*>(QStringLiteral("toolButtonPayments"))->text(),
              QStringLiteral("Платёж"));
     QCOMPARE(m_window->findChild<QPushButton*>(QStringLiteral("cashReport"))->toolTip(),
              QStringLiteral("Движение наличных"));
     QCOMPARE(m_window->findChild<GroupsWidget*>()->groupIds().first(), -1);
     QCoreApplication::removeTranslator(&language);
-    QTRY_VERIFY(m_window->windowTitle().contains(QStringLiteral("Available: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowTitle().contains(QStringLiteral("Available: ")),
+                             TestSupport::untilTheTestTimesOut);
 }
 
 void TestDefaultMainForm::widthsFollowTheWindow()
 {
     makeWindow();
     m_window->resize(1200, 800);
-    QTRY_COMPARE(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->width(), 300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->width(), 300,
+                              TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->minimumWidth(), 300);
     QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("widgetProviderGroups"))->maximumWidth(), 300);
     QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("widgetNavigation"))->maximumWidth(), 300);
@@ -768,7 +771,7 @@ void TestDefaultMainForm::widthsFollowTheWindow()
     m_window->showView(new QLabel(QStringLiteral("a form")), Qt::AlignCenter);
     auto* overlay = m_window->findChild<TransparentWidget*>();
     m_window->resize(1100, 700);
-    QTRY_COMPARE(overlay->size(), QSize(1100, 700));
+    QTRY_COMPARE_WITH_TIMEOUT(overlay->size(), QSize(1100, 700), TestSupport::untilTheTestTimesOut);
     QCOMPARE(overlay->bg().size() / overlay->bg().devicePixelRatio(), QSize(1100, 700));
     QVERIFY(!m_window->findChild<QWidget*>(QStringLiteral("DefaultMainForm"))->isVisible());
     QCOMPARE(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->minimumWidth(), 275);
@@ -1244,7 +1247,7 @@ void TestDefaultMainForm::errorNoticeTakesTheKeyboard()
 
     // The key closes the notice and reaches nothing under it.
     QTest::keyClick(focused, Qt::Key(key));
-    QTRY_VERIFY(m_window->views().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(stackedWidget()->currentIndex(), 1);
     QCOMPARE(pages()->currentIndex(), 0);
     QVERIFY(!top<PaymentTooltip>(*m_window));
@@ -1353,7 +1356,7 @@ void TestDefaultMainForm::tileTintFollowsThePointer()
     // The pointer comes from outside the window onto the tile.
     QCursor::setPos(m_window->mapToGlobal(QPoint(-50, -50)));
     QCursor::setPos(pointed->mapToGlobal(pointed->rect().center()));
-    QTRY_VERIFY(pointed->underMouse());
+    QTRY_VERIFY_WITH_TIMEOUT(pointed->underMouse(), TestSupport::untilTheTestTimesOut);
     QVERIFY(face(pointed) != plain);
     const QColor tinted = face(pointed);
 
@@ -1361,10 +1364,10 @@ void TestDefaultMainForm::tileTintFollowsThePointer()
     const int tileWidth = pointed->mapTo(m_window.get(), QPoint()).x() - left->mapTo(m_window.get(), QPoint()).x();
     m_window->move(m_window->pos() + QPoint(tilesToTheRight * tileWidth, 0));
     auto* pointedNow = pointedAfter.isEmpty() ? nullptr : m_window->findChild<QToolButton*>(pointedAfter);
-    QTRY_VERIFY(!pointed->underMouse());
+    QTRY_VERIFY_WITH_TIMEOUT(!pointed->underMouse(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(face(pointed), plain);
     if (pointedNow) {
-        QTRY_VERIFY(pointedNow->underMouse());
+        QTRY_VERIFY_WITH_TIMEOUT(pointedNow->underMouse(), TestSupport::untilTheTestTimesOut);
         QCOMPARE(face(pointedNow), tinted);
     }
     QVERIFY(!m_window->findChild<QToolButton*>(QStringLiteral("toolButtonReceiveMoney"))->underMouse());
@@ -1404,7 +1407,7 @@ void TestDefaultMainForm::dayTurnsUnderTodaysList()
     } else if (holder == QLatin1String("tool tip")) {
         QHelpEvent help(QEvent::ToolTip, row->rect().center(), row->mapToGlobal(row->rect().center()));
         QApplication::sendEvent(row, &help);
-        QTRY_VERIFY(QToolTip::isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), TestSupport::untilTheTestTimesOut);
     } else if (holder == QLatin1String("pointer")) {
         // Through the window, as the pointer goes: released after the turn
         // where the row was.
@@ -1417,7 +1420,7 @@ void TestDefaultMainForm::dayTurnsUnderTodaysList()
     emit m_services.paymentService->paymentRegistered(Provider(), true);
     QVERIFY(statuses->rows().isEmpty());
     // The rows that left go once the refresh is over, their tool tip with them.
-    QTRY_VERIFY(!QToolTip::isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), TestSupport::untilTheTestTimesOut);
     if (holder == QLatin1String("pointer"))
         QTest::mouseRelease(m_window->windowHandle(), Qt::LeftButton, {}, rowCentre);
     if (holder == QLatin1String("details")) {

@@ -2,6 +2,8 @@
 
 #include "startup/disposablecodewindow.h"
 
+#include <support/eventwaits.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -206,7 +208,7 @@ void TestDisposableCodeWindow::resendButtonReadsWhole()
     tick(window, ticks);
     auto* resend = window.findChild<QPushButton*>(QStringLiteral("pushButtonLeft"));
     QVERIFY(resend->text().endsWith(QStringLiteral("Отправить пароль ещё раз")));
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, TestSupport::untilTheTestTimesOut));
 
     // Light words on its dark background, none cut at its edges: drawn,
     // they make light pixels, none at the edges.

@@ -146,7 +146,7 @@ void TestEditionMainForms::makeWindow(const QString& edition)
     m_window.reset(static_cast<EditionMainForm*>(createWindow(edition, &m_user, m_services, m_application)));
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), TestSupport::untilTheTestTimesOut));
 }
 
 QString TestEditionMainForms::edition() const
@@ -404,7 +404,8 @@ void TestEditionMainForms::statusColumnWidth()
 {
     makeWindow(QStringLiteral("velmont"));
     m_window->resize(1200, 800);
-    QTRY_COMPARE(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->width(), 300);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->findChild<QWidget*>(QStringLiteral("statusesPlace"))->width(), 300,
+                              TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("velmontLogo"))->width(), 200);
 }
 
@@ -416,7 +417,8 @@ void TestEditionMainForms::languageChangeKeepsLogo()
     TestLanguage language("VelmontMainForm", {{"Available", QStringLiteral("Доступно")},
                                               {"Cash flow report", QStringLiteral("Движение наличных")}});
     QCoreApplication::installTranslator(&language);
-    QTRY_VERIFY(m_window->windowTitle().contains(QStringLiteral("Доступно: ")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->windowTitle().contains(QStringLiteral("Доступно: ")),
+                             TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_window->findChild<QPushButton*>(QStringLiteral("cashReport"))->toolTip(),
              QStringLiteral("Движение наличных"));
     QCOMPARE(logoOf(*m_window), before);

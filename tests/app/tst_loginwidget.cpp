@@ -1,6 +1,7 @@
 #include "loginwidget.h"
 #include "windowframe.h"
 
+#include <support/eventwaits.h>
 #include <support/filedialoganswer.h>
 
 #include <forms/customcombobox.h>
@@ -147,7 +148,7 @@ void TestLoginWidget::registerModeBeforeShown()
     LoginWidget form;
     form.setRegisterMode();
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, TestSupport::untilTheTestTimesOut));
     QVERIFY(form.isRegisterMode());
     QCOMPARE(form.title(), QStringLiteral("Register new user"));
     QCOMPARE(form.buttonText(), QStringLiteral("Register"));
@@ -202,7 +203,7 @@ void TestLoginWidget::shownInItsFrame()
             frame->closeFrame();
     });
     frame->attachWidget(form);
-    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    QVERIFY(QTest::qWaitForWindowExposed(frame, TestSupport::untilTheTestTimesOut));
 
     int shownFields = 0;
     for (FieldView* view : form->findChildren<FieldView*>()) {
@@ -431,7 +432,7 @@ void TestLoginWidget::focusAdvance()
     form.setKeyPath(QStringLiteral("/keys/a_private.pem"));
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     QLineEdit* point = editor(form, QStringLiteral("Point number"));
     QLineEdit* login = editor(form, QStringLiteral("Login"));
     QLineEdit* password = editor(form, QStringLiteral("Password"));
@@ -439,17 +440,17 @@ void TestLoginWidget::focusAdvance()
 
     // Sign-in mode skips the hidden point number.
     form.selectNext(true);
-    QTRY_VERIFY(login->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(login->hasFocus(), TestSupport::untilTheTestTimesOut);
 
     // The mode switch moves the focus to the point number.
     form.setRegisterMode();
-    QTRY_VERIFY(point->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(point->hasFocus(), TestSupport::untilTheTestTimesOut);
     point->setText(QStringLiteral("12"));
     form.selectNext(false);
-    QTRY_VERIFY(login->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(login->hasFocus(), TestSupport::untilTheTestTimesOut);
     login->setText(QStringLiteral("anna"));
     form.selectNext(false);
-    QTRY_VERIFY(password->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(password->hasFocus(), TestSupport::untilTheTestTimesOut);
 
     // The empty password holds the focus and the main button is disabled.
     form.selectNext(false);
@@ -495,8 +496,8 @@ void TestLoginWidget::opensOnTheFirstEmptyField()
 
     QScopedPointer<WindowFrame> frame(new WindowFrame(false));
     frame->attachWidget(form);
-    QVERIFY(QTest::qWaitForWindowActive(frame.data()));
-    QTRY_VERIFY(editor(*form, focused)->hasFocus());
+    QVERIFY(QTest::qWaitForWindowActive(frame.data(), TestSupport::untilTheTestTimesOut));
+    QTRY_VERIFY_WITH_TIMEOUT(editor(*form, focused)->hasFocus(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestLoginWidget::enterPressesMainButton()
@@ -506,7 +507,7 @@ void TestLoginWidget::enterPressesMainButton()
     form.setKeyPath(QStringLiteral("/keys/a_private.pem"));
     form.show();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     QSignalSpy pressed(&form, &BaseWidget::buttonClicked);
     QLineEdit* login = editor(form, QStringLiteral("Login"));
     QLineEdit* password = editor(form, QStringLiteral("Password"));
@@ -514,7 +515,7 @@ void TestLoginWidget::enterPressesMainButton()
     login->setFocus();
     QTest::keyClicks(login, QStringLiteral("anna"));
     QTest::keyClick(login, Qt::Key_Return);
-    QTRY_VERIFY(password->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(password->hasFocus(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(pressed.count(), 0);
     QTest::keyClicks(password, QStringLiteral("pw"));
     QTest::keyClick(password, Qt::Key_Return);

@@ -3,6 +3,7 @@
 
 #include "update/logodownloader.h"
 
+#include <support/eventwaits.h>
 #include <support/fakedatabase.h>
 
 #include <common/instanceholder.h>
@@ -203,7 +204,7 @@ void TestLogoDownloader::manyMissingWithPointTakeThePointArchive()
     QCOMPARE(m_http->requests.first().command.params, m_logoDir + QStringLiteral("/logos_0.zip"));
     QCOMPARE(m_http->listeners(), 1);
 
-    QTRY_COMPARE(m_complete->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_complete->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_http->requests.size(), 1);
     for (const QString& id : qAsConst(ids))
         QCOMPARE(readFile(logoPath(id)), picture(id));
@@ -234,7 +235,7 @@ void TestLogoDownloader::manyMissingWithoutPointGoInBatches()
     QCOMPARE(m_http->requests.at(1).command.params, m_logoDir + QStringLiteral("/logos_1.zip"));
     QCOMPARE(m_http->queueSends, 1);
 
-    QTRY_COMPARE(m_complete->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_complete->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_http->requests.size(), 2);
     for (const QString& id : qAsConst(ids))
         QCOMPARE(readFile(logoPath(id)), picture(id));
@@ -260,7 +261,7 @@ void TestLogoDownloader::changedAndForeignFilesGo()
     QVERIFY(infos().contains(QStringLiteral("[void LogoDownloader::removeUnusedFiles()]\nremove unused count 4")));
     QCOMPARE(m_http->requests.size(), 1);
     QCOMPARE(m_http->requests.first().url, url);
-    QTRY_COMPARE(m_complete->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_complete->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(readFile(logoPath(QStringLiteral("5"))), picture(QStringLiteral("5")));
     QCOMPARE(QDir(m_logoDir).entryList(QDir::Files, QDir::Name),
              (QStringList{QStringLiteral("5.png"), QStringLiteral("6.png")}));
@@ -281,7 +282,7 @@ void TestLogoDownloader::groupLogosFollowTheArchives()
     QCOMPARE(m_http->requests.size(), 1);
     QCOMPARE(m_http->requests.first().url, archiveUrl);
 
-    QTRY_COMPARE(m_complete->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_complete->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_http->requests.size(), 3);
     QStringList later{m_http->requests.at(1).url, m_http->requests.at(2).url};
     later.sort();
@@ -306,7 +307,7 @@ void TestLogoDownloader::failuresAreLoggedAndTheRunEnds()
     m_http->answers.insert(QStringLiteral("http://cdn.test/empty.png"), {QByteArray(), QString()});
 
     startRun(7);
-    QTRY_COMPARE(m_complete->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_complete->count(), 1, TestSupport::untilTheTestTimesOut);
     const QString signature = QStringLiteral("[void LogoDownloader::parseAnswer(Command&, QString, qlonglong, QString)]\n");
     QVERIFY(errors().contains(signature + QStringLiteral("logo download error Connection refused")));
     // The provider logo is asked for once more by its own address, which fails too.
@@ -353,7 +354,7 @@ void TestLogoDownloader::unsafeIdsAreRefused()
     m_http->answers.insert(QStringLiteral("http://cdn.test/ok.png"), {"fine", QString()});
 
     startRun(7);
-    QTRY_COMPARE(m_complete->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_complete->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_http->requests.size(), 1);
     QCOMPARE(m_http->requests.first().url, QStringLiteral("http://cdn.test/ok.png"));
     QCOMPARE(readFile(logoPath(QStringLiteral("ok_1.v2"))), QByteArray("fine"));

@@ -74,7 +74,7 @@ void TestMainFormBase::makeWindow(const QString& edition)
     m_window.reset(createWindow(edition, &m_user, m_services, m_application));
     m_window->show();
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), TestSupport::untilTheTestTimesOut));
     // Without transfers the default window moves on to the providers a
     // moment after it opens: let it settle first.
     auto* defaultApplication = qobject_cast<DefaultApplication*>(m_application.data());
@@ -115,21 +115,24 @@ void TestMainFormBase::keyboardStaysThroughAChangeOfTheWindow()
     const QRect before = m_window->geometry();
     if (change == QLatin1String("resize")) {
         m_window->resize(before.width() + 60, before.height() - 40);
-        QTRY_COMPARE(m_window->size(), QSize(before.width() + 60, before.height() - 40));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->size(), QSize(before.width() + 60, before.height() - 40),
+                                  TestSupport::untilTheTestTimesOut);
     } else if (change == QLatin1String("maximise")) {
         m_window->showMaximized();
-        QTRY_VERIFY(m_window->isMaximized());
-        QTRY_VERIFY(m_window->geometry() != before);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->isMaximized(), TestSupport::untilTheTestTimesOut);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->geometry() != before, TestSupport::untilTheTestTimesOut);
     } else {
         m_window->move(before.topLeft() + QPoint(40, 30));
-        QTRY_COMPARE(m_window->pos(), before.topLeft() + QPoint(40, 30));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->pos(), before.topLeft() + QPoint(40, 30),
+                                  TestSupport::untilTheTestTimesOut);
     }
     // The picture under the form follows the window.
-    QTRY_COMPARE(overlay->size(), m_window->size());
+    QTRY_COMPARE_WITH_TIMEOUT(overlay->size(), m_window->size(), TestSupport::untilTheTestTimesOut);
 
     // The field still has the keyboard and what was typed, and what is
     // typed next goes on where the operator stopped.
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(m_window.get()),
+                              TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), amount);
     QCOMPARE(amount->text(), QStringLiteral("25"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0,50"));

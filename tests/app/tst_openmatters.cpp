@@ -220,7 +220,7 @@ void TestOpenMatters::makeWindow()
     m_window.reset(createWindow(QStringLiteral("default"), &m_user, m_services, m_application));
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), TestSupport::untilTheTestTimesOut));
 }
 
 void TestOpenMatters::dropWindow()
@@ -412,7 +412,7 @@ void TestOpenMatters::owedCashIsKeptUntilHandedOut()
                                            "yet: cash in at least 1\u00a0500.05 ₽, then hand the cash out from the "
                                            "pay-out's details."));
     QVERIFY(press(error, QStringLiteral("pushButtonMain")));
-    QTRY_VERIFY(m_window->views().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_db->getAmountInCashBox(), 0.0);
     QCOMPARE(notice("handOutNotice"),
              QStringLiteral("Cash not handed out for pay-outs paid by the gateway: No. %1. Open a pay-out and hand out "
@@ -424,11 +424,11 @@ void TestOpenMatters::owedCashIsKeptUntilHandedOut()
     QVERIFY(m_db->registerCashIn(1500.05, QStringLiteral("Sidorov"), 0, operatorId) > 0);
     inProgramFolder();
     QVERIFY(press(openFromNotice("handOutNotice"), QStringLiteral("handOutButton")));
-    QTRY_COMPARE(top<DialogWidget>(*m_window) ? top<DialogWidget>(*m_window)->objectName() : QString(),
-                 QStringLiteral("printNotice"));
+    QTRY_COMPARE_WITH_TIMEOUT(top<DialogWidget>(*m_window) ? top<DialogWidget>(*m_window)->objectName() : QString(),
+                              QStringLiteral("printNotice"), TestSupport::untilTheTestTimesOut);
     QVERIFY(press(top<DialogWidget>(*m_window), QStringLiteral("pushButtonMain")));
     QCOMPARE(m_db->getAmountInCashBox(), 0.0);
-    QTRY_VERIFY(m_window->views().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(notice("handOutNotice"), QString());
     QCOMPARE(notice("orderNotice"),
              QStringLiteral("Cash-out order not printed: No. %1. It stays due: open the pay-out and press \"Print "

@@ -14,6 +14,7 @@
 #include "handlerwindow.h"
 
 #include <handlerfixture.h>
+#include <support/eventwaits.h>
 #include <support/testclock/testclock.h>
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
@@ -237,7 +238,7 @@ void TestPaymentsInFlight::goesOnceAndIsToldMeanwhile()
     QCOMPARE(f.gateway.payments().size(), 1);
     QCOMPARE(requestsOf(f, ptId), requests);
     // Answered: the notice goes at once, not at the list's next refresh.
-    QTRY_VERIFY(!notice->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestPaymentsInFlight::refreshLeavesARequestOnItsWay_data()
@@ -336,7 +337,7 @@ void TestPaymentsInFlight::refreshLeavesARequestOnItsWay()
     QCOMPARE(f.state(ptId, annaId), QStringLiteral("PsComplete"));
     QCOMPARE(f.gateway.payments().size(), 1);
     QCOMPARE(requestsOf(f, ptId), 1);
-    QTRY_VERIFY(!main.notice("inFlightNotice")->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!main.notice("inFlightNotice")->isVisible(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestPaymentsInFlight::refreshSendsAHangingPaymentOnce()
@@ -497,7 +498,7 @@ void TestPaymentsInFlight::heldForThePasswordGoesFirstAfterARestart()
                               : QStringList({"batch"}));
     QCOMPARE(requestsOf(f, held), 1);
     QCOMPARE(requestsOf(f, waited), 1);
-    QTRY_VERIFY(!notice->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), TestSupport::untilTheTestTimesOut);
 }
 
 QTEST_MAIN(TestPaymentsInFlight)

@@ -12,6 +12,7 @@
 #include "recordingviewer.h"
 
 #include <grantmoneytransfer/grantmoneytransfer.h>
+#include <support/eventwaits.h>
 #include <support/printserver.h>
 
 #include <devicecore/devicesmanager.h>
@@ -102,7 +103,8 @@ void TestPayOutOrder::initTestCase()
     QString error;
     if (!m_printServer.start(&error))
         QSKIP(qPrintable(QStringLiteral("No print server: ") + error));
-    QTRY_VERIFY_WITH_TIMEOUT(!QPrinterInfo::printerInfo(m_printServer.printerName()).isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QPrinterInfo::printerInfo(m_printServer.printerName()).isNull(),
+                             TestSupport::untilTheTestTimesOut);
     QVERIFY2(m_files.isValid(), qPrintable(m_files.error()));
     m_db = ServiceSetup::openDatabase(m_files, operatorId);
     QVERIFY(m_db);
@@ -154,7 +156,7 @@ void TestPayOutOrder::makeWindow()
     m_manager->setViewManager(m_window.get());
     m_window->show();
     QApplication::setActiveWindow(m_window.get());
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), TestSupport::untilTheTestTimesOut));
 }
 
 void TestPayOutOrder::setSystemPrinter(bool setUp)
@@ -238,7 +240,7 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
                                               "open pay-out No. %1 in today's payments or in the notice above them, "
                                               "press \"Print the cash-out order\" and have the recipient sign it.")
                                    .arg(ptId);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->views().size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->views().size(), 1, TestSupport::untilTheTestTimesOut);
     auto* notice = top<DialogWidget>(*m_window);
     QCOMPARE(notice->objectName(), QStringLiteral("printNotice"));
     QCOMPARE(notice->title(), QStringLiteral("Not printed"));
@@ -266,8 +268,9 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
     // Printed from the details while there is still no printer: still missing.
     inProgramFolder();
     QVERIFY(press(details, QStringLiteral("printOrderButton")));
-    QTRY_COMPARE_WITH_TIMEOUT(top<DialogWidget>(*m_window)->objectName(), QStringLiteral("printNotice"), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->views().size(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(top<DialogWidget>(*m_window)->objectName(), QStringLiteral("printNotice"),
+                              TestSupport::untilTheTestTimesOut);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->views().size(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(top<DialogWidget>(*m_window)->text(), notPrinted);
     QVERIFY(press(top<DialogWidget>(*m_window), QStringLiteral("pushButtonMain")));
     QCOMPARE(m_db->findPaymentById(ptId, operatorId).cashOutOrder, FindedPayment::CashOutOrder::NotPrinted);
@@ -290,7 +293,7 @@ void TestPayOutOrder::handedOutWithoutAPrinter()
                                 QStringLiteral("Payout money transfer № ") + transferNumber})
         QVERIFY2(order.contains(part), qPrintable(part));
     QCOMPARE(m_db->findPaymentById(ptId, operatorId).cashOutOrder, FindedPayment::CashOutOrder::Printed);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
     // The history says so without being asked again.
     QCOMPARE(history->item(0, 6)->text(), QStringLiteral("Paid out"));
     QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out"));
@@ -311,13 +314,13 @@ void TestPayOutOrder::killedBetweenHandOutAndOrder()
     runner.start(QCoreApplication::applicationDirPath() + QStringLiteral("/payoutrunner"),
                  {m_files.home(), QDir(m_files.home()).filePath(QStringLiteral("app")), QString::number(ptId),
                   QString::number(operatorId)});
-    QVERIFY2(runner.waitForStarted(30000), qPrintable(runner.errorString()));
+    QVERIFY2(runner.waitForStarted(TestSupport::untilTheTestTimesOut), qPrintable(runner.errorString()));
     QByteArray said;
-    while (!said.contains("\n") && runner.waitForReadyRead(60000))
+    while (!said.contains("\n") && runner.waitForReadyRead(TestSupport::untilTheTestTimesOut))
         said += runner.readAllStandardOutput();
     QCOMPARE(said, QByteArray("printing\n"));
     runner.kill();
-    QVERIFY(runner.waitForFinished(30000));
+    QVERIFY(runner.waitForFinished(TestSupport::untilTheTestTimesOut));
     QCOMPARE(runner.exitStatus(), QProcess::CrashExit);
 
     // Started again on the same files: the cash is out, the order missing.
@@ -336,7 +339,7 @@ void TestPayOutOrder::killedBetweenHandOutAndOrder()
         QCOMPARE(documents().size(), printed);
         QCOMPARE(m_viewer->opened.size(), printed);
         QVERIFY(readFile(documents().last()).contains(QStringLiteral("Petrov Ivan Sergeevich")));
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
         QCOMPARE(row(ptId)->stateText(), QStringLiteral("Paid out"));
         QVERIFY(!statusesLabel("orderNotice")->isVisible());
         details = showDetails(ptId);

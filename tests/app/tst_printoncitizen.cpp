@@ -86,8 +86,8 @@ private:
     // The printer comes on the line under the port's name: a new
     // pseudo-terminal the name leads to.
     void plugPrinterIn();
-    // Its line closes at the printer's end, as when it is unplugged or
-    // switched off.
+    // Its line closes at the printer's end and the port's name leads nowhere
+    // until it is plugged back, as when it is unplugged or switched off.
     void unplugPrinter();
     // The base's only payment, paid after the wait for its final state, its
     // receipt due; its id, 0 when it was not stored.
@@ -145,6 +145,9 @@ void PrintOnCitizenTest::plugPrinterIn()
 
 void PrintOnCitizenTest::unplugPrinter()
 {
+    // Its name leads nowhere until it is back: the pseudo-terminal's number,
+    // free once it closes, may meanwhile go to another test's device.
+    QVERIFY(QFile::remove(m_devices.filePath("ttyCITIZEN")));
     m_simulated.reset();
     m_pty.reset();
 }
@@ -201,6 +204,9 @@ void PrintOnCitizenTest::init()
 void PrintOnCitizenTest::cleanup()
 {
     TestClock::release();
+    // A test that ended while the printer was unplugged leaves it back.
+    if (!m_simulated)
+        plugPrinterIn();
 }
 
 void PrintOnCitizenTest::cleanupTestCase()
@@ -238,7 +244,8 @@ void PrintOnCitizenTest::receiptPrintsAsText()
         expected << ready[0] << ready[1] << Simulated::lineFeed;
     expected << ready[0] << ready[1] << Simulated::cut;
     QCOMPARE(m_port->sent, expected);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '),
+                              TestSupport::untilTheTestTimesOut);
 }
 
 void PrintOnCitizenTest::paperOutReported_data()
@@ -285,7 +292,7 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
     std::unique_ptr<MainFormBase> window(createWindow(QStringLiteral("default"), &user, services, application));
     window->show();
     QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), TestSupport::untilTheTestTimesOut));
     auto* statuses = window->findChild<PaymentStatusesWidget*>();
     const auto notice = [statuses](const char* name) {
         const QLabel* label = statuses->findChild<QLabel*>(QLatin1String(name));
@@ -378,7 +385,7 @@ void PrintOnCitizenTest::dueReceiptToldAsPrintingUntilItsPrintIsOver()
         QVERIFY(m_db->isReceiptNotPrinted(due, operatorId));
     } else {
         QCOMPARE(notPrinted.count(), 0);
-        QTRY_VERIFY(m_simulated->printed().endsWith(Simulated::cut));
+        QTRY_VERIFY_WITH_TIMEOUT(m_simulated->printed().endsWith(Simulated::cut), TestSupport::untilTheTestTimesOut);
         QCOMPARE(notice("receiptNotice"), QString());
         QCOMPARE(shownReceipt(), QString());
         QCOMPARE(details->availableActions(), (QStringList{"copyButton", "duplicateButton"}));
@@ -424,7 +431,8 @@ void PrintOnCitizenTest::printerPluggedBackIsUsedAgain()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(reports.count(), 1);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), (wholeReceipt() + wholeReceipt()).toHex(' '));
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulated->printed().toHex(' '), (wholeReceipt() + wholeReceipt()).toHex(' '),
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
     QCOMPARE(m_port->waitsRunOut, waits);
 }
@@ -470,7 +478,8 @@ void PrintOnCitizenTest::coverOpenedUnderTheReceiptIsTold()
     services.printService->printReceipt(dueReceiptOf(due));
 
     QCOMPARE(reports.count(), 1);
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '));
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulated->printed().toHex(' '), wholeReceipt().toHex(' '),
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(!m_db->isReceiptNotPrinted(due, operatorId));
 }
 

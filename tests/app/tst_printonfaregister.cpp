@@ -346,7 +346,7 @@ void PrintOnFaRegisterTest::initTestCase()
     QVERIFY(m_records->connectDB(m_files.databases()));
     InstanceHolder::instance()->put(QStringLiteral("database"), m_records);
     m_line = new RecordingSerialPort(QStringLiteral("ttyKIT"), m_pty.slavePath());
-    // The driver's waits follow the register, never the wall clock.
+    // The driver's waits and clock follow the register, never the wall clock.
     m_line->paceBy(m_pty, [this](int msecs) {
         if (m_printer)
             QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "passTime", Q_ARG(int, msecs)));
@@ -355,6 +355,7 @@ void PrintOnFaRegisterTest::initTestCase()
     m_printer = SerialPrinterSetup::loadDefaultPrinter(*m_settings, QStringLiteral("faregister"), port,
                                                        PortSystem::Baud115200, PortSystem::NoFlowControl);
     QVERIFY(m_printer);
+    QVERIFY(QMetaObject::invokeMethod(m_printer.data(), "stopClock"));
     QCOMPARE(m_printer->deviceName(), QStringLiteral("TERMINAL-FA"));
     QVERIFY(m_printer.dynamicCast<DeviceCore::FiscalPrinterDevice>());
     QCOMPARE(PrintService().defaultPrinterKind(), 2);

@@ -16,6 +16,7 @@
 #include <dbmigrate/databaseupdater.h>
 #include <handlerfixture.h>
 #include <pelmorahandler/pelmorahandler.h>
+#include <support/eventwaits.h>
 #include <support/sqlitecli.h>
 
 #include <common/providertag.h>
@@ -124,7 +125,7 @@ public:
         window.reset(createWindow(QStringLiteral("default"), &m_user, services, m_application));
         window->show();
         QApplication::setActiveWindow(window.get());
-        return QTest::qWaitForWindowActive(window.get());
+        return QTest::qWaitForWindowActive(window.get(), TestSupport::untilTheTestTimesOut);
     }
 
     // Starts a payment from the provider's tile, types the account and the

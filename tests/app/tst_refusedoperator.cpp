@@ -9,6 +9,7 @@
 #include <httpclient/httpclient.h>
 #include <pelmorahandler/pelmorahandler.h>
 #include <support/builtplugins.h>
+#include <support/eventwaits.h>
 #include <support/testclock/testclock.h>
 #include <support/typedkeys.h>
 
@@ -110,7 +111,7 @@ struct SignInRun
         if (!process.start())
             return false;
         form()->show();
-        return QTest::qWaitForWindowExposed(form());
+        return QTest::qWaitForWindowExposed(form(), TestSupport::untilTheTestTimesOut);
     }
     LoginWidget* form() const { return process.loginWidget(); }
 
@@ -260,7 +261,8 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
                                    QStringLiteral("Оператор заблокирован"));
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
-    QTRY_COMPARE(main.heldText(), heldAnna(0) + QLatin1Char('\n') + QString::fromUtf8(heldBoris));
+    QTRY_COMPARE_WITH_TIMEOUT(main.heldText(), heldAnna(0) + QLatin1Char('\n') + QString::fromUtf8(heldBoris),
+                              TestSupport::untilTheTestTimesOut);
     const qlonglong held = f.storePayment(11, 51.0, 1.0);
     const int sentBefore = f.sentRequests();
     f.handler->runCycle();
@@ -283,11 +285,11 @@ void TestRefusedOperator::operatorWhoStaysRefusedIsHeldAndTold()
     // cycle; he stays refused.
     f.handler->requestBalance();
     QVERIFY(f.flush(1));
-    QTRY_COMPARE(main.heldText(), QString::fromUtf8(heldBoris));
-    QTRY_COMPARE(stateOf(held), QStringLiteral("Checking"));
+    QTRY_COMPARE_WITH_TIMEOUT(main.heldText(), QString::fromUtf8(heldBoris), TestSupport::untilTheTestTimesOut);
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(held), QStringLiteral("Checking"), TestSupport::untilTheTestTimesOut);
     QVERIFY(f.tick(1));
     QCOMPARE(f.state(held, 11), QStringLiteral("PsComplete"));
-    QTRY_COMPARE(stateOf(held), QStringLiteral("Paid"));
+    QTRY_COMPARE_WITH_TIMEOUT(stateOf(held), QStringLiteral("Paid"), TestSupport::untilTheTestTimesOut);
     QCOMPARE(main.heldText(), QString::fromUtf8(heldBoris));
 
     // As his line says, the next start of the program sends his payments

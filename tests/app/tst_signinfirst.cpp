@@ -116,7 +116,7 @@ void TestSignInFirst::theRestComesOnceTheSignInWindowIsDrawn()
     QVERIFY(!m_starter->findChild<ArchLogs*>());
     QCOMPARE(db->getCommandStateById(earlier), CommandState::Waiting);
 
-    QVERIFY(QTest::qWaitForWindowExposed(form->window()));
+    QVERIFY(QTest::qWaitForWindowExposed(form->window(), TestSupport::untilTheTestTimesOut));
     QVERIFY(TestSupport::fireTimersDueWithin(0));
     QVERIFY(restIsDone());
     QVERIFY(Registry::httpClient());

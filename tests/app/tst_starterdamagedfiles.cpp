@@ -3,6 +3,7 @@
 
 #include "startup/starter.h"
 
+#include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/sqlitecli.h>
 
@@ -321,7 +322,7 @@ void TestStarterDamagedFiles::lostPaymentsDatabaseIsShown()
         DialogDriver::click(dialog, "pushButtonMain");
     });
     m_starter->showLoginForm();
-    QTRY_VERIFY(!text.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), TestSupport::untilTheTestTimesOut);
     QVERIFY2(text.startsWith(QStringLiteral("The payments database %1 was missing and has been created empty").arg(payments)),
              qPrintable(text));
     QVERIFY(QFileInfo(payments).isFile());

@@ -160,7 +160,7 @@ void TestUpdateProviderProcess::commandsOneAfterAnotherThenLogos()
     // The logo stage begins from the event loop, a moment later.
     QVERIFY(m_http->requests.isEmpty());
     QVERIFY(m_finished->isEmpty());
-    QTRY_COMPARE(m_finished->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_finished->first().first().toBool(), true);
     QCOMPARE(m_http->requests.size(), 1);
     QCOMPARE(m_http->requests.first().command.params, logoDir() + QStringLiteral("/logos_0.zip"));
@@ -229,7 +229,7 @@ void TestUpdateProviderProcess::timeoutEndsTheRunAndLateAnswersAreIgnored()
     BaseWidget::setWaitSecondLength(20);
     m_process->setTimeoutSeconds(3);
     QVERIFY(m_process->start());
-    QTRY_COMPARE(m_finished->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_finished->first().first().toBool(), false);
     QCOMPARE(m_handler->listeners(), 0);
 
@@ -263,7 +263,7 @@ void TestUpdateProviderProcess::handlerWithoutTheSignalIsReported()
     BaseWidget::setWaitSecondLength(20);
     m_process->setTimeoutSeconds(2);
     QVERIFY(m_process->start());
-    QTRY_COMPARE(m_finished->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished->count(), 1, TestSupport::untilTheTestTimesOut);
     Log4Qt::Logger::logger(QStringLiteral("DefaultLogger"))->removeAppender(log);
     QCOMPARE(m_finished->first().first().toBool(), false);
     QVERIFY(log->messages(Log4Qt::Level::ERROR_INT)
@@ -295,11 +295,11 @@ void TestUpdateProviderProcess::stopDuringTheLogoStageIgnoresItsEnd()
     m_http->answering = false;
     QVERIFY(m_process->start());
     answerAll();
-    QTRY_COMPARE(m_http->requests.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_http->requests.size(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_http->listeners(), 1);
 
     QVERIFY(m_process->stop());
-    QTRY_COMPARE(m_http->listeners(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_http->listeners(), 0, TestSupport::untilTheTestTimesOut);
     m_http->reply(m_http->requests.first().command, "late archive");
     QVERIFY(TestSupport::fireTimersDueWithin(UpdateProviderProcess::LogoStageDelay));
     QVERIFY(m_finished->isEmpty());
@@ -334,7 +334,7 @@ void TestUpdateProviderProcess::queueOfTheDatabasePlugin()
              (QStringList{QStringLiteral("ProviderList|1|3|UpdateProviderProcess|vazoridivo"),
                           QStringLiteral("Commissions|2|3|UpdateProviderProcess|vazoridivo"),
                           QStringLiteral("Rates|4|3|UpdateProviderProcess|vazoridivo")}));
-    QTRY_COMPARE(m_finished->count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_finished->count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_finished->first().first().toBool(), true);
     db->disconnectDB();
 }

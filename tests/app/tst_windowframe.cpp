@@ -114,7 +114,7 @@ void TestWindowFrame::attachSecondDropsFirst()
     frame->attachWidget(second);
 
     QCOMPARE(frame->attachedWidget(), second.data());
-    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(frame->geometry().center(), area().center());
     // The dropped widget is no longer watched: its close says nothing.
     QSignalSpy required(frame, &WindowFrame::closeRequired);
@@ -131,7 +131,7 @@ void TestWindowFrame::attachNullOnlyDrops()
     frame->attachWidget(nullptr);
     QVERIFY(!frame->attachedWidget());
     QVERIFY(frame->isVisible());
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), TestSupport::untilTheTestTimesOut);
     frame->close();
 }
 
@@ -197,7 +197,7 @@ void TestWindowFrame::closeRequestWhenEmpty()
     QPointer<WindowFrame> frame = new WindowFrame(false);
     frame->show();
     QVERIFY(frame->close());
-    QTRY_VERIFY(frame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestWindowFrame::widgetCloseRaisesCloseRequired()
@@ -227,7 +227,7 @@ void TestWindowFrame::closeFrame()
     QSignalSpy required(frame, &WindowFrame::closeRequired);
 
     frame->closeFrame();
-    QTRY_VERIFY(frame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(form.isNull());
     QCOMPARE(required.count(), 0);
 }
@@ -259,7 +259,7 @@ void TestWindowFrame::droppedFormStopsWaiting()
     // Still there until deleted later, but no longer waiting.
     QVERIFY(form);
     QVERIFY(!form->isWaitTimeoutPending());
-    QTRY_VERIFY(form.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), TestSupport::untilTheTestTimesOut);
     if (how != QLatin1String("closed"))
         frame->closeFrame();
 }

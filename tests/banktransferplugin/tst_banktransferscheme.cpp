@@ -282,7 +282,7 @@ void TestBankTransferScheme::lockedPhoneSaysItIsLocked()
     // The operator goes to the locked phone and tries to change it, key by
     // key: nothing changes, and the field says why, not that it is full.
     edit->setFocus();
-    QTRY_COMPARE(screen.focusedField(), QStringLiteral("phone"));
+    QTRY_COMPARE_WITH_TIMEOUT(screen.focusedField(), QStringLiteral("phone"), TestSupport::untilTheTestTimesOut);
     for (const Qt::Key key : {Qt::Key_End, Qt::Key_5, Qt::Key_Backspace, Qt::Key_Home, Qt::Key_Delete}) {
         QTest::keyClick(edit, key);
         QCOMPARE(edit->displayText(), QStringLiteral("+7 (916) 123-45-67"));
@@ -291,7 +291,7 @@ void TestBankTransferScheme::lockedPhoneSaysItIsLocked()
     QCOMPARE(phone->value(), QStringLiteral("79161234567"));
     // Said until the keyboard leaves the field.
     screen.enter();
-    QTRY_COMPARE(screen.focusedField(), QStringLiteral("account"));
+    QTRY_COMPARE_WITH_TIMEOUT(screen.focusedField(), QStringLiteral("account"), TestSupport::untilTheTestTimesOut);
     QCOMPARE(phone->message(), QString());
 }
 
@@ -420,7 +420,7 @@ void TestBankTransferScheme::clientAfterAnIdentification()
              (QStringList{"account=", "fname=Anna (read-only)", "lname=Sidorova (read-only)",
                           "mname=Petrovna (read-only)", "phone=79035550101 (read-only)",
                           "PersonId=P-2002 (read-only)", "passport="}));
-    QTRY_COMPARE(screen.focusedField(), QStringLiteral("account"));
+    QTRY_COMPARE_WITH_TIMEOUT(screen.focusedField(), QStringLiteral("account"), TestSupport::untilTheTestTimesOut);
     registry->put(QStringLiteral("identification"), QSharedPointer<QObject>());
 }
 

@@ -469,7 +469,7 @@ void TestCheckVelmont::identityCheckFails()
 {
     m_identity->succeed = false;
     QVERIFY(m_run->scheme->start());
-    QTRY_COMPARE(m_run->finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->finished.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
     QVERIFY(m_run->host.shown.isEmpty());
 }
@@ -489,7 +489,7 @@ void TestCheckVelmont::noIdentityCheck()
     InstanceHolder::instance()->put(QStringLiteral("checkordalis"), QSharedPointer<QObject>());
     QVERIFY(m_run->scheme->start());
     if (then == QLatin1String("nothing")) {
-        QTRY_COMPARE(m_run->finished.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_run->finished.count(), 1, TestSupport::untilTheTestTimesOut);
         QCOMPARE(m_run->finished.first().first().toBool(), false);
         QVERIFY(m_run->host.shown.isEmpty());
         return;
@@ -504,7 +504,7 @@ void TestCheckVelmont::noIdentityCheck()
     }
     bool passed = false;
     QTimer::singleShot(0, this, [&passed] { passed = true; });
-    QTRY_VERIFY(passed);
+    QTRY_VERIFY_WITH_TIMEOUT(passed, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_run->finished.count(), 0);
     QCOMPARE(m_run->host.shown.size(), then == QLatin1String("start") ? 1 : 0);
 }
@@ -610,7 +610,7 @@ void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
     window.resize(1024, height);
     overlay->setFixedSize(window.size());
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, TestSupport::untilTheTestTimesOut));
     overlay->addToStack(form);
     auto* area = form->findChild<CustomScrollArea*>();
     QVERIFY(area);
@@ -648,12 +648,12 @@ void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
     for (const auto& [name, text] : typing) {
         AbstractPaymentFieldView* field = fields->getPaymentFieldViewByName(name);
         QLineEdit* input = field->findChild<QLineEdit*>();
-        QTRY_VERIFY2(input->hasFocus(), qPrintable(name));
+        QTRY_VERIFY2_WITH_TIMEOUT(input->hasFocus(), qPrintable(name), TestSupport::untilTheTestTimesOut);
         for (const QChar c : text) {
             TestSupport::typeKeys(input, QString(c));
             const QString typed = QStringLiteral("%1 after \"%2\"").arg(name, input->text());
-            QTRY_VERIFY2(inView(input), qPrintable(typed));
-            QTRY_VERIFY2(remarkInView(field), qPrintable(typed));
+            QTRY_VERIFY2_WITH_TIMEOUT(inView(input), qPrintable(typed), TestSupport::untilTheTestTimesOut);
+            QTRY_VERIFY2_WITH_TIMEOUT(remarkInView(field), qPrintable(typed), TestSupport::untilTheTestTimesOut);
         }
         if (name != typing.last().first)
             QTest::keyClick(input, Qt::Key_Return);
@@ -661,8 +661,8 @@ void TestCheckVelmont::fieldWithTheKeyboardStaysInView()
     for (const char* name : {"mname", "fname", "lname"}) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         QLineEdit* input = fields->getPaymentFieldViewByName(QLatin1String(name))->findChild<QLineEdit*>();
-        QTRY_VERIFY2(input->hasFocus(), name);
-        QTRY_VERIFY2(inView(input), name);
+        QTRY_VERIFY2_WITH_TIMEOUT(input->hasFocus(), name, TestSupport::untilTheTestTimesOut);
+        QTRY_VERIFY2_WITH_TIMEOUT(inView(input), name, TestSupport::untilTheTestTimesOut);
     }
     QCOMPARE(fields->fields().fieldValue(QStringLiteral("mname")), QStringLiteral("Сергеевич"));
     // The account "1234567890" is refused under its field.

@@ -291,7 +291,8 @@ void CitizenPrinterTest::printStringEncodesTextAndMarkup()
     for (const QByteArray& command : Simulated::textSetUp)
         expected += command;
     expected += text + Simulated::lineFeed + Simulated::lineFeed + Simulated::lineFeed;
-    QTRY_COMPARE(m_simulated->printed().toHex(' '), expected.toHex(' '));
+    QTRY_COMPARE_WITH_TIMEOUT(m_simulated->printed().toHex(' '), expected.toHex(' '),
+                              TestSupport::untilTheTestTimesOut);
 }
 
 void CitizenPrinterTest::feedAndCut()

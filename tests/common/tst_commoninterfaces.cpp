@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <common/abstracthandler.h>
 #include <common/abstracthttpclient.h>
 #include <common/abstractsetting.h>
@@ -241,9 +243,9 @@ void TestCommonInterfaces::queuedConnections()
     QVERIFY(connect(&timer, SIGNAL(timeout()), &handler, SLOT(timerMainFunc()), Qt::QueuedConnection));
     emit handler.paymentResultError(PaymentResultCode::ProviderDisabled, "text");
     QCOMPARE(listener.paymentCode, -1);
-    QTRY_COMPARE(listener.paymentCode, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(listener.paymentCode, 5, TestSupport::untilTheTestTimesOut);
     timer.start(1);
-    QTRY_VERIFY(handler.mainTicks > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(handler.mainTicks > 0, TestSupport::untilTheTestTimesOut);
 }
 
 QTEST_GUILESS_MAIN(TestCommonInterfaces)

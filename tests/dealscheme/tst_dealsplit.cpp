@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <schemefixture/dealprovider.h>
 #include <schemefixture/schemefixture.h>
 
@@ -380,7 +382,7 @@ void TestDealSplit::noSplitBesideARefusedAmount()
     QVERIFY(page);
     page->show();
     page->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(page));
+    QVERIFY(QTest::qWaitForWindowActive(page, TestSupport::untilTheTestTimesOut));
     QTableWidget* view = page->findChild<QTableWidget*>(QStringLiteral("tableView"));
     QCOMPARE(view->rowCount(), 1);
     QCOMPARE(rowTexts(view, 0), (QStringList{"1", "100.00", "20.00"}));
@@ -416,7 +418,7 @@ void TestDealSplit::amountPageSelectNext()
     QVERIFY(page);
     page->show();
     page->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(page));
+    QVERIFY(QTest::qWaitForWindowActive(page, TestSupport::untilTheTestTimesOut));
     QSignalSpy pressed(page, &BaseWidget::buttonClicked);
 
     page->selectNext(false);

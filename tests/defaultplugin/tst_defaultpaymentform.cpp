@@ -136,7 +136,7 @@ PaymentWidget* TestDefaultPaymentForm::showOnStack(const Provider& provider)
     m_stack->resize(1000, 900);
     m_stack->show();
     QApplication::setActiveWindow(m_stack.data());
-    if (!QTest::qWaitForWindowActive(m_stack.data()))
+    if (!QTest::qWaitForWindowActive(m_stack.data(), TestSupport::untilTheTestTimesOut))
         return nullptr;
     PaymentWidget* shown = start(provider);
     if (shown)
@@ -575,7 +575,7 @@ void TestDefaultPaymentForm::whatIsPaidIsWhatIsShown()
     const double commission = stored.section(QLatin1Char('|'), 1, 1).toDouble();
     QCOMPARE(view->amount(), toPay + commission);
     QCOMPARE(view->toPay(), toPay);
-    QTRY_COMPARE(m_run->printed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->printed.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_run->printed.first().first().value<PrintablePaymentReceipt>().amount,
              QString::number(toPay + commission, 'f', 2));
 }
@@ -666,7 +666,7 @@ void TestDefaultPaymentForm::keyboardWalksTheFormInItsOrder()
     };
 
     // The first empty field has the focus: what is typed goes into it.
-    QTRY_VERIFY(holds(editorOf(QStringLiteral("phone"))));
+    QTRY_VERIFY_WITH_TIMEOUT(holds(editorOf(QStringLiteral("phone"))), TestSupport::untilTheTestTimesOut);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9161234567"));
     QCOMPARE(fields->getPaymentFieldViewByName(QStringLiteral("phone"))->value(), QStringLiteral("9161234567"));
 
@@ -707,7 +707,7 @@ void TestDefaultPaymentForm::clickIntoAMaskedFieldTakesTheDigits()
 
     const int x = where == QLatin1String("end") ? edit->width() - 4 : where == QLatin1String("middle") ? edit->width() / 2 : 2;
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(x, edit->height() / 2));
-    QTRY_VERIFY(edit->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), TestSupport::untilTheTestTimesOut);
     QTest::keyClicks(edit, QStringLiteral("9161234567"));
     QCOMPARE(shown->paymentFieldListView()->getPaymentFieldViewByName(QStringLiteral("phone"))->value(),
              QStringLiteral("9161234567"));

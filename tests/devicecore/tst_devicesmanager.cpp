@@ -554,7 +554,7 @@ void DevicesManagerTest::scannerRelay()
     QVERIFY(complete.wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(complete.count(), 1);
     QCOMPARE(complete.first().first().toBool(), true);
-    QTRY_COMPARE(driver->property("closeCount").toInt(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(driver->property("closeCount").toInt(), 3, TestSupport::untilTheTestTimesOut);
     QVERIFY(QFile::exists(path));
     QVERIFY(logged(Log4Qt::Level::WARN_INT).contains(QStringLiteral("Select scanner complete")));
 

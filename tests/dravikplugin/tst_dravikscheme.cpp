@@ -133,7 +133,6 @@ private:
 
 void TestDravikScheme::init()
 {
-    BaseWidget::setWaitSecondLength(10);
     m_run.reset(new SchemeRun<DravikScheme>);
     QVERIFY2(m_run->fixture.isValid(), qPrintable(m_run->fixture.error()));
     m_receipts.reset(new PrintedReceipts(m_run->scheme.data()));
@@ -372,7 +371,7 @@ DialogWidget* TestDravikScheme::shownConfirmation(double deal, double limit)
         return nullptr;
     page->resize(1000, 700);
     page->show();
-    return QTest::qWaitForWindowExposed(page) ? page : nullptr;
+    return QTest::qWaitForWindowExposed(page, TestSupport::untilTheTestTimesOut) ? page : nullptr;
 }
 
 void TestDravikScheme::confirmationPageShowsEveryFigure()
@@ -574,7 +573,7 @@ void TestDravikScheme::endAfterTestPayment()
         QVERIFY(m_run->scheme->stopWithSubProcesses());
         bool passed = false;
         QTimer::singleShot(0, this, [&passed] { passed = true; });
-        QTRY_VERIFY(passed);
+        QTRY_VERIFY_WITH_TIMEOUT(passed, TestSupport::untilTheTestTimesOut);
         QVERIFY(m_run->finished.isEmpty());
         // The next run on the same object moved no money: its close ends it
         // without success.
@@ -893,7 +892,7 @@ void TestDravikScheme::imageFields()
     QVERIFY(image);
     emit image->editImageField(QStringLiteral("passport"), QStringLiteral("Passport"));
     QCOMPARE(m_run->host.subProcesses, QStringList{QStringLiteral("input_image")});
-    QTRY_VERIFY(!image->value().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!image->value().isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(imageInput->inputs.first(), (QVariantMap{{QStringLiteral("fieldName"), QStringLiteral("passport")},
                                                       {QStringLiteral("imageCaption"), QStringLiteral("Passport")},
                                                       {QStringLiteral("type"), QStringLiteral("input_image")}}));

@@ -59,7 +59,8 @@ protected:
         QVERIFY(m_pty->isValid());
         m_register.reset(new SimulatedKitRegister(*m_pty));
         m_line = new RecordingSerialPort(QStringLiteral("ttyKIT"), m_pty->slavePath());
-        // The driver's waits follow the register, never the wall clock.
+        // The driver's waits and clock follow the register, never the wall
+        // clock.
         m_line->paceBy(*m_pty, [this](int msecs) {
             if (m_device)
                 m_device->passTime(msecs);
@@ -71,6 +72,7 @@ protected:
         serialPort()->setStopBits(PortSystem::OneStop);
         serialPort()->setFlowControl(PortSystem::NoFlowControl);
         newDevice();
+        m_device->stopClock();
     }
 
     // A FaRegister of its own on the port, as a new run of the program has:

@@ -927,6 +927,15 @@ void FaRegisterTest::statusAskedOncePerSecond()
     FaRegister other;
     QCOMPARE(other.kktStatus().factoryNumber, QStringLiteral("0009876543"));
     QCOMPARE(sent().count(GetStatus), 1);
+
+    // The second is the registers' own: a whole one after the query, the
+    // register is asked again.
+    m_device->passTime(999);
+    m_device->queryPrinterState();
+    QCOMPARE(sent().count(GetStatus), 1);
+    m_device->passTime(1);
+    m_device->queryPrinterState();
+    QCOMPARE(sent().count(GetStatus), 2);
 }
 
 void FaRegisterTest::statusLogged()

@@ -288,10 +288,10 @@ void TestBaseWidget::helpRequestCarriesId()
     QVERIFY(form.findChild<QPushButton*>(QStringLiteral("pushButtonHelp"))->isVisible());
 
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
-    QTRY_COMPARE(catcher.ids, QList<int>{90});
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.ids, QList<int>{90}, TestSupport::untilTheTestTimesOut);
 
     QTest::keyClick(&form, Qt::Key_F1);
-    QTRY_COMPARE(catcher.ids, (QList<int>{90, 90}));
+    QTRY_COMPARE_WITH_TIMEOUT(catcher.ids, (QList<int>{90, 90}), TestSupport::untilTheTestTimesOut);
     qApp->removeEventFilter(&catcher);
 
     HelpRequestEvent event(240);
@@ -329,12 +329,12 @@ void TestBaseWidget::messageGivesTheKeyboardToItsButton()
     form.setCloseButtonVisible(false);
     form.show();
     QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     QSignalSpy main(&form, SIGNAL(buttonClicked()));
 
     form.setFocus(Qt::OtherFocusReason);
     auto* button = form.findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
-    QTRY_COMPARE(QApplication::focusWidget(), button);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), button, TestSupport::untilTheTestTimesOut);
     // Space, Return and Escape all reach the form.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -354,21 +354,21 @@ void TestBaseWidget::waitGivesTheKeyboardBack()
     form.setContentWidget(content, true);
     form.show();
     QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
 
     // Shown waiting: once the answer is in, the keyboard is in the first field.
     form.setWaitState(true, 0);
     form.setFocus(Qt::OtherFocusReason);
     QVERIFY(!code->hasFocus());
     form.setWaitState(false, 0);
-    QTRY_VERIFY(code->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(code->hasFocus(), TestSupport::untilTheTestTimesOut);
 
     // A wait in the middle gives the keyboard back where it was.
     other->setFocus(Qt::TabFocusReason);
     form.setWaitState(true, 0);
     QVERIFY(!other->hasFocus());
     form.setWaitState(false, 0);
-    QTRY_VERIFY(other->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(other->hasFocus(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
@@ -383,13 +383,13 @@ void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
     form.setContentWidget(content, false);
     form.show();
     QApplication::setActiveWindow(&form);
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
 
     QSignalSpy main(&form, SIGNAL(buttonClicked()));
     form.selectNext(false);
-    QTRY_VERIFY(first->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(first->hasFocus(), TestSupport::untilTheTestTimesOut);
     QTest::keyClick(first, Qt::Key_Return);
-    QTRY_VERIFY(second->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(second->hasFocus(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(main.count(), 0);
     form.selectNext(true);
     QVERIFY(second->hasFocus());
@@ -409,7 +409,7 @@ void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
     QVERIFY(second->hasFocus());
     first->clear();
     QTest::keyClick(second, Qt::Key_Return);
-    QTRY_VERIFY(first->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(first->hasFocus(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(main.count(), 1);
 
     // Enter on a focused side button presses that button, not the main one.
@@ -417,7 +417,7 @@ void TestBaseWidget::selectNextFocusesEmptyFieldThenPresses()
     QSignalSpy left(&form, SIGNAL(leftButtonClicked()));
     auto* leftButton = form.findChild<QPushButton*>(QStringLiteral("pushButtonLeft"));
     leftButton->setFocus();
-    QTRY_VERIFY(leftButton->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(leftButton->hasFocus(), TestSupport::untilTheTestTimesOut);
     QTest::keyClick(leftButton, Qt::Key_Return);
     QCOMPARE(left.count(), 1);
     QCOMPARE(main.count(), 1);
@@ -591,7 +591,7 @@ void TestBaseWidget::scrolledContentGrowsTheForm()
     // A row shown later (a message under a field, say) asks for room.
     for (int i = 0; i < 3; ++i)
         layout->addWidget(new QLineEdit);
-    QTRY_VERIFY(form.sizeHint().height() > before);
+    QTRY_VERIFY_WITH_TIMEOUT(form.sizeHint().height() > before, TestSupport::untilTheTestTimesOut);
 }
 
 void TestBaseWidget::contentIsReplacedAndDeleted()
@@ -604,7 +604,7 @@ void TestBaseWidget::contentIsReplacedAndDeleted()
     form.setContentWidget(second, true);
     QCOMPARE(form.contentWidget(), second);
     QVERIFY(form.isAncestorOf(second));
-    QTRY_VERIFY(first.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 QTEST_MAIN(TestBaseWidget)

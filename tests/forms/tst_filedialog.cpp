@@ -1,3 +1,4 @@
+#include <support/eventwaits.h>
 #include <support/filedialoganswer.h>
 
 #include <forms/filedialog.h>
@@ -45,7 +46,7 @@ void TestFileDialog::datesInTheProgramsFormat()
     FileDateProxyModel dates;
     dates.setSourceModel(&files);
     const QModelIndex folder = dates.mapFromSource(files.index(m_folder.path()));
-    QTRY_COMPARE(dates.rowCount(folder), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dates.rowCount(folder), 1, TestSupport::untilTheTestTimesOut);
     const QModelIndex name = dates.index(0, 0, folder);
     QCOMPARE(name.data().toString(), QStringLiteral("operator_private.pem"));
     QCOMPARE(dates.index(0, FileDateProxyModel::DateColumn, folder).data().toString(),

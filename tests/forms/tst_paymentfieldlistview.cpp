@@ -7,6 +7,7 @@
 #include <forms/smartlayout.h>
 #include <forms/textpaymentfieldview.h>
 
+#include <support/eventwaits.h>
 #include <support/typedkeys.h>
 
 #include <QLabel>
@@ -306,11 +307,11 @@ void TestPaymentFieldListView::maskedPhoneKeyByKey()
                                    QStringLiteral("(000) 000-00-00;0")));
     view.addPaymentField(makeField(QStringLiteral("comment"), QStringLiteral("text")));
     view.show();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(QTest::qWaitForWindowActive(&view, TestSupport::untilTheTestTimesOut));
     AbstractPaymentFieldView* editor = view.getPaymentFieldViewByName(QStringLiteral("account"));
     QLineEdit* edit = lineEditOf(view, QStringLiteral("account"));
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), TestSupport::untilTheTestTimesOut);
 
     for (int i = 0; i < keys.size(); ++i) {
         press(edit, keys.at(i));
@@ -334,7 +335,7 @@ void TestPaymentFieldListView::lockedFieldSaysItIsLocked()
     view.addPaymentField(masked);
     view.addPaymentField(makeField(QStringLiteral("comment"), QStringLiteral("text")));
     view.show();
-    QVERIFY(QTest::qWaitForWindowActive(&view));
+    QVERIFY(QTest::qWaitForWindowActive(&view, TestSupport::untilTheTestTimesOut));
 
     for (const QString& name : {QStringLiteral("PhoneSender"), QStringLiteral("card")}) {
         AbstractPaymentFieldView* editor = view.getPaymentFieldViewByName(name);
@@ -342,7 +343,7 @@ void TestPaymentFieldListView::lockedFieldSaysItIsLocked()
         QLineEdit* edit = lineEditOf(view, name);
         const QString before = edit->displayText();
         edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(edit->hasFocus(), TestSupport::untilTheTestTimesOut);
         QCOMPARE(editor->message(), QString());
         for (const QString& key : {QStringLiteral("End"), QStringLiteral("5"), QStringLiteral("Backspace"),
                                    QStringLiteral("Home"), QStringLiteral("Delete")}) {

@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/commissioncalculatorview.h>
 #include <forms/doublespinboxfieldsview.h>
@@ -207,7 +209,7 @@ void TestPaymentWidget::formTakesItsViews()
     auto* other = new PaymentFieldListView;
     form.setContentWidget(other, false);
     QCOMPARE(form.paymentFieldListView(), other);
-    QTRY_VERIFY(list.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(list.isNull(), TestSupport::untilTheTestTimesOut);
     form.setContentWidget(new QLabel(QStringLiteral("plain")), false);
     QVERIFY(!form.paymentFieldListView());
 }
@@ -401,7 +403,7 @@ void TestPaymentWidget::fieldsStayWhenTheHintGoes()
     list->addPaymentField(field);
     form.setPaymentFieldListView(list);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QTest::qWaitForWindowExposed(&form, TestSupport::untilTheTestTimesOut));
     QVERIFY(!form.fieldHint().isEmpty());
     const QSize asked = form.sizeHint();
     auto* edit = list->getPaymentFieldViewByName(QStringLiteral("card"))->findChild<QLineEdit*>();

@@ -1,3 +1,4 @@
+#include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 
 #include <forms/clickanimationwidget.h>
@@ -145,14 +146,14 @@ void TestSmallWidgets::scrollBarKeepsTheContentWidth()
     area.setWidget(page);
     area.resize(300, 200);
     area.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
-    QTRY_VERIFY(!area.verticalScrollBar()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&area, TestSupport::untilTheTestTimesOut));
+    QTRY_VERIFY_WITH_TIMEOUT(!area.verticalScrollBar()->isVisible(), TestSupport::untilTheTestTimesOut);
     const int width = page->width();
 
     // Rows enough to scroll: the bar comes, the rows keep their width.
     for (int i = 0; i < 20; ++i)
         rows->addWidget(new QLineEdit);
-    QTRY_VERIFY(area.verticalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(area.verticalScrollBar()->isVisible(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(page->width(), width);
     QVERIFY(page->width() + area.verticalScrollBar()->width() <= area.width());
 }
@@ -195,12 +196,12 @@ void TestSmallWidgets::scrollBarSettlesWhereTheWordsWrap()
     const int height = page->heightForWidth(width - bar);
     form.setFixedSize(width, height);
     form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(&form, TestSupport::untilTheTestTimesOut));
+    QTRY_VERIFY_WITH_TIMEOUT(area->verticalScrollBar()->isVisible(), TestSupport::untilTheTestTimesOut);
 
     // The hint goes with the first key: the area grows while its bar shows.
     QTest::keyClicks(patronymic, QStringLiteral("Ivanovna"));
-    QTRY_VERIFY(!hint->isVisible() && area->height() == height);
+    QTRY_VERIFY_WITH_TIMEOUT(!hint->isVisible() && area->height() == height, TestSupport::untilTheTestTimesOut);
     QApplication::processEvents();
     QVERIFY2(probe.strayWidths.isEmpty(), qPrintable(probe.strayWidths.mid(0, 6).join(QLatin1String(", "))));
     QCOMPARE(page->width(), width - bar);

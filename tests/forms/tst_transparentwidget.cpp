@@ -82,7 +82,7 @@ void TestTransparentWidget::addCoversAndRemoveUncovers()
     QCOMPARE(overlay->topWidget(), first);
     QVERIFY(first->isVisible());
     QVERIFY(overlay->isVisible());
-    QTRY_VERIFY(gone.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(gone.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestTransparentWidget::replaceTopDeletesOnlyTheTop()
@@ -97,7 +97,7 @@ void TestTransparentWidget::replaceTopDeletesOnlyTheTop()
     QCOMPARE(overlay->stackSize(), 2);
     QCOMPARE(overlay->stackWidgets(), (QList<QWidget*>{bottom.data(), next}));
     QVERIFY(next->isVisible());
-    QTRY_VERIFY(top.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(top.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(!bottom.isNull());
 
     // Replacing the top by itself keeps it.
@@ -137,7 +137,7 @@ void TestTransparentWidget::clearDeletesAllAndHides()
     overlay->clearStack();
     QCOMPARE(overlay->stackSize(), 0);
     QVERIFY(!overlay->isVisible());
-    QTRY_VERIFY(a.isNull() && b.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(a.isNull() && b.isNull(), TestSupport::untilTheTestTimesOut);
 
     // Removing the last widget hides the layer too.
     overlay->show();
@@ -192,10 +192,10 @@ void TestTransparentWidget::formThatGrowsKeepsItsTopEdge()
 
     // The hint comes and goes: the field stays under the pointer.
     hint->show();
-    QTRY_VERIFY(form->height() >= field->height() + 40);
+    QTRY_VERIFY_WITH_TIMEOUT(form->height() >= field->height() + 40, TestSupport::untilTheTestTimesOut);
     QCOMPARE(field->mapTo(overlay, QPoint()), place);
     hint->hide();
-    QTRY_VERIFY(form->height() < field->height() + 40);
+    QTRY_VERIFY_WITH_TIMEOUT(form->height() < field->height() + 40, TestSupport::untilTheTestTimesOut);
     QCOMPARE(field->mapTo(overlay, QPoint()), place);
 
     // A form newly on top is placed by its alignment again.

@@ -1,6 +1,8 @@
 #include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
+#include <support/eventwaits.h>
+
 #include <frontpanel/cashboxoperations.h>
 #include <frontpanel/cashdocuments.h>
 
@@ -147,7 +149,7 @@ void TestCashBoxOperations::enterCarriesOutTheOperation()
 {
     SignalRecorder window;
     QScopedPointer<CashBoxOperations> form(makeForm(&window));
-    QVERIFY(QTest::qWaitForWindowActive(form.data()));
+    QVERIFY(QTest::qWaitForWindowActive(form.data(), TestSupport::untilTheTestTimesOut));
     auto *amount = form->findChild<QDoubleSpinBox *>(QStringLiteral("cashInAmount"));
     auto *inspector = form->findChild<QLineEdit *>(QStringLiteral("cashInInspector"));
 

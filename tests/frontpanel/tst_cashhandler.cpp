@@ -1,6 +1,8 @@
 #include "fakefrontpaneldb.h"
 #include "signalrecorder.h"
 
+#include <support/eventwaits.h>
+
 #include <frontpanel/cashhandler.h>
 
 #include <common/commonmetatypes.h>
@@ -70,7 +72,7 @@ void TestCashHandler::initCompleteArrivesAfterTheCallReturns()
     QVERIFY(SignalRecorder::link(cash, SIGNAL(initComplete(bool)), &recorder, SLOT(onBool(bool))));
     QCOMPARE(recorder.calls.size(), 0);
 
-    QTRY_COMPARE(recorder.calls, QStringList{QStringLiteral("bool")});
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.calls, QStringList{QStringLiteral("bool")}, TestSupport::untilTheTestTimesOut);
     QVERIFY(recorder.flag);
     QCOMPARE(cash->lastCashInId(), 7);
     QCOMPARE(cash->lastEncashmentId(), 3);
@@ -83,7 +85,7 @@ void TestCashHandler::everyCallIsAnsweredOnce()
     QSignalSpy spy(cash, &CashHandler::initComplete);
     cash->getLastIds();
     cash->getLastIds();
-    QTRY_COMPARE(spy.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, TestSupport::untilTheTestTimesOut);
     // A third answer would come as a queued call: every one queued so far is delivered.
     QCoreApplication::sendPostedEvents();
     QCOMPARE(spy.count(), 2);
@@ -96,7 +98,7 @@ void TestCashHandler::withoutDatabaseInitFails()
     CashHandler *cash = CashHandler::instance();
     QSignalSpy spy(cash, &CashHandler::initComplete);
     cash->getLastIds();
-    QTRY_COMPARE(spy.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(spy.at(0).at(0).toBool(), false);
     QCOMPARE(m_log->messages(Log4Qt::Level::ERROR_INT).size(), 1);
 }

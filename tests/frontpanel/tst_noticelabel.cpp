@@ -1,4 +1,5 @@
 #include <frontpanel/noticelabel.h>
+#include <support/eventwaits.h>
 #include <support/layoutprobes.h>
 
 #include <QLineEdit>
@@ -45,7 +46,7 @@ struct Column
     {
         window.show();
         QApplication::setActiveWindow(&window);
-        return QTest::qWaitForWindowActive(&window) && settles(notice);
+        return QTest::qWaitForWindowActive(&window, TestSupport::untilTheTestTimesOut) && settles(notice);
     }
 
     // The whole text as read, without markup.

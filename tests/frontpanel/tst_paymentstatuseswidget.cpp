@@ -9,6 +9,7 @@
 #include <common/instanceholder.h>
 #include <common/openmatters.h>
 #include <common/utillity.h>
+#include <support/eventwaits.h>
 #include <support/testclock/testclock.h>
 #include <support/layoutprobes.h>
 
@@ -55,7 +56,7 @@ bool showInColumn(PaymentStatusesWidget &widget, const QList<FindedPayment> &ent
     widget.resize(320, 600);
     widget.updatePaymentStatusWidgets(entries);
     widget.show();
-    return QTest::qWaitForWindowExposed(&widget);
+    return QTest::qWaitForWindowExposed(&widget, TestSupport::untilTheTestTimesOut);
 }
 
 } // namespace
@@ -221,7 +222,7 @@ void TestPaymentStatusesWidget::rowIsReachedAndOpenedByKeyboard()
                                        payment(31, PaymentStateCode::PsPayError, QStringLiteral("2"), 1)});
     widget.resize(320, 600);
     widget.show();
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QVERIFY(QTest::qWaitForWindowActive(&widget, TestSupport::untilTheTestTimesOut));
 
     // Tab goes from the gear to the rows, one after the other.
     widget.findChild<QToolButton *>(QStringLiteral("settingsButton"))->setFocus();
@@ -563,7 +564,7 @@ void TestPaymentStatusesWidget::gatewayNoticeTellsHowManyWait()
 {
     PaymentStatusesWidget widget;
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, TestSupport::untilTheTestTimesOut));
     const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("gatewayNotice"));
     QVERIFY(notice);
     QVERIFY(!notice->isVisible());
@@ -596,7 +597,7 @@ void TestPaymentStatusesWidget::heldNoticeTellsWhoseHowManyAndWhy()
 {
     PaymentStatusesWidget widget;
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, TestSupport::untilTheTestTimesOut));
     const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("heldNotice"));
     QVERIFY(notice);
     QVERIFY(!notice->isVisible());
@@ -755,7 +756,7 @@ void TestPaymentStatusesWidget::payOutsListedApartAndTheirCashAwaited()
 
     PaymentStatusesWidget widget;
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, TestSupport::untilTheTestTimesOut));
     const QLabel *notice = widget.findChild<QLabel *>(QStringLiteral("handOutNotice"));
     const QLabel *summary = widget.findChild<QLabel *>(QStringLiteral("statusesSummary"));
     QVERIFY(notice && summary);
@@ -930,7 +931,7 @@ void TestPaymentStatusesWidget::openMattersNamedByPaymentNumber()
     PaymentStatusesWidget widget;
     QVERIFY(showInColumn(widget, {}));
     QApplication::setActiveWindow(&widget);
-    QVERIFY(QTest::qWaitForWindowActive(&widget));
+    QVERIFY(QTest::qWaitForWindowActive(&widget, TestSupport::untilTheTestTimesOut));
     QSignalSpy details(&widget, &PaymentStatusesWidget::showPaymentInfo);
     const auto notice = [&widget](const char *name) { return widget.findChild<QLabel *>(QLatin1String(name)); };
     const auto shown = [&notice](const char *name) {

@@ -1,5 +1,7 @@
 #include "signalrecorder.h"
 
+#include <support/eventwaits.h>
+
 #include <frontpanel/favoriteproviderswidget.h>
 #include <frontpanel/providerswidget.h>
 #include <frontpanel/providertile.h>
@@ -200,14 +202,14 @@ void TestProvidersWidget::keystrokeRedrawsThePageOnce()
     widget.resize(gridSize(4, 3));
     widget.addProviderList(numbered(300));
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, TestSupport::untilTheTestTimesOut));
     const QList<ProviderTile *> before = widget.tiles();
     QCOMPARE(before.size(), 12);
     qApp->installEventFilter(&counter);
 
     // "Provider 1" matches 1, 10-19 and 100-199: a page of other providers.
     widget.setFilterByName(QStringLiteral("Provider 1"));
-    QTRY_COMPARE(counter.paints.size(), 12);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.paints.size(), 12, TestSupport::untilTheTestTimesOut);
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     qApp->removeEventFilter(&counter);
@@ -262,11 +264,11 @@ void TestProvidersWidget::searchFocusSwitchesTheKeysOff()
     QVERIFY(QObject::connect(search, SIGNAL(focused(bool)), providers, SLOT(disableShortcuts(bool))));
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, TestSupport::untilTheTestTimesOut));
     QVERIFY(providers->shortcutsEnabled());
 
     search->openSearch();
-    QTRY_VERIFY(!providers->shortcutsEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!providers->shortcutsEnabled(), TestSupport::untilTheTestTimesOut);
     for (QShortcut *shortcut : providers->findChildren<QShortcut *>())
         QVERIFY(!shortcut->isEnabled());
 
@@ -288,7 +290,7 @@ void TestProvidersWidget::digitKeyPicksATileOfThePage()
                                  SLOT(onProvider(Provider))));
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, TestSupport::untilTheTestTimesOut));
     QCOMPARE(providers->pageSize(), 2);
 
     QTest::keyClick(&window, Qt::Key_PageDown);
@@ -355,7 +357,7 @@ void TestProvidersWidget::longNameTakesTwoLinesWholeInToolTip()
     widget.alignItems(1200);
     widget.setProviders({provider(QStringLiteral("gis"), name, 3)});
     widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&widget, TestSupport::untilTheTestTimesOut));
 
     ProviderTile *tile = widget.tiles().first();
     QCOMPARE(tile->toolTip(), name);

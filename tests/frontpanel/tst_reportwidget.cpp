@@ -7,6 +7,7 @@
 
 #include <common/instanceholder.h>
 #include <common/utillity.h>
+#include <support/eventwaits.h>
 #include <support/testclock/testclock.h>
 #include <support/layoutprobes.h>
 
@@ -407,7 +408,7 @@ void TestReportWidget::longAccountLeavesTheFiguresInView()
     report.resize(1000, 600);
     report.show();
     report.prepareToShow(ReportWidget::PaymentsReport);
-    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(QTest::qWaitForWindowExposed(&report, TestSupport::untilTheTestTimesOut));
 
     QTableWidget *table = report.table();
     QCOMPARE(table->item(0, 3)->text(), account);
@@ -446,7 +447,7 @@ void TestReportWidget::historyReadsWholeOnASmallScreen()
     report.prepareToShow(ReportWidget::PaymentsReport);
     // Their day, whenever the day turns.
     report.setPeriod(water.postDate.date(), water.postDate.date());
-    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(QTest::qWaitForWindowExposed(&report, TestSupport::untilTheTestTimesOut));
     QVERIFY(settles(&report));
 
     QTableWidget *table = report.table();
@@ -526,7 +527,7 @@ void TestReportWidget::longHistoryReadsWholeWherever()
     report.resize(1024, 720);
     report.show();
     report.prepareToShow(ReportWidget::PaymentsReport);
-    QVERIFY(QTest::qWaitForWindowExposed(&report));
+    QVERIFY(QTest::qWaitForWindowExposed(&report, TestSupport::untilTheTestTimesOut));
     QVERIFY(settles(&report));
 
     QTableWidget *table = report.table();
@@ -765,7 +766,7 @@ void TestReportWidget::enterOpensTheCurrentRow()
                                  SLOT(onPayment(qlonglong, int))));
     report.resize(1280, 800);
     report.show();
-    QVERIFY(QTest::qWaitForWindowActive(&report));
+    QVERIFY(QTest::qWaitForWindowActive(&report, TestSupport::untilTheTestTimesOut));
     report.prepareToShow(ReportWidget::PaymentsReport);
     report.table()->setFocus();
     report.table()->setCurrentCell(0, 0);

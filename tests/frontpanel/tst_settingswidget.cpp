@@ -1,6 +1,8 @@
 #include "fakesettings.h"
 #include "signalrecorder.h"
 
+#include <support/eventwaits.h>
+
 #include <frontpanel/settingsfield.h>
 #include <frontpanel/settingswidget.h>
 
@@ -407,7 +409,7 @@ void TestSettingsWidget::tabFollowsThePage()
 {
     SettingsWidget form(true, nullptr);
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     auto *pages = form.findChild<QTabWidget *>();
     QVERIFY(pages);
     const QList<QWidget *> order = form.focusOrder();
@@ -429,7 +431,7 @@ void TestSettingsWidget::tabFollowsThePage()
     // Tab walks it so: from the last field of the page to Cancel.
     QWidget *lastField = shown.at(shown.size() - 4);
     lastField->setFocus();
-    QTRY_VERIFY(lastField->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(lastField->hasFocus(), TestSupport::untilTheTestTimesOut);
     QTest::keyClick(lastField, Qt::Key_Tab);
     QVERIFY(formButton(&form, "pushButtonSecond")->hasFocus());
 }
@@ -477,7 +479,7 @@ void TestSettingsWidget::addressesAreCheckedAsTyped()
     SignalRecorder window;
     QVERIFY(SignalRecorder::link(&form, SIGNAL(closeSettings()), &window, SLOT(onVoid())));
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     const QString before = m_settings->values.value(id);
     QWidget *editor = form.editor(id);
     QLabel *problem = form.problemLine(id);
@@ -519,7 +521,7 @@ void TestSettingsWidget::proxyHostAndPortNeededWhileTheProxyIsUsed()
     m_settings->values.insert(SettingKey::ProxyPort, QStringLiteral("0"));
     SettingsWidget form(false, nullptr);
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     auto *message = form.findChild<QLabel *>(QStringLiteral("settingsMessage"));
     QLabel *hostProblem = form.problemLine(SettingKey::ProxyHost);
     QLabel *portProblem = form.problemLine(SettingKey::ProxyPort);
@@ -573,7 +575,7 @@ void TestSettingsWidget::refusedSaveLeavesTheSettingsFileAsItWas()
     SignalRecorder window;
     QVERIFY(SignalRecorder::link(&form, SIGNAL(closeSettings()), &window, SLOT(onVoid())));
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     const QList<QPair<SettingKey::Id, QString>> typed{{SettingKey::UpdateUrl, QStringLiteral("3.я48")},
                                                       {SettingKey::ProxyHost, QStringLiteral(",с")},
                                                       {SettingKey::ProxyPort, QStringLiteral("1")}};

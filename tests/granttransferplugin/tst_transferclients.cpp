@@ -346,7 +346,7 @@ void TestTransferClients::payOutTo(const Client& recipient)
     QVERIFY(named);
     QVERIFY2(named->text().startsWith("Recipient: " + recipient.lname + ' ' + recipient.fname),
              qPrintable(named->text()));
-    QTRY_COMPARE(m_screen->focusedField(), QStringLiteral("code"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_screen->focusedField(), QStringLiteral("code"), TestSupport::untilTheTestTimesOut);
 }
 
 void TestTransferClients::createFor(const Client& sender)
@@ -367,7 +367,7 @@ void TestTransferClients::createFor(const Client& sender)
     QVERIFY(paymentForm());
     QCOMPARE(OperatorScreen::fields(paymentForm()),
              (QStringList{"account=", "PhoneSender=" + sender.phone + " (read-only)", "TransferComment="}));
-    QTRY_COMPARE(m_screen->focusedField(), QStringLiteral("account"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_screen->focusedField(), QStringLiteral("account"), TestSupport::untilTheTestTimesOut);
 }
 
 void TestTransferClients::creationAfterAPayOut_data()

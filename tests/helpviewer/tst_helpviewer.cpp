@@ -1,4 +1,5 @@
 #include <helpviewer/helpviewer.h>
+#include <support/eventwaits.h>
 
 #include <forms/dialogwidget.h>
 
@@ -153,7 +154,7 @@ void TestHelpViewer::windowClosesBackToTheForm()
     layout->addWidget(first);
     layout->addWidget(second);
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, TestSupport::untilTheTestTimesOut));
     second->setFocus();
     QTest::keyClicks(second, QStringLiteral("also typed"));
 
@@ -161,7 +162,7 @@ void TestHelpViewer::windowClosesBackToTheForm()
     QPointer<QWidget> window = viewer.createWindow();
     viewer.openHelpPage(60);
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, TestSupport::untilTheTestTimesOut));
     auto* help = qobject_cast<DialogWidget*>(window.data());
     QVERIFY(help);
     QCOMPARE(help->title(), QStringLiteral("Help"));
@@ -178,7 +179,7 @@ void TestHelpViewer::windowClosesBackToTheForm()
         QTest::mouseClick(window->findChild<QPushButton*>(wayOut), Qt::LeftButton);
     QVERIFY(!window->isVisible());
     // The form is as it was, and the operator is back in it.
-    QTRY_COMPARE(QApplication::activeWindow(), &form);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &form, TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), second);
     QCOMPARE(first->text(), QStringLiteral("typed before"));
     QCOMPARE(second->text(), QStringLiteral("also typed"));
@@ -190,12 +191,12 @@ void TestHelpViewer::aSecondRequestBringsTheWindowToTheFront()
     HelpViewer viewer(collection());
     std::unique_ptr<QWidget> window(viewer.createWindow());
     window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(window.get(), TestSupport::untilTheTestTimesOut));
     QWidget other;
     other.show();
-    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QVERIFY(QTest::qWaitForWindowActive(&other, TestSupport::untilTheTestTimesOut));
     viewer.openHelpPage(60);
-    QTRY_COMPARE(QApplication::activeWindow(), window.get());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), window.get(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestHelpViewer::windowFollowsTheLanguage()
@@ -206,10 +207,10 @@ void TestHelpViewer::windowFollowsTheLanguage()
     viewer.openHelpPage(61);
     HelpLanguage russian;
     QVERIFY(QCoreApplication::installTranslator(&russian));
-    QTRY_COMPARE(help->title(), QStringLiteral("Справка"));
+    QTRY_COMPARE_WITH_TIMEOUT(help->title(), QStringLiteral("Справка"), TestSupport::untilTheTestTimesOut);
     QCOMPARE(window->findChild<QTextBrowser*>()->toPlainText(), QStringLiteral("Справки пока нет."));
     QVERIFY(QCoreApplication::removeTranslator(&russian));
-    QTRY_COMPARE(help->title(), QStringLiteral("Help"));
+    QTRY_COMPARE_WITH_TIMEOUT(help->title(), QStringLiteral("Help"), TestSupport::untilTheTestTimesOut);
 }
 
 QTEST_MAIN(TestHelpViewer)

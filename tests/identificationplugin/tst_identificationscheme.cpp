@@ -1,5 +1,7 @@
 #include "identificationrun.h"
 
+#include <support/eventwaits.h>
+
 #include <common/commandtype.h>
 #include <common/utillity.h>
 #include <forms/abstractpaymentfieldview.h>
@@ -330,7 +332,8 @@ void TestIdentificationScheme::replyWithoutResultWaitsForTheTimeout()
     QVERIFY(empty.isNull());
     QCOMPARE(m_run->form(), wait);
 
-    QTRY_COMPARE(m_run->form()->text(), QStringLiteral("Operation timeout error"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->form()->text(), QStringLiteral("Operation timeout error"),
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(press(m_run->form(), "pushButtonMain"));
     QCOMPARE(m_run->finished.count(), 1);
     QCOMPARE(m_run->finished.first().first().toBool(), false);
@@ -342,7 +345,8 @@ void TestIdentificationScheme::waitTimesOut()
     fillPerson(form);
     BaseWidget::setWaitSecondLength(1);
     QVERIFY(press(form, "pushButtonMain"));
-    QTRY_COMPARE(m_run->form()->text(), QStringLiteral("Operation timeout error"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_run->form()->text(), QStringLiteral("Operation timeout error"),
+                              TestSupport::untilTheTestTimesOut);
     DialogWidget* error = m_run->form();
     QCOMPARE(error->title(), QStringLiteral("Error"));
 

@@ -1,5 +1,6 @@
 #include <schemefixture/operatorscreen.h>
 #include <schemefixture/schemefixture.h>
+#include <support/eventwaits.h>
 #include <support/fakehandler/fakehandler.h>
 #include <support/identificationreplies.h>
 
@@ -194,7 +195,7 @@ void TestIdentityCheckProcess::withoutIdentificationFails()
     QVERIFY(m_check->start());
     // The caller hears of it after its own start has returned.
     QVERIFY(m_finished->isEmpty());
-    QVERIFY(m_finished->wait());
+    QVERIFY(m_finished->wait(TestSupport::untilTheTestTimesOut));
     QCOMPARE(m_finished->first().first().toBool(), false);
     QCOMPARE(m_check->getOutputData().toMap(), payoutInput());
 }

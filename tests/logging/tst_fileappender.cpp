@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <logging/dailyrollingfileappender.h>
 #include <logging/fileappender.h>
 #include <logging/logger.h>
@@ -269,7 +271,7 @@ void tst_FileAppender::concurrentWritesKeepLinesWhole()
         threads.back()->start();
     }
     for (auto &thread : threads)
-        QVERIFY(thread->wait(60000));
+        QVERIFY(thread->wait(TestSupport::untilTheTestTimesOut));
 
     const QStringList lines = readLines(fileName);
     QCOMPARE(lines.size(), threadCount * perThread);

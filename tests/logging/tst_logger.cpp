@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <logging/logger.h>
 #include <logging/logmessage.h>
 #include <logging/memoryappender.h>
@@ -52,7 +54,7 @@ void tst_Logger::oneObjectPerNameAcrossThreads()
         threads.back()->start();
     }
     for (auto &thread : threads)
-        QVERIFY(thread->wait(60000));
+        QVERIFY(thread->wait(TestSupport::untilTheTestTimesOut));
     for (int i = 0; i < 50; ++i) {
         Logger *expected = Logger::logger(QStringLiteral("Shared%1").arg(i));
         for (int t = 0; t < threadCount; ++t)
@@ -190,7 +192,7 @@ void tst_Logger::concurrentWritesArriveWhole()
         threads.back()->start();
     }
     for (auto &thread : threads)
-        QVERIFY(thread->wait(60000));
+        QVERIFY(thread->wait(TestSupport::untilTheTestTimesOut));
     device->removeAllAppenders();
     general->removeAllAppenders();
 

@@ -1,3 +1,5 @@
+#include <support/eventwaits.h>
+
 #include <logging/logclock.h>
 #include <logging/logger.h>
 #include <logging/loggingevent.h>
@@ -87,10 +89,10 @@ void tst_TTCCLayout::threadNames()
     std::unique_ptr<QThread> named(QThread::create([logger] { logger->info(QStringLiteral("named")); }));
     named->setObjectName(QStringLiteral("LogArchiver"));
     named->start();
-    QVERIFY(named->wait(60000));
+    QVERIFY(named->wait(TestSupport::untilTheTestTimesOut));
     std::unique_ptr<QThread> unnamed(QThread::create([logger] { logger->info(QStringLiteral("unnamed")); }));
     unnamed->start();
-    QVERIFY(unnamed->wait(60000));
+    QVERIFY(unnamed->wait(TestSupport::untilTheTestTimesOut));
     logger->removeAllAppenders();
 
     const QStringList lines = memory->lines();

@@ -168,7 +168,7 @@ bool showActive(QWidget* form)
 {
     form->show();
     form->activateWindow();
-    return QTest::qWaitForWindowActive(form);
+    return QTest::qWaitForWindowActive(form, TestSupport::untilTheTestTimesOut);
 }
 
 
@@ -454,7 +454,7 @@ bool TestTypedMoney::takeActivation()
 {
     m_otherWindow.show();
     m_otherWindow.activateWindow();
-    return QTest::qWaitForWindowActive(&m_otherWindow);
+    return QTest::qWaitForWindowActive(&m_otherWindow, TestSupport::untilTheTestTimesOut);
 }
 
 void TestTypedMoney::reading()
@@ -607,7 +607,7 @@ void TestTypedMoney::paymentFormPays()
     const qint64 toPay = Utillity::toCents(payments.first().section(QLatin1Char('|'), 3, 3).toDouble());
     const qint64 commission = Utillity::toCents(payments.first().section(QLatin1Char('|'), 4, 4).toDouble());
     QCOMPARE(toPay + commission, Utillity::toCents(amount));
-    QTRY_COMPARE(run.printed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(run.printed.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(run.printed.first().first().value<PrintablePaymentReceipt>().amount, Utillity::toPlainAmountText(amount));
 }
 
@@ -722,7 +722,7 @@ void TestTypedMoney::enspPenalty()
     QVERIFY2(run.fixture.storedFields(payments.first().section(QLatin1Char('|'), 0, 0).toLongLong()).contains(sent),
              qPrintable(sent));
     // The receipt writes the penalty as money is written, however typed.
-    QTRY_COMPARE(run.printed.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(run.printed.count(), 1, TestSupport::untilTheTestTimesOut);
     const QString receipt = run.printed.first().first().value<PrintablePaymentReceipt>().text;
     QVERIFY2(receipt.contains(QString::fromUtf8("Пени, руб.: ") + Utillity::toAmountText(amount) + QLatin1Char('\n')),
              qPrintable(receipt));

@@ -274,7 +274,8 @@ void TestAbstractPaymentProcess::addCheckPaymentRefused()
 
     // Following it would wait for nothing: the scheme hears the failure at once.
     scheme.startChecking(120);
-    QTRY_COMPARE(scheme.outcomes, QStringList{QStringLiteral("checking error: Payment was not stored")});
+    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("checking error: Payment was not stored")},
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(m_db->stateReads.isEmpty());
 }
 
@@ -457,7 +458,7 @@ void TestAbstractPaymentProcess::carriesThePaymentOnlyWhileFollowingIt()
                               TestSupport::untilTheTestTimesOut);
     // Still showing its outcome, the run follows the payment no more.
     QVERIFY(scheme.isActive());
-    QTRY_VERIFY(!scheme.carriesPayment(ptId, 5));
+    QTRY_VERIFY_WITH_TIMEOUT(!scheme.carriesPayment(ptId, 5), TestSupport::untilTheTestTimesOut);
 }
 
 void TestAbstractPaymentProcess::abortStopsChecker()
@@ -486,7 +487,8 @@ void TestAbstractPaymentProcess::failedSendEndsPaying()
     // The row stays a checked check-only payment: paying would only time out.
     scheme.startPaying(120);
     QVERIFY(scheme.outcomes.isEmpty());
-    QTRY_COMPARE(scheme.outcomes, QStringList{QStringLiteral("paying error: Payment was not stored")});
+    QTRY_COMPARE_WITH_TIMEOUT(scheme.outcomes, QStringList{QStringLiteral("paying error: Payment was not stored")},
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(m_db->stateReads.isEmpty());
 
     // A later send that goes through is followed as usual.

@@ -140,7 +140,7 @@ void TestOperationFlow::delayedFinishEveryCall()
     flow.delayedFinish(0);
     flow.delayedFinish(0);
     QCOMPARE(finished.count(), 0);
-    QTRY_COMPARE(finished.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, TestSupport::untilTheTestTimesOut);
     QCOMPARE(flow.stops, 2);
     QCOMPARE(finished.at(0).first().toBool(), true);
 }

@@ -126,7 +126,7 @@ void TestPaymentStateChecker::finalState()
         QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).last(),
                  QStringLiteral("[void PaymentStateChecker::onTimerTick()]\nChecking payment (id = 42) error Wrong account"));
     }
-    QTRY_VERIFY(checker.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(checker.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestPaymentStateChecker::reachesCompleteLater()
@@ -159,7 +159,7 @@ void TestPaymentStateChecker::timeout()
     QCOMPARE(m_db->stateReads.size(), 2);
     QCOMPARE(m_log->messages(Log4Qt::Level::INFO_INT).last(),
              QStringLiteral("[void PaymentStateChecker::onTimerTick()]\nChecking payment (id = 7) timeout. State is PsPaying"));
-    QTRY_VERIFY(checker.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(checker.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestPaymentStateChecker::timeoutWithoutTicks_data()
@@ -215,7 +215,7 @@ void TestPaymentStateChecker::stopsSilently()
     QCOMPARE(finished.count(), 1);
     QCOMPARE(complete.count() + error.count() + timeout.count(), 0);
     QVERIFY(m_db->stateReads.isEmpty());
-    QTRY_VERIFY(checker.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(checker.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestPaymentStateChecker::stopBeforeFirstTick()
@@ -228,7 +228,7 @@ void TestPaymentStateChecker::stopBeforeFirstTick()
     checker->stop();
 
     QCOMPARE(finished.count(), 1);
-    QTRY_VERIFY(checker.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(checker.isNull(), TestSupport::untilTheTestTimesOut);
     // Past the first tick: nothing was read, nothing reported.
     QVERIFY(TestSupport::fireTimersDueWithin(2 * PaymentStateChecker::pollInterval()));
     QCOMPARE(complete.count(), 0);

@@ -914,7 +914,7 @@ void TestPaymentSchemeBase::failedStoreKeepsEarlierPieces()
 
     // Pieces that stand moved money: the run ends with success.
     emit error->buttonClicked();
-    QTRY_COMPARE(run.finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(run.finished.count(), 1, TestSupport::untilTheTestTimesOut);
     QCOMPARE(run.finished.first().first().toBool(), receipts > 0);
     QCOMPARE(run.printed.count(), receipts);
 }

@@ -650,7 +650,7 @@ public:
 // "Finish" once the gateway named him.
 void identifyAtTheGateway(HandlerFixture& f, const std::function<DialogWidget*()>& form, const Values& typed)
 {
-    QTRY_COMPARE(form()->title(), QStringLiteral("Initialization"));
+    QTRY_COMPARE_WITH_TIMEOUT(form()->title(), QStringLiteral("Initialization"), TestSupport::untilTheTestTimesOut);
     QVERIFY(f.flush(1));
     QCOMPARE(form()->title(), QStringLiteral("Identification"));
     for (const auto& [name, value] : typed)
@@ -706,14 +706,14 @@ public:
         identifyAtTheGateway(m_f, [this] { return form(); }, typed);
         if (QTest::currentTestFailed())
             return;
-        QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+        QTRY_COMPARE_WITH_TIMEOUT(form()->buttonText(), QStringLiteral("Cashout"), TestSupport::untilTheTestTimesOut);
         m_f.handler->timerMainFunc();
         QVERIFY(m_f.flush(1));
     }
     // The code typed and checked: the form that comes after it.
     void enterCode(const QString& code)
     {
-        QTRY_COMPARE(form()->buttonText(), QStringLiteral("Cashout"));
+        QTRY_COMPARE_WITH_TIMEOUT(form()->buttonText(), QStringLiteral("Cashout"), TestSupport::untilTheTestTimesOut);
         DialogWidget* codeForm = form();
         QVERIFY(typeInto(codeForm, QStringLiteral("code"), code));
         QVERIFY(SchemeTest::press(codeForm, "pushButtonMain"));
@@ -797,16 +797,17 @@ void leaveTransferUnderWay(HandlerFixture& f, const Values& sender)
     identifyAtTheGateway(f, [&host] { return host.current<DialogWidget>(); }, sender);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(host.current<PaymentWidget>());
+    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), TestSupport::untilTheTestTimesOut);
     PaymentWidget* input = host.current<PaymentWidget>();
     for (const auto& [name, value] : {std::pair<QString, QString>{"RecipientLname", QStringLiteral("Волконская")},
                                       {"RecipientFname", QStringLiteral("Алевтина")},
                                       {"RecipientPhone", QStringLiteral("79264445541")}})
         QVERIFY2(typeInto(input->paymentFieldListView(), name, value), qPrintable(name));
     QVERIFY(SchemeTest::press(input, "pushButtonMain"));
-    QTRY_VERIFY(host.current<PaymentWidget>() != input);
+    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>() != input, TestSupport::untilTheTestTimesOut);
     QVERIFY(SchemeTest::press(host.current<PaymentWidget>(), "pushButtonMain"));
-    QTRY_COMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(host.current<DialogWidget>()->title(), QStringLiteral("Done"),
+                              TestSupport::untilTheTestTimesOut);
     sendUnanswered(f);
     transfer.stop();
 }
@@ -874,7 +875,7 @@ void leaveBankTransferUnderWay(HandlerFixture& f, const QString& scheme, const V
     identifyAtTheGateway(f, [&host] { return host.current<DialogWidget>(); }, sender);
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY(host.current<PaymentWidget>());
+    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), TestSupport::untilTheTestTimesOut);
     PaymentWidget* form = host.current<PaymentWidget>();
     QVERIFY(typeInto(form->paymentFieldListView(), recipientField, QStringLiteral("40817810099910004351")));
     QVERIFY(SchemeTest::press(form, "pushButtonMain"));
@@ -916,14 +917,14 @@ void leaveClientCheckUnderWay(HandlerFixture& f, const Values& client)
     const auto form = [&host] { return host.current<DialogWidget>(); };
 
     QVERIFY(check.start());
-    QTRY_COMPARE(form()->title(), QStringLiteral("Check client"));
+    QTRY_COMPARE_WITH_TIMEOUT(form()->title(), QStringLiteral("Check client"), TestSupport::untilTheTestTimesOut);
     for (const auto& [name, value] : client)
         QVERIFY2(typeInto(form(), name, value), qPrintable(name));
     QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
     QVERIFY(f.flush(2));
-    QTRY_COMPARE(form()->title(), QStringLiteral("Checking result"));
+    QTRY_COMPARE_WITH_TIMEOUT(form()->title(), QStringLiteral("Checking result"), TestSupport::untilTheTestTimesOut);
     QVERIFY(SchemeTest::press(form(), "pushButtonMain"));
-    QTRY_VERIFY(host.current<PaymentWidget>());
+    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), TestSupport::untilTheTestTimesOut);
     PaymentWidget* account = host.current<PaymentWidget>();
     QVERIFY(typeInto(account->paymentFieldListView(), QStringLiteral("account"), QStringLiteral("1234567897")));
     QVERIFY(SchemeTest::press(account, "pushButtonMain"));
@@ -1059,7 +1060,7 @@ void TestPersonalDataLog::transferCreationRoad()
     QVERIFY(SchemeTest::press(host.current<DialogWidget>(), "pushButtonMain"));
 
     // The recipient, then the amount.
-    QTRY_VERIFY(host.current<PaymentWidget>());
+    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>(), TestSupport::untilTheTestTimesOut);
     PaymentWidget* input = host.current<PaymentWidget>();
     for (const auto& [name, value] : {std::pair<QString, QString>{"RecipientLname", QStringLiteral("Волконская")},
                                       {"RecipientFname", QStringLiteral("Алевтина")},
@@ -1067,9 +1068,10 @@ void TestPersonalDataLog::transferCreationRoad()
                                       {"TransferComment", QStringLiteral("Для Алевтины к юбилею")}})
         QVERIFY2(typeInto(input->paymentFieldListView(), name, value), qPrintable(name));
     QVERIFY(SchemeTest::press(input, "pushButtonMain"));
-    QTRY_VERIFY(host.current<PaymentWidget>() != input);
+    QTRY_VERIFY_WITH_TIMEOUT(host.current<PaymentWidget>() != input, TestSupport::untilTheTestTimesOut);
     QVERIFY(SchemeTest::press(host.current<PaymentWidget>(), "pushButtonMain"));
-    QTRY_COMPARE(host.current<DialogWidget>()->title(), QStringLiteral("Done"));
+    QTRY_COMPARE_WITH_TIMEOUT(host.current<DialogWidget>()->title(), QStringLiteral("Done"),
+                              TestSupport::untilTheTestTimesOut);
     QVERIFY(SchemeTest::press(host.current<DialogWidget>(), "pushButtonMain"));
     QVERIFY(finished.wait(TestSupport::untilTheTestTimesOut));
 

@@ -8,7 +8,9 @@ namespace TestSupport {
 // The time-out of a wait for what a test is sure to see (a reply, a poll's
 // outcome, a window, a process that ends): so long that only ctest's own
 // time-out of the test ends a wait that never ends. A busy machine makes an
-// answer late; it must not fail the test for that.
+// answer late; it must not fail the test for that. Every such wait takes it
+// (QTRY_*_WITH_TIMEOUT, QTest::qWaitFor, qWaitForWindowActive and
+// qWaitForWindowExposed, QSignalSpy::wait) in place of Qt's five seconds.
 constexpr int untilTheTestTimesOut = 24 * 60 * 60 * 1000;
 
 // Runs the event loop until a precise timer of ms, started now, has fired.

@@ -5,7 +5,6 @@
 #include <portcore/qserialportwrapper.h>
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QList>
 
 #include <functional>
@@ -21,14 +20,14 @@
 // port's waits follow the device instead of the wall clock, so that a busy
 // machine changes no outcome: a wait lasts as long as the device still has
 // something to say, and runs out at once when it has said all it will until
-// it is sent more. The code's own clock, if it has one, then shows the whole
-// wait gone; a wait that got bytes shows none of it.
+// it is sent more. The code's own clock, if it has one and the test stopped
+// it, then shows the whole wait gone; a wait that got bytes shows none of it.
 class RecordingSerialPort : public PortSystem::QSerialPortWrapper
 {
 public:
     using QSerialPortWrapper::QSerialPortWrapper;
 
-    // moveClock moves the code's own clock on (or back) by that many
+    // moveClock moves the code's own clock, stopped, on by that many
     // milliseconds.
     void paceBy(const PtyPair& pty, std::function<void(int msecs)> moveClock = {})
     {
@@ -81,8 +80,6 @@ private:
     {
         // Short looks, the event loop running between them as in a read.
         constexpr int lookMsecs = 20;
-        QElapsedTimer waited;
-        waited.start();
         for (;;) {
             // Asked before the line is looked at: whatever a device done by
             // then wrote is on the line for the look.
@@ -90,22 +87,15 @@ private:
             QByteArray bytes = counted(QSerialPortWrapper::readCommand(deviceDone ? 0 : lookMsecs));
             if (bytes.isEmpty() && isOpen())
                 bytes = counted(QSerialPortWrapper::takeWaitingInput());
-            if (!bytes.isEmpty()) {
-                moveClock(-int(waited.elapsed()));
+            if (!bytes.isEmpty())
                 return handOver(bytes);
-            }
             if (deviceDone || !isOpen()) {
-                moveClock(msecs - int(waited.elapsed()));
+                if (m_moveClock)
+                    m_moveClock(msecs);
                 ++waitsRunOut;
                 return QByteArray();
             }
         }
-    }
-
-    void moveClock(int msecs) const
-    {
-        if (m_moveClock)
-            m_moveClock(msecs);
     }
 
     QByteArray counted(const QByteArray& bytes)

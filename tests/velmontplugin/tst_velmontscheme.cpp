@@ -207,7 +207,7 @@ void TestVelmontScheme::amountPageKeepsItsPlaceWhileTyping()
     overlay->setFixedSize(window.size());
     window.show();
     overlay->addToStack(page);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, TestSupport::untilTheTestTimesOut));
     auto* table = page->findChild<QTableWidget*>(QStringLiteral("tableView"));
     QVERIFY(table);
 

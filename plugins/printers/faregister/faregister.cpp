@@ -14,7 +14,7 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = KIT::AnswerMatcher::Clock;
 
 constexpr int defaultAnswerWait = 20000;
 // Bytes that are no whole frame yet get this long to become one.
@@ -41,11 +41,32 @@ const SettingKey::Id agentSettings[] = {
     SettingKey::SupplierPhone,
 };
 
+// The registers' clock, one for the process as the status it times: the
+// system's steady clock, unless a test stopped it, moved on by what tests
+// passed. Only tests change it, before the registers they drive use it.
+struct RegisterClock
+{
+    std::optional<Clock::time_point> stoppedAt;
+    Clock::duration passed{0};
+};
+
+RegisterClock& registerClock()
+{
+    static RegisterClock clock;
+    return clock;
+}
+
+Clock::time_point now()
+{
+    const RegisterClock& clock = registerClock();
+    return clock.stoppedAt.value_or(Clock::now()) + clock.passed;
+}
+
 // The register's status, one for the process, with the time it was asked.
 struct SharedKktStatus
 {
     FaRegister::KktStatus status;
-    Clock::time_point lastQuery = Clock::now() - std::chrono::seconds(10);
+    Clock::time_point lastQuery = now() - std::chrono::seconds(10);
 };
 
 SharedKktStatus& sharedKktStatus()
@@ -219,11 +240,6 @@ bool FaRegister::answerInDoubt() const
     return m_answerInDoubt;
 }
 
-KIT::AnswerMatcher::Clock::time_point FaRegister::now() const
-{
-    return KIT::AnswerMatcher::Clock::now() + m_timePassed;
-}
-
 void FaRegister::logFailure(const KIT::KitRule& rule, const QByteArray& received)
 {
     setLastError(rule.errorCode());
@@ -234,7 +250,7 @@ void FaRegister::logFailure(const KIT::KitRule& rule, const QByteArray& received
 FaRegister::KktStatus FaRegister::kktStatus()
 {
     SharedKktStatus& shared = sharedKktStatus();
-    const Clock::time_point asked = Clock::now();
+    const Clock::time_point asked = now();
     if (std::chrono::duration_cast<std::chrono::seconds>(asked - shared.lastQuery).count() > 0) {
         shared.lastQuery = asked;
         readKktStatus(shared.status);
@@ -291,12 +307,19 @@ void FaRegister::noteRegisterNumber(const QString& number)
 
 void FaRegister::forgetKktStatus()
 {
-    sharedKktStatus().lastQuery = Clock::now() - std::chrono::seconds(10);
+    sharedKktStatus().lastQuery = now() - std::chrono::seconds(10);
 }
 
 void FaRegister::passTime(int msecs)
 {
-    m_timePassed += std::chrono::milliseconds(msecs);
+    registerClock().passed += std::chrono::milliseconds(msecs);
+}
+
+void FaRegister::stopClock()
+{
+    RegisterClock& clock = registerClock();
+    if (!clock.stoppedAt)
+        clock.stoppedAt = Clock::now();
 }
 
 FaRegister::FiscalStorageStatus FaRegister::fiscalStorageStatus()

@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <chrono>
 #include <optional>
 
 // The Terminal-FA fiscal register on a serial port, driven with the KIT
@@ -96,10 +95,15 @@ public:
     // The next kktStatus() asks the register, whenever the last query was
     // (tests start from a fresh register).
     Q_INVOKABLE void forgetKktStatus();
-    // The driver's clock moves msecs on at once, as if that time had passed
-    // without a request: how long a late answer may still come is the
-    // register's time, and tests do not wait it out.
+    // Moves the registers' clock (one for the process, as the status it
+    // times) msecs on at once, as if that time had passed without a request:
+    // how long a late answer may still come is the register's time, and
+    // tests do not wait it out.
     Q_INVOKABLE void passTime(int msecs);
+    // The registers' clock stands still from now on, moved only by
+    // passTime(), so that what a test sees does not rest on the machine's
+    // speed; a wait for an answer then ends only as the line moves it on.
+    Q_INVOKABLE void stopClock();
 
 public slots:
     bool enable() override;
@@ -264,8 +268,6 @@ private:
     // judged; whether it succeeded.
     bool takeAnswer(KIT::KitRule& rule, const QByteArray& frame, const QByteArray& received,
                     const QByteArray& after);
-    // The driver's clock: the system's, moved on by passTime().
-    KIT::AnswerMatcher::Clock::time_point now() const;
     void logFailure(const KIT::KitRule& rule, const QByteArray& received);
     void readKktStatus(KktStatus& status);
     // The factory number a status read showed: another one than before is
@@ -394,7 +396,5 @@ private:
     // with what comes on the line before the next request.
     QByteArray m_unfinishedFrame;
     bool m_answerInDoubt = false;
-    // What passTime() moved the clock on by.
-    std::chrono::milliseconds m_timePassed{0};
     int m_answerWait;
 };

@@ -2,6 +2,8 @@
 
 #include "schemefixture.h"
 
+#include <support/eventwaits.h>
+
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/transparentwidget.h>
@@ -37,7 +39,7 @@ bool OperatorScreen::open()
 {
     m_screen->show();
     QApplication::setActiveWindow(m_screen.data());
-    return QTest::qWaitForWindowActive(m_screen.data());
+    return QTest::qWaitForWindowActive(m_screen.data(), TestSupport::untilTheTestTimesOut);
 }
 
 QString OperatorScreen::focusedField() const
@@ -84,7 +86,8 @@ void OperatorScreen::hold(Qt::Key key) const
 bool OperatorScreen::fill(const QList<std::pair<QString, QString>>& values) const
 {
     for (const auto& [name, value] : values) {
-        if (!QTest::qWaitFor([this, &name = name] { return focusedField() == name; }))
+        if (!QTest::qWaitFor([this, &name = name] { return focusedField() == name; },
+                             TestSupport::untilTheTestTimesOut))
             return false;
         type(value);
         enter();
