@@ -545,9 +545,9 @@ void TestCheckOrdalis::echoesOfTheClientStayOutOfTheLogs()
 
     const QStringList logged = m_run->logged();
     const QString all = logged.join(QLatin1Char('\n'));
-    for (const QString& echo : {"Смирнов", "Сергеевич", "С.С.", "4510654321", "45 10 № 654 321", "01.02.1980",
+    for (const char* echo : {"Смирнов", "Сергеевич", "С.С.", "4510654321", "45 10 № 654 321", "01.02.1980",
                                 "01021980", "1980-02-01"})
-        QVERIFY2(!all.contains(echo), qPrintable(echo + QStringLiteral(" in:\n") + all));
+        QVERIFY2(!all.contains(QString::fromUtf8(echo)), qPrintable(QString::fromUtf8(echo) + QStringLiteral(" in:\n") + all));
     QVERIFY2(!logged.filter(QStringLiteral("Паспорт ** ** № *** *** (**********) клиента ******* *.*., родившегося "
                                            "**.**.**** (********), не проверен"))
                   .isEmpty(),

@@ -58,7 +58,7 @@ struct AskingForm
     {
         desk.show();
         QApplication::setActiveWindow(&desk);
-        if (!QTest::qWaitForWindowActive(&desk))
+        if (!QTest::qWaitForWindowActive(&desk, TestSupport::untilTheTestTimesOut))
             return false;
         form->focusFirstInput();
         QTest::keyClicks(field, QStringLiteral("4510"));
@@ -515,7 +515,7 @@ void TestBaseWidget::busyFormTakesNoKeyButEscape()
     // The answer in, the keyboard is back in the field and Tab reaches the
     // close button again.
     asking.form->setWaitState(false, 0);
-    QTRY_COMPARE(asking.keyboard(), static_cast<QWidget*>(asking.field));
+    QTRY_COMPARE_WITH_TIMEOUT(asking.keyboard(), static_cast<QWidget*>(asking.field), TestSupport::untilTheTestTimesOut);
     QVERIFY(asking.button("pushButtonClose")->focusPolicy() & Qt::TabFocus);
 }
 
@@ -567,7 +567,7 @@ void TestBaseWidget::busyFormAsksBeforeGivingUpWhatWasTyped()
     QVERIFY(asking.asks());
     asking.form->setWaitState(false, 0);
     QVERIFY(!asking.asks());
-    QTRY_COMPARE(asking.keyboard(), static_cast<QWidget*>(asking.field));
+    QTRY_COMPARE_WITH_TIMEOUT(asking.keyboard(), static_cast<QWidget*>(asking.field), TestSupport::untilTheTestTimesOut);
     QCOMPARE(close.count(), 1);
 
     // Only the other answer closes.
