@@ -552,7 +552,9 @@ void Starter::connectHandler()
                    SLOT(onAskDisposableCode(DisposableCodeResultCode::CodeId)))
         && connect(gate.data(), SIGNAL(paymentRefused(qlonglong,qint32)), this,
                    SLOT(onPaymentRefused(qlonglong,qint32)))
-        && connect(gate.data(), SIGNAL(paymentsChanged()), this, SLOT(onPaymentsChanged()));
+        && connect(gate.data(), SIGNAL(paymentsChanged()), this, SLOT(onPaymentsChanged()))
+        && connect(gate.data(), SIGNAL(gatewayReachabilityChanged(bool)), this,
+                   SLOT(onGatewayReachabilityChanged(bool)));
     if (!connected)
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The handler's error signals are not followed"));
 }

@@ -6,6 +6,7 @@
 
 #include <forms/dialogwidget.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -46,6 +47,16 @@ void WindowGate::pass(const QString& subject, std::function<void()> show)
         m_waiting.append({subject, std::move(show)});
     tellWaiting();
     releaseSoon();
+}
+
+void WindowGate::withdraw(const QString& subject)
+{
+    const auto over = std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                     [&subject](const Waiting& waiting) { return waiting.subject == subject; });
+    if (over == m_waiting.end())
+        return;
+    m_waiting.erase(over, m_waiting.end());
+    tellWaiting();
 }
 
 void WindowGate::exec(DialogWidget* dialog, bool modal, const QString& purpose, int* result)

@@ -47,6 +47,9 @@ public:
     // takes the latest words, the open password window serves a new code).
     // Windows of other subjects each wait their turn.
     void pass(const QString& subject, std::function<void()> show);
+    // What the window of that subject waiting for the gate spoke of is over:
+    // it goes without coming.
+    void withdraw(const QString& subject);
     // Runs the dialog in a pop-up frame until it ends. The first window that
     // the window passing the gate brings up is raised on its own: it waits
     // for the operator, its note saying what he takes it for (purpose), and

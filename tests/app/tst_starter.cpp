@@ -91,11 +91,13 @@ private slots:
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
     void refusalOverTheMainWindowWaitsToBeTaken();
-    void refusalEndsWhenAFormOpensBehindIt();
     void refusalWaitsUntilTheFormIsDone_data();
     void refusalWaitsUntilTheFormIsDone();
     void aPaymentErrorWaitsUntilTheFormIsDone();
+    void aWindowShownKeepsOutOfTheSightOfAForm_data();
     void aWindowShownKeepsOutOfTheSightOfAForm();
+    void aNetworkErrorEndsWhenTheGatewayAnswersAgain_data();
+    void aNetworkErrorEndsWhenTheGatewayAnswersAgain();
     void operatorRefusedInTheMainWindowIsHeldUntilAccepted();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
@@ -1307,46 +1309,6 @@ void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
     QCOMPARE(QApplication::focusWidget(), focusedBefore);
 }
 
-void TestStarter::refusalEndsWhenAFormOpensBehindIt()
-{
-    MainFormBase* window = mainWindowAlone();
-    QVERIFY(window);
-
-    bool windowKeptTheKeyboard = false;
-    bool refusalEnded = false;
-    QPointer<CashBoxOperations> form;
-    bool formHadTheKeyboard = false;
-    DialogDriver::whenRunning([&](DialogWidget* refusal) {
-        const QPointer<DialogWidget> shown(refusal);
-        // The refusal beside it, the operator clicks the balance: the
-        // cash-box form opens behind the refusal.
-        TestSupport::fireTimersDueWithin(0);
-        windowKeptTheKeyboard = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-        QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
-                          Qt::LeftButton);
-        const QList<QWidget*> views = window->views();
-        form = views.isEmpty() ? nullptr : qobject_cast<CashBoxOperations*>(views.last());
-        refusalEnded = !shown || !shown->isVisible();
-        formHadTheKeyboard = form && QTest::qWaitFor([&form] { return hasTheKeyboard(form); });
-        if (shown && shown->isVisible())
-            DialogDriver::click(shown, "pushButtonMain");
-    });
-    emit m_handler->paymentRefused(storeRefusedPayment(PaymentResultCode::WrongAccount,
-                                                       QStringLiteral("Subscriber not found")),
-                                   m_starter->activeUser()->userId);
-
-    QTRY_VERIFY(windowKeptTheKeyboard);
-    QVERIFY(form);
-    QVERIFY(refusalEnded);
-    QVERIFY(formHadTheKeyboard);
-    QVERIFY(shownDialogs().isEmpty());
-    // What the operator types goes to the form.
-    QTRY_VERIFY(hasTheKeyboard(form));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
-    QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("100"));
-    window->closeViews();
-}
-
 void TestStarter::refusalWaitsUntilTheFormIsDone_data()
 {
     QTest::addColumn<int>("code");
@@ -1479,49 +1441,135 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
     QVERIFY(!m_starter->windowGate()->holdsWindows());
 }
 
+void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm_data()
+{
+    QTest::addColumn<bool>("refusal");
+    QTest::newRow("password window") << false;
+    QTest::newRow("refusal") << true;
+}
+
 void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm()
 {
+    QFETCH(bool, refusal);
     MainFormBase* window = mainWindowAlone();
     QVERIFY(window);
     const int codesBefore = m_handler->sentCodes().size();
 
-    // The password window comes beside the work. The operator opens the cash
-    // box before he takes it: the window goes out of the form's sight, and
-    // its key takes nothing meanwhile; the form done, the window is back
-    // where it stood, still waiting for him.
+    // The window comes beside the work. The operator opens the cash box
+    // before he takes it: the window goes out of the form's sight, and its
+    // key takes nothing meanwhile; the form used and done, the window is
+    // back where it stood, still waiting for him, until he answers it.
     QPoint placed;
     bool outOfSight = false;
     bool keysInTheForm = false;
     bool waitedMeanwhile = false;
     QPoint back;
     bool taken = false;
-    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* codeWindow) {
-        QWidget* frame = codeWindow->window();
+    bool answered = false;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        const QPointer<DialogWidget> shown(dialog);
+        const QPointer<QWidget> frame(dialog->window());
         placed = frame->pos();
         CashBoxOperations* form = openCashBox(window);
-        outOfSight = form && QTest::qWaitFor([frame] { return !frame->isVisible(); });
+        outOfSight = form && QTest::qWaitFor([frame] { return frame && !frame->isVisible(); });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
         keysInTheForm = form && hasTheKeyboard(form)
                         && form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text() == "25";
-        waitedMeanwhile = !DialogDriver::untakenNote(codeWindow).isEmpty();
+        waitedMeanwhile = shown && !DialogDriver::untakenNote(shown).isEmpty();
         window->closeViews();
-        if (QTest::qWaitFor([frame] { return frame->isVisible(); }))
+        if (QTest::qWaitFor([frame] { return frame && frame->isVisible(); }))
             back = frame->pos();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        taken = QTest::qWaitFor([codeWindow] { return hasTheKeyboard(codeWindow); });
-        QTest::keyClicks(codeWindow->findChild<QLineEdit*>(), QStringLiteral("5150"));
-        DialogDriver::click(codeWindow, "pushButtonMain");
+        taken = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        if (!shown)
+            return;
+        if (auto* codeWindow = qobject_cast<DisposableCodeWindow*>(shown))
+            QTest::keyClicks(codeWindow->findChild<QLineEdit*>(), QStringLiteral("5150"));
+        DialogDriver::click(shown, "pushButtonMain");
+        answered = true;
     });
-    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+    if (refusal)
+        emit m_handler->paymentRefused(storeRefusedPayment(PaymentResultCode::WrongAccount,
+                                                           QStringLiteral("Subscriber not found")),
+                                       m_starter->activeUser()->userId);
+    else
+        emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
 
-    QTRY_COMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QTRY_VERIFY(!placed.isNull());
     QVERIFY(outOfSight);
     QVERIFY(keysInTheForm);
     QVERIFY(waitedMeanwhile);
     QCOMPARE(back, placed);
     QVERIFY(taken);
-    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("5150"));
+    QVERIFY(answered);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    if (!refusal) {
+        QTRY_COMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+        QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("5150"));
+    }
+}
+
+void TestStarter::aNetworkErrorEndsWhenTheGatewayAnswersAgain_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("waiting at the gate") << false;
+}
+
+void TestStarter::aNetworkErrorEndsWhenTheGatewayAnswersAgain()
+{
+    QFETCH(bool, shown);
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("windowsNotice"));
+    QVERIFY(notice);
+    // The gateway cannot be reached, as the handler tells it: the error,
+    // then what the request showed.
+    const auto unreachable = [this] {
+        emit m_handler->requestResultError(RequestResultCode::NetworkError, QStringLiteral("Network error"));
+        m_handler->setGatewayReachable(false);
+    };
+
+    // The operator works in the cash box, the error's window waiting for him
+    // out of its sight or at the gate; once the gateway answers again, the
+    // window goes: the form, opened and done, ends nothing of it.
+    bool stayedThroughTheForm = false;
+    bool endedByItself = false;
+    bool cameAfter = false;
+    if (shown) {
+        DialogDriver::whenRunning([&](DialogWidget* dialog) {
+            const QPointer<DialogWidget> error(dialog);
+            if (openCashBox(window)) {
+                window->closeViews();
+                stayedThroughTheForm = QTest::qWaitFor([error] { return error && error->isVisible(); });
+            }
+            m_handler->setGatewayReachable(true);
+            endedByItself = QTest::qWaitFor([error] { return !error || !error->isVisible(); });
+            if (error && error->isRunning())
+                error->done(DialogWidget::CloseResult);
+        });
+        unreachable();
+        QTRY_VERIFY(stayedThroughTheForm || endedByItself);
+    } else {
+        QVERIFY(openCashBox(window));
+        unreachable();
+        QVERIFY(TestSupport::fireTimersDueWithin(0));
+        stayedThroughTheForm = m_starter->windowGate()->holdsWindows() && !notice->isHidden();
+        endTheWindowThatComes(cameAfter);
+        m_handler->setGatewayReachable(true);
+        window->closeViews();
+        QVERIFY(TestSupport::fireTimersDueWithin(0));
+        endedByItself = !m_starter->windowGate()->holdsWindows();
+    }
+
+    QVERIFY(stayedThroughTheForm);
+    QVERIFY(endedByItself);
+    QVERIFY(!cameAfter);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY(notice->isHidden());
+    QVERIFY(!DialogDriver::runningDialog());
+    DialogDriver::cancelAll();
 }
 
 void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
