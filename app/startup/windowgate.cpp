@@ -76,7 +76,8 @@ void WindowGate::exec(DialogWidget* dialog, bool modal, const QString& purpose, 
     };
     const QPointer<DialogWidget> outer = m_shown;
     m_shown = dialog;
-    PopupWindowManager::execRaisedOnItsOwn(dialog, purpose, m_window, settle, result);
+    PopupWindowManager::execRaisedOnItsOwn(dialog, purpose, m_window ? m_window->todaysPayments() : nullptr, settle,
+                                           result);
     m_shown = outer;
     settle();
 }

@@ -19,7 +19,9 @@ class MainFormBase;
 // but one that only shows a wait, which has nothing to type) and while
 // another window of the gate is open; then the windows waiting come one at
 // a time, in the order they were raised, never inside the work of whoever
-// raised them. Each comes at the foot of the main window and never takes the
+// raised them. Each comes as a card at the foot of the main window's list of
+// today's payments, covering its last rows and nothing the operator works
+// with (the tiles, the search, a form's fields), and never takes the
 // keyboard or acts on any input until the operator takes it by an act of his
 // own (UntakenWindow: a click on it, or the key its note names); meanwhile
 // every key stays where the operator types, and the main window's notice
