@@ -95,6 +95,9 @@ void WindowFrame::attachWidget(QWidget* widget)
     m_attachedWidget = widget;
     widget->installEventFilter(this);
 
+    // A modal window open would take every click meant for this one.
+    if (!isVisible() && !m_raisedOnItsOwn && QApplication::activeModalWidget())
+        setWindowModality(Qt::ApplicationModal);
     show();
     // A widget added to a shown frame would appear only on a later pass of the
     // event loop: show it and fit the frame to it now, so the centre is right.

@@ -44,7 +44,8 @@ public:
 
     // Drops the widget carried so far (deleted later); a non-null widget is
     // then carried, limited to the screen, shown, centred and given the
-    // keyboard.
+    // keyboard. Shown while a modal window is open, the frame (unless raised
+    // on its own) is modal too, so that its buttons take a click.
     void attachWidget(QWidget* widget);
     QWidget* attachedWidget() const;
     // Drops the carried widget (deleted later) and closes the frame; the

@@ -162,6 +162,9 @@ public slots:
     // as long as it is open; closing it ends the program once the operator
     // confirms it.
     void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
+    // The gateway refused the code typed: the password window that asks
+    // for it again says so.
+    void onDisposableCodeRefused();
 
     // The error window and the provider update question say the latest
     // error: a later one takes the words of the window shown, or its place
@@ -245,7 +248,8 @@ private:
     void showOperatorHeld(RequestResultCode::CodeId code, const QString& message);
     // Whether the bound operator is on the handler's exclusion list.
     bool isOperatorHeld() const;
-    void askForTheCode(DisposableCodeResultCode::CodeId code);
+    // refused: the gateway refused the code typed before.
+    void askForTheCode(DisposableCodeResultCode::CodeId code, bool refused);
     // Whose payments wait for the one-time password, as its window says.
     QString codeWaiters() const;
     // Asked when the operator closes the password window: true when the
@@ -281,6 +285,8 @@ private:
     QString m_errorSubject;
     QPointer<DialogWidget> m_updateQuestion;
     QPointer<DisposableCodeWindow> m_codeWindow;
+    // The gateway refused the code typed; the next ask for one says so.
+    bool m_codeRefused = false;
     QPointer<AbstractHandler> m_followedHandler;
     WindowGate m_windowGate;
     bool m_blockingWindowOpen = false;

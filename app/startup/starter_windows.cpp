@@ -26,6 +26,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int QuitDelay = 100;
@@ -257,12 +259,18 @@ void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString messa
     }
 }
 
-void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
+void Starter::onDisposableCodeRefused()
 {
-    m_windowGate.pass(Subject::oneTimeCode(), [this, code] { askForTheCode(code); });
+    m_codeRefused = true;
 }
 
-void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
+void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
+{
+    const bool refused = std::exchange(m_codeRefused, false);
+    m_windowGate.pass(Subject::oneTimeCode(), [this, code, refused] { askForTheCode(code, refused); });
+}
+
+void Starter::askForTheCode(DisposableCodeResultCode::CodeId code, bool refused)
 {
     if (code != DisposableCodeResultCode::CodeRequested) {
         showBlockingWindow(DisposableCodeResultCode::getCodeDescription(code));
@@ -275,6 +283,8 @@ void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
     // Provider names come from the catalogue: plain text.
     window->getTextLabel()->setTextFormat(Qt::PlainText);
     window->setText(codeWaiters());
+    if (refused)
+        window->tellCodeRefused();
     window->adjustSize();
     window->setCloseConfirmation([this] { return quitWithoutTheCode(); });
     m_codeWindow = window;

@@ -39,6 +39,7 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QWindow>
 #include <QtTest>
 
 // The start-up object in this process: the program's own database and HTTP
@@ -67,6 +68,7 @@ private slots:
     void theSameErrorAgainLeavesItsWindowAlone();
     void updateQuestionYesStartsTheProviderUpdate();
     void providerUpdateCallbacks();
+    void oneTimeCodeIsSentToTheHandler_data();
     void oneTimeCodeIsSentToTheHandler();
     void oneTimeCodeResendAsksForANewCode();
     void closingTheCodeWindowEndsTheProgramOnceConfirmed();
@@ -88,6 +90,7 @@ private slots:
     void signInErrorEndsWithTheSignIn();
     void registrationErrorGivesWayToTheNextOne();
     void escapeInTheSignInFormClosesTheErrorFirst();
+    void signInWaitEndedWhileTheCodeIsAskedSaysSo();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
     void refusalOverTheMainWindowWaitsToBeTaken();
@@ -314,6 +317,7 @@ void TestStarter::initTestCase()
 void TestStarter::cleanup()
 {
     DialogDriver::cancelAll();
+    m_handler->setAwaitsDisposableCode(false);
     if (m_starter && m_starter->popupWindowManager())
         m_starter->popupWindowManager()->closeViews();
 }
@@ -639,14 +643,33 @@ void TestStarter::providerUpdateCallbacks()
     QCOMPARE(outcomes, (QList<bool> {false, false}));
 }
 
+void TestStarter::oneTimeCodeIsSentToTheHandler_data()
+{
+    QTest::addColumn<bool>("refusedBefore");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("asked") << false << QString();
+    QTest::newRow("asked again after a refused code")
+        << true << "The gateway did not accept the password typed. Type the password from the message again.";
+}
+
 void TestStarter::oneTimeCodeIsSentToTheHandler()
 {
-    DialogDriver::whenRunning<DisposableCodeWindow>([](DisposableCodeWindow* window) {
+    QFETCH(bool, refusedBefore);
+    QFETCH(QString, told);
+    const int codesBefore = m_handler->sentCodes().size();
+    QString toldInTheWindow = QStringLiteral("no window");
+    DialogDriver::whenRunning<DisposableCodeWindow>([&toldInTheWindow](DisposableCodeWindow* window) {
+        const auto* refusal = window->findChild<QLabel*>(QStringLiteral("codeRefused"));
+        toldInTheWindow = refusal && refusal->isVisibleTo(window) ? refusal->text() : QString();
         QTest::keyClicks(window->findChild<QLineEdit*>(), QStringLiteral("482913"));
         DialogDriver::click(window, "pushButtonMain");
     });
+    if (refusedBefore)
+        emit m_handler->disposableCodeRefused();
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
-    QCOMPARE(m_handler->sentCodes(), QStringList {QStringLiteral("482913")});
+    QCOMPARE(toldInTheWindow, told);
+    QCOMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("482913"));
 }
 
 void TestStarter::oneTimeCodeResendAsksForANewCode()
@@ -1187,6 +1210,66 @@ void TestStarter::escapeInTheSignInFormClosesTheErrorFirst()
     QVERIFY(form->isVisible());
     QTRY_VERIFY(hasTheKeyboard(password));
     endChainStep();
+}
+
+void TestStarter::signInWaitEndedWhileTheCodeIsAskedSaysSo()
+{
+    addKnownOperator();
+    AuthorizationProcess* process = startSignIn();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    const int codesBefore = m_handler->sentCodes().size();
+
+    // The operator signs in; the gateway asks for the one-time password.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(form->isWaitState());
+    m_handler->setAwaitsDisposableCode(true);
+
+    // The password window is left until the sign-in's wait ends: the error
+    // says what happened, over the password window, and its «Close» takes
+    // a click as the window system brings it. The password window stays,
+    // and the operator enters the password after all.
+    QString title;
+    QString text;
+    bool closedByAClick = false;
+    bool backToThePassword = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* codeWindow) {
+        const QPointer<DisposableCodeWindow> asked(codeWindow);
+        DialogDriver::whenAnotherRuns(codeWindow, [&](DialogWidget* error) {
+            title = error->title();
+            text = error->text();
+            auto* close = error->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+            QObject::connect(close, &QPushButton::clicked, [&closedByAClick] { closedByAClick = true; });
+            QWindow* window = error->window()->windowHandle();
+            if (QTest::qWaitForWindowExposed(window))
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                                  window->mapFromGlobal(close->mapToGlobal(close->rect().center())));
+            if (!closedByAClick)
+                error->done(DialogWidget::CloseResult);
+        });
+        emit form->waitTimeout();
+        backToThePassword = asked && asked->isRunning() && QTest::qWaitFor([asked] { return hasTheKeyboard(asked); });
+        if (!asked)
+            return;
+        QTest::keyClicks(asked->findChild<QLineEdit*>(), QStringLiteral("4321"));
+        DialogDriver::click(asked, "pushButtonMain");
+    });
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+
+    QCOMPARE(title, QStringLiteral("Sing in error"));
+    QCOMPARE(text, QStringLiteral("The gateway asked for a one-time password, and it was not entered while the "
+                                  "sign-in waited. Enter the password the gateway sent, then sign in again."));
+    QVERIFY(closedByAClick);
+    QVERIFY(backToThePassword);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QCOMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("4321"));
+    // The form is ready for the sign-in again.
+    QVERIFY(!form->isWaitState());
+    QTRY_COMPARE(QApplication::activeWindow(), form->window());
+    m_starter->processManager()->stopCurrentProcess();
+    QObject::disconnect(process, nullptr, m_starter, nullptr);
 }
 
 void TestStarter::providerUpdateRunsWhenSettingAbove0()

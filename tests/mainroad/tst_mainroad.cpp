@@ -241,6 +241,7 @@ private slots:
     void aHeldOperatorsPaymentIsToldAtOnce();
     void theCodeWindowWaitsUntilTheOperatorTakesIt();
     void theCodeWindowNamesEveryPaymentHeldForIt();
+    void aWrongCodeBringsTheWindowBackSayingSo();
     void eachWindowWaitingAtTheGateComes();
 
 private:
@@ -1301,6 +1302,77 @@ void TestMainRoad::theCodeWindowNamesEveryPaymentHeldForIt()
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(first, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(second, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QTRY_VERIFY(inFlight->isHidden());
+}
+
+void TestMainRoad::aWrongCodeBringsTheWindowBackSayingSo()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+    const int exchangesBefore = m_gateway.exchanges().size();
+    const QString code = QStringLiteral("731904");
+    m_gateway.setOneTimeCode(code);
+    m_gateway.requireOneTimeCode(login);
+
+    // The password window comes for a payment an earlier run took; the
+    // operator takes it and types a wrong password. The window comes back
+    // saying the gateway did not accept it; the operator types the right
+    // one.
+    QString toldFirst = QStringLiteral("no window");
+    QString toldAgain = QStringLiteral("no window");
+    const auto told = [](DisposableCodeWindow* shown) {
+        const auto* refusal = shown->findChild<QLabel*>(QStringLiteral("codeRefused"));
+        return refusal && refusal->isVisibleTo(shown) ? refusal->text() : QString();
+    };
+    // Takes the window by its key and types the password key by key, and
+    // Enter; false when the window never took the keyboard.
+    const auto answer = [window](DisposableCodeWindow* shown, const QString& password) {
+        pressTheTakeKey(window);
+        if (!QTest::qWaitFor([shown] { return hasTheKeyboard(shown); })) {
+            shown->done(DialogWidget::CloseResult);
+            return false;
+        }
+        typeKeys(password);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return true;
+    };
+    bool answeredBoth = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* first) {
+        toldFirst = told(first);
+        DialogDriver::whenAnotherRuns(first, [&](DialogWidget* again) {
+            auto* shown = qobject_cast<DisposableCodeWindow*>(again);
+            if (!shown) {
+                again->done(DialogWidget::CloseResult);
+                return;
+            }
+            toldAgain = told(shown);
+            answeredBoth = answer(shown, code);
+        });
+        if (!answer(first, QStringLiteral("000000")))
+            DialogDriver::cancelAll();
+    });
+    const qlonglong earlier = storeEarlierPayment(QStringLiteral("9160000011"), 20);
+    QVERIFY(earlier > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsComplete, roadWaitMs);
+
+    QCOMPARE(toldFirst, QString());
+    QCOMPARE(toldAgain, QStringLiteral("Шлюз не принял набранный пароль. Наберите пароль из сообщения ещё раз."));
+    QVERIFY(answeredBoth);
+    // The gateway got the payment without a password, a code request, the
+    // wrong password, then the right one: nothing else.
+    QStringList sent;
+    for (const TestSupport::GatewayExchange& exchange : m_gateway.exchanges().mid(exchangesBefore)) {
+        if (exchange.command == QLatin1String("disposablecode"))
+            sent << QStringLiteral("code request");
+        else if (exchange.request.contains("9160000011"))
+            sent << QStringLiteral("%1 %2 %3")
+                        .arg(exchange.command, exchange.hasDisposableCode ? exchange.disposableCode : QStringLiteral("-"))
+                        .arg(int(exchange.result));
+    }
+    QCOMPARE(sent, (QStringList{QStringLiteral("cashin - 7"), QStringLiteral("code request"),
+                                QStringLiteral("cashin 000000 7"), QStringLiteral("cashin 731904 0")}));
+    QTRY_VERIFY(shownDialogs().isEmpty());
 }
 
 void TestMainRoad::eachWindowWaitingAtTheGateComes()
