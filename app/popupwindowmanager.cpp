@@ -51,11 +51,11 @@ void PopupWindowManager::execPopup(DialogWidget* dialog, bool modal, int* result
     exec(new WindowFrame(modal), dialog, result);
 }
 
-void PopupWindowManager::execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* work,
+void PopupWindowManager::execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* place,
                                             const std::function<void()>& taken, int* result)
 {
     auto* frame = new WindowFrame(false);
-    frame->waitForTheOperator(purpose, work);
+    frame->waitForTheOperator(purpose, place);
     QObject::connect(frame, &WindowFrame::taken, frame, taken);
     exec(frame, dialog, result);
 }

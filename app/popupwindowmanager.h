@@ -31,10 +31,10 @@ public:
     // windows until it ends (WindowFrame::keepAbove).
     static void execPopup(DialogWidget* dialog, bool modal, int* result);
     // As execPopup() for a dialog the program raised on its own: never
-    // modal, it stands at the foot of the window of the work and waits for
-    // the operator to take it (WindowFrame::waitForTheOperator, with the
-    // purpose its note names); taken is called once he does.
-    static void execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* work,
+    // modal, it stands as a card at the foot of place, as wide as it, and
+    // waits for the operator to take it (WindowFrame::waitForTheOperator,
+    // with the purpose its note names); taken is called once he does.
+    static void execRaisedOnItsOwn(DialogWidget* dialog, const QString& purpose, QWidget* place,
                                    const std::function<void()>& taken, int* result);
     // Ends a dialog that execPopup() runs, as its close button would, and
     // takes its window away at once, also while a later dialog runs inside

@@ -1,5 +1,7 @@
 #include "untakenwindow.h"
 
+#include <forms/basewidget.h>
+
 #include <QApplication>
 #include <QDropEvent>
 #include <QGestureEvent>
@@ -156,7 +158,10 @@ void UntakenWindow::take()
 void UntakenWindow::placeNote()
 {
     const int width = m_window->width();
-    const int height = qMax(m_note->heightForWidth(width), NoteLeastHeight);
+    int height = qMax(m_note->heightForWidth(width), NoteLeastHeight);
+    // Every button at a form's foot, also those of a narrow form's column.
+    if (const auto* form = m_window->findChild<BaseWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        height = qMax(height, form->footHeight());
     m_note->setGeometry(0, m_window->height() - height, width, height);
     m_note->raise();
 }

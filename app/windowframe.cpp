@@ -40,10 +40,10 @@ WindowFrame::WindowFrame(bool modal, QWidget* parent)
     setLayout(m_layout);
 }
 
-void WindowFrame::waitForTheOperator(const QString& purpose, QWidget* work)
+void WindowFrame::waitForTheOperator(const QString& purpose, QWidget* place)
 {
     m_raisedOnItsOwn = true;
-    m_work = work;
+    m_place = place;
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_ShowWithoutActivating);
     m_untaken = new UntakenWindow(this, purpose);
@@ -89,10 +89,15 @@ void WindowFrame::attachWidget(QWidget* widget)
         widget->setMaximumHeight(area.height());
         widget->setMaximumWidth(area.width());
     }
+    if (m_raisedOnItsOwn)
+        narrowToTheCard(widget);
     m_layout->addWidget(widget, 0, Qt::AlignTop);
     m_attachedWidget = widget;
     widget->installEventFilter(this);
 
+    // A modal window open would take every click meant for this one.
+    if (!isVisible() && !m_raisedOnItsOwn && QApplication::activeModalWidget())
+        setWindowModality(Qt::ApplicationModal);
     show();
     // A widget added to a shown frame would appear only on a later pass of the
     // event loop: show it and fit the frame to it now, so the centre is right.
@@ -313,7 +318,13 @@ void WindowFrame::fit()
     if (!m_attachedWidget || !isVisible())
         return;
     m_layout->activate();
-    resize(sizeHint());
+    const int foot = geometry().bottom();
+    // Words that wrap take the height of their lines at that width.
+    const QSize hint = sizeHint();
+    resize(hint.width(), hasHeightForWidth() ? qMax(hint.height(), heightForWidth(hint.width())) : hint.height());
+    // A card keeps its foot where it stands: it grows upwards, over the list.
+    if (m_raisedOnItsOwn)
+        move(x(), foot - height() + 1);
     keepOnScreen();
 }
 
@@ -321,18 +332,34 @@ void WindowFrame::fitAndPlace()
 {
     fit();
     if (m_raisedOnItsOwn)
-        placeBesideTheWork();
+        placeAsCard();
     else
         centreOnScreen();
 }
 
-void WindowFrame::placeBesideTheWork()
+QRect WindowFrame::cardPlace() const
 {
-    QRect work = availableArea();
-    if (m_work && m_work->isVisible())
-        work = m_work->frameGeometry();
+    if (!m_place || !m_place->window()->isVisible())
+        return QRect();
+    return QRect(m_place->mapToGlobal(QPoint(0, 0)), m_place->size());
+}
+
+void WindowFrame::narrowToTheCard(QWidget* widget)
+{
+    const QRect place = cardPlace();
+    if (!place.isValid())
+        return;
+    if (auto* form = qobject_cast<BaseWidget*>(widget))
+        form->narrowTo(place.width());
+    else
+        widget->setFixedWidth(place.width());
+}
+
+void WindowFrame::placeAsCard()
+{
+    const QRect place = cardPlace();
     QRect frame = geometry();
-    frame.moveBottomLeft(work.bottomLeft());
+    frame.moveBottomRight(place.isValid() ? place.bottomRight() : availableArea().bottomRight());
     setGeometry(frame);
     keepOnScreen();
 }

@@ -16,8 +16,8 @@ class UntakenWindow;
 // window that had it. A frame already shown never takes it from another
 // application: it takes it back only while a window of the program has it.
 // A frame raised on its own (waitForTheOperator()) is the exception: it
-// stands at the foot of the window of the work and has the keyboard only
-// when the operator takes it.
+// stands as a card at the foot of a list beside the work and has the
+// keyboard only when the operator takes it.
 class WindowFrame : public QWidget
 {
     Q_OBJECT
@@ -26,13 +26,16 @@ public:
     explicit WindowFrame(bool modal, QWidget* parent = nullptr);
 
     // Before its widget is attached: the program raises the frame on its
-    // own. It is shown without being activated, never modal, at the foot of
-    // the window of the work (at the screen's when there is none), and waits
-    // for the operator to take it (UntakenWindow, whose note says what for:
+    // own. It is shown without being activated, never modal, as a card at
+    // the foot of place, as wide as it, its form laid out narrow
+    // (BaseWidget::narrowTo): place is what it may cover (the last rows of a
+    // list), never what the operator works with. With place not on screen it
+    // stands at the foot of the screen, as wide as its widget. It waits for
+    // the operator to take it (UntakenWindow, whose note says what for:
     // purpose); then it takes the keyboard, that once. Nothing else ever
     // makes it take the keyboard: not what it is told later, not a window
     // shown after it, not being put back in sight.
-    void waitForTheOperator(const QString& purpose, QWidget* work);
+    void waitForTheOperator(const QString& purpose, QWidget* place);
     // Whether the frame waits for the operator to take it.
     bool awaitsTheOperator() const;
     // Out of sight, or back in sight where it stood, fitted to what its
@@ -41,7 +44,8 @@ public:
 
     // Drops the widget carried so far (deleted later); a non-null widget is
     // then carried, limited to the screen, shown, centred and given the
-    // keyboard.
+    // keyboard. Shown while a modal window is open, the frame (unless raised
+    // on its own) is modal too, so that its buttons take a click.
     void attachWidget(QWidget* widget);
     QWidget* attachedWidget() const;
     // Drops the carried widget (deleted later) and closes the frame; the
@@ -79,10 +83,14 @@ private:
     void detachWidget();
     void fit();
     // Fits the frame and puts it in its place: centred on the screen, or,
-    // raised on its own, at the foot of the window of the work.
+    // raised on its own, as a card at the foot of its place.
     void fitAndPlace();
     void centreOnScreen();
-    void placeBesideTheWork();
+    // Where the place of a frame raised on its own is on screen; empty while
+    // it is not on screen.
+    QRect cardPlace() const;
+    void narrowToTheCard(QWidget* widget);
+    void placeAsCard();
     // Keeps the frame, as it stands, within the screen's available area.
     void keepOnScreen();
     // Activates the frame, minding the window that had the keyboard; a frame
@@ -106,8 +114,8 @@ private:
     QPointer<QWidget> m_keyboardBefore;
     bool m_keptAbove = false;
     bool m_raisedOnItsOwn = false;
-    // The window whose foot a frame raised on its own stands at.
-    QPointer<QWidget> m_work;
+    // What a frame raised on its own stands over, at its foot.
+    QPointer<QWidget> m_place;
     // The frame asked the window system for the keyboard.
     bool m_askedForKeyboard = false;
     QPointer<UntakenWindow> m_untaken;

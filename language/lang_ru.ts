@@ -81,6 +81,10 @@
         <source>The program component &quot;%1&quot; could not be loaded</source>
         <translation>Не удалось загрузить компонент программы «%1»</translation>
     </message>
+    <message>
+        <source>The gateway asked for a one-time password, and it was not entered while the sign-in waited. Enter the password the gateway sent, then sign in again.</source>
+        <translation>Шлюз запросил одноразовый пароль, но его не ввели, пока вход ждал ответа. Введите пароль, который прислал шлюз, и войдите снова.</translation>
+    </message>
 </context>
 <context>
     <name>BalanceWidget</name>
@@ -934,6 +938,10 @@
     <message>
         <source>Enter the one-time password sent to your phone</source>
         <translation>Введите одноразовый пароль, отправленный на ваш телефон</translation>
+    </message>
+    <message>
+        <source>The gateway did not accept the password typed. Type the password from the message again.</source>
+        <translation>Шлюз не принял набранный пароль. Наберите пароль из сообщения ещё раз.</translation>
     </message>
 </context>
 <context>

@@ -128,6 +128,11 @@ QList<QWidget*> MainFormBase::views() const
     return m_overlay->stackWidgets();
 }
 
+QWidget* MainFormBase::todaysPayments() const
+{
+    return m_paymentStatusesWidget;
+}
+
 void MainFormBase::setWindowsAwaitingTheOperator(int count, const QString& takeKey)
 {
     if (m_paymentStatusesWidget)

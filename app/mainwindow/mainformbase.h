@@ -57,6 +57,9 @@ public:
 
     // The forms on the view stack, the top one last.
     QList<QWidget*> views() const;
+    // The list of today's payments: what a window the program raises on its
+    // own may cover (its last rows), never the tiles, the search or a form.
+    QWidget* todaysPayments() const;
     // The notice of the windows the program opened on its own that wait for
     // the operator, who takes one by the key named or a click.
     void setWindowsAwaitingTheOperator(int count, const QString& takeKey);

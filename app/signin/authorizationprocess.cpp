@@ -5,6 +5,7 @@
 #include "privatekeyreader.h"
 
 #include <common/abstractdb.h>
+#include <common/abstracthandler.h>
 #include <common/command.h>
 #include <common/registry.h>
 #include <common/utillity.h>
@@ -111,8 +112,16 @@ LoginWidget* AuthorizationProcess::loginWidget() const
 
 void AuthorizationProcess::onAuthTimerTimeout()
 {
+    const QSharedPointer<AbstractHandler> gate = Registry::handler();
+    // The gateway did answer: it asked for the one-time password.
+    const bool codeAsked = gate && gate->awaitsDisposableCode();
     cancelOperatorInit();
-    emit authError(tr("Server is not responding"), tr("Sing in error"));
+    if (codeAsked)
+        emit authError(tr("The gateway asked for a one-time password, and it was not entered while the sign-in "
+                          "waited. Enter the password the gateway sent, then sign in again."),
+                       tr("Sing in error"));
+    else
+        emit authError(tr("Server is not responding"), tr("Sing in error"));
 }
 
 void AuthorizationProcess::onLoginClick()

@@ -53,6 +53,8 @@ signals:
     void formMovedOn();
 
 public slots:
+    // The sign-in waited its time in vain: it says why, the gateway's asking
+    // for the one-time password or its silence, and the form is ready again.
     void onAuthTimerTimeout();
     void onLoginClick();
     void onModeClick();

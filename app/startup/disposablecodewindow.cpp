@@ -4,8 +4,10 @@
 #include <forms/abstractpaymentfieldview.h>
 #include <forms/paymentfieldlistview.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 
 QString DisposableCodeWindow::lastCode;
 
@@ -58,6 +60,14 @@ DisposableCodeWindow::DisposableCodeWindow(QWidget* parent)
     view->addPaymentFieldList(fields);
     setContentWidget(view, false);
 
+    m_refusal = new QLabel(this);
+    m_refusal->setObjectName(QStringLiteral("codeRefused"));
+    m_refusal->setWordWrap(true);
+    m_refusal->setStyleSheet(QStringLiteral("color: rgb(190, 30, 30);"));
+    m_refusal->hide();
+    // Under the words of the window, above the field.
+    bodyLayout()->insertWidget(1, m_refusal);
+
     connect(view, &PaymentFieldListView::paymentFieldChanged, this, &DisposableCodeWindow::onCodeChanged);
     m_codeEditor = view->getPaymentFieldViewByName(m_codeField.name)->findChild<QLineEdit*>();
     m_codeEditor->setMaxLength(m_codeField.maxLength);
@@ -88,6 +98,13 @@ void DisposableCodeWindow::clearCode()
 {
     m_codeEditor->clear();
     m_codeEditor->setFocus(Qt::OtherFocusReason);
+}
+
+void DisposableCodeWindow::tellCodeRefused()
+{
+    m_refusal->setText(tr("The gateway did not accept the password typed. Type the password from the message "
+                          "again."));
+    m_refusal->show();
 }
 
 void DisposableCodeWindow::onCodeChanged(QString name, QString value)

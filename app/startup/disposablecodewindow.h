@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QLabel;
 class QLineEdit;
 class QTimer;
 
@@ -12,7 +13,7 @@ class QTimer;
 // sent to the operator's phone, at most 30 digits. "Ok" is enabled only for a
 // valid code; the resend button ("Send password again") stays locked for 90 seconds behind a
 // countdown. Run it with exec(): 1 for "Ok", 0 for "Send password again", 2
-// when it is closed.
+// when it is closed. Asked again after a code the gateway refused, it says so.
 class DisposableCodeWindow : public DialogWidget
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
     int secondsLeft() const;
     // Empties the code field, the keyboard in it, as when the window came.
     void clearCode();
+    // Says, above the field, that the gateway refused the code typed before.
+    void tellCodeRefused();
 
     // The last code typed in any one-time password window of this process;
     // empty until one is typed, kept when a new window opens.
@@ -43,6 +46,7 @@ private:
     Field m_codeField;
     // Takes no more characters than a code has.
     QLineEdit* m_codeEditor = nullptr;
+    QLabel* m_refusal = nullptr;
     QTimer* m_timer = nullptr;
     int m_secondsLeft = LockSeconds;
     QString m_resendButtonText;

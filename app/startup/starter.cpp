@@ -550,9 +550,12 @@ void Starter::connectHandler()
                    SLOT(onRequestResultError(RequestResultCode::CodeId,QString)))
         && connect(gate.data(), SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)), this,
                    SLOT(onAskDisposableCode(DisposableCodeResultCode::CodeId)))
+        && connect(gate.data(), SIGNAL(disposableCodeRefused()), this, SLOT(onDisposableCodeRefused()))
         && connect(gate.data(), SIGNAL(paymentRefused(qlonglong,qint32)), this,
                    SLOT(onPaymentRefused(qlonglong,qint32)))
-        && connect(gate.data(), SIGNAL(paymentsChanged()), this, SLOT(onPaymentsChanged()));
+        && connect(gate.data(), SIGNAL(paymentsChanged()), this, SLOT(onPaymentsChanged()))
+        && connect(gate.data(), SIGNAL(gatewayReachabilityChanged(bool)), this,
+                   SLOT(onGatewayReachabilityChanged(bool)));
     if (!connected)
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The handler's error signals are not followed"));
 }

@@ -162,6 +162,9 @@ public slots:
     // as long as it is open; closing it ends the program once the operator
     // confirms it.
     void onAskDisposableCode(DisposableCodeResultCode::CodeId code);
+    // The gateway refused the code typed: the password window that asks
+    // for it again says so.
+    void onDisposableCodeRefused();
 
     // The error window and the provider update question say the latest
     // error: a later one takes the words of the window shown, or its place
@@ -172,8 +175,11 @@ public slots:
     // Stores setting 34 as 1 whatever the answer; "Yes" starts a provider update.
     void showUpdateProviderWindow(QString message);
     // What the error window spoke of is over (the sign-in went on or
-    // succeeded, a form opened behind it): the window closes.
+    // succeeded): the window closes. A form opened meanwhile is not its end.
     void closeErrorWindow();
+    // The gateway answers again: the network error it was told by is over,
+    // its window closes, also one still waiting at the gate.
+    void onGatewayReachabilityChanged(bool reachable);
     // Payments moved on: a window saying the operator is held back closes
     // once the gateway accepted him again; the password window names the
     // payments that wait for it now.
@@ -234,12 +240,16 @@ private:
     // Cuts every connection of the process to this object.
     void releaseProcess(QObject* process);
     void bindUser(const UserInfo* info, bool fullMode);
+    // The error window, its words said to speak of that subject (one of the
+    // gate's; empty when no other event ends them).
+    void showErrorOf(const QString& subject, const QString& message, const QString& title);
     void closeUpdateQuestion();
     void showRefusal(qlonglong ptId, qint32 userId);
     void showOperatorHeld(RequestResultCode::CodeId code, const QString& message);
     // Whether the bound operator is on the handler's exclusion list.
     bool isOperatorHeld() const;
-    void askForTheCode(DisposableCodeResultCode::CodeId code);
+    // refused: the gateway refused the code typed before.
+    void askForTheCode(DisposableCodeResultCode::CodeId code, bool refused);
     // Whose payments wait for the one-time password, as its window says.
     QString codeWaiters() const;
     // Asked when the operator closes the password window: true when the
@@ -271,8 +281,12 @@ private:
     QSharedPointer<OperationFlowManager> m_processManager;
     std::function<void(bool)> m_pendingUpdateCallback;
     QPointer<DialogWidget> m_errorWindow;
+    // What the error window's words speak of, as showErrorOf() was told.
+    QString m_errorSubject;
     QPointer<DialogWidget> m_updateQuestion;
     QPointer<DisposableCodeWindow> m_codeWindow;
+    // The gateway refused the code typed; the next ask for one says so.
+    bool m_codeRefused = false;
     QPointer<AbstractHandler> m_followedHandler;
     WindowGate m_windowGate;
     bool m_blockingWindowOpen = false;

@@ -79,8 +79,6 @@ void Starter::runAll()
                                             printService, paymentService, m_processManager);
     m_mainWindow = window;
     connect(window, &MainFormBase::closeWindow, this, &Starter::quit);
-    // A refusal shown over the window is over once a form opens behind it.
-    connect(window, &MainFormBase::viewOpened, this, &Starter::closeErrorWindow);
     // What the program raises on its own from now on waits for the operator.
     m_windowGate.watch(window);
     m_processManager->setViewManager(window);

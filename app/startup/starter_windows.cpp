@@ -26,6 +26,8 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 constexpr int QuitDelay = 100;
@@ -148,7 +150,9 @@ void Starter::onRequestResultError(RequestResultCode::CodeId code, QString messa
         return;
     case RequestResultCode::NetworkError:
     case RequestResultCode::TemporaryError:
-        m_windowGate.pass(Subject::requestError(code), [this, message] { showErrorInfoWindow(message); });
+        m_windowGate.pass(Subject::requestError(code), [this, code, message] {
+            showErrorOf(Subject::requestError(code), message, QString());
+        });
         return;
     case RequestResultCode::WrongSignature:
     case RequestResultCode::AuthorizationError:
@@ -213,7 +217,7 @@ void Starter::showOperatorHeld(RequestResultCode::CodeId code, const QString& me
     QString text = held.refusalText();
     if (!message.isEmpty() && message != RequestResultCode::getCodeDescription(code))
         text += QLatin1Char('\n') + tr("The gateway's answer: %1").arg(message);
-    showErrorInfoWindow(text, operatorRefusedTitle());
+    showErrorOf(Subject::operatorHeld(), text, operatorRefusedTitle());
 }
 
 bool Starter::isOperatorHeld() const
@@ -224,7 +228,7 @@ bool Starter::isOperatorHeld() const
 
 void Starter::onPaymentsChanged()
 {
-    if (m_errorWindow && m_errorWindow->title() == operatorRefusedTitle() && !isOperatorHeld())
+    if (m_errorSubject == Subject::operatorHeld() && !isOperatorHeld())
         closeErrorWindow();
     // The requests held for the code may have changed.
     if (m_codeWindow) {
@@ -255,12 +259,18 @@ void Starter::onPaymentResultError(PaymentResultCode::CodeId code, QString messa
     }
 }
 
-void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
+void Starter::onDisposableCodeRefused()
 {
-    m_windowGate.pass(Subject::oneTimeCode(), [this, code] { askForTheCode(code); });
+    m_codeRefused = true;
 }
 
-void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
+void Starter::onAskDisposableCode(DisposableCodeResultCode::CodeId code)
+{
+    const bool refused = std::exchange(m_codeRefused, false);
+    m_windowGate.pass(Subject::oneTimeCode(), [this, code, refused] { askForTheCode(code, refused); });
+}
+
+void Starter::askForTheCode(DisposableCodeResultCode::CodeId code, bool refused)
 {
     if (code != DisposableCodeResultCode::CodeRequested) {
         showBlockingWindow(DisposableCodeResultCode::getCodeDescription(code));
@@ -273,6 +283,8 @@ void Starter::askForTheCode(DisposableCodeResultCode::CodeId code)
     // Provider names come from the catalogue: plain text.
     window->getTextLabel()->setTextFormat(Qt::PlainText);
     window->setText(codeWaiters());
+    if (refused)
+        window->tellCodeRefused();
     window->adjustSize();
     window->setCloseConfirmation([this] { return quitWithoutTheCode(); });
     m_codeWindow = window;
@@ -338,9 +350,25 @@ QString Starter::codeWaiters() const
         .arg(login, names.join(QStringLiteral(", ")));
 }
 
+void Starter::onGatewayReachabilityChanged(bool reachable)
+{
+    if (!reachable)
+        return;
+    const QString networkError = Subject::requestError(RequestResultCode::NetworkError);
+    m_windowGate.withdraw(networkError);
+    if (m_errorSubject == networkError)
+        closeErrorWindow();
+}
+
 void Starter::showErrorInfoWindow(QString message, QString title)
 {
+    showErrorOf(QString(), message, title);
+}
+
+void Starter::showErrorOf(const QString& subject, const QString& message, const QString& title)
+{
     const QString heading = title.isEmpty() ? tr("Error") : title;
+    m_errorSubject = subject;
     if (m_errorWindow) {
         retell(m_errorWindow, heading, message);
         return;
@@ -354,14 +382,17 @@ void Starter::showErrorInfoWindow(QString message, QString title)
     m_errorWindow = window;
     m_windowGate.exec(window, false, toTurnToIt(), nullptr);
     // A later error may have opened a window of its own meanwhile.
-    if (m_errorWindow == shown)
+    if (m_errorWindow == shown) {
         m_errorWindow.clear();
+        m_errorSubject.clear();
+    }
 }
 
 void Starter::closeErrorWindow()
 {
     PopupWindowManager::closePopup(m_errorWindow);
     m_errorWindow.clear();
+    m_errorSubject.clear();
 }
 
 void Starter::closeUpdateQuestion()

@@ -6,6 +6,7 @@
 
 #include <forms/dialogwidget.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -48,6 +49,16 @@ void WindowGate::pass(const QString& subject, std::function<void()> show)
     releaseSoon();
 }
 
+void WindowGate::withdraw(const QString& subject)
+{
+    const auto over = std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                     [&subject](const Waiting& waiting) { return waiting.subject == subject; });
+    if (over == m_waiting.end())
+        return;
+    m_waiting.erase(over, m_waiting.end());
+    tellWaiting();
+}
+
 void WindowGate::exec(DialogWidget* dialog, bool modal, const QString& purpose, int* result)
 {
     if (!std::exchange(m_awaitingArrival, false)) {
@@ -65,7 +76,8 @@ void WindowGate::exec(DialogWidget* dialog, bool modal, const QString& purpose, 
     };
     const QPointer<DialogWidget> outer = m_shown;
     m_shown = dialog;
-    PopupWindowManager::execRaisedOnItsOwn(dialog, purpose, m_window, settle, result);
+    PopupWindowManager::execRaisedOnItsOwn(dialog, purpose, m_window ? m_window->todaysPayments() : nullptr, settle,
+                                           result);
     m_shown = outer;
     settle();
 }

@@ -19,7 +19,9 @@ class MainFormBase;
 // but one that only shows a wait, which has nothing to type) and while
 // another window of the gate is open; then the windows waiting come one at
 // a time, in the order they were raised, never inside the work of whoever
-// raised them. Each comes at the foot of the main window and never takes the
+// raised them. Each comes as a card at the foot of the main window's list of
+// today's payments, covering its last rows and nothing the operator works
+// with (the tiles, the search, a form's fields), and never takes the
 // keyboard or acts on any input until the operator takes it by an act of his
 // own (UntakenWindow: a click on it, or the key its note names); meanwhile
 // every key stays where the operator types, and the main window's notice
@@ -47,6 +49,9 @@ public:
     // takes the latest words, the open password window serves a new code).
     // Windows of other subjects each wait their turn.
     void pass(const QString& subject, std::function<void()> show);
+    // What the window of that subject waiting for the gate spoke of is over:
+    // it goes without coming.
+    void withdraw(const QString& subject);
     // Runs the dialog in a pop-up frame until it ends. The first window that
     // the window passing the gate brings up is raised on its own: it waits
     // for the operator, its note saying what he takes it for (purpose), and

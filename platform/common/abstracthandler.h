@@ -39,6 +39,9 @@ public:
     // The payments whose requests are held back until the operator gives
     // the one-time code; none by default.
     virtual QList<Payment> paymentsAwaitingCode() const { return {}; }
+    // Whether the gateway asked for the one-time code and the exchange for it
+    // is not over (the code asked for, awaited or sent); false by default.
+    virtual bool awaitsDisposableCode() const { return false; }
 
 public slots:
     virtual void parseReply(Command &command, QString reply, qlonglong requestId, QString networkErrorMessage) = 0;
@@ -73,6 +76,9 @@ signals:
     void paymentsChanged();
     void requestResultError(RequestResultCode::CodeId code, QString message);
     void askDisposableCode(DisposableCodeResultCode::CodeId code);
+    // The gateway refused the one-time code the operator typed: the
+    // askDisposableCode that follows asks for it again.
+    void disposableCodeRefused();
     // The gateway stopped answering, answers again, or another server
     // answers in its place.
     void gatewayReachabilityChanged(bool reachable);

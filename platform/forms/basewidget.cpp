@@ -167,8 +167,8 @@ BaseWidget::BaseWidget(QWidget* parent)
     root->addWidget(m_closeQuestion);
 
     // Buttons: left ... right, second, main.
-    auto* buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    m_buttons = new QHBoxLayout;
+    m_buttons->setSpacing(12);
     m_left.button = createButton(QStringLiteral("pushButtonLeft"), tr("Back"));
     m_right.button = createButton(QStringLiteral("pushButtonRight"), tr("Next"));
     m_second.button = createButton(QStringLiteral("pushButtonSecond"), tr("Cancel"));
@@ -179,12 +179,12 @@ BaseWidget::BaseWidget(QWidget* parent)
     paintButton(m_second.button, QColor(236, 237, 238), QColor(40, 40, 40));
     paintButton(m_main.button, QColor(0, 120, 200), Qt::white);
     m_second.button->hide();
-    buttons->addWidget(m_left.button);
-    buttons->addStretch(1);
-    buttons->addWidget(m_right.button);
-    buttons->addWidget(m_second.button);
-    buttons->addWidget(m_main.button);
-    root->addLayout(buttons);
+    m_buttons->addWidget(m_left.button);
+    m_buttons->addStretch(1);
+    m_buttons->addWidget(m_right.button);
+    m_buttons->addWidget(m_second.button);
+    m_buttons->addWidget(m_main.button);
+    root->addLayout(m_buttons);
 
     m_waitTimer = new QTimer(this);
     m_waitTimer->setSingleShot(true);
@@ -202,7 +202,7 @@ BaseWidget::BaseWidget(QWidget* parent)
 
 BaseWidget::~BaseWidget() = default;
 
-QPushButton* BaseWidget::createButton(const QString& objectName, const QString& text)
+FramedButton* BaseWidget::createButton(const QString& objectName, const QString& text)
 {
     auto* button = new FramedButton(text, this);
     button->setObjectName(objectName);
@@ -281,6 +281,23 @@ void BaseWidget::setContentWidget(QWidget* widget, bool scrollable)
 }
 
 QWidget* BaseWidget::contentWidget() const { return m_content; }
+
+void BaseWidget::narrowTo(int width)
+{
+    m_buttons->setDirection(QBoxLayout::TopToBottom);
+    for (FramedButton* button : {m_left.button, m_right.button, m_second.button, m_main.button})
+        button->setWordWrap(true);
+    setFixedWidth(width);
+}
+
+int BaseWidget::footHeight() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int width = this->width() - margins.left() - margins.right();
+    const int buttons =
+        m_buttons->hasHeightForWidth() ? m_buttons->heightForWidth(width) : m_buttons->sizeHint().height();
+    return buttons + margins.bottom();
+}
 
 void BaseWidget::setHelpId(int helpId)
 {

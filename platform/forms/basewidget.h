@@ -6,6 +6,8 @@
 #include <QPointer>
 
 class CloseQuestion;
+class FramedButton;
+class QBoxLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -76,6 +78,14 @@ public:
     // With scrollable true the content scrolls when it does not fit.
     virtual void setContentWidget(QWidget* widget, bool scrollable);
     QWidget* contentWidget() const;
+
+    // Lays the form out for a card that wide beside the work: its buttons
+    // stand one under another in their row's order, each as wide as the
+    // form, their words wrapped and never cut; the form keeps that width.
+    virtual void narrowTo(int width);
+    // How tall the form's foot is: its buttons (their row, or their column
+    // once narrowed) and the margin under them.
+    int footHeight() const;
 
     // Context help page; below 0 means none (the help button is hidden).
     void setHelpId(int helpId);
@@ -166,11 +176,11 @@ private:
 
     struct Button
     {
-        QPushButton* button = nullptr;
+        FramedButton* button = nullptr;
         bool enabled = true;
     };
 
-    QPushButton* createButton(const QString& objectName, const QString& text);
+    FramedButton* createButton(const QString& objectName, const QString& text);
     void retranslateFrame();
     void cancelWaitTimeout();
     // After a wait: back to the editor that had the keyboard, else to the
@@ -189,6 +199,7 @@ private:
     Button m_second;
     Button m_left;
     Button m_right;
+    QBoxLayout* m_buttons = nullptr;
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_helpButton = nullptr;
     QHBoxLayout* m_headerStart = nullptr;

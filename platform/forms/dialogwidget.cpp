@@ -11,10 +11,12 @@
 
 namespace {
 constexpr int IconSize = 64;
+constexpr int NarrowIconSize = 32;
 }
 
 DialogWidget::DialogWidget(QWidget* parent)
     : BaseWidget(parent)
+    , m_iconSize(IconSize)
 {
     m_titleLabel = new QLabel(this);
     m_titleLabel->setObjectName(QStringLiteral("titleLabel"));
@@ -76,8 +78,8 @@ void DialogWidget::setIcon(const QPixmap& icon)
 {
     m_icon = icon;
     QPixmap shown = icon;
-    if (!shown.isNull() && (shown.width() > IconSize || shown.height() > IconSize))
-        shown = shown.scaled(IconSize, IconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (!shown.isNull() && (shown.width() > m_iconSize || shown.height() > m_iconSize))
+        shown = shown.scaled(m_iconSize, m_iconSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     m_iconLabel->setPixmap(shown);
     m_iconLabel->setVisible(!icon.isNull());
     updateMessageRow();
@@ -88,6 +90,15 @@ QPixmap DialogWidget::icon() const { return m_icon; }
 QLabel* DialogWidget::getTextLabel() const { return m_textLabel; }
 
 void DialogWidget::addWidgetInHeader(QWidget* widget) { addHeaderWidget(widget); }
+
+void DialogWidget::narrowTo(int width)
+{
+    m_messageRow->layout()->removeWidget(m_iconLabel);
+    headerStartLayout()->insertWidget(0, m_iconLabel, 0, Qt::AlignTop);
+    m_iconSize = NarrowIconSize;
+    setIcon(m_icon);
+    BaseWidget::narrowTo(width);
+}
 
 int DialogWidget::exec()
 {
@@ -155,5 +166,6 @@ void DialogWidget::closeEvent(QCloseEvent* event)
 
 void DialogWidget::updateMessageRow()
 {
-    m_messageRow->setVisible(!m_textLabel->text().isEmpty() || !m_icon.isNull());
+    const bool iconInTheRow = m_messageRow->isAncestorOf(m_iconLabel) && !m_icon.isNull();
+    m_messageRow->setVisible(!m_textLabel->text().isEmpty() || iconInTheRow);
 }

@@ -43,6 +43,10 @@ public:
     // Adds a widget to the header, before the help and close buttons.
     void addWidgetInHeader(QWidget* widget);
 
+    // As BaseWidget::narrowTo(), the icon made small before the title: the
+    // text takes the card's whole width.
+    void narrowTo(int width) override;
+
     // Shows the dialog (application-modal when it is a window of its own) and
     // returns when a button ends it: 1 main, 0 left, 3 right, 4 second button,
     // 2 close button or a close event. A dialog deleted meanwhile answers 2.
@@ -67,6 +71,8 @@ private:
     QLabel* m_textLabel = nullptr;
     QWidget* m_messageRow = nullptr;
     QPixmap m_icon;
+    // Beside the text, or small before the title in a narrow form.
+    int m_iconSize;
     QEventLoop* m_loop = nullptr;
     int m_result = CloseResult;
     std::function<bool()> m_closeConfirmation;

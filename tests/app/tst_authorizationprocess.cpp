@@ -122,6 +122,7 @@ private slots:
     void unconfirmedInit_data();
     void unconfirmedInit();
     void responseForAnotherCommand();
+    void timeout_data();
     void timeout();
     void timeoutKeepsFinalState_data();
     void timeoutKeepsFinalState();
@@ -548,17 +549,30 @@ void TestAuthorizationProcess::responseForAnotherCommand()
     QVERIFY(finished.first().first().toBool());
 }
 
+void TestAuthorizationProcess::timeout_data()
+{
+    QTest::addColumn<bool>("codeAsked");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("no answer") << false << "Server is not responding";
+    QTest::newRow("the one-time password asked")
+        << true << "The gateway asked for a one-time password, and it was not entered while the sign-in waited. "
+                   "Enter the password the gateway sent, then sign in again.";
+}
+
 void TestAuthorizationProcess::timeout()
 {
+    QFETCH(bool, codeAsked);
+    QFETCH(QString, told);
     BaseWidget::setWaitSecondLength(2);
     QVERIFY(m_process->start());
     QSignalSpy errors(m_process.get(), &AuthorizationProcess::authError);
     QSignalSpy finished(m_process.get(), &OperationFlow::processFinished);
     enter(QStringLiteral("12"), cashier, secret, m_pem);
     const QString commandId = SqliteCli::value(commandFile(), QStringLiteral("SELECT id FROM commandQueue"));
+    m_handler->setAwaitsDisposableCode(codeAsked);
 
     QTRY_COMPARE_WITH_TIMEOUT(errors.count(), 1, TestSupport::untilTheTestTimesOut);
-    QCOMPARE(errors.first(), (QVariantList{QStringLiteral("Server is not responding"), QStringLiteral("Sing in error")}));
+    QCOMPARE(errors.first(), (QVariantList{told, QStringLiteral("Sing in error")}));
     QCOMPARE(commands(), QStringList{QStringLiteral("Init|AuthorizationProcess|vazoridivo|4|NetworkError|Command deleted")});
     QCOMPARE(users(QStringLiteral("userId")), QStringList());
     QVERIFY(!form()->isWaitState());

@@ -71,6 +71,7 @@ private slots:
     void dialogHasTheKeyboardUntilItEnds();
     void dialogRaisedOnItsOwnWaitsToBeTaken_data();
     void dialogRaisedOnItsOwnWaitsToBeTaken();
+    void dialogRaisedOnItsOwnStandsAsACardOverItsPlace();
 };
 
 void TestPopupWindowManager::cleanup()
@@ -363,6 +364,77 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
     QTRY_COMPARE(QApplication::activeWindow(), &behind);
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->text(), QStringLiteral("abcdж"));
+}
+
+void TestPopupWindowManager::dialogRaisedOnItsOwnStandsAsACardOverItsPlace()
+{
+    // The window of the work: a list at its right that the card may cover,
+    // the rest what the operator works with.
+    QWidget work;
+    work.setGeometry(10, 10, 780, 560);
+    auto* list = new QWidget(&work);
+    list->setGeometry(540, 10, 230, 530);
+    QVERIFY(showTypingWindow(work));
+
+    // A question with its icon, its words and two buttons, one of them of
+    // more words than the list is wide.
+    auto* dialog = new DialogWidget;
+    dialog->setFixedWidth(700);
+    dialog->setIcon(QPixmap(QStringLiteral(":/error.png")));
+    dialog->setTitle(QStringLiteral("Password"));
+    dialog->setText(QStringLiteral("The gateway asks operator road for a one-time password before it takes these "
+                                   "payments: No. 12 (Mobile One, 80.00)."));
+    dialog->setLeftButtonText(QStringLiteral("(01:29) Send the password again"));
+    dialog->setRightButtonVisible(false);
+    dialog->setButtonText(QStringLiteral("Ok"));
+    QRect card;
+    QStringList cut;
+    QStringList notUnderTheNote;
+    QList<int> buttonTops;
+    bool iconBeforeTheTitle = false;
+    QRect toldMore;
+    QTimer::singleShot(0, dialog, [&] {
+        WindowFrame* frame = frameOf(dialog);
+        card = frame->frameGeometry();
+        for (auto* button : dialog->findChildren<QPushButton*>()) {
+            if (!button->isVisible() || button->objectName() == QStringLiteral("pushButtonClose"))
+                continue;
+            // Whole in the card, its lines whole in it.
+            const QRect inDialog(button->mapTo(dialog, QPoint(0, 0)), button->size());
+            if (!dialog->rect().contains(inDialog) || button->height() < button->heightForWidth(button->width())
+                || button->width() < button->minimumSizeHint().width())
+                cut << button->text();
+            const QWidget* atIt = frame->childAt(frame->mapFromGlobal(button->mapToGlobal(button->rect().center())));
+            if (!atIt || atIt->objectName() != QStringLiteral("untakenNote"))
+                notUnderTheNote << button->text();
+            buttonTops << inDialog.top();
+        }
+        const auto* icon = dialog->findChild<QLabel*>(QStringLiteral("iconLabel"));
+        const auto* title = dialog->findChild<QLabel*>(QStringLiteral("titleLabel"));
+        iconBeforeTheTitle = icon->isVisible() && icon->geometry().right() < title->geometry().left()
+                             && icon->mapTo(dialog, QPoint(0, 0)).y() == title->mapTo(dialog, QPoint(0, 0)).y();
+        // Told more, it grows upwards: its foot stays where it stands.
+        dialog->setText(dialog->text() + QStringLiteral(" No. 13 (Mobile One, 90.00), No. 14 (Mobile One, 95.00)."));
+        PopupWindowManager::refitPopup(dialog);
+        if (QTest::qWaitFor([frame, &card] { return frame->height() > card.height(); }))
+            toldMore = frame->frameGeometry();
+        dialog->done(DialogWidget::CloseResult);
+    });
+    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), list, [] {}, nullptr);
+
+    // As wide as the list, at its foot.
+    const QRect place(list->mapToGlobal(QPoint(0, 0)), list->size());
+    QCOMPARE(card.width(), place.width());
+    QCOMPARE(card.bottomRight(), place.bottomRight());
+    QVERIFY(card.top() > place.top());
+    // The buttons one under another, whole, all under the note.
+    QCOMPARE(cut, QStringList());
+    QCOMPARE(notUnderTheNote, QStringList());
+    QCOMPARE(buttonTops.size(), 2);
+    QVERIFY(buttonTops.first() != buttonTops.last());
+    QVERIFY(iconBeforeTheTitle);
+    QCOMPARE(toldMore.bottomRight(), place.bottomRight());
+    QCOMPARE(toldMore.width(), place.width());
 }
 
 QTEST_MAIN(TestPopupWindowManager)

@@ -39,6 +39,7 @@
 #include <QStackedWidget>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
+#include <QWindow>
 #include <QtTest>
 
 // The start-up object in this process: the program's own database and HTTP
@@ -67,6 +68,7 @@ private slots:
     void theSameErrorAgainLeavesItsWindowAlone();
     void updateQuestionYesStartsTheProviderUpdate();
     void providerUpdateCallbacks();
+    void oneTimeCodeIsSentToTheHandler_data();
     void oneTimeCodeIsSentToTheHandler();
     void oneTimeCodeResendAsksForANewCode();
     void closingTheCodeWindowEndsTheProgramOnceConfirmed();
@@ -88,14 +90,17 @@ private slots:
     void signInErrorEndsWithTheSignIn();
     void registrationErrorGivesWayToTheNextOne();
     void escapeInTheSignInFormClosesTheErrorFirst();
+    void signInWaitEndedWhileTheCodeIsAskedSaysSo();
     void providerUpdateRunsWhenSettingAbove0();
     void chainEndsInTheHandOver();
     void refusalOverTheMainWindowWaitsToBeTaken();
-    void refusalEndsWhenAFormOpensBehindIt();
     void refusalWaitsUntilTheFormIsDone_data();
     void refusalWaitsUntilTheFormIsDone();
     void aPaymentErrorWaitsUntilTheFormIsDone();
+    void aWindowShownKeepsOutOfTheSightOfAForm_data();
     void aWindowShownKeepsOutOfTheSightOfAForm();
+    void aNetworkErrorEndsWhenTheGatewayAnswersAgain_data();
+    void aNetworkErrorEndsWhenTheGatewayAnswersAgain();
     void operatorRefusedInTheMainWindowIsHeldUntilAccepted();
     void aFailedStepEndsTheProgram_data();
     void aFailedStepEndsTheProgram();
@@ -312,6 +317,7 @@ void TestStarter::initTestCase()
 void TestStarter::cleanup()
 {
     DialogDriver::cancelAll();
+    m_handler->setAwaitsDisposableCode(false);
     if (m_starter && m_starter->popupWindowManager())
         m_starter->popupWindowManager()->closeViews();
 }
@@ -637,14 +643,33 @@ void TestStarter::providerUpdateCallbacks()
     QCOMPARE(outcomes, (QList<bool> {false, false}));
 }
 
+void TestStarter::oneTimeCodeIsSentToTheHandler_data()
+{
+    QTest::addColumn<bool>("refusedBefore");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("asked") << false << QString();
+    QTest::newRow("asked again after a refused code")
+        << true << "The gateway did not accept the password typed. Type the password from the message again.";
+}
+
 void TestStarter::oneTimeCodeIsSentToTheHandler()
 {
-    DialogDriver::whenRunning<DisposableCodeWindow>([](DisposableCodeWindow* window) {
+    QFETCH(bool, refusedBefore);
+    QFETCH(QString, told);
+    const int codesBefore = m_handler->sentCodes().size();
+    QString toldInTheWindow = QStringLiteral("no window");
+    DialogDriver::whenRunning<DisposableCodeWindow>([&toldInTheWindow](DisposableCodeWindow* window) {
+        const auto* refusal = window->findChild<QLabel*>(QStringLiteral("codeRefused"));
+        toldInTheWindow = refusal && refusal->isVisibleTo(window) ? refusal->text() : QString();
         QTest::keyClicks(window->findChild<QLineEdit*>(), QStringLiteral("482913"));
         DialogDriver::click(window, "pushButtonMain");
     });
+    if (refusedBefore)
+        emit m_handler->disposableCodeRefused();
     emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
-    QCOMPARE(m_handler->sentCodes(), QStringList {QStringLiteral("482913")});
+    QCOMPARE(toldInTheWindow, told);
+    QCOMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("482913"));
 }
 
 void TestStarter::oneTimeCodeResendAsksForANewCode()
@@ -1187,6 +1212,66 @@ void TestStarter::escapeInTheSignInFormClosesTheErrorFirst()
     endChainStep();
 }
 
+void TestStarter::signInWaitEndedWhileTheCodeIsAskedSaysSo()
+{
+    addKnownOperator();
+    AuthorizationProcess* process = startSignIn();
+    QVERIFY(process);
+    LoginWidget* form = process->loginWidget();
+    const int codesBefore = m_handler->sentCodes().size();
+
+    // The operator signs in; the gateway asks for the one-time password.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(form->isWaitState());
+    m_handler->setAwaitsDisposableCode(true);
+
+    // The password window is left until the sign-in's wait ends: the error
+    // says what happened, over the password window, and its «Close» takes
+    // a click as the window system brings it. The password window stays,
+    // and the operator enters the password after all.
+    QString title;
+    QString text;
+    bool closedByAClick = false;
+    bool backToThePassword = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* codeWindow) {
+        const QPointer<DisposableCodeWindow> asked(codeWindow);
+        DialogDriver::whenAnotherRuns(codeWindow, [&](DialogWidget* error) {
+            title = error->title();
+            text = error->text();
+            auto* close = error->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
+            QObject::connect(close, &QPushButton::clicked, [&closedByAClick] { closedByAClick = true; });
+            QWindow* window = error->window()->windowHandle();
+            if (QTest::qWaitForWindowExposed(window))
+                QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                                  window->mapFromGlobal(close->mapToGlobal(close->rect().center())));
+            if (!closedByAClick)
+                error->done(DialogWidget::CloseResult);
+        });
+        emit form->waitTimeout();
+        backToThePassword = asked && asked->isRunning() && QTest::qWaitFor([asked] { return hasTheKeyboard(asked); });
+        if (!asked)
+            return;
+        QTest::keyClicks(asked->findChild<QLineEdit*>(), QStringLiteral("4321"));
+        DialogDriver::click(asked, "pushButtonMain");
+    });
+    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+
+    QCOMPARE(title, QStringLiteral("Sing in error"));
+    QCOMPARE(text, QStringLiteral("The gateway asked for a one-time password, and it was not entered while the "
+                                  "sign-in waited. Enter the password the gateway sent, then sign in again."));
+    QVERIFY(closedByAClick);
+    QVERIFY(backToThePassword);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QCOMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("4321"));
+    // The form is ready for the sign-in again.
+    QVERIFY(!form->isWaitState());
+    QTRY_COMPARE(QApplication::activeWindow(), form->window());
+    m_starter->processManager()->stopCurrentProcess();
+    QObject::disconnect(process, nullptr, m_starter, nullptr);
+}
+
 void TestStarter::providerUpdateRunsWhenSettingAbove0()
 {
     Registry::settings()->storeValue(SettingKey::UpdateProvidersAtStart, QStringLiteral("1"));
@@ -1305,46 +1390,6 @@ void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
     QCOMPARE(pages->currentIndex(), 1);
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
     QCOMPARE(QApplication::focusWidget(), focusedBefore);
-}
-
-void TestStarter::refusalEndsWhenAFormOpensBehindIt()
-{
-    MainFormBase* window = mainWindowAlone();
-    QVERIFY(window);
-
-    bool windowKeptTheKeyboard = false;
-    bool refusalEnded = false;
-    QPointer<CashBoxOperations> form;
-    bool formHadTheKeyboard = false;
-    DialogDriver::whenRunning([&](DialogWidget* refusal) {
-        const QPointer<DialogWidget> shown(refusal);
-        // The refusal beside it, the operator clicks the balance: the
-        // cash-box form opens behind the refusal.
-        TestSupport::fireTimersDueWithin(0);
-        windowKeptTheKeyboard = QTest::qWaitFor([window] { return QApplication::activeWindow() == window; });
-        QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
-                          Qt::LeftButton);
-        const QList<QWidget*> views = window->views();
-        form = views.isEmpty() ? nullptr : qobject_cast<CashBoxOperations*>(views.last());
-        refusalEnded = !shown || !shown->isVisible();
-        formHadTheKeyboard = form && QTest::qWaitFor([&form] { return hasTheKeyboard(form); });
-        if (shown && shown->isVisible())
-            DialogDriver::click(shown, "pushButtonMain");
-    });
-    emit m_handler->paymentRefused(storeRefusedPayment(PaymentResultCode::WrongAccount,
-                                                       QStringLiteral("Subscriber not found")),
-                                   m_starter->activeUser()->userId);
-
-    QTRY_VERIFY(windowKeptTheKeyboard);
-    QVERIFY(form);
-    QVERIFY(refusalEnded);
-    QVERIFY(formHadTheKeyboard);
-    QVERIFY(shownDialogs().isEmpty());
-    // What the operator types goes to the form.
-    QTRY_VERIFY(hasTheKeyboard(form));
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100"));
-    QCOMPARE(form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text(), QStringLiteral("100"));
-    window->closeViews();
 }
 
 void TestStarter::refusalWaitsUntilTheFormIsDone_data()
@@ -1479,49 +1524,135 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
     QVERIFY(!m_starter->windowGate()->holdsWindows());
 }
 
+void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm_data()
+{
+    QTest::addColumn<bool>("refusal");
+    QTest::newRow("password window") << false;
+    QTest::newRow("refusal") << true;
+}
+
 void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm()
 {
+    QFETCH(bool, refusal);
     MainFormBase* window = mainWindowAlone();
     QVERIFY(window);
     const int codesBefore = m_handler->sentCodes().size();
 
-    // The password window comes beside the work. The operator opens the cash
-    // box before he takes it: the window goes out of the form's sight, and
-    // its key takes nothing meanwhile; the form done, the window is back
-    // where it stood, still waiting for him.
+    // The window comes beside the work. The operator opens the cash box
+    // before he takes it: the window goes out of the form's sight, and its
+    // key takes nothing meanwhile; the form used and done, the window is
+    // back where it stood, still waiting for him, until he answers it.
     QPoint placed;
     bool outOfSight = false;
     bool keysInTheForm = false;
     bool waitedMeanwhile = false;
     QPoint back;
     bool taken = false;
-    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* codeWindow) {
-        QWidget* frame = codeWindow->window();
+    bool answered = false;
+    DialogDriver::whenRunning([&](DialogWidget* dialog) {
+        const QPointer<DialogWidget> shown(dialog);
+        const QPointer<QWidget> frame(dialog->window());
         placed = frame->pos();
         CashBoxOperations* form = openCashBox(window);
-        outOfSight = form && QTest::qWaitFor([frame] { return !frame->isVisible(); });
+        outOfSight = form && QTest::qWaitFor([frame] { return frame && !frame->isVisible(); });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
         keysInTheForm = form && hasTheKeyboard(form)
                         && form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text() == "25";
-        waitedMeanwhile = !DialogDriver::untakenNote(codeWindow).isEmpty();
+        waitedMeanwhile = shown && !DialogDriver::untakenNote(shown).isEmpty();
         window->closeViews();
-        if (QTest::qWaitFor([frame] { return frame->isVisible(); }))
+        if (QTest::qWaitFor([frame] { return frame && frame->isVisible(); }))
             back = frame->pos();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        taken = QTest::qWaitFor([codeWindow] { return hasTheKeyboard(codeWindow); });
-        QTest::keyClicks(codeWindow->findChild<QLineEdit*>(), QStringLiteral("5150"));
-        DialogDriver::click(codeWindow, "pushButtonMain");
+        taken = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        if (!shown)
+            return;
+        if (auto* codeWindow = qobject_cast<DisposableCodeWindow*>(shown))
+            QTest::keyClicks(codeWindow->findChild<QLineEdit*>(), QStringLiteral("5150"));
+        DialogDriver::click(shown, "pushButtonMain");
+        answered = true;
     });
-    emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
+    if (refusal)
+        emit m_handler->paymentRefused(storeRefusedPayment(PaymentResultCode::WrongAccount,
+                                                           QStringLiteral("Subscriber not found")),
+                                       m_starter->activeUser()->userId);
+    else
+        emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
 
-    QTRY_COMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+    QTRY_VERIFY(!placed.isNull());
     QVERIFY(outOfSight);
     QVERIFY(keysInTheForm);
     QVERIFY(waitedMeanwhile);
     QCOMPARE(back, placed);
     QVERIFY(taken);
-    QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("5150"));
+    QVERIFY(answered);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    if (!refusal) {
+        QTRY_COMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+        QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("5150"));
+    }
+}
+
+void TestStarter::aNetworkErrorEndsWhenTheGatewayAnswersAgain_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("waiting at the gate") << false;
+}
+
+void TestStarter::aNetworkErrorEndsWhenTheGatewayAnswersAgain()
+{
+    QFETCH(bool, shown);
+    MainFormBase* window = mainWindowAlone();
+    QVERIFY(window);
+    const auto* notice = window->findChild<QLabel*>(QStringLiteral("windowsNotice"));
+    QVERIFY(notice);
+    // The gateway cannot be reached, as the handler tells it: the error,
+    // then what the request showed.
+    const auto unreachable = [this] {
+        emit m_handler->requestResultError(RequestResultCode::NetworkError, QStringLiteral("Network error"));
+        m_handler->setGatewayReachable(false);
+    };
+
+    // The operator works in the cash box, the error's window waiting for him
+    // out of its sight or at the gate; once the gateway answers again, the
+    // window goes: the form, opened and done, ends nothing of it.
+    bool stayedThroughTheForm = false;
+    bool endedByItself = false;
+    bool cameAfter = false;
+    if (shown) {
+        DialogDriver::whenRunning([&](DialogWidget* dialog) {
+            const QPointer<DialogWidget> error(dialog);
+            if (openCashBox(window)) {
+                window->closeViews();
+                stayedThroughTheForm = QTest::qWaitFor([error] { return error && error->isVisible(); });
+            }
+            m_handler->setGatewayReachable(true);
+            endedByItself = QTest::qWaitFor([error] { return !error || !error->isVisible(); });
+            if (error && error->isRunning())
+                error->done(DialogWidget::CloseResult);
+        });
+        unreachable();
+        QTRY_VERIFY(stayedThroughTheForm || endedByItself);
+    } else {
+        QVERIFY(openCashBox(window));
+        unreachable();
+        QVERIFY(TestSupport::fireTimersDueWithin(0));
+        stayedThroughTheForm = m_starter->windowGate()->holdsWindows() && !notice->isHidden();
+        endTheWindowThatComes(cameAfter);
+        m_handler->setGatewayReachable(true);
+        window->closeViews();
+        QVERIFY(TestSupport::fireTimersDueWithin(0));
+        endedByItself = !m_starter->windowGate()->holdsWindows();
+    }
+
+    QVERIFY(stayedThroughTheForm);
+    QVERIFY(endedByItself);
+    QVERIFY(!cameAfter);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY(notice->isHidden());
+    QVERIFY(!DialogDriver::runningDialog());
+    DialogDriver::cancelAll();
 }
 
 void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()

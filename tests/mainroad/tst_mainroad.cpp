@@ -24,6 +24,7 @@
 #include <forms/dialogwidget.h>
 #include <forms/paymentfieldlistview.h>
 #include <forms/paymentwidget.h>
+#include <frontpanel/favoriteproviderswidget.h>
 #include <frontpanel/paymentstateview.h>
 #include <frontpanel/paymentstatuseswidget.h>
 #include <frontpanel/paymentstatusrow.h>
@@ -37,6 +38,7 @@
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QTextBrowser>
 #include <QtTest>
@@ -123,6 +125,13 @@ void pressTheTakeKey(QWidget* window)
 QRect onScreen(const QWidget* widget)
 {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The widget the operator's click at the middle of the widget meets: the
+// widget itself or one of its own, unless a window stands over it.
+QWidget* metByAClickOn(const QWidget* widget)
+{
+    return QApplication::widgetAt(widget->mapToGlobal(widget->rect().center()));
 }
 
 // The payment form's account field and amount editor.
@@ -227,10 +236,12 @@ private slots:
     void settingsFormSwitchesTheLanguageAtOnce();
     void aRefusalInTheBackgroundLeavesTheFormItsKeys();
     void aRefusalWaitsBesideTheSearchUntilTaken();
+    void aRefusalOnTheFirstPageLeavesItsTilesInReach();
     void aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone();
     void aHeldOperatorsPaymentIsToldAtOnce();
     void theCodeWindowWaitsUntilTheOperatorTakesIt();
     void theCodeWindowNamesEveryPaymentHeldForIt();
+    void aWrongCodeBringsTheWindowBackSayingSo();
     void eachWindowWaitingAtTheGateComes();
 
 private:
@@ -819,6 +830,104 @@ void TestMainRoad::aRefusalWaitsBesideTheSearchUntilTaken()
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }
 
+void TestMainRoad::aRefusalOnTheFirstPageLeavesItsTilesInReach()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry().size(), QSize(1024, 768));
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+
+    // The operator has paid Mobile One: it stands among the tiles «Часто
+    // используемые» of the first page, where he goes back to.
+    const qlonglong paid = db->getMaxPaymentId(userId) + 1;
+    PaymentWidget* payment = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 10);
+    QVERIFY(payment);
+    QTRY_VERIFY(payment->isButtonEnable());
+    QTest::mouseClick(payment->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
+    QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("bBack")), Qt::LeftButton);
+    const auto* firstPage = window->findChild<QWidget*>(QStringLiteral("pageMainButtons"));
+    QVERIFY(firstPage);
+    QTRY_VERIFY(firstPage->isVisible());
+    ProviderTile* favourite = nullptr;
+    for (ProviderTile* tile : window->findChild<FavoriteProvidersWidget*>()->tiles()) {
+        if (tile->provider().name == QStringLiteral("Mobile One"))
+            favourite = tile;
+    }
+    QVERIFY(favourite && favourite->isVisible());
+
+    // The gateway refuses an earlier payment: its window waits as a card at
+    // the foot of today's payments. Every tile and button of the first page
+    // stays in view and takes the operator's click: a click on the tile
+    // opens the payment form, the card going out of its sight; the form
+    // closed, the card is back where it stood, waiting until he takes it.
+    const QString refusedAccount = QStringLiteral("9160000008");
+    m_gateway.refuseFieldValue(QStringLiteral("account"), refusedAccount, PaymentResultCode::WrongAccount,
+                               QStringLiteral("Account closed at the provider"));
+    QRect placed;
+    QStringList covered;
+    bool besideTheList = false;
+    bool formOpened = false;
+    bool outOfSight = false;
+    bool formClosed = false;
+    QRect back;
+    bool stillWaiting = false;
+    bool taken = false;
+    DialogDriver::whenRunning([&](DialogWidget* refusal) {
+        const QPointer<DialogWidget> shown(refusal);
+        const QPointer<QWidget> card(refusal->window());
+        TestSupport::fireTimersDueWithin(0);
+        placed = card->frameGeometry();
+        // As wide as the list, at its foot, on the screen.
+        const QRect list = onScreen(window->todaysPayments());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        besideTheList = placed.width() == list.width() && placed.bottom() == list.bottom()
+                        && placed.right() == qMin(list.right(), screen.right());
+        for (QAbstractButton* button : firstPage->findChildren<QAbstractButton*>()) {
+            QWidget* met = button->isVisible() ? metByAClickOn(button) : button;
+            if (met != button && !button->isAncestorOf(met))
+                covered << button->objectName() + QLatin1Char(' ') + button->text();
+        }
+        if (QWidget* met = metByAClickOn(favourite))
+            QTest::mouseClick(met, Qt::LeftButton, Qt::NoModifier, met->mapFromGlobal(onScreen(favourite).center()));
+        auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
+        formOpened = form && form->isVisible();
+        outOfSight = formOpened && QTest::qWaitFor([card] { return card && !card->isVisible(); });
+        if (formOpened && QTest::qWaitFor([form] { return hasTheKeyboard(form); })) {
+            typeKeys(QStringLiteral("916"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+        formClosed = QTest::qWaitFor([window] { return window->views().isEmpty(); });
+        if (QTest::qWaitFor([card] { return card && card->isVisible(); }))
+            back = card->frameGeometry();
+        stillWaiting = shown && shown->isRunning() && !DialogDriver::untakenNote(shown).isEmpty();
+        pressTheTakeKey(window);
+        taken = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        if (taken)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (shown)
+            shown->done(DialogWidget::CloseResult);
+    });
+    QVERIFY(storeEarlierPayment(refusedAccount, 30) > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!placed.isNull() && !DialogDriver::runningDialog(), roadWaitMs);
+
+    QCOMPARE(covered, QStringList());
+    QVERIFY(besideTheList);
+    QVERIFY(formOpened);
+    QVERIFY(outOfSight);
+    QVERIFY(formClosed);
+    QCOMPARE(back, placed);
+    QVERIFY(stillWaiting);
+    QVERIFY(taken);
+    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
+    // Back to the providers, where the road goes on.
+    QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+    QTRY_VERIFY(window->findChild<ProvidersWidget*>()->isVisible());
+}
+
 void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
 {
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
@@ -1193,6 +1302,77 @@ void TestMainRoad::theCodeWindowNamesEveryPaymentHeldForIt()
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(first, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(second, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QTRY_VERIFY(inFlight->isHidden());
+}
+
+void TestMainRoad::aWrongCodeBringsTheWindowBackSayingSo()
+{
+    QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
+    DefaultMainForm* window = mainWindow();
+    const QSharedPointer<AbstractDb> db = Registry::database();
+    const int userId = m_starter->activeUser()->userId;
+    const int exchangesBefore = m_gateway.exchanges().size();
+    const QString code = QStringLiteral("731904");
+    m_gateway.setOneTimeCode(code);
+    m_gateway.requireOneTimeCode(login);
+
+    // The password window comes for a payment an earlier run took; the
+    // operator takes it and types a wrong password. The window comes back
+    // saying the gateway did not accept it; the operator types the right
+    // one.
+    QString toldFirst = QStringLiteral("no window");
+    QString toldAgain = QStringLiteral("no window");
+    const auto told = [](DisposableCodeWindow* shown) {
+        const auto* refusal = shown->findChild<QLabel*>(QStringLiteral("codeRefused"));
+        return refusal && refusal->isVisibleTo(shown) ? refusal->text() : QString();
+    };
+    // Takes the window by its key and types the password key by key, and
+    // Enter; false when the window never took the keyboard.
+    const auto answer = [window](DisposableCodeWindow* shown, const QString& password) {
+        pressTheTakeKey(window);
+        if (!QTest::qWaitFor([shown] { return hasTheKeyboard(shown); })) {
+            shown->done(DialogWidget::CloseResult);
+            return false;
+        }
+        typeKeys(password);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        return true;
+    };
+    bool answeredBoth = false;
+    DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* first) {
+        toldFirst = told(first);
+        DialogDriver::whenAnotherRuns(first, [&](DialogWidget* again) {
+            auto* shown = qobject_cast<DisposableCodeWindow*>(again);
+            if (!shown) {
+                again->done(DialogWidget::CloseResult);
+                return;
+            }
+            toldAgain = told(shown);
+            answeredBoth = answer(shown, code);
+        });
+        if (!answer(first, QStringLiteral("000000")))
+            DialogDriver::cancelAll();
+    });
+    const qlonglong earlier = storeEarlierPayment(QStringLiteral("9160000011"), 20);
+    QVERIFY(earlier > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsComplete, roadWaitMs);
+
+    QCOMPARE(toldFirst, QString());
+    QCOMPARE(toldAgain, QStringLiteral("Шлюз не принял набранный пароль. Наберите пароль из сообщения ещё раз."));
+    QVERIFY(answeredBoth);
+    // The gateway got the payment without a password, a code request, the
+    // wrong password, then the right one: nothing else.
+    QStringList sent;
+    for (const TestSupport::GatewayExchange& exchange : m_gateway.exchanges().mid(exchangesBefore)) {
+        if (exchange.command == QLatin1String("disposablecode"))
+            sent << QStringLiteral("code request");
+        else if (exchange.request.contains("9160000011"))
+            sent << QStringLiteral("%1 %2 %3")
+                        .arg(exchange.command, exchange.hasDisposableCode ? exchange.disposableCode : QStringLiteral("-"))
+                        .arg(int(exchange.result));
+    }
+    QCOMPARE(sent, (QStringList{QStringLiteral("cashin - 7"), QStringLiteral("code request"),
+                                QStringLiteral("cashin 000000 7"), QStringLiteral("cashin 731904 0")}));
+    QTRY_VERIFY(shownDialogs().isEmpty());
 }
 
 void TestMainRoad::eachWindowWaitingAtTheGateComes()

@@ -796,25 +796,31 @@ void TestPelmoraHandler::oneTimeCodeForAQueuedCommand()
     QVERIFY(f.db->addCommand(init));
     f.handler->bindUser(&anna, false);
     QSignalSpy asked(f.handler, SIGNAL(askDisposableCode(DisposableCodeResultCode::CodeId)));
+    QSignalSpy refused(f.handler, SIGNAL(disposableCodeRefused()));
     QSignalSpy errors(f.handler, SIGNAL(requestResultError(RequestResultCode::CodeId,QString)));
+    QVERIFY(!f.handler->awaitsDisposableCode());
 
     // Refused for want of a code: held, and a code is asked for.
     f.handler->timerMainFunc();
     QVERIFY(f.flush(1));
     QCOMPARE(commandState(f, init.id), QStringLiteral("2"));
+    QVERIFY(f.handler->awaitsDisposableCode());
     QVERIFY(f.flush(1));
     QCOMPARE(gatewayCommands(f), (QStringList{QStringLiteral("init"), QStringLiteral("disposablecode")}));
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.first().at(0).value<DisposableCodeResultCode::CodeId>(), DisposableCodeResultCode::CodeRequested);
+    QCOMPARE(refused.count(), 0);
 
     // A balance request of the balance timer waits for the exchange.
     f.handler->timerBalanceFunc();
 
-    // A wrong code: asked again, no new code request.
+    // A wrong code: said refused and asked again, no new code request.
     f.handler->sendDisposableCode(QStringLiteral("0000"));
     QVERIFY(f.flush(1));
+    QCOMPARE(refused.count(), 1);
     QCOMPARE(asked.count(), 2);
     QCOMPARE(asked.last().at(0).value<DisposableCodeResultCode::CodeId>(), DisposableCodeResultCode::CodeRequested);
+    QVERIFY(f.handler->awaitsDisposableCode());
     QCOMPARE(f.gateway.issuedCodes().size(), 1);
     QCOMPARE(f.gateway.exchanges().last().disposableCode, QStringLiteral("0000"));
 
@@ -834,6 +840,9 @@ void TestPelmoraHandler::oneTimeCodeForAQueuedCommand()
              100000.0);
     QCOMPARE(errors.count(), 0);
     QVERIFY(!f.db->hasCachedId(11));
+    // The right code was not refused, and the exchange is over.
+    QCOMPARE(refused.count(), 1);
+    QVERIFY(!f.handler->awaitsDisposableCode());
 }
 
 QTEST_MAIN(TestPelmoraHandler)

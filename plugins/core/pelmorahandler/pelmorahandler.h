@@ -71,6 +71,8 @@ public:
     void requestDisposableCode() override;
     // The payments of the requests the relay holds for the code exchange.
     QList<Payment> paymentsAwaitingCode() const override;
+    // While the relay's code exchange is under way.
+    bool awaitsDisposableCode() const override;
     void resetOldCommands() override;
 
     // The state to store for the gateway's answer on one payment of a check

@@ -300,10 +300,16 @@ void PelmoraHandler::requireDisposableCode(Command &command)
     if (proxy->isCodeSent()) {
         // The code just sent was refused: the operator is asked again.
         proxy->setCodeAwaited();
+        emit disposableCodeRefused();
         emit askDisposableCode(DisposableCodeResultCode::CodeRequested);
     } else {
         requestDisposableCode();
     }
+}
+
+bool PelmoraHandler::awaitsDisposableCode() const
+{
+    return proxy && proxy->codeState() != RequestResultProxy::Idle;
 }
 
 QList<Payment> PelmoraHandler::paymentsAwaitingCode() const

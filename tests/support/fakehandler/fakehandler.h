@@ -109,6 +109,9 @@ public:
     bool isStopped() const { return stopped; }
     QStringList sentCodes() const { return m_sentCodes; }
     int codeRequests() const { return m_codeRequests; }
+    // As the handler is while the gateway waits for the one-time code.
+    void setAwaitsDisposableCode(bool awaits) { m_awaitsCode = awaits; }
+    bool awaitsDisposableCode() const override { return m_awaitsCode; }
     // As the handler learns from a reply whether the gateway answers.
     using AbstractHandler::setGatewayReachable;
 
@@ -150,6 +153,7 @@ private:
     int m_bindCount = 0;
     QStringList m_sentCodes;
     int m_codeRequests = 0;
+    bool m_awaitsCode = false;
 };
 
 } // namespace TestSupport
