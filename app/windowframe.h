@@ -27,11 +27,12 @@ public:
 
     // Before its widget is attached: the program raises the frame on its
     // own. It is shown without being activated, never modal, at the foot of
-    // the window of the work (at the screen's when there is none), and waits
-    // for the operator to take it (UntakenWindow, whose note says what for:
-    // purpose); then it takes the keyboard, that once. Nothing else ever
-    // makes it take the keyboard: not what it is told later, not a window
-    // shown after it, not being put back in sight.
+    // the window of the work (at the screen's when there is none), above
+    // that window and under another application the operator works in, and
+    // waits for the operator to take it (UntakenWindow, whose note says what
+    // for: purpose); then it takes the keyboard, that once. Nothing else
+    // ever makes it take the keyboard: not what it is told later, not a
+    // window shown after it, not being put back in sight.
     void waitForTheOperator(const QString& purpose, QWidget* work);
     // Whether the frame waits for the operator to take it.
     bool awaitsTheOperator() const;
@@ -46,7 +47,9 @@ public:
     QWidget* attachedWidget() const;
     // Drops the carried widget (deleted later) and closes the frame; the
     // keyboard, when the frame had it, goes back to the window that had it
-    // before the frame took it. Nothing more once the frame is closed.
+    // before the frame took it (for a frame raised on its own, the window
+    // where the operator typed when he took it), never to another
+    // application. Nothing more once the frame is closed.
     void closeFrame();
     // Fits the frame to its widget again (what the widget says changed),
     // centres it and brings it to the front with the keyboard.
@@ -83,6 +86,9 @@ private:
     void fitAndPlace();
     void centreOnScreen();
     void placeBesideTheWork();
+    // Just shown: a frame raised on its own while another application has
+    // the keyboard goes under it.
+    void stayUnderAnotherApplication();
     // Keeps the frame, as it stands, within the screen's available area.
     void keepOnScreen();
     // Activates the frame, minding the window that had the keyboard; a frame
@@ -108,7 +114,8 @@ private:
     bool m_raisedOnItsOwn = false;
     // The window whose foot a frame raised on its own stands at.
     QPointer<QWidget> m_work;
-    // The frame asked the window system for the keyboard.
+    // The frame asked the window system for the keyboard, which has not
+    // given it yet.
     bool m_askedForKeyboard = false;
     QPointer<UntakenWindow> m_untaken;
     // Fit again at the frame's next layout pass.
