@@ -44,7 +44,7 @@ QLineEdit* showTypingWindow(QWidget& window)
     auto* field = new QLineEdit(&window);
     window.show();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window))
+    if (!QTest::qWaitForWindowActive(&window, TestSupport::untilTheTestTimesOut))
         return nullptr;
     field->setFocus();
     return field;
@@ -388,7 +388,7 @@ void TestPopupWindowManager::keysGoWhereTheOperatorTypes()
     QWidget work;
     QLineEdit* field = showTypingWindow(work);
     QVERIFY(field);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ab"));
+    QTest::keyClicks(field, QStringLiteral("ab"));
     if (inAnotherApplication)
         QApplication::setActiveWindow(nullptr);
 
