@@ -1,5 +1,7 @@
 #include "untakenwindow.h"
 
+#include "keyboardoffer.h"
+
 #include <forms/basewidget.h>
 
 #include <QApplication>
@@ -49,13 +51,13 @@ QString UntakenWindow::takeKeyName()
     return QKeySequence(TakeKey).toString(QKeySequence::NativeText);
 }
 
-UntakenWindow::UntakenWindow(QWidget* window, const QString& purpose)
+UntakenWindow::UntakenWindow(QWidget* window, const QString& purpose, QWidget* work)
     : QObject(window)
     , m_window(window)
+    , m_typing(work)
 {
-    QWidget* active = QApplication::activeWindow();
-    if (active != window)
-        m_typingWindow = active;
+    // Where the operator types now, while the program has the keyboard.
+    followActivation(QApplication::activeWindow());
 
     m_note = new QLabel(tr("%1, press %2 or click the window.").arg(purpose, takeKeyName()), window);
     m_note->setObjectName(QStringLiteral("untakenNote"));
@@ -72,8 +74,23 @@ UntakenWindow::UntakenWindow(QWidget* window, const QString& purpose)
     qApp->installEventFilter(this);
 }
 
+bool UntakenWindow::awaitsTheOperator(const QWidget* window)
+{
+    const auto* untaken = window->findChild<UntakenWindow*>(QString(), Qt::FindDirectChildrenOnly);
+    // Its note goes once it is taken.
+    return untaken && untaken->m_note;
+}
+
+QWidget* UntakenWindow::typingWindow() const
+{
+    return m_typing.window();
+}
+
 bool UntakenWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Before each show: the window manager forgets a hidden window's state.
+    if (watched == m_window && event->type() == QEvent::Show)
+        offerTheKeyboard(m_window, false);
     if (isTakeKey(event) && m_window->isVisible()) {
         take();
         return true;
@@ -85,16 +102,22 @@ bool UntakenWindow::eventFilter(QObject* watched, QEvent* event)
         placeNote();
     // Each widget of a window activated hears of it too: only the window counts.
     if (event->type() == QEvent::WindowActivate && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->isWindow()) {
-        auto* activated = static_cast<QWidget*>(watched);
-        if (activated != m_window) {
-            m_typingWindow = activated;
-        } else if (m_typingWindow && m_typingWindow->isVisible()) {
-            // Not the operator's doing: the window system's.
-            m_typingWindow->activateWindow();
-        }
-    }
+        && static_cast<QWidget*>(watched)->isWindow())
+        followActivation(static_cast<QWidget*>(watched));
     return QObject::eventFilter(watched, event);
+}
+
+void UntakenWindow::followActivation(QWidget* activated)
+{
+    if (!activated)
+        return;
+    if (activated == m_window) {
+        // Not the operator's doing: the window system's. However the
+        // keyboard came, it goes where he types.
+        m_typing.giveTheKeyboard();
+    } else if (!awaitsTheOperator(activated)) {
+        m_typing.learn(activated);
+    }
 }
 
 bool UntakenWindow::isForTheWindow(QObject* receiver) const
@@ -132,9 +155,9 @@ bool UntakenWindow::holdInput(QEvent* event)
 
 void UntakenWindow::passOn(QEvent* event)
 {
-    if (!m_typingWindow)
+    QWidget* target = m_typing.field();
+    if (!target)
         return;
-    QWidget* target = m_typingWindow->focusWidget() ? m_typingWindow->focusWidget() : m_typingWindow.data();
     if (event->type() == QEvent::InputMethod) {
         QInputMethodEvent copy(*static_cast<QInputMethodEvent*>(event));
         QCoreApplication::sendEvent(target, &copy);
@@ -149,6 +172,7 @@ void UntakenWindow::passOn(QEvent* event)
 void UntakenWindow::take()
 {
     qApp->removeEventFilter(this);
+    offerTheKeyboard(m_window, true);
     delete m_note;
     m_note = nullptr;
     emit taken();

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <utility>
 
@@ -46,7 +47,16 @@ void WindowFrame::waitForTheOperator(const QString& purpose, QWidget* place)
     m_place = place;
     setWindowModality(Qt::NonModal);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    m_untaken = new UntakenWindow(this, purpose);
+    // A dialog of the window of the work, which the window manager keeps
+    // above it, also once the operator clicks into that window, and under
+    // another application he turns to.
+    QWidget* work = place ? place->window() : nullptr;
+    if (work && work->windowHandle()) {
+        setWindowFlag(Qt::Dialog);
+        create();
+        windowHandle()->setTransientParent(work->windowHandle());
+    }
+    m_untaken = new UntakenWindow(this, purpose, work);
     connect(m_untaken, &UntakenWindow::taken, this, &WindowFrame::onTaken);
 }
 
@@ -63,6 +73,7 @@ void WindowFrame::setInSight(bool inSight)
     setVisible(inSight);
     if (!inSight)
         return;
+    stayUnderAnotherApplication();
     setGeometry(place);
     // What it was told meanwhile.
     fitToWidget();
@@ -70,6 +81,9 @@ void WindowFrame::setInSight(bool inSight)
 
 void WindowFrame::onTaken()
 {
+    // Where the operator typed, also when the frame itself had the keyboard
+    // or another application had it: it goes back there.
+    m_keyboardBefore = m_untaken->typingWindow();
     // It goes once it has said so.
     m_untaken.clear();
     if (m_attachedWidget && !m_attachedWidget->isAncestorOf(focusWidget()))
@@ -99,6 +113,7 @@ void WindowFrame::attachWidget(QWidget* widget)
     if (!isVisible() && !m_raisedOnItsOwn && QApplication::activeModalWidget())
         setWindowModality(Qt::ApplicationModal);
     show();
+    stayUnderAnotherApplication();
     // A widget added to a shown frame would appear only on a later pass of the
     // event loop: show it and fit the frame to it now, so the centre is right.
     if (!(widget->isHidden() && widget->testAttribute(Qt::WA_WState_ExplicitShowHide)))
@@ -136,9 +151,10 @@ void WindowFrame::closeFrame()
     const QWidget* active = QApplication::activeWindow();
     // A frame still waiting for the operator never had the keyboard; one
     // that asked for it has it, though the window system may not have said
-    // so yet.
+    // so yet. One that had it and lost it to another application has it no
+    // more.
     const bool hadKeyboard = isVisible() && !m_untaken
-                             && (active == this || !active || (m_askedForKeyboard && active == m_keyboardBefore));
+                             && (active == this || (m_askedForKeyboard && (!active || active == m_keyboardBefore)));
     if (m_keptAbove) {
         qApp->removeEventFilter(this);
         m_keptAbove = false;
@@ -273,7 +289,8 @@ void WindowFrame::activate()
     // program showed meanwhile.
     if (active && active != this && !m_shownLater.contains(active))
         m_keyboardBefore = active;
-    m_askedForKeyboard = true;
+    // Nothing to wait for when the frame has it already.
+    m_askedForKeyboard = active != this;
     activateWindow();
 }
 
@@ -304,6 +321,8 @@ void WindowFrame::fitToWidget()
 
 bool WindowFrame::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate)
+        m_askedForKeyboard = false;
     const bool handled = QWidget::event(event);
     // The frame's layout has taken in what its widget says now. A frame
     // raised on its own is told again at any time, while it waits: it
@@ -362,6 +381,15 @@ void WindowFrame::placeAsCard()
     frame.moveBottomRight(place.isValid() ? place.bottomRight() : availableArea().bottomRight());
     setGeometry(frame);
     keepOnScreen();
+}
+
+void WindowFrame::stayUnderAnotherApplication()
+{
+    // A window shown comes on top of every other; one the operator may not
+    // click into meaning the application he works in goes under it again,
+    // and comes back above the window of the work with it.
+    if (m_raisedOnItsOwn && !QApplication::activeWindow())
+        lower();
 }
 
 void WindowFrame::keepOnScreen()

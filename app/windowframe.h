@@ -30,11 +30,13 @@ public:
     // the foot of place, as wide as it, its form laid out narrow
     // (BaseWidget::narrowTo): place is what it may cover (the last rows of a
     // list), never what the operator works with. With place not on screen it
-    // stands at the foot of the screen, as wide as its widget. It waits for
-    // the operator to take it (UntakenWindow, whose note says what for:
-    // purpose); then it takes the keyboard, that once. Nothing else ever
-    // makes it take the keyboard: not what it is told later, not a window
-    // shown after it, not being put back in sight.
+    // stands at the foot of the screen, as wide as its widget. It stays
+    // above place's window (the window of the work) and under another
+    // application the operator works in. It waits for the operator to take
+    // it (UntakenWindow, whose note says what for: purpose); then it takes
+    // the keyboard, that once. Nothing else ever makes it take the keyboard:
+    // not what it is told later, not a window shown after it, not being put
+    // back in sight.
     void waitForTheOperator(const QString& purpose, QWidget* place);
     // Whether the frame waits for the operator to take it.
     bool awaitsTheOperator() const;
@@ -50,7 +52,9 @@ public:
     QWidget* attachedWidget() const;
     // Drops the carried widget (deleted later) and closes the frame; the
     // keyboard, when the frame had it, goes back to the window that had it
-    // before the frame took it. Nothing more once the frame is closed.
+    // before the frame took it (for a frame raised on its own, the window
+    // where the operator typed when he took it), never to another
+    // application. Nothing more once the frame is closed.
     void closeFrame();
     // Fits the frame to its widget again (what the widget says changed),
     // centres it and brings it to the front with the keyboard.
@@ -91,6 +95,9 @@ private:
     QRect cardPlace() const;
     void narrowToTheCard(QWidget* widget);
     void placeAsCard();
+    // Just shown: a frame raised on its own while another application has
+    // the keyboard goes under it.
+    void stayUnderAnotherApplication();
     // Keeps the frame, as it stands, within the screen's available area.
     void keepOnScreen();
     // Activates the frame, minding the window that had the keyboard; a frame
@@ -116,7 +123,8 @@ private:
     bool m_raisedOnItsOwn = false;
     // What a frame raised on its own stands over, at its foot.
     QPointer<QWidget> m_place;
-    // The frame asked the window system for the keyboard.
+    // The frame asked the window system for the keyboard, which has not
+    // given it yet.
     bool m_askedForKeyboard = false;
     QPointer<UntakenWindow> m_untaken;
     // Fit again at the frame's next layout pass.

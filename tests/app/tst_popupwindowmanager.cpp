@@ -44,7 +44,7 @@ QLineEdit* showTypingWindow(QWidget& window)
     auto* field = new QLineEdit(&window);
     window.show();
     window.activateWindow();
-    if (!QTest::qWaitForWindowActive(&window))
+    if (!QTest::qWaitForWindowActive(&window, TestSupport::untilTheTestTimesOut))
         return nullptr;
     field->setFocus();
     return field;
@@ -72,6 +72,10 @@ private slots:
     void dialogRaisedOnItsOwnWaitsToBeTaken_data();
     void dialogRaisedOnItsOwnWaitsToBeTaken();
     void dialogRaisedOnItsOwnStandsAsACardOverItsPlace();
+    void keysGoWhereTheOperatorTypes_data();
+    void keysGoWhereTheOperatorTypes();
+    void keyboardGoesBackWhereTheOperatorTyped_data();
+    void keyboardGoesBackWhereTheOperatorTyped();
 };
 
 void TestPopupWindowManager::cleanup()
@@ -435,6 +439,125 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnStandsAsACardOverItsPlace()
     QVERIFY(iconBeforeTheTitle);
     QCOMPARE(toldMore.bottomRight(), place.bottomRight());
     QCOMPARE(toldMore.width(), place.width());
+}
+
+void TestPopupWindowManager::keysGoWhereTheOperatorTypes_data()
+{
+    // Whether the operator was in another application when the window came.
+    QTest::addColumn<bool>("inAnotherApplication");
+    // He came back to another window of the program than the one of the work.
+    QTest::addColumn<bool>("backInAnotherWindow");
+    QTest::newRow("the program had the keyboard") << false << false;
+    QTest::newRow("another application had the keyboard") << true << false;
+    QTest::newRow("back in another window of the program") << true << true;
+}
+
+void TestPopupWindowManager::keysGoWhereTheOperatorTypes()
+{
+    QFETCH(bool, inAnotherApplication);
+    QFETCH(bool, backInAnotherWindow);
+    // The window of the work, the operator typing in its field.
+    QWidget work;
+    QLineEdit* field = showTypingWindow(work);
+    QVERIFY(field);
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    if (inAnotherApplication)
+        QApplication::setActiveWindow(nullptr);
+
+    QPointer<DialogWidget> dialog = new DialogWidget;
+    auto* answer = new QLineEdit;
+    dialog->setContentWidget(answer, false);
+    QWidget other;
+    QLineEdit* otherField = nullptr;
+    bool keyboardWhereHeTypes = false;
+    QTimer::singleShot(0, dialog, [&] {
+        QLineEdit* typing = field;
+        if (backInAnotherWindow) {
+            otherField = showTypingWindow(other);
+            typing = otherField;
+        }
+        // The window system gives the window the keyboard and sends it keys,
+        // an input method's text among them, before the program has taken
+        // the keyboard back.
+        frameOf(dialog)->windowHandle()->requestActivate();
+        QTest::keyClicks(answer, QStringLiteral("cd"));
+        QInputMethodEvent composed;
+        composed.setCommitString(QStringLiteral("ж"));
+        QApplication::sendEvent(answer, &composed);
+        keyboardWhereHeTypes = typing
+                               && QTest::qWaitFor([typing] { return hasTheKeyboard(typing); },
+                                                  TestSupport::untilTheTestTimesOut);
+        dialog->done(DialogWidget::CloseResult);
+    });
+    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), &work, [] {}, nullptr);
+
+    QVERIFY(keyboardWhereHeTypes);
+    if (backInAnotherWindow) {
+        QCOMPARE(otherField->text(), QStringLiteral("cdж"));
+        QCOMPARE(field->text(), QStringLiteral("ab"));
+    } else {
+        QCOMPARE(field->text(), QStringLiteral("abcdж"));
+    }
+}
+
+void TestPopupWindowManager::keyboardGoesBackWhereTheOperatorTyped_data()
+{
+    // He takes the window by a click while he is in another application,
+    // else by its key in the program.
+    QTest::addColumn<bool>("takenFromAnotherApplication");
+    // He goes to another application once he has taken the window, and the
+    // program closes it.
+    QTest::addColumn<bool>("goneWhenItCloses");
+    QTest::newRow("taken by a click from another application") << true << false;
+    QTest::newRow("closed while he is in another application") << false << true;
+}
+
+void TestPopupWindowManager::keyboardGoesBackWhereTheOperatorTyped()
+{
+    QFETCH(bool, takenFromAnotherApplication);
+    QFETCH(bool, goneWhenItCloses);
+    QWidget work;
+    QLineEdit* field = showTypingWindow(work);
+    QVERIFY(field);
+
+    QPointer<DialogWidget> dialog = new DialogWidget;
+    dialog->setCloseButtonVisible(false);
+    dialog->setCancelButton(BaseWidget::CancelButton::Main);
+    auto* answer = new QLineEdit;
+    dialog->setContentWidget(answer, false);
+    bool keyboardInTheDialog = false;
+    QTimer::singleShot(0, dialog, [&] {
+        // Once the program has settled where the keyboard is.
+        if (!QTest::qWaitFor([field] { return hasTheKeyboard(field); }, TestSupport::untilTheTestTimesOut)) {
+            dialog->done(DialogWidget::CloseResult);
+            return;
+        }
+        if (takenFromAnotherApplication) {
+            QApplication::setActiveWindow(nullptr);
+            DialogDriver::clickOn(dialog);
+        } else {
+            QTest::keyClick(field, Qt::Key_F2);
+        }
+        keyboardInTheDialog
+            = QTest::qWaitFor([answer] { return hasTheKeyboard(answer); }, TestSupport::untilTheTestTimesOut);
+        if (keyboardInTheDialog && !goneWhenItCloses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            return;
+        }
+        QApplication::setActiveWindow(nullptr);
+        PopupWindowManager::closePopup(dialog);
+    });
+    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), &work, [] {}, nullptr);
+
+    QVERIFY(keyboardInTheDialog);
+    if (goneWhenItCloses) {
+        // The window system's answer to an activation asked for, if any.
+        QCoreApplication::processEvents();
+        QCOMPARE(QApplication::activeWindow(), nullptr);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &work, TestSupport::untilTheTestTimesOut);
+        QCOMPARE(QApplication::focusWidget(), field);
+    }
 }
 
 QTEST_MAIN(TestPopupWindowManager)

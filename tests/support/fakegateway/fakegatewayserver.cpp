@@ -1,5 +1,7 @@
 // The fake gateway as a program of its own, for the demo run and for trying
-// the workstation by hand. It prints the gateway URL as its first line.
+// the workstation by hand. It prints the gateway URL as its first line, then
+// a line on standard error for each request: its command, login, the
+// one-time code it carried and the answer's result.
 
 #include "demogateway.h"
 #include "fakegateway.h"
@@ -177,8 +179,12 @@ int main(int argc, char *argv[])
 
     QObject::connect(&gateway, &TestSupport::FakeGateway::exchangeHandled, [&gateway](const QString &command) {
         const TestSupport::GatewayExchange exchange = gateway.exchanges().constLast();
-        QTextStream(stderr) << "request " << (command.isEmpty() ? QStringLiteral("?") : command) << " from \""
-                            << exchange.login << "\": " << RequestResultCode::toKey(exchange.result) << '\n';
+        QTextStream log(stderr);
+        log << "request " << (command.isEmpty() ? QStringLiteral("?") : command) << " from \"" << exchange.login << '"';
+        // The one-time code the operator typed, for the scripts that check what came.
+        if (exchange.hasDisposableCode)
+            log << " with code \"" << exchange.disposableCode << '"';
+        log << ": " << RequestResultCode::toKey(exchange.result) << '\n';
     });
     return app.exec();
 }
