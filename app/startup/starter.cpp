@@ -232,14 +232,14 @@ bool Starter::start()
         // manager was made on this thread, so that its plug-ins belong here.
         QFuture<QString> reading =
             QtConcurrent::run([this] { return readPlugins(PluginsSystem::PluginsManager::instance()); });
-        // The sign-in form is the first to use a font.
-        FontConfiguration::waitUntilRead();
-        StartupTrace::mark("font configuration read");
         // Before the form is built: it takes its texts and its style once,
-        // rather than again when they change under it.
+        // rather than again when they change under it. Neither uses a font.
         setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
         setSkin(Registry::setting(SettingKey::Skin));
         StartupTrace::mark("language and skin");
+        // The sign-in form is the first to use a font.
+        FontConfiguration::waitUntilRead();
+        StartupTrace::mark("font configuration read");
         const auto authorization = QSharedPointer<AuthorizationProcess>::create();
         StartupTrace::mark("sign-in form built");
         unsafePlugins = reading.result();
