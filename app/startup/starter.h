@@ -38,18 +38,17 @@ class PluginsManager;
 
 // The program's start-up object, alive for the whole run. start() brings up
 // what the sign-in window needs, in a fixed order: data types, settings,
-// logs, databases and plug-ins (the databases are brought up to date while
-// the plug-ins are registered and the database plug-in loads beside, and
+// logs, databases and plug-ins (the databases are brought up to date and the
+// plug-ins registered, with the database plug-in's library, beside, while
 // here the language and skin are set, the sign-in form is built, the
 // database plug-in taken and the process manager with the four start-up
 // processes and the pop-up view manager made), the databases' connections
-// and context help. The rest comes once the sign-in
-// window is drawn, or earlier at the operator's first act that needs it (a
-// sign-in, a registration, the settings form): the gateway's plug-ins, the
-// handler and the HTTP client, with the handler's error signals, the handler
-// set up with its timers, the handler's commands left by an earlier run, the
-// device and port settings, the removal of an unfinished run's files and log
-// archiving.
+// and context help. The rest comes once the sign-in window is drawn, or
+// earlier at the operator's first act that needs it (a sign-in, a
+// registration, the settings form): the gateway's plug-ins, the handler and
+// the HTTP client, with the handler's error signals, the handler set up with
+// its timers, the handler's commands left by an earlier run, the device and
+// port settings, the removal of an unfinished run's files and log archiving.
 //
 // showLoginForm() then runs the start-up chain: sign-in ("Authorization"),
 // version check ("CheckVersion"), provider update ("UpdateProvider", only
