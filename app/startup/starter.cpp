@@ -385,13 +385,13 @@ void Starter::refuseUnsafePlugins(const QString& unsafeFile)
 
 QString Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
 {
-    // The sign-in form reads its first image soon.
-    listImageFormatPlugins();
     // Only the program's own folder, and only while nobody else can put a
     // library into it.
     const QString unsafeFile = unsafePluginFile(m_pluginFolder);
     if (!unsafeFile.isEmpty())
         return unsafeFile;
+    // The sign-in form reads its first image soon.
+    listImageFormatPlugins();
     plugins->setSearchDeep(1);
     plugins->setPluginPath(m_pluginFolder);
     plugins->cacheMetaData(QLatin1String(CheckVersionProcess::CurrentVersion));

@@ -195,8 +195,8 @@ private:
     // date stops the start.
     void updateDatabasesDuring(const std::function<void()>& work);
     void refuseUnsafePlugins(const QString& unsafeFile);
-    // Lists the image format plug-ins; then, unless others may write the
-    // plug-in folder, registers its plug-ins and loads the database
+    // Unless others may write the plug-in folder, lists the image format
+    // plug-ins, registers the folder's plug-ins and loads the database
     // plug-in's library. The first file others may write (unsafePluginFile),
     // empty when there is none. Creates no object, so it may run on another
     // thread.
