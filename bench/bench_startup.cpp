@@ -232,6 +232,6 @@ int main(int argc, char *argv[])
     std::printf("resident memory at the window drawn: program %s; bare QApplication %s\n",
                 spreadText(programMiB, "MiB", 1).constData(), spreadText(bareMiB, "MiB", 1).constData());
     printPhases(programStarts, bareStarts);
-    std::printf("ratio: %.2f (goal <= 2)\n", median(programMs) / median(bareMs));
+    std::printf("ratio: %.2f (goal <= 1.6)\n", median(programMs) / median(bareMs));
     return 0;
 }

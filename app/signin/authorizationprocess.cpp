@@ -259,6 +259,10 @@ void AuthorizationProcess::createLoginWidget()
     connect(m_loginWidget, &BaseWidget::buttonClicked, this, &AuthorizationProcess::onLoginClick);
     connect(m_loginWidget, &BaseWidget::closeButtonClicked, this, &AuthorizationProcess::onCloseButtonClicked);
     connect(m_loginWidget, &BaseWidget::waitTimeout, this, &AuthorizationProcess::onAuthTimerTimeout);
+    // Laid out now in its style's fonts, while the start waits for the
+    // databases: the window that shows it only places it.
+    m_loginWidget->ensurePolished();
+    m_loginWidget->resize(m_loginWidget->sizeHint());
 }
 
 void AuthorizationProcess::addSettingsButton()

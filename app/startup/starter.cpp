@@ -222,55 +222,39 @@ bool Starter::start()
     }
 
     removeForUpdateDatabases();
-    // The databases update on a thread of their own, the plug-ins' libraries
-    // load and the image plug-ins are listed on two more, while the sign-in
-    // form is built here. The update goes first: the sign-in window waits
-    // for it.
-    PluginsSystem::PluginsManager* plugins = PluginsSystem::PluginsManager::instance();
+    // The databases update on a thread of their own and the plug-ins are
+    // read on another, while the sign-in form, the database plug-in, the
+    // start-up processes and the pop-up view manager are made here. The
+    // update goes first: the sign-in window waits for it.
     QString unsafePlugins;
-    QFuture<void> reading;
-    QFuture<void> imageFormats;
-    QSharedPointer<AuthorizationProcess> authorization;
-    updateDatabasesDuring([&] {
-        // Only the program's own folder, and only while nobody else can put
-        // a library into it. The manager was made here, so that it belongs
-        // to this thread; threads of the pool: waiting for a job waits for
-        // no thread to end.
-        unsafePlugins = unsafePluginFile(m_pluginFolder);
-        if (unsafePlugins.isEmpty()) {
-            reading = QtConcurrent::run([this, plugins] {
-                readPlugins(plugins);
-                StartupTrace::mark("plug-ins loaded (beside)");
-            });
-            // The sign-in form reads its first image meanwhile.
-            imageFormats = QtConcurrent::run(listImageFormatPlugins);
-        }
-        // The sign-in form is the first to use a font.
-        FontConfiguration::waitUntilRead();
-        StartupTrace::mark("font configuration read");
+    updateDatabasesDuring([this, &unsafePlugins] {
+        // A job of the pool: waiting for it waits for no thread to end. The
+        // manager was made on this thread, so that its plug-ins belong here.
+        QFuture<QString> reading =
+            QtConcurrent::run([this] { return readPlugins(PluginsSystem::PluginsManager::instance()); });
         // Before the form is built: it takes its texts and its style once,
-        // rather than again when they change under it.
+        // rather than again when they change under it. Neither uses a font.
         setLanguage(Registry::setting(SettingKey::InterfaceLanguage));
         setSkin(Registry::setting(SettingKey::Skin));
         StartupTrace::mark("language and skin");
-        authorization = QSharedPointer<AuthorizationProcess>::create();
+        // The sign-in form is the first to use a font.
+        FontConfiguration::waitUntilRead();
+        StartupTrace::mark("font configuration read");
+        const auto authorization = QSharedPointer<AuthorizationProcess>::create();
         StartupTrace::mark("sign-in form built");
+        unsafePlugins = reading.result();
+        if (unsafePlugins.isEmpty())
+            takeCorePlugins({QLatin1String(DatabasePluginName)});
+        createProcesses(authorization);
+        StartupTrace::mark("core plug-ins and processes");
     });
-    const bool pluginsSafe = unsafePlugins.isEmpty();
-    if (pluginsSafe) {
-        reading.waitForFinished();
-        takeCorePlugins({QLatin1String(DatabasePluginName)});
+    // Of what stops the start, the operator hears of the databases first.
+    if (unsafePlugins.isEmpty())
         checkProgramPlugins();
-        StartupTrace::mark("core plug-ins");
-    } else {
+    else
         refuseUnsafePlugins(unsafePlugins);
-    }
     connectDatabases();
-    createProcesses(authorization);
-    StartupTrace::mark("databases and processes");
-
-    m_popupWindowManager = std::make_unique<PopupWindowManager>();
-    m_processManager->setViewManager(m_popupWindowManager.get());
+    StartupTrace::mark("databases connected");
 
     if (!connect(settingsObject.data(), SIGNAL(changeLanguage(QString)), this, SLOT(setLanguage(QString))))
         defaultLog.error(Q_FUNC_INFO, QStringLiteral("The language of the settings is not followed"));
@@ -280,7 +264,6 @@ bool Starter::start()
     if (m_application)
         m_application->installEventFilter(this);
     FirstWindow::whenDrawn([this] { finishStart(); }, this);
-    imageFormats.waitForFinished();
     return true;
 }
 
@@ -400,13 +383,22 @@ void Starter::refuseUnsafePlugins(const QString& unsafeFile)
     failStart(QT_TR_NOOP("The program files in %1 may be changed by other users"), {unsafeFile});
 }
 
-void Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
+QString Starter::readPlugins(PluginsSystem::PluginsManager* plugins)
 {
+    // Only the program's own folder, and only while nobody else can put a
+    // library into it.
+    const QString unsafeFile = unsafePluginFile(m_pluginFolder);
+    if (!unsafeFile.isEmpty())
+        return unsafeFile;
+    // The sign-in form reads its first image soon.
+    listImageFormatPlugins();
     plugins->setSearchDeep(1);
     plugins->setPluginPath(m_pluginFolder);
     plugins->cacheMetaData(QLatin1String(CheckVersionProcess::CurrentVersion));
     plugins->loadPlugins();
     plugins->loadLibrary(QLatin1String(DatabasePluginName));
+    StartupTrace::mark("plug-ins loaded (beside)");
+    return QString();
 }
 
 void Starter::takeCorePlugins(const QStringList& names)
@@ -535,6 +527,8 @@ void Starter::createProcesses(const QSharedPointer<AuthorizationProcess>& author
     registry->put(QStringLiteral("UpdateProvider"), QSharedPointer<UpdateProviderProcess>::create());
     registry->put(QStringLiteral("CheckVersion"), QSharedPointer<CheckVersionProcess>::create());
     registry->put(QStringLiteral("Initialization"), QSharedPointer<InitializationProcess>::create());
+    m_popupWindowManager = std::make_unique<PopupWindowManager>();
+    m_processManager->setViewManager(m_popupWindowManager.get());
 }
 
 void Starter::connectHandler()

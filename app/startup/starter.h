@@ -38,17 +38,17 @@ class PluginsManager;
 
 // The program's start-up object, alive for the whole run. start() brings up
 // what the sign-in window needs, in a fixed order: data types, settings,
-// logs, databases and plug-ins (the databases are brought up to date while
-// the plug-ins are registered, the database plug-in loads and the sign-in
-// form is built), language and skin, the shared registry, the databases'
-// connections, the process manager with the four start-up processes, the
-// pop-up view manager and context help. The rest comes once the sign-in
-// window is drawn, or earlier at the operator's first act that needs it (a
-// sign-in, a registration, the settings form): the gateway's plug-ins, the
-// handler and the HTTP client, with the handler's error signals, the handler
-// set up with its timers, the handler's commands left by an earlier run, the
-// device and port settings, the removal of an unfinished run's files and log
-// archiving.
+// logs, databases and plug-ins (the databases are brought up to date and the
+// plug-ins registered, with the database plug-in's library, beside, while
+// here the language and skin are set, the sign-in form is built, the
+// database plug-in taken and the process manager with the four start-up
+// processes and the pop-up view manager made), the databases' connections
+// and context help. The rest comes once the sign-in window is drawn, or
+// earlier at the operator's first act that needs it (a sign-in, a
+// registration, the settings form): the gateway's plug-ins, the handler and
+// the HTTP client, with the handler's error signals, the handler set up with
+// its timers, the handler's commands left by an earlier run, the device and
+// port settings, the removal of an unfinished run's files and log archiving.
 //
 // showLoginForm() then runs the start-up chain: sign-in ("Authorization"),
 // version check ("CheckVersion"), provider update ("UpdateProvider", only
@@ -201,9 +201,12 @@ private:
     // date stops the start.
     void updateDatabasesDuring(const std::function<void()>& work);
     void refuseUnsafePlugins(const QString& unsafeFile);
-    // Registers the plug-ins of the folder and loads the database plug-in's
-    // library; creates no object, so it may run on another thread.
-    void readPlugins(PluginsSystem::PluginsManager* plugins);
+    // Unless others may write the plug-in folder, lists the image format
+    // plug-ins, registers the folder's plug-ins and loads the database
+    // plug-in's library. The first file others may write (unsafePluginFile),
+    // empty when there is none. Creates no object, so it may run on another
+    // thread.
+    QString readPlugins(PluginsSystem::PluginsManager* plugins);
     // The root objects of the named core plug-ins found in the folder into
     // the registry.
     void takeCorePlugins(const QStringList& names);
@@ -221,7 +224,9 @@ private:
     // The HTTP proxy, the handler, its earlier run's commands and timers.
     void setUpGateway();
     void initDeviceCore();
-    // The sign-in process comes built: its form is made while the plug-ins load.
+    // The process manager with the start-up processes and the pop-up view
+    // manager. The sign-in process comes built: its form is made while the
+    // plug-ins load.
     void createProcesses(const QSharedPointer<AuthorizationProcess>& authorization);
     // The handler's signals followed, once per handler: from the start when
     // one is registered before it, else once the gateway's plug-ins are taken.

@@ -198,6 +198,11 @@ bool DatabaseFile::readSchema(DatabaseSchema &schema, QString &error)
     return schema.read(QSqlDatabase::database(m_connectionName, false), error);
 }
 
+QByteArray DatabaseFile::schemaDigest(QString &error)
+{
+    return DatabaseSchema::digestOf(QSqlDatabase::database(m_connectionName, false), error);
+}
+
 bool DatabaseFile::exec(const QString &statement, QString &error)
 {
     QSqlQuery query(QSqlDatabase::database(m_connectionName, false));

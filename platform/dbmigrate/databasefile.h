@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,8 @@ public:
     int version(QString &error);
     // The file's tables, columns, indexes, views and triggers.
     bool readSchema(DatabaseSchema &schema, QString &error);
+    // The digest of its statements (DatabaseSchema::digestOf).
+    QByteArray schemaDigest(QString &error);
     // Runs the description's steps after version `from` and stores its
     // latest version, all in one transaction: a step that fails leaves the
     // file as it was, failedVersion the version it was to make.

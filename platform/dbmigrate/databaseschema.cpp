@@ -2,6 +2,7 @@
 
 #include "databasedescription.h"
 
+#include <QCryptographicHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -56,6 +57,24 @@ bool DatabaseSchema::read(const QSqlDatabase &db, QString &error)
     return true;
 }
 
+QByteArray DatabaseSchema::digestOf(const QSqlDatabase &db, QString &error)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT type, name, sql FROM sqlite_master "
+                                   "WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY type, name"))) {
+        error = QStringLiteral("cannot read the schema of '%1': %2").arg(db.databaseName(), query.lastError().text());
+        return QByteArray();
+    }
+    // Each text ends in a character no name or statement holds.
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    while (query.next()) {
+        for (int column = 0; column < 3; ++column)
+            hash.addData(query.value(column).toString().toUtf8().append('\0'));
+    }
+    return hash.result().toHex();
+}
+
 DatabaseSchema DatabaseSchema::without(const DatabaseSchema &other) const
 {
     DatabaseSchema rest;
@@ -97,7 +116,9 @@ StepSchemas StepSchemas::build(const DatabaseDescription &description, int versi
             bool ran = true;
             for (int step = 1; ran && step <= version; ++step)
                 ran = runStep(query, description, step, built.error);
-            if (ran && built.atVersion.read(db, built.error)) {
+            if (ran && built.atVersion.read(db, built.error))
+                built.digest = DatabaseSchema::digestOf(db, built.error);
+            if (!built.digest.isEmpty()) {
                 built.latest = built.atVersion;
                 QString laterError;
                 for (int step = version + 1; step <= description.latestVersion(); ++step) {

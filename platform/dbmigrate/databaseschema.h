@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,11 @@ public:
     // The schema of an open database; false with an error text when it
     // cannot be read.
     bool read(const QSqlDatabase &db, QString &error);
+    // The digest of the statements an open database keeps of its tables,
+    // indexes, views and triggers, as SQLite wrote them: the same steps make
+    // the same digest, and a change to any of them (a column added or taken
+    // away) another. Empty with an error text when they cannot be read.
+    static QByteArray digestOf(const QSqlDatabase &db, QString &error);
 
     // The parts of this schema that other lacks.
     DatabaseSchema without(const DatabaseSchema &other) const;
@@ -45,8 +51,9 @@ struct StepSchemas
 
     bool isBuilt() const { return error.isEmpty(); }
 
-    // The schema after step version.
+    // The schema after step version, and the digest of its statements.
     DatabaseSchema atVersion;
+    QByteArray digest;
     // The schema after the last step that runs there (a later one that does
     // not is the update's to tell).
     DatabaseSchema latest;

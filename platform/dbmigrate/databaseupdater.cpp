@@ -175,14 +175,22 @@ bool DatabaseUpdater::updateDatabase(const DatabaseDescription &description, con
 bool DatabaseUpdater::schemaIsOfItsVersion(const DatabaseDescription &description, DatabaseFile &file, int version)
 {
     QString error;
-    DatabaseSchema actual;
-    if (!file.readSchema(actual, error)) {
+    const QByteArray digest = file.schemaDigest(error);
+    if (digest.isEmpty()) {
         fail(error);
         return false;
     }
     const StepSchemas made = VersionSchemas::of(description, version);
     if (!made.isBuilt()) {
         fail(made.error);
+        return false;
+    }
+    // Its statements are those its version's steps make.
+    if (digest == made.digest)
+        return true;
+    DatabaseSchema actual;
+    if (!file.readSchema(actual, error)) {
+        fail(error);
         return false;
     }
     const DatabaseSchema lacking = made.atVersion.without(actual);

@@ -42,7 +42,8 @@ struct UnupdatedDatabase
 // created, an older one migrated step by step in one transaction, keeping
 // its rows, after a copy of it went to the backup folder. Files are kept owner-only and in WAL mode.
 // A file's version is checked against its schema before anything is
-// written to it.
+// written to it: by the digest of its statements, and table by table when
+// that is not its version's.
 // When any file was written by a newer release, none is touched: the
 // databases belong to that release, and rows an older program writes would
 // lose what it keeps. Messages go to the logger "DatabaseUpdater".
@@ -74,8 +75,9 @@ private:
     void refuseNewer(const QString &path, int version, int knownVersion);
     bool updateDatabase(const DatabaseDescription &description, const QString &databasesDir,
                         const QString &backupDir);
-    // Whether the file's schema is that of its version: it lacks nothing
-    // the steps up to it make, and has nothing only later steps make.
+    // Whether the file's schema is that of its version: its statements are
+    // those the steps up to it make, or else it lacks nothing they make and
+    // has nothing only later steps make.
     bool schemaIsOfItsVersion(const DatabaseDescription &description, DatabaseFile &file, int version);
     // Brings the file from version current to the description's latest at
     // once, after a copy of it went to the backup folder.

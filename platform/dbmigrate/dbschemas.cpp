@@ -1,5 +1,6 @@
 // Run by the build: writes the schema each version of a database
-// description makes beside it, for the update to compare files with.
+// description makes, and its statements' digest, beside it, for the update
+// to compare files with.
 //   dbschemas <description.xml> <description.schemas>
 #include "databasedescription.h"
 #include "versionschemas.h"

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace DatabaseTools {
 
@@ -33,13 +34,16 @@ bool VersionSchemas::build(const DatabaseDescription &description, QString &erro
 {
     m_fingerprint = description.fingerprint();
     m_versions.clear();
+    DatabaseSchema before;
     for (int version = 0; version <= description.latestVersion(); ++version) {
         const StepSchemas made = StepSchemas::build(description, version);
         if (!made.isBuilt()) {
             error = made.error;
             return false;
         }
-        m_versions << made.atVersion;
+        m_versions << Version{made.digest, made.atVersion.without(before).parts(),
+                              before.without(made.atVersion).parts()};
+        before = made.atVersion;
     }
     return true;
 }
@@ -52,26 +56,24 @@ bool VersionSchemas::read(const QByteArray &text, const DatabaseDescription &des
     const QList<QByteArray> lines = text.split('\n');
     if (lines.first() != StepsMark + fingerprint)
         return false;
-    QList<DatabaseSchema> versions{DatabaseSchema()};
-    QSet<QString> parts;
-    int version = 0;
+    QList<Version> versions;
     for (const QByteArray &line : lines.mid(1)) {
         if (line.startsWith(VersionMark)) {
-            if (line.mid(VersionMark.size()).toInt() != version + 1)
+            const QList<QByteArray> words = line.mid(VersionMark.size()).split(' ');
+            bool numbered = false;
+            if (words.size() != 2 || words.first().toInt(&numbered) != versions.size() || !numbered
+                || words.last().isEmpty())
                 return false;
-            if (version > 0)
-                versions << DatabaseSchema(parts);
-            ++version;
-        } else if (version > 0 && line.startsWith('+')) {
-            parts.insert(QString::fromUtf8(line.mid(1)));
-        } else if (version > 0 && line.startsWith('-')) {
-            parts.remove(QString::fromUtf8(line.mid(1)));
+            versions << Version{words.last(), {}, {}};
+        } else if (!versions.isEmpty() && line.startsWith('+')) {
+            versions.last().added << QString::fromUtf8(line.mid(1));
+        } else if (!versions.isEmpty() && line.startsWith('-')) {
+            versions.last().removed << QString::fromUtf8(line.mid(1));
         } else if (!line.isEmpty()) {
             return false;
         }
     }
-    versions << DatabaseSchema(parts);
-    if (version != description.latestVersion())
+    if (versions.size() != description.latestVersion() + 1)
         return false;
     m_fingerprint = fingerprint;
     m_versions = versions;
@@ -81,13 +83,12 @@ bool VersionSchemas::read(const QByteArray &text, const DatabaseDescription &des
 QByteArray VersionSchemas::text() const
 {
     QByteArray text = StepsMark + m_fingerprint + '\n';
-    for (int version = 1; version < m_versions.size(); ++version) {
-        const DatabaseSchema &before = m_versions.at(version - 1);
-        const DatabaseSchema &after = m_versions.at(version);
-        text += VersionMark + QByteArray::number(version) + '\n';
-        for (const QString &part : after.without(before).parts())
+    for (int version = 0; version < m_versions.size(); ++version) {
+        const Version &made = m_versions.at(version);
+        text += VersionMark + QByteArray::number(version) + ' ' + made.digest + '\n';
+        for (const QString &part : made.added)
             text += '+' + part.toUtf8() + '\n';
-        for (const QString &part : before.without(after).parts())
+        for (const QString &part : made.removed)
             text += '-' + part.toUtf8() + '\n';
     }
     return text;
@@ -96,8 +97,18 @@ QByteArray VersionSchemas::text() const
 StepSchemas VersionSchemas::at(int version) const
 {
     StepSchemas schemas;
-    schemas.atVersion = m_versions.value(version);
-    schemas.latest = m_versions.last();
+    QSet<QString> parts;
+    for (int made = 0; made < m_versions.size(); ++made) {
+        for (const QString &part : m_versions.at(made).added)
+            parts.insert(part);
+        for (const QString &part : m_versions.at(made).removed)
+            parts.remove(part);
+        if (made == version) {
+            schemas.atVersion = DatabaseSchema(parts);
+            schemas.digest = m_versions.at(made).digest;
+        }
+    }
+    schemas.latest = DatabaseSchema(parts);
     return schemas;
 }
 

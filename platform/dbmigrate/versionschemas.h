@@ -5,14 +5,17 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace DatabaseTools {
 
 class DatabaseDescription;
 
-// The schema each version of a description makes of an empty database, as
-// the build writes it beside the description ("base.xml", "base.schemas"):
-// a start compares a file with its version's schema without running a step.
+// The schema each version of a description makes of an empty database, and
+// the digest of its statements, as the build writes them beside the
+// description ("base.xml", "base.schemas"): a start tells a file of its
+// version by its statements' digest, and compares its tables with its
+// version's schema only when the digests differ, without running a step.
 class VersionSchemas
 {
 public:
@@ -27,16 +30,26 @@ public:
     bool build(const DatabaseDescription &description, QString &error);
     // Reads a text of text(); false when it is not one, or is of other steps.
     bool read(const QByteArray &text, const DatabaseDescription &description);
-    // What each step adds and takes away, marked with the steps' fingerprint.
+    // The digest of each version's statements and what each step adds and
+    // takes away, marked with the steps' fingerprint.
     QByteArray text() const;
 
     // What steps 1..version make, and what all of them make.
     StepSchemas at(int version) const;
 
 private:
+    // A version's statements' digest, and what its step added to and took
+    // away from the version before.
+    struct Version
+    {
+        QByteArray digest;
+        QStringList added;
+        QStringList removed;
+    };
+
     QByteArray m_fingerprint;
     // By version, from the empty schema of version 0.
-    QList<DatabaseSchema> m_versions;
+    QList<Version> m_versions;
 };
 
 } // namespace DatabaseTools

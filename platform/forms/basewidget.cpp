@@ -162,10 +162,6 @@ BaseWidget::BaseWidget(QWidget* parent)
     m_busyBar->hide();
     root->addWidget(m_busyBar);
 
-    // Asked, while busy, before a close that gives up what was typed.
-    m_closeQuestion = new CloseQuestion(this);
-    root->addWidget(m_closeQuestion);
-
     // Buttons: left ... right, second, main.
     m_buttons = new QHBoxLayout;
     m_buttons->setSpacing(12);
@@ -194,7 +190,6 @@ BaseWidget::BaseWidget(QWidget* parent)
     connect(m_left.button, &QPushButton::clicked, this, &BaseWidget::leftButtonClicked);
     connect(m_right.button, &QPushButton::clicked, this, &BaseWidget::rightButtonClicked);
     connect(m_closeButton, &QPushButton::clicked, this, &BaseWidget::requestClose);
-    connect(m_closeQuestion, &CloseQuestion::closeChosen, this, &BaseWidget::closeButtonClicked);
     connect(m_helpButton, &QPushButton::clicked, this, &BaseWidget::requestHelp);
     connect(m_waitTimer, &QTimer::timeout, this, &BaseWidget::waitTimeout);
     retranslateFrame();
@@ -320,7 +315,7 @@ void BaseWidget::setWaitState(bool wait, int seconds)
         QWidget* focused = focusWidget();
         m_focusBeforeWait = focused && m_lockedArea->isAncestorOf(focused) ? focused : nullptr;
     }
-    if (!wait)
+    if (!wait && m_closeQuestion)
         m_closeQuestion->dismiss();
     // Busy, no key reaches the close button, even by Tab.
     m_closeButton->setFocusPolicy(wait ? Qt::NoFocus : Qt::TabFocus);
@@ -328,7 +323,8 @@ void BaseWidget::setWaitState(bool wait, int seconds)
     // The keyboard goes to the form itself before its buttons lock: left to
     // Qt it would pass on to the close button, which Enter presses.
     QWidget* keyboard = QApplication::focusWidget();
-    if (wait && keyboard && keyboard != this && isAncestorOf(keyboard) && !m_closeQuestion->isAncestorOf(keyboard))
+    if (wait && keyboard && keyboard != this && isAncestorOf(keyboard)
+        && !(m_closeQuestion && m_closeQuestion->isAncestorOf(keyboard)))
         setFocus(Qt::OtherFocusReason);
     m_busyBar->setVisible(wait);
     m_lockedArea->setEnabled(!wait);
@@ -421,7 +417,7 @@ void BaseWidget::focusFirstInput()
     // Busy, the form keeps the keyboard itself, where Enter and Space press
     // nothing; an open question keeps it on its answer to stay.
     if (m_wait) {
-        if (m_closeQuestion->isAsking())
+        if (isAskingToClose())
             m_closeQuestion->focusStay();
         else if (!hasFocus())
             setFocus(Qt::OtherFocusReason);
@@ -514,7 +510,7 @@ void BaseWidget::keyPressWhileWaiting(QKeyEvent* event)
         requestHelp();
         return;
     case Qt::Key_Escape:
-        if (m_closeQuestion->isAsking())
+        if (isAskingToClose())
             m_closeQuestion->dismiss();
         else
             pressCancel();
@@ -523,7 +519,7 @@ void BaseWidget::keyPressWhileWaiting(QKeyEvent* event)
     case Qt::Key_Enter: {
         // Enter answers the question only, on the button that has the keyboard.
         auto* focused = qobject_cast<QAbstractButton*>(focusWidget());
-        if (focused && focused->hasFocus() && m_closeQuestion->isAncestorOf(focused))
+        if (focused && focused->hasFocus() && m_closeQuestion && m_closeQuestion->isAncestorOf(focused))
             focused->click();
         return;
     }
@@ -611,10 +607,26 @@ bool BaseWidget::acceptsInput() const
 void BaseWidget::requestClose()
 {
     if (m_wait && m_closeGivesUpInput) {
-        m_closeQuestion->ask();
+        closeQuestion()->ask();
         return;
     }
     emit closeButtonClicked();
+}
+
+CloseQuestion* BaseWidget::closeQuestion()
+{
+    if (!m_closeQuestion) {
+        m_closeQuestion = new CloseQuestion(this);
+        auto* root = static_cast<QVBoxLayout*>(layout());
+        root->insertWidget(root->indexOf(m_busyBar) + 1, m_closeQuestion);
+        connect(m_closeQuestion, &CloseQuestion::closeChosen, this, &BaseWidget::closeButtonClicked);
+    }
+    return m_closeQuestion;
+}
+
+bool BaseWidget::isAskingToClose() const
+{
+    return m_closeQuestion && m_closeQuestion->isAsking();
 }
 
 bool BaseWidget::pressCancel()

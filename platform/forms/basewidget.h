@@ -192,6 +192,10 @@ private:
     // The close button or Escape: closeButtonClicked(), or first the question
     // where a busy form's close gives up what was typed.
     void requestClose();
+    // The question, made below the busy bar the first time it is asked: most
+    // forms never ask it.
+    CloseQuestion* closeQuestion();
+    bool isAskingToClose() const;
     // A busy form's keys: only Escape, F1 and an answer to the question act.
     void keyPressWhileWaiting(QKeyEvent* event);
 

@@ -20,7 +20,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -136,6 +138,9 @@ private slots:
     void signalSignatures();
     void secretsNotLogged();
     void throughPopupFrames();
+    // The form is made laid out in the fonts of the style set before it:
+    // the window that shows it takes it at that size.
+    void formComesLaidOutInItsStyle();
 
 private:
     LoginWidget* form() const { return m_process->loginWidget(); }
@@ -262,6 +267,7 @@ void TestAuthorizationProcess::cleanup()
 {
     m_process.reset();
     BaseWidget::setWaitSecondLength(1000);
+    qApp->setStyleSheet(QString());
 }
 
 void TestAuthorizationProcess::enter(const QString& point, const QString& login, const QString& password,
@@ -836,6 +842,30 @@ void TestAuthorizationProcess::throughPopupFrames()
     QCOMPARE(finished.count(), 2);
     QVERIFY(finished.last().first().toBool());
     QTRY_VERIFY_WITH_TIMEOUT(form.isNull(), TestSupport::untilTheTestTimesOut);
+}
+
+void TestAuthorizationProcess::formComesLaidOutInItsStyle()
+{
+    // As the start-up sets the skin before the form is made.
+    qApp->setStyleSheet(QStringLiteral("QWidget { font-size: 19px; }"));
+    QSharedPointer<AuthorizationProcess> process(new AuthorizationProcess);
+    const QPointer<LoginWidget> made = process->loginWidget();
+    QCOMPARE(made->findChild<QLabel*>(QStringLiteral("titleLabel"))->font().pixelSize(), 19);
+    const QSize laidOut = made->size();
+
+    // Shown for a known operator, in its frame.
+    QVERIFY(SqliteCli::exec(usersFile(), QStringLiteral("INSERT INTO users (userId, login, privateKey, lastLogin) "
+                                                        "VALUES (1, 'anna', '%1', '2024-01-05 10:00:00')")
+                                             .arg(m_pem)));
+    InstanceHolder::instance()->put(QStringLiteral("Authorization"), process);
+    PopupWindowManager popups;
+    OperationFlowManager manager(m_db);
+    manager.setViewManager(&popups);
+    manager.startProcess(QStringLiteral("Authorization"));
+    QVERIFY(process->start());
+    QVERIFY(QTest::qWaitForWindowExposed(made->window(), TestSupport::untilTheTestTimesOut));
+    QCOMPARE(made->size(), laidOut);
+    popups.closeViews();
 }
 
 QTEST_MAIN(TestAuthorizationProcess)

@@ -23,7 +23,26 @@ class TestMissingPlugin : public QObject
 
 private slots:
     void keyReaderMissingBlocksTheStart();
+    // So does a plug-in folder that others may write, though it is looked at
+    // beside the start: none of its plug-ins is taken.
+    void pluginFolderWritableByOthersBlocksTheStart();
+
+private:
+    // Asks the started Starter for the sign-in and clicks the window that
+    // comes; its text, once the program ended.
+    static QString blockingWindowText(Starter& starter);
 };
+
+QString TestMissingPlugin::blockingWindowText(Starter& starter)
+{
+    QString text;
+    DialogDriver::whenRunning([&text](DialogWidget* dialog) {
+        text = dialog->text();
+        DialogDriver::click(dialog, "pushButtonMain");
+    });
+    starter.showLoginForm();
+    return QCoreApplication::exec() == 0 ? text : QStringLiteral("the program did not end");
+}
 
 void TestMissingPlugin::keyReaderMissingBlocksTheStart()
 {
@@ -49,14 +68,30 @@ void TestMissingPlugin::keyReaderMissingBlocksTheStart()
     QCOMPARE(starter.startFailure(), told);
 
     // The blocking window in place of the sign-in; its button ends the program.
-    QString text;
-    DialogDriver::whenRunning([&text](DialogWidget* dialog) {
-        text = dialog->text();
-        DialogDriver::click(dialog, "pushButtonMain");
-    });
-    starter.showLoginForm();
-    QCOMPARE(QCoreApplication::exec(), 0);
-    QCOMPARE(text, told + QStringLiteral("\nContact with manager for details"));
+    QCOMPARE(blockingWindowText(starter), told + QStringLiteral("\nContact with manager for details"));
+    QVERIFY(!starter.processManager()->currentProcess());
+}
+
+void TestMissingPlugin::pluginFolderWritableByOthersBlocksTheStart()
+{
+    QTemporaryDir plugins;
+    QTemporaryDir home;
+    QVERIFY(plugins.isValid() && home.isValid());
+    for (const QString& library : {QStringLiteral("libdbworker.so"), QStringLiteral("libhttpclient.so"),
+                                   QStringLiteral("libkeyreader.so")})
+        QVERIFY(QFile::link(TestSupport::builtPluginPath(library), plugins.filePath(library)));
+    QVERIFY(QFile::setPermissions(plugins.path(), QFile::permissions(plugins.path()) | QFileDevice::WriteOther));
+
+    qputenv("TELLARY_HOME", home.path().toUtf8());
+    Starter starter(qApp);
+    starter.setPluginFolder(plugins.path());
+    QVERIFY(starter.start());
+    const QString told = QStringLiteral("The program files in %1 may be changed by other users").arg(plugins.path());
+    QCOMPARE(starter.startFailure(), told);
+    // The folder was never read.
+    QVERIFY(PluginsSystem::PluginsManager::instance()->pluginPath() != plugins.path());
+
+    QCOMPARE(blockingWindowText(starter), told + QStringLiteral("\nContact with manager for details"));
     QVERIFY(!starter.processManager()->currentProcess());
 }
 

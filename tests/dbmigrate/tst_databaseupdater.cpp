@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 using DatabaseTools::DatabaseDescription;
+using DatabaseTools::DatabaseSchema;
 using DatabaseTools::DatabaseUpdater;
 using DatabaseTools::StepSchemas;
 using DatabaseTools::VersionSchemas;
@@ -161,6 +162,14 @@ private slots:
     // program's descriptions are those its steps make.
     void builtSchemasAreThoseOfTheSteps_data();
     void builtSchemasAreThoseOfTheSteps();
+    // A file of an earlier version brought up to date keeps the statements
+    // a new file of the version has: the next start tells it of its version
+    // by their digest.
+    void updatedFileHasTheStatementsOfItsVersion_data();
+    void updatedFileHasTheStatementsOfItsVersion();
+    // A file whose statements are those of its version is not compared with
+    // its version's schema table by table.
+    void statementsOfItsVersionAreEnough();
     // A file whose schema is not the one of the version it says is left
     // exactly as it was, and named, whether the schemas of the versions lie
     // beside the description or not; schemas of other steps are not read.
@@ -768,7 +777,66 @@ void TestDatabaseUpdater::builtSchemasAreThoseOfTheSteps()
         QVERIFY(!made.latest.isEmpty());
         QCOMPARE(schemas.at(version).atVersion.describe(), made.atVersion.describe());
         QCOMPARE(schemas.at(version).latest.describe(), made.latest.describe());
+        QCOMPARE(schemas.at(version).digest, made.digest);
     }
+}
+
+void TestDatabaseUpdater::updatedFileHasTheStatementsOfItsVersion_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("from the first version") << 1;
+    QTest::newRow("from version 6") << 6;
+    QTest::newRow("from the version before") << newestVersion(QStringLiteral("base")).toInt() - 1;
+}
+
+void TestDatabaseUpdater::updatedFileHasTheStatementsOfItsVersion()
+{
+    QFETCH(int, step);
+    QVERIFY(makeBaseAsLeftByStep(step));
+    DatabaseUpdater updater;
+    QVERIFY2(updateProgramDatabases(updater), qPrintable(updater.lastTextError()));
+
+    DatabaseDescription description;
+    QString error;
+    QVERIFY2(description.load(QStringLiteral(":/xml/base.xml"), error), qPrintable(error));
+    const QByteArray built = VersionSchemas::of(description, description.latestVersion()).digest;
+    QByteArray digest;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("updated"));
+        db.setDatabaseName(file(QStringLiteral("base")));
+        QVERIFY(db.open());
+        digest = DatabaseSchema::digestOf(db, error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("updated"));
+    QVERIFY2(!digest.isEmpty(), qPrintable(error));
+    QCOMPARE(digest, built);
+}
+
+void TestDatabaseUpdater::statementsOfItsVersionAreEnough()
+{
+    const QList<QStringList> steps = {shopV1, shopV2};
+    const QString descriptions = m_descriptions->path();
+    const QString description = descriptions + QStringLiteral("/shop.xml");
+    writeFile(description, shopDescription(steps));
+    DatabaseUpdater maker;
+    QVERIFY2(maker.initialize(databases(), descriptions, backups()), qPrintable(maker.lastTextError()));
+
+    // Schemas beside it whose digests are its steps' but whose version 2
+    // has a table more: compared table by table, the file would lack it.
+    writeSchemasBeside(description, steps);
+    QFile beside(VersionSchemas::fileBeside(description));
+    QVERIFY(beside.open(QIODevice::Append));
+    QVERIFY(beside.write("+table ghost\n") > 0);
+    beside.close();
+    DatabaseDescription read;
+    QString error;
+    QVERIFY2(read.load(description, error), qPrintable(error));
+    QVERIFY(VersionSchemas::of(read, 2).atVersion.parts().contains(QStringLiteral("table ghost")));
+
+    DatabaseUpdater updater;
+    QVERIFY2(updater.initialize(databases(), descriptions, backups()), qPrintable(updater.lastTextError()));
+    QVERIFY(updater.unupdatedFiles().isEmpty());
 }
 
 void TestDatabaseUpdater::schemaNotOfItsVersionIsLeftAsItWas_data()

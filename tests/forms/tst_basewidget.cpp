@@ -525,8 +525,9 @@ void TestBaseWidget::busyFormAsksBeforeGivingUpWhatWasTyped()
     asking.form->setCloseGivesUpInput(true);
     QVERIFY(asking.open());
     QSignalSpy close(asking.form, &BaseWidget::closeButtonClicked);
-    QPushButton* stay = asking.button("pushButtonKeepWaiting");
-    QVERIFY(stay);
+    // Made the first time it is asked.
+    QVERIFY(!asking.button("pushButtonKeepWaiting"));
+    const auto stay = [&asking] { return asking.button("pushButtonKeepWaiting"); };
 
     // Not busy, the form closes at once: what was typed is in front of the operator.
     asking.field->setFocus();
@@ -542,14 +543,14 @@ void TestBaseWidget::busyFormAsksBeforeGivingUpWhatWasTyped()
         [&] { QTest::keyClick(asking.keyboard(), Qt::Key_Return); },
         [&] { QTest::keyClick(asking.keyboard(), Qt::Key_Space); },
         [&] { QTest::keyClick(asking.keyboard(), Qt::Key_Escape); },
-        [&] { QTest::mouseClick(stay, Qt::LeftButton); }};
+        [&] { QTest::mouseClick(stay(), Qt::LeftButton); }};
     for (int i = 0; i < stayings.size(); ++i) {
         if (i % 2 == 0)
             QTest::keyClick(asking.keyboard(), Qt::Key_Escape);
         else
             QTest::mouseClick(asking.button("pushButtonClose"), Qt::LeftButton);
         QVERIFY(asking.asks());
-        QCOMPARE(asking.keyboard(), static_cast<QWidget*>(stay));
+        QCOMPARE(asking.keyboard(), static_cast<QWidget*>(stay()));
         // A key held since before answers nothing.
         QTest::simulateEvent(asking.keyboard(), true, Qt::Key_Escape, Qt::NoModifier, QString(), true);
         QVERIFY(asking.asks());
