@@ -176,7 +176,7 @@ void endTheWindowThatComes(bool& came)
 bool pressInTheQuestion(DialogWidget* question, const QList<Qt::Key>& keys)
 {
     const QPointer<DialogWidget> asked(question);
-    if (!QTest::qWaitFor([asked] { return hasTheKeyboard(asked); })) {
+    if (!getsTheKeyboard(asked)) {
         if (asked)
             asked->done(DialogWidget::CloseResult);
         return false;
@@ -206,7 +206,8 @@ AuthorizationProcess* TestStarter::startSignIn()
 {
     m_starter->showLoginForm();
     const auto process = m_starter->processManager()->currentProcess().dynamicCast<AuthorizationProcess>();
-    if (!process || !process->loginWidget() || !QTest::qWaitForWindowActive(process->loginWidget()->window()))
+    if (!process || !process->loginWidget()
+        || !QTest::qWaitForWindowActive(process->loginWidget()->window(), TestSupport::untilTheTestTimesOut))
         return nullptr;
     return process.data();
 }
@@ -289,7 +290,7 @@ MainFormBase* TestStarter::mainWindowAlone()
         return nullptr;
     window->closeViews();
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+    return QTest::qWaitForWindowActive(window, TestSupport::untilTheTestTimesOut) ? window : nullptr;
 }
 
 CashBoxOperations* TestStarter::openCashBox(MainFormBase* window)
@@ -297,7 +298,7 @@ CashBoxOperations* TestStarter::openCashBox(MainFormBase* window)
     QTest::mouseClick(window->findChild<BalanceWidget*>()->findChild<QFrame*>(QStringLiteral("balanceAmounts")),
                       Qt::LeftButton);
     auto* form = qobject_cast<CashBoxOperations*>(window->views().value(0));
-    return form && QTest::qWaitFor([form] { return hasTheKeyboard(form); }) ? form : nullptr;
+    return getsTheKeyboard(form) ? form : nullptr;
 }
 
 void TestStarter::initTestCase()
@@ -374,7 +375,7 @@ void TestStarter::logsDatabasesAndTimers()
     // first window is drawn.
     QWidget first;
     first.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&first));
+    QVERIFY(QTest::qWaitForWindowExposed(&first, TestSupport::untilTheTestTimesOut));
     QVERIFY(TestSupport::fireTimersDueWithin(0));
     const QSharedPointer<AbstractHttpClient> http = Registry::httpClient();
     QVERIFY(http);
@@ -485,7 +486,7 @@ void TestStarter::paymentErrors()
         DialogDriver::click(dialog, question ? "pushButtonLeft" : "pushButtonMain");
     });
     emit m_handler->paymentResultError(PaymentResultCode::CodeId(code), QStringLiteral("Refused"));
-    QTRY_VERIFY(!text.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), TestSupport::untilTheTestTimesOut);
     if (question) {
         QCOMPARE(text, QStringLiteral("Refused\nNeed to update providers information. Update now?"));
         QCOMPARE(button, QStringLiteral("Yes"));
@@ -539,7 +540,8 @@ void TestStarter::aLaterErrorTakesThePlaceOfTheShownOne()
         // the program; a question holds every other window until answered.
         if (!firstAsks) {
             elsewhere.activateWindow();
-            turnedElsewhere = QTest::qWaitFor([&elsewhere] { return QApplication::activeWindow() == &elsewhere; });
+            turnedElsewhere = QTest::qWaitFor([&elsewhere] { return QApplication::activeWindow() == &elsewhere; },
+                                              TestSupport::untilTheTestTimesOut);
         }
         const QPointer<DialogWidget> firstWindow(first);
         DialogDriver::whenRunning([&, firstWindow](DialogWidget* later) {
@@ -548,7 +550,7 @@ void TestStarter::aLaterErrorTakesThePlaceOfTheShownOne()
             inTheSameWindow = later == firstWindow;
             windowsShown = shownDialogs().size();
             // The latest error is the one in sight, and it has the keyboard.
-            laterHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+            laterHadTheKeyboard = getsTheKeyboard(shown);
             // Ended either way, so that a failure cannot leave it running.
             if (laterHadTheKeyboard)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -559,14 +561,14 @@ void TestStarter::aLaterErrorTakesThePlaceOfTheShownOne()
     });
     refuse(firstAsks, QStringLiteral("First"));
 
-    QTRY_VERIFY(!shownText.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), TestSupport::untilTheTestTimesOut);
     QVERIFY(turnedElsewhere);
     QCOMPARE(shownText, laterText);
     QCOMPARE(inTheSameWindow, firstAsks == laterAsks);
     QCOMPARE(windowsShown, 1);
     QVERIFY(laterHadTheKeyboard);
-    QTRY_VERIFY(shownDialogs().isEmpty());
-    QTRY_VERIFY(!DialogDriver::runningDialog());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
+    QTRY_VERIFY_WITH_TIMEOUT(!DialogDriver::runningDialog(), TestSupport::untilTheTestTimesOut);
     // A question stores the provider update for the next start whatever
     // ends it; none was answered with "Yes".
     QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart),
@@ -584,8 +586,9 @@ void TestStarter::theSameErrorAgainLeavesItsWindowAlone()
     QPoint afterTheRepeat;
     QString text;
     DialogDriver::whenRunning([&](DialogWidget* error) {
+        const QPointer<DialogWidget> shown(error);
         // The operator drags the error aside and turns to another window.
-        QWidget* frame = error->window();
+        const QPointer<QWidget> frame(error->window());
         centred = frame->pos();
         const QPoint grip = error->mapToGlobal(QPoint(error->width() / 2, 8));
         // As the window system hands them on: the move with the button held.
@@ -598,12 +601,15 @@ void TestStarter::theSameErrorAgainLeavesItsWindowAlone()
         QTest::mouseRelease(error, Qt::LeftButton, Qt::NoModifier, error->mapFromGlobal(grip + QPoint(-40, 30)));
         placed = frame->pos();
         elsewhere.activateWindow();
-        turnedElsewhere = QTest::qWaitFor([&elsewhere] { return QApplication::activeWindow() == &elsewhere; });
+        turnedElsewhere = QTest::qWaitFor([&elsewhere] { return QApplication::activeWindow() == &elsewhere; },
+                                          TestSupport::untilTheTestTimesOut);
         // The gateway says the same again: the window stays where it was put.
         emit m_handler->requestResultError(RequestResultCode::NetworkError, QStringLiteral("Network error"));
+        if (!shown || !frame)
+            return;
         afterTheRepeat = frame->pos();
-        text = error->text();
-        error->done(DialogWidget::CloseResult);
+        text = shown->text();
+        shown->done(DialogWidget::CloseResult);
     });
     emit m_handler->requestResultError(RequestResultCode::NetworkError, QStringLiteral("Network error"));
 
@@ -611,14 +617,15 @@ void TestStarter::theSameErrorAgainLeavesItsWindowAlone()
     QCOMPARE(text, QStringLiteral("Network error"));
     QCOMPARE(placed, centred + QPoint(-40, 30));
     QCOMPARE(afterTheRepeat, placed);
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::updateQuestionYesStartsTheProviderUpdate()
 {
     DialogDriver::whenRunning([](DialogWidget* dialog) { DialogDriver::click(dialog, "pushButtonMain"); });
     emit m_handler->paymentResultError(PaymentResultCode::ProviderDisabled, QStringLiteral("Disabled"));
-    QTRY_VERIFY(m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>(),
+                             TestSupport::untilTheTestTimesOut);
     m_starter->processManager()->stopCurrentProcess();
 }
 
@@ -790,7 +797,7 @@ void TestStarter::helpOverTheSignInFormClosesBackToIt()
     QVERIFY(process);
     LoginWidget* form = process->loginWidget();
     QVERIFY(form && form->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QVERIFY(QTest::qWaitForWindowActive(form->window(), TestSupport::untilTheTestTimesOut));
     const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
     QLineEdit* login = fields.at(1);
     login->setFocus();
@@ -800,20 +807,20 @@ void TestStarter::helpOverTheSignInFormClosesBackToIt()
     // "?" of the form: the help opens in a window of its own, over the form.
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
     QWidget* help = nullptr;
-    QTRY_VERIFY((help = shownHelpWindow()));
+    QTRY_VERIFY_WITH_TIMEOUT((help = shownHelpWindow()), TestSupport::untilTheTestTimesOut);
     QPointer<QWidget> helpWindow = help->window();
-    QTRY_COMPARE(QApplication::activeWindow(), helpWindow.data());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), helpWindow.data(), TestSupport::untilTheTestTimesOut);
     QVERIFY(form->isVisible());
 
     if (wayOut == QLatin1String("Escape"))
         QTest::keyClick(help->findChild<QTextBrowser*>(), Qt::Key_Escape);
     else
         QTest::mouseClick(help->findChild<QPushButton*>(wayOut), Qt::LeftButton);
-    QTRY_VERIFY(helpWindow.isNull() || !helpWindow->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(helpWindow.isNull() || !helpWindow->isVisible(), TestSupport::untilTheTestTimesOut);
 
     // The sign-in form as it was, the operator back in its field.
     QVERIFY(form->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), form->window());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form->window(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), login);
     QCOMPARE(form->login(), QStringLiteral("anna"));
     QCOMPARE(form->title(), title);
@@ -847,7 +854,7 @@ void TestStarter::settingsFormDuringSignIn()
 
     QPointer<SettingsWidget> watched(form);
     emit form->closeSettings();
-    QTRY_VERIFY(watched.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(watched.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::signInStepIsConnected()
@@ -971,7 +978,8 @@ void TestStarter::signInRefusalNamesTheFieldsAsTheFormDoes()
                                   "Проверьте их и попробуйте снова.\nОтвет шлюза: Неверный логин, пароль или номер "
                                   "точки"));
     // The form back for another try, before the next case.
-    QTRY_COMPARE(QApplication::activeWindow(), process->loginWidget()->window());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), process->loginWidget()->window(),
+                              TestSupport::untilTheTestTimesOut);
     m_starter->processManager()->stopCurrentProcess();
 }
 
@@ -992,7 +1000,7 @@ void TestStarter::signInErrorHasTheKeyboard()
     QVERIFY(process);
     LoginWidget* form = process->loginWidget();
     QVERIFY(form && form->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QVERIFY(QTest::qWaitForWindowActive(form->window(), TestSupport::untilTheTestTimesOut));
     QLineEdit* password = nullptr;
     for (QLineEdit* field : form->findChildren<QLineEdit*>()) {
         if (field->echoMode() == QLineEdit::Password)
@@ -1000,7 +1008,7 @@ void TestStarter::signInErrorHasTheKeyboard()
     }
     QVERIFY(password);
     password->setFocus();
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("wrong"));
+    QTest::keyClicks(password, QStringLiteral("wrong"));
 
     QString title;
     bool errorHadTheKeyboard = false;
@@ -1009,7 +1017,7 @@ void TestStarter::signInErrorHasTheKeyboard()
     DialogDriver::whenRunning([&](DialogWidget* error) {
         const QPointer<DialogWidget> shown(error);
         title = error->title();
-        errorHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        errorHadTheKeyboard = getsTheKeyboard(shown);
         // A later window goes under the error, which takes the keyboard back.
         if (windowShownMeanwhile && shown)
             errorKeptTheKeyboard = takesTheKeyboardBackFromALaterWindow(shown);
@@ -1029,7 +1037,7 @@ void TestStarter::signInErrorHasTheKeyboard()
     QVERIFY(errorKeptTheKeyboard);
     // The sign-in form as it was, the operator back in the password, nothing sent.
     QCOMPARE(form->password(), QStringLiteral("wrong"));
-    QTRY_COMPARE(QApplication::activeWindow(), form->window());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form->window(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), password);
     QVERIFY(!form->isWaitState());
     QCOMPARE(m_starter->processManager()->currentProcess().data(), process.data());
@@ -1064,14 +1072,16 @@ void TestStarter::signInErrorEndsWithTheSignIn()
     bool nextFormHadTheKeyboard = false;
     DialogDriver::whenRunning([&](DialogWidget* error) {
         const QPointer<DialogWidget> shown(error);
-        errorHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        errorHadTheKeyboard = getsTheKeyboard(shown);
         if (signsInAgain) {
             // The operator turns to the form and types the password again.
             form->window()->activateWindow();
             QTest::mouseClick(password, Qt::LeftButton);
-            formHadTheKeyboard = QTest::qWaitFor([password] { return hasTheKeyboard(password); });
-            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            formHadTheKeyboard = getsTheKeyboard(password);
+            if (formHadTheKeyboard) {
+                QTest::keyClicks(password, QStringLiteral("secret"));
+                QTest::keyClick(password, Qt::Key_Return);
+            }
         }
         // The gateway answers what is queued and confirms the operator: the
         // chain goes on to the version check, whose form has the keyboard.
@@ -1080,7 +1090,7 @@ void TestStarter::signInErrorEndsWithTheSignIn()
         errorEnded = !shown || !shown->isVisible();
         if (const auto check = m_starter->processManager()->currentProcess().dynamicCast<CheckVersionProcess>())
             nextForm = check->form();
-        nextFormHadTheKeyboard = nextForm && QTest::qWaitFor([&nextForm] { return hasTheKeyboard(nextForm); });
+        nextFormHadTheKeyboard = getsTheKeyboard(nextForm);
         // Ended here when it stays, so that a failure cannot leave it running.
         if (shown && shown->isVisible())
             DialogDriver::click(shown, "pushButtonMain");
@@ -1102,7 +1112,7 @@ void TestStarter::signInErrorEndsWithTheSignIn()
     QCOMPARE(nextForm->title(), QStringLiteral("Program update"));
     QVERIFY(nextFormHadTheKeyboard);
     QVERIFY(shownDialogs().isEmpty());
-    QTRY_VERIFY(hasTheKeyboard(nextForm));
+    QVERIFY(getsTheKeyboard(nextForm));
     endChainStep();
 }
 
@@ -1131,13 +1141,13 @@ void TestStarter::registrationErrorGivesWayToTheNextOne()
     DialogDriver::whenRunning([&](DialogWidget* first) {
         const QPointer<DialogWidget> shown(first);
         firstTitle = first->title();
-        firstHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        firstHadTheKeyboard = getsTheKeyboard(shown);
         // «Enter» of the form: it turns to sign-in, and the error about the
         // registration is over.
         form->window()->activateWindow();
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
         firstEndedWithTheMode = !form->isRegisterMode() && (!shown || !shown->isVisible());
-        formHadTheKeyboard = QTest::qWaitFor([form] { return hasTheKeyboard(passwordOf(form)); });
+        formHadTheKeyboard = getsTheKeyboard(passwordOf(form));
 
         // A wrong password and Return: the error about it is shown, and
         // Escape closes that error only.
@@ -1145,15 +1155,17 @@ void TestStarter::registrationErrorGivesWayToTheNextOne()
             const QPointer<DialogWidget> secondShown(second);
             secondTitle = second->title();
             secondText = second->text();
-            secondHadTheKeyboard = QTest::qWaitFor([secondShown] { return hasTheKeyboard(secondShown); });
+            secondHadTheKeyboard = getsTheKeyboard(secondShown);
             if (secondHadTheKeyboard)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             else if (secondShown)
                 secondShown->done(DialogWidget::CloseResult);
         });
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("nope"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        formHasTheKeyboardBack = QTest::qWaitFor([form] { return hasTheKeyboard(passwordOf(form)); });
+        if (formHadTheKeyboard) {
+            QTest::keyClicks(passwordOf(form), QStringLiteral("nope"));
+            QTest::keyClick(passwordOf(form), Qt::Key_Return);
+            formHasTheKeyboardBack = getsTheKeyboard(passwordOf(form));
+        }
         if (shown && shown->isVisible())
             DialogDriver::click(shown, "pushButtonMain");
     });
@@ -1172,7 +1184,7 @@ void TestStarter::registrationErrorGivesWayToTheNextOne()
     QCOMPARE(m_starter->processManager()->currentProcess().data(), static_cast<OperationFlow*>(process));
     QVERIFY(form->isVisible());
     QVERIFY(shownDialogs().isEmpty());
-    QTRY_VERIFY(hasTheKeyboard(passwordOf(form)));
+    QVERIFY(getsTheKeyboard(passwordOf(form)));
     endChainStep();
 }
 
@@ -1192,8 +1204,9 @@ void TestStarter::escapeInTheSignInFormClosesTheErrorFirst()
         // presses Escape to be rid of it.
         form->window()->activateWindow();
         QTest::mouseClick(password, Qt::LeftButton);
-        formHadTheKeyboard = QTest::qWaitFor([password] { return hasTheKeyboard(password); });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        formHadTheKeyboard = getsTheKeyboard(password);
+        if (formHadTheKeyboard)
+            QTest::keyClick(password, Qt::Key_Escape);
         errorEnded = !shown || !shown->isVisible();
         formKeptTheKeyboard = hasTheKeyboard(password);
         if (shown && shown->isVisible())
@@ -1208,7 +1221,7 @@ void TestStarter::escapeInTheSignInFormClosesTheErrorFirst()
     QVERIFY(!m_handler->isStopped());
     QCOMPARE(m_starter->processManager()->currentProcess().data(), static_cast<OperationFlow*>(process));
     QVERIFY(form->isVisible());
-    QTRY_VERIFY(hasTheKeyboard(password));
+    QVERIFY(getsTheKeyboard(password));
     endChainStep();
 }
 
@@ -1221,8 +1234,8 @@ void TestStarter::signInWaitEndedWhileTheCodeIsAskedSaysSo()
     const int codesBefore = m_handler->sentCodes().size();
 
     // The operator signs in; the gateway asks for the one-time password.
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("secret"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(passwordOf(form), QStringLiteral("secret"));
+    QTest::keyClick(passwordOf(form), Qt::Key_Return);
     QVERIFY(form->isWaitState());
     m_handler->setAwaitsDisposableCode(true);
 
@@ -1237,19 +1250,21 @@ void TestStarter::signInWaitEndedWhileTheCodeIsAskedSaysSo()
     DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* codeWindow) {
         const QPointer<DisposableCodeWindow> asked(codeWindow);
         DialogDriver::whenAnotherRuns(codeWindow, [&](DialogWidget* error) {
+            const QPointer<DialogWidget> shown(error);
             title = error->title();
             text = error->text();
             auto* close = error->findChild<QPushButton*>(QStringLiteral("pushButtonMain"));
             QObject::connect(close, &QPushButton::clicked, [&closedByAClick] { closedByAClick = true; });
-            QWindow* window = error->window()->windowHandle();
-            if (QTest::qWaitForWindowExposed(window))
+            const QPointer<QWindow> window(error->window()->windowHandle());
+            if (QTest::qWaitFor([window] { return !window || window->isExposed(); }, TestSupport::untilTheTestTimesOut)
+                && window && shown)
                 QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                                   window->mapFromGlobal(close->mapToGlobal(close->rect().center())));
-            if (!closedByAClick)
-                error->done(DialogWidget::CloseResult);
+            if (!closedByAClick && shown)
+                shown->done(DialogWidget::CloseResult);
         });
         emit form->waitTimeout();
-        backToThePassword = asked && asked->isRunning() && QTest::qWaitFor([asked] { return hasTheKeyboard(asked); });
+        backToThePassword = asked && asked->isRunning() && getsTheKeyboard(asked);
         if (!asked)
             return;
         QTest::keyClicks(asked->findChild<QLineEdit*>(), QStringLiteral("4321"));
@@ -1262,12 +1277,12 @@ void TestStarter::signInWaitEndedWhileTheCodeIsAskedSaysSo()
                                   "sign-in waited. Enter the password the gateway sent, then sign in again."));
     QVERIFY(closedByAClick);
     QVERIFY(backToThePassword);
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(m_handler->sentCodes().size(), codesBefore + 1);
     QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("4321"));
     // The form is ready for the sign-in again.
     QVERIFY(!form->isWaitState());
-    QTRY_COMPARE(QApplication::activeWindow(), form->window());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), form->window(), TestSupport::untilTheTestTimesOut);
     m_starter->processManager()->stopCurrentProcess();
     QObject::disconnect(process, nullptr, m_starter, nullptr);
 }
@@ -1357,14 +1372,14 @@ void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
     DialogDriver::whenRunning([&](DialogWidget* refusal) {
         const QPointer<DialogWidget> shown(refusal);
         text = refusal->text();
-        TestSupport::fireTimersDueWithin(0);
-        keyboardStayed = QTest::qWaitFor([window, focusedBefore] {
-            return QApplication::activeWindow() == window && QApplication::focusWidget() == focusedBefore;
-        });
+        // The window system's activation at the window's show, and what the
+        // program does in answer, are over by the event loop's next pass.
+        keyboardStayed = TestSupport::fireTimersDueWithin(0) && QApplication::activeWindow() == window
+                         && QApplication::focusWidget() == focusedBefore;
         note = shown ? DialogDriver::untakenNote(shown) : QString();
         counted = notice->isHidden() ? QString() : notice->text();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        refusalTaken = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        refusalTaken = getsTheKeyboard(shown);
         countedNoMore = notice->isHidden();
         if (refusalTaken)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -1375,7 +1390,7 @@ void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
     QVERIFY(ptId > 0);
     emit m_handler->paymentRefused(ptId, m_starter->activeUser()->userId);
 
-    QTRY_VERIFY(!text.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(text, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above today's "
                                   "payments until its money is returned to the customer or it is repeated.\n"
                                   "The gateway's answer: Subscriber not found")
@@ -1386,9 +1401,10 @@ void TestStarter::refusalOverTheMainWindowWaitsToBeTaken()
                                      "the window, press F2 or click it."));
     QVERIFY(refusalTaken);
     QVERIFY(countedNoMore);
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(pages->currentIndex(), 1);
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(window),
+                              TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), focusedBefore);
 }
 
@@ -1442,7 +1458,7 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QVERIFY(type(QStringLiteral("1")));
     emit m_handler->paymentRefused(ptId, userId);
     // Told above today's payments at once, the form keeping the keyboard.
-    QTRY_VERIFY(named());
+    QTRY_VERIFY_WITH_TIMEOUT(named(), TestSupport::untilTheTestTimesOut);
     QVERIFY(type(QStringLiteral("0")));
     emit m_handler->paymentRefused(ptId, userId);
     QVERIFY(TestSupport::fireTimersDueWithin(0));
@@ -1461,14 +1477,14 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
         DialogDriver::click(dialog, asked.isEmpty() ? "pushButtonMain" : "pushButtonLeft");
     });
     window->closeViews();
-    QTRY_VERIFY(!shownText.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!shownText.isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(shownTitle, title);
     QCOMPARE(shownText, QStringLiteral("The gateway refused payment No. %1 (101, 100.00). It is named above "
                                        "today's payments until its money is returned to the customer or it is "
                                        "repeated.\nThe gateway's answer: Refused")
                                 .arg(ptId)
                             + asked);
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
     QVERIFY(TestSupport::fireTimersDueWithin(200));
     QVERIFY(!DialogDriver::runningDialog());
     QVERIFY(!m_starter->processManager()->currentProcess().dynamicCast<UpdateProviderProcess>());
@@ -1478,7 +1494,7 @@ void TestStarter::refusalWaitsUntilTheFormIsDone()
     QVERIFY(Registry::database()->changePaymentState(ptId, PaymentStateCode::PsReturned, PaymentResultCode::CodeId(code),
                                                      QStringLiteral("Refused"), userId));
     emit m_handler->paymentsChanged();
-    QTRY_VERIFY(!named());
+    QTRY_VERIFY_WITH_TIMEOUT(!named(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
@@ -1495,7 +1511,7 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
     CashBoxOperations* form = openCashBox(window);
     QVERIFY(form);
     auto* amount = form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"));
-    QTRY_COMPARE(QApplication::focusWidget(), amount);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), amount, TestSupport::untilTheTestTimesOut);
     QTest::keyClick(amount, Qt::Key_1);
     emit m_handler->paymentResultError(PaymentResultCode::AmountOutOfLimits, QStringLiteral("Out of limits"));
     QVERIFY(TestSupport::fireTimersDueWithin(0));
@@ -1516,11 +1532,11 @@ void TestStarter::aPaymentErrorWaitsUntilTheFormIsDone()
         DialogDriver::click(question, "pushButtonLeft");
     });
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QTRY_VERIFY(window->views().isEmpty());
-    QTRY_VERIFY(!text.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(text, QStringLiteral("Out of limits\nNeed to update providers information. Update now?"));
     QCOMPARE(Registry::settings()->getValue(SettingKey::UpdateProvidersAtStart), QStringLiteral("1"));
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
     QVERIFY(!m_starter->windowGate()->holdsWindows());
 }
 
@@ -1553,18 +1569,18 @@ void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm()
         const QPointer<DialogWidget> shown(dialog);
         const QPointer<QWidget> frame(dialog->window());
         placed = frame->pos();
-        CashBoxOperations* form = openCashBox(window);
-        outOfSight = form && QTest::qWaitFor([frame] { return frame && !frame->isVisible(); });
+        const QPointer<CashBoxOperations> form(openCashBox(window));
+        outOfSight = form && turnsVisible(frame, false);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("25"));
         keysInTheForm = form && hasTheKeyboard(form)
                         && form->findChild<QDoubleSpinBox*>(QStringLiteral("cashInAmount"))->text() == "25";
         waitedMeanwhile = shown && !DialogDriver::untakenNote(shown).isEmpty();
         window->closeViews();
-        if (QTest::qWaitFor([frame] { return frame && frame->isVisible(); }))
+        if (turnsVisible(frame, true))
             back = frame->pos();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-        taken = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        taken = getsTheKeyboard(shown);
         if (!shown)
             return;
         if (auto* codeWindow = qobject_cast<DisposableCodeWindow*>(shown))
@@ -1579,16 +1595,16 @@ void TestStarter::aWindowShownKeepsOutOfTheSightOfAForm()
     else
         emit m_handler->askDisposableCode(DisposableCodeResultCode::CodeRequested);
 
-    QTRY_VERIFY(!placed.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(!placed.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(outOfSight);
     QVERIFY(keysInTheForm);
     QVERIFY(waitedMeanwhile);
     QCOMPARE(back, placed);
     QVERIFY(taken);
     QVERIFY(answered);
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
     if (!refusal) {
-        QTRY_COMPARE(m_handler->sentCodes().size(), codesBefore + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(m_handler->sentCodes().size(), codesBefore + 1, TestSupport::untilTheTestTimesOut);
         QCOMPARE(m_handler->sentCodes().constLast(), QStringLiteral("5150"));
     }
 }
@@ -1625,15 +1641,16 @@ void TestStarter::aNetworkErrorEndsWhenTheGatewayAnswersAgain()
             const QPointer<DialogWidget> error(dialog);
             if (openCashBox(window)) {
                 window->closeViews();
-                stayedThroughTheForm = QTest::qWaitFor([error] { return error && error->isVisible(); });
+                stayedThroughTheForm = turnsVisible(error, true);
             }
             m_handler->setGatewayReachable(true);
-            endedByItself = QTest::qWaitFor([error] { return !error || !error->isVisible(); });
+            endedByItself = QTest::qWaitFor([error] { return !error || !error->isVisible(); },
+                                            TestSupport::untilTheTestTimesOut);
             if (error && error->isRunning())
                 error->done(DialogWidget::CloseResult);
         });
         unreachable();
-        QTRY_VERIFY(stayedThroughTheForm || endedByItself);
+        QTRY_VERIFY_WITH_TIMEOUT(stayedThroughTheForm || endedByItself, TestSupport::untilTheTestTimesOut);
     } else {
         QVERIFY(openCashBox(window));
         unreachable();
@@ -1649,8 +1666,8 @@ void TestStarter::aNetworkErrorEndsWhenTheGatewayAnswersAgain()
     QVERIFY(stayedThroughTheForm);
     QVERIFY(endedByItself);
     QVERIFY(!cameAfter);
-    QTRY_VERIFY(shownDialogs().isEmpty());
-    QTRY_VERIFY(notice->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), TestSupport::untilTheTestTimesOut);
     QVERIFY(!DialogDriver::runningDialog());
     DialogDriver::cancelAll();
 }
@@ -1682,14 +1699,15 @@ void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
         title = dialog->title();
         text = dialog->text();
         button = dialog->buttonText();
-        if (QTest::qWaitFor([held] { return !held->isHidden(); }))
+        if (QTest::qWaitFor([held] { return !held->isHidden(); }, TestSupport::untilTheTestTimesOut))
             toldAbove = held->text();
         // What the window system says of the window's coming reaches it
         // before the gateway's acceptance, as it would on the point's screen.
         QCoreApplication::processEvents();
         Registry::database()->removeCachedId(user->userId);
         emit m_handler->paymentsChanged();
-        closedByItself = QTest::qWaitFor([shown] { return !shown || !shown->isVisible(); });
+        closedByItself = QTest::qWaitFor([shown] { return !shown || !shown->isVisible(); },
+                                         TestSupport::untilTheTestTimesOut);
         if (shown && shown->isVisible())
             DialogDriver::click(shown, "pushButtonMain");
     });
@@ -1697,7 +1715,7 @@ void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
     emit m_handler->paymentsChanged();
     emit m_handler->requestResultError(RequestResultCode::AuthorizationError, QStringLiteral("Key revoked"));
 
-    QTRY_VERIFY(!text.isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!text.isEmpty(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(title, QStringLiteral("Operator refused"));
     QCOMPARE(text, QStringLiteral("The gateway refused operator %1 (Authorization refused: wrong login, password or "
                                   "point, or the operator is blocked, code 2): the operator's payments are held "
@@ -1706,7 +1724,7 @@ void TestStarter::operatorRefusedInTheMainWindowIsHeldUntilAccepted()
     QCOMPARE(button, QStringLiteral("Close"));
     QVERIFY2(toldAbove.endsWith(outlook), qPrintable(toldAbove));
     QVERIFY(closedByItself);
-    QTRY_VERIFY(held->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(held->isHidden(), TestSupport::untilTheTestTimesOut);
     QVERIFY(TestSupport::fireTimersDueWithin(200));
     QVERIFY(!m_handler->isStopped());
     QVERIFY(m_starter->mainWindow());

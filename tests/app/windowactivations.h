@@ -1,5 +1,7 @@
 #pragma once
 
+#include <support/eventwaits.h>
+
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
@@ -31,6 +33,26 @@ inline bool hasTheKeyboard(const QWidget* widget)
     return widget && QApplication::activeWindow() == widget->window() && focused && widget->isAncestorOf(focused);
 }
 
+// The widget has the keyboard, or gets it however long a busy machine takes;
+// false at once when there is none, or when the program deletes it first.
+inline bool getsTheKeyboard(const QWidget* widget)
+{
+    const QPointer<const QWidget> watched(widget);
+    return QTest::qWaitFor([watched] { return !watched || hasTheKeyboard(watched); },
+                           TestSupport::untilTheTestTimesOut)
+           && hasTheKeyboard(watched);
+}
+
+// The widget is in sight (or out of it), however long a busy machine takes;
+// false at once when the program deletes it first.
+inline bool turnsVisible(const QWidget* widget, bool visible)
+{
+    const QPointer<const QWidget> watched(widget);
+    return QTest::qWaitFor([watched, visible] { return !watched || watched->isVisible() == visible; },
+                           TestSupport::untilTheTestTimesOut)
+           && !watched.isNull();
+}
+
 // Another window of the program is shown and, as X does once it has mapped
 // it, the window system activates it only after the program has been through
 // the show (offscreen activates a window at its show as well); true when it
@@ -48,6 +70,7 @@ inline bool takesTheKeyboardBackFromALaterWindow(const QWidget* widget)
         activationsSoFar = activations.count;
         later.activateWindow();
     });
-    return QTest::qWaitFor([&] { return activationsSoFar >= 0 && activations.count > activationsSoFar; })
-           && QTest::qWaitFor([watched] { return hasTheKeyboard(watched); });
+    return QTest::qWaitFor([&] { return activationsSoFar >= 0 && activations.count > activationsSoFar; },
+                           TestSupport::untilTheTestTimesOut)
+           && getsTheKeyboard(watched);
 }

@@ -150,7 +150,7 @@ QDoubleSpinBox* amountEditorOf(PaymentWidget* form)
 bool typeInto(QWidget* editor, const QString& keys)
 {
     QTest::mouseClick(editor, Qt::LeftButton);
-    if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor; }))
+    if (!getsTheKeyboard(editor))
         return false;
     if (auto* amount = qobject_cast<QAbstractSpinBox*>(editor))
         amount->selectAll();
@@ -375,7 +375,7 @@ QLineEdit* TestMainRoad::typeInTheSearch(const QString& keys)
         return nullptr;
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("openSearchButton")), Qt::LeftButton);
     auto* search = window->findChild<QLineEdit*>(QStringLiteral("searchEdit"));
-    if (!search || !QTest::qWaitFor([search] { return QApplication::focusWidget() == search; }))
+    if (!getsTheKeyboard(search))
         return nullptr;
     return typeKeys(keys) ? search : nullptr;
 }
@@ -448,8 +448,9 @@ void TestMainRoad::signIn()
     QVERIFY(form->isRegisterMode());
     // Setting 21 is "ru" by default: the road reads in Russian from here on
     // (forms made before the language was loaded follow once it is).
-    QTRY_VERIFY2(textsWithWordsOf(form, latinLetters, {}).isEmpty(),
-                 qPrintable(textsWithWordsOf(form, latinLetters, {}).join(QLatin1Char('\n'))));
+    QTRY_VERIFY2_WITH_TIMEOUT(textsWithWordsOf(form, latinLetters, {}).isEmpty(),
+                              qPrintable(textsWithWordsOf(form, latinLetters, {}).join(QLatin1Char('\n'))),
+                              TestSupport::untilTheTestTimesOut);
 
     const QList<QLineEdit*> fields = form->findChildren<QLineEdit*>();
     QVERIFY(fields.size() >= 3);
@@ -505,7 +506,7 @@ void TestMainRoad::waitingPaymentCompletesThenPrintsOnTheFiscalRegister()
 
     PaymentWidget* form = pay(QStringLiteral("Final Power"), QStringLiteral("4455667788"), 150);
     QVERIFY(form);
-    QTRY_VERIFY(form->isButtonEnable());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isButtonEnable(), TestSupport::untilTheTestTimesOut);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
 
     // Registered at the gateway once, under the operator's signature, and
@@ -570,7 +571,7 @@ void TestMainRoad::paymentWithoutDevicePrintsOnTheSystemPrinter()
 
     PaymentWidget* form = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 200);
     QVERIFY(form);
-    QTRY_VERIFY(form->isButtonEnable());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isButtonEnable(), TestSupport::untilTheTestTimesOut);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
 
     // The receipt is printed at once: plain text on the PDF queue.
@@ -606,7 +607,7 @@ void TestMainRoad::helpOverThePaymentFormClosesBackToIt()
     QVERIFY2(mainWindow(), "no main window: the sign-in did not come through");
     PaymentWidget* form = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 300);
     QVERIFY(form);
-    QTRY_VERIFY(form->isButtonEnable());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isButtonEnable(), TestSupport::untilTheTestTimesOut);
     QStringList english = textsWithWordsOf(mainWindow(), latinLetters, latinData);
     QVERIFY2(english.isEmpty(), qPrintable(english.join(QLatin1Char('\n'))));
 
@@ -620,18 +621,18 @@ void TestMainRoad::helpOverThePaymentFormClosesBackToIt()
     // "?" opens the page of the payment form from the build's help collection.
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonHelp")), Qt::LeftButton);
     QWidget* help = nullptr;
-    QTRY_VERIFY((help = shownHelpWindow()));
+    QTRY_VERIFY_WITH_TIMEOUT((help = shownHelpWindow()), TestSupport::untilTheTestTimesOut);
     auto* page = help->findChild<QTextBrowser*>();
     QVERIFY2(page->toPlainText().contains(QStringLiteral("Оплата услуг")), qPrintable(page->toPlainText()));
     QVERIFY(form->isVisible());
     QPointer<QWidget> helpWindow = help->window();
-    QTRY_COMPARE(QApplication::activeWindow(), helpWindow.data());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), helpWindow.data(), TestSupport::untilTheTestTimesOut);
 
     QTest::keyClick(page, Qt::Key_Escape);
-    QTRY_VERIFY(helpWindow.isNull() || !helpWindow->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(helpWindow.isNull() || !helpWindow->isVisible(), TestSupport::untilTheTestTimesOut);
     // The form as it was, the operator back where the focus was.
     QVERIFY(form->isVisible());
-    QTRY_COMPARE(QApplication::activeWindow(), mainWindow());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), mainWindow(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), focused);
     QCOMPARE(account->text(), accountText);
     QCOMPARE(amounts->amount(), amount);
@@ -656,24 +657,26 @@ void TestMainRoad::settingsFormSwitchesTheLanguageAtOnce()
         QVERIFY(language);
         language->setCurrentIndex(language->findText(shown));
         QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
-        QTRY_VERIFY(window->views().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), TestSupport::untilTheTestTimesOut);
     };
 
     chooseLanguage(QStringLiteral("English"));
-    QTRY_VERIFY2(window->windowTitle().contains(QStringLiteral("client version")), qPrintable(window->windowTitle()));
+    QTRY_VERIFY2_WITH_TIMEOUT(window->windowTitle().contains(QStringLiteral("client version")),
+                              qPrintable(window->windowTitle()), TestSupport::untilTheTestTimesOut);
     // The label the window has in Russian in every language, and what the
     // gateway answered in Russian to the payments, kept with them.
     const QStringList stored {QStringLiteral("Оплата"), QStringLiteral("Оплачен"), QStringLiteral("Платёж"),
                               QStringLiteral("принят")};
     QStringList russian;
-    QTRY_VERIFY2((russian = textsWithWordsOf(window, cyrillicLetters, stored)).isEmpty(),
-                 qPrintable(russian.join(QLatin1Char('\n'))));
+    QTRY_VERIFY2_WITH_TIMEOUT((russian = textsWithWordsOf(window, cyrillicLetters, stored)).isEmpty(),
+                              qPrintable(russian.join(QLatin1Char('\n'))), TestSupport::untilTheTestTimesOut);
 
     chooseLanguage(QStringLiteral("Русский"));
-    QTRY_VERIFY2(window->windowTitle().contains(QStringLiteral("оператор")), qPrintable(window->windowTitle()));
+    QTRY_VERIFY2_WITH_TIMEOUT(window->windowTitle().contains(QStringLiteral("оператор")),
+                              qPrintable(window->windowTitle()), TestSupport::untilTheTestTimesOut);
     QStringList english;
-    QTRY_VERIFY2((english = textsWithWordsOf(window, latinLetters, latinData)).isEmpty(),
-                 qPrintable(english.join(QLatin1Char('\n'))));
+    QTRY_VERIFY2_WITH_TIMEOUT((english = textsWithWordsOf(window, latinLetters, latinData)).isEmpty(),
+                              qPrintable(english.join(QLatin1Char('\n'))), TestSupport::untilTheTestTimesOut);
 }
 
 void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
@@ -724,7 +727,7 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     // program's words, the gateway's text apart.
     const QLabel* notice = window->findChild<QLabel*>(QStringLiteral("refusedNotice"));
     QVERIFY(notice);
-    QTRY_VERIFY(!notice->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isHidden(), TestSupport::untilTheTestTimesOut);
     QCOMPARE(QTextDocumentFragment::fromHtml(notice->text()).toPlainText(),
              QStringLiteral("Отклонены шлюзом: № %1 (Mobile One, 50.00), ответ шлюза: Account closed at the provider. "
                             "Откройте платёж, чтобы вернуть клиенту деньги или повторить платёж.")
@@ -737,7 +740,7 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
     QVERIFY(typeKeys(QStringLiteral("3")));
     QCOMPARE(accountEditor->text(), QStringLiteral("9161112233"));
     QTest::keyClick(amountEditor, Qt::Key_Tab);
-    QTRY_VERIFY(form->isButtonEnable());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isButtonEnable(), TestSupport::untilTheTestTimesOut);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
 
     // The payment goes for the amount typed.
@@ -759,7 +762,7 @@ void TestMainRoad::aRefusalInTheBackgroundLeavesTheFormItsKeys()
                                   "за сегодня», пока клиенту не вернут деньги или платёж не повторят.\n"
                                   "Ответ шлюза: Account closed at the provider")
                        .arg(earlier));
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
     // Its money is still the customer's: it stays named.
     QVERIFY(notice->isVisible());
     DialogDriver::cancelAll();
@@ -798,17 +801,18 @@ void TestMainRoad::aRefusalWaitsBesideTheSearchUntilTaken()
         note = DialogDriver::untakenNote(refusal);
         counted = notice->isHidden() ? QString() : notice->text();
         besideTheSearch = !refusal->window()->frameGeometry().intersects(onScreen(search));
+        // Whatever the keys set going is over by the event loop's next pass.
         keysInTheSearch = typeInBursts({QStringLiteral("57"), QStringLiteral("89"), QStringLiteral("2635"),
                                         QStringLiteral("7")})
-                          && QTest::qWaitFor([search] { return hasTheKeyboard(search); });
+                          && TestSupport::fireTimersDueWithin(0) && hasTheKeyboard(search);
         stillWaiting = shown && shown->isRunning() && !DialogDriver::untakenNote(shown).isEmpty();
         pressTheTakeKey(window);
-        taken = QTest::qWaitFor([refusal] { return hasTheKeyboard(refusal); });
+        taken = getsTheKeyboard(shown);
         countedNoMore = notice->isHidden();
         if (taken)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-        else
-            refusal->done(DialogWidget::CloseResult);
+        else if (shown)
+            shown->done(DialogWidget::CloseResult);
     });
     const qlonglong earlier = storeEarlierPayment(refusedAccount, 60);
     QVERIFY(earlier > 0);
@@ -824,8 +828,8 @@ void TestMainRoad::aRefusalWaitsBesideTheSearchUntilTaken()
     QVERIFY(stillWaiting);
     QVERIFY(taken);
     QVERIFY(countedNoMore);
-    QTRY_VERIFY(shownDialogs().isEmpty());
-    QTRY_VERIFY(hasTheKeyboard(search));
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
+    QVERIFY(getsTheKeyboard(search));
     QCOMPARE(search->text(), QStringLiteral("23578926357"));
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }
@@ -843,14 +847,14 @@ void TestMainRoad::aRefusalOnTheFirstPageLeavesItsTilesInReach()
     const qlonglong paid = db->getMaxPaymentId(userId) + 1;
     PaymentWidget* payment = pay(QStringLiteral("Mobile One"), QStringLiteral("9161234567"), 10);
     QVERIFY(payment);
-    QTRY_VERIFY(payment->isButtonEnable());
+    QTRY_VERIFY_WITH_TIMEOUT(payment->isButtonEnable(), TestSupport::untilTheTestTimesOut);
     QTest::mouseClick(payment->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(paid, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(window->views().isEmpty(), roadWaitMs);
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("bBack")), Qt::LeftButton);
     const auto* firstPage = window->findChild<QWidget*>(QStringLiteral("pageMainButtons"));
     QVERIFY(firstPage);
-    QTRY_VERIFY(firstPage->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(firstPage->isVisible(), TestSupport::untilTheTestTimesOut);
     ProviderTile* favourite = nullptr;
     for (ProviderTile* tile : window->findChild<FavoriteProvidersWidget*>()->tiles()) {
         if (tile->provider().name == QStringLiteral("Mobile One"))
@@ -892,19 +896,20 @@ void TestMainRoad::aRefusalOnTheFirstPageLeavesItsTilesInReach()
         }
         if (QWidget* met = metByAClickOn(favourite))
             QTest::mouseClick(met, Qt::LeftButton, Qt::NoModifier, met->mapFromGlobal(onScreen(favourite).center()));
-        auto* form = window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast());
+        const QPointer<PaymentWidget> form(
+            window->views().isEmpty() ? nullptr : qobject_cast<PaymentWidget*>(window->views().constLast()));
         formOpened = form && form->isVisible();
-        outOfSight = formOpened && QTest::qWaitFor([card] { return card && !card->isVisible(); });
-        if (formOpened && QTest::qWaitFor([form] { return hasTheKeyboard(form); })) {
+        outOfSight = formOpened && turnsVisible(card, false);
+        if (formOpened && getsTheKeyboard(form)) {
             typeKeys(QStringLiteral("916"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         }
-        formClosed = QTest::qWaitFor([window] { return window->views().isEmpty(); });
-        if (QTest::qWaitFor([card] { return card && card->isVisible(); }))
+        formClosed = QTest::qWaitFor([window] { return window->views().isEmpty(); }, TestSupport::untilTheTestTimesOut);
+        if (turnsVisible(card, true))
             back = card->frameGeometry();
         stillWaiting = shown && shown->isRunning() && !DialogDriver::untakenNote(shown).isEmpty();
         pressTheTakeKey(window);
-        taken = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
+        taken = getsTheKeyboard(shown);
         if (taken)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         else if (shown)
@@ -921,11 +926,12 @@ void TestMainRoad::aRefusalOnTheFirstPageLeavesItsTilesInReach()
     QCOMPARE(back, placed);
     QVERIFY(stillWaiting);
     QVERIFY(taken);
-    QTRY_VERIFY(shownDialogs().isEmpty());
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(window));
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget*>(window),
+                              TestSupport::untilTheTestTimesOut);
     // Back to the providers, where the road goes on.
     QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
-    QTRY_VERIFY(window->findChild<ProvidersWidget*>()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<ProvidersWidget*>()->isVisible(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
@@ -952,13 +958,24 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
             return;
         }
         // The operator takes it by the key it names, reads it once it names
-        // both payments, then types the password key by key, and Enter.
+        // both payments, then types the password key by key, and Enter. A
+        // window gone meanwhile ends the wait, and one that does not take the
+        // keyboard or name both is closed, so that a failure cannot leave it
+        // running.
+        const QPointer<DialogWidget> codeWindow(shown);
         pressTheTakeKey(window);
-        codeWindowHadTheKeyboard = QTest::qWaitFor([shown] { return hasTheKeyboard(shown); });
-        QTest::qWaitFor([shown] { return shown->text().count(QStringLiteral("№")) == 2; }, roadWaitMs);
-        codeWindowText = shown->text();
-        typeKeys(code);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        codeWindowHadTheKeyboard = getsTheKeyboard(codeWindow);
+        const bool namesBoth =
+            QTest::qWaitFor([codeWindow] { return !codeWindow || codeWindow->text().count(QStringLiteral("№")) == 2; },
+                            roadWaitMs)
+            && !codeWindow.isNull();
+        codeWindowText = codeWindow ? codeWindow->text() : QStringLiteral("no window");
+        if (codeWindowHadTheKeyboard && namesBoth) {
+            typeKeys(code);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (codeWindow) {
+            codeWindow->done(DialogWidget::CloseResult);
+        }
     });
 
     // The operator types an account into the form of Final Power.
@@ -983,7 +1000,7 @@ void TestMainRoad::aOneTimeCodeAskedInTheBackgroundWaitsUntilTheFormIsDone()
     QDoubleSpinBox* amountEditor = amountEditorOf(form);
     QVERIFY(typeInto(amountEditor, QStringLiteral("150")));
     QVERIFY(m_starter->windowGate()->holdsWindows());
-    QTRY_VERIFY(form->isButtonEnable());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isButtonEnable(), TestSupport::untilTheTestTimesOut);
     QVERIFY(!DialogDriver::runningDialog());
     const qlonglong paid = db->getMaxPaymentId(userId) + 1;
     QTest::keyClick(amountEditor, Qt::Key_Return);
@@ -1053,17 +1070,17 @@ void TestMainRoad::aHeldOperatorsPaymentIsToldAtOnce()
                                    QStringLiteral("Оператор заблокирован"));
     handler->requestBalance();
     QTRY_VERIFY_WITH_TIMEOUT(db->hasCachedId(userId), roadWaitMs);
-    QTRY_COMPARE(heldTitle, QStringLiteral("Шлюз отказал оператору"));
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(heldTitle, QStringLiteral("Шлюз отказал оператору"), TestSupport::untilTheTestTimesOut);
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
 
     // A payment whose receipt waits for the final state: the form tells at
     // once that it is held back, and closes.
     const qlonglong paid = db->getMaxPaymentId(userId) + 1;
     PaymentWidget* form = pay(QStringLiteral("Final Power"), QStringLiteral("5566778899"), 150);
     QVERIFY(form);
-    QTRY_VERIFY(form->isButtonEnable());
+    QTRY_VERIFY_WITH_TIMEOUT(form->isButtonEnable(), TestSupport::untilTheTestTimesOut);
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
-    DialogWidget* held = nullptr;
+    QPointer<DialogWidget> held;
     QTRY_VERIFY_WITH_TIMEOUT(!window->views().isEmpty()
                                  && (held = qobject_cast<DialogWidget*>(window->views().constLast()))
                                  && !held->isWaitState(),
@@ -1137,7 +1154,7 @@ void TestMainRoad::theCodeWindowWaitsUntilTheOperatorTakesIt()
     bool answered = false;
     DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* shown) {
         const QPointer<DisposableCodeWindow> codeWindow(shown);
-        auto* field = shown->findChild<QLineEdit*>();
+        const QPointer<QLineEdit> field(shown->findChild<QLineEdit*>());
         note = DialogDriver::untakenNote(shown);
         counted = notice->isHidden() ? QString() : notice->text();
         besideTheSearch = !shown->window()->frameGeometry().intersects(onScreen(search));
@@ -1145,38 +1162,47 @@ void TestMainRoad::theCodeWindowWaitsUntilTheOperatorTakesIt()
         QApplication::setActiveWindow(nullptr);
         TestSupport::fireTimersDueWithin(0);
         QApplication::setActiveWindow(window);
+        // Whatever the keys set going is over by the event loop's next pass.
         keysInTheSearch = keysInTheSearch && typeInBursts({QStringLiteral("2635"), QStringLiteral("7")})
-                          && QTest::qWaitFor([search] { return hasTheKeyboard(search); });
+                          && TestSupport::fireTimersDueWithin(0) && hasTheKeyboard(search);
         nothingSent = codeWindow && codeWindow->isRunning() && field->text().isEmpty() && codesSent().isEmpty();
 
         // The key it names takes it: the keyboard in the password, which
-        // takes no more digits than a password has.
+        // takes no more digits than a password has. Closed when it does not
+        // take it, so that a failure cannot leave it running.
         pressTheTakeKey(window);
-        taken = QTest::qWaitFor([field] { return hasTheKeyboard(field); });
+        taken = getsTheKeyboard(field);
+        if (!taken) {
+            if (codeWindow)
+                codeWindow->done(DialogWidget::CloseResult);
+            answered = true;
+            return;
+        }
         noteGone = DialogDriver::untakenNote(shown).isEmpty() && notice->isHidden();
         typeKeys(QString(36, QLatin1Char('4')));
-        digitsTaken = field->text().size();
+        digitsTaken = field ? field->text().size() : 0;
 
         // Escape asks before the program ends; in the question neither Tab
         // nor Enter reaches the way out: they lead back to the password, to
         // be typed anew.
         DialogDriver::whenAnotherRuns(shown, [&](DialogWidget* question) {
+            const QPointer<DialogWidget> asked(question);
             questionTitle = question->title();
             questionText = question->text();
             quitButton = question->leftButtonText();
-            if (QTest::qWaitFor([question] { return hasTheKeyboard(question); })) {
+            if (getsTheKeyboard(asked)) {
                 for (int i = 0; i < 3; ++i)
                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            } else {
-                question->done(DialogWidget::MainButtonResult);
+            } else if (asked) {
+                asked->done(DialogWidget::MainButtonResult);
             }
         });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         // The program would end 100 ms after the window was closed.
         TestSupport::fireTimersDueWithin(200);
-        backToAnEmptyField = codeWindow && codeWindow->isRunning()
-                             && QTest::qWaitFor([field] { return hasTheKeyboard(field); }) && field->text().isEmpty();
+        backToAnEmptyField =
+            codeWindow && codeWindow->isRunning() && getsTheKeyboard(field) && field->text().isEmpty();
         // The password, key by key, and Enter.
         if (backToAnEmptyField) {
             typeKeys(code);
@@ -1208,7 +1234,7 @@ void TestMainRoad::theCodeWindowWaitsUntilTheOperatorTakesIt()
     // for it, and the keyboard.
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(earlier, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QCOMPARE(codesSent(), QStringList{code});
-    QTRY_VERIFY(hasTheKeyboard(search));
+    QVERIFY(getsTheKeyboard(search));
     QCOMPARE(search->text(), QStringLiteral("23578926357"));
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }
@@ -1256,31 +1282,37 @@ void TestMainRoad::theCodeWindowNamesEveryPaymentHeldForIt()
     // Every line of the window's text in sight.
     bool textWhole = false;
     DialogDriver::whenRunning<DisposableCodeWindow>([&](DisposableCodeWindow* shown) {
+        const QPointer<DisposableCodeWindow> codeWindow(shown);
         // The row and the notice tell it already, without the list's refresh.
         TestSupport::fireTimersDueWithin(0);
         firstState = stateOf(first);
         firstNotice = inFlight->isVisible() ? inFlight->text() : QString();
-        firstText = shown->text();
+        firstText = codeWindow ? codeWindow->text() : QString();
 
         // While the window is open, another payment of an earlier run goes
         // and is held for the password too: the window names it, the row and
         // the notice tell it, at once.
         second = storeEarlierPayment(QStringLiteral("9160000006"), 90);
-        if (!QTest::qWaitFor([&] { return second > 0 && awaitsTheCode(second); }, roadWaitMs))
+        if (second <= 0 || !QTest::qWaitFor([&] { return awaitsTheCode(second); }, roadWaitMs))
             second = 0;
         TestSupport::fireTimersDueWithin(0);
         secondState = stateOf(second);
         secondNotice = inFlight->isVisible() ? inFlight->text() : QString();
-        secondText = shown->text();
-        const QLabel* label = shown->getTextLabel();
-        textWhole = QTest::qWaitFor([label] { return label->height() >= label->heightForWidth(label->width()); });
+        // Said also of a window gone meanwhile, so that the test goes on to
+        // tell it.
+        secondText = codeWindow ? codeWindow->text() : QStringLiteral("no window");
+        const QPointer<const QLabel> label(codeWindow ? codeWindow->getTextLabel() : nullptr);
+        textWhole = QTest::qWaitFor(
+                        [label] { return !label || label->height() >= label->heightForWidth(label->width()); },
+                        TestSupport::untilTheTestTimesOut)
+                    && !label.isNull();
 
         pressTheTakeKey(window);
-        if (QTest::qWaitFor([shown] { return hasTheKeyboard(shown); })) {
+        if (getsTheKeyboard(codeWindow)) {
             typeKeys(code);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        } else {
-            shown->done(DialogWidget::CloseResult);
+        } else if (codeWindow) {
+            codeWindow->done(DialogWidget::CloseResult);
         }
     });
     QTRY_VERIFY_WITH_TIMEOUT(!secondText.isEmpty() && !DialogDriver::runningDialog(), roadWaitMs);
@@ -1301,7 +1333,7 @@ void TestMainRoad::theCodeWindowNamesEveryPaymentHeldForIt()
     // Both go with the password.
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(first, userId), PaymentStateCode::PsComplete, roadWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(db->getPaymentState(second, userId), PaymentStateCode::PsComplete, roadWaitMs);
-    QTRY_VERIFY(inFlight->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(inFlight->isHidden(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestMainRoad::aWrongCodeBringsTheWindowBackSayingSo()
@@ -1328,9 +1360,11 @@ void TestMainRoad::aWrongCodeBringsTheWindowBackSayingSo()
     // Takes the window by its key and types the password key by key, and
     // Enter; false when the window never took the keyboard.
     const auto answer = [window](DisposableCodeWindow* shown, const QString& password) {
+        const QPointer<DisposableCodeWindow> asked(shown);
         pressTheTakeKey(window);
-        if (!QTest::qWaitFor([shown] { return hasTheKeyboard(shown); })) {
-            shown->done(DialogWidget::CloseResult);
+        if (!getsTheKeyboard(asked)) {
+            if (asked)
+                asked->done(DialogWidget::CloseResult);
             return false;
         }
         typeKeys(password);
@@ -1372,7 +1406,7 @@ void TestMainRoad::aWrongCodeBringsTheWindowBackSayingSo()
     }
     QCOMPARE(sent, (QStringList{QStringLiteral("cashin - 7"), QStringLiteral("code request"),
                                 QStringLiteral("cashin 000000 7"), QStringLiteral("cashin 731904 0")}));
-    QTRY_VERIFY(shownDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(shownDialogs().isEmpty(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestMainRoad::eachWindowWaitingAtTheGateComes()
@@ -1416,6 +1450,7 @@ void TestMainRoad::eachWindowWaitingAtTheGateComes()
     QString retold;
     bool retoldKeptTheSearch = false;
     DialogDriver::whenRunning([&](DialogWidget* question) {
+        const QPointer<DialogWidget> asked(question);
         seen << question->title() + QStringLiteral(": ") + question->text();
         mostAtOnce = qMax(mostAtOnce, shownDialogs().size());
         busy(QStringLiteral("The gateway is busy"));
@@ -1424,22 +1459,27 @@ void TestMainRoad::eachWindowWaitingAtTheGateComes()
         counted = notice->isHidden() ? QString() : notice->text();
         searchKept = typeKeys(QStringLiteral("il")) && search->text() == QStringLiteral("Mobil");
         DialogDriver::whenAnotherRuns(question, [&](DialogWidget* error) {
+            const QPointer<DialogWidget> errorWindow(error);
             seen << error->title() + QStringLiteral(": ") + error->text();
             mostAtOnce = qMax(mostAtOnce, shownDialogs().size());
             typeKeys(QStringLiteral("e"));
             busy(QStringLiteral("The gateway is busy again"));
             typeKeys(QStringLiteral(" O"));
-            retold = error->text();
-            retoldKeptTheSearch = QTest::qWaitFor([search] { return hasTheKeyboard(search); })
+            retold = errorWindow ? errorWindow->text() : QString();
+            // Whatever the new words set going is over by the event loop's
+            // next pass.
+            retoldKeptTheSearch = TestSupport::fireTimersDueWithin(0) && hasTheKeyboard(search)
                                   && search->text() == QStringLiteral("Mobile O");
             pressTheTakeKey(window);
-            if (QTest::qWaitFor([error] { return hasTheKeyboard(error); }))
+            if (getsTheKeyboard(errorWindow))
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            else
-                error->done(DialogWidget::CloseResult);
+            else if (errorWindow)
+                errorWindow->done(DialogWidget::CloseResult);
         });
-        DialogDriver::clickOn(question);
-        QTest::mouseClick(question->findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
+        if (!asked)
+            return;
+        DialogDriver::clickOn(asked);
+        QTest::mouseClick(asked->findChild<QPushButton*>(QStringLiteral("pushButtonLeft")), Qt::LeftButton);
     });
     const qlonglong earlier = storeEarlierPayment(refusedAccount, 40);
     QVERIFY(earlier > 0);
@@ -1460,10 +1500,10 @@ void TestMainRoad::eachWindowWaitingAtTheGateComes()
     QVERIFY(searchKept);
     QCOMPARE(retold, QStringLiteral("The gateway is busy again"));
     QVERIFY(retoldKeptTheSearch);
-    QTRY_VERIFY(notice->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isHidden(), TestSupport::untilTheTestTimesOut);
     QVERIFY(!DialogDriver::runningDialog());
     QVERIFY(!m_starter->processManager()->currentProcess());
-    QTRY_VERIFY(hasTheKeyboard(search));
+    QVERIFY(getsTheKeyboard(search));
     QCOMPARE(search->text(), QStringLiteral("Mobile O"));
     QTest::mouseClick(window->findChild<QToolButton*>(QStringLiteral("closeSearchButton")), Qt::LeftButton);
 }

@@ -62,16 +62,17 @@ struct Posted
     QByteArray body;
 };
 
-Posted send(const QUrl &url, const QByteArray *body, int transferTimeoutMs = 30000)
+// A request the gateway answers, or a server that is down refuses at once:
+// the reply comes however long a busy machine takes.
+Posted send(const QUrl &url, const QByteArray *body)
 {
     QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("text/xml; charset=utf-8"));
-    request.setTransferTimeout(transferTimeoutMs);
     QNetworkReply *reply = body ? manager.post(request, *body) : manager.get(request);
     QSignalSpy finished(reply, &QNetworkReply::finished);
     if (!reply->isFinished())
-        finished.wait(transferTimeoutMs + 10000);
+        finished.wait(TestSupport::untilTheTestTimesOut);
     Posted posted;
     posted.error = reply->error();
     posted.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -81,10 +82,10 @@ Posted send(const QUrl &url, const QByteArray *body, int transferTimeoutMs = 300
     return posted;
 }
 
-Posted post(const QUrl &url, const QString &body, int transferTimeoutMs = 30000)
+Posted post(const QUrl &url, const QString &body)
 {
     const QByteArray bytes = body.toUtf8();
-    return send(url, &bytes, transferTimeoutMs);
+    return send(url, &bytes);
 }
 
 Posted get(const QUrl &url)
