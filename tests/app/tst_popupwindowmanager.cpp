@@ -82,7 +82,7 @@ void TestPopupWindowManager::cleanup()
 {
     for (WindowFrame* frame : openFrames())
         frame->closeFrame();
-    QTRY_VERIFY(openFrames().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(openFrames().isEmpty(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestPopupWindowManager::eachViewGetsAFrame()
@@ -101,7 +101,7 @@ void TestPopupWindowManager::eachViewGetsAFrame()
     QCOMPARE(firstFrame->windowModality(), Qt::NonModal);
 
     manager.closeViews();
-    QTRY_VERIFY(firstFrame.isNull() && secondFrame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(firstFrame.isNull() && secondFrame.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(first.isNull() && second.isNull());
 
     // Nothing left to close.
@@ -118,7 +118,7 @@ void TestPopupWindowManager::popView()
     QPointer<WindowFrame> poppedFrame = frameOf(popped);
 
     manager.popView(popped);
-    QTRY_VERIFY(poppedFrame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(poppedFrame.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(popped.isNull());
     QVERIFY(kept);
     QCOMPARE(openFrames().size(), 1);
@@ -148,12 +148,12 @@ void TestPopupWindowManager::formClosingItselfTakesItsFrame()
     QPointer<WindowFrame> frame = frameOf(form);
 
     form->close();
-    QTRY_VERIFY(frame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(form.isNull());
 
     // The frame is gone from the list: closing the views touches only the other.
     manager.closeViews();
-    QTRY_VERIFY(other.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(other.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(openFrames().isEmpty());
 }
 
@@ -168,7 +168,7 @@ void TestPopupWindowManager::frameCloseRequestGoesToTheForm()
 
     QVERIFY(!frame->close());
     QVERIFY(form);
-    QTRY_VERIFY(frame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(form.isNull());
 }
 
@@ -208,7 +208,7 @@ void TestPopupWindowManager::execPopup()
     QCOMPARE(result, expected);
     QVERIFY(frame);
     QCOMPARE(modality, modal ? Qt::ApplicationModal : Qt::NonModal);
-    QTRY_VERIFY(frame.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(frame.isNull(), TestSupport::untilTheTestTimesOut);
     QVERIFY(dialog.isNull());
 }
 
@@ -217,7 +217,7 @@ void TestPopupWindowManager::execPopupWithoutResult()
     QPointer<DialogWidget> dialog = new DialogWidget;
     QTimer::singleShot(0, dialog, [&] { emit dialog->buttonClicked(); });
     PopupWindowManager::execPopup(dialog, true, nullptr);
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), TestSupport::untilTheTestTimesOut);
 }
 
 void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds_data()
@@ -251,7 +251,7 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
     bool keyboardBackAfterTheWindow = !windowShownMeanwhile;
     QTimer::singleShot(0, dialog, [&] {
         frame = frameOf(dialog);
-        keyboardInTheDialog = frame && QTest::qWaitFor([&] { return hasTheKeyboard(dialog); });
+        keyboardInTheDialog = frame && getsTheKeyboard(dialog);
         // A later window goes under the dialog, which takes the keyboard back.
         if (windowShownMeanwhile)
             keyboardBackAfterTheWindow = takesTheKeyboardBackFromALaterWindow(dialog);
@@ -273,7 +273,7 @@ void TestPopupWindowManager::dialogHasTheKeyboardUntilItEnds()
     QCOMPARE(result, int(DialogWidget::MainButtonResult));
     QCOMPARE(field->text(), QStringLiteral("ab"));
     // The keyboard goes back where it was.
-    QTRY_COMPARE(QApplication::activeWindow(), &behind);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &behind, TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), field);
 }
 
@@ -334,7 +334,7 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
         QApplication::sendEvent(answer, &composed);
         nothingActed = dialog && dialog->isRunning() && answer->text().isEmpty() && frame
                        && frame->awaitsTheOperator();
-        keysStayed = QTest::qWaitFor([field] { return hasTheKeyboard(field); }) && field->text() == QStringLiteral("abcdж");
+        keysStayed = getsTheKeyboard(field) && field->text() == QStringLiteral("abcdж");
         if (byKey)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         else
@@ -344,7 +344,7 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
             QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("pushButtonMain")), Qt::LeftButton);
             return;
         }
-        keyboardInTheDialog = QTest::qWaitFor([answer] { return hasTheKeyboard(answer); });
+        keyboardInTheDialog = getsTheKeyboard(answer);
         if (keyboardInTheDialog) {
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("ef"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -365,7 +365,7 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnWaitsToBeTaken()
     QCOMPARE(takenCalls, 1);
     QCOMPARE(result, int(DialogWidget::MainButtonResult));
     // The keyboard goes back where it was.
-    QTRY_COMPARE(QApplication::activeWindow(), &behind);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), &behind, TestSupport::untilTheTestTimesOut);
     QCOMPARE(QApplication::focusWidget(), field);
     QCOMPARE(field->text(), QStringLiteral("abcdж"));
 }
@@ -420,7 +420,8 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnStandsAsACardOverItsPlace()
         // Told more, it grows upwards: its foot stays where it stands.
         dialog->setText(dialog->text() + QStringLiteral(" No. 13 (Mobile One, 90.00), No. 14 (Mobile One, 95.00)."));
         PopupWindowManager::refitPopup(dialog);
-        if (QTest::qWaitFor([frame, &card] { return frame->height() > card.height(); }))
+        if (QTest::qWaitFor([frame, &card] { return frame->height() > card.height(); },
+                            TestSupport::untilTheTestTimesOut))
             toldMore = frame->frameGeometry();
         dialog->done(DialogWidget::CloseResult);
     });
