@@ -12,11 +12,40 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <functional>
 #include <utility>
 
 namespace {
 
 const int closeButtonDelayMs = 100;
+
+// Tells its frame, once per pass of the event loop, that a watched widget
+// moved or changed size: a window dragged or resized sends many of these.
+class MoveWatch : public QObject
+{
+public:
+    MoveWatch(QObject* frame, std::function<void()> moved)
+        : QObject(frame)
+        , m_moved(std::move(moved))
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize) && !std::exchange(m_pending, true)) {
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                m_moved();
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_moved;
+    bool m_pending = false;
+};
 
 QRect availableArea()
 {
@@ -56,6 +85,12 @@ void WindowFrame::waitForTheOperator(const QString& purpose, QWidget* place)
         create();
         windowHandle()->setTransientParent(work->windowHandle());
     }
+    if (place) {
+        auto* watch = new MoveWatch(this, [this] { followPlace(); });
+        place->installEventFilter(watch);
+        if (work)
+            work->installEventFilter(watch);
+    }
     m_untaken = new UntakenWindow(this, purpose, work);
     connect(m_untaken, &UntakenWindow::taken, this, &WindowFrame::onTaken);
 }
@@ -75,8 +110,9 @@ void WindowFrame::setInSight(bool inSight)
         return;
     stayUnderAnotherApplication();
     setGeometry(place);
-    // What it was told meanwhile.
+    // What it was told meanwhile, and where its place went meanwhile.
     fitToWidget();
+    followPlace();
 }
 
 void WindowFrame::onTaken()
@@ -194,8 +230,11 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::MouseMove: {
             const auto* mouseEvent = static_cast<QMouseEvent*>(event);
-            if (mouseEvent->buttons() & Qt::LeftButton)
-                move(mouseEvent->globalPos() - QPoint(m_dragOffsetX, m_dragOffsetY));
+            const QPoint to = mouseEvent->globalPos() - QPoint(m_dragOffsetX, m_dragOffsetY);
+            if ((mouseEvent->buttons() & Qt::LeftButton) && to != pos()) {
+                move(to);
+                m_movedByOperator = true;
+            }
             break;
         }
         case QEvent::Close:
@@ -381,6 +420,16 @@ void WindowFrame::placeAsCard()
     frame.moveBottomRight(place.isValid() ? place.bottomRight() : availableArea().bottomRight());
     setGeometry(frame);
     keepOnScreen();
+}
+
+void WindowFrame::followPlace()
+{
+    const QRect place = cardPlace();
+    if (!m_raisedOnItsOwn || m_movedByOperator || !m_attachedWidget || !isVisible() || !place.isValid())
+        return;
+    // The form was laid out narrow when attached; only its width follows.
+    m_attachedWidget->setFixedWidth(place.width());
+    fitAndPlace();
 }
 
 void WindowFrame::stayUnderAnotherApplication()

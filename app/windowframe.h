@@ -30,7 +30,9 @@ public:
     // the foot of place, as wide as it, its form laid out narrow
     // (BaseWidget::narrowTo): place is what it may cover (the last rows of a
     // list), never what the operator works with. With place not on screen it
-    // stands at the foot of the screen, as wide as its widget. It stays
+    // stands at the foot of the screen, as wide as its widget. It follows
+    // place when place or its window moves or changes size, unless the
+    // operator dragged it elsewhere. It stays
     // above place's window (the window of the work) and under another
     // application the operator works in. It waits for the operator to take
     // it (UntakenWindow, whose note says what for: purpose); then it takes
@@ -95,6 +97,9 @@ private:
     QRect cardPlace() const;
     void narrowToTheCard(QWidget* widget);
     void placeAsCard();
+    // Its place moved or changed size: the card stands at its foot again, as
+    // wide as it, unless the operator put it elsewhere.
+    void followPlace();
     // Just shown: a frame raised on its own while another application has
     // the keyboard goes under it.
     void stayUnderAnotherApplication();
@@ -123,6 +128,8 @@ private:
     bool m_raisedOnItsOwn = false;
     // What a frame raised on its own stands over, at its foot.
     QPointer<QWidget> m_place;
+    // The operator dragged the frame: it stays where he put it.
+    bool m_movedByOperator = false;
     // The frame asked the window system for the keyboard, which has not
     // given it yet.
     bool m_askedForKeyboard = false;

@@ -8,11 +8,13 @@
 #include <forms/dialogwidget.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
@@ -72,6 +74,8 @@ private slots:
     void dialogRaisedOnItsOwnWaitsToBeTaken_data();
     void dialogRaisedOnItsOwnWaitsToBeTaken();
     void dialogRaisedOnItsOwnStandsAsACardOverItsPlace();
+    void aCardFollowsItsPlace_data();
+    void aCardFollowsItsPlace();
     void keysGoWhereTheOperatorTypes_data();
     void keysGoWhereTheOperatorTypes();
     void keyboardGoesBackWhereTheOperatorTyped_data();
@@ -440,6 +444,85 @@ void TestPopupWindowManager::dialogRaisedOnItsOwnStandsAsACardOverItsPlace()
     QVERIFY(iconBeforeTheTitle);
     QCOMPARE(toldMore.bottomRight(), place.bottomRight());
     QCOMPARE(toldMore.width(), place.width());
+}
+
+void TestPopupWindowManager::aCardFollowsItsPlace_data()
+{
+    // Whether the operator took the card and dragged it elsewhere first.
+    QTest::addColumn<bool>("dragged");
+    // How the window of the work changes then.
+    QTest::addColumn<QPoint>("moveBy");
+    QTest::addColumn<QSize>("growBy");
+    QTest::newRow("the window made larger") << false << QPoint() << QSize(80, 100);
+    QTest::newRow("the window made smaller") << false << QPoint() << QSize(-120, -40);
+    QTest::newRow("the window moved") << false << QPoint(60, 40) << QSize();
+    QTest::newRow("dragged by the operator, then the window made larger") << true << QPoint() << QSize(80, 100);
+}
+
+void TestPopupWindowManager::aCardFollowsItsPlace()
+{
+    QFETCH(bool, dragged);
+    QFETCH(QPoint, moveBy);
+    QFETCH(QSize, growBy);
+    // The window of the work, the list at its right a third of its width;
+    // whatever it becomes, it stays on the screen.
+    QWidget work;
+    work.setGeometry(10, 10, 700, 480);
+    auto* layout = new QHBoxLayout(&work);
+    layout->addStretch(2);
+    auto* list = new QWidget;
+    layout->addWidget(list, 1);
+    QVERIFY(showTypingWindow(work));
+    const auto onScreen = [](const QWidget* widget) { return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()); };
+
+    auto* dialog = new DialogWidget;
+    dialog->setTitle(QStringLiteral("Payment refused"));
+    dialog->setText(QStringLiteral("The gateway refused payment No. 12 (Mobile One, 80.00)."));
+    dialog->setRightButtonVisible(false);
+    dialog->setButtonText(QStringLiteral("Close"));
+    QRect placed;
+    QRect before;
+    QRect after;
+    QRect listAfter;
+    bool listFollowed = false;
+    QTimer::singleShot(0, dialog, [&] {
+        const QPointer<WindowFrame> frame = frameOf(dialog);
+        placed = frame->frameGeometry();
+        if (dragged) {
+            // Taken by a click, then dragged up and left by its surface.
+            DialogDriver::clickOn(dialog);
+            const QPoint grip(20, 20);
+            QMouseEvent press(QEvent::MouseButtonPress, grip, dialog->mapToGlobal(grip), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(dialog, &press);
+            const QPoint to = grip - QPoint(150, 40);
+            QMouseEvent drag(QEvent::MouseMove, to, dialog->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(dialog, &drag);
+        }
+        before = frame->frameGeometry();
+        const QRect listBefore = onScreen(list);
+        work.setGeometry(QRect(work.geometry().topLeft() + moveBy, work.size() + growBy));
+        listFollowed =
+            QTest::qWaitFor([&] { return onScreen(list) != listBefore; }, TestSupport::untilTheTestTimesOut);
+        TestSupport::fireTimersDueWithin(0);
+        after = frame->frameGeometry();
+        listAfter = onScreen(list);
+        dialog->done(DialogWidget::CloseResult);
+    });
+    PopupWindowManager::execRaisedOnItsOwn(dialog, QStringLiteral("To answer"), list, [] {}, nullptr);
+
+    QVERIFY(!placed.isNull());
+    QVERIFY(listFollowed);
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(listAfter));
+    if (dragged) {
+        QCOMPARE(before.topLeft(), placed.topLeft() - QPoint(150, 40));
+        QCOMPARE(after, before);
+    } else {
+        // At the foot of the list where it stands now, as wide as it.
+        QCOMPARE(after.width(), listAfter.width());
+        QCOMPARE(after.bottomRight(), listAfter.bottomRight());
+    }
 }
 
 void TestPopupWindowManager::keysGoWhereTheOperatorTypes_data()
